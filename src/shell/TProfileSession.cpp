@@ -1,12 +1,23 @@
 #include "TProfileSession.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "Clock.h"
 #include "FormatText.h"
+#include "ForwardingPrompter.h"
 #include "Globals.h"
+#include "RecentProfileCheck.h"
 #include "Registry.h"
+#include "ShellStartup.h"
+#include "RegionalText.h"
+#include "StoreTime.h"
 #include "TConfigFileStore.h"
 #include "TConfigStoreDevice.h"
 #include "ProfileNames.h"
@@ -14,7 +25,9 @@
 #include "TempProfileName.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TMainDeviceOps.h"
 #include "TPmPelmoraProtocol.h"
+#include "TShellDeviceOps.h"
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
@@ -182,8 +195,161 @@ TActionOutcome DecideSessionAction(int tag, const TShellState& s)
     return DecideAction(tag, s);
 }
 
-TProfileSession::TProfileSession() = default;
-TProfileSession::~TProfileSession() = default;
+int UnattendedUnloadExitCode(const TCommandEnd& end, bool exported)
+{
+    switch (end.Outcome) {
+    case TCommandOutcome::Done:
+        return exported ? 0 : 1;
+    case TCommandOutcome::Cancelled:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+TProfileSession::TProfileSession()
+{
+    // Until its driver names one, nobody is there to answer: questions take
+    // their default answers and a destructive one is declined.
+    SetPrompter({});
+}
+
+TProfileSession::~TProfileSession()
+{
+    // The device objects go before the prompter they were lent, and report
+    // nothing to a session that is going.
+    FCommandGate.reset();
+    if (Comms) {
+        Comms->OnClosed = nullptr;
+        Comms->OnNotify = nullptr;
+        Comms->OnStatus = nullptr;
+        Comms->OnModuleSilent = nullptr;
+        Comms->OnGate = nullptr;
+    }
+    Comms.reset();
+    for (TRetiredComms& retired : Retired)
+        retired.Comms->OnGate = nullptr;
+    Retired.clear();
+}
+
+void TProfileSession::SetPrompter(std::function<TPrompter&()> target)
+{
+    if (!target) {
+        auto nobody = std::make_shared<TCommandLinePrompter>([](const QString&) {});
+        target = [nobody]() -> TPrompter& { return *nobody; };
+    }
+    FPrompter = std::make_unique<TForwardingPrompter>(std::move(target), [this] { ++ToldCount; });
+}
+
+TPrompter& TProfileSession::Prompter()
+{
+    return *FPrompter;
+}
+
+void TProfileSession::Tell(const QString& text, TDialogType type) const
+{
+    if (Report)
+        Report(text, type);
+    else
+        static_cast<TPrompter&>(*FPrompter).ShowMessageBox(text, type, TButton::Ok);
+}
+
+bool TProfileSession::SaysNothingOfTheCommand(const QString& text)
+{
+    return text.trimmed().isEmpty() || text == Tr(Mainstrings::CommandStillRunning)
+           || text.contains(Tr(Loggercommunicationstrings::DeviceBusy)) || text == Tr(Mainstrings::Connected)
+           || text == Tr(Mainstrings::Disconnected);
+}
+
+namespace {
+
+// "Reading the configuration..." names its step as "Reading the configuration".
+QString StepName(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x2026)))
+        text.chop(1);
+    return text.trimmed();
+}
+
+} // namespace
+
+void TProfileSession::NoteFailure(const QString& shown, const QString& name, int level)
+{
+    if (!Comms || Failure.Pending)
+        return;
+    Failure.Pending = true;
+    Failure.LinkLost = !Comms->Connected();
+    // A refusal is the logger's answer: the link is up and the logger there.
+    if (!Failure.LinkLost && Comms->Protocol() && Comms->Protocol()->Status() == commsstatus::Refused)
+        Failure.Refusal = Comms->Protocol()->LastError();
+    Failure.Step = StepName(SaysNothingOfTheCommand(shown) ? name : shown);
+    Failure.Level = level;
+    Failure.ToldAt = ToldCount;
+}
+
+bool TProfileSession::TellUntoldFailure(bool toldByText)
+{
+    const TUntoldFailure failure = std::exchange(Failure, TUntoldFailure());
+    // A text of the command's own (a box, or a text left on the status
+    // line) tells the failure; what else was to be told still is.
+    if (!failure.Pending || ToldCount != failure.ToldAt || toldByText)
+        return false;
+    TCommandEnd end;
+    end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
+                  : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
+                                              : TCommandOutcome::Refused;
+    end.Step = failure.Step;
+    end.Reason = failure.Refusal;
+    // A link that is gone by now (a view gave up on the silent logger) is
+    // told with the failure: the lost-link check adds no second box.
+    if (failure.LinkLost || !Comms || !Comms->Connected())
+        LinkLossTold = true;
+    Tell(OutcomeMessage(end), TDialogType::Error);
+    return true;
+}
+
+bool TProfileSession::TellLostLink(bool promptApplies, bool commandRunning)
+{
+    if (promptApplies && !commandRunning && !ClosedAndTold)
+        return true;
+    // Nothing is asked, so nothing is pending: a stale flag would make the
+    // next Quick Connect reconnect without its dialog.
+    LostPromptPending = false;
+    // A link that dropped while nothing ran is still told, once; one the
+    // running command told in a box of its own is told.
+    const bool toldByCommand = LostToldAt >= 0 && ToldCount != LostToldAt;
+    LostToldAt = -1;
+    if (toldByCommand)
+        LinkLossTold = true;
+    if (!LinkLossTold) {
+        LinkLossTold = true;
+        if (!commandRunning)
+            Tell(Tr(Mainstrings::ConnectionLost), TDialogType::Warning);
+    }
+    return false;
+}
+
+bool TProfileSession::OfferReconnection(const QString& text)
+{
+    return Prompter().ShowMessageBoxWithCaptions(text, TDialogType::Information, TButton::Yes | TButton::Cancel,
+                                                 {{TButton::Yes, Tr(Mainstrings::Reconnect)}})
+           == TModalResult::Yes;
+}
+
+TSessionState TProfileSession::State() const
+{
+    TShellState s;
+    s.HasProfile = Profile != nullptr;
+    s.ProfileOpen = ProfileOpen;
+    s.ConfigLoaded = ConfigLoaded;
+    s.CommsExists = Comms != nullptr;
+    s.Connected = Comms && Comms->Connected();
+    s.CommandRunning = CommandRunning() || (Comms && Comms->CommandShown());
+    s.Connecting = Connecting();
+    s.Closing = Closing();
+    return SessionStateOf(s);
+}
 
 void TProfileSession::ProfileOpened(bool configLoaded)
 {
@@ -220,9 +386,18 @@ void TProfileSession::EndConnecting()
         --FConnecting;
 }
 
-void TProfileSession::BeginCommand()
+void TProfileSession::BeginCommand(bool abortable)
 {
+    FCommandAbortable = abortable;
+    if (abortable && CommandShow.AbortBar)
+        CommandShow.AbortBar(true);
     ++FCommands;
+    // The command holds the device's gate across its requests and what it
+    // stores and shows between them.
+    FCommandGate = std::make_unique<TLoggerCommunication::TCommand>(Comms.get());
+    if (CommandShow.Running)
+        CommandShow.Running(true);
+    CommandToldAt = ToldCount;
 }
 
 TCommandEnd TProfileSession::EndCommand(TCommandEnd end)
@@ -231,6 +406,11 @@ TCommandEnd TProfileSession::EndCommand(TCommandEnd end)
         --FCommands;
     FLastEnd = end;
     ++FEnded;
+    if (CommandShow.Running)
+        CommandShow.Running(false);
+    FCommandGate.reset();
+    if (std::exchange(FCommandAbortable, false) && CommandShow.AbortBar)
+        CommandShow.AbortBar(false);
     return end;
 }
 
@@ -239,197 +419,43 @@ void TProfileSession::BeginClosing()
     FClosing = true;
 }
 
-QString TProfileSession::BaseFolder() const
+bool TProfileSession::Disconnect()
 {
-    return Globals().BaseFolder;
-}
-
-std::unique_ptr<TLoggerProfile> TProfileSession::NewProfile() const
-{
-    return std::make_unique<TLoggerProfile>(BaseFolder());
-}
-
-void TProfileSession::MakeProfileFolders()
-{
-    // The folder the profile's files go to: its serial number's once the
-    // device has been filed, else its name's.
-    const QString folder = Profile ? Profile->ProfileFolder() : QString();
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder + QStringLiteral("/Data"));
-    QDir().mkpath(folder + QStringLiteral("/CDS"));
-}
-
-void TProfileSession::RemoveWorkingFolder()
-{
-    // Only a working profile's own folder is ever removed here.
-    if (Profile && IsWorkingProfileName(Profile->Name))
-        (void)RemoveProfileFolder(BaseFolder(), Profile->Name);
-}
-
-QString TProfileSession::SaveWorkingProfile()
-{
-    if (!Profile)
-        return {};
-    TProfileCatalogue catalogue(BaseFolder());
-    // A profile that has just learnt its serial number moves to that folder
-    // now, before anything is stored under the number.
-    if (!catalogue.SaveWorkingProfile(TempProfileName(), *Profile) || !catalogue.FileUnderSerialNumber(*Profile))
-        return catalogue.LastError();
-    // A connection made without a name, once filed under its logger's serial
-    // number, goes by that number (its file says so too).
-    if (IsWorkingProfileName(Profile->Name) && Profile->ProfileKey() == Profile->SerialNo)
-        Profile->Name = Profile->SerialNo;
-    return {};
-}
-
-bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& oldKey)
-{
-    const QString newName = Profile->Name;
-    if (newName.isEmpty() || newName == oldName)
-        return true;
-    TProfileCatalogue catalogue(BaseFolder());
-    if (catalogue.NameInUse(newName, oldKey)) {
-        Report(FormatText(Tr(Mainstrings::ProfileNameTaken), {newName}), TDialogType::Error);
-        Profile->Name = oldName;
+    Disconnecting = true;
+    if (!Comms)
         return false;
-    }
-    // A profile filed under its name moves with the new name; one filed
-    // under its serial number keeps its folder and only shows the new name.
-    if (!oldKey.isEmpty() && oldKey == oldName && oldKey != Profile->SerialNo
-        && ProfileFolderExists(BaseFolder(), oldKey)) {
-        const QString error = catalogue.RenameProfile(oldKey, newName);
-        if (!error.isEmpty()) {
-            Report(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,
-                   TDialogType::Error);
-            Profile->Name = oldName;
-            return false;
-        }
-    }
+    // The link's own closer: its OnClosed lets go of the object as it
+    // closes.
+    Comms->CloseLink();
+    ReleaseComms(false);
     return true;
 }
 
-namespace {
-
-bool ToldIfNotSaved(const TProfileSession& session, bool saved)
+bool TProfileSession::LinkClosedOnPurpose(TLoggerCommunication& comms)
 {
-    if (!saved)
-        session.Report(FormatText(Tr(Mainstrings::ProfileNotSaved), {session.Profile->LastError()}),
-                       TDialogType::Error);
-    return saved;
+    if (Comms.get() != &comms)
+        return false;
+    LinkLossTold = true;
+    LostPromptPending = false;
+    ReleaseComms(true);
+    return true;
 }
 
-} // namespace
-
-bool TProfileSession::SaveOpenProfile()
+void TProfileSession::Close(TShellDeviceOps* ops)
 {
-    return Profile && ToldIfNotSaved(*this, Profile->SaveProfile());
-}
-
-bool TProfileSession::SaveOpenPointers()
-{
-    return Profile && ToldIfNotSaved(*this, Profile->SaveUnloadPointers());
-}
-
-bool TProfileSession::IdentifyLogger()
-{
-    using TVerdict = TProfileCatalogue::TLoggerCheck::TVerdict;
-    const QString known = Profile->SerialNo;
-    const auto refuse = [&](const QString& text) {
-        // The profile stays as it was stored; nothing of this logger is kept.
-        Profile->SerialNo = known;
-        if (!known.isEmpty())
-            (void)Profile->LoadProfile();
-        // Refused on purpose: closed through the link's own closer, no lost
-        // connection.
+    BeginClosing();
+    Globals().AbortOperation = true;
+    if (!ops && Comms && Comms->Connected()) {
         Comms->CloseLink();
-        Report(text, TDialogType::Error);
-        return false;
-    };
-    // A logger that does not tell its serial number now does not tell it to
-    // the identity read that follows either: the connection goes on as it
-    // did, without its configuration, and nothing can be unloaded under a
-    // name the logger did not confirm.
-    if (Comms->ReadSerialNumber() != TResultCode::Done)
-        return true;
-    const QString told = Profile->SerialNo;
-    TProfileCatalogue catalogue(BaseFolder());
-    const TProfileCatalogue::TLoggerCheck check = catalogue.CheckLogger(*Profile, known);
-    const QString profileName = Profile->Name;
-    switch (check.Verdict) {
-    case TVerdict::Own:
-        return true;
-    case TVerdict::OtherLogger:
-        return refuse(told.isEmpty() ? FormatText(Tr(Mainstrings::OtherLoggerNoSerialNo), {profileName, known})
-                                     : FormatText(Tr(Mainstrings::OtherLogger), {told, profileName, known}));
-    case TVerdict::KnownLogger:
-        break;
+        return;
     }
-    // The logger already has a profile: the connection goes on in that one,
-    // and no second profile of the logger stays listed.
-    if (IsWorkingProfileName(profileName)) {
-        // A connection without a name takes the profile as it is stored
-        // (its name and the settings its own runs use); the working folder
-        // has nothing in it yet.
-        RemoveWorkingFolder();
-        TLoggerProfile stored(BaseFolder());
-        stored.Name = check.Name;
-        stored.SerialNo = told;
-        if (stored.LoadProfile()) {
-            Profile->Name = stored.Name;
-            Profile->Description = stored.Description;
-            Profile->Connection = stored.Connection;
-        } else {
-            Profile->Name = check.Name;
+    if (ops && ops->Connected()) {
+        try {
+            ops->Disconnect();
+        } catch (...) {
+            // A broken link must not keep the window from closing.
         }
-        return true;
     }
-    // A profile made under a new name for it: the new name is the logger's
-    // from now on, and the new, empty profile goes. One that holds files of
-    // its own is left as it is, and the connection does not go on.
-    if (ProfileFolderExists(BaseFolder(), profileName) && !catalogue.HoldsNothing(profileName))
-        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
-    if (!catalogue.RemoveProfile(profileName))
-        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
-    if (check.Name != profileName)
-        Report(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
-               TDialogType::Information);
-    return true;
-}
-
-TCommandEnd TProfileSession::FetchPointers()
-{
-    // The stored pointers are given up only once the device has answered.
-    const int keptSOD = Profile->SOD;
-    const int keptEOD = Profile->EOD;
-    const TResultCode r = Comms->FetchPointers();
-    const TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::FetchPointersFailed));
-    if (r != TResultCode::Done) {
-        Profile->SOD = keptSOD;
-        Profile->EOD = keptEOD;
-        (void)Profile->SaveUnloadPointers();
-        if (EndClosesConnection(end))
-            Comms->Disconnect();
-    }
-    return end;
-}
-
-TCommandEnd TProfileSession::ClearLogs()
-{
-    const TResultCode r = Comms->ClearLogs();
-    const TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::ClearLogsFailed));
-    if (EndClosesConnection(end))
-        Comms->Disconnect();
-    return end;
-}
-
-TCommandEnd TProfileSession::SyncClock(int offsetMinutes)
-{
-    const TResultCode r = Comms->SyncClock(offsetMinutes);
-    const TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::SyncClockFailed));
-    if (EndClosesConnection(end))
-        Comms->Disconnect();
-    return end;
 }
 
 void TProfileSession::TellFailure(const TCommandEnd& end, bool& linkLossTold) const
@@ -445,140 +471,73 @@ void TProfileSession::TellFailure(const TCommandEnd& end, bool& linkLossTold) co
         message += QStringLiteral("\r\n") + Tr(Mainstrings::ConnectionClosed);
         linkLossTold = true;
     }
-    Report(message, TDialogType::Error);
+    Tell(message, TDialogType::Error);
 }
 
-namespace {
-
-// The reason in "Unable to establish connection" when the link opened but no
-// logger answered on it: where it was looked for.
-QString NoAnswerText(const TConnectionSettings& c)
+void TProfileSession::TellCommandFailure(TCommandEnd& end)
 {
-    switch (c.Type) {
-    case TConnectionType::TCPClient:
-    case TConnectionType::UDP:
-    case TConnectionType::WiFi:
-        return QStringLiteral("No logger answered at %1 on port %2.").arg(c.IPAddress, QString::number(c.Port));
-    case TConnectionType::RS232:
-        return QStringLiteral("No logger answered on COM%1 at %2 bit/s.").arg(c.COMPort).arg(c.BaudRate);
-    case TConnectionType::TCPServer:
-        return QStringLiteral("No logger answered on port %1.").arg(c.Port);
-    default:
-        return QStringLiteral("No logger answered.");
+    // A refusal the command told in a box of its own is told once.
+    if (end.Outcome == TCommandOutcome::Refused && ToldCount != CommandToldAt)
+        end.Told = true;
+    bool closed = false;
+    TellFailure(end, closed);
+    if (closed) {
+        LinkLossTold = true;
+        ClosedAndTold = true;
     }
 }
 
-// Serial speeds tried by a scan, in order, with the reply time each needs;
-// every row is tried with two retries.
-struct TScanRow {
-    int BaudRate;
-    int RetryTime; // seconds
-};
-constexpr TScanRow kScanRows[] = {{115200, 1}, {38400, 2}, {9600, 3}, {19200, 2}, {4800, 3}, {2400, 3}, {1200, 4}};
-constexpr int kScanRetries = 2;
-
-} // namespace
-
-TLoggerCommunication& TProfileSession::MakeComms(TClock& clock, TPrompter& prompter, const QTimeZone& zone,
-                                                 const QString& commandLineParameter)
+void TProfileSession::ReleaseComms(bool fromItsCall)
 {
-    Comms = std::make_shared<TLoggerCommunication>(clock, prompter);
-    const TGlobalSettings& g = Globals();
-    Comms->BaseFolder = g.BaseFolder;
-    Comms->Zone = zone;
-    Comms->CommandLineParameter = commandLineParameter;
-    Comms->UnloadOptions.WriteCSV = g.WriteCSV;
-    Comms->UnloadOptions.CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
-    // The CSV copy's dates in the user's regional form, as the unload's
-    // message gives them.
-    Comms->UnloadOptions.Locale = QLocale();
-    Comms->UnloadOptions.LoggerSOD = g.LoggerSOD;
-    Comms->AbortCheck = [] { return Globals().AbortOperation; };
-    return *Comms;
+    if (!Comms)
+        return;
+    std::shared_ptr<TLoggerCommunication> comms = std::move(Comms);
+    // Closing the link reports nothing to whoever has moved on; the gate is
+    // still followed while a command runs in the object.
+    comms->OnStatus = nullptr;
+    comms->OnNotify = nullptr;
+    comms->OnModuleSilent = nullptr;
+    comms->OnClosed = nullptr;
+    if (comms->Connected())
+        comms->CloseLink();
+    // The code that used the object has returned once events are handled at
+    // the level of the outermost command in it (or, with none, at this
+    // level), not deeper.
+    const int level = comms->CommandActive() ? comms->GateLevel() : EventLevel();
+    Retired.push_back({std::move(comms), level});
+    if (CommsReleased)
+        CommsReleased(fromItsCall);
+    else if (!fromItsCall)
+        (void)TakeReleased(false);
 }
 
-bool TProfileSession::OpenLink(bool scan, QString& msg, const TLinkSteps& steps)
+std::vector<std::shared_ptr<TLoggerCommunication>> TProfileSession::TakeReleased(bool force)
 {
-    steps.Status(Tr(Mainstrings::Connecting));
-    Comms->Connect(true, msg);
-    steps.Status(QString());
-
-    TConnectionSettings& c = Profile->Connection;
-    if (scan && Comms && !Comms->Connected() && c.Type == TConnectionType::RS232) {
-        const TConnectionSettings own = c;
-        const QString port = QString::number(c.COMPort);
-        c.Retries = kScanRetries;
-        for (const TScanRow& row : kScanRows) {
-            if (!Comms || Comms->Connected())
-                break;
-            c.BaudRate = row.BaudRate;
-            c.RetryTime = row.RetryTime;
-            steps.Renew();
-            steps.Status(FormatText(Tr(Mainstrings::ScanProgress), {port, QString::number(row.BaudRate)}));
-            Comms->Connect(true, msg);
-        }
-        steps.Status(QString());
-        if (Comms && Comms->Connected()) {
-            Globals().QCCOMPort = c.COMPort;
-            Globals().QCBaudRate = c.BaudRate;
-            WriteRegInt(QStringLiteral("QCCOMPort"), c.COMPort);
-            WriteRegInt(QStringLiteral("QCBaudRate"), c.BaudRate);
+    std::vector<std::shared_ptr<TLoggerCommunication>> done;
+    for (auto it = Retired.begin(); it != Retired.end();) {
+        if (force || (!it->Comms->CommandActive() && EventLevel() <= it->Level)) {
+            done.push_back(std::move(it->Comms));
+            it = Retired.erase(it);
         } else {
-            // No speed answered: the profile keeps the settings it came with,
-            // and the next attempt starts from them.
-            c = own;
-            steps.Reinitialise();
+            ++it;
         }
     }
-    return Comms && Comms->Connected();
+    return done;
 }
 
-TCommandOutcome TProfileSession::LinkFailureOutcome(const QString& msg) const
+bool TProfileSession::GateHeld() const
 {
-    // A logger that answered with a refusal was reached: the link and its
-    // settings are not at fault.
-    if (Comms && Comms->Protocol() && Comms->Protocol()->Status() == commsstatus::Refused)
-        return TCommandOutcome::Refused;
-    return msg.isEmpty() ? TCommandOutcome::Silent : TCommandOutcome::Cut;
-}
-
-QString TProfileSession::LinkFailureMessage(const QString& msg) const
-{
-    if (LinkFailureOutcome(msg) == TCommandOutcome::Refused)
-        return FormatText(Tr(Mainstrings::ConnectRefused), {Comms->Protocol()->LastError()});
-    return FormatText(Tr(Mainstrings::CannotConnect), {msg.isEmpty() ? NoAnswerText(Profile->Connection) : msg});
-}
-
-bool TProfileSession::ReadDeviceDetails()
-{
-    const TResultCode identified = Comms->ReadDeviceDetails();
-    if (identified == TResultCode::Done)
+    if (Comms && Comms->CommandActive())
         return true;
-    const TCommandEnd end = CommandEndOf(identified, Comms.get(), Tr(Loggercommunicationstrings::ReadingDeviceError));
-    // The session ends the connection itself (a model it does not support,
-    // a former K9 the user will not convert, a logger that does not say what
-    // it is): through the link's own closer, so that it is told as what it
-    // is and never as a lost connection.
-    Comms->CloseLink();
-    // A device that is not supported, or declined, has had its message; a
-    // refusal is told as one.
-    if (identified == TResultCode::NoReply)
-        Report(end.Outcome == TCommandOutcome::Refused
-                   ? OutcomeMessage(end)
-                   : Tr(Loggercommunicationstrings::ReadingDeviceError) + QStringLiteral(": ") + ResultText(identified),
-               TDialogType::Error);
-    return false;
+    return std::any_of(Retired.begin(), Retired.end(), [](const TRetiredComms& r) { return r.Comms->CommandActive(); });
 }
 
-void TProfileSession::AfterProfileOpened(TPrompter& prompter, TClock& clock, TConfigStoreDevice* device)
+TClock& TProfileSession::DeviceClock() const
 {
-    if (!Profile)
-        return;
-    // The identity read, the configuration read it may bring and the files
-    // stored from them are one command (Retrieve Calibration runs it too).
-    const TLoggerCommunication::TCommand command(Comms.get());
-    if (!command)
-        return;
-    TConfigFileStore store({Globals().EncryptionEnabled, Globals().EncryptionKey}, prompter, clock);
-    store.AfterProfileOpened(Profile.get(), Comms && Comms->Connected() ? device : nullptr, ConfigLoaded);
+    return Clock ? *Clock : SystemClock();
+}
+
+QTimeZone TProfileSession::UsedZone() const
+{
+    return Zone.isValid() ? Zone : QTimeZone::systemTimeZone();
 }

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QTimeZone>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "ActionEnabling.h"
 #include "Prompter.h"
 #include "ResultCode.h"
+#include "TLoggerCommunication.h"
 #include "TShellState.h"
+#include "TUnloadFlow.h"
+#include "UnloadActions.h"
 
-class QTimeZone;
 class TClock;
+class TForwardingPrompter;
 class TConfigStoreDevice;
-class TLoggerCommunication;
 class TLoggerProfile;
+class TShellDeviceOps;
 
 // The states of the connection and profile session.
 enum class TSessionState {
@@ -73,6 +80,10 @@ struct TCommandEnd {
 // the failure: the message says so.
 [[nodiscard]] QString OutcomeMessageClosing(const TCommandEnd& end);
 
+// The exit code of an unattended run that ended with an automatic unload:
+// 0 when it was done and its export written, 2 when it was cancelled, else 1.
+[[nodiscard]] int UnattendedUnloadExitCode(const TCommandEnd& end, bool exported);
+
 // The rule of an action in the session's state: the enabling table of the
 // window's actions with the session's ways out. Disconnect is at hand in
 // every connected state, whether or not the configuration was read; while
@@ -104,10 +115,73 @@ public:
     bool QuickConnecting = false;
 
     // Where the session tells what happened (a box, or the unattended
-    // run's log): set by whoever drives it.
+    // run's log): set by whoever drives it; empty: a box of Prompter().
     std::function<void(const QString& text, TDialogType type)> Report;
+    // The session's questions and boxes go to the prompter target gives at
+    // the time of each one (the window's boxes, or the unattended run's
+    // log); every box is counted in ToldCount.
+    void SetPrompter(std::function<TPrompter&()> target);
+    // Tells text as Report does, or in a box of Prompter().
+    void Tell(const QString& text, TDialogType type) const;
+    [[nodiscard]] TPrompter& Prompter();
+    // Boxes shown since the session began (through Prompter(), and any
+    // other box its driver counts in).
+    int ToldCount = 0;
+    // ToldCount when the running command asked the logger: a box told since
+    // is the command's own word on its refusal.
+    int CommandToldAt = 0;
+    // The loss of the current connection was told (or there was no
+    // connection yet): set when told, cleared when a connection is made.
+    bool LinkLossTold = true;
+    // A command failed, closed the link and said so: no lost-link prompt
+    // follows. Cleared when a connection is made.
+    bool ClosedAndTold = false;
+    // What whoever drives the session shows of a command: the Abort bar of
+    // a command that can be aborted, and the command's run (after it began,
+    // before it ends).
+    struct TCommandShow {
+        std::function<void(bool shown)> AbortBar;
+        std::function<void(bool running)> Running;
+    };
+    TCommandShow CommandShow;
+    // Device waits and the PC clock (nullptr: the system clock); the zone of
+    // Sync Clock and of the unload message's local times (invalid: the
+    // system's); how the unload message writes sample times (empty: the
+    // locale's short form).
+    TClock* Clock = nullptr;
+    QTimeZone Zone;
+    QString DateFormat;
+    [[nodiscard]] TClock& DeviceClock() const;
+    [[nodiscard]] QTimeZone UsedZone() const;
+    // A step or a result on show (the status line).
+    std::function<void(const QString& text)> Status;
+    // The store changed under an unload (also what a broken-off one kept).
+    std::function<void(const TUnloadFlow::TOutcome& outcome)> StoreChanged;
     // The base data folder the profiles live under; empty: the settings'.
     [[nodiscard]] QString BaseFolder() const;
+
+    // The recent-profiles list: entries are profile keys (a serial number
+    // once a device was filed) or names; the first is the latest. Every
+    // change is stored in the settings and told through RecentChanged.
+    QStringList RecentProfiles;
+    std::function<void()> RecentChanged;
+    static constexpr int kRecentProfiles = 5;
+    // The list as stored, cleaned (stored again only when cleaning changed it).
+    void LoadRecentProfiles();
+    // The open profile goes first (useName: under its name, else under the
+    // key it is filed under now), and whatever else led to it gives way.
+    void NoteRecentProfile(bool useName);
+    // Drops the entries which says; true when any went.
+    bool ForgetRecentProfiles(const std::function<bool(const QString& entry)>& which);
+    // Drops entries of working profiles, and an entry that leads to the
+    // same profile as an earlier one (found: the folder an entry leads to,
+    // empty when unknown; empty function: the profile list's). An entry
+    // whose profile cannot be reached now stays.
+    void DropStaleRecentProfiles(const std::function<QString(const QString& entry)>& found);
+
+    // The profile list read again; each of its problems told once a session.
+    void LoadProfileList();
+    void ReportProfileProblems(const QStringList& problems);
 
     // The open profile's folders and files.
     // A new, empty profile under the base folder.
@@ -131,6 +205,46 @@ public:
     // caller has let go of the one before).
     TLoggerCommunication& MakeComms(TClock& clock, TPrompter& prompter, const QTimeZone& zone,
                                     const QString& commandLineParameter);
+    // The same with the session's clock, prompter and zone.
+    TLoggerCommunication& MakeComms();
+    QString CommandLineParameter;
+
+    // The open profile replaced (nullptr: none open); a device object made
+    // for another profile is let go of first. ProfileReplaced is told.
+    void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
+    std::function<void()> ProfileReplaced;
+    // Opens the stored profile of that name and serial number in place of
+    // the open one: its identity, device information and configuration as
+    // stored (device: the connected device's reads, nullptr for none).
+    // False, told, when its file cannot be read.
+    bool OpenProfile(const QString& name, const QString& serialNo, TConfigStoreDevice* device = nullptr);
+    // Opens the profile a recent entry leads to (no profile open before) and
+    // puts it first in the list. False, told, when it cannot be loaded: no
+    // profile is open then, and only an entry the readable profile list no
+    // longer holds leaves the list (a data folder out of reach now, or a
+    // damaged profile file, keeps it: a scheduled run of it needs it).
+    bool OpenRecentProfile(const QString& entry, TConfigStoreDevice* device = nullptr);
+    // Device objects let go of whose end waits for the command inside them
+    // (or its caller) to return, each with the event level at or below which
+    // the code that used it has returned.
+    struct TRetiredComms {
+        std::shared_ptr<TLoggerCommunication> Comms;
+        int Level = 0;
+    };
+    std::vector<TRetiredComms> Retired;
+    // Lets go of the device object: its reports go quiet (its gate is still
+    // followed while a command runs in it), its link closes now (a call that
+    // waits returns cancelled), and it goes once no call is inside it and
+    // the code that made the call has returned (fromItsCall: the object
+    // itself is on the stack). CommsReleased is told; without it the objects
+    // whose code has returned go at once.
+    void ReleaseComms(bool fromItsCall);
+    std::function<void(bool fromItsCall)> CommsReleased;
+    // Takes out the objects let go of whose code has returned (force: all).
+    [[nodiscard]] std::vector<std::shared_ptr<TLoggerCommunication>> TakeReleased(bool force);
+    // A device object's gate is held (the session's or one let go of).
+    [[nodiscard]] bool GateHeld() const;
+
     // What the connection steps need of whoever shows them.
     struct TLinkSteps {
         std::function<void(const QString& text)> Status; // a step on show ("" when done)
@@ -148,6 +262,55 @@ public:
     // (nothing answered on it); and the message built for it.
     [[nodiscard]] TCommandOutcome LinkFailureOutcome(const QString& msg) const;
     [[nodiscard]] QString LinkFailureMessage(const QString& msg) const;
+    // The link of the device object opened again under what uses it (an
+    // editor's retry after a failed Send): the device must answer as a
+    // logger (a TCP-server call that became a terminal is no way to send a
+    // configuration). msg gets the link's reason for a failure.
+    bool ReopenLink(QString& msg);
+    // Its end: a failure closes what opened and is told (unless aborted); a
+    // link that is back is a new connection (nothing lost, no reconnection
+    // pending). True when the link is back.
+    bool ReopenEnded(bool connected, bool aborted, const QString& msg);
+
+    // How the connection steps ended.
+    enum class TConnectEnd {
+        NotLinked,  // no link (told, unless the user aborted)
+        Terminal,   // a TCP-server call that became a terminal
+        NotGoingOn, // the logger is not one to go on with (told, link closed)
+        Connected,  // identified, its identity and configuration read and stored
+    };
+    // The connection steps of the open profile: the link (scan: every
+    // serial speed), the device's details, the identity check, the profile
+    // and the recent list stored, the identity and configuration read.
+    // LinkNotOpened says whether the link could not be opened at all (a
+    // wrong address or port). StateChanged is told once the link is up.
+    TConnectEnd ConnectSteps(bool scan, const TLinkSteps& steps);
+    bool LinkNotOpened = false;
+    std::function<void()> StateChanged;
+    // The whole connection for a driver without a window: the device object
+    // made for the open profile, the steps, the session connecting meanwhile.
+    TConnectEnd Connect(bool scan);
+
+    // The connection dialog on a profile (editMode: start from the profile,
+    // else from the last quick connection): nullopt when cancelled, else
+    // whether the serial ports are to be scanned.
+    using TEditConnection = std::function<std::optional<bool>(TLoggerProfile& profile, bool editMode)>;
+    // Edit: the dialog on the open profile. A name another profile has is
+    // refused (the profile keeps the connection it had, in the session and
+    // in its file); else the profile is open as edited, its recent entry
+    // follows and its device object is let go of (the link is made anew
+    // with the new settings). False when refused.
+    bool EditProfile(const std::function<std::optional<bool>(TLoggerProfile& profile)>& edit);
+    // One round of Quick Connect: the dialog (on the open profile, else on a
+    // new one; cancelled: the profile as it was), then the connection it
+    // asks for (connect: the whole connection, true when connected) under
+    // the name typed, or as a working profile filed under the logger's
+    // serial number once it answers. LinkNotOpened afterwards: the link
+    // could not be opened at all, and the dialog is to be offered again.
+    void QuickConnectOnce(const TEditConnection& edit, const std::function<bool(bool scan)>& connect);
+    // The state changed in a way that shows (caption, status).
+    std::function<void()> ShowState;
+
     // The device's type and details after the link is up; false (told, the
     // link closed on purpose) when the logger is not one to go on with.
     bool ReadDeviceDetails();
@@ -163,18 +326,74 @@ public:
     // the profile's and the connection must not go on (told, link closed).
     bool IdentifyLogger();
 
-    // The window's device commands, each ended with its outcome (a failure
-    // that closes the connection closes it; its message is built from the
-    // outcome).
+    // The window's device commands, each one command from its question to
+    // its end and ended with its outcome (a failure that closes the
+    // connection closes it; its message is built from the outcome and told).
     // Fetch Pointers: the stored pointers are given up only once the logger
-    // has answered.
+    // has answered; the end pointer is shown.
     TCommandEnd FetchPointers();
+    // The unload commands, each one command from its question to its end:
+    // the automatic unload from the profile's pointers on (exported: the
+    // automatic export wrote what it owed); the manual one over the range
+    // the user types; Unload All over the whole memory.
+    TCommandEnd AutomaticUnload(bool* exported = nullptr);
+    TCommandEnd ManualUnload();
+    TCommandEnd UnloadAll();
+    // The unload flow of one unload command (manual: the profile's pointers
+    // name the range).
+    TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind);
+    [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
+    // Clear Logs, once the user agreed (No: cancelled, nothing asked).
     TCommandEnd ClearLogs();
-    TCommandEnd SyncClock(int offsetMinutes);
+    // Sync Clock: the offset asked of the user for the model, then set.
+    TCommandEnd SyncClock();
     // Tells a failed window command from its outcome (nothing for Done, an
     // Abort, a close the program made or a refusal the command told itself);
     // linkLossTold is set when the message says the connection is gone.
     void TellFailure(const TCommandEnd& end, bool& linkLossTold) const;
+    // Tells a failed command once: a refusal the command told in a box of
+    // its own is marked told; a message that says the connection was closed
+    // is the loss told (no lost-link prompt follows: one failure, one box).
+    void TellCommandFailure(TCommandEnd& end);
+
+    // A command the user started failed on the device (no answer, or the
+    // link dropped under it): once its code has returned, the user is told
+    // which step failed, unless the command told something itself by then
+    // (a box, or a text of its own left on the status line).
+    struct TUntoldFailure {
+        bool Pending = false;
+        bool LinkLost = false;
+        // The logger's refusal ("NAK 4") when it refused the request.
+        QString Refusal;
+        // The step on show when it failed (a status text), or the command's
+        // name; empty when neither is known.
+        QString Step;
+        int Level = 0; // the event level its code returns to
+        int ToldAt = 0;
+    };
+    TUntoldFailure Failure;
+    // Notes the first failure of the running command (shown: the text on
+    // the status line; name: the command's name; level: the event level its
+    // code returns to). Only the first counts: that is the step that failed.
+    void NoteFailure(const QString& shown, const QString& name, int level);
+    // Once the command's code has returned: tells the noted failure from its
+    // outcome unless the command told it (a box since, or toldByText: a text
+    // of its own on the status line). True when told.
+    bool TellUntoldFailure(bool toldByText);
+    // A text that tells nothing of a command: empty, a refusal of a press,
+    // or the connection panel's state.
+    [[nodiscard]] static bool SaysNothingOfTheCommand(const QString& text);
+
+    // The lost link, looked at once no command holds the device. ToldCount
+    // when the look was put off (a box since told the cut); -1: none.
+    int LostToldAt = -1;
+    // Tells the loss once when no reconnection is offered (promptApplies:
+    // the state offers one; commandRunning: a command that reports its own
+    // failure runs, so the loss counts as told). True when the reconnection
+    // is to be offered.
+    bool TellLostLink(bool promptApplies, bool commandRunning);
+    // The reconnection offered with text: true when the user took it.
+    bool OfferReconnection(const QString& text);
 
     // Transitions.
     // A profile was opened (from the list, at the start, a recent entry);
@@ -184,18 +403,41 @@ public:
     void OfflineProfileMade();
     // The open profile was given up (closed, or replaced).
     void ProfileClosed();
+    // Close: the open profile given up, its device object let go of first.
+    void CloseProfile();
+    // The offline wizard's profile in place of the open one (its device
+    // object let go of): a configuration in hand, no stored profile open.
+    void TakeOfflineProfile(std::unique_ptr<TLoggerProfile> profile);
     // The connection steps began: until they end only Abort is at hand.
     void BeginConnecting();
     // The link answered: what the logger holds is read from here on.
     void LinkUp();
     // The connection steps ended (the link up or not).
     void EndConnecting();
-    // A command of the window began; its end, with the outcome.
-    void BeginCommand();
+    // A command of the session began: it holds the device's gate across
+    // its requests and what it stores and shows between them (abortable: the
+    // Abort bar is up while it runs); its end, with the outcome.
+    void BeginCommand(bool abortable = false);
     TCommandEnd EndCommand(TCommandEnd end);
     // The window is closing; it stays so.
     void BeginClosing();
 
+    // The closes. Disconnect: the link's own closer (a close the program
+    // made, never a lost connection) and the device object let go of; false
+    // when the session has no device object.
+    bool Disconnect();
+    // The device object's closer closed its link on purpose (the user's
+    // Disconnect, a logger restarted on purpose, an upgrade that told its
+    // own failure): no lost connection, and the object is let go of. False
+    // when it is not the session's object.
+    bool LinkClosedOnPurpose(TLoggerCommunication& comms);
+    // The window closes: what runs is aborted and the link (ops: the device
+    // operations in use) closed; a broken link does not keep it open.
+    void Close(TShellDeviceOps* ops);
+
+    // Where the session stands by its own flags and device object (the
+    // window's state adds its views' and the frame's work to this).
+    [[nodiscard]] TSessionState State() const;
     [[nodiscard]] bool Connecting() const { return FConnecting > 0; }
     [[nodiscard]] bool Closing() const { return FClosing; }
     [[nodiscard]] bool CommandRunning() const { return FCommands > 0; }
@@ -204,6 +446,14 @@ public:
     [[nodiscard]] int Ended() const { return FEnded; }
 
 private:
+    void StoreRecentProfiles();
+    QStringList FReportedProfileProblems;
+    // Unloads the range the profile's pointers name and tells a failure.
+    TCommandEnd RunRangeUnload(TUnloadKind kind);
+    std::unique_ptr<TForwardingPrompter> FPrompter;
+    // The gate the running command holds, and whether it shows the Abort bar.
+    std::unique_ptr<TLoggerCommunication::TCommand> FCommandGate;
+    bool FCommandAbortable = false;
     int FConnecting = 0;
     int FCommands = 0;
     bool FClosing = false;

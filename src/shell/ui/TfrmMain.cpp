@@ -62,6 +62,8 @@
 #include "TVanteloConfig.h"
 #include "UpdatePaths.h"
 #include "TfrContentFrame.h"
+#include "TfrExportData.h"
+#include "TfrSamplesView.h"
 #include "FormBuddies.h"
 #include "TfrmAbout.h"
 #include "TfrmPreferences.h"
@@ -203,7 +205,40 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     });
     qApp->installEventFilter(this);
 
+    FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
     FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
+    FSession->CommandShow.AbortBar = [this](bool shown) { ShowAbortBar(shown); };
+    FSession->RecentChanged = [this] { RefreshRecentMenu(); };
+    FSession->ProfileReplaced = [this] { ProfileReplaced(); };
+    FSession->StateChanged = [this] { UpdateAllActions(); };
+    FSession->ShowState = [this] { UpdateStatus(); };
+    FSession->CommsReleased = [this](bool fromItsCall) { CommsReleased(fromItsCall); };
+    FSession->Clock = FServices.Clock;
+    FSession->Zone = FServices.Zone;
+    FSession->DateFormat = FServices.DateFormat;
+    FSession->Status = [this](const QString& text) { SetStatus(this, text, false, false, false); };
+    // The export and data views on show follow the store; the export view
+    // shows the period the automatic export wrote.
+    FSession->StoreChanged = [this](const TUnloadFlow::TOutcome& outcome) {
+        if (auto* view = qobject_cast<TfrExportData*>(ContentFrame))
+            view->StoreChanged();
+        if (auto* view = qobject_cast<TfrSamplesView*>(ContentFrame))
+            view->StoreChanged();
+        if (auto* view = qobject_cast<TfrExportData*>(ContentFrame); view && outcome.Exported.SamplesPeriod)
+            view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
+    };
+    FSession->CommandShow.Running = [this](bool running) {
+        FDeviceCommandRunning = running;
+        if (running) {
+            if (ContentFrame)
+                ContentFrame->LiveRefresh = false;
+            UpdateAllActions();
+            return;
+        }
+        if (ContentFrame && LoggerProfile)
+            ContentFrame->LiveRefresh = !LoggerProfile->Connection.SlowConnection;
+        ScheduleActionUpdate();
+    };
     if (!FServices.Prompter)
         FGuiPrompter = std::make_unique<TGuiPrompter>(this);
     FCommandLinePrompter = std::make_unique<TCommandLinePrompter>([this](const QString& line) {
@@ -228,7 +263,8 @@ TfrmMain::~TfrmMain()
         LoggerComms->OnGate = nullptr;
         LoggerComms->OnClosed = nullptr;
     }
-    FWindowCommand.reset();
+    FSession->CommandShow = {};
+    FSession->CommsReleased = nullptr;
     FinishRetiredComms(true);
     // FormDestroy: the frame goes before the window's parts it may use, the
     // text lookup before the localizer that serves it.
@@ -301,11 +337,9 @@ QAction* TfrmMain::Action(int tag) const
 
 TPrompter& TfrmMain::Prompter()
 {
-    // Every box of the window and its views passes here: it is counted as
-    // something a command told.
-    if (!FWindowPrompter)
-        MakeWindowPrompter();
-    return *FWindowPrompter;
+    // Every box of the window and its views passes the session's prompter:
+    // it is counted as something a command told.
+    return FSession->Prompter();
 }
 
 TPrompter& TfrmMain::TargetPrompter()
@@ -435,10 +469,7 @@ int TfrmMain::GateLevel() const
 
 bool TfrmMain::GateHeld() const
 {
-    if (LoggerComms && LoggerComms->CommandActive())
-        return true;
-    return std::any_of(FRetired.begin(), FRetired.end(),
-                       [](const TRetiredComms& r) { return r.Comms->CommandActive(); });
+    return FSession->GateHeld();
 }
 
 bool TfrmMain::RefusedWhileGateBusy(int tag)
@@ -568,13 +599,7 @@ bool TfrmMain::FormCreate()
     FSession->ProfileClosed();
     ProfileFound = LostPromptPending = Disconnecting = QuickConnecting = false;
 
-    // The cleaned list is stored only when cleaning changed it: writing the
-    // settings file is a flush the start would otherwise wait for.
-    const QString storedRecent = ReadRegString(QStringLiteral("RecentProfiles"), {});
-    FRecentProfiles = CleanRecentProfiles(SplitRecentProfiles(storedRecent));
-    if (JoinRecentProfiles(FRecentProfiles) != storedRecent)
-        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-    RefreshRecentMenu();
+    FSession->LoadRecentProfiles();
 
     if (ReadRegInt(QStringLiteral("NewInstall"), 0) == 1)
         RunFirstStart();
@@ -754,12 +779,7 @@ bool TfrmMain::LockCommandLineProfile()
 
 void TfrmMain::ReportProfileProblems(const QStringList& problems)
 {
-    for (const QString& problem : problems) {
-        if (problem.isEmpty() || FReportedProfileProblems.contains(problem))
-            continue;
-        FReportedProfileProblems << problem;
-        ReportMessage(problem, TDialogType::Error);
-    }
+    FSession->ReportProfileProblems(problems);
 }
 
 void TfrmMain::WriteCommandLineLog(const QString& text)
@@ -834,15 +854,7 @@ void TfrmMain::FormCloseQuery(bool& canClose)
             FComms->Disconnect();
         FComms->SetBusy(false);
     }
-    FSession->BeginClosing();
-    Globals().AbortOperation = true;
-    if (FComms && FComms->Connected()) {
-        try {
-            FComms->Disconnect();
-        } catch (...) {
-            // A broken link must not keep the window from closing.
-        }
-    }
+    FSession->Close(FComms);
 }
 
 void TfrmMain::FormClose()
@@ -1018,27 +1030,9 @@ void TfrmMain::ShowConnectionLostPrompt()
     // A command that is running reports its own failure (an editor's failed
     // Send offers its own reconnection), so the loss counts as told.
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
-    if (!LostPromptApplies(State()) || commandRunning || FClosedAndTold) {
-        // Nothing is asked, so nothing is pending: a stale flag would make the
-        // next Quick Connect reconnect without its dialog.
-        LostPromptPending = false;
-        // A link that dropped while nothing ran is still told, once; one
-        // the running command told in a box of its own is told.
-        const bool toldByCommand = FLostToldAt >= 0 && FToldCount != FLostToldAt;
-        FLostToldAt = -1;
-        if (toldByCommand)
-            FLinkLossTold = true;
-        if (!FLinkLossTold) {
-            FLinkLossTold = true;
-            if (!commandRunning)
-                ReportMessage(Tr(Mainstrings::ConnectionLost), TDialogType::Warning);
-        }
+    if (!FSession->TellLostLink(LostPromptApplies(State()), commandRunning))
         return;
-    }
-    const int answer = Prompter().ShowMessageBoxWithCaptions(LostPromptText(State()), TDialogType::Information,
-                                                             TButton::Yes | TButton::Cancel,
-                                                             {{TButton::Yes, Tr(Mainstrings::Reconnect)}});
-    if (answer != TModalResult::Yes || !ExecuteAction(113))
+    if (!FSession->OfferReconnection(LostPromptText(State())) || !ExecuteAction(113))
         LostPromptPending = false;
 }
 
@@ -1111,39 +1105,13 @@ void TfrmMain::SendCommandAndDisconnect(quint16 value, bool entering)
 
 void TfrmMain::DropStaleRecentProfiles()
 {
-    // Only what can never be opened again goes: a working profile's entry
-    // (its folder is removed at the next start). An entry whose profile
-    // cannot be found at this moment stays: the data folder may be a share
-    // that is down, or a folder being restored, and a scheduled run of that
-    // profile needs the entry to be one (a run without recent profiles opens
-    // a window). Two entries that lead to one profile (its name and its
-    // serial number, stored by earlier versions) are shown once, at the
-    // place of the first; this runs after the repair pass of the profile
-    // list, which may have finished moving a profile an entry leads to.
-    const QString base = Globals().BaseFolder;
-    const qsizetype before = FRecentProfiles.size();
-    QStringList folders;
-    FRecentProfiles.removeIf([this, &base, &folders](const QString& entry) {
-        if (entry.isEmpty() || IsWorkingProfileName(entry))
-            return true;
-        QString folder;
-        if (FServices.FindProfile) {
-            if (const std::optional<TProfileSummary> found = FServices.FindProfile(entry))
-                folder = found->SerialNo.isEmpty() ? found->Name : found->SerialNo;
-        } else {
-            folder = RecentProfileFolder(base, entry);
-        }
-        if (folder.isEmpty())
-            return false;
-        if (folders.contains(folder))
-            return true;
-        folders << folder;
-        return false;
-    });
-    if (FRecentProfiles.size() == before)
-        return;
-    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-    RefreshRecentMenu();
+    std::function<QString(const QString&)> found;
+    if (FServices.FindProfile)
+        found = [this](const QString& entry) {
+            const std::optional<TProfileSummary> profile = FServices.FindProfile(entry);
+            return !profile ? QString() : profile->SerialNo.isEmpty() ? profile->Name : profile->SerialNo;
+        };
+    FSession->DropStaleRecentProfiles(found);
 }
 
 void TfrmMain::RefreshRecentMenu()

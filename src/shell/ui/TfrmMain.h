@@ -247,12 +247,14 @@ private:
     TLoggerCommunication& NewComms();
     void WireComms();
     void DestroyComms();
-    // Lets go of a device object: its link closes now (a call that waits
-    // returns cancelled), the frame keeps its reference, and the object and
-    // the frame's reference go once no call is inside it and the code that
-    // made the call has returned (fromItsCall: the object itself is on the
-    // stack, so never before the event loop turns).
-    void RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fromItsCall);
+    // The session let go of its device object: the frame keeps its
+    // reference, and the object and the frame's reference go once no call
+    // is inside it and the code that made the call has returned
+    // (fromItsCall: the object itself is on the stack, so never before the
+    // event loop turns).
+    void CommsReleased(bool fromItsCall);
+    // The window's operations on the device object go with it.
+    void DropCommsOps();
     void FinishRetiredComms(bool force);
     void PostRetiredFinish(int delayMs);
     // The device's gate taken or let go (OnGate).
@@ -262,6 +264,8 @@ private:
     // Any device object's gate is held (a poll's too).
     [[nodiscard]] bool GateHeld() const;
     void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
+    // The session's profile was replaced: what shows it follows.
+    void ProfileReplaced();
     bool ConnectSteps(bool scanBaudRates);
     void AfterProfileOpened();
     void LoadProfileList();
@@ -291,28 +295,18 @@ private:
     void QuickConnect();
     // One round of quick connect: the dialog, then the connection it asks for.
     void QuickConnectOnce();
+    // The connection dialog on a profile (the injected one, or the dialog).
+    std::optional<bool> EditConnection(TLoggerProfile& profile, bool editMode);
     void OfflineConfiguration();
     void DisconnectDevice();
     void AutomaticUnload();
     void ManualUnload();
     void UnloadAll();
-    TCommandEnd RunRangeUnload(TUnloadKind kind);
     void FetchPointers();
     void ClearLogs();
     void SyncClock();
     // Check for New Versions while the Programs screen is not on show.
     void CheckDevicePackages();
-    // Tells a failed window command from its outcome.
-    // Tells a failed command once; marks end told when the command told
-    // its refusal in a box of its own.
-    void TellCommandFailure(TCommandEnd& end);
-    void MarkBusy();
-    // Ends the window's command with its outcome (the session keeps it).
-    void ReleaseBusy(const TCommandEnd& end);
-    // The unload flow of one unload command (manual: the profile's pointers
-    // name the range), shown in the window.
-    TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind);
-    [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
     // Ends the unattended run once the current command has returned.
     void EndCommandLineRun(int exitCode);
 
@@ -331,18 +325,13 @@ private:
     std::unique_ptr<TCommandLinePrompter> FCommandLinePrompter;
     std::unique_ptr<TInstanceLock> InstanceMutex;
     std::unique_ptr<TProfileLock> FProfileLock; // the unattended run's profile
-    QStringList FReportedProfileProblems;
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;
-    std::unique_ptr<TPrompter> FDevicePrompter; // forwards to Prompter() at the time of each call
-    // What Prompter() gives: forwards to TargetPrompter() and counts the boxes.
-    std::unique_ptr<TPrompter> FWindowPrompter;
-    void MakeWindowPrompter();
     // The prompter of the run: the injected one, the command line's or the GUI's.
     TPrompter& TargetPrompter();
     std::unique_ptr<TMainDeviceOps> FCommsOps;
     int FExitCode = -1;
-    QStringList FRecentProfiles;
+    QStringList& FRecentProfiles = FSession->RecentProfiles;
     TStartProfile FStart; // decided when the window is created
     QString FCommandLineParameter;
     QString FHelpFile;
@@ -351,27 +340,18 @@ private:
     bool FShown = false;
     bool FDBPublicVisible = true;
     bool FViewAdvVisible = true;
-    // The loss of the current connection was told to the user (or there was
-    // no connection yet): set when told, cleared when a connection is made.
-    bool FLinkLossTold = true;
-    // A window command failed, closed the link and said so: the lost-link
-    // prompt does not follow. Cleared when a connection is made.
-    bool FClosedAndTold = false;
-    // The last connection attempt could not open the link at all (a wrong
-    // address or port): quick connect offers its dialog again.
-    bool FLinkNotOpened = false;
-    // One of the window's own device commands runs (from MarkBusy to
-    // ReleaseBusy); it reports a lost link itself.
+    // The session's: the loss of the connection told, a failed command's
+    // close told.
+    bool& FLinkLossTold = FSession->LinkLossTold;
+    bool& FClosedAndTold = FSession->ClosedAndTold;
+    // One of the session's device commands runs (the session's command
+    // begun and not yet ended); it reports a lost link itself.
     bool FDeviceCommandRunning = false;
     // A command of the frame on show runs: it reports its own failures.
     bool FFrameCommandRunning = false;
-    // Device objects let go of, each with the event level at or below which
-    // the code that used it has returned.
-    struct TRetiredComms {
-        std::shared_ptr<TLoggerCommunication> Comms;
-        int Level = 0;
-    };
-    std::vector<TRetiredComms> FRetired;
+    // The device objects the session let go of.
+    using TRetiredComms = TProfileSession::TRetiredComms;
+    std::vector<TRetiredComms>& FRetired = FSession->Retired;
     QTimer* FRetiredTimer = nullptr;
     // The ribbon was evaluated while a command held the gate.
     bool FGreyedForGate = false;
@@ -381,7 +361,7 @@ private:
     // The count of boxes told when that lost link was found: a box the
     // command showed since (an editor's "partly sent ... send again?") told
     // the cut, and the check adds no second one. -1: none pending.
-    int FLostToldAt = -1;
+    int& FLostToldAt = FSession->LostToldAt;
     // A view is inside its Initialise (ShowContent), begun at this event
     // level: no other view replaces it.
     int FMakingView = 0;
@@ -394,28 +374,14 @@ private:
     QString FLostMessageKept;
     QTimer* FLostCheckTimer = nullptr;
     void PostLostCheck(int delayMs);
-    // A command the user started failed on the device (no answer, or the
-    // link dropped under it): once its code has returned, the user is told
-    // which step failed, unless the command told something itself by then
-    // (a box, or a text of its own left on the status line).
-    struct TUntoldFailure {
-        bool Pending = false;
-        bool LinkLost = false;
-        // The logger's refusal ("NAK 4") when it refused the request.
-        QString Refusal;
-        // The step on show when it failed (a status text), or the command's
-        // name; empty when neither is known.
-        QString Step;
-        int Level = 0;
-        int ToldAt = 0;
-    };
-    TUntoldFailure FFailure;
+    // The failure of a command the user started that is still to be told
+    // (the session's).
+    using TUntoldFailure = TProfileSession::TUntoldFailure;
+    TUntoldFailure& FFailure = FSession->Failure;
     // Boxes shown since the window started (any modal dialog, any message
-    // through the window's prompter).
-    int FToldCount = 0;
-    // The count of boxes told when the running command asked the logger:
-    // a box told since is the command's own word on its refusal.
-    int FCommandToldAt = 0;
+    // through the window's prompter): the session counts them.
+    int& FToldCount = FSession->ToldCount;
+    int& FCommandToldAt = FSession->CommandToldAt;
     // The status text the device object showed last (a step, not a report).
     QString FDeviceStatusText;
     // The caption of the action whose command holds the device now.
@@ -431,8 +397,6 @@ private:
     // The event level of the outermost command that holds a device's gate
     // (the level now when none does).
     [[nodiscard]] int GateLevel() const;
-    // The window's own device commands hold the gate (MarkBusy).
-    std::unique_ptr<TLoggerCommunication::TCommand> FWindowCommand;
     // The window's own commands that hold the busy mark (a connection, an
     // update check, a room's command) while they wait on a device or server.
     int FWindowHolds = 0;

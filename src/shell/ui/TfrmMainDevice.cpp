@@ -51,77 +51,8 @@ namespace {
 
 const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
 
-// Hands every question of the device-operations object to whichever
-// prompter the window uses at that moment, so that the unattended run's log
-// also receives the questions of an object made before it started.
-class TForwardingPrompter final : public TPrompter {
-public:
-    explicit TForwardingPrompter(std::function<TPrompter&()> target, std::function<void()> shown = {})
-        : FTarget(std::move(target)), FShown(std::move(shown))
-    {
-    }
-    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext) override
-    {
-        Shown();
-        return FTarget().ShowMessageBox(text, type, buttons, helpContext);
-    }
-    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
-                                    bool password) override
-    {
-        return FTarget().InputBox(caption, prompt, defaultValue, password);
-    }
-    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
-    {
-        return FTarget().OpenFileName(caption, directory, filter);
-    }
-    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override
-    {
-        return FTarget().SaveFileName(caption, directory, filter);
-    }
-    QString ExistingDirectory(const QString& caption, const QString& directory) override
-    {
-        return FTarget().ExistingDirectory(caption, directory);
-    }
-    int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
-                                   const QList<TButtonCaption>& captions) override
-    {
-        Shown();
-        return FTarget().ShowMessageBoxWithCaptions(text, type, buttons, captions);
-    }
-    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
-    {
-        Shown();
-        return FTarget().ShowMessageBoxWithDefault(text, type, buttons, defaultButton);
-    }
-    int AskDestructive(const QString& text, TDialogType type, int buttons,
-                       const QList<TButtonCaption>& captions) override
-    {
-        Shown();
-        return FTarget().AskDestructive(text, type, buttons, captions);
-    }
-    std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override
-    {
-        return FTarget().InputFields(caption, fields);
-    }
-
-private:
-    // A box the user is shown: it tells what the command came to.
-    void Shown()
-    {
-        if (FShown)
-            FShown();
-    }
-    std::function<TPrompter&()> FTarget;
-    std::function<void()> FShown;
-};
-
 } // namespace
 
-void TfrmMain::MakeWindowPrompter()
-{
-    FWindowPrompter = std::make_unique<TForwardingPrompter>([this]() -> TPrompter& { return TargetPrompter(); },
-                                                            [this] { ++FToldCount; });
-}
 
 // ---------------------------------------------------------------- bookkeeping
 
@@ -147,9 +78,9 @@ TClock& TfrmMain::DeviceClock() const
 TLoggerCommunication& TfrmMain::NewComms()
 {
     DestroyComms();
-    if (!FDevicePrompter)
-        FDevicePrompter = std::make_unique<TForwardingPrompter>([this]() -> TPrompter& { return Prompter(); });
-    FSession->MakeComms(DeviceClock(), *FDevicePrompter, FServices.Zone, FCommandLineParameter);
+    // The device object asks through the session's prompter, which hands
+    // each question to the prompter of the run at that moment.
+    FSession->MakeComms(DeviceClock(), FSession->Prompter(), FServices.Zone, FCommandLineParameter);
     FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
     FComms = FCommsOps.get();
     return *LoggerComms;
@@ -174,7 +105,8 @@ void TfrmMain::WireComms()
 void TfrmMain::DestroyComms()
 {
     if (LoggerComms) {
-        RetireComms(std::move(LoggerComms), false);
+        DropCommsOps();
+        FSession->ReleaseComms(false);
         return;
     }
     if (FComms == FCommsOps.get())
@@ -183,27 +115,20 @@ void TfrmMain::DestroyComms()
     ScheduleActionUpdate();
 }
 
-void TfrmMain::RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fromItsCall)
+void TfrmMain::DropCommsOps()
 {
     if (FComms == FCommsOps.get())
         FComms = nullptr;
     FCommsOps.reset();
-    // Closing the link reports nothing to a window that has moved on; the
-    // gate is still followed while a command runs in the object.
-    comms->OnStatus = nullptr;
-    comms->OnNotify = nullptr;
-    comms->OnModuleSilent = nullptr;
-    comms->OnClosed = nullptr;
-    if (comms->Connected())
-        comms->CloseLink();
+}
+
+void TfrmMain::CommsReleased(bool fromItsCall)
+{
+    // Also when the session let go of it on its own (a close it made).
+    DropCommsOps();
     // No traffic passes a link that is gone: its lamps go dark at once.
     if (StatusBar)
         StatusBar->LampsOff();
-    // The code that used the object has returned once events are handled at
-    // the level of the outermost command in it (or, with none, at this
-    // level), not deeper.
-    const int level = comms->CommandActive() ? comms->GateLevel() : EventLevel();
-    FRetired.push_back({std::move(comms), level});
     if (fromItsCall || GateHeld())
         PostRetiredFinish(0);
     else
@@ -213,15 +138,7 @@ void TfrmMain::RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fro
 
 void TfrmMain::FinishRetiredComms(bool force)
 {
-    std::vector<std::shared_ptr<TLoggerCommunication>> done;
-    for (auto it = FRetired.begin(); it != FRetired.end();) {
-        if (force || (!it->Comms->CommandActive() && EventLevel() <= it->Level)) {
-            done.push_back(std::move(it->Comms));
-            it = FRetired.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<std::shared_ptr<TLoggerCommunication>> done = FSession->TakeReleased(force);
     for (std::shared_ptr<TLoggerCommunication>& comms : done) {
         // The view lets go of what it showed of the device only now: its code
         // that used the object has returned.
@@ -305,28 +222,6 @@ void TfrmMain::PostLostCheck(int delayMs)
         FLostCheckTimer->start(delayMs);
 }
 
-namespace {
-
-// A text is no outcome of a command: empty, a refusal of a press, or the
-// connection panel's state.
-bool SaysNothingOfTheCommand(const QString& text)
-{
-    return text.trimmed().isEmpty() || text == Tr(Mainstrings::CommandStillRunning) ||
-           text.contains(Tr(Loggercommunicationstrings::DeviceBusy)) || text == Tr(Mainstrings::Connected) ||
-           text == Tr(Mainstrings::Disconnected);
-}
-
-// "Reading the configuration..." names its step as "Reading the configuration".
-QString StepName(QString text)
-{
-    text = text.trimmed();
-    while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x2026)))
-        text.chop(1);
-    return text.trimmed();
-}
-
-} // namespace
-
 void TfrmMain::NoteCommandFailure()
 {
     // Only a command the user started is told here (a poll of a view waits
@@ -337,17 +232,11 @@ void TfrmMain::NoteCommandFailure()
     const bool opening = FMakingView > 0 && LoggerComms && LoggerComms->CommandActive();
     if (!LoggerComms || !(LoggerComms->CommandShown() || opening) || FFailure.Pending || Globals().CommandLineMode)
         return;
-    FFailure.Pending = true;
-    FFailure.LinkLost = !LoggerComms->Connected();
-    // A refusal is the logger's answer: the link is up and the logger there.
-    if (!FFailure.LinkLost && LoggerComms->Protocol() && LoggerComms->Protocol()->Status() == commsstatus::Refused)
-        FFailure.Refusal = LoggerComms->Protocol()->LastError();
     const QString shown = StatusBar ? StatusBar->Message() : QString();
     const QString name = !FCommandName.isEmpty() ? FCommandName
                                                  : LoggerComms->GateLevel() == FPressLevel ? FPressName : QString();
-    FFailure.Step = StepName(SaysNothingOfTheCommand(shown) ? name : shown);
-    FFailure.Level = opening ? std::min(LoggerComms->GateLevel(), FMakingViewLevel) : LoggerComms->GateLevel();
-    FFailure.ToldAt = FToldCount;
+    FSession->NoteFailure(shown, name,
+                          opening ? std::min(LoggerComms->GateLevel(), FMakingViewLevel) : LoggerComms->GateLevel());
 }
 
 void TfrmMain::PostFailureCheck(int delayMs)
@@ -371,36 +260,17 @@ void TfrmMain::TellUntoldFailure()
         PostFailureCheck(kRetiredLookMs);
         return;
     }
-    const TUntoldFailure failure = std::exchange(FFailure, TUntoldFailure());
-    // A text of the command's own (a box, or a text left on the status
-    // line) tells the failure; what else was to be told still is.
     const QString shown = StatusBar ? StatusBar->Message() : QString();
-    if (FToldCount != failure.ToldAt || (!SaysNothingOfTheCommand(shown) && shown != FDeviceStatusText))
-        return;
-    TCommandEnd end;
-    end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
-                  : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
-                                              : TCommandOutcome::Refused;
-    end.Step = failure.Step;
-    end.Reason = failure.Refusal;
-    const QString text = OutcomeMessage(end);
-    // A link that is gone by now (a view gave up on the silent logger) is
-    // told with the failure: the lost-link check adds no second box.
-    if (failure.LinkLost || !LoggerComms || !LoggerComms->Connected())
-        FLinkLossTold = true;
-    ReportMessage(text, TDialogType::Error);
+    (void)FSession->TellUntoldFailure(!TProfileSession::SaysNothingOfTheCommand(shown) && shown != FDeviceStatusText);
 }
 
 void TfrmMain::LinkClosed(TLoggerCommunication& comms)
 {
     if (LoggerComms.get() != &comms)
         return;
-    // Closed on purpose (the user's Disconnect, a logger restarted on
-    // purpose, an upgrade that told its own failure): no lost connection.
-    FLinkLossTold = true;
-    LostPromptPending = false;
     FLostCheckAfterGate = false;
-    RetireComms(std::move(LoggerComms), true);
+    DropCommsOps();
+    (void)FSession->LinkClosedOnPurpose(comms);
     // What the command told as it closed (the logger is restarting) stays.
     FMessageKept = StatusBar->Message();
     UpdateStatus();
@@ -409,13 +279,14 @@ void TfrmMain::LinkClosed(TLoggerCommunication& comms)
 
 void TfrmMain::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
 {
-    // The device object and the frame hold references to the profile they
-    // were given; neither may outlive it.
-    if (LoggerComms && LoggerComms->Profile() && LoggerComms->Profile() != profile.get())
-        DestroyComms();
+    FSession->ReplaceProfile(std::move(profile));
+}
+
+void TfrmMain::ProfileReplaced()
+{
+    // The frame holds a reference to the profile it was given: it follows.
     if (ContentFrame)
-        ContentFrame->LoggerProfile = profile.get();
-    LoggerProfile = std::move(profile);
+        ContentFrame->LoggerProfile = LoggerProfile.get();
     FProfile.reset();
     ScheduleActionUpdate();
 }
@@ -432,33 +303,12 @@ void TfrmMain::AfterProfileOpened()
 
 void TfrmMain::LoadProfileList()
 {
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    ReportProfileProblems(catalogue.LoadProfileList());
+    FSession->LoadProfileList();
 }
 
 void TfrmMain::UpdateRecentProfiles(bool useName)
 {
-    if (!LoggerProfile)
-        return;
-    // Without the name the entry is the key the profile is filed under now
-    // (its serial number once filed so), so the entry leads back to it.
-    const QString key = LoggerProfile->ProfileKey();
-    const QString entry = useName ? LoggerProfile->Name : (key.isEmpty() ? LoggerProfile->SerialNo : key);
-    if (entry.isEmpty())
-        return;
-    // One entry per profile: whatever else led to this profile (its name,
-    // its serial number, its key before it was filed) gives way.
-    const QString folder = key.isEmpty() ? RecentProfileFolder(Globals().BaseFolder, entry) : key;
-    FRecentProfiles.removeIf([&](const QString& other) {
-        return other == entry || other == LoggerProfile->Name ||
-               (!LoggerProfile->SerialNo.isEmpty() && other == LoggerProfile->SerialNo) || (!key.isEmpty() && other == key) ||
-               (!folder.isEmpty() && RecentProfileFolder(Globals().BaseFolder, other) == folder);
-    });
-    FRecentProfiles.prepend(entry);
-    while (FRecentProfiles.size() > 5)
-        FRecentProfiles.removeLast();
-    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-    RefreshRecentMenu();
+    FSession->NoteRecentProfile(useName);
 }
 
 void TfrmMain::SaveWorkingProfile()
@@ -544,26 +394,15 @@ bool TfrmMain::ReconnectInPlace()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
     QString msg;
-    // The device must answer as a logger: a TCP-server call that became a
-    // terminal is no way to send a configuration.
-    const bool connected = LoggerComms->Connect(true, msg) && LoggerComms->Connected() &&
-                           msg != QLatin1String("TERMINAL");
+    const bool connected = FSession->ReopenLink(msg);
     hold.reset();
     QGuiApplication::restoreOverrideCursor();
     const bool aborted = Globals().AbortOperation;
     ShowAbortBar(false);
-    if (!connected) {
-        if (LoggerComms && LoggerComms->Connected())
-            LoggerComms->Disconnect();
-        if (!aborted) {
-            ReportMessage(FSession->LinkFailureMessage(msg), TDialogType::Error);
-        }
+    if (!FSession->ReopenEnded(connected, aborted, msg)) {
         UpdateStatus();
         return false;
     }
-    FLinkLossTold = false;
-    FClosedAndTold = false;
-    LostPromptPending = false;
     // The link is back: a look at the lost one that was put off while the
     // failed command held the device has nothing left to look at, and would
     // only put back what the status line said then, over what the command
@@ -600,7 +439,6 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         std::optional<TWindowHold> Hold;
     };
     TConnecting hold(*this);
-    QString msg;
     // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
     if (!LostPromptPending)
         FRibbon->ClearGroup(kAdvancedGroup);
@@ -625,54 +463,27 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         LoggerComms->InitialiseInterface(*LoggerProfile);
         WireComms();
     };
-    const bool linked = FSession->OpenLink(scanBaudRates, msg, steps);
     // The Abort bar stays up while the device is identified and its
     // configuration read, which over a slow link takes a while; the caller
     // takes it down.
-    const bool aborted = Globals().AbortOperation;
-    if (!linked) {
-        // A link that could not be opened (a wrong address or port) brings
-        // the connection dialog back; a logger that refused was reached.
-        FLinkNotOpened = !aborted && FSession->LinkFailureOutcome(msg) == TCommandOutcome::Cut
-                         && msg != QLatin1String("TERMINAL");
-        if (!aborted)
-            ReportMessage(FSession->LinkFailureMessage(msg), TDialogType::Error);
+    switch (FSession->ConnectSteps(scanBaudRates, steps)) {
+    case TProfileSession::TConnectEnd::NotLinked:
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
         return false;
-    }
-
-    FLinkLossTold = false;
-    FClosedAndTold = false;
-    if (LoggerProfile->Connection.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL")) {
+    case TProfileSession::TConnectEnd::Terminal:
         hold.reset();
         ShowContent(19);
         return true;
-    }
-
-    FSession->LinkUp();
-    UpdateAllActions();
-    if (!FSession->ReadDeviceDetails()) {
-        // The unattended run cannot go on with a device it does not know.
+    case TProfileSession::TConnectEnd::NotGoingOn:
+        // The unattended run cannot go on with a device it does not know, or
+        // with another logger.
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
         return false;
+    case TProfileSession::TConnectEnd::Connected:
+        break;
     }
-    if (!FSession->IdentifyLogger()) {
-        // The unattended run cannot go on with another logger.
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    }
-    if (!LoggerProfile->SaveProfile())
-        ReportMessage(LoggerProfile->LastError(), TDialogType::Error);
-    LoadProfileList();
-    FSession->ProfileOpened(false);
-    AfterProfileOpened();
-    SaveWorkingProfile();
-    UpdateRecentProfiles(false);
-    (void)LoggerProfile->LoadUnloadPointers();
-    SaveWorkingProfile();
     hold.reset();
 
     // A former Tamrix K9 is used only to be converted, and has no
@@ -737,30 +548,12 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
     if (!GiveUpProfile())
         return;
 
-    ReplaceProfile(FSession->NewProfile());
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    const TProfileCatalogue::TOpenResult found = catalogue.OpenProfileByName(entry, *LoggerProfile);
-    if (!LoggerProfile->LoadProfile()) {
-        ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
-                                                             : LoggerProfile->LastError(),
-                      TDialogType::Error);
-        // Only a profile the readable profile list no longer holds leaves
-        // the pane. A data folder that cannot be reached now (a share that
-        // is down) or a damaged profile file keeps the entry: the profile
-        // is not gone, and a scheduled run of it needs the entry.
-        if (found == TProfileCatalogue::TOpenResult::NotFound && QFileInfo(catalogue.FilePath()).isReadable()) {
-            FRecentProfiles.removeAll(entry);
-            WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-            RefreshRecentMenu();
-        }
-        ReplaceProfile(nullptr);
+    if (!FSession->OpenRecentProfile(entry, FCommsOps.get())) {
         ShowWelcomeIfEmpty();
         UpdateStatus();
         return;
     }
-    UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
-    AfterProfileOpened();
-    FSession->ProfileOpened(ConfigLoaded);
+    ScheduleActionUpdate();
     if (ConfigLoaded)
         ShowOverview();
     ShowWelcomeIfEmpty();
@@ -817,20 +610,12 @@ void TfrmMain::OpenProfile()
     ReplaceProfile(nullptr);
     DestroyComms();
     UpdateStatus();
-    ReplaceProfile(FSession->NewProfile());
-    LoggerProfile->Name = chosen->first;
-    LoggerProfile->SerialNo = chosen->second;
-    // A profile whose file cannot be read is not taken as open.
-    if (!LoggerProfile->LoadProfile()) {
-        ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
-                                                             : LoggerProfile->LastError(),
-                      TDialogType::Error);
+    if (!FSession->OpenProfile(chosen->first, chosen->second, FCommsOps.get())) {
         ShowWelcomeIfEmpty();
         UpdateStatus();
         return;
     }
-    AfterProfileOpened();
-    FSession->ProfileOpened(ConfigLoaded);
+    ScheduleActionUpdate();
     UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
     if (ConfigLoaded)
         ShowOverview();
@@ -860,46 +645,15 @@ std::optional<bool> RunConnectionDialog(QWidget* owner, TPrompter& prompter, TLo
 
 
 
+std::optional<bool> TfrmMain::EditConnection(TLoggerProfile& profile, bool editMode)
+{
+    return FServices.EditConnection ? FServices.EditConnection(profile, editMode)
+                                    : RunConnectionDialog(this, Prompter(), profile, editMode);
+}
+
 void TfrmMain::EditProfile()
 {
-    if (!LoggerProfile)
-        return;
-    const QString oldName = LoggerProfile->Name;
-    const QString oldKey = LoggerProfile->ProfileKey();
-    const TConnectionSettings oldConnection = LoggerProfile->Connection;
-    const int oldCommsAddr = LoggerProfile->CommsAddr;
-    const std::optional<bool> ok = FServices.EditConnection
-                                       ? FServices.EditConnection(*LoggerProfile, true)
-                                       : RunConnectionDialog(this, Prompter(), *LoggerProfile, true);
-    if (ok && !FSession->ApplyProfileRename(oldName, oldKey)) {
-        // A refused edit stores nothing of it: the profile keeps the
-        // connection it had, in the window and in its file.
-        LoggerProfile->Connection = oldConnection;
-        LoggerProfile->CommsAddr = oldCommsAddr;
-        UpdateStatus();
-        return;
-    }
-    if (ok) {
-        FSession->ProfileOpened(ConfigLoaded);
-        // The entry of the profile as it was gives way to the edited one;
-        // the entries of other profiles stay (the open profile need not be
-        // the first: a working profile has none).
-        const qsizetype before = FRecentProfiles.size();
-        FRecentProfiles.removeIf([&](const QString& entry) {
-            return entry == oldName || (!oldKey.isEmpty() && entry == oldKey);
-        });
-        if (FRecentProfiles.size() != before) {
-            WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-            RefreshRecentMenu();
-        }
-        if (!LoggerProfile->Name.isEmpty())
-            UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
-        UpdateStatus();
-        DestroyComms();
-    }
-    FSession->SaveOpenProfile();
-    LoadProfileList();
-    UpdateStatus();
+    (void)FSession->EditProfile([this](TLoggerProfile& profile) { return EditConnection(profile, true); });
 }
 
 void TfrmMain::QuickConnect()
@@ -931,78 +685,17 @@ void TfrmMain::QuickConnect()
     // A link that could not be opened brings the dialog back with what was
     // typed, to be put right or cancelled.
     do {
-        FLinkNotOpened = false;
+        FSession->LinkNotOpened = false;
         QuickConnectOnce();
-    } while (FLinkNotOpened && !Globals().CommandLineMode);
+    } while (FSession->LinkNotOpened && !Globals().CommandLineMode);
     ShowWelcomeIfEmpty();
     QuickConnecting = false;
 }
 
 void TfrmMain::QuickConnectOnce()
 {
-    const bool editMode = ProfileOpen && LoggerProfile;
-    const QString oldName = editMode ? LoggerProfile->Name : QString();
-    const QString oldKey = editMode ? LoggerProfile->ProfileKey() : QString();
-    const TConnectionSettings oldConnection = editMode ? LoggerProfile->Connection : TConnectionSettings{};
-    const int oldCommsAddr = editMode ? LoggerProfile->CommsAddr : -3;
-    std::unique_ptr<TLoggerProfile> setAside;
-    if (!editMode) {
-        setAside = std::move(LoggerProfile);
-        ReplaceProfile(FSession->NewProfile());
-    }
-    const std::optional<bool> scan = FServices.EditConnection
-                                         ? FServices.EditConnection(*LoggerProfile, editMode)
-                                         : RunConnectionDialog(this, Prompter(), *LoggerProfile, editMode);
-    // A new profile may not take the name of one that exists: it would
-    // write over that profile's settings.
-    const bool nameTaken = scan && !editMode && !LoggerProfile->Name.isEmpty() &&
-                           TProfileCatalogue(Globals().BaseFolder).NameInUse(LoggerProfile->Name, QString());
-    if (nameTaken)
-        ReportMessage(FormatText(Tr(Mainstrings::ProfileNameTaken), {LoggerProfile->Name}), TDialogType::Error);
-    if (!scan || nameTaken) {
-        if (!editMode)
-            ReplaceProfile(std::move(setAside));
-        UpdateStatus();
-        return;
-    }
-    DestroyComms();
-    setAside.reset();
-    const bool named = !LoggerProfile->Name.isEmpty();
-    if (named && editMode) {
-        if (!FSession->ApplyProfileRename(oldName, oldKey)) {
-            // Refused: nothing of the dialog is stored, nothing connects.
-            LoggerProfile->Connection = oldConnection;
-            LoggerProfile->CommsAddr = oldCommsAddr;
-            UpdateStatus();
-            return;
-        }
-        FSession->MakeProfileFolders();
-        FSession->SaveOpenProfile();
-        LoadProfileList();
-        UpdateStatus();
-        ConnectToDevice(*scan);
-    } else if (named) {
-        FSession->ProfileOpened(false);
-        FSession->MakeProfileFolders();
-        // Without its files the new profile would connect and be lost.
-        if (!FSession->SaveOpenProfile() || !FSession->SaveOpenPointers()) {
-            UpdateStatus();
-            return;
-        }
-        UpdateStatus();
-        ConnectToDevice(*scan);
-    } else {
-        LoggerProfile->Name = TempProfileName();
-        FSession->MakeProfileFolders();
-        if (!editMode)
-            LoggerProfile->SetLoggerType(0);
-        ProfileOpen = false;
-        UpdateStatus();
-        if (!editMode)
-            ConfigLoaded = false;
-        if (!ConnectToDevice(*scan))
-            FSession->RemoveWorkingFolder();
-    }
+    FSession->QuickConnectOnce([this](TLoggerProfile& profile, bool editMode) { return EditConnection(profile, editMode); },
+                               [this](bool scan) { return ConnectToDevice(scan); });
 }
 
 bool TfrmMain::GiveUpProfile()
@@ -1010,10 +703,9 @@ bool TfrmMain::GiveUpProfile()
     // The frame on show may refuse (unsent changes); then nothing closes.
     if (!ShowContent(4))
         return false;
-    FSession->ProfileClosed();
     FPendingView = 0;
-    DestroyComms();
-    ReplaceProfile(nullptr);
+    DropCommsOps();
+    FSession->CloseProfile();
     UpdateStatus();
     return true;
 }
@@ -1040,16 +732,8 @@ void TfrmMain::OfflineConfiguration()
     // before that profile is replaced, never after.
     if (!ShowContent(4))
         return;
-    // The device object referred to the profile being replaced.
-    DestroyComms();
-    // The wizard's profile is stored nowhere yet: it lives under the base
-    // data folder as every profile does, and no stored profile is open any
-    // more, so Quick Connect makes and stores a profile of its own and Edit
-    // stores this one, instead of either working on a profile without a
-    // folder that can never be saved.
-    wizard.Profile->SetBaseFolder(Globals().BaseFolder);
-    ReplaceProfile(std::move(wizard.Profile));
-    FSession->OfflineProfileMade();
+    DropCommsOps();
+    FSession->TakeOfflineProfile(std::move(wizard.Profile));
     UpdateStatus();
     ShowContent(wizard.ContentId);
 }
@@ -1086,34 +770,15 @@ void TfrmMain::DisconnectDevice()
     // figures and its Activate buttons go with the connection).
     if (ContentFrame)
         ContentFrame->ConnectionClosed();
-    if (LoggerComms) {
-        // The link's own closer: the window lets go of the object as it
-        // closes.
-        LoggerComms->CloseLink();
+    if (FSession->Disconnect())
         DestroyComms();
-    } else if (FComms) {
+    else if (FComms)
         FComms->Disconnect();
-    }
     UpdateStatus();
     QGuiApplication::restoreOverrideCursor();
 }
 
 // ---------------------------------------------------------------- device commands
-
-void TfrmMain::TellCommandFailure(TCommandEnd& end)
-{
-    // A refusal the command told in a box of its own is told once.
-    if (end.Outcome == TCommandOutcome::Refused && FToldCount != FCommandToldAt)
-        end.Told = true;
-    bool closed = false;
-    FSession->TellFailure(end, closed);
-    // The message said the connection was closed: no lost-link prompt
-    // follows it (one failure, one box).
-    if (closed) {
-        FLinkLossTold = true;
-        FClosedAndTold = true;
-    }
-}
 
 void TfrmMain::RunDeviceCommand(int tag)
 {
@@ -1143,212 +808,38 @@ void TfrmMain::RunDeviceCommand(int tag)
     }
 }
 
-void TfrmMain::MarkBusy()
-{
-    FSession->BeginCommand();
-    FDeviceCommandRunning = true;
-    if (ContentFrame)
-        ContentFrame->LiveRefresh = false;
-    // The command holds the device's gate across its requests and what it
-    // stores and shows between them.
-    FWindowCommand = std::make_unique<TLoggerCommunication::TCommand>(LoggerComms.get());
-    UpdateAllActions();
-    FCommandToldAt = FToldCount;
-}
-
-void TfrmMain::ReleaseBusy(const TCommandEnd& end)
-{
-    FSession->EndCommand(end);
-    FDeviceCommandRunning = false;
-    FWindowCommand.reset();
-    if (ContentFrame && LoggerProfile)
-        ContentFrame->LiveRefresh = !LoggerProfile->Connection.SlowConnection;
-    ScheduleActionUpdate();
-}
-
-QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const
-{
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    const QString format =
-        FServices.DateFormat.isEmpty()
-            ? ShortDateFormatFullYear(QLocale()) + QLatin1Char(' ') + LongTimeFormatWithoutZone(QLocale())
-            : FServices.DateFormat;
-    return UnloadMessage(count, first, last, convert, Globals().TimeOption, zone, format);
-}
-
-// The unload, the store and the automatic export run as a flow of their
-// own; the window starts it, shows what it says and, when the export view
-// is on show, shows the exported period there. The view on show stays.
-TUnloadFlow::TOutcome TfrmMain::RunUnloadFlow(bool manual, TUnloadKind kind)
-{
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
-    TUnloadFlow flow(*LoggerProfile, {Globals().AutoExport, Globals().TimeOption, zone, now});
-    // What is told from here on is the unload's (the manual range's
-    // questions came before).
-    FCommandToldAt = FToldCount;
-    flow.OnMessage = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
-    flow.OnStatus = [this](const QString& text) { SetStatus(this, text, false, false, false); };
-    flow.OnUnloaded = [this, kind](const TUnloadFlow::TUnloaded& u) {
-        if (u.Result != TResultCode::Done)
-            return;
-        const QString text =
-            UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, LoggerProfile->Type));
-        SetStatus(this, text, false, false, false);
-        if (kind == TUnloadKind::Automatic)
-            ReportMessage(text, TDialogType::Information);
-        else
-            Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
-    };
-    const TUnloadFlow::TOutcome outcome = flow.Run([this, manual](const TUnloadFlow::TOwedNote& note) {
-        TUnloadFlow::TUnloaded u;
-        u.Stored.emplace();
-        u.Result = LoggerComms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note);
-        return u;
-    });
-    // The view on show follows the store (also what a broken-off unload
-    // kept of what arrived).
-    if (auto* view = qobject_cast<TfrExportData*>(ContentFrame))
-        view->StoreChanged();
-    if (auto* view = qobject_cast<TfrSamplesView*>(ContentFrame))
-        view->StoreChanged();
-    if (auto* view = qobject_cast<TfrExportData*>(ContentFrame); view && outcome.Exported.SamplesPeriod)
-        view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
-    return outcome;
-}
 
 void TfrmMain::AutomaticUnload()
 {
-    ShowAbortBar(true);
-    MarkBusy();
-    const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
-    const TResultCode r = outcome.Unloaded.Result;
-    TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
-    if (r == TResultCode::Done) {
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(outcome.Exported.Ok ? 0 : 1);
-    } else if (r == TResultCode::Cancelled) {
-        // A cancelled unattended unload still ends the run, and says so.
-        if (Globals().CommandLineMode) {
-            ReportMessage(FormatText(Tr(Mainstrings::UnloadFailed), {ResultText(r)}), TDialogType::Error);
-            EndCommandLineRun(2);
-        }
-    } else {
-        if (EndClosesConnection(end))
-            LoggerComms->Disconnect();
-        TellCommandFailure(end);
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-    }
-    ReleaseBusy(end);
-    ShowAbortBar(false);
+    bool exported = true;
+    const TCommandEnd end = FSession->AutomaticUnload(&exported);
+    if (Globals().CommandLineMode)
+        EndCommandLineRun(UnattendedUnloadExitCode(end, exported));
 }
 
 void TfrmMain::ManualUnload()
 {
-    ShowAbortBar(true);
-    MarkBusy();
-    const int keptEOD = LoggerProfile->EOD;
-    const std::optional<QStringList> typed = Prompter().InputFields(
-        Tr(Mainstrings::ManualSODCaption),
-        {{Tr(Mainstrings::ManualSODPrompt), QString()},
-         {FormatText(Tr(Mainstrings::ManualEODPrompt), {QString::number(keptEOD)}), QString::number(keptEOD)}});
-    const auto pointers = typed && typed->size() == 2 ? ParseManualPointers(typed->at(0), typed->at(1)) : std::nullopt;
-    if (typed && !pointers)
-        Prompter().ShowMessageBox(Tr(Mainstrings::ManualPointersInvalid), TDialogType::Warning, TButton::Ok);
-    // Nothing typed, or nothing valid: nothing was asked of the logger.
-    TCommandEnd end{typed ? TCommandOutcome::Refused : TCommandOutcome::Cancelled, {}, {}};
-    if (pointers) {
-        const int keptSOD = LoggerProfile->SOD;
-        LoggerProfile->SOD = pointers->first;
-        LoggerProfile->EOD = pointers->second;
-        // Pointers that cannot be stored would leave the next unload
-        // unsure where to start: nothing is unloaded then.
-        if (FSession->SaveOpenPointers())
-            end = RunRangeUnload(TUnloadKind::Manual);
-        else
-            LoggerProfile->SOD = keptSOD;
-        // A manual range does not move the automatic unload's end: memory
-        // and profile file both keep the end pointer shown in the prompt.
-        LoggerProfile->EOD = keptEOD;
-        (void)LoggerProfile->SaveUnloadPointers();
-    }
-    ReleaseBusy(end);
-    ShowAbortBar(false);
-}
-
-// Unloads the range the profile's pointers name, reports the result and
-// runs the automatic export; an unload the logger left unanswered closes
-// the connection (a refused or cancelled one keeps it).
-TCommandEnd TfrmMain::RunRangeUnload(TUnloadKind kind)
-{
-    const TResultCode r = RunUnloadFlow(true, kind).Unloaded.Result;
-    TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
-    if (r != TResultCode::Done && r != TResultCode::Cancelled) {
-        if (EndClosesConnection(end))
-            LoggerComms->Disconnect();
-        TellCommandFailure(end);
-    }
-    return end;
+    (void)FSession->ManualUnload();
 }
 
 void TfrmMain::UnloadAll()
 {
-    const std::optional<int> end =
-        UnloadAllEndPointer(LoggerProfile->RecordCapacity, LoggerProfile->Type, LoggerProfile->K6Image.get());
-    if (!end) {
-        Prompter().ShowMessageBox(Tr(Mainstrings::UnloadAllUnknownEnd), TDialogType::Warning, TButton::Ok);
-        return;
-    }
-    ShowAbortBar(true);
-    MarkBusy();
-    LoggerProfile->SOD = 0;
-    LoggerProfile->EOD = *end;
-    TCommandEnd unloaded{TCommandOutcome::Refused, {}, {}};
-    if (FSession->SaveOpenPointers())
-        unloaded = RunRangeUnload(TUnloadKind::All);
-    ReleaseBusy(unloaded);
-    ShowAbortBar(false);
+    (void)FSession->UnloadAll();
 }
 
 void TfrmMain::FetchPointers()
 {
-    MarkBusy();
-    TCommandEnd end = FSession->FetchPointers();
-    if (end.Outcome == TCommandOutcome::Done)
-        SetStatus(this, FormatText(Tr(Mainstrings::EODLabel), {QString::number(LoggerProfile->EOD)}), false, false,
-                  false);
-    else
-        TellCommandFailure(end);
-    ReleaseBusy(end);
+    (void)FSession->FetchPointers();
 }
 
 void TfrmMain::ClearLogs()
 {
-    // Erasing the device's logs cannot be undone: ask first, and keep the
-    // views' refresh timers away from the device while it runs.
-    if (Prompter().AskDestructive(Tr(Mainstrings::ClearLogsConfirm), TDialogType::Confirmation, TButton::YesNo) !=
-        TModalResult::Yes)
-        return;
-    MarkBusy();
-    TCommandEnd end = FSession->ClearLogs();
-    TellCommandFailure(end);
-    ReleaseBusy(end);
+    (void)FSession->ClearLogs();
 }
 
 void TfrmMain::SyncClock()
 {
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    const TZoneInfo info = ZoneInfoAt(zone, DeviceClock().NowUtc());
-    const int offset = SyncClockOffset(LoggerProfile->Type, info, [this](const QString& question) {
-        return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
-    });
-    MarkBusy();
-    TCommandEnd end = FSession->SyncClock(offset);
-    if (end.Outcome != TCommandOutcome::Done)
-        TellCommandFailure(end);
-    ReleaseBusy(end);
-    if (end.Outcome == TCommandOutcome::Done)
+    // Once the clock is set, the logger's clock is shown.
+    if (FSession->SyncClock().Outcome == TCommandOutcome::Done)
         ExecuteAction(142);
 }
-

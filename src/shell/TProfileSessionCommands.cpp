@@ -1,0 +1,222 @@
+// The session's device commands: the unloads, Fetch Pointers, Clear Logs and
+// Sync Clock, each from its question to its told end.
+#include "TProfileSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "Clock.h"
+#include "FormatText.h"
+#include "ForwardingPrompter.h"
+#include "Globals.h"
+#include "RecentProfileCheck.h"
+#include "Registry.h"
+#include "ShellStartup.h"
+#include "RegionalText.h"
+#include "StoreTime.h"
+#include "TConfigFileStore.h"
+#include "TConfigStoreDevice.h"
+#include "ProfileNames.h"
+#include "TProfileCatalogue.h"
+#include "TempProfileName.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TMainDeviceOps.h"
+#include "TPmPelmoraProtocol.h"
+#include "TShellDeviceOps.h"
+#include "Texts.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+
+TCommandEnd TProfileSession::FetchPointers()
+{
+    BeginCommand();
+    // The stored pointers are given up only once the device has answered.
+    const int keptSOD = Profile->SOD;
+    const int keptEOD = Profile->EOD;
+    const TResultCode r = Comms->FetchPointers();
+    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::FetchPointersFailed));
+    if (r != TResultCode::Done) {
+        Profile->SOD = keptSOD;
+        Profile->EOD = keptEOD;
+        (void)Profile->SaveUnloadPointers();
+        if (EndClosesConnection(end))
+            Comms->Disconnect();
+    }
+    if (end.Outcome == TCommandOutcome::Done) {
+        if (Status)
+            Status(FormatText(Tr(Mainstrings::EODLabel), {QString::number(Profile->EOD)}));
+    } else {
+        TellCommandFailure(end);
+    }
+    return EndCommand(end);
+}
+
+TCommandEnd TProfileSession::ClearLogs()
+{
+    // Erasing the device's logs cannot be undone: ask first.
+    if (Prompter().AskDestructive(Tr(Mainstrings::ClearLogsConfirm), TDialogType::Confirmation, TButton::YesNo) !=
+        TModalResult::Yes)
+        return {TCommandOutcome::Cancelled, {}, {}};
+    BeginCommand();
+    const TResultCode r = Comms->ClearLogs();
+    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::ClearLogsFailed));
+    if (EndClosesConnection(end))
+        Comms->Disconnect();
+    TellCommandFailure(end);
+    return EndCommand(end);
+}
+
+TCommandEnd TProfileSession::SyncClock()
+{
+    const TZoneInfo info = ZoneInfoAt(UsedZone(), DeviceClock().NowUtc());
+    const int offset = SyncClockOffset(Profile->Type, info, [this](const QString& question) {
+        return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
+    });
+    BeginCommand();
+    const TResultCode r = Comms->SyncClock(offset);
+    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::SyncClockFailed));
+    if (EndClosesConnection(end))
+        Comms->Disconnect();
+    if (end.Outcome != TCommandOutcome::Done)
+        TellCommandFailure(end);
+    return EndCommand(end);
+}
+
+QString TProfileSession::UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const
+{
+    const QString format =
+        DateFormat.isEmpty() ? ShortDateFormatFullYear(QLocale()) + QLatin1Char(' ') + LongTimeFormatWithoutZone(QLocale())
+                             : DateFormat;
+    return UnloadMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format);
+}
+
+// The unload, the store and the automatic export run as a flow of their
+// own; the session starts it and tells what it says.
+TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind kind)
+{
+    const QTimeZone zone = UsedZone();
+    const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
+    TUnloadFlow flow(*Profile, {Globals().AutoExport, Globals().TimeOption, zone, now});
+    // What is told from here on is the unload's (the manual range's
+    // questions came before).
+    CommandToldAt = ToldCount;
+    flow.OnMessage = [this](const QString& text, TDialogType type) { Tell(text, type); };
+    flow.OnStatus = [this](const QString& text) {
+        if (Status)
+            Status(text);
+    };
+    flow.OnUnloaded = [this, kind](const TUnloadFlow::TUnloaded& u) {
+        if (u.Result != TResultCode::Done)
+            return;
+        const QString text = UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, Profile->Type));
+        if (Status)
+            Status(text);
+        if (kind == TUnloadKind::Automatic)
+            Tell(text, TDialogType::Information);
+        else
+            Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
+    };
+    const TUnloadFlow::TOutcome outcome = flow.Run([this, manual](const TUnloadFlow::TOwedNote& note) {
+        TUnloadFlow::TUnloaded u;
+        u.Stored.emplace();
+        u.Result = Comms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note);
+        return u;
+    });
+    // What shows the store follows it (also what a broken-off unload kept
+    // of what arrived).
+    if (StoreChanged)
+        StoreChanged(outcome);
+    return outcome;
+}
+
+TCommandEnd TProfileSession::AutomaticUnload(bool* exported)
+{
+    BeginCommand(true);
+    const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
+    const TResultCode r = outcome.Unloaded.Result;
+    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::UnloadFailed));
+    if (exported)
+        *exported = outcome.Exported.Ok;
+    if (r == TResultCode::Cancelled) {
+        // A cancelled unattended unload still ends the run, and says so.
+        if (Globals().CommandLineMode)
+            Tell(FormatText(Tr(Mainstrings::UnloadFailed), {ResultText(r)}), TDialogType::Error);
+    } else if (r != TResultCode::Done) {
+        if (EndClosesConnection(end))
+            Comms->Disconnect();
+        TellCommandFailure(end);
+    }
+    return EndCommand(end);
+}
+
+TCommandEnd TProfileSession::ManualUnload()
+{
+    BeginCommand(true);
+    const int keptEOD = Profile->EOD;
+    const std::optional<QStringList> typed = Prompter().InputFields(
+        Tr(Mainstrings::ManualSODCaption),
+        {{Tr(Mainstrings::ManualSODPrompt), QString()},
+         {FormatText(Tr(Mainstrings::ManualEODPrompt), {QString::number(keptEOD)}), QString::number(keptEOD)}});
+    const auto pointers = typed && typed->size() == 2 ? ParseManualPointers(typed->at(0), typed->at(1)) : std::nullopt;
+    if (typed && !pointers)
+        Prompter().ShowMessageBox(Tr(Mainstrings::ManualPointersInvalid), TDialogType::Warning, TButton::Ok);
+    // Nothing typed, or nothing valid: nothing was asked of the logger.
+    TCommandEnd end{typed ? TCommandOutcome::Refused : TCommandOutcome::Cancelled, {}, {}};
+    if (pointers) {
+        const int keptSOD = Profile->SOD;
+        Profile->SOD = pointers->first;
+        Profile->EOD = pointers->second;
+        // Pointers that cannot be stored would leave the next unload
+        // unsure where to start: nothing is unloaded then.
+        if (SaveOpenPointers())
+            end = RunRangeUnload(TUnloadKind::Manual);
+        else
+            Profile->SOD = keptSOD;
+        // A manual range does not move the automatic unload's end: memory
+        // and profile file both keep the end pointer shown in the prompt.
+        Profile->EOD = keptEOD;
+        (void)Profile->SaveUnloadPointers();
+    }
+    return EndCommand(end);
+}
+
+// Unloads the range the profile's pointers name, reports the result and
+// runs the automatic export; an unload the logger left unanswered closes
+// the connection (a refused or cancelled one keeps it).
+TCommandEnd TProfileSession::RunRangeUnload(TUnloadKind kind)
+{
+    const TResultCode r = RunUnloadFlow(true, kind).Unloaded.Result;
+    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::UnloadFailed));
+    if (r != TResultCode::Done && r != TResultCode::Cancelled) {
+        if (EndClosesConnection(end))
+            Comms->Disconnect();
+        TellCommandFailure(end);
+    }
+    return end;
+}
+
+TCommandEnd TProfileSession::UnloadAll()
+{
+    const std::optional<int> last = UnloadAllEndPointer(Profile->RecordCapacity, Profile->Type, Profile->K6Image.get());
+    if (!last) {
+        // Nothing was asked of the logger; the box says why.
+        Prompter().ShowMessageBox(Tr(Mainstrings::UnloadAllUnknownEnd), TDialogType::Warning, TButton::Ok);
+        TCommandEnd end{TCommandOutcome::Refused, {}, {}};
+        end.Told = true;
+        return end;
+    }
+    BeginCommand(true);
+    Profile->SOD = 0;
+    Profile->EOD = *last;
+    TCommandEnd unloaded{TCommandOutcome::Refused, {}, {}};
+    if (SaveOpenPointers())
+        unloaded = RunRangeUnload(TUnloadKind::All);
+    return EndCommand(unloaded);
+}

@@ -1,0 +1,257 @@
+// The session's connection: the device object, the link and the steps that
+// identify and read the logger.
+#include "TProfileSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "Clock.h"
+#include "FormatText.h"
+#include "ForwardingPrompter.h"
+#include "Globals.h"
+#include "RecentProfileCheck.h"
+#include "Registry.h"
+#include "ShellStartup.h"
+#include "RegionalText.h"
+#include "StoreTime.h"
+#include "TConfigFileStore.h"
+#include "TConfigStoreDevice.h"
+#include "ProfileNames.h"
+#include "TProfileCatalogue.h"
+#include "TempProfileName.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TMainDeviceOps.h"
+#include "TPmPelmoraProtocol.h"
+#include "TShellDeviceOps.h"
+#include "Texts.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+
+namespace {
+
+// The reason in "Unable to establish connection" when the link opened but no
+// logger answered on it: where it was looked for.
+QString NoAnswerText(const TConnectionSettings& c)
+{
+    switch (c.Type) {
+    case TConnectionType::TCPClient:
+    case TConnectionType::UDP:
+    case TConnectionType::WiFi:
+        return QStringLiteral("No logger answered at %1 on port %2.").arg(c.IPAddress).arg(c.Port);
+    case TConnectionType::RS232:
+        return QStringLiteral("No logger answered on COM%1 at %2 bit/s.").arg(c.COMPort).arg(c.BaudRate);
+    case TConnectionType::TCPServer:
+        return QStringLiteral("No logger answered on port %1.").arg(c.Port);
+    default:
+        return QStringLiteral("No logger answered.");
+    }
+}
+
+// Serial speeds tried by a scan, in order, with the reply time each needs;
+// every row is tried with two retries.
+struct TScanRow {
+    int BaudRate;
+    int RetryTime; // seconds
+};
+
+constexpr TScanRow kScanRows[] = {{115200, 1}, {38400, 2}, {9600, 3}, {19200, 2}, {4800, 3}, {2400, 3}, {1200, 4}};
+
+constexpr int kScanRetries = 2;
+
+} // namespace
+
+TLoggerCommunication& TProfileSession::MakeComms(TClock& clock, TPrompter& prompter, const QTimeZone& zone,
+                                                 const QString& commandLineParameter)
+{
+    Comms = std::make_shared<TLoggerCommunication>(clock, prompter);
+    const TGlobalSettings& g = Globals();
+    Comms->BaseFolder = g.BaseFolder;
+    Comms->Zone = zone;
+    Comms->CommandLineParameter = commandLineParameter;
+    Comms->UnloadOptions.WriteCSV = g.WriteCSV;
+    Comms->UnloadOptions.CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
+    // The CSV copy's dates in the user's regional form, as the unload's
+    // message gives them.
+    Comms->UnloadOptions.Locale = QLocale();
+    Comms->UnloadOptions.LoggerSOD = g.LoggerSOD;
+    Comms->AbortCheck = [] { return Globals().AbortOperation; };
+    // A link closed on purpose is let go of (whoever shows the session may
+    // wire its own closer over this one).
+    Comms->OnClosed = [this](TLoggerCommunication& comms) { (void)LinkClosedOnPurpose(comms); };
+    return *Comms;
+}
+
+bool TProfileSession::ReopenLink(QString& msg)
+{
+    return Comms && Comms->Connect(true, msg) && Comms->Connected() && msg != QLatin1String("TERMINAL");
+}
+
+bool TProfileSession::ReopenEnded(bool connected, bool aborted, const QString& msg)
+{
+    if (!connected) {
+        if (Comms && Comms->Connected())
+            Comms->Disconnect();
+        if (!aborted)
+            Tell(LinkFailureMessage(msg), TDialogType::Error);
+        return false;
+    }
+    LinkLossTold = false;
+    ClosedAndTold = false;
+    LostPromptPending = false;
+    return true;
+}
+
+TLoggerCommunication& TProfileSession::MakeComms()
+{
+    return MakeComms(DeviceClock(), Prompter(), Zone, CommandLineParameter);
+}
+
+TProfileSession::TConnectEnd TProfileSession::ConnectSteps(bool scan, const TLinkSteps& steps)
+{
+    QString msg;
+    const bool linked = OpenLink(scan, msg, steps);
+    const bool aborted = Globals().AbortOperation;
+    if (!linked) {
+        // A link that could not be opened (a wrong address or port) brings
+        // the connection dialog back; a logger that refused was reached.
+        LinkNotOpened = !aborted && LinkFailureOutcome(msg) == TCommandOutcome::Cut && msg != QLatin1String("TERMINAL");
+        if (!aborted)
+            Tell(LinkFailureMessage(msg), TDialogType::Error);
+        return TConnectEnd::NotLinked;
+    }
+    LinkNotOpened = false;
+    LinkLossTold = false;
+    ClosedAndTold = false;
+    if (Profile->Connection.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL"))
+        return TConnectEnd::Terminal;
+
+    LinkUp();
+    if (StateChanged)
+        StateChanged();
+    if (!ReadDeviceDetails() || !IdentifyLogger())
+        return TConnectEnd::NotGoingOn;
+    if (!Profile->SaveProfile())
+        Tell(Profile->LastError(), TDialogType::Error);
+    LoadProfileList();
+    ProfileOpened(false);
+    {
+        // The identity read, the configuration read it may bring and the
+        // files stored from them.
+        TMainDeviceOps device(*Comms);
+        AfterProfileOpened(Prompter(), DeviceClock(), &device);
+    }
+    if (StateChanged)
+        StateChanged();
+    ReportProfileProblems({SaveWorkingProfile()});
+    NoteRecentProfile(false);
+    (void)Profile->LoadUnloadPointers();
+    ReportProfileProblems({SaveWorkingProfile()});
+    return TConnectEnd::Connected;
+}
+
+TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
+{
+    if (!Profile)
+        return TConnectEnd::NotLinked;
+    BeginConnecting();
+    if (!Comms)
+        MakeComms();
+    if (Comms->Profile() != Profile.get())
+        Comms->InitialiseInterface(*Profile);
+    TLinkSteps steps;
+    steps.Status = [this](const QString& text) {
+        if (Status)
+            Status(text);
+    };
+    steps.Renew = [this] {
+        ReleaseComms(false);
+        MakeComms().InitialiseInterface(*Profile);
+    };
+    steps.Reinitialise = [this] {
+        if (Comms)
+            Comms->InitialiseInterface(*Profile);
+    };
+    const TConnectEnd end = ConnectSteps(scan, steps);
+    EndConnecting();
+    return end;
+}
+
+bool TProfileSession::OpenLink(bool scan, QString& msg, const TLinkSteps& steps)
+{
+    steps.Status(Tr(Mainstrings::Connecting));
+    Comms->Connect(true, msg);
+    steps.Status(QString());
+
+    TConnectionSettings& c = Profile->Connection;
+    if (scan && Comms && !Comms->Connected() && c.Type == TConnectionType::RS232) {
+        const TConnectionSettings own = c;
+        const QString port = QString::number(c.COMPort);
+        c.Retries = kScanRetries;
+        for (const TScanRow& row : kScanRows) {
+            if (!Comms || Comms->Connected())
+                break;
+            c.BaudRate = row.BaudRate;
+            c.RetryTime = row.RetryTime;
+            steps.Renew();
+            steps.Status(FormatText(Tr(Mainstrings::ScanProgress), {port, QString::number(row.BaudRate)}));
+            Comms->Connect(true, msg);
+        }
+        steps.Status(QString());
+        if (Comms && Comms->Connected()) {
+            Globals().QCCOMPort = c.COMPort;
+            Globals().QCBaudRate = c.BaudRate;
+            WriteRegInt(QStringLiteral("QCCOMPort"), c.COMPort);
+            WriteRegInt(QStringLiteral("QCBaudRate"), c.BaudRate);
+        } else {
+            // No speed answered: the profile keeps the settings it came with,
+            // and the next attempt starts from them.
+            c = own;
+            steps.Reinitialise();
+        }
+    }
+    return Comms && Comms->Connected();
+}
+
+TCommandOutcome TProfileSession::LinkFailureOutcome(const QString& msg) const
+{
+    // A logger that answered with a refusal was reached: the link and its
+    // settings are not at fault.
+    if (Comms && Comms->Protocol() && Comms->Protocol()->Status() == commsstatus::Refused)
+        return TCommandOutcome::Refused;
+    return msg.isEmpty() ? TCommandOutcome::Silent : TCommandOutcome::Cut;
+}
+
+QString TProfileSession::LinkFailureMessage(const QString& msg) const
+{
+    if (LinkFailureOutcome(msg) == TCommandOutcome::Refused)
+        return FormatText(Tr(Mainstrings::ConnectRefused), {Comms->Protocol()->LastError()});
+    return FormatText(Tr(Mainstrings::CannotConnect), {msg.isEmpty() ? NoAnswerText(Profile->Connection) : msg});
+}
+
+bool TProfileSession::ReadDeviceDetails()
+{
+    const TResultCode identified = Comms->ReadDeviceDetails();
+    if (identified == TResultCode::Done)
+        return true;
+    const TCommandEnd end = CommandEndOf(identified, Comms.get(), Tr(Loggercommunicationstrings::ReadingDeviceError));
+    // The session ends the connection itself (a model it does not support,
+    // a former K9 the user will not convert, a logger that does not say what
+    // it is): through the link's own closer, so that it is told as what it
+    // is and never as a lost connection.
+    Comms->CloseLink();
+    // A device that is not supported, or declined, has had its message; a
+    // refusal is told as one.
+    if (identified == TResultCode::NoReply)
+        Tell(end.Outcome == TCommandOutcome::Refused
+                   ? OutcomeMessage(end)
+                   : Tr(Loggercommunicationstrings::ReadingDeviceError) + QStringLiteral(": ") + ResultText(identified),
+               TDialogType::Error);
+    return false;
+}

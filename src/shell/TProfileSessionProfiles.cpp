@@ -1,0 +1,482 @@
+// The session's profiles: opening, editing and closing them, the recent list,
+// what is stored of a profile and the identity check of a connection.
+#include "TProfileSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "Clock.h"
+#include "FormatText.h"
+#include "ForwardingPrompter.h"
+#include "Globals.h"
+#include "RecentProfileCheck.h"
+#include "Registry.h"
+#include "ShellStartup.h"
+#include "RegionalText.h"
+#include "StoreTime.h"
+#include "TConfigFileStore.h"
+#include "TConfigStoreDevice.h"
+#include "ProfileNames.h"
+#include "TProfileCatalogue.h"
+#include "TempProfileName.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TMainDeviceOps.h"
+#include "TPmPelmoraProtocol.h"
+#include "TShellDeviceOps.h"
+#include "Texts.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+
+void TProfileSession::CloseProfile()
+{
+    ProfileClosed();
+    ReleaseComms(false);
+    ReplaceProfile(nullptr);
+}
+
+void TProfileSession::TakeOfflineProfile(std::unique_ptr<TLoggerProfile> profile)
+{
+    // The device object referred to the profile being replaced.
+    ReleaseComms(false);
+    // The wizard's profile is stored nowhere yet: it lives under the base
+    // data folder as every profile does, and no stored profile is open any
+    // more, so Quick Connect makes and stores a profile of its own and Edit
+    // stores this one, instead of either working on a profile without a
+    // folder that can never be saved.
+    profile->SetBaseFolder(BaseFolder());
+    ReplaceProfile(std::move(profile));
+    OfflineProfileMade();
+}
+
+void TProfileSession::LoadRecentProfiles()
+{
+    // The cleaned list is stored only when cleaning changed it: writing the
+    // settings file is a flush the start would otherwise wait for.
+    const QString stored = ReadRegString(QStringLiteral("RecentProfiles"), {});
+    RecentProfiles = CleanRecentProfiles(SplitRecentProfiles(stored));
+    if (JoinRecentProfiles(RecentProfiles) != stored)
+        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(RecentProfiles));
+    if (RecentChanged)
+        RecentChanged();
+}
+
+void TProfileSession::StoreRecentProfiles()
+{
+    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(RecentProfiles));
+    if (RecentChanged)
+        RecentChanged();
+}
+
+void TProfileSession::NoteRecentProfile(bool useName)
+{
+    if (!Profile)
+        return;
+    // Without the name the entry is the key the profile is filed under now
+    // (its serial number once filed so), so the entry leads back to it.
+    const QString key = Profile->ProfileKey();
+    const QString entry = useName ? Profile->Name : (key.isEmpty() ? Profile->SerialNo : key);
+    if (entry.isEmpty())
+        return;
+    // One entry per profile: whatever else led to this profile (its name,
+    // its serial number, its key before it was filed) gives way.
+    const QString folder = key.isEmpty() ? RecentProfileFolder(BaseFolder(), entry) : key;
+    RecentProfiles.removeIf([&](const QString& other) {
+        return other == entry || other == Profile->Name || (!Profile->SerialNo.isEmpty() && other == Profile->SerialNo)
+               || (!key.isEmpty() && other == key)
+               || (!folder.isEmpty() && RecentProfileFolder(BaseFolder(), other) == folder);
+    });
+    RecentProfiles.prepend(entry);
+    while (RecentProfiles.size() > kRecentProfiles)
+        RecentProfiles.removeLast();
+    StoreRecentProfiles();
+}
+
+bool TProfileSession::ForgetRecentProfiles(const std::function<bool(const QString& entry)>& which)
+{
+    const qsizetype before = RecentProfiles.size();
+    RecentProfiles.removeIf(which);
+    if (RecentProfiles.size() == before)
+        return false;
+    StoreRecentProfiles();
+    return true;
+}
+
+void TProfileSession::DropStaleRecentProfiles(const std::function<QString(const QString& entry)>& found)
+{
+    // Only what can never be opened again goes: a working profile's entry
+    // (its folder is removed at the next start). An entry whose profile
+    // cannot be found at this moment stays: the data folder may be a share
+    // that is down, or a folder being restored, and a scheduled run of that
+    // profile needs the entry to be one (a run without recent profiles opens
+    // a window). Two entries that lead to one profile (its name and its
+    // serial number, stored by earlier versions) are shown once, at the
+    // place of the first; this runs after the repair pass of the profile
+    // list, which may have finished moving a profile an entry leads to.
+    const QString base = BaseFolder();
+    QStringList folders;
+    (void)ForgetRecentProfiles([&](const QString& entry) {
+        if (entry.isEmpty() || IsWorkingProfileName(entry))
+            return true;
+        const QString folder = found ? found(entry) : RecentProfileFolder(base, entry);
+        if (folder.isEmpty())
+            return false;
+        if (folders.contains(folder))
+            return true;
+        folders << folder;
+        return false;
+    });
+}
+
+void TProfileSession::LoadProfileList()
+{
+    TProfileCatalogue catalogue(BaseFolder());
+    ReportProfileProblems(catalogue.LoadProfileList());
+}
+
+void TProfileSession::ReportProfileProblems(const QStringList& problems)
+{
+    for (const QString& problem : problems) {
+        if (problem.isEmpty() || FReportedProfileProblems.contains(problem))
+            continue;
+        FReportedProfileProblems << problem;
+        Tell(problem, TDialogType::Error);
+    }
+}
+
+QString TProfileSession::BaseFolder() const
+{
+    return Globals().BaseFolder;
+}
+
+std::unique_ptr<TLoggerProfile> TProfileSession::NewProfile() const
+{
+    return std::make_unique<TLoggerProfile>(BaseFolder());
+}
+
+void TProfileSession::MakeProfileFolders()
+{
+    // The folder the profile's files go to: its serial number's once the
+    // device has been filed, else its name's.
+    const QString folder = Profile ? Profile->ProfileFolder() : QString();
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder + QStringLiteral("/Data"));
+    QDir().mkpath(folder + QStringLiteral("/CDS"));
+}
+
+void TProfileSession::RemoveWorkingFolder()
+{
+    // Only a working profile's own folder is ever removed here.
+    if (Profile && IsWorkingProfileName(Profile->Name))
+        (void)RemoveProfileFolder(BaseFolder(), Profile->Name);
+}
+
+QString TProfileSession::SaveWorkingProfile()
+{
+    if (!Profile)
+        return {};
+    TProfileCatalogue catalogue(BaseFolder());
+    // A profile that has just learnt its serial number moves to that folder
+    // now, before anything is stored under the number.
+    if (!catalogue.SaveWorkingProfile(TempProfileName(), *Profile) || !catalogue.FileUnderSerialNumber(*Profile))
+        return catalogue.LastError();
+    // A connection made without a name, once filed under its logger's serial
+    // number, goes by that number (its file says so too).
+    if (IsWorkingProfileName(Profile->Name) && Profile->ProfileKey() == Profile->SerialNo)
+        Profile->Name = Profile->SerialNo;
+    return {};
+}
+
+bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& oldKey)
+{
+    const QString newName = Profile->Name;
+    if (newName.isEmpty() || newName == oldName)
+        return true;
+    TProfileCatalogue catalogue(BaseFolder());
+    if (catalogue.NameInUse(newName, oldKey)) {
+        Tell(FormatText(Tr(Mainstrings::ProfileNameTaken), {newName}), TDialogType::Error);
+        Profile->Name = oldName;
+        return false;
+    }
+    // A profile filed under its name moves with the new name; one filed
+    // under its serial number keeps its folder and only shows the new name.
+    if (!oldKey.isEmpty() && oldKey == oldName && oldKey != Profile->SerialNo
+        && ProfileFolderExists(BaseFolder(), oldKey)) {
+        const QString error = catalogue.RenameProfile(oldKey, newName);
+        if (!error.isEmpty()) {
+            Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,
+                   TDialogType::Error);
+            Profile->Name = oldName;
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool ToldIfNotSaved(const TProfileSession& session, bool saved)
+{
+    if (!saved)
+        session.Tell(FormatText(Tr(Mainstrings::ProfileNotSaved), {session.Profile->LastError()}),
+                       TDialogType::Error);
+    return saved;
+}
+
+} // namespace
+
+bool TProfileSession::SaveOpenProfile()
+{
+    return Profile && ToldIfNotSaved(*this, Profile->SaveProfile());
+}
+
+bool TProfileSession::SaveOpenPointers()
+{
+    return Profile && ToldIfNotSaved(*this, Profile->SaveUnloadPointers());
+}
+
+bool TProfileSession::IdentifyLogger()
+{
+    using TVerdict = TProfileCatalogue::TLoggerCheck::TVerdict;
+    const QString known = Profile->SerialNo;
+    const auto refuse = [&](const QString& text) {
+        // The profile stays as it was stored; nothing of this logger is kept.
+        Profile->SerialNo = known;
+        if (!known.isEmpty())
+            (void)Profile->LoadProfile();
+        // Refused on purpose: closed through the link's own closer, no lost
+        // connection.
+        Comms->CloseLink();
+        Tell(text, TDialogType::Error);
+        return false;
+    };
+    // A logger that does not tell its serial number now does not tell it to
+    // the identity read that follows either: the connection goes on as it
+    // did, without its configuration, and nothing can be unloaded under a
+    // name the logger did not confirm.
+    if (Comms->ReadSerialNumber() != TResultCode::Done)
+        return true;
+    const QString told = Profile->SerialNo;
+    TProfileCatalogue catalogue(BaseFolder());
+    const TProfileCatalogue::TLoggerCheck check = catalogue.CheckLogger(*Profile, known);
+    const QString profileName = Profile->Name;
+    switch (check.Verdict) {
+    case TVerdict::Own:
+        return true;
+    case TVerdict::OtherLogger:
+        return refuse(told.isEmpty() ? FormatText(Tr(Mainstrings::OtherLoggerNoSerialNo), {profileName, known})
+                                     : FormatText(Tr(Mainstrings::OtherLogger), {told, profileName, known}));
+    case TVerdict::KnownLogger:
+        break;
+    }
+    // The logger already has a profile: the connection goes on in that one,
+    // and no second profile of the logger stays listed.
+    if (IsWorkingProfileName(profileName)) {
+        // A connection without a name takes the profile as it is stored
+        // (its name and the settings its own runs use); the working folder
+        // has nothing in it yet.
+        RemoveWorkingFolder();
+        TLoggerProfile stored(BaseFolder());
+        stored.Name = check.Name;
+        stored.SerialNo = told;
+        if (stored.LoadProfile()) {
+            Profile->Name = stored.Name;
+            Profile->Description = stored.Description;
+            Profile->Connection = stored.Connection;
+        } else {
+            Profile->Name = check.Name;
+        }
+        return true;
+    }
+    // A profile made under a new name for it: the new name is the logger's
+    // from now on, and the new, empty profile goes. One that holds files of
+    // its own is left as it is, and the connection does not go on.
+    if (ProfileFolderExists(BaseFolder(), profileName) && !catalogue.HoldsNothing(profileName))
+        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    if (!catalogue.RemoveProfile(profileName))
+        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    if (check.Name != profileName)
+        Tell(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
+               TDialogType::Information);
+    return true;
+}
+
+void TProfileSession::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
+{
+    // The device object holds a reference to the profile it was given: it
+    // may not outlive it.
+    if (Comms && Comms->Profile() && Comms->Profile() != profile.get())
+        ReleaseComms(false);
+    Profile = std::move(profile);
+    if (ProfileReplaced)
+        ProfileReplaced();
+}
+
+bool TProfileSession::OpenProfile(const QString& name, const QString& serialNo, TConfigStoreDevice* device)
+{
+    ProfileClosed();
+    ReplaceProfile(nullptr);
+    ReleaseComms(false);
+    ReplaceProfile(NewProfile());
+    Profile->Name = name;
+    Profile->SerialNo = serialNo;
+    // A profile whose file cannot be read is not taken as open.
+    if (!Profile->LoadProfile()) {
+        Tell(Profile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded) : Profile->LastError(),
+             TDialogType::Error);
+        return false;
+    }
+    AfterProfileOpened(Prompter(), DeviceClock(), device);
+    ProfileOpened(ConfigLoaded);
+    return true;
+}
+
+bool TProfileSession::OpenRecentProfile(const QString& entry, TConfigStoreDevice* device)
+{
+    ReplaceProfile(NewProfile());
+    TProfileCatalogue catalogue(BaseFolder());
+    const TProfileCatalogue::TOpenResult found = catalogue.OpenProfileByName(entry, *Profile);
+    if (!Profile->LoadProfile()) {
+        Tell(Profile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded) : Profile->LastError(),
+             TDialogType::Error);
+        if (found == TProfileCatalogue::TOpenResult::NotFound && QFileInfo(catalogue.FilePath()).isReadable())
+            (void)ForgetRecentProfiles([&](const QString& other) { return other == entry; });
+        ReplaceProfile(nullptr);
+        return false;
+    }
+    NoteRecentProfile(!IsWorkingProfileName(Profile->Name));
+    AfterProfileOpened(Prompter(), DeviceClock(), device);
+    ProfileOpened(ConfigLoaded);
+    return true;
+}
+
+namespace {
+
+void Show(const std::function<void()>& show)
+{
+    if (show)
+        show();
+}
+
+} // namespace
+
+bool TProfileSession::EditProfile(const std::function<std::optional<bool>(TLoggerProfile& profile)>& edit)
+{
+    if (!Profile)
+        return false;
+    const QString oldName = Profile->Name;
+    const QString oldKey = Profile->ProfileKey();
+    const TConnectionSettings oldConnection = Profile->Connection;
+    const int oldCommsAddr = Profile->CommsAddr;
+    const std::optional<bool> ok = edit(*Profile);
+    if (ok && !ApplyProfileRename(oldName, oldKey)) {
+        // A refused edit stores nothing of it: the profile keeps the
+        // connection it had, in the session and in its file.
+        Profile->Connection = oldConnection;
+        Profile->CommsAddr = oldCommsAddr;
+        Show(ShowState);
+        return false;
+    }
+    if (ok) {
+        ProfileOpened(ConfigLoaded);
+        // The entry of the profile as it was gives way to the edited one;
+        // the entries of other profiles stay (the open profile need not be
+        // the first: a working profile has none).
+        (void)ForgetRecentProfiles([&](const QString& entry) {
+            return entry == oldName || (!oldKey.isEmpty() && entry == oldKey);
+        });
+        if (!Profile->Name.isEmpty())
+            NoteRecentProfile(!IsWorkingProfileName(Profile->Name));
+        Show(ShowState);
+        ReleaseComms(false);
+    }
+    SaveOpenProfile();
+    LoadProfileList();
+    Show(ShowState);
+    return true;
+}
+
+void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::function<bool(bool scan)>& connect)
+{
+    const bool editMode = ProfileOpen && Profile;
+    const QString oldName = editMode ? Profile->Name : QString();
+    const QString oldKey = editMode ? Profile->ProfileKey() : QString();
+    const TConnectionSettings oldConnection = editMode ? Profile->Connection : TConnectionSettings{};
+    const int oldCommsAddr = editMode ? Profile->CommsAddr : -3;
+    std::unique_ptr<TLoggerProfile> setAside;
+    if (!editMode) {
+        setAside = std::move(Profile);
+        ReplaceProfile(NewProfile());
+    }
+    const std::optional<bool> scan = edit(*Profile, editMode);
+    // A new profile may not take the name of one that exists: it would
+    // write over that profile's settings.
+    const bool nameTaken = scan && !editMode && !Profile->Name.isEmpty()
+                           && TProfileCatalogue(BaseFolder()).NameInUse(Profile->Name, QString());
+    if (nameTaken)
+        Tell(FormatText(Tr(Mainstrings::ProfileNameTaken), {Profile->Name}), TDialogType::Error);
+    if (!scan || nameTaken) {
+        if (!editMode)
+            ReplaceProfile(std::move(setAside));
+        Show(ShowState);
+        return;
+    }
+    ReleaseComms(false);
+    setAside.reset();
+    const bool named = !Profile->Name.isEmpty();
+    if (named && editMode) {
+        if (!ApplyProfileRename(oldName, oldKey)) {
+            // Refused: nothing of the dialog is stored, nothing connects.
+            Profile->Connection = oldConnection;
+            Profile->CommsAddr = oldCommsAddr;
+            Show(ShowState);
+            return;
+        }
+        MakeProfileFolders();
+        SaveOpenProfile();
+        LoadProfileList();
+        Show(ShowState);
+        connect(*scan);
+    } else if (named) {
+        ProfileOpened(false);
+        MakeProfileFolders();
+        // Without its files the new profile would connect and be lost.
+        if (!SaveOpenProfile() || !SaveOpenPointers()) {
+            Show(ShowState);
+            return;
+        }
+        Show(ShowState);
+        connect(*scan);
+    } else {
+        Profile->Name = TempProfileName();
+        MakeProfileFolders();
+        if (!editMode)
+            Profile->SetLoggerType(0);
+        ProfileOpen = false;
+        Show(ShowState);
+        if (!editMode)
+            ConfigLoaded = false;
+        if (!connect(*scan))
+            RemoveWorkingFolder();
+    }
+}
+
+void TProfileSession::AfterProfileOpened(TPrompter& prompter, TClock& clock, TConfigStoreDevice* device)
+{
+    if (!Profile)
+        return;
+    // The identity read, the configuration read it may bring and the files
+    // stored from them are one command (Retrieve Calibration runs it too).
+    const TLoggerCommunication::TCommand command(Comms.get());
+    if (!command)
+        return;
+    TConfigFileStore store({Globals().EncryptionEnabled, Globals().EncryptionKey}, prompter, clock);
+    store.AfterProfileOpened(Profile.get(), Comms && Comms->Connected() ? device : nullptr, ConfigLoaded);
+}

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QTimeZone>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Clock.h"
+#include "Globals.h"
+#include "PmWire.h"
+#include "Prompter.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TProfileSession.h"
+#include "TSimRig.h"
+#include "TestSupport.h"
+
+// The connection and profile session driven the way a driver without a
+// window drives it (no TfrmMain is made here): against the simulated logger
+// over a loopback TCP socket, each command's outcome is judged by the
+// logger's own counters and request log.
+namespace session_without_the_window_test {
+
+namespace {
+
+constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+constexpr int kSamples = 40;
+
+class SessionWithoutTheWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals() = TGlobalSettings{};
+        FBase = FDir.path() + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        Globals().BaseFolder = FBase;
+        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+        FSession.SetPrompter([this]() -> TPrompter& { return FPrompter; });
+        FSession.Clock = &FClock;
+        FSession.Zone = QTimeZone::utc();
+        FSession.DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        ASSERT_NO_FATAL_FAILURE(StartLogger());
+    }
+    void TearDown() override { Globals() = TGlobalSettings{}; }
+
+    // A simulated logger holding kSamples samples, and the stored profile
+    // "Weir 3" on its port (unloaded from the start).
+    void StartLogger()
+    {
+        // Also a profile folder of its own: nothing of a walk before is
+        // unloaded or filed.
+        FRig.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        FRig = std::make_unique<TSimRig>(FClock, 13, 1);
+        for (int i = 0; i < kSamples; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(i);
+            FRig->Device.Records.push_back(record);
+        }
+        FRig->Device.RecordCapacity = 1000;
+        const TLinkDescription link = FRig->Start(TSimTransport::TcpClient);
+        TLoggerProfile profile(FBase);
+        profile.Name = QStringLiteral("Weir 3");
+        profile.Connection.Type = 5;
+        profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
+        profile.Connection.Port = link.Port;
+        profile.Connection.Retries = 1;
+        profile.Connection.RetryTime = 2;
+        QDir().mkpath(FBase + profile.Name);
+        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+        ASSERT_TRUE(profile.SaveUnloadPointers());
+    }
+
+    void OpenAndConnect()
+    {
+        FPrompter.Clear();
+        ASSERT_TRUE(FSession.OpenProfile(QStringLiteral("Weir 3"), QString()))
+            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_EQ(FSession.State(), TSessionState::ProfileOpen);
+        ASSERT_EQ(FSession.Connect(false), TProfileSession::TConnectEnd::Connected)
+            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_EQ(FSession.State(), TSessionState::ConnectedWithConfig)
+            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    }
+
+    TTempSettings FSettings;
+    QTemporaryDir FDir;
+    QString FBase;
+    TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
+    TScriptedPrompter FPrompter;
+    std::unique_ptr<TSimRig> FRig;
+    TProfileSession FSession;
+    // The error boxes told since the prompter was cleared.
+    QStringList ErrorBoxes() const
+    {
+        QStringList boxes;
+        for (const TScriptedPrompter::TCall& call : FPrompter.Calls())
+            if (call.Kind == QLatin1String("message") && call.Type == TDialogType::Error)
+                boxes << call.Text;
+        return boxes;
+    }
+};
+
+} // namespace
+
+// The whole walk: open, connect, unload, a refused command, disconnect,
+// close. Done is told only when the logger took every request, the refusal
+// only when the logger refused one, and neither closes the link; the
+// program's own Disconnect and close are no lost connection.
+TEST_F(SessionWithoutTheWindowTest, OpensConnectsUnloadsIsRefusedDisconnectsAndCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect());
+    EXPECT_EQ(FSession.Profile->Type, 13);
+
+    // The unload: every request answered, every sample stored once.
+    int refused = FRig->Logger.Counters.Refused;
+    int unloads = FRig->Logger.Counters.ByFunction[PmWire::kFuncUnload];
+    FPrompter.Clear();
+    bool exported = false;
+    const TCommandEnd unloaded = FSession.AutomaticUnload(&exported);
+    EXPECT_EQ(unloaded.Outcome, TCommandOutcome::Done) << OutcomeName(unloaded.Outcome);
+    EXPECT_GT(FRig->Logger.Counters.ByFunction[PmWire::kFuncUnload], unloads);
+    EXPECT_EQ(FRig->Logger.Counters.Refused, refused);
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(FPrompter.Messages().front().startsWith(QStringLiteral("Unload successful (40 samples unloaded)")))
+        << qPrintable(FPrompter.Messages().front());
+    EXPECT_EQ(FSession.LastEnd().Outcome, TCommandOutcome::Done);
+    EXPECT_EQ(FSession.State(), TSessionState::ConnectedWithConfig);
+    const int sod = FSession.Profile->SOD;
+    const int eod = FSession.Profile->EOD;
+
+    // The logger refuses the next request, Clear Logs' one write: one box
+    // that says so, nothing erased, the stored pointers kept, the link up.
+    FRig->Logger.Faults.LoseCountFrom = FRig->Logger.Counters.Requests;
+    FRig->Logger.Faults.NakRequest = 1;
+    refused = FRig->Logger.Counters.Refused;
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::Yes);
+    const TCommandEnd cleared = FSession.ClearLogs();
+    EXPECT_EQ(cleared.Outcome, TCommandOutcome::Refused) << OutcomeName(cleared.Outcome);
+    EXPECT_EQ(FRig->Logger.Counters.Refused, refused + 1);
+    EXPECT_EQ(FRig->Device.LogClears, 0);
+    ASSERT_EQ(ErrorBoxes().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(ErrorBoxes().front().toStdString(), OutcomeMessageClosing(cleared).toStdString());
+    EXPECT_TRUE(ErrorBoxes().front().contains(QStringLiteral("refused"))) << qPrintable(ErrorBoxes().front());
+    EXPECT_EQ(FSession.Profile->SOD, sod);
+    EXPECT_EQ(FSession.Profile->EOD, eod);
+    EXPECT_EQ(FSession.State(), TSessionState::ConnectedWithConfig) << "a refusal is the logger's answer";
+    EXPECT_EQ(FRig->Device.Records.size(), size_t(kSamples)) << "nothing was erased";
+
+    // Disconnect: the link's own closer, nothing told, the profile open.
+    FRig->Logger.Faults.NakRequest = -1;
+    FPrompter.Clear();
+    ASSERT_TRUE(FSession.Disconnect());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FSession.Comms, nullptr);
+    EXPECT_TRUE(FSession.LinkLossTold) << "a close the program made is no lost connection";
+    EXPECT_EQ(FSession.State(), TSessionState::ProfileOpen);
+    EXPECT_TRUE(FPrompter.Messages().isEmpty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+
+    // Close: the session closes and stays so.
+    FSession.Close(nullptr);
+    EXPECT_EQ(FSession.State(), TSessionState::Closing);
+    EXPECT_TRUE(FPrompter.Messages().isEmpty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+}
+
+// Each device command of the session under each answer of the logger:
+// the outcome is the one the logger's log shows, the message the one built
+// for it, and only silence or a cut closes the connection.
+TEST_F(SessionWithoutTheWindowTest, EachCommandsOutcomeIsWhatTheLoggerDid)
+{
+    struct TCommand {
+        const char* Name;
+        quint8 Function; // the request the command cannot do without
+        std::function<TCommandEnd(TProfileSession&, TScriptedPrompter&)> Run;
+    };
+    const TCommand commands[] = {
+        {"Fetch Pointers", PmWire::kFuncRegisters, [](TProfileSession& s, TScriptedPrompter&) { return s.FetchPointers(); }},
+        {"automatic unload", PmWire::kFuncUnload,
+         [](TProfileSession& s, TScriptedPrompter&) { return s.AutomaticUnload(); }},
+        {"Unload All", PmWire::kFuncUnload, [](TProfileSession& s, TScriptedPrompter&) { return s.UnloadAll(); }},
+        {"Sync Clock", PmWire::kFuncSetClock, [](TProfileSession& s, TScriptedPrompter&) { return s.SyncClock(); }},
+        {"Clear Logs", PmWire::kFuncRegisters,
+         [](TProfileSession& s, TScriptedPrompter& p) {
+             p.QueueResult(TModalResult::Yes);
+             return s.ClearLogs();
+         }},
+    };
+    enum class TAnswer { Takes, Refuses, Silent, Drops };
+    const struct {
+        const char* Name;
+        TAnswer Answer;
+        TCommandOutcome Expected;
+    } answers[] = {
+        {"takes every request", TAnswer::Takes, TCommandOutcome::Done},
+        {"refuses the command's request", TAnswer::Refuses, TCommandOutcome::Refused},
+        {"falls silent", TAnswer::Silent, TCommandOutcome::Silent},
+        {"drops the link", TAnswer::Drops, TCommandOutcome::Cut},
+    };
+    for (const TCommand& command : commands)
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(command.Name) + ", the logger " + answer.Name);
+            ASSERT_NO_FATAL_FAILURE(StartLogger());
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect());
+            const int refused = FRig->Logger.Counters.Refused;
+            const int asked = FRig->Logger.Counters.ByFunction[command.Function];
+            const size_t records = FRig->Device.Records.size();
+            const int clears = FRig->Device.LogClears;
+            const bool clearing = std::string(command.Name) == "Clear Logs";
+            switch (answer.Answer) {
+            case TAnswer::Takes:
+                break;
+            case TAnswer::Refuses:
+                FRig->Logger.Faults.NakFunction = command.Function;
+                break;
+            case TAnswer::Silent:
+                FRig->Logger.Faults.Silent = true;
+                break;
+            case TAnswer::Drops:
+                FRig->Logger.Faults.DropAfter = FRig->Logger.Counters.Requests;
+                break;
+            }
+            FPrompter.Clear();
+            const TCommandEnd end = command.Run(FSession, FPrompter);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(end.Outcome, answer.Expected) << OutcomeName(end.Outcome);
+            EXPECT_EQ(FSession.LastEnd().Outcome, end.Outcome);
+            // The logger's own log: a refusal only where it refused, done
+            // only where it answered the command's request.
+            EXPECT_EQ(FRig->Logger.Counters.Refused > refused, answer.Answer == TAnswer::Refuses);
+            if (answer.Answer == TAnswer::Takes)
+                EXPECT_GT(FRig->Logger.Counters.ByFunction[command.Function], asked);
+            // What the command changes on the logger changed only when done.
+            EXPECT_EQ(FRig->Device.LogClears > clears, clearing && answer.Answer == TAnswer::Takes);
+            if (!clearing || answer.Answer != TAnswer::Takes)
+                EXPECT_EQ(FRig->Device.Records.size(), records) << "nothing erased";
+            // The failure's message is the one built for its outcome, told once.
+            const QStringList boxes = ErrorBoxes();
+            if (end.Outcome == TCommandOutcome::Done) {
+                EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('\n')));
+            } else {
+                ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('\n')));
+                EXPECT_TRUE(boxes.front().startsWith(OutcomeMessageClosing(end)))
+                    << qPrintable(boxes.front()) << "\n" << qPrintable(OutcomeMessageClosing(end));
+            }
+            // Only silence or a cut closes the connection.
+            const bool up = FSession.Comms && FSession.Comms->Connected();
+            EXPECT_EQ(up, !EndClosesConnection(end));
+            EXPECT_EQ(FSession.State(), up ? TSessionState::ConnectedWithConfig : TSessionState::ProfileOpen);
+            if (up)
+                EXPECT_TRUE(FSession.Disconnect());
+        }
+}
+
+// Nobody there to answer: a session whose driver named no prompter declines
+// Clear Logs' question, and the logger is asked nothing.
+TEST_F(SessionWithoutTheWindowTest, WithoutAPrompterADestructiveQuestionIsDeclined)
+{
+    TProfileSession session;
+    session.Clock = &FClock;
+    ASSERT_TRUE(session.OpenProfile(QStringLiteral("Weir 3"), QString()));
+    ASSERT_EQ(session.Connect(false), TProfileSession::TConnectEnd::Connected);
+    const int requests = FRig->Logger.Counters.Requests;
+    EXPECT_EQ(session.ClearLogs().Outcome, TCommandOutcome::Cancelled);
+    EXPECT_EQ(FRig->Logger.Counters.Requests, requests);
+    EXPECT_EQ(FRig->Device.LogClears, 0);
+    EXPECT_EQ(FRig->Device.Records.size(), size_t(kSamples));
+    EXPECT_TRUE(session.Disconnect());
+}
+
+} // namespace session_without_the_window_test

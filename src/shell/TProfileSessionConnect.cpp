@@ -44,7 +44,7 @@ QString NoAnswerText(const TConnectionSettings& c)
     case TConnectionType::TCPClient:
     case TConnectionType::UDP:
     case TConnectionType::WiFi:
-        return QStringLiteral("No logger answered at %1 on port %2.").arg(c.IPAddress).arg(c.Port);
+        return QStringLiteral("No logger answered at %1 on port %2.").arg(c.IPAddress, QString::number(c.Port));
     case TConnectionType::RS232:
         return QStringLiteral("No logger answered on COM%1 at %2 bit/s.").arg(c.COMPort).arg(c.BaudRate);
     case TConnectionType::TCPServer:

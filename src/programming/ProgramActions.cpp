@@ -12,6 +12,7 @@
 #include "texts/Programstrings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -107,9 +108,12 @@ std::optional<QString> UnreadableFile(const TProgramFiles& files)
     QStringList all = files.SoftwareFiles;
     if (!files.FirmwareFile.isEmpty())
         all.prepend(files.FirmwareFile);
+    // A file counts as readable only when it opens: the permission bits
+    // say nothing of who reads them, and a file that does not open here
+    // would stop the upgrade after the logger was stopped.
     for (const QString& path : all) {
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable())
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             return path;
     }
     return std::nullopt;

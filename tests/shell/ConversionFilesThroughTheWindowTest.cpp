@@ -5,9 +5,12 @@
 // the device was not changed; the logger stays its model, the link stays.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
 
@@ -15,17 +18,20 @@
 
 #include "PmFrame.h"
 #include "PmWire.h"
+#include "Registry.h"
 #include "SerialPortList.h"
 #include "ShellWindowTest.h"
 #include "NoPermissionOverride.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TSimModels.h"
 #include "TSimModem.h"
 #include "TSimPassThroughLine.h"
 #include "TSimPty.h"
 #include "TSimRig.h"
 #include "TSimXModemReceiver.h"
 #include "TestSupport.h"
+#include "TfrProgramDevice.h"
 #include "TfrmMain.h"
 
 namespace conversion_files_through_the_window_test {
@@ -190,6 +196,102 @@ TEST_F(ConversionFiles, ACatalogueMissingOrUnreadableIsRefusedBeforeTheLoggerCha
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             FWindow.reset();
             rig.Pty()->SetPeer(rig.Logger);
+        }
+    }
+}
+
+// Auto Upgrade on the Programs screen with a device package whose
+// catalogue names a firmware or software file the folder lacks, or holds
+// unreadable: refused before the logger is stopped or sent anything, in
+// one box naming the file.
+TEST_F(ConversionFiles, AnAutoUpgradeWithAFileMissingOrUnreadableChangesNothing)
+{
+    WriteRegInt(QStringLiteral("InstallerLoc"), 1); // no check before the page
+    for (const int type : {12, 13, 17}) {
+        for (const char* name : {"fw.bin", "b1.sw"}) {
+            // A K8 takes its firmware only.
+            if (type == 17 && QByteArray(name) == "b1.sw")
+                continue;
+            for (const bool unreadable : {false, true}) {
+                SCOPED_TRACE(std::to_string(type) + " " + name + (unreadable ? " unreadable" : " missing"));
+                FPrompter.Clear();
+                TSimRig rig(FClock, type, 1);
+                LoadSimModel(rig.Device, 1, true);
+                rig.Device.SetDeviceTime(FClock.NowUtc());
+                const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+                StoreProfile(Tcp(link.Port));
+                FWindow = std::make_unique<TfrmMain>(Services());
+                ASSERT_TRUE(FWindow->ExecuteAction(102));
+                ASSERT_TRUE(FWindow->ExecuteAction(111));
+                ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+                // Every variant and kind of communication the page may detect.
+                QByteArray xml = "<V>";
+                for (const char* model : {"TamrixK4FX", "TamrixK9FX", "TamrixK8"}) {
+                    xml += QByteArray("<") + model + ">";
+                    for (const char* variant : {"Standard", "Camera", "Voice", "Sampler", "Custom"}) {
+                        xml += QByteArray("<") + variant + ">";
+                        for (const char* comms : {"NoModem", "GPRS", "Cellular", "CellSierra", "CellHL85", "Iridium",
+                                                  "Ethernet"})
+                            xml += QByteArray("<") + comms + R"( sw="999" swFiles="b1.sw" fw=")"
+                                   + (QByteArray(model) == "TamrixK8" ? "9.9.9" : "9.99") + R"(" fwFiles="fw.bin"/>)";
+                        xml += QByteArray("</") + variant + ">";
+                    }
+                    xml += QByteArray("</") + model + ">";
+                }
+                xml += "</V>";
+                const QString programs = FBase + QStringLiteral("Programs/");
+                WriteAll(programs + QStringLiteral("CurrentVersions.xml"), xml);
+                WriteAll(programs + QStringLiteral("b1.sw"), QByteArray(300, 'S'));
+                WriteAll(programs + QStringLiteral("fw.bin"), QByteArray(512, 'F'));
+                const QString file = programs + QLatin1String(name);
+                if (unreadable)
+                    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+                else
+                    ASSERT_TRUE(QFile::remove(file));
+                {
+                    const TNoPermissionOverride asUser;
+                    if (unreadable) {
+                        QFile probe(file);
+                        if (probe.open(QIODevice::ReadOnly)) {
+                            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                            FWindow.reset();
+                            continue; // permissions do not stop this user
+                        }
+                    }
+                    ASSERT_TRUE(FWindow->ExecuteAction(202));
+                    auto* screen = dynamic_cast<TfrProgramDevice*>(FWindow->ContentFrame);
+                    ASSERT_NE(screen, nullptr);
+                    ASSERT_TRUE(FWindow->ExecuteAction(221));
+                    ASSERT_EQ(screen->pgcProgram->currentWidget(), screen->tbsAutomatic);
+                    if (screen->cboAutoVariant->isVisible() && screen->cboAutoVariant->currentIndex() < 0)
+                        screen->cboAutoVariant->setCurrentIndex(0);
+                    if (screen->cboAutoType->isVisible() && screen->cboAutoType->currentIndex() < 0)
+                        screen->cboAutoType->setCurrentIndex(0);
+                    ASSERT_TRUE(screen->btnAutoOK->isEnabled());
+                    FPrompter.Clear();
+                    for (int i = 0; i < 2; ++i)
+                        FPrompter.QueueResult(TModalResult::Yes); // firmware, software
+                    rig.Logger.RequestLog.clear();
+                    rig.Device.Writes.clear();
+                    screen->btnAutoOK->click();
+                    QCoreApplication::processEvents();
+                }
+                QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                for (const TPmFrame& request : rig.Logger.RequestLog)
+                    EXPECT_TRUE(request.Class == PmWire::kClassRead || request.Class == PmWire::kClassDatabaseRead)
+                        << "function " << int(request.Function) << " class " << int(request.Class);
+                EXPECT_TRUE(rig.Device.Writes.empty()) << "nothing was written to the logger";
+                EXPECT_TRUE(rig.Device.Firmware.isEmpty());
+                EXPECT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+                const QStringList boxes = FPrompter.Messages();
+                const QString all = boxes.join(QLatin1Char('\n'));
+                ASSERT_FALSE(boxes.isEmpty());
+                EXPECT_TRUE(boxes.last().contains(QDir::toNativeSeparators(file))) << qPrintable(all);
+                EXPECT_TRUE(boxes.last().contains(QLatin1String("Nothing was sent to the device"))) << qPrintable(all);
+                for (const QString& box : boxes)
+                    EXPECT_FALSE(box.contains(QLatin1String("failed"))) << qPrintable(all);
+                FWindow.reset();
+            }
         }
     }
 }

@@ -1019,13 +1019,15 @@ void TfrmMain::ShowConnectionLostPrompt()
     // A command that is running reports its own failure (an editor's failed
     // Send offers its own reconnection), so the loss counts as told.
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
-    if (!LostPromptApplies(State()) || commandRunning || FClosedAndTold) {
+    // A cut the running command told in a box of its own (an editor's "send
+    // the configuration again?" answered No) is not asked about again.
+    const bool toldByCommand = FLostToldAt >= 0 && FToldCount != FLostToldAt;
+    if (!LostPromptApplies(State()) || commandRunning || FClosedAndTold || toldByCommand) {
         // Nothing is asked, so nothing is pending: a stale flag would make the
         // next Quick Connect reconnect without its dialog.
         LostPromptPending = false;
         // A link that dropped while nothing ran is still told, once; one
         // the running command told in a box of its own is told.
-        const bool toldByCommand = FLostToldAt >= 0 && FToldCount != FLostToldAt;
         FLostToldAt = -1;
         if (toldByCommand)
             FLinkLossTold = true;

@@ -23,6 +23,7 @@
 #include "StoreTime.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TMainStatusBar.h"
 #include "TSampleStore.h"
 #include "TSimRig.h"
 #include "TfrmMain.h"
@@ -168,6 +169,46 @@ void K8Pointers::ExpectUnloadsToldAsThePointersName(const TCase (&cases)[N])
             EXPECT_TRUE(window.LoggerComms->Connected()) << "the logger answered: the link stays";
             FWindow.reset();
         }
+    }
+}
+
+// Fetch Pointers whose logger answers with crossed pointers, or refuses
+// the pointer read: nothing was fetched, so the profile's pointers are
+// what they were (in memory and as the next session reads them), as the
+// box says.
+TEST_F(K8Pointers, AFetchThatGotNoPointersKeepsTheProfilesPointers)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "crossed");
+        FPrompter.Clear();
+        TSimRig rig(FClock, 17, 1);
+        Prepare(rig);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        window.LoggerProfile->SOD = 12;
+        window.LoggerProfile->EOD = 30;
+        ASSERT_TRUE(window.LoggerProfile->SaveUnloadPointers());
+        if (refused) {
+            rig.Logger.Faults.NakFunction = PmWire::kFuncRegisters;
+        } else {
+            PointersRead(rig, 30, 20);
+        }
+        FPrompter.Clear();
+        window.ExecuteAction(133);
+        QCoreApplication::processEvents();
+        rig.Logger.Faults = TSimFaults{};
+        const QString all = FPrompter.Messages().join(QLatin1Char('\n'));
+        EXPECT_EQ(FPrompter.Messages().size(), 1) << qPrintable(all);
+        EXPECT_FALSE(window.Status()->Message().startsWith(QLatin1String("Fetch Pointers successful")));
+        EXPECT_EQ(window.LoggerProfile->SOD, 12) << qPrintable(all);
+        EXPECT_EQ(window.LoggerProfile->EOD, 30) << qPrintable(all);
+        TLoggerProfile stored(FBase);
+        stored.Name = window.LoggerProfile->Name;
+        stored.SerialNo = window.LoggerProfile->SerialNo;
+        ASSERT_TRUE(stored.LoadUnloadPointers());
+        EXPECT_EQ(stored.SOD, 12);
+        EXPECT_EQ(stored.EOD, 30);
+        FWindow.reset();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 
@@ -198,6 +199,55 @@ TEST_F(ConversionFiles, ACatalogueMissingOrUnreadableIsRefusedBeforeTheLoggerCha
             rig.Pty()->SetPeer(rig.Logger);
         }
     }
+}
+
+// Disconnect, the conversion again, Connect and the window's close pressed
+// while the K4's conversion waits on its first write: no second exchange
+// starts under the first, no close the user made is told as a lost link,
+// "complete" is said only of a logger that became the new model, and the
+// window is left with a way on.
+TEST_F(ConversionFiles, PressesWhileAConversionWaitsStartNothingSecond)
+{
+    TSimRig rig(FClock, 8, 1);
+    TSimModem modem;
+    modem.VersionAnswer = "R7.46.0 Q26Elite";
+    TSimXModemReceiver receiver;
+    receiver.RepeatStartMs = 20;
+    TSimPassThroughLine line{rig.Logger, rig.Device, modem, receiver};
+    ASSERT_NO_FATAL_FAILURE(Connect(rig, line));
+    TfrmMain& window = *FWindow;
+    (void)WritePackage();
+    rig.Logger.Faults.HoldMs = 20;
+    bool pressed = false;
+    rig.Logger.OnUnanswered = [&](const TPmFrame& request) {
+        if (pressed || request.Class == PmWire::kClassRead || request.Class == PmWire::kClassDatabaseRead)
+            return;
+        pressed = true;
+        QTimer::singleShot(0, &window, [&window] {
+            for (const int tag : {112, 305, 111, 113, 202})
+                window.Action(tag)->trigger();
+            window.close();
+        });
+    };
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::Yes);
+    window.ExecuteAction(305);
+    QCoreApplication::processEvents();
+    rig.Logger.Faults.HoldMs = 0;
+    rig.Logger.OnUnanswered = nullptr;
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(rig.Logger.Counters.Overlaps, 0);
+    const QString all = FPrompter.Messages().join(QLatin1Char('\n'));
+    EXPECT_FALSE(all.contains(QLatin1String("was lost"))) << qPrintable(all);
+    if (all.contains(QLatin1String("now complete")))
+        EXPECT_EQ(rig.Device.LoggerType, 12) << qPrintable(all);
+    window.UpdateAllActions();
+    if (window.LoggerComms && window.LoggerComms->Connected())
+        EXPECT_TRUE(window.Action(112)->isEnabled()) << qPrintable(all);
+    else
+        EXPECT_TRUE(window.Action(111)->isEnabled() || window.Action(113)->isEnabled()) << qPrintable(all);
+    FWindow.reset();
+    rig.Pty()->SetPeer(rig.Logger);
 }
 
 // Auto Upgrade on the Programs screen with a device package whose

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // Upgrade to K9FX and Upgrade to K4FX pressed in the window with a device
 // package that lacks one of its files, or holds one that cannot be read:
 // refused before the first request that changes the logger (the simulated

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // Check for New Versions with the installer folder as the source
 // (InstallerLoc 2), pressed in the main window and on the Programs screen
 // of a connected logger, when the folder cannot give an answer: missing, a

@@ -8,6 +8,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "Texts.h"
+#include "UpdatePaths.h"
 #include "UpgradeFiles.h"
 #include "texts/Programstrings.h"
 
@@ -399,6 +400,19 @@ TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& p
     const QString modelText = k9 ? QStringLiteral("Tamrix K9FX") : QStringLiteral("Tamrix K4FX");
     if (!comms.Profile())
         return TResultCode::BadArgument;
+    // The package's catalogue names every other file: without it there is
+    // no package (one box says so), and one that cannot be read is refused
+    // in one box naming it, before anything else is asked.
+    const QString catalogue = QDir(programsFolder).filePath(QString::fromLatin1(kCatalogueFileName));
+    if (!QFileInfo::exists(catalogue)) {
+        prompter.ShowMessageBox(Filled(Programmingstrings::ConversionFilesMissing, modelText), TDialogType::Error,
+                                TButton::Ok);
+        return TResultCode::BadArgument;
+    }
+    if (const std::optional<QString> refusal = UnreadableFileRefusal(catalogue)) {
+        prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
+        return TResultCode::BadArgument;
+    }
     QString openAT;
     if (k9)
         openAT = GetOpenATFiles(programsFolder, prompter);

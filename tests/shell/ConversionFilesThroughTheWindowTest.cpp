@@ -155,8 +155,9 @@ TEST_F(ConversionFiles, AFileMissingOrUnreadableIsRefusedBeforeTheLoggerChanges)
     }
 }
 
-// The catalogue itself missing or unreadable: refused before the logger
-// changes, and the device is said to be unchanged.
+// The catalogue itself missing (no package) or unreadable: refused before
+// the logger changes, in one box (naming the catalogue it cannot read) that
+// says the device is unchanged.
 TEST_F(ConversionFiles, ACatalogueMissingOrUnreadableIsRefusedBeforeTheLoggerChanges)
 {
     for (const bool unreadable : {false, true}) {
@@ -192,9 +193,19 @@ TEST_F(ConversionFiles, ACatalogueMissingOrUnreadableIsRefusedBeforeTheLoggerCha
             EXPECT_TRUE(rig.Device.Writes.empty());
             EXPECT_EQ(rig.Device.LoggerType, type);
             EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
-            const QString all = FPrompter.Messages().join(QLatin1Char('\n'));
-            EXPECT_TRUE(all.contains(QLatin1String("has not been changed")) || all.contains(QLatin1String("was not changed")))
-                << qPrintable(all);
+            // The question, then one box: no package at all, or the
+            // catalogue named as a file that cannot be read.
+            const QStringList boxes = FPrompter.Messages();
+            ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('\n')));
+            if (unreadable)
+                EXPECT_EQ(boxes.last(),
+                          QStringLiteral("This file cannot be read:\r\n\r\n%1\r\n\r\nThe device was not changed.")
+                              .arg(QDir::toNativeSeparators(file)));
+            else
+                EXPECT_TRUE(boxes.last().startsWith(QLatin1String("The device package does not hold every file needed")))
+                    << qPrintable(boxes.last());
+            EXPECT_TRUE(boxes.last().contains(QLatin1String("not been changed"))
+                        || boxes.last().contains(QLatin1String("was not changed")));
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             FWindow.reset();
             rig.Pty()->SetPeer(rig.Logger);

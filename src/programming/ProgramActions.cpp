@@ -8,10 +8,12 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "Texts.h"
+#include "UpdatePaths.h"
 #include "UpgradeFiles.h"
 #include "texts/Programstrings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -107,9 +109,12 @@ std::optional<QString> UnreadableFile(const TProgramFiles& files)
     QStringList all = files.SoftwareFiles;
     if (!files.FirmwareFile.isEmpty())
         all.prepend(files.FirmwareFile);
+    // A file counts as readable only when it opens: the permission bits
+    // say nothing of who reads them, and a file that does not open here
+    // would stop the upgrade after the logger was stopped.
     for (const QString& path : all) {
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable())
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             return path;
     }
     return std::nullopt;
@@ -395,6 +400,19 @@ TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& p
     const QString modelText = k9 ? QStringLiteral("Tamrix K9FX") : QStringLiteral("Tamrix K4FX");
     if (!comms.Profile())
         return TResultCode::BadArgument;
+    // The package's catalogue names every other file: without it there is
+    // no package (one box says so), and one that cannot be read is refused
+    // in one box naming it, before anything else is asked.
+    const QString catalogue = QDir(programsFolder).filePath(QString::fromLatin1(kCatalogueFileName));
+    if (!QFileInfo::exists(catalogue)) {
+        prompter.ShowMessageBox(Filled(Programmingstrings::ConversionFilesMissing, modelText), TDialogType::Error,
+                                TButton::Ok);
+        return TResultCode::BadArgument;
+    }
+    if (const std::optional<QString> refusal = UnreadableFileRefusal(catalogue)) {
+        prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
+        return TResultCode::BadArgument;
+    }
     QString openAT;
     if (k9)
         openAT = GetOpenATFiles(programsFolder, prompter);

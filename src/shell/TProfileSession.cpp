@@ -311,14 +311,16 @@ bool TProfileSession::TellUntoldFailure(bool toldByText)
 
 bool TProfileSession::TellLostLink(bool promptApplies, bool commandRunning)
 {
-    if (promptApplies && !commandRunning && !ClosedAndTold)
+    // A cut the running command told in a box of its own (an editor's "send
+    // the configuration again?" answered No) is not asked about again.
+    const bool toldByCommand = LostToldAt >= 0 && ToldCount != LostToldAt;
+    if (promptApplies && !commandRunning && !ClosedAndTold && !toldByCommand)
         return true;
     // Nothing is asked, so nothing is pending: a stale flag would make the
     // next Quick Connect reconnect without its dialog.
     LostPromptPending = false;
     // A link that dropped while nothing ran is still told, once; one the
     // running command told in a box of its own is told.
-    const bool toldByCommand = LostToldAt >= 0 && ToldCount != LostToldAt;
     LostToldAt = -1;
     if (toldByCommand)
         LinkLossTold = true;

@@ -216,8 +216,12 @@ TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QStr
         return {TPackageState::Newer, {}, {}};
     TUpdateCatalogue reference;
     const TUpdateCatalogue::TReadResult read = reference.Load(JoinPath(installerFolder, kCatalogue));
+    // A catalogue the folder holds but that cannot be read compared
+    // nothing either: said naming the file, never taken for "nothing new".
     if (read.Error != TCatalogueError::None)
-        return {TPackageState::Failed, {}, QStringLiteral("installer folder catalogue: ") + read.Message};
+        return {TPackageState::NotCompared, {},
+                FormatText(Tr(Updatestrings::InstallerCatalogueUnreadable),
+                           {QDir::toNativeSeparators(JoinPath(installerFolder, kCatalogue)), read.Message})};
     return {PackageIsNewer(local, reference, model, true) ? TPackageState::Newer : TPackageState::Current, {}, {}};
 }
 

@@ -26,6 +26,9 @@ inline constexpr TText InstallerFolderNotSet{
 inline constexpr TText InstallerFolderWithoutPackage{
     "Updatestrings", "InstallerFolderWithoutPackage",
     "The installer folder does not hold the device package (%s):\n\n%s\n\nNo versions were compared."};
+inline constexpr TText InstallerCatalogueUnreadable{
+    "Updatestrings", "InstallerCatalogueUnreadable",
+    "The catalogue in the installer folder cannot be read:\n\n%s\n\n%s\n\nNo versions were compared."};
 inline constexpr TText InstallerDownloaded{"Updatestrings", "InstallerDownloaded",
                                            "Installer downloaded successfully to:\n\n%s"};
 } // namespace Updatestrings

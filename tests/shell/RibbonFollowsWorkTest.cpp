@@ -37,6 +37,7 @@
 #include "TSimRig.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "HookedPrompter.h"
 #include "ShellWindowTest.h"
 #include "TfrmMain.h"
 
@@ -51,77 +52,6 @@ constexpr int kConnect = 111;
 constexpr int kDisconnect = 112;
 constexpr int kSendConfig = 211;
 constexpr int kDiscardChanges = 212;
-
-// The window's prompter: it records and answers as the scripted one does,
-// and lets a test act while a message is up (the user mending the line
-// before answering, say). With InABox every message is also a real modal
-// message box, whose button of the scripted answer is pressed once it is
-// up: the window handles its events in the box's own loop meanwhile.
-class THookedPrompter final : public TPrompter {
-public:
-    explicit THookedPrompter(TScriptedPrompter& inner) : FInner(inner) {}
-    std::function<void(const QString&)> OnMessage;
-    bool InABox = false;
-
-    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override
-    {
-        if (OnMessage)
-            OnMessage(text);
-        return Boxed(text, type, buttons, FInner.ShowMessageBox(text, type, buttons, helpContext));
-    }
-    int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
-                                   const QList<TButtonCaption>& captions) override
-    {
-        if (OnMessage)
-            OnMessage(text);
-        return Boxed(text, type, buttons, FInner.ShowMessageBoxWithCaptions(text, type, buttons, captions));
-    }
-    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
-    {
-        if (OnMessage)
-            OnMessage(text);
-        return Boxed(text, type, buttons, FInner.ShowMessageBoxWithDefault(text, type, buttons, defaultButton));
-    }
-    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
-                                    bool password = false) override
-    {
-        return FInner.InputBox(caption, prompt, defaultValue, password);
-    }
-    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
-    {
-        return FInner.OpenFileName(caption, directory, filter);
-    }
-    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override
-    {
-        return FInner.SaveFileName(caption, directory, filter);
-    }
-    QString ExistingDirectory(const QString& caption, const QString& directory) override
-    {
-        return FInner.ExistingDirectory(caption, directory);
-    }
-
-private:
-    int Boxed(const QString& text, TDialogType type, int buttons, int answer)
-    {
-        if (!InABox)
-            return answer;
-        const QMessageBox::StandardButton press = answer == TModalResult::Yes  ? QMessageBox::Yes
-                                                  : answer == TModalResult::No ? QMessageBox::No
-                                                  : answer == TModalResult::Cancel ? QMessageBox::Cancel
-                                                                                   : QMessageBox::Ok;
-        QTimer presser;
-        presser.setInterval(0);
-        QObject::connect(&presser, &QTimer::timeout, [press] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (QAbstractButton* button = box ? box->button(press) : nullptr)
-                button->click();
-        });
-        presser.start();
-        return TGuiPrompter().ShowMessageBox(text, type, buttons);
-    }
-
-    TScriptedPrompter& FInner;
-};
 
 class RibbonFollowsWorkTest : public ShellWindowTest {
 protected:

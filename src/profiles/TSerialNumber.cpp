@@ -45,11 +45,11 @@ TSerialNumber::TParsed TSerialNumber::Check(const QString& text, int width, cons
                           .arg(encoded.Bytes.size())
                           .arg(text)
                           .arg(width));
-    if (IsWorkingProfileName(text))
+    if (HasWorkingProfileForm(text))
         return refuse(TRefusal::WorkingProfileName,
                       QStringLiteral("\"%1\" holds \"%2\", the form of a working profile's name (\"temp\" followed by "
-                                     "digits), whose folder is removed at the next start. A device cannot go by this "
-                                     "number.")
+                                     "digits, in any letter case), whose folder is removed at the next start. A device "
+                                     "cannot go by this number.")
                           .arg(field, text));
     if (!IsValidProfileName(text) || !std::all_of(text.begin(), text.end(), IsValidNameChar))
         return refuse(TRefusal::NotAFolderName,

@@ -14,6 +14,7 @@ const char* const kDefaultPassword = "wexlorn842tjb";
 const char* const kDefaultConnectOptions =
     "sslmode=prefer;connect_timeout=15;keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3";
 const int kDefaultPort = 5432;
+const int kMaxPort = 65535;
 const int kDefaultStatementTimeoutS = 30;
 const int kMaxStatementTimeoutS = 600;
 
@@ -53,7 +54,24 @@ TManufacturingDbSettings LoadManufacturingDbSettings(const QString& baseFolder)
     }
     s.SQLiteFile = ReadKeyString(*key, L("SQLiteFile"), baseFolder + L("Manufacturing/Manufacturing.sqlite"));
     s.Host = ReadKeyString(*key, L("Host"), L("localhost"));
-    s.Port = ReadKeyInt(*key, L("Port"), kDefaultPort);
+    // The server's port is read by a parser as well: a value that is no
+    // port number never becomes the default port, where another server
+    // could take the records. Only a PostgreSQL database uses it.
+    if (key->contains(L("Port"))) {
+        const std::optional<int> number = TryReadKeyInt(*key, L("Port"));
+        const QString text = number ? QString::number(*number) : ReadKeyString(*key, L("Port"), QString());
+        bool ok = false;
+        const int port = number ? *number : text.toInt(&ok);
+        if ((number || (ok && text == QString::number(port))) && port >= 1 && port <= kMaxPort) {
+            s.Port = port;
+        } else if (s.Engine == TDbEngine::PostgreSQL && s.Refusal.isEmpty()) {
+            s.Refusal = QStringLiteral("The setting %1/Port is \"%2\", which is no port number (1 to %3). Nothing is "
+                                       "stored in the manufacturing database until the setting is corrected.")
+                            .arg(L(kManufacturingDbGroup), text)
+                            .arg(kMaxPort);
+            qWarning("%s", qPrintable(s.Refusal));
+        }
+    }
     s.DatabaseName = ReadKeyString(*key, L("Database"), L(kDefaultLogin));
     s.UserName = ReadKeyString(*key, L("UserName"), L(kDefaultLogin));
     s.Password = ReadKeyString(*key, L("Password"), L(kDefaultPassword));

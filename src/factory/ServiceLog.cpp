@@ -124,11 +124,14 @@ std::optional<TValidationRange> ValidationRange(quint16 code)
 
 namespace {
 // A reading outside centre ± tolerance fails its point; so does one that is
-// not a number (or a centre or tolerance made from one): no comparison with
-// NaN is true, so the band is tested as "inside", never as "outside".
+// not a finite number, and one whose centre or tolerance was made from such
+// a reading (an infinite first reference would give every logger reading an
+// infinite tolerance, and pass it).
 bool FailsPoint(double reading, double centre, double tolerance)
 {
-    return !(reading <= centre + tolerance && reading >= centre - tolerance);
+    if (!std::isfinite(reading) || !std::isfinite(centre) || !std::isfinite(tolerance))
+        return true;
+    return reading > centre + tolerance || reading < centre - tolerance;
 }
 } // namespace
 

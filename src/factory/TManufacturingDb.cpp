@@ -947,11 +947,12 @@ TDbResult<std::vector<TValidationPairRow>> TManufacturingDb::ValidationPairs(int
 
 TDbStatus TManufacturingDb::AddValidationPair(const TValidationPairRow& row)
 {
-    // A reading that is not a number is stored as no value on both engines
-    // (SQLite would turn it into one, PostgreSQL keep it), and read back as
-    // not a number; its point's flag says it failed.
+    // A reading that is not a finite number (not a number, or infinite) is
+    // stored as no value on both engines (SQLite would turn a NaN into one,
+    // PostgreSQL keep it), and read back as not a number; its point's flag
+    // says it failed.
     const auto reading = [](double value) {
-        return std::isnan(value) ? QVariant(QMetaType::fromType<double>()) : QVariant(value);
+        return std::isfinite(value) ? QVariant(value) : QVariant(QMetaType::fromType<double>());
     };
     if (row.Measured)
         return Exec(kInsertPairMeasured, {{"Nominal", row.Nominal},

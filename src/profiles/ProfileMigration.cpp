@@ -101,9 +101,13 @@ int CleanTempProfiles(const QString& baseFolder)
             continue;
         if (RemoveProfileFolder(baseFolder, name) != TFolderResult::Done)
             continue;
+        // The list ignores letter case: an entry keyed "TEMP123" is another
+        // profile's, not this working folder's, and stays.
         catalogue.BeginUpdate();
-        catalogue.EraseSection(name);
-        catalogue.DeleteKey(QStringLiteral("Profiles"), name);
+        if (catalogue.ReadSections().contains(name, Qt::CaseSensitive))
+            catalogue.EraseSection(name);
+        if (catalogue.ReadSection(QStringLiteral("Profiles")).contains(name, Qt::CaseSensitive))
+            catalogue.DeleteKey(QStringLiteral("Profiles"), name);
         (void)catalogue.EndUpdate();
         ++removed;
     }

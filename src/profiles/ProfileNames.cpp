@@ -57,6 +57,11 @@ bool IsWorkingProfileName(const QString& name)
     return true;
 }
 
+bool HasWorkingProfileForm(const QString& name)
+{
+    return IsWorkingProfileName(name.toLower());
+}
+
 QString WorkingProfileName(qint64 processId)
 {
     return QStringLiteral("temp") + QString::number(processId);

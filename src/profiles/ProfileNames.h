@@ -32,6 +32,9 @@ enum class TProfileNameCheck { Good, Missing, Invalid };
 // is named exactly "temp" followed by decimal digits; "Temperature site" is an
 // ordinary profile.
 [[nodiscard]] bool IsWorkingProfileName(const QString& name);
+// The working profile's form in any letter case ("TEMP123"): the profile
+// list ignores case, so such a key is the working profile's entry too.
+[[nodiscard]] bool HasWorkingProfileForm(const QString& name);
 [[nodiscard]] QString WorkingProfileName(qint64 processId);
 
 // base + name when name is valid, else the empty text.

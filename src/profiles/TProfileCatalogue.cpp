@@ -254,7 +254,9 @@ QStringList TProfileCatalogue::LoadProfileList()
             continue;
         if (IsWorkingProfileName(key))
             continue; // filed by SaveWorkingProfile, not here
-        if (!IsValidProfileName(serial)) {
+        // A number a device cannot go by (a working profile's form among
+        // them) files nothing: its folder would be removed at the next start.
+        if (!IsValidProfileName(serial) || HasWorkingProfileForm(serial)) {
             problems << QStringLiteral("Profile \"%1\" names the serial number \"%2\", which is no valid folder name")
                             .arg(key, serial);
             continue;
@@ -328,7 +330,7 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
     const QString serial = StoredSerial(FBaseFolder, workingName);
     if (serial.isEmpty())
         return true;
-    if (!IsValidProfileName(serial) || IsWorkingProfileName(serial)) {
+    if (!IsValidProfileName(serial) || HasWorkingProfileForm(serial)) {
         FLastError = QStringLiteral("The serial number \"%1\" cannot be used as a profile folder name").arg(serial);
         return false;
     }

@@ -42,11 +42,11 @@ TSerialNumber::TParsed TSerialNumber::Check(const QString& text, int width, cons
                       QStringLiteral("\"%1\" holds %2 characters (\"%3\"), but this logger keeps at most %4 in its "
                                      "serial number.")
                           .arg(field, QString::number(encoded.Bytes.size()), text, QString::number(width)));
-    if (IsWorkingProfileName(text))
+    if (HasWorkingProfileForm(text))
         return refuse(TRefusal::WorkingProfileName,
                       QStringLiteral("\"%1\" holds \"%2\", the form of a working profile's name (\"temp\" followed by "
-                                     "digits), whose folder is removed at the next start. A device cannot go by this "
-                                     "number.")
+                                     "digits, in any letter case), whose folder is removed at the next start. A device "
+                                     "cannot go by this number.")
                           .arg(field, text));
     if (!IsValidProfileName(text) || !std::all_of(text.begin(), text.end(), IsValidNameChar))
         return refuse(TRefusal::NotAFolderName,

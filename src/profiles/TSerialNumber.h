@@ -14,8 +14,9 @@
 // - a number longer than the model keeps: the Tamrix K8 family holds 8
 //   characters in its calibration table, every other model 16 in its
 //   calibration block; a longer one would be cut and name another device;
-// - the form of a working profile's name ("temp" and digits): its folder
-//   would be taken for a leftover and removed at the next start;
+// - the form of a working profile's name ("temp" and digits, in any letter
+//   case, as the profile list compares keys): its folder would be taken for
+//   a leftover and removed at the next start;
 // - a character the logger's code page (Windows-1252) cannot hold, or one
 //   a folder name cannot hold (a path separator, a control character, a
 //   blank at either end).

@@ -12,8 +12,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimeZone>
+
+#include <utility>
+#include <vector>
 
 namespace customer_data_test {
 
@@ -49,10 +54,10 @@ protected:
     }
 
     void ShowFrame(bool withProfile = true) { Show(Frame, withProfile); }
-    void Show(TfrmCustomerData& frame, bool withProfile)
+    void Show(TfrmCustomerData& frame, bool withProfile, const QTimeZone& zone = QTimeZone::utc())
     {
         frame.WindowPrompter = &Prompter;
-        frame.WindowZone = QTimeZone::utc();
+        frame.WindowZone = zone;
         frame.LoggerProfile = withProfile ? &Profile : nullptr;
         frame.Database.UseSettings(Settings);
         frame.Initialise();
@@ -366,6 +371,135 @@ TEST_P(CustomerDataTest, AViewOnADeviceWithoutARecordOpensEmpty)
         QTest::mouseClick(Find<QPushButton>(frame, "btnUpdate"), Qt::LeftButton);
         EXPECT_EQ(Prompter.Messages().size(), 1);
         EXPECT_EQ(SaleRecords(), before);
+    }
+}
+
+// A date typed into the date box as the user does: off "Not recorded" with
+// the arrow key, then the year, the month and the day, each over its part.
+void TypeDate(QDateEdit* box, const QDate& date)
+{
+    box->setFocus();
+    if (box->date() == box->minimumDate())
+        QTest::keyClick(box, Qt::Key_Up);
+    const std::pair<QDateTimeEdit::Section, const char*> parts[] = {
+        {QDateTimeEdit::YearSection, "yyyy"}, {QDateTimeEdit::MonthSection, "MM"}, {QDateTimeEdit::DaySection, "dd"}};
+    for (const auto& [section, format] : parts) {
+        box->setSelectedSection(section);
+        QTest::keyClicks(box, date.toString(QString::fromLatin1(format)));
+    }
+}
+
+// The date sold is a calendar date: what one station types, every station
+// shows, whatever zone each runs in (here across both of Berlin's changes,
+// Lord Howe's half-hour changes and Kiritimati, 14 hours east of UTC, where
+// 31 December 1994 was never a day), and a view opened on it and updated at
+// once writes nothing.
+TEST_P(CustomerDataTest, TheDateSoldIsTheDateTypedAtEveryStation)
+{
+    const int id = AddDevice(QStringLiteral("K8-0001"));
+    const QTimeZone zones[] = {QTimeZone("Europe/Berlin"), QTimeZone("Australia/Lord_Howe"),
+                               QTimeZone("Pacific/Kiritimati"), QTimeZone::utc()};
+    const QDate dates[] = {QDate(2026, 3, 29),  QDate(2026, 10, 25), QDate(2026, 4, 5),
+                           QDate(2026, 10, 4),  QDate(2026, 2, 1),   QDate(1994, 12, 31)};
+    for (const QTimeZone& writerZone : zones) {
+        for (const QDate& date : dates) {
+            for (const QTimeZone& readerZone : zones) {
+                SCOPED_TRACE(qPrintable(QStringLiteral("%1 typed at %2, read at %3")
+                                            .arg(date.toString(Qt::ISODate), QString::fromLatin1(writerZone.id()),
+                                                 QString::fromLatin1(readerZone.id()))));
+                Sql(QStringLiteral("UPDATE MiscData SET DateSold = NULL WHERE ManuDetailsID = ?"), {id});
+                TfrmCustomerData writer(nullptr);
+                Show(writer, false, writerZone);
+                Prompter.Clear();
+                Find<QLineEdit>(writer, "edtSerialNo")->setText(QStringLiteral("K8-0001"));
+                QTest::mouseClick(Find<QPushButton>(writer, "btnDatabase"), Qt::LeftButton);
+                TypeDate(Find<QDateEdit>(writer, "dtpSold"), date);
+                ASSERT_EQ(Find<QDateEdit>(writer, "dtpSold")->date(), date);
+                QTest::mouseClick(Find<QPushButton>(writer, "btnUpdate"), Qt::LeftButton);
+                ASSERT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Successfully Updated Customer: ")});
+
+                TfrmCustomerData reader(nullptr);
+                Show(reader, false, readerZone);
+                Prompter.Clear();
+                Find<QLineEdit>(reader, "edtSerialNo")->setText(QStringLiteral("K8-0001"));
+                QTest::mouseClick(Find<QPushButton>(reader, "btnDatabase"), Qt::LeftButton);
+                EXPECT_EQ(Find<QDateEdit>(reader, "dtpSold")->date(), date);
+                const QStringList before = SaleRecords();
+                QTest::mouseClick(Find<QPushButton>(reader, "btnUpdate"), Qt::LeftButton);
+                EXPECT_EQ(Prompter.Messages(),
+                          QStringList{QStringLiteral("Nothing was changed; nothing was updated.")});
+                EXPECT_EQ(SaleRecords(), before);
+            }
+        }
+    }
+}
+
+// A record an earlier version stored holds the date sold as the instant its
+// station's midnight was; that station still shows the date it typed.
+TEST_P(CustomerDataTest, ADateSoldStoredAsALocalMidnightShowsItsDate)
+{
+    const int id = AddDevice(QStringLiteral("K8-0001"));
+    for (const char* zoneName : {"Europe/Berlin", "Australia/Lord_Howe", "Pacific/Kiritimati", "America/Sao_Paulo"}) {
+        SCOPED_TRACE(zoneName);
+        const QTimeZone zone(zoneName);
+        const QDate sold(2026, 3, 29);
+        Sql(QStringLiteral("UPDATE MiscData SET DateSold = ? WHERE ManuDetailsID = ?"),
+            {Time(QDateTime(sold, QTime(0, 0), zone)), id});
+        TfrmCustomerData frame(nullptr);
+        Show(frame, false, zone);
+        Find<QLineEdit>(frame, "edtSerialNo")->setText(QStringLiteral("K8-0001"));
+        QTest::mouseClick(Find<QPushButton>(frame, "btnDatabase"), Qt::LeftButton);
+        EXPECT_EQ(Find<QDateEdit>(frame, "dtpSold")->date(), sold);
+    }
+}
+
+// A record without a date sold (NULL, or on SQLite an empty or unreadable
+// text) shows "Not recorded"; Update at once writes nothing, and a comment
+// typed alone changes the comment and nothing else of the row.
+TEST_P(CustomerDataTest, ANullDateSoldIsKeptAndACommentAloneChangesOnlyTheComment)
+{
+    const int id = AddDevice(QStringLiteral("K8-0002"));
+    Sql(QStringLiteral("UPDATE MiscData SET Customer = 'Acme', IMEI_A = '111', DBaType = 2 WHERE ManuDetailsID = ?"),
+        {id});
+    std::vector<std::pair<const char*, QVariant>> stored = {{"NULL", QVariant()}};
+    if (GetParam() == TDbEngine::SQLite) {
+        stored.emplace_back("empty text", QStringLiteral(""));
+        stored.emplace_back("unreadable text", QStringLiteral("sold in March"));
+    }
+    for (const auto& [name, value] : stored) {
+        SCOPED_TRACE(name);
+        Sql(QStringLiteral("UPDATE MiscData SET DateSold = ?, Comment = NULL WHERE ManuDetailsID = ?"), {value, id});
+        for (const bool withProfile : {false, true}) {
+            SCOPED_TRACE(withProfile ? "the open profile's device" : "a device typed in");
+            OpenProfile(QStringLiteral("K8-0002"));
+            Profile.LogFlags = 0x0000; // no boards fitted: the device tells nothing of its own
+            TfrmCustomerData frame(nullptr);
+            Show(frame, withProfile, QTimeZone("Europe/Berlin"));
+            Prompter.Clear();
+            Find<QLineEdit>(frame, "edtSerialNo")->setText(QStringLiteral("K8-0002"));
+            QTest::mouseClick(Find<QPushButton>(frame, "btnDatabase"), Qt::LeftButton);
+            EXPECT_EQ(Find<QDateEdit>(frame, "dtpSold")->text(), QStringLiteral("Not recorded"));
+            const QStringList before = SaleRecords();
+            QTest::mouseClick(Find<QPushButton>(frame, "btnUpdate"), Qt::LeftButton);
+            EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Nothing was changed; nothing was updated.")});
+            EXPECT_EQ(SaleRecords(), before);
+
+            Prompter.Clear();
+            auto* comment = Find<QPlainTextEdit>(frame, "memComment");
+            comment->clear();
+            QTest::keyClicks(comment, QStringLiteral("returned once"));
+            QTest::mouseClick(Find<QPushButton>(frame, "btnUpdate"), Qt::LeftButton);
+            EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Successfully Updated Customer: Acme")});
+            QStringList expected = before;
+            ASSERT_EQ(expected.size(), 1);
+            expected[0].replace(QRegularExpression(QStringLiteral("comment=\\S*")),
+                                QStringLiteral("comment=returned once"));
+            const QStringList after = SaleRecords();
+            ASSERT_EQ(after.size(), 1);
+            EXPECT_EQ(after, expected);
+            EXPECT_FALSE(Stored(id).DateSold.isValid());
+            Sql(QStringLiteral("UPDATE MiscData SET Comment = NULL WHERE ManuDetailsID = ?"), {id});
+        }
     }
 }
 

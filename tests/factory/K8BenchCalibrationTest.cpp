@@ -17,8 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace k8_bench_calibration_test {
 
@@ -476,20 +480,35 @@ TEST_F(K8Bench, ADedicatedInputThatIsNotANumberIsRefusedNamingIt)
          [](TK8BenchCalibration& c) { return c.ValidateK8CurrentInput(5, true, 0); }, "AIN1"},
         {"VIntBat validation", 4, TSimBench::TWiring::InternalBattery,
          [](TK8BenchCalibration& c) { return c.ValidateK8VIntBat(5, true); }, "VIntBat"},
+        {"AIN2 validation in voltage ranges", 1, TSimBench::TWiring::AnalogueInputs,
+         [](TK8BenchCalibration& c) { return c.ValidateK8InputRanges(5, true); }, "AIN2"},
+    };
+    quint32 erased = 0xFFFFFFFFu;
+    float erasedReading;
+    std::memcpy(&erasedReading, &erased, sizeof erasedReading);
+    const std::pair<const char*, float> readings[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN()},
+        {"infinite", std::numeric_limits<float>::infinity()},
+        {"minus infinite", -std::numeric_limits<float>::infinity()},
+        {"erased (all bits set)", erasedReading},
     };
     ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
     ASSERT_TRUE(Calibration->Sessions().Open());
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Operator.Messages.clear();
-        Bench.Wiring = c.Wiring;
-        Bench.ReadingNotANumber = {};
-        Bench.ReadingNotANumber[size_t(c.Input)] = true;
-        EXPECT_FALSE(c.Step(*Calibration));
-        EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The logger reported its %1 reading as not a number."
-                                                                "\n\nThe calibration process will now end.")
-                                                     .arg(QLatin1String(c.Field))});
-        EXPECT_TRUE(Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress].isEmpty()) << "no validation record";
+    for (const auto& [readingName, reading] : readings) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + readingName);
+            Operator.Messages.clear();
+            Bench.Wiring = c.Wiring;
+            Bench.ReadingNotANumber = {};
+            Bench.ReadingNotANumber[size_t(c.Input)] = true;
+            Bench.NotANumberReading = reading;
+            EXPECT_FALSE(c.Step(*Calibration));
+            EXPECT_EQ(Operator.Messages,
+                      QStringList{QStringLiteral("The logger reported its %1 reading as not a number."
+                                                 "\n\nThe calibration process will now end.")
+                                      .arg(QLatin1String(c.Field))});
+            EXPECT_TRUE(Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress].isEmpty()) << "no validation record";
+        }
     }
 }
 

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,8 @@ TEST(ManufacturingDbSettings, AnEngineThatIsNotKnownIsRefusedAndStoresNothing)
         {"SQLite", QStringLiteral("SQLite"), TDbEngine::SQLite},
         {"PostgreSQL", QStringLiteral("PostgreSQL"), TDbEngine::PostgreSQL},
         {"letter case", QStringLiteral("postgresql"), TDbEngine::PostgreSQL},
+        {"SQLite in small letters", QStringLiteral("sqlite"), TDbEngine::SQLite},
+        {"an empty value", QString(), std::nullopt},
         {"a short name", QStringLiteral("Postgres"), std::nullopt},
         {"a trailing blank", QStringLiteral("PostgreSQL "), std::nullopt},
         {"a leading blank", QStringLiteral(" SQLite"), std::nullopt},
@@ -122,6 +126,60 @@ TEST(ManufacturingDbSettings, AnEngineThatIsNotKnownIsRefusedAndStoresNothing)
         EXPECT_FALSE(db.IsOpen());
         EXPECT_FALSE(QFile::exists(s.SQLiteFile)) << "no local file takes the records instead";
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+}
+
+// The server's port is read by a parser too: a stored port that is no
+// number from 1 to 65535 is refused for a PostgreSQL database, naming the
+// setting and its value, never replaced by the default port (another server
+// there would take the records); an SQLite database does not use it.
+TEST(ManufacturingDbSettings, APortThatIsNoPortNumberIsRefused)
+{
+    const struct {
+        const char* Name;
+        std::optional<QVariant> Stored; // an int is stored as a number, a text as text
+        std::optional<int> Port;        // nullopt: refused
+        QString Shown;
+    } cases[] = {
+        {"no value", std::nullopt, 5432, {}},
+        {"a number", QVariant(6543), 6543, {}},
+        {"the highest port", QVariant(65535), 65535, {}},
+        {"a number as text", QVariant(QStringLiteral("6543")), 6543, {}},
+        {"zero", QVariant(0), std::nullopt, QStringLiteral("0")},
+        {"past the highest port", QVariant(65536), std::nullopt, QStringLiteral("65536")},
+        {"negative", QVariant(-1), std::nullopt, QStringLiteral("-1")},
+        {"a mistyped number", QVariant(QStringLiteral("6543x")), std::nullopt, QStringLiteral("6543x")},
+        {"a trailing blank", QVariant(QStringLiteral("6543 ")), std::nullopt, QStringLiteral("6543 ")},
+    };
+    for (const auto& c : cases) {
+        for (const TDbEngine engine : {TDbEngine::PostgreSQL, TDbEngine::SQLite}) {
+            SCOPED_TRACE(std::string(c.Name) + (engine == TDbEngine::SQLite ? " (SQLite)" : " (PostgreSQL)"));
+            const TTempSettings store;
+            QTemporaryDir dir;
+            const auto key = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
+            WriteKeyString(*key, QStringLiteral("Engine"),
+                           engine == TDbEngine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"));
+            if (c.Stored && c.Stored->typeId() == QMetaType::Int)
+                WriteKeyInt(*key, QStringLiteral("Port"), c.Stored->toInt());
+            else if (c.Stored)
+                WriteKeyString(*key, QStringLiteral("Port"), c.Stored->toString());
+            const TManufacturingDbSettings s = LoadManufacturingDbSettings(dir.path() + QStringLiteral("/"));
+            if (c.Port || engine == TDbEngine::SQLite) {
+                EXPECT_TRUE(s.Refusal.isEmpty()) << s.Refusal.toStdString();
+                if (c.Port)
+                    EXPECT_EQ(s.Port, *c.Port);
+                continue;
+            }
+            EXPECT_EQ(s.Refusal, QStringLiteral("The setting ManufacturingDb/Port is \"%1\", which is no port number "
+                                                "(1 to 65535). Nothing is stored in the manufacturing database until "
+                                                "the setting is corrected.")
+                                     .arg(c.Shown));
+            TManufacturingDb db(s);
+            EXPECT_FALSE(db.SaveLoggerDetails(QStringLiteral("K8-0001"), 17, QByteArray(256, '\1'),
+                                              QDateTime::currentDateTimeUtc())
+                             .Ok());
+            EXPECT_FALSE(db.IsOpen());
+        }
     }
 }
 

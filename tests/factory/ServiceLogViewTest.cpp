@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTableView>
 
+#include <cmath>
 #include <limits>
 
 namespace service_log_view_test {
@@ -219,6 +220,67 @@ TEST_P(ServiceLogViewTest, AReadingThatIsNotANumberFailsItsPoint)
     EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{true, false, false, false, false, false}));
 }
 
+// Readings a logger or meter gives when something is wrong (infinite,
+// erased memory read as all 0xFF, all zeros), and a first reference reading
+// the logger's tolerance cannot be made from: every point that cannot be
+// shown to be within its tolerance is red in the logger's list and in the
+// stored copy, its flags are stored set, and a reading that is not a finite
+// number is stored as no value.
+TEST_P(ServiceLogViewTest, ReadingsThatAreNoFiniteNumberFailTheirPoints)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* Name;
+        QByteArray Payload; // code 1010: nominals 4, 12 and 20, tolerance 0.2
+        QList<bool> Red;    // per pair
+        int NoValue;        // readings stored as no value
+    } cases[] = {
+        {"an infinite logger reading", Floats({4.1f, inf, 12.0f, 12.05f, 20.1f, 20.0f}), {true, false, false}, 1},
+        {"a meter reading of minus infinity", Floats({4.1f, 4.15f, -inf, 12.0f, 20.1f, 20.0f}),
+         {false, true, false}, 1},
+        {"an infinite first reference", Floats({inf, 4.1f, 12.0f, 99.0f, 20.1f, 20.0f}), {true, true, true}, 1},
+        {"erased memory: all 0xFF", QByteArray(24, '\xFF'), {true, true, true}, 6},
+        {"all zeros", QByteArray(24, '\0'), {true, true, true}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ddl(QStringLiteral("DELETE FROM ValidationPairs"));
+        Ddl(QStringLiteral("DELETE FROM ServiceLogs"));
+        Rig.Sim.Device.Databases[kServiceLogDatabase] = ServiceLogRecord(kTime, 1010, c.Payload);
+        Rig.Prompter.Clear();
+        QTest::mouseClick(Frame.findChild<QPushButton*>(QStringLiteral("btnLogger")), Qt::LeftButton);
+        EXPECT_TRUE(Rig.Prompter.Messages().isEmpty()) << Rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(RedRows("strgServiceLog"), QList<bool>{true});
+        Frame.strgServiceLogTableViewCellDblClick(0);
+        EXPECT_EQ(RedRows("strgCalibValues"), c.Red) << "the logger's list";
+
+        // The database's own rows: every pair shown red has a flag set.
+        QSqlQuery q(QSqlDatabase::database(Db->ConnectionName(), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT Flag FROM ServiceLogs")));
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.value(0).toBool());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT Nominal, Measured, Logger, M_Flag, L_Flag FROM ValidationPairs "
+                                          "ORDER BY Nominal")));
+        QList<bool> storedRed;
+        int noValue = 0;
+        while (q.next()) {
+            storedRed << (q.value(3).toBool() || q.value(4).toBool());
+            for (const int column : {1, 2}) {
+                if (q.isNull(column))
+                    ++noValue;
+                else
+                    EXPECT_TRUE(std::isfinite(q.value(column).toDouble())) << q.value(column).toString().toStdString();
+            }
+        }
+        EXPECT_EQ(storedRed, c.Red);
+        EXPECT_EQ(noValue, c.NoValue);
+
+        Frame.btnDatabaseClick();
+        Frame.strgServiceLogTableViewCellDblClick(0);
+        EXPECT_EQ(RedRows("strgCalibValues"), c.Red) << "the stored copy";
+    }
+}
+
 // The lists show the log of the device the box names, or nothing: typing
 // another number leaves nothing of the device shown before.
 TEST_P(ServiceLogViewTest, TypingAnotherSerialNumberEmptiesTheLists)
@@ -261,6 +323,24 @@ TEST_P(ServiceLogViewTest, AFailureMidTransferLeavesTheStoredLogIntact)
     Ddl(QStringLiteral("ALTER TABLE ValidationPairsAway RENAME TO ValidationPairs"));
     EXPECT_EQ(Rig.Prompter.Messages().size(), 1);
     EXPECT_EQ(StoredLog(), kStored);
+}
+
+// A logger that refuses one chunk of its log part way through: the log read
+// so far is not taken for the whole, the stored copy stays as it was, and
+// the user is told.
+TEST_P(ServiceLogViewTest, ARefusedChunkLeavesTheStoredLogIntact)
+{
+    Frame.btnLoggerClick();
+    ASSERT_EQ(StoredLog(), kStored);
+    Rig.Sim.Device.Databases[kServiceLogDatabase] = ServiceLogRecord(kTime, 1, "01/01/2025") +
+                                                     ServiceLogRecord(kTime, 7, QByteArray(500, 'x')) + SampleLog();
+    Rig.Sim.Logger.Faults.LoseCountFrom = Rig.Sim.Logger.Counters.Requests;
+    Rig.Sim.Logger.Faults.NakRequest = 3; // size, first chunk, second chunk
+    Rig.Prompter.Clear();
+    QTest::mouseClick(Frame.findChild<QPushButton*>(QStringLiteral("btnLogger")), Qt::LeftButton);
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Refused, 1);
+    EXPECT_EQ(StoredLog(), kStored);
+    EXPECT_FALSE(Rig.Prompter.Messages().isEmpty()) << "the refusal is told";
 }
 
 TEST_P(ServiceLogViewTest, TheLoggerReadShowsTheHourGlassUntilItEnds)

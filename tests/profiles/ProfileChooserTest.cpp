@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace profile_chooser_test {
@@ -266,6 +268,44 @@ TEST(ProfileChooserTest, ALoggerFiledWithAWorkingNameShowsItsSerialNumber)
     EXPECT_EQ(opened.Name, "K8-0042");
     EXPECT_EQ(opened.Connection.Port, 47772);
     EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before)) << "showing and choosing write nothing";
+}
+
+// Lists an earlier version or a damaged disk left: two loggers filed with
+// working names (one of them the name of a working profile also listed),
+// a key in capitals, garbage lines and a key that names no folder. Each
+// logger filed under its number shows that number as its name; the working
+// profile shows none; the chooser writes nothing.
+TEST(ProfileChooserTest, WorkingNamesInADamagedListShowEachLoggersNumber)
+{
+    TTempSettings settings;
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/";
+    MakeTree(dir.path(), {{"ProfileList.ini", QByteArray("\xFF\xFE garbage\r\n[Profiles\r\n=\r\n[Profiles]\r\n"
+                                                         "K8-0042=\r\nK8-0043=\r\ntemp777=\r\nTEMP9=\r\n../up=\r\n"
+                                                         "[K8-0042]\r\nName=temp777\r\n"
+                                                         "[K8-0043]\r\nName=temp777\r\nConnection=UDP\r\n"
+                                                         "[temp777]\r\nSerialNo=K8-0044\r\n"
+                                                         "[TEMP9]\r\nName=temp8\r\n"
+                                                         "[../up]\r\nName=temp5\r\n")},
+                          {"K8-0042/K8-0042.ini", "[Logger]\r\nName=temp777\r\nSerialNo=K8-0042\r\n"},
+                          {"K8-0043/K8-0043.ini", "[Logger]\r\nName=temp777\r\nSerialNo=K8-0043\r\n"},
+                          {"temp777/temp777.ini", "[Logger]\r\nName=temp777\r\nSerialNo=K8-0044\r\n"},
+                          {"TEMP9/TEMP9.ini", "[Logger]\r\nName=temp8\r\nSerialNo=TEMP9\r\n"}});
+    const TTree before = ReadTree(dir.path());
+    TScriptedPrompter prompter;
+    TfrmProfileList dialog(nullptr, prompter, base);
+    dialog.show();
+    auto* grid = dialog.findChild<QTableWidget*>("grdProfiles");
+    ASSERT_NE(grid, nullptr);
+    std::map<QString, QString> shown; // serial number column -> name column
+    for (int r = 0; r < grid->rowCount(); ++r)
+        shown[grid->item(r, 1)->text()] = grid->item(r, 0)->text();
+    EXPECT_EQ(shown[QStringLiteral("K8-0042")], QStringLiteral("K8-0042"));
+    EXPECT_EQ(shown[QStringLiteral("K8-0043")], QStringLiteral("K8-0043"));
+    EXPECT_EQ(shown[QStringLiteral("K8-0044")], QString()) << "the working profile shows no name";
+    for (const auto& [serial, name] : shown)
+        EXPECT_FALSE(name.startsWith(QStringLiteral("temp"))) << qPrintable(serial + u' ' + name);
+    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before)) << "showing writes nothing";
 }
 
 } // namespace

@@ -125,6 +125,22 @@ TEST(CleanTempProfilesTest, RemovesOnlyWorkingProfileFolders)
                         {"Temp7/x", "keep"}}));
 }
 
+// A logger an earlier version filed under "TEMP7" (the list ignores letter
+// case, the folders do not): the left-over working folder "temp7" goes, the
+// entry and folder of "TEMP7" stay.
+TEST(CleanTempProfilesTest, AnEntryInOtherLetterCaseIsAnotherProfiles)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("data");
+    const TTree kept = {{"ProfileList.ini", "[Profiles]\r\nTEMP7=\r\n[TEMP7]\r\nName=Weir 3\r\nConnection=UDP\r\n"},
+                        {"TEMP7/TEMP7.ini", "keep"}};
+    TTree tree = kept;
+    tree["temp7/temp7.ini"] = "left over";
+    MakeTree(base, tree);
+    EXPECT_EQ(CleanTempProfiles(base), 1);
+    EXPECT_EQ(Describe(ReadTree(base)), Describe(kept));
+}
+
 } // namespace
 
 namespace {

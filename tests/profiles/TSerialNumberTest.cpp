@@ -23,6 +23,9 @@ TEST(TSerialNumberTest, TakesWhatTheModelsFieldHoldsAndRefusesTheRest)
         {"GT-00000000-0421", 16, R::None},         // the Brellow GT's module file takes the block's number
         {"", 13, R::Empty},
         {"temp4711", 13, R::WorkingProfileName},
+        {"TEMP123", 17, R::WorkingProfileName},    // the profile list ignores letter case
+        {"Temp4711", 17, R::WorkingProfileName},
+        {"temp", 17, R::None},                     // no digits: no working profile's name
         {"temperature", 13, R::None},              // only "temp" and digits is a working profile's form
         {"K9F-\xC5\x81" "042", 13, R::NotInCodePage}, // Ł
         {"K9F-\xC3\xA9" "042", 13, R::None},       // é is in the code page

@@ -77,6 +77,67 @@ TEST_F(EditProfileRefusalTest, EditWithAnotherProfilesNameStoresNothing)
     EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
 }
 
+// Every name Edit must refuse, typed with the port changed: one message,
+// the dialog still open on the name field, and the profile's file and the
+// list byte for byte as they were; Cancel then leaves it all so.
+TEST_F(EditProfileRefusalTest, EveryRefusedNameStoresNothingAndStaysOnTheName)
+{
+    const struct {
+        const char* Name;
+        QString Typed;
+    } cases[] = {
+        {"another profile's name in other letter case", QStringLiteral("fluss k9")},
+        {"the serial number another profile is filed under", QStringLiteral("SIM0001")},
+        {"the name of a profile filed under its serial number", QStringLiteral("K9FX Weir")},
+        {"a working profile's name", QStringLiteral("temp123")},
+        {"no name", QString()},
+    };
+    StoreProfile(Tcp(47772));
+    StoreOther(QStringLiteral("Fluss K9"), 47773);
+    {
+        TLoggerProfile known(FBase);
+        known.Name = QStringLiteral("K9FX Weir");
+        known.SerialNo = QStringLiteral("SIM0001");
+        known.Connection = Tcp(47774);
+        QDir().mkpath(FBase + QStringLiteral("SIM0001"));
+        ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
+    }
+    const QString weirFile = FBase + QStringLiteral("Weir 3/Weir 3.ini");
+    const QByteArray fileBefore = ReadAll(weirFile);
+    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+    FWindow = std::make_unique<TfrmMain>(Services());
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        bool dialogRan = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* port = dialog->findChild<QLineEdit*>(QStringLiteral("edtTCPPort"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("edtProfileName"));
+            port->clear();
+            QTest::keyClicks(port, QStringLiteral("47999"));
+            name->clear();
+            QTest::keyClicks(name, c.Typed);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
+            EXPECT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(u'|'));
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+            EXPECT_TRUE(name->hasFocus() || QApplication::focusWidget() == nullptr) << "on the name field";
+            EXPECT_EQ(ReadAll(weirFile), fileBefore) << "nothing is stored";
+            FPrompter.QueueResult(TModalResult::Yes);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+            dialogRan = true;
+        });
+        ASSERT_TRUE(FWindow->ExecuteAction(105));
+        ASSERT_TRUE(dialogRan);
+        EXPECT_EQ(ReadAll(weirFile), fileBefore);
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+        EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
+    }
+}
+
 // The same refusal when it comes after the dialog (the profile's folder
 // cannot take the new name): the open profile keeps its connection and its
 // file is not written.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Globals.h"
+#include "ProfileMigration.h"
 #include "ShellWindowTest.h"
 #include "TIniFile.h"
 #include "TLoggerCommunication.h"
@@ -326,6 +327,61 @@ TEST_F(LoggerIdentityTest, ADamagedCommsAddressIsNoSilentLogger)
     EXPECT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected()) << qPrintable(Messages());
     EXPECT_FALSE(Messages().contains(QStringLiteral("No logger answered"))) << qPrintable(Messages());
     EXPECT_EQ(FWindow->LoggerProfile->CommsAddr, 1) << "the device's own address";
+}
+
+// A logger whose serial number has the form of a working profile's name
+// ("temp" and digits, in any letter case: the profile list ignores case, so
+// "TEMP123" and the working profile "temp123" are one entry): the open
+// profile is not filed under it, the user is told why, and the next start's
+// clean-up of working profiles leaves the profile, its folder and its list
+// entry as they were. "temp" alone is no working profile's name: the
+// profile is filed under it and the next start keeps it.
+TEST_F(LoggerIdentityTest, ALoggerNumberedLikeAWorkingProfileLeavesTheProfileWhereItIs)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Serial;
+        bool Filed;
+    };
+    const TCase cases[] = {
+        {"temp and digits", "temp123", false},
+        {"in capitals", "TEMP123", false},
+        {"mixed case", "Temp4711", false},
+        {"temp alone", "temp", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        FPrompter.Clear();
+        const QString serial = QString::fromLatin1(c.Serial);
+        const std::unique_ptr<TSimRig> rig = Logger(SerialField(c.Serial));
+        const TLinkDescription link = rig->Start(TSimTransport::TcpClient);
+        StoreProfile(Tcp(link.Port));
+        TfrmMain& window = Window();
+        ASSERT_TRUE(window.ExecuteAction(102));
+        ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(Messages());
+        const QString folder = c.Filed ? serial : QStringLiteral("Weir 3");
+        EXPECT_TRUE(QFileInfo::exists(FBase + folder + QLatin1Char('/') + folder + QStringLiteral(".ini")))
+            << qPrintable(folder);
+        if (!c.Filed) {
+            EXPECT_FALSE(QFileInfo::exists(FBase + serial)) << "no folder named after the number";
+            EXPECT_TRUE(Messages().contains(QStringLiteral("serial number"))) << qPrintable(Messages());
+            EXPECT_TRUE(Messages().contains(serial)) << qPrintable(Messages());
+        }
+        FWindow.reset();
+        const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+        const QByteArray fileBefore = ReadAll(FBase + folder + QLatin1Char('/') + folder + QStringLiteral(".ini"));
+
+        // The next start's clean-up, after a run whose working profile was
+        // "temp123" was left behind.
+        QDir().mkpath(FBase + QStringLiteral("temp123"));
+        EXPECT_EQ(CleanTempProfiles(FBase), 1);
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("temp123"))) << "the left-over working folder goes";
+        EXPECT_EQ(ReadAll(FBase + folder + QLatin1Char('/') + folder + QStringLiteral(".ini")), fileBefore);
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+        FWindow.reset();
+    }
 }
 
 } // namespace logger_identity_test

@@ -22,6 +22,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include "ActionTable.h"
 #include "Globals.h"
@@ -808,20 +809,40 @@ TEST_F(TfrmMainStartTest, CreateLoadsSettingsMakesFoldersAndCleansRecentProfiles
 // start, naming the setting and its value; a known one is not mentioned.
 TEST_F(TfrmMainStartTest, AnUnknownManufacturingDatabaseEngineIsToldAtTheStart)
 {
-    for (const char* engine : {"Postgres", "PostgreSQL ", "postgresql"}) {
-        SCOPED_TRACE(engine);
+    const struct {
+        const char* Engine;
+        const char* Port;    // nullptr: none stored
+        const char* Told;    // the setting named, or nullptr: nothing told
+        const char* Value;
+    } cases[] = {
+        {"Postgres", nullptr, "ManufacturingDb/Engine", "Postgres"},
+        {"PostgreSQL ", nullptr, "ManufacturingDb/Engine", "PostgreSQL "},
+        {"", nullptr, "ManufacturingDb/Engine", ""},
+        {"postgresql", nullptr, nullptr, nullptr},
+        {"sqlite", nullptr, nullptr, nullptr},
+        {"PostgreSQL", "5433x", "ManufacturingDb/Port", "5433x"},
+        {"PostgreSQL", "5433", nullptr, nullptr},
+        {"SQLite", "5433x", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Engine) + " / " + (c.Port ? c.Port : "no port"));
         FPrompter.Clear();
-        WriteKeyString(*OpenAppKey(QStringLiteral("ManufacturingDb")), QStringLiteral("Engine"),
-                       QString::fromLatin1(engine));
+        const auto key = OpenAppKey(QStringLiteral("ManufacturingDb"));
+        WriteKeyString(*key, QStringLiteral("Engine"), QString::fromLatin1(c.Engine));
+        key->remove(QStringLiteral("Port"));
+        if (c.Port)
+            WriteKeyString(*key, QStringLiteral("Port"), QString::fromLatin1(c.Port));
         auto window = MakeWindow();
         ASSERT_TRUE(window->FormCreate());
-        const QStringList told = FPrompter.Messages().filter(QStringLiteral("ManufacturingDb/Engine"));
-        if (QLatin1String(engine) == QLatin1String("postgresql")) {
-            EXPECT_TRUE(told.isEmpty());
+        const QStringList told = FPrompter.Messages().filter(QStringLiteral("ManufacturingDb/"));
+        if (!c.Told) {
+            EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(u'|'));
             continue;
         }
         ASSERT_EQ(told.size(), 1) << qPrintable(FPrompter.Messages().join(u'|'));
-        EXPECT_TRUE(told.front().contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(engine))));
+        EXPECT_TRUE(told.front().contains(QString::fromLatin1(c.Told)));
+        EXPECT_TRUE(told.front().contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.Value))));
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Manufacturing"))) << "nothing is stored";
     }
 }
 

@@ -258,7 +258,7 @@ void TSimBench::RefreshLoggerRegisters()
             if (range == 3 || range == 1 || range == 2)
                 reading *= 1000;
         }
-        const float f = ReadingNotANumber[size_t(input)] ? std::numeric_limits<float>::quiet_NaN() : float(reading);
+        const float f = ReadingNotANumber[size_t(input)] ? NotANumberReading : float(reading);
         quint32 bits;
         std::memcpy(&bits, &f, 4);
         FLogger.SetRegister(quint16(kReadingRegister + 2 * input), quint16(bits & 0xFFFF));

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,9 @@ public:
     // Inputs whose own (calibrated) reading the logger reports as not a
     // number, as a failed converter does.
     std::array<bool, 5> ReadingNotANumber{};
+    // What such an input reports: not a number, or another float no
+    // converter should give (an infinity, erased memory's all-ones bits).
+    float NotANumberReading = std::numeric_limits<float>::quiet_NaN();
     // The output's counts per level (0..100 %): Gain x 40.95 x level + Offset.
     TResponse Output;
     // Current-input shunt of the bench wiring, ohms (0.414 V gives 4 mA).

@@ -29,6 +29,20 @@ const QString kNoDevice = QStringLiteral("Device does not exist in the database"
 // The date box's lowest date stands for a sale record without a date.
 const QDate kNoDate(1899, 12, 30);
 
+// A date sold is a calendar date, the same at every station whatever its
+// zone: it is stored as 00:00 UTC of that date. A record stored as another
+// instant (an earlier version stored the station's local midnight) shows
+// the date that instant has in the station's zone.
+QDateTime SoldInstant(const QDate& date)
+{
+    return QDateTime(date, QTime(0, 0), QTimeZone::utc());
+}
+QDate SoldDate(const QDateTime& stored, const QTimeZone& zone)
+{
+    const QDateTime utc = stored.toUTC();
+    return utc.time() == QTime(0, 0) ? utc.date() : stored.toTimeZone(zone).date();
+}
+
 QGroupBox* BoardBox(const QString& name, const QString& caption, QLineEdit*& imei, QLineEdit*& modemType,
                     QWidget* parent)
 {
@@ -269,7 +283,7 @@ bool TfrmCustomerData::LoadMiscData(const QString& serial, int manuDetailsId)
     const TMiscDataRow& row = *misc.Value();
     cboCustomer->setEditText(row.Customer);
     const QTimeZone zone = WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone();
-    dtpSold->setDate(row.DateSold.isValid() ? row.DateSold.toTimeZone(zone).date() : kNoDate);
+    dtpSold->setDate(row.DateSold.isValid() ? SoldDate(row.DateSold, zone) : kNoDate);
     memComment->setPlainText(row.Comment);
     // The fields were cleared for this device: what the record does not
     // hold stays empty. A board is shown when the record names its modem or
@@ -309,7 +323,6 @@ bool TfrmCustomerData::UpdateMiscData(const QString& serial, int manuDetailsId)
     // board the view does not show, leave their column.
     const TFields now = FieldsNow();
     const TFields& shown = FShownFields;
-    const QTimeZone zone = WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone();
     TMiscDataUpdate u;
     u.ManuDetailsID = manuDetailsId;
     if (now.Customer != shown.Customer)
@@ -317,7 +330,7 @@ bool TfrmCustomerData::UpdateMiscData(const QString& serial, int manuDetailsId)
     if (now.Comment != shown.Comment)
         u.Comment = now.Comment;
     if (now.Sold != shown.Sold)
-        u.DateSold = now.Sold == kNoDate ? QDateTime() : QDateTime(now.Sold, QTime(0, 0), zone);
+        u.DateSold = now.Sold == kNoDate ? QDateTime() : SoldInstant(now.Sold);
     const auto boardText = [](const QGroupBox* box, const QString& text, const QString& before) {
         return !box->isHidden() && !text.isEmpty() && text != before ? std::optional<QString>(text) : std::nullopt;
     };
@@ -332,11 +345,17 @@ bool TfrmCustomerData::UpdateMiscData(const QString& serial, int manuDetailsId)
         return false;
     }
     // A record the user changed on the open profile's device also takes
-    // what the device itself tells: its board types and, where the record
-    // has none, the IMEI of a board it shows. Another device keeps its own.
+    // what the device itself tells where the record holds none: a board's
+    // type and the IMEI of a board it shows. What the record holds stays
+    // (a profile opened without its logger may know no boards), and
+    // another device keeps its own.
     if (IsProfileDevice(serial)) {
-        u.DBaType = FDBaType;
-        u.DBbType = FDBbType;
+        const int storedTypeA = FStoredRecord ? FStoredRecord->DBaType : 0;
+        const int storedTypeB = FStoredRecord ? FStoredRecord->DBbType : 0;
+        if (storedTypeA == 0 && FDBaType != 0)
+            u.DBaType = FDBaType;
+        if (storedTypeB == 0 && FDBbType != 0)
+            u.DBbType = FDBbType;
         const QString storedA = FStoredRecord ? FStoredRecord->IMEI_A : QString();
         const QString storedB = FStoredRecord ? FStoredRecord->IMEI_B : QString();
         if (!u.IMEI_A)
@@ -358,6 +377,10 @@ bool TfrmCustomerData::UpdateMiscData(const QString& serial, int manuDetailsId)
     FShownSerial = serial;
     FShownFields = now;
     if (FStoredRecord) {
+        if (u.DBaType)
+            FStoredRecord->DBaType = *u.DBaType;
+        if (u.DBbType)
+            FStoredRecord->DBbType = *u.DBbType;
         if (u.IMEI_A)
             FStoredRecord->IMEI_A = *u.IMEI_A;
         if (u.IMEI_B)

@@ -26,6 +26,15 @@ bool IsK8Family(int type)
     return type == 17 || type == 18;
 }
 
+// The failure of a send as the user reads it.
+QString SendFailedText(TResultCode sent)
+{
+    QString text = QString::fromLatin1(kCalibrationUpdateFailed);
+    if (sent == TResultCode::Cancelled)
+        text += QString::fromLatin1(kSendEndedUnconfirmed);
+    return text;
+}
+
 // What a question says the logger holds: "holds K8W-0007", or that it has
 // no number.
 QString HeldText(const QString& held)
@@ -224,7 +233,7 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     const bool k8 = IsK8Family(profile->Type);
     const TResultCode sent = SendCalibration(FComms, k8 ? k8Table : block.Bytes());
     if (sent != TResultCode::Done) {
-        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(SendFailedText(sent), TDialogType::Error, TButton::Ok);
         return TWriteOutcome::SendFailed;
     }
     // Only what the device acknowledged reaches the profile and the database.
@@ -319,7 +328,7 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
         return false;
     const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;
     if (sent != TResultCode::Done) {
-        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(SendFailedText(sent), TDialogType::Error, TButton::Ok);
         return false;
     }
     profile->CalibrationBlock = block.Bytes();

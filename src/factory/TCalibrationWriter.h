@@ -131,6 +131,11 @@ private:
 };
 
 inline constexpr const char* kCalibrationUpdateFailed = "Calibration Table update failed";
+// After kCalibrationUpdateFailed when the link was closed (Disconnect) or the
+// command aborted while the send waited: the logger may have taken it.
+inline constexpr const char* kSendEndedUnconfirmed =
+    "\n\nThe send ended before the logger confirmed it, so the logger may hold the new calibration or its "
+    "previous one. Nothing was stored. Connect again and use Retrieve Calibration to read what it holds.";
 inline constexpr const char* kCalibrationUpdateSuccessful = "Calibration Table update successful";
 inline constexpr const char* kConfirmSerialChange = "Are you sure you want to change the device's Serial No?";
 inline constexpr const char* kUnreadableSerial =

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The factory actions in the world a bench meets: a Tamrix K8 that refuses
 // the request, Disconnect pressed while the command waits on the logger,
 // and the database server stopped in the middle of the action. For each,

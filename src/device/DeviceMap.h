@@ -34,6 +34,8 @@ inline constexpr int kSdi12DevicesSize = 1000;
 inline constexpr int kK8DeltaRegister = 58;
 inline constexpr int kK8CalibrationRegister = 1025;
 inline constexpr int kK8CalibrationTableSize = 100;
+// The table's serial-number field: its first 8 bytes (registers 1025-1028).
+inline constexpr int kK8TableSerialSize = 8;
 inline constexpr int kK8ConfigIdRegister = 59;
 // K8 family: registers 101-102 hold the service-log size, so a K8 keeps its
 // data pointers in a block of their own: start 106-107, end 108-109 (each

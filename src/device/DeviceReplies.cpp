@@ -3,6 +3,7 @@
 #include "DecimalFloat.h"
 #include "DeviceMap.h"
 #include "PmFrame.h"
+#include "TSerialNumber.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -34,21 +35,20 @@ QString FieldText(const QByteArray& block, int offset, int size)
     return FromWindows1252(field);
 }
 
-QString SerialNumberText(const QString& text)
+QString K8SerialNumber(const QByteArray& table, const QString& blockSerial)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
+    const QString told = TSerialNumber::ToldText(FieldText(table, 0, DeviceMap::kK8TableSerialSize));
+    if (told == blockSerial || !TSerialNumber::Parse(told, 17, QString()).Ok())
+        return blockSerial;
+    if (blockSerial.size() > told.size() && blockSerial.startsWith(told))
+        return blockSerial;
+    return told;
 }
 
 TDeviceIdentity IdentityFromCalibrationBlock(const QByteArray& block, int loggerType)
 {
     TDeviceIdentity id;
-    id.SerialNo = SerialNumberText(FieldText(block, DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize));
+    id.SerialNo = TSerialNumber::ToldText(FieldText(block, DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize));
     id.CommsAddr = static_cast<qint16>(GetU16(block, DeviceMap::kCalCommsAddress));
     id.IMEI = FieldText(block, DeviceMap::kCalImei, DeviceMap::kCalTextSize);
     id.IMSI = FieldText(block, DeviceMap::kCalImsi, DeviceMap::kCalTextSize);

@@ -20,10 +20,18 @@
 // whose bytes are all 0xFF was never written (erased device memory) and
 // holds no text.
 [[nodiscard]] QString FieldText(const QByteArray& block, int offset, int size);
-// A serial number as the device keeps it, without the blanks that pad it at
-// either end: "SIM0001 " is the logger SIM0001, whose profile folder, files
-// and connection log are named so.
-[[nodiscard]] QString SerialNumberText(const QString& text);
+
+// The serial number a K8-family logger goes by, from its 100-byte calibration
+// table (or the table's first 8 bytes) and its identity block's number. The
+// factory numbers a K8 through the table alone (a calibration send writes
+// the table; the identity block keeps the number the board was built with),
+// so the table's number is the one its records, its profile and its service
+// log are filed under. The identity block's number stands when the table
+// holds no number a device can go by (a board never numbered, or bytes that
+// are no text), and when the table's number is only the block's cut to the
+// table's 8 characters (a longer number given before numbers were held to
+// the table's width: cut, it would name another device).
+[[nodiscard]] QString K8SerialNumber(const QByteArray& table, const QString& blockSerial);
 
 // Who the device says it is, from its 256-byte calibration block.
 struct TDeviceIdentity {

@@ -19,6 +19,7 @@
 #include "TPmPelmoraProtocol.h"
 #include "StatusText.h"
 #include "TPmTcpServerInterfaceVantelo.h"
+#include "TSerialNumber.h"
 #include "Windows1252.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
@@ -391,7 +392,7 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
     const std::optional<QByteArray> serial = answer ? SerialOfGTCalibration(answer->toLatin1()) : std::nullopt;
     if (!serial)
         return TResultCode::NoReply;
-    FProfile->SerialNo = SerialNumberText(FromWindows1252(*serial));
+    FProfile->SerialNo = TSerialNumber::ToldText(FromWindows1252(*serial));
     return TResultCode::Done;
 }
 
@@ -405,12 +406,23 @@ TResultCode TLoggerCommunication::ReadSerialNumber()
     if (IsGT())
         return ReadGTSerialNumber();
     std::array<quint8, DeviceMap::kCalSerialSize> bytes{};
-    const TResultCode r = FProtocol->ReadMemory(bytes.data(), DeviceMap::kSerialNumberMemory, false,
-                                                DeviceAddress(), int(bytes.size()));
+    TResultCode r = FProtocol->ReadMemory(bytes.data(), DeviceMap::kSerialNumberMemory, false, DeviceAddress(),
+                                          int(bytes.size()));
     if (r != TResultCode::Done)
         return Fail(r);
     const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    FProfile->SerialNo = SerialNumberText(FieldText(field, 0, field.size()));
+    QString told = TSerialNumber::ToldText(FieldText(field, 0, field.size()));
+    if (FProfile->Type == 17 || FProfile->Type == 18) {
+        // A K8 goes by the number the factory gave it in its calibration
+        // table (see K8SerialNumber).
+        std::array<quint16, DeviceMap::kK8TableSerialSize / 2> words{};
+        r = FProtocol->ReadRegisters(words.data(), DeviceMap::kK8CalibrationRegister, false, DeviceAddress(),
+                                     int(words.size()));
+        if (r != TResultCode::Done)
+            return Fail(r);
+        told = K8SerialNumber(WordsToBytes({words.begin(), words.end()}), told);
+    }
+    FProfile->SerialNo = told;
     return TResultCode::Done;
 }
 
@@ -466,7 +478,20 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
     FProfile->CalibrationBlock = block;
     FProfile->LogFlags = static_cast<int16_t>(logFlags);
     FProfile->RecordCapacity = capacity;
-    const TDeviceIdentity told = IdentityFromCalibrationBlock(block, type);
+    TDeviceIdentity told = IdentityFromCalibrationBlock(block, type);
+    if (k8) {
+        // The number the K8 goes by is its table's (see ReadSerialNumber);
+        // the profile's copy of the block carries it as a send leaves it,
+        // so that the block the frame shows and the checks compare names
+        // the device as its records do. The logger's block stays as it is.
+        const QString table = K8SerialNumber(WordsToBytes(k8Table), told.SerialNo);
+        if (table != told.SerialNo) {
+            told.SerialNo = table;
+            QByteArray field = ToWindows1252(table).left(DeviceMap::kCalSerialSize);
+            field.append(QByteArray(DeviceMap::kCalSerialSize - field.size(), '\0'));
+            FProfile->CalibrationBlock.replace(DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize, field);
+        }
+    }
     FProfile->SerialNo = told.SerialNo;
     if (FProfile->CommsAddr == -3)
         FProfile->CommsAddr = told.CommsAddr;

@@ -4,6 +4,7 @@
 #include "K8CalibrationTable.h"
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
+#include "TSerialNumber.h"
 
 #include <QLocale>
 
@@ -121,7 +122,7 @@ TStoredK8Table StoredK8Table(TManufacturingDb& db, const QString& serial, const 
     return out;
 }
 
-TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& serial, TLoggerProfile& profile)
+TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const TSerialNumber& serial, TLoggerProfile& profile)
 {
     // The stored set replaces the pairs it holds; a pair it does not hold
     // (the supply and load currents, which no bench step measures) stays as
@@ -130,7 +131,7 @@ TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& seri
                                                   : QByteArray();
     table.append(QByteArray(K8CalibrationTable::kSize - table.size(), '\0'));
     TManufactureDetailsRow m;
-    const TK8CalibrationFetch fetched = LatestValuesInto(db, serial, table, m);
+    const TK8CalibrationFetch fetched = LatestValuesInto(db, serial.Text(), table, m);
     if (fetched.Outcome != TK8CalibrationFetch::TOutcome::Fetched)
         return fetched;
 

@@ -9,6 +9,7 @@
 
 class TLoggerProfile;
 class TManufacturingDb;
+class TSerialNumber;
 
 // A calibration code of the K8 family and where its pair sits in the
 // profile's 100-byte K8 calibration table (slope word at Offset, offset
@@ -38,7 +39,7 @@ struct TK8CalibrationFetch {
 // profile changes only when both were read whole: an unknown serial number,
 // a device without calibration values, a database error or a value that
 // cannot be stored leave it as it was.
-[[nodiscard]] TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& serial,
+[[nodiscard]] TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const TSerialNumber& serial,
                                                      TLoggerProfile& profile);
 
 // The table of serial's latest stored calibration send laid over base: the

@@ -3,11 +3,12 @@
 #include "ATCommands.h"
 #include "CalibrationFields.h"
 #include "Clock.h"
-#include "DeviceMap.h"
 #include "FactorySecurity.h"
+#include "FormatText.h"
 #include "GTCalibrationFile.h"
 #include "PmWire.h"
 #include "Prompter.h"
+#include "SerialNumberTexts.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
@@ -17,13 +18,28 @@
 
 #include <QtEndian>
 
-#include <array>
 #include <optional>
 
 namespace {
 bool IsK8Family(int type)
 {
     return type == 17 || type == 18;
+}
+
+// The failure of a send as the user reads it.
+QString SendFailedText(TResultCode sent)
+{
+    QString text = QString::fromLatin1(kCalibrationUpdateFailed);
+    if (sent == TResultCode::Cancelled)
+        text += QString::fromLatin1(kSendEndedUnconfirmed);
+    return text;
+}
+
+// What a question says the logger holds: "holds K8W-0007", or that it has
+// no number.
+QString HeldText(const QString& held)
+{
+    return held.isEmpty() ? Tr(Serialstr::HoldsNoNumber) : FormatText(Tr(Serialstr::Holds), {held});
 }
 
 // A text with a letter the code page cannot hold leaves the field as it
@@ -69,25 +85,11 @@ std::optional<QString> HeldSerialNumber(TLoggerCommunication& comms)
     if (!command)
         return std::nullopt;
     TLoggerProfile* profile = comms.Profile();
-    TPmPelmoraProtocol* protocol = comms.Protocol();
     if (!profile)
         return std::nullopt;
-    if (IsK8Family(profile->Type)) {
-        // The table a K8 takes at memory 1024 reads back from register 1025
-        // on; memory 1024 itself reads the identity block.
-        std::array<quint16, K8Table::kSerialWidth / 2> words{};
-        const int address = profile->CommsAddr < 0 ? PmWire::kBroadcastAddress : profile->CommsAddr;
-        if (!protocol
-            || protocol->ReadRegisters(words.data(), DeviceMap::kK8CalibrationRegister + K8Table::kSerialOffset / 2,
-                                       false, address, int(words.size()))
-                   != TResultCode::Done)
-            return std::nullopt;
-        QByteArray bytes;
-        for (const quint16 w : words)
-            bytes.append(char(w & 0xFF)).append(char(w >> 8));
-        return FromWindows1252(bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
-    }
-    // The profile keeps the serial number it had: this read only looks.
+    // The number a connection reads (a K8's from its calibration table, see
+    // K8SerialNumber); the profile keeps the one it had: this read only
+    // looks.
     const QString kept = profile->SerialNo;
     const TResultCode read = comms.ReadSerialNumber();
     const QString held = profile->SerialNo;
@@ -153,7 +155,7 @@ std::optional<TSerialNumber> TCalibrationWriter::CheckedSerial(const QString& te
     const TLoggerProfile* profile = FComms.Profile();
     const TSerialNumber::TParsed parsed = TSerialNumber::Parse(text, profile ? profile->Type : 0, field);
     if (!parsed.Ok())
-        FPrompter.ShowMessageBox(parsed.Message + QString::fromLatin1(kNothingSent), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(parsed.Message + Tr(Serialstr::NothingSent), TDialogType::Error, TButton::Ok);
     return parsed.Number;
 }
 
@@ -167,23 +169,39 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherDevice(const Q
     const auto row = FDb.FindLoggerDetails(serial);
     if (!row.Ok()) {
         FLastError = row.Error();
-        FPrompter.ShowMessageBox(row.Error() + QString::fromLatin1(kNothingSent), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(row.Error() + Tr(Serialstr::NothingSent), TDialogType::Error, TButton::Ok);
         return TWriteOutcome::Declined;
     }
     if (!row.Value())
-        return TWriteOutcome::Stored;
+        return ConfirmOtherCase(serial, held);
     const bool passed = row.Value()->QC_Complete;
     const QString question =
-        QStringLiteral("The serial number %1 is on record in the manufacturing database for another device%2, but "
-                       "this logger %3.\n\nSend this calibration to this logger under %1 and store it over that "
-                       "device's record?%4")
-            .arg(serial, passed ? QStringLiteral(", which passed QC") : QString(),
-                 held.isEmpty() ? QStringLiteral("has no serial number") : QStringLiteral("holds %1").arg(held),
-                 passed ? QStringLiteral(" The record's QC pass was that device's and is removed.") : QString());
+        FormatText(Tr(Serialstr::OtherDevice),
+                   {serial, passed ? Tr(Serialstr::OtherDevicePassedQc) : QString(), HeldText(held), serial,
+                    passed ? Tr(Serialstr::OtherDeviceQcRemoved) : QString()});
     if (FPrompter.ShowMessageBoxWithDefault(question, TDialogType::Confirmation, TButton::YesNo, TButton::No)
         != TModalResult::Yes)
         return TWriteOutcome::Declined;
     save = TManufacturingDb::TDetailsSave::ReplacesOtherDevice;
+    return TWriteOutcome::Stored;
+}
+
+TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherCase(const QString& serial, const QString& held)
+{
+    const auto other = FDb.FindOtherCaseSerial(serial);
+    if (!other.Ok()) {
+        FLastError = other.Error();
+        FPrompter.ShowMessageBox(other.Error() + Tr(Serialstr::NothingSent), TDialogType::Error, TButton::Ok);
+        return TWriteOutcome::Declined;
+    }
+    if (!other.Value())
+        return TWriteOutcome::Stored;
+    const QString& recorded = *other.Value();
+    const QString question = FormatText(Tr(recorded == held ? Serialstr::OtherCaseOwn : Serialstr::OtherCase),
+                                        {serial, recorded, HeldText(held), serial, recorded});
+    if (FPrompter.ShowMessageBoxWithDefault(question, TDialogType::Confirmation, TButton::YesNo, TButton::No)
+        != TModalResult::Yes)
+        return TWriteOutcome::Declined;
     return TWriteOutcome::Stored;
 }
 
@@ -204,7 +222,7 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
         return TWriteOutcome::SendFailed;
     // Nothing goes to the logger or the database under a number it cannot
     // go by.
-    if (!CheckedSerial(screen.SerialNo, QString::fromLatin1(kSerialNumberCaption)))
+    if (!CheckedSerial(screen.SerialNo, Tr(Serialstr::FieldSerialNumber)))
         return TWriteOutcome::Refused;
     TManufacturingDb::TDetailsSave save = agreed.value_or(TManufacturingDb::TDetailsSave::SameDevice);
     if (!ownNumber && !agreed && ConfirmOtherDevice(screen.SerialNo, save) != TWriteOutcome::Stored)
@@ -215,7 +233,7 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     const bool k8 = IsK8Family(profile->Type);
     const TResultCode sent = SendCalibration(FComms, k8 ? k8Table : block.Bytes());
     if (sent != TResultCode::Done) {
-        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(SendFailedText(sent), TDialogType::Error, TButton::Ok);
         return TWriteOutcome::SendFailed;
     }
     // Only what the device acknowledged reaches the profile and the database.
@@ -235,14 +253,11 @@ void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
     if (!profile || profile->SerialNo == serial)
         return;
     const QString previous = profile->SerialNo;
-    const QString shownPrevious = previous.isEmpty() ? QStringLiteral("no serial number") : previous;
+    const QString shownPrevious = previous.isEmpty() ? Tr(Serialstr::NoSerialNumber) : previous;
     const std::optional<QString> held = HeldSerialNumber(FComms);
     if (!held || *held != serial) {
-        FPrompter.ShowMessageBox(
-            QStringLiteral("The logger took the calibration but did not confirm holding the serial number %1. The "
-                           "profile keeps %2; Retrieve Calibration reads the number the logger holds.")
-                .arg(serial, shownPrevious),
-            TDialogType::Warning, TButton::Ok);
+        FPrompter.ShowMessageBox(FormatText(Tr(Serialstr::NotConfirmed), {serial, shownPrevious}),
+                                 TDialogType::Warning, TButton::Ok);
         return;
     }
     profile->SerialNo = serial;
@@ -293,7 +308,7 @@ bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen, TMa
     TLoggerProfile* profile = FComms.Profile();
     if (!profile || !IsK8Family(profile->Type) || !profile->K8CalibrationTable)
         return false;
-    if (!CheckedSerial(screen.SerialNo, QString::fromLatin1(kSerialNumberCaption)))
+    if (!CheckedSerial(screen.SerialNo, Tr(Serialstr::FieldSerialNumber)))
         return false;
     TCalibrationBlock block = screen.Block;
     QByteArray identityTable; // the table keeps the identity it was sent with
@@ -309,11 +324,11 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
     // The stored number goes to the logger: it must be one the logger can
     // hold and go by.
     const QString serial = block.Text(CalField::SerialNo);
-    if (!CheckedSerial(serial, QStringLiteral("Serial number of the stored calibration")))
+    if (!CheckedSerial(serial, Tr(Serialstr::FieldStoredCalibration)))
         return false;
     const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;
     if (sent != TResultCode::Done) {
-        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(SendFailedText(sent), TDialogType::Error, TButton::Ok);
         return false;
     }
     profile->CalibrationBlock = block.Bytes();
@@ -371,13 +386,11 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
     // A number past the model's field (the running number grown a digit)
     // would be cut on the logger and name another device: it goes back.
     if (const TSerialNumber::TParsed fits =
-            TSerialNumber::Parse(serial, profile->Type, QString::fromLatin1(kSerialNumberCaption));
+            TSerialNumber::Parse(serial, profile->Type, Tr(Serialstr::FieldSerialNumber));
         !fits.Ok()) {
         (void)FDb.ReleaseSerialNumber(serial);
-        FPrompter.ShowMessageBox(QStringLiteral("The next serial number of this logger type, %1, cannot be given: ")
-                                         .arg(serial)
-                                     + fits.Message + QStringLiteral("\n\nPlease set this manually.")
-                                     + QString::fromLatin1(kNothingSent),
+        FPrompter.ShowMessageBox(FormatText(Tr(Serialstr::NextCannotBeGiven), {serial, fits.Message})
+                                     + Tr(Serialstr::NothingSent),
                                  TDialogType::Error, TButton::Ok);
         return TMakeNextResult::Refused;
     }

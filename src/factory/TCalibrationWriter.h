@@ -108,6 +108,9 @@ private:
     // number on record for another device; Declined when the user says no
     // or the database cannot tell.
     TWriteOutcome ConfirmOtherDevice(const QString& serial, TManufacturingDb::TDetailsSave& save);
+    // No record under serial: one on record under the number in another
+    // letter case is asked about, naming both (held: what the logger holds).
+    TWriteOutcome ConfirmOtherCase(const QString& serial, const QString& held);
     // The database record of a calibration the device received; a failure
     // is shown.
     bool Store(const TCalibrationScreen& screen, const TCalibrationBlock& block, const QByteArray& k8Table,
@@ -128,12 +131,15 @@ private:
 };
 
 inline constexpr const char* kCalibrationUpdateFailed = "Calibration Table update failed";
+// After kCalibrationUpdateFailed when the link was closed (Disconnect) or the
+// command aborted while the send waited: the logger may have taken it.
+inline constexpr const char* kSendEndedUnconfirmed =
+    "\n\nThe send ended before the logger confirmed it, so the logger may hold the new calibration or its "
+    "previous one. Nothing was stored. Connect again and use Retrieve Calibration to read what it holds.";
 inline constexpr const char* kCalibrationUpdateSuccessful = "Calibration Table update successful";
 inline constexpr const char* kConfirmSerialChange = "Are you sure you want to change the device's Serial No?";
 inline constexpr const char* kUnreadableSerial =
     "The highest serial number of this logger type does not end in a number.\n\nPlease set this manually.";
 inline constexpr const char* kCalibrationNotStored =
     "The calibration was sent to the logger but could not be stored in the manufacturing database:\n\n";
-inline constexpr const char* kSerialNumberCaption = "Serial Number";
-inline constexpr const char* kNothingSent = " Nothing was sent or stored.";
 inline constexpr const char* kNoExistingSerial = "Can not determine existing serial number.\n\nPlease set this manually.";

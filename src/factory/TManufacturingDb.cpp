@@ -2,6 +2,7 @@
 
 #include "ManufacturingSchema.h"
 #include "SerialNumberRule.h"
+#include "SerialNumberTexts.h"
 #include "TSerialNumber.h"
 
 #include <QAtomicInt>
@@ -43,6 +44,9 @@ const QString kSelectLoggerDetails = QStringLiteral(
     "SELECT SerialNum, CalibrationBlock, LoggerType, QC_Complete, QC_StaffID, UpdateDT, QC_CompleteDT\n"
     "FROM LoggerDetails \n"
     "WHERE SerialNum = :SerialNum");
+const QString kSelectOtherCaseSerial = QStringLiteral(
+    "SELECT SerialNum FROM LoggerDetails WHERE UPPER(SerialNum) = UPPER(:Upper) AND SerialNum <> :SerialNum "
+    "ORDER BY SerialNum");
 const QString kUpdateLoggerBlock = QStringLiteral(
     "UPDATE LoggerDetails SET CalibrationBlock = :CalibrationBlock, UpdateDT = :UpdateDT WHERE SerialNum = :SerialNum");
 const QString kInsertLoggerDetails = QStringLiteral(
@@ -489,13 +493,24 @@ TDbResult<std::optional<TLoggerDetailsRow>> TManufacturingDb::FindLoggerDetails(
     return std::optional<TLoggerDetailsRow>(std::move(row));
 }
 
+TDbResult<std::optional<QString>> TManufacturingDb::FindOtherCaseSerial(const QString& serial)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectOtherCaseSerial, {{"Upper", serial}, {"SerialNum", serial}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    QSqlQuery& q = r.Value();
+    if (!q.next())
+        return std::optional<QString>();
+    return std::optional<QString>(TextOf(q, "SerialNum"));
+}
+
 TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerType, const QByteArray& block,
                                               const QDateTime& now, TDetailsSave save)
 {
     // A NUL is refused as in every other text (below); any other number
     // the logger type cannot go by names no record.
     if (const TSerialNumber::TParsed number =
-            TSerialNumber::Parse(serial, loggerType, QString::fromLatin1(kSerialNumberField));
+            TSerialNumber::Parse(serial, loggerType, Tr(Serialstr::FieldSerialNumber));
         !number.Ok() && !serial.contains(QChar(0)))
         return TDbError{number.Message};
     TDbStatus saved = TDbDone{};
@@ -524,7 +539,7 @@ TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerT
 TDbResult<bool> TManufacturingDb::SetQcComplete(const QString& serial, const QString& staff, const QDateTime& now)
 {
     if (const TSerialNumber::TParsed number =
-            TSerialNumber::ParseAnyWidth(serial, QString::fromLatin1(kSerialNumberField));
+            TSerialNumber::ParseAnyWidth(serial, Tr(Serialstr::FieldSerialNumber));
         !number.Ok() && !serial.contains(QChar(0)))
         return TDbError{number.Message};
     TDbResult<QSqlQuery> r = Run(kSetQc, {{"QC_Complete", BoolValue(true)},

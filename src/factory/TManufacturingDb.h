@@ -77,6 +77,12 @@ public:
     [[nodiscard]] TDbResult<std::vector<TQcAuditRow>> QcAuditRows();
     // The LoggerDetails row of a serial number.
     [[nodiscard]] TDbResult<std::optional<TLoggerDetailsRow>> FindLoggerDetails(const QString& serial);
+    // A serial number on record (LoggerDetails) that differs from serial only
+    // in the case of its letters (A-Z), or none. Records go by their numbers
+    // exactly, so "k8w-0042" is not K8W-0042's record; but a number typed in
+    // the other case is asked about as another device's is, before a second
+    // record is made beside it.
+    [[nodiscard]] TDbResult<std::optional<QString>> FindOtherCaseSerial(const QString& serial);
     // Stores a device's calibration block: an existing row gets only the
     // block and UpdateDT, a missing one is inserted with serial and type.
     // With ReplacesOtherDevice (the row was another device's, and the user

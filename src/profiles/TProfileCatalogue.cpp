@@ -1,6 +1,8 @@
 #include "TProfileCatalogue.h"
 
 #include "ProfileNames.h"
+#include "FormatText.h"
+#include "SerialNumberTexts.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TSerialNumber.h"
@@ -357,7 +359,7 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     // profile's form would be removed, with the samples in it, at the next
     // start.
     if (const TSerialNumber::TParsed number =
-            TSerialNumber::ParseAnyWidth(serial, QStringLiteral("The logger's serial number"));
+            TSerialNumber::ParseAnyWidth(serial, Tr(Serialstr::FieldLoggers));
         !number.Ok()) {
         FLastError = number.Message;
         return false;
@@ -385,7 +387,7 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
     if (serial.isEmpty() || serial == previousSerial || !QFile::exists(FilePath()))
         return true;
     if (const TSerialNumber::TParsed number =
-            TSerialNumber::ParseAnyWidth(serial, QStringLiteral("The logger's serial number"));
+            TSerialNumber::ParseAnyWidth(serial, Tr(Serialstr::FieldLoggers));
         !number.Ok()) {
         FLastError = number.Message;
         return false;
@@ -394,9 +396,7 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
         || !ProfileFolderExists(FBaseFolder, previousSerial))
         return FileUnderSerialNumber(profile);
     if (ProfileFolderExists(FBaseFolder, serial)) {
-        FLastError = QStringLiteral("The profile of the logger stays filed under %1: a profile of %2 already exists. "
-                                    "Open that profile to connect to the logger under its new number.")
-                         .arg(previousSerial, serial);
+        FLastError = FormatText(Tr(Serialstr::ProfileStaysFiled), {previousSerial, serial});
         return false;
     }
     const TIniFile ini(FilePath());

@@ -3,6 +3,7 @@
 #include "FormatText.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
+#include "SerialNumberTexts.h"
 #include "StaleReplaceFiles.h"
 #include "StoreTime.h"
 #include "TIniFile.h"
@@ -93,9 +94,9 @@ QString TSampleStore::StoreRefusal() const
     // name among them) names no store: it is told as it is, not as none.
     if (!FProfile.SerialNo.isEmpty())
         if (const TSerialNumber::TParsed number =
-                TSerialNumber::ParseAnyWidth(FProfile.SerialNo, QStringLiteral("The logger's serial number"));
+                TSerialNumber::ParseAnyWidth(FProfile.SerialNo, Tr(Serialstr::FieldLoggers));
             !number.Ok())
-            return number.Message + QStringLiteral(" Nothing was unloaded.");
+            return number.Message + Tr(Serialstr::NothingUnloaded);
     if (IsWorkingProfileName(folder))
         return Tr(Loggerprofilestrings::NoSerialNoToKeep);
     // The samples view of a listed profile reads the folder its own file's

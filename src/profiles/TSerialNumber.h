@@ -36,6 +36,14 @@ public:
     // text as it came from the field named field ("Serial Number"), for a
     // logger of loggerType.
     [[nodiscard]] static TParsed Parse(const QString& text, int loggerType, const QString& field);
+    // The number a logger's serial-number field tells, from the field's
+    // text: without the blanks that pad it at either end ("SIM0001 " is the
+    // logger SIM0001, whose profile folder, files and connection log are
+    // named so). Whether a device can go by it is Parse's to say, where the
+    // number files or stores something: a logger that tells a number no
+    // device can go by is told so there, naming it, not taken for one that
+    // tells none.
+    [[nodiscard]] static QString ToldText(const QString& fieldText);
     // Parse without the width (a number already on the device or on record,
     // where the model's field is not known): the other refusals stand.
     [[nodiscard]] static TParsed ParseAnyWidth(const QString& text, const QString& field);
@@ -55,6 +63,3 @@ struct TSerialNumber::TParsed {
     QString Message; // empty when taken
     [[nodiscard]] bool Ok() const { return Number.has_value(); }
 };
-
-// The field names the messages use.
-inline constexpr const char* kSerialNumberField = "Serial Number";

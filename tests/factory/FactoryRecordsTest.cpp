@@ -597,7 +597,10 @@ const char* ActionName(TSerialAction a)
     return "";
 }
 
-enum class TNumberKind { Refused, Fresh, OtherDevice, PastWidth };
+// OtherCase: another device's number in other letters' case. Records go
+// by their numbers exactly, so it is a number of its own, but it is asked
+// about, naming both, before a record is made beside the other's.
+enum class TNumberKind { Refused, Fresh, OtherDevice, PastWidth, OtherCase };
 struct TBenchNumber {
     const char* Name;
     int Type;           // the logger's model: 17 Tamrix K8 (8 characters), 13 Tamrix K9 FX (16)
@@ -614,6 +617,7 @@ const TBenchNumber kBenchNumbers[] = {
     {"WorkingProfileName", 17, "temp4711", TNumberKind::Refused},
     {"OtherDevice", 17, "K8W-0042", TNumberKind::OtherDevice},
     {"OtherDeviceQcPassed", 17, "K8W-0042", TNumberKind::OtherDevice, true},
+    {"OtherDeviceInOtherCase", 17, "k8w-0042", TNumberKind::OtherCase, true},
     {"LetterOutsideCodePage", 17, "K8W-\xC5\x81" "042", TNumberKind::Refused},
     {"MakeNextPastWidth", 17, "K8W-10000", TNumberKind::PastWidth},
 };
@@ -963,7 +967,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
 
     switch (Action) {
     case TSerialAction::Send:
-        if (Row.Kind == TNumberKind::OtherDevice) {
+        if (Row.Kind == TNumberKind::OtherDevice || Row.Kind == TNumberKind::OtherCase) {
             // No to the question: nothing is sent or stored.
             rig.Prompter.QueueResult(TModalResult::No);
             execute(402);
@@ -983,7 +987,14 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
                 const QString asked = rig.Prompter.Messages().value(0);
                 EXPECT_TRUE(asked.contains(Own) && asked.contains(Other)) << messages();
             }
+            if (Row.Kind == TNumberKind::OtherCase) {
+                const QString asked = rig.Prompter.Messages().value(0);
+                EXPECT_TRUE(asked.contains(Number) && asked.contains(Other) && asked.contains(Own)) << messages();
+                EXPECT_TRUE(asked.contains(QLatin1String("letter case"))) << messages();
+            }
             sentUnder(Number);
+            if (Row.Kind == TNumberKind::OtherCase)
+                EXPECT_TRUE(sameRow(DetailsRow(Other), otherBefore)) << "the other device keeps its record and QC pass";
         }
         break;
     case TSerialAction::MakeNext:

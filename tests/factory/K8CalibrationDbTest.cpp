@@ -3,6 +3,7 @@
 #include "K8CalibrationFetch.h"
 #include "Prompter.h"
 #include "TLoggerProfile.h"
+#include "TSerialNumber.h"
 #include "TestSupport.h"
 #include "TfrCalibrationDBK8.h"
 
@@ -23,6 +24,13 @@ quint16 WordAt(const QByteArray& bytes, int offset)
 QByteArray TextAt(const QByteArray& bytes, int offset, int width)
 {
     return bytes.mid(offset, width);
+}
+// A number typed into a K8 serial-number box, as the box's door takes it.
+TSerialNumber K8Serial(const QString& text)
+{
+    const TSerialNumber::TParsed parsed = TSerialNumber::Parse(text, 17, QStringLiteral("Serial Number"));
+    EXPECT_TRUE(parsed.Ok()) << parsed.Message.toStdString();
+    return parsed.Number.value_or(*TSerialNumber::Parse(QStringLiteral("X"), 17, QString()).Number);
 }
 
 class K8CalibrationDbTest : public TDbFixture {
@@ -70,7 +78,7 @@ TEST_P(K8CalibrationDbTest, FetchWritesTheRecordAndTheLatestSetIntoTheProfile)
     AddSend(id, {{1012, 2.0, 7}, {1000, 1.5, -3}});
     AddSend(id, {{1012, 1.0, 120}, {1013, 0.99996, -10.6}, {1017, 65535.0 / 16384, 65535}, {999, 1, 1}, {1021, 1, 1}});
 
-    const TK8CalibrationFetch fetched = FetchK8Calibration(*Db, QStringLiteral("K8-0001"), Profile);
+    const TK8CalibrationFetch fetched = FetchK8Calibration(*Db, K8Serial(QStringLiteral("K8-0001")), Profile);
     ASSERT_EQ(fetched.Outcome, TK8CalibrationFetch::TOutcome::Fetched) << fetched.Message.toStdString();
 
     ASSERT_TRUE(Profile.K8CalibrationTable);
@@ -100,7 +108,7 @@ TEST_P(K8CalibrationDbTest, FetchWritesTheRecordAndTheLatestSetIntoTheProfile)
 
     // A profile without a table from a logger gets one of zeros.
     Profile.K8CalibrationTable.reset();
-    ASSERT_EQ(FetchK8Calibration(*Db, QStringLiteral("K8-0001"), Profile).Outcome,
+    ASSERT_EQ(FetchK8Calibration(*Db, K8Serial(QStringLiteral("K8-0001")), Profile).Outcome,
               TK8CalibrationFetch::TOutcome::Fetched);
     ASSERT_TRUE(Profile.K8CalibrationTable);
     EXPECT_EQ(Profile.K8CalibrationTable->size(), 100);
@@ -135,7 +143,7 @@ TEST_P(K8CalibrationDbTest, NothingIsWrittenUnlessRecordAndValuesAreBothThere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TK8CalibrationFetch fetched = FetchK8Calibration(*Db, c.Serial, Profile);
+        const TK8CalibrationFetch fetched = FetchK8Calibration(*Db, K8Serial(c.Serial), Profile);
         EXPECT_EQ(fetched.Outcome, c.Outcome);
         EXPECT_EQ(fetched.Message, c.Message);
         EXPECT_EQ(Profile.CalibrationBlock, block);
@@ -206,6 +214,52 @@ TEST_P(K8CalibrationDbTest, ViewShowsTheFetchedValuesAndKeepsThemWhenTheNextHasN
     EXPECT_EQ(prompter.Messages().size(), 2);
     EXPECT_EQ(prompter.Messages().value(0), question);
     EXPECT_EQ(label("lblK8CalibVInc"), QStringLiteral("120")) << "the first logger's values stay";
+    EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 10), 120);
+}
+
+// The serial-number box's number passes the door before anything is
+// looked up or put into the profile: each refusal names the field, and the
+// profile keeps its block and table.
+TEST_P(K8CalibrationDbTest, ANumberNoK8CanGoByFetchesNothing)
+{
+    AddSend(AddDevice(QStringLiteral("K8-0001")), {{1012, 1.0, 120}});
+    TScriptedPrompter prompter;
+    TfrCalibrationDBK8 frame(nullptr);
+    frame.WindowPrompter = &prompter;
+    frame.Database.UseSettings(Settings);
+    Profile.SerialNo = QStringLiteral("K8-0001");
+    frame.LoggerProfile = &Profile;
+    frame.Initialise();
+    auto* serial = frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    const struct {
+        const char* Name;
+        QString Typed;
+    } cases[] = {
+        {"empty", QString()},
+        {"one longer than the K8's field", QStringLiteral("K8-000001")},
+        {"a working profile's name", QStringLiteral("temp4711")},
+        {"a letter outside the code page", QStringLiteral("K8-\u0141001")},
+        {"a path separator", QStringLiteral("K8/0001")},
+    };
+    const QByteArray block = Profile.CalibrationBlock;
+    const QByteArray table = *Profile.K8CalibrationTable;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        prompter.Clear();
+        serial->setText(c.Typed);
+        frame.btnGetCalibrationClick();
+        ASSERT_EQ(prompter.Messages().size(), 1) << prompter.Messages().join(u'|').toStdString();
+        EXPECT_TRUE(prompter.Messages().first().startsWith(QStringLiteral("\"Serial Number\"")))
+            << prompter.Messages().first().toStdString();
+        EXPECT_TRUE(prompter.Messages().first().endsWith(QStringLiteral("Nothing was fetched.")));
+        EXPECT_EQ(Profile.CalibrationBlock, block);
+        EXPECT_EQ(*Profile.K8CalibrationTable, table);
+    }
+    // The device's own number fetches.
+    prompter.Clear();
+    serial->setText(QStringLiteral("K8-0001"));
+    frame.btnGetCalibrationClick();
+    EXPECT_EQ(prompter.Messages(), QStringList()) << prompter.Messages().join(u'|').toStdString();
     EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 10), 120);
 }
 

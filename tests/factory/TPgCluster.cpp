@@ -174,11 +174,22 @@ TPgCluster::TPgCluster()
 
 bool TPgCluster::CrashAndRestart()
 {
+    return StopAtOnce() && Restart();
+}
+
+bool TPgCluster::StopAtOnce()
+{
     if (!FRunning || !FShared.isEmpty())
         return false; // never the server the run's other programs use
     FRunning = false;
-    if (!Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"), QStringLiteral("-m"),
-                                        QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}))
+    return Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"),
+                                          QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
+                                          QStringLiteral("stop")});
+}
+
+bool TPgCluster::Restart()
+{
+    if (FRunning || !FShared.isEmpty() || FStartArgs.isEmpty())
         return false;
     FRunning = Run(QStringLiteral("pg_ctl"), FStartArgs);
     return FRunning;

@@ -43,6 +43,10 @@ public:
     // Stops the server at once, as a crash would (every connection is cut
     // without a word), and starts it again.
     [[nodiscard]] bool CrashAndRestart();
+    // Stops the server at once, as a crash would, and leaves it stopped until
+    // Restart.
+    [[nodiscard]] bool StopAtOnce();
+    [[nodiscard]] bool Restart();
 
     // The one cluster of this test program, started at first use.
     static TPgCluster& Shared();

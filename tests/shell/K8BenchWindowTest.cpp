@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "../factory/BenchOperator.h"
+#include "../factory/ServiceLogFixtures.h"
 #include "CalibrationBlock.h"
 #include "CalibrationRecords.h"
 #include "Globals.h"
@@ -28,6 +30,7 @@
 #include "TSimRig.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "TfrServiceLog.h"
 #include "TfrmMain.h"
 
 namespace k8_bench_window_test {
@@ -121,6 +124,94 @@ TEST_F(K8BenchWindowTest, AfterABenchCalibrationTheLoggersOwnProfileIsAcceptedAg
     EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("K8 Two"));
     EXPECT_EQ(window.LoggerProfile->SerialNo, QStringLiteral("K8W60002"));
     EXPECT_EQ(window.LoggerProfile->CalibrationBlock.mid(22, 8), QByteArray("K8W60002"));
+    FWindow.reset();
+}
+
+// A K8 given a new number by Make Next at the bench: its calibration table
+// holds the new number, its identity block the one it was built with. The
+// next Connect takes the logger as its profile's own under the new number,
+// and the service-log view's Logger stores the log under that number
+// without asking about another device.
+TEST_F(K8BenchWindowTest, ARenumberedK8IsItsProfilesOwnAtTheNextConnectUnderTheNewNumber)
+{
+    TSimRig rig(FClock, kK8, 1);
+    LoadSimModel(rig.Device, 1);
+    rig.Device.LoadMemory(1024 + 22, QByteArray("K8W-0007").leftJustified(16, '\0'));
+    rig.Device.LoadRegisterImage(1025, QByteArray("K8W-0007"));
+    rig.Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
+    const QByteArray identity = rig.Device.Memory(1024, 256);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    {
+        const auto db = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
+        WriteKeyString(*db, QStringLiteral("Engine"), QStringLiteral("SQLite"));
+        WriteKeyString(*db, QStringLiteral("SQLiteFile"), FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
+    }
+    {
+        // K8W-0041 is the highest K8 number on record.
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K8W-0041"), kK8, identity, FClock.NowUtc()).Ok());
+    }
+    {
+        TLoggerProfile known(FBase);
+        known.Name = QStringLiteral("K8 Seven");
+        known.SerialNo = QStringLiteral("K8W-0007");
+        known.Connection = Tcp(link.Port);
+        known.SetLoggerType(kK8);
+        QDir().mkpath(FBase + QStringLiteral("K8W-0007/Data"));
+        ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
+    }
+    TMainServices services = Services();
+    services.ChooseProfile = [] { return std::make_pair(QStringLiteral("K8 Seven"), QStringLiteral("K8W-0007")); };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    TfrmMain& window = *FWindow;
+    const auto said = [this] { return FPrompter.Messages().join(QLatin1Char('\n')).toStdString(); };
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_TRUE(window.ExecuteAction(111)) << said();
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected()) << said();
+
+    // Calibration, Make Next (OK to the question).
+    ASSERT_TRUE(window.ExecuteAction(401)) << said();
+    ASSERT_NE(window.ContentFrame, nullptr);
+    FPrompter.Clear();
+    window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
+    ASSERT_EQ(rig.Device.K8CalibrationTable().left(8), QByteArray("K8W-0042")) << said();
+    EXPECT_EQ(rig.Device.Memory(1024, 256), identity) << "the identity block stays as it was";
+    EXPECT_EQ(window.LoggerProfile->SerialNo, QStringLiteral("K8W-0042")) << said();
+
+    // Disconnect and Connect: the profile takes the logger as its own.
+    ASSERT_TRUE(window.ExecuteAction(112));
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(111)) << said();
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected()) << said();
+    EXPECT_FALSE(FPrompter.Messages().join(QLatin1Char('\n')).contains(QStringLiteral("belongs to the logger")))
+        << said();
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("K8 Seven"));
+    EXPECT_EQ(window.LoggerProfile->SerialNo, QStringLiteral("K8W-0042"));
+    EXPECT_EQ(window.LoggerProfile->CalibrationBlock.mid(22, 16), QByteArray("K8W-0042").leftJustified(16, '\0'))
+        << "the block the frame shows names the device as its record does";
+
+    // The service log goes by the new number: no question, stored under it.
+    ASSERT_TRUE(window.ShowContent(TfrServiceLog::kContentId));
+    auto* frame = qobject_cast<TfrServiceLog*>(window.ContentFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->text(), QStringLiteral("K8W-0042"));
+    FPrompter.Clear();
+    frame->findChild<QPushButton*>(QStringLiteral("btnLogger"))->click();
+    EXPECT_FALSE(FPrompter.Messages().join(QLatin1Char('\n')).contains(QStringLiteral("serial number box names")))
+        << said();
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        const auto renumbered = db.FindManufactureDetails(QStringLiteral("K8W-0042"));
+        ASSERT_TRUE(renumbered.Ok() && renumbered.Value()) << said();
+        QSqlQuery q(QSqlDatabase::database(db.ConnectionName(), false));
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT COUNT(*) FROM ServiceLogs WHERE ManuDetailsID = ?")));
+        q.bindValue(0, renumbered.Value()->Id);
+        ASSERT_TRUE(q.exec() && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1) << said();
+    }
     FWindow.reset();
 }
 

@@ -129,7 +129,12 @@ const char* SimModelText(int loggerType)
 
 QByteArray SimK8CalibrationTable(int seed)
 {
-    return Pattern(100, seed + 9);
+    // The serial-number field (bytes 0-7) holds no number: the factory has
+    // not numbered the board through its table, so it goes by its identity
+    // block's number. The rest is the seed's pattern.
+    QByteArray table = Pattern(100, seed + 9);
+    table.replace(0, 8, QByteArray(8, '\0'));
+    return table;
 }
 
 TSimModelConfig LoadSimModel(TSimDevice& d, int seed, bool sampler)

@@ -51,7 +51,8 @@ inline constexpr const char* kSimImsi = "310150123456789";
 [[nodiscard]] bool SimLiveFlag(int entry);
 // The 1,000 bytes of SDI-12 device records (registers 9000-9499).
 [[nodiscard]] QByteArray SimSdi12Records(int seed);
-// The 100 bytes of the K8 calibration table (registers 1025-1074).
+// The 100 bytes of the K8 calibration table (registers 1025-1074), its
+// serial-number field empty.
 [[nodiscard]] QByteArray SimK8CalibrationTable(int seed);
 
 // A field of the K8 parameter dictionary as the device encodes it.

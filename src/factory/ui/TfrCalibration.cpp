@@ -13,6 +13,8 @@
 #include "ManufacturingDbSettings.h"
 #include "Prompter.h"
 #include "QcStaffName.h"
+#include "FormatText.h"
+#include "SerialNumberTexts.h"
 #include "TQcChecklist.h"
 #include "Registry.h"
 #include "TCalibrationWriter.h"
@@ -724,9 +726,9 @@ void TfrCalibration::btnK8CalibClick()
     // The run's sends and records go under this number: one the logger
     // cannot go by is refused before any instrument is touched.
     if (const TSerialNumber::TParsed number =
-            TSerialNumber::Parse(serial, LoggerProfile->Type, QString::fromLatin1(kSerialNumberCaption));
+            TSerialNumber::Parse(serial, LoggerProfile->Type, Tr(Serialstr::FieldSerialNumber));
         !number.Ok()) {
-        WindowPrompter->ShowMessageBox(number.Message + QString::fromLatin1(kNothingSent), TDialogType::Error,
+        WindowPrompter->ShowMessageBox(number.Message + Tr(Serialstr::NothingSent), TDialogType::Error,
                                        TButton::Ok);
         return;
     }
@@ -931,7 +933,7 @@ void TfrCalibration::RestoreCalibrationFromDatabase()
         return;
     const QString serial = edtSerialNo->text();
     TCalibrationWriter check(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
-    if (!check.CheckedSerial(serial, QString::fromLatin1(kSerialNumberCaption)))
+    if (!check.CheckedSerial(serial, Tr(Serialstr::FieldSerialNumber)))
         return;
     // The stored calibration gives the logger the number it is stored
     // under: another logger's only when the user agrees, asked with both
@@ -940,10 +942,7 @@ void TfrCalibration::RestoreCalibrationFromDatabase()
     const QString held = TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo);
     if (!held.isEmpty() && held != serial
         && WindowPrompter->ShowMessageBoxWithDefault(
-               QStringLiteral("This logger holds the serial number %1, but the serial number box names %2.\n\nSend "
-                              "the calibration stored for %2 to the logger %1? It then holds %2, the number of "
-                              "another device's record.")
-                   .arg(held, serial),
+               FormatText(Tr(Serialstr::RestoreOther), {held, serial, serial, held, serial}),
                TDialogType::Confirmation, TButton::YesNo, TButton::No)
                != TModalResult::Yes)
         return;
@@ -1030,9 +1029,9 @@ void TfrCalibration::PerformQcChecks()
     // A pass is recorded under the number on screen: one no device can go
     // by is refused before the checklist runs.
     if (const TSerialNumber::TParsed number =
-            TSerialNumber::Parse(edtSerialNo->text(), LoggerProfile->Type, QString::fromLatin1(kSerialNumberCaption));
+            TSerialNumber::Parse(edtSerialNo->text(), LoggerProfile->Type, Tr(Serialstr::FieldSerialNumber));
         !number.Ok()) {
-        WindowPrompter->ShowMessageBox(number.Message + QStringLiteral(" No QC check was run and nothing was stored."),
+        WindowPrompter->ShowMessageBox(number.Message + Tr(Serialstr::NoQcRun),
                                        TDialogType::Error, TButton::Ok);
         return;
     }
@@ -1056,11 +1055,8 @@ void TfrCalibration::PerformQcChecks()
     // another device's typed on screen and not sent.
     const QString held = TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo);
     if (edtSerialNo->text() != held) {
-        WindowPrompter->ShowMessageBox(
-            QStringLiteral("The serial number on screen, %1, is not the one the device holds, %2. The QC pass was not "
-                           "recorded. Send the calibration first.")
-                .arg(edtSerialNo->text(), held),
-            TDialogType::Error, TButton::Ok);
+        WindowPrompter->ShowMessageBox(FormatText(Tr(Serialstr::QcNotHeld), {edtSerialNo->text(), held}),
+                                       TDialogType::Error, TButton::Ok);
         SetLocked(false);
         return;
     }

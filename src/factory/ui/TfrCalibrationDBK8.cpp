@@ -6,8 +6,11 @@
 #include "K8CalibrationTable.h"
 #include "FactoryViewActions.h"
 #include "Prompter.h"
+#include "FormatText.h"
+#include "SerialNumberTexts.h"
 #include "TDeviceKeepAlive.h"
 #include "TLoggerProfile.h"
+#include "TSerialNumber.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -22,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// The view's records are the Tamrix K8 family's: numbers as its table keeps them.
+constexpr int kK8Type = 17;
+
 QString StorageText(qint64 configFlags, int type)
 {
     if (configFlags & 0x08)
@@ -132,10 +138,18 @@ void TfrCalibrationDBK8::btnGetCalibrationClick()
         Say(QStringLiteral("Open a logger profile before fetching its calibration."), true);
         return;
     }
+    // The fetched record goes into the profile and, with a later send, to
+    // the logger: the number is one a K8 can go by, or nothing is fetched.
+    const TSerialNumber::TParsed serial =
+        TSerialNumber::Parse(edtSerialNo->text(), kK8Type, Tr(Serialstr::FieldSerialNumber));
+    if (!serial.Ok()) {
+        Say(serial.Message + Tr(Serialstr::NothingFetched), true);
+        return;
+    }
     if (!ConfirmOtherDevice())
         return;
     FKeepAlive->Restart();
-    const TK8CalibrationFetch fetched = FetchK8Calibration(Database.Get(), edtSerialNo->text(), *LoggerProfile);
+    const TK8CalibrationFetch fetched = FetchK8Calibration(Database.Get(), *serial.Number, *LoggerProfile);
     FKeepAlive->Restart();
     if (fetched.Outcome != TK8CalibrationFetch::TOutcome::Fetched) {
         Say(fetched.Message, fetched.Outcome != TK8CalibrationFetch::TOutcome::NoValues);
@@ -154,11 +168,7 @@ bool TfrCalibrationDBK8::ConfirmOtherDevice()
     const QString typed = edtSerialNo->text();
     if (own.isEmpty() || typed == own)
         return true;
-    const QString question =
-        QStringLiteral("The open profile is that of the logger %1, but the serial number box names %2.\n\nPut the "
-                       "manufacture record and calibration stored for %2 into the profile of %1? A calibration sent "
-                       "afterwards gives them to the logger %1.")
-            .arg(own, typed);
+    const QString question = FormatText(Tr(Serialstr::FetchOther), {own, typed, typed, own, own});
     return WindowPrompter
            && WindowPrompter->ShowMessageBoxWithDefault(question, TDialogType::Confirmation, TButton::YesNo,
                                                         TButton::No)

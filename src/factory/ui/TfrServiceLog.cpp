@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "FactoryViewActions.h"
 #include "Prompter.h"
+#include "FormatText.h"
+#include "SerialNumberTexts.h"
 #include "ServiceLog.h"
 #include "ServiceLogTransfer.h"
 #include "TLoggerCommunication.h"
@@ -172,7 +174,15 @@ void TfrServiceLog::ShowStatusText(const QString& text)
 
 std::optional<int> TfrServiceLog::FindManufactureRecord()
 {
-    const auto found = Database.Get().FindManufactureDetails(edtSerialNo->text());
+    // The box's number names the record read or written: one no K8 can go
+    // by names none.
+    const TSerialNumber::TParsed serial =
+        TSerialNumber::Parse(edtSerialNo->text(), 17, Tr(Serialstr::FieldSerialNumber));
+    if (!serial.Ok()) {
+        Say(serial.Message, true);
+        return std::nullopt;
+    }
+    const auto found = Database.Get().FindManufactureDetails(serial.Number->Text());
     if (!found.Ok()) {
         Say(found.Error(), true);
         return std::nullopt;
@@ -192,26 +202,22 @@ bool TfrServiceLog::ConfirmConnectedLogger()
     // logger's own number, never under another device's that the box names.
     const QString connected = LoggerProfile ? LoggerProfile->SerialNo : QString();
     if (connected.isEmpty()) {
-        Say(QStringLiteral("The connected logger reports no serial number, so its service log cannot be stored. "
-                           "Nothing was stored."),
-            true);
+        Say(Tr(Serialstr::LoggerTellsNone), true);
         return false;
     }
     // Its entries are filed under that number: one no device can go by is
     // refused, named as it is.
     if (const TSerialNumber::TParsed number = TSerialNumber::Parse(connected, LoggerProfile->Type,
-                                                                   QStringLiteral("The connected logger's serial number"));
+                                                                   Tr(Serialstr::FieldConnectedLoggers));
         !number.Ok()) {
-        Say(number.Message + QStringLiteral(" Nothing was stored."), true);
+        Say(number.Message + Tr(Serialstr::NothingStored), true);
         return false;
     }
     const QString typed = edtSerialNo->text();
     if (typed == connected)
         return true;
     const QString question =
-        QStringLiteral("The connected logger is %1, but the serial number box names %2.\n\nRead the service log of "
-                       "the connected logger %1 and store it under %1? The stored log of %2 is left as it is.")
-            .arg(connected, typed);
+        FormatText(Tr(Serialstr::ServiceLogOther), {connected, typed, connected, connected, typed});
     if (!WindowPrompter
         || WindowPrompter->ShowMessageBoxWithDefault(question, TDialogType::Confirmation, TButton::YesNo, TButton::No)
                != TModalResult::Yes)

@@ -4,6 +4,7 @@
 #include "DaughterBoards.h"
 #include "FactoryViewActions.h"
 #include "Prompter.h"
+#include "SerialNumberTexts.h"
 #include "TDeviceKeepAlive.h"
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
@@ -210,9 +211,9 @@ std::optional<QString> TfrmCustomerData::SerialFromBox()
     }
     // A sale record is a Tamrix K8's: a number such a logger cannot go by
     // names none.
-    if (const TSerialNumber::TParsed number = TSerialNumber::Parse(serial, 17, QStringLiteral("Serial Number"));
+    if (const TSerialNumber::TParsed number = TSerialNumber::Parse(serial, 17, Tr(Serialstr::FieldSerialNumber));
         !number.Ok()) {
-        Say(number.Message + QStringLiteral(" Nothing was read or stored."), true);
+        Say(number.Message + Tr(Serialstr::NothingReadOrStored), true);
         return std::nullopt;
     }
     return serial;

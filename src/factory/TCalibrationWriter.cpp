@@ -215,7 +215,8 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     const bool k8 = IsK8Family(profile->Type);
     const TResultCode sent = SendCalibration(FComms, k8 ? k8Table : block.Bytes());
     if (sent != TResultCode::Done) {
-        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(WithOutcomeCause(QString::fromLatin1(kCalibrationUpdateFailed), FComms.CommandEnd(), sent),
+                                 TDialogType::Error, TButton::Ok);
         return TWriteOutcome::SendFailed;
     }
     // Only what the device acknowledged reaches the profile and the database.
@@ -313,7 +314,8 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
         return false;
     const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;
     if (sent != TResultCode::Done) {
-        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(WithOutcomeCause(QString::fromLatin1(kCalibrationUpdateFailed), FComms.CommandEnd(), sent),
+                                 TDialogType::Error, TButton::Ok);
         return false;
     }
     profile->CalibrationBlock = block.Bytes();

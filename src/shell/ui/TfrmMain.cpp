@@ -227,6 +227,7 @@ TfrmMain::~TfrmMain()
         LoggerComms->OnModuleSilent = nullptr;
         LoggerComms->OnGate = nullptr;
         LoggerComms->OnClosed = nullptr;
+        LoggerComms->OnCommandEnd = nullptr;
     }
     FWindowCommand.reset();
     FinishRetiredComms(true);

@@ -408,6 +408,9 @@ private:
         QString Step;
         int Level = 0;
         int ToldAt = 0;
+        // The device's count of ended commands when it failed: the command's
+        // own end comes after.
+        int EndedAt = 0;
     };
     TUntoldFailure FFailure;
     // Boxes shown since the window started (any modal dialog, any message

@@ -169,6 +169,9 @@ void TfrmMain::WireComms()
     LoggerComms->OnModuleSilent = [this](TLoggerCommunication&) { NoteCommandFailure(); };
     LoggerComms->OnGate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
     LoggerComms->OnClosed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
+    LoggerComms->OnCommandEnd = [this](TLoggerCommunication&, const TCommandEnd& end) {
+        FSession->DeviceCommandEnded(end);
+    };
 }
 
 void TfrmMain::DestroyComms()
@@ -228,6 +231,7 @@ void TfrmMain::FinishRetiredComms(bool force)
         if (ContentFrame && ContentFrame->LoggerComms.get() == comms.get())
             ContentFrame->ConnectionClosed();
         comms->OnGate = nullptr;
+        comms->OnCommandEnd = nullptr;
         comms.reset();
     }
     if (!FRetired.empty() && !force)
@@ -348,6 +352,7 @@ void TfrmMain::NoteCommandFailure()
     FFailure.Step = StepName(SaysNothingOfTheCommand(shown) ? name : shown);
     FFailure.Level = opening ? std::min(LoggerComms->GateLevel(), FMakingViewLevel) : LoggerComms->GateLevel();
     FFailure.ToldAt = FToldCount;
+    FFailure.EndedAt = FSession->DeviceEnded();
 }
 
 void TfrmMain::PostFailureCheck(int delayMs)
@@ -377,12 +382,21 @@ void TfrmMain::TellUntoldFailure()
     const QString shown = StatusBar ? StatusBar->Message() : QString();
     if (FToldCount != failure.ToldAt || (!SaysNothingOfTheCommand(shown) && shown != FDeviceStatusText))
         return;
+    // The message is built from the command's end as the device object
+    // told it, when it has ended on a failure of the logger or the link.
     TCommandEnd end;
-    end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
-                  : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
-                                              : TCommandOutcome::Refused;
+    const TCommandOutcome told = FSession->LastDeviceEnd().Outcome;
+    if (FSession->DeviceEnded() > failure.EndedAt
+        && ((told == TCommandOutcome::Refused && !FSession->LastDeviceEnd().Reason.isEmpty())
+            || told == TCommandOutcome::Silent || told == TCommandOutcome::Cut)) {
+        end = FSession->LastDeviceEnd();
+    } else {
+        end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
+                      : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
+                                                  : TCommandOutcome::Refused;
+        end.Reason = failure.Refusal;
+    }
     end.Step = failure.Step;
-    end.Reason = failure.Refusal;
     const QString text = OutcomeMessage(end);
     // A link that is gone by now (a view gave up on the silent logger) is
     // told with the failure: the lost-link check adds no second box.

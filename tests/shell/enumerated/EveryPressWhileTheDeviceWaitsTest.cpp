@@ -83,7 +83,9 @@
 #include "../../updates/TLocalHttpServer.h"
 #include "ContentTable.h"
 #include "DispatchRoute.h"
+#include "FormatText.h"
 #include "Registry.h"
+#include "ResultCode.h"
 #include "SerialPortList.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -91,6 +93,7 @@
 #include "TProfileCatalogue.h"
 #include "TProfileSession.h"
 #include "TSimGTLine.h"
+#include "TSimDevice.h"
 #include "TSimGTModule.h"
 #include "TSimModels.h"
 #include "TSimModem.h"
@@ -474,6 +477,11 @@ struct TFigures {
     std::map<std::pair<int, int>, int> Ways; // runs that waited, by phase and last press
     int NotRefusable = 0;  // commands that send the logger nothing it could refuse
     int OutcomeChecks = 0; // window commands whose outcome value was held against the logger's log
+    // Every command's outcome value, as the device object told it, held
+    // against the logger's log: by outcome.
+    std::map<std::string, int> Outcomes;
+    int Unchanged = 0;       // refused or silent commands whose logger was compared with its state before
+    int ChangedAndSaid = 0;  // of them, ones that changed the logger and said it may have
 };
 
 // The run under way, told when the sanitizer ends the program.
@@ -565,9 +573,15 @@ public:
                     "command waited (%d refused, %d taken), %d dialogs closed\n",
                     f.Views.size(), f.Pairs, f.Buttons, f.Actions, f.DeviceControls, f.Runs, f.RunsWaited, f.Presses,
                     f.Refused, f.Taken, f.Dialogs);
-        std::printf("End messages checked against the logger's log: %d (outcome values: %d); commands the logger "
-                    "cannot refuse (module or server only): %d; runs that waited, by way:",
+        std::printf("End messages checked against the logger's log: %d (the window's own outcome values: %d); "
+                    "commands the logger cannot refuse (module or server only): %d\n",
                     f.EndChecks, f.OutcomeChecks, f.NotRefusable);
+        std::printf("Outcome values of every command held against the logger's log:");
+        for (const auto& [outcome, runs] : f.Outcomes)
+            std::printf(" [%s: %d]", outcome.c_str(), runs);
+        std::printf("; refused or silent commands whose logger was compared with its state before: %d (%d changed it "
+                    "and said so)\nRuns that waited, by way:",
+                    f.Unchanged, f.ChangedAndSaid);
         for (const auto& [way, runs] : f.Ways)
             std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), runs);
         std::printf("\n");
@@ -1045,6 +1059,30 @@ protected:
             return QStringLiteral("the update server sent nothing of what was asked");
         return {};
     }
+    // A text built for a failed command's outcome: the logger's refusal
+    // with its reason, silence or a link lost (the step it names, or the
+    // window's command texts that name no step).
+    static bool SaysOutcome(const QString& text, const TCommandEnd& end)
+    {
+        const auto matches = [&](const TText& t) {
+            QString pattern = QRegularExpression::escape(Tr(t));
+            pattern.replace(QStringLiteral("\\%s"), QStringLiteral(".*"));
+            pattern.replace(QStringLiteral("%s"), QStringLiteral(".*"));
+            return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(text).hasMatch();
+        };
+        switch (end.Outcome) {
+        case TCommandOutcome::Refused:
+            return text.contains(FormatText(Tr(Mainstrings::LoggerRefused), {end.Reason}));
+        case TCommandOutcome::Silent:
+            return matches(Mainstrings::CommandNoAnswer) || text.contains(Tr(Loggercommunicationstrings::NoResponse))
+                   || text.contains(ResultText(TResultCode::NoReply));
+        case TCommandOutcome::Cut:
+            return matches(Mainstrings::CommandLinkLost) || text.contains(Tr(Mainstrings::ConnectionLost))
+                   || text.contains(ResultText(TResultCode::NoReply));
+        default:
+            return true;
+        }
+    }
     // A text that tells the command as done: the program's texts of success.
     static bool SaysDone(const QString& text)
     {
@@ -1397,6 +1435,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FLogAtArm = FRig->Logger.RequestLog.size();
     FRefusedFunction = -1;
     const int endedAtArm = FWindow->Session().Ended();
+    const int deviceEndedAtArm = FWindow->Session().DeviceEnded();
+    const size_t requestsAtArm = FRig->Logger.RequestLog.size();
+    const TSimDeviceSnapshot heldBefore = FRig->Device.Snapshot();
     const int messagesAtArm = int(FAnswers->Messages.size());
     FEndTexts.clear();
     FRunTexts.clear();
@@ -1425,6 +1466,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         Settle();
     }
     FArmed = false;
+    // What the logger holds after the command, before anything of the test
+    // puts something back.
+    const TSimDeviceSnapshot heldAfter = FRig->Device.Snapshot();
     FRefusedFunction = FRig->Logger.Faults.NakFunction;
     FRig->Logger.Faults = TSimFaults{};
     FRig->Logger.ReleaseHeld(false);
@@ -1519,6 +1563,66 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& m) { return m.startsWith(built); }))
                 << command.Name.toStdString() << " (" << outcome << "): the message built for the outcome, \""
                 << built.toStdString() << "\", was not shown; shown: " << shown.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    // Every command, the views' too, ends with an outcome value (the device
+    // object tells the end of each command the user started), held against
+    // the logger's own log in the same way; its message is the one built
+    // for it; and a command the logger refused or left unanswered leaves
+    // the logger as it was, unless its message says the logger may hold
+    // part of it.
+    if (FWindow && !command.Timer && !pollWaited) {
+        const std::vector<TCommandEnd> ends = FWindow->Session().DeviceEndsSince(deviceEndedAtArm);
+        const bool askedTheLogger = FRig->Logger.RequestLog.size() > requestsAtArm;
+        if (ends.empty()) {
+            EXPECT_FALSE(askedTheLogger) << command.Name.toStdString()
+                                         << " asked the logger and ended without an outcome value";
+        } else {
+            // The command's own end is the first after the press: what the
+            // last press started comes after it.
+            const TCommandEnd& end = ends.front();
+            const std::string outcome = OutcomeName(end.Outcome);
+            ++FFigures.Outcomes[outcome];
+            const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm;
+            if (end.Outcome == TCommandOutcome::Done) {
+                EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
+                    << command.Name.toStdString() << " ended as done though the logger refused " << refused
+                    << " and left " << ignored << " requests unanswered";
+            }
+            if (refused > 0) {
+                EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
+            }
+            if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
+                EXPECT_GT(refused, 0) << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
+            }
+            if (phase == TPhase::Silent && !finalTaken && ignored > 0) {
+                EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";
+            }
+            QStringList shown = FAnswers->Messages.mid(messagesAtArm);
+            shown << FEndTexts << FToldBeforeTheWait;
+            const bool toldByOutcome =
+                end.Told || std::any_of(shown.begin(), shown.end(), [&](const QString& m) { return SaysOutcome(m, end); });
+            const bool mustTell = (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty())
+                                  || end.Outcome == TCommandOutcome::Silent || end.Outcome == TCommandOutcome::Cut;
+            if (mustTell) {
+                EXPECT_TRUE(toldByOutcome)
+                    << command.Name.toStdString() << " (" << outcome << (end.Reason.isEmpty() ? "" : ", ")
+                    << end.Reason.toStdString() << "): no message built for the outcome was shown; shown: "
+                    << shown.join(QLatin1Char('|')).toStdString();
+            }
+            if (end.Outcome == TCommandOutcome::Refused || end.Outcome == TCommandOutcome::Silent) {
+                ++FFigures.Unchanged;
+                const QStringList changed = TSimDevice::Differences(heldBefore, heldAfter);
+                const bool saysChanged = std::any_of(shown.begin(), shown.end(), [](const QString& m) {
+                    return m.contains(QLatin1String("may hold"));
+                });
+                if (!changed.isEmpty() && saysChanged)
+                    ++FFigures.ChangedAndSaid;
+                EXPECT_TRUE(changed.isEmpty() || saysChanged)
+                    << command.Name.toStdString() << " (" << outcome << ") changed the logger without saying so: "
+                    << changed.join(QStringLiteral("; ")).toStdString()
+                    << "; shown: " << shown.join(QLatin1Char('|')).toStdString();
+            }
         }
     }
     if (closed || !FWindow->isVisible())
@@ -1643,6 +1747,14 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
                 FFigures.RunsWaited - start.RunsWaited, FFigures.Presses - start.Presses,
                 FFigures.Refused - start.Refused, FFigures.Taken - start.Taken, FFigures.Dialogs - start.Dialogs,
                 FFigures.Windows - start.Windows, FFigures.Destructive - start.Destructive);
+    std::printf("model %d: runs that waited, by way:", GetParam());
+    for (const auto& [way, runs] : FFigures.Ways) {
+        const auto before = start.Ways.find(way);
+        const int here = runs - (before == start.Ways.end() ? 0 : before->second);
+        if (here > 0)
+            std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), here);
+    }
+    std::printf("\n");
     for (const std::string& run : FSerialNoPutBack)
         std::printf("model %d: the logger's serial number was put back after the run: %s\n", GetParam(), run.c_str());
 }

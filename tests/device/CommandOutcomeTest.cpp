@@ -86,9 +86,10 @@ TEST(CommandOutcomeTest, EveryCommandEndsWithTheOutcomeTheLoggerAndTheUserGaveIt
 {
     for (const TCase& c : kCases) {
         SCOPED_TRACE(c.Name);
+        // (Before the rig: its close at the end is a command too.)
+        std::vector<TCommandEnd> ends;
         TDeviceRig rig(13, TSimTransport::TcpClient);
         ASSERT_TRUE(rig.ConnectAs(13));
-        std::vector<TCommandEnd> ends;
         rig.Comms.OnCommandEnd = [&](TLoggerCommunication&, const TCommandEnd& end) { ends.push_back(end); };
         c.Arrange(rig);
         const int refusedBefore = rig.Sim.Logger.Counters.Refused;
@@ -111,9 +112,9 @@ TEST(CommandOutcomeTest, EveryCommandEndsWithTheOutcomeTheLoggerAndTheUserGaveIt
 
 TEST(CommandOutcomeTest, APollThatFailsTellsNoCommandEnd)
 {
+    int ends = 0;
     TDeviceRig rig(13, TSimTransport::TcpClient);
     ASSERT_TRUE(rig.ConnectAs(13));
-    int ends = 0;
     rig.Comms.OnCommandEnd = [&](TLoggerCommunication&, const TCommandEnd&) { ++ends; };
     rig.Sim.Logger.Faults.Silent = true;
     {

@@ -423,8 +423,9 @@ TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
             EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Refused);
             EXPECT_EQ(window.Session().LastEnd().Told, c.Pointers.has_value()) << "told in the command's own box";
             // Nothing stored, and the pointers stay where they were, on
-            // disk too.
-            if (c.Action != 135 && c.Action != 141) {
+            // disk too. (Unload All sets them to the whole memory before it
+            // asks the logger, which is what the user asked for.)
+            if (c.Action != 134 && c.Action != 135 && c.Action != 141) {
                 EXPECT_EQ(window.LoggerProfile->SOD, 5);
                 EXPECT_EQ(window.LoggerProfile->EOD, 5);
                 TLoggerProfile stored(FBase);
@@ -433,9 +434,9 @@ TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
                 ASSERT_TRUE(stored.LoadUnloadPointers()) << qPrintable(stored.LastError());
                 EXPECT_EQ(stored.SOD, 5);
                 EXPECT_EQ(stored.EOD, 5);
-                EXPECT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty())
-                    << "no samples were stored";
             }
+            EXPECT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty())
+                << "no samples were stored";
         }
         // Disconnect is at hand, and after it nothing more is told.
         ASSERT_TRUE(window.ExecuteAction(112));
@@ -1681,7 +1682,9 @@ TEST_F(ConnectToDeviceTest, UnloadAllReadsFromZeroToTheCapacitysEnd)
     };
     const TCase cases[] = {
         {"memory partly used", 1000, 30, 30, 30},
-        {"the memory's end bounds the unload", 20, 30, 19, 19},
+        // (A full memory: the end pointer at the capacity, one past the
+        // last record; a pointer beyond it is refused.)
+        {"the memory's end bounds the unload", 20, 20, 19, 19},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

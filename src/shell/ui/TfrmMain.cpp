@@ -959,6 +959,12 @@ bool TfrmMain::ShowContent(int contentId)
         if (FMakingView++ == 0)
             FMakingViewLevel = EventLevel();
         try {
+            // The view's first read is a command of the user's (the user
+            // asked for the view): it holds the device as one, so its end
+            // is told as every command's is.
+            TLoggerCommunication* opening =
+                contentId != 0 && LoggerComms && LoggerComms->MayEnter() ? LoggerComms.get() : nullptr;
+            const TLoggerCommunication::TCommand command(opening);
             frame->Initialise();
         } catch (...) {
             --FMakingView;

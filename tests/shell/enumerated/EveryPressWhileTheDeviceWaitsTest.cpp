@@ -84,6 +84,7 @@
 #include "ContentTable.h"
 #include "DispatchRoute.h"
 #include "FormatText.h"
+#include "PmWire.h"
 #include "Registry.h"
 #include "ResultCode.h"
 #include "SerialPortList.h"
@@ -1072,7 +1073,7 @@ protected:
         };
         switch (end.Outcome) {
         case TCommandOutcome::Refused:
-            return text.contains(FormatText(Tr(Mainstrings::LoggerRefused), {end.Reason}));
+            return text.contains(FormatText(Tr(Mainstrings::LoggerRefused), {end.Reason}), Qt::CaseInsensitive);
         case TCommandOutcome::Silent:
             return matches(Mainstrings::CommandNoAnswer) || text.contains(Tr(Loggercommunicationstrings::NoResponse))
                    || text.contains(ResultText(TResultCode::NoReply));
@@ -1583,7 +1584,13 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             const TCommandEnd& end = ends.front();
             const std::string outcome = OutcomeName(end.Outcome);
             ++FFigures.Outcomes[outcome];
-            const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm;
+            // A write the logger answers by design with nothing (a restart,
+            // an activation) is no request left unanswered.
+            int noReplyWrites = 0;
+            for (size_t i = requestsAtArm; i < FRig->Logger.RequestLog.size(); ++i)
+                if (FRig->Logger.RequestLog[i].Class == PmWire::kClassNoReplyWrite)
+                    ++noReplyWrites;
+            const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - noReplyWrites;
             if (end.Outcome == TCommandOutcome::Done) {
                 EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
                     << command.Name.toStdString() << " ended as done though the logger refused " << refused

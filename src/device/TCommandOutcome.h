@@ -27,6 +27,9 @@ struct TCommandEnd {
     // of data past its end, samples no profile would find): nothing more is
     // told of it.
     bool Told = false;
+    // The frames the command sent the logger (retries included): 0 for a
+    // command that asked it nothing.
+    int Requests = 0;
 };
 
 // Whether a command's end closes the connection: a logger that left a

@@ -202,6 +202,7 @@ void TLoggerCommunication::EnterGate(TWork work)
     if (work == TWork::Command) {
         FCommandEnd = TCommandEnd();
         FCommandFailed = false;
+        FFramesAtCommand = FProtocol ? FProtocol->FramesSent() : 0;
     }
     if (OnGate)
         OnGate(*this, true);
@@ -213,6 +214,8 @@ void TLoggerCommunication::LeaveGate()
         return;
     // The follower may let go of this object: nothing of it is touched
     // after the callbacks (the caller keeps it alive until it returns).
+    if (FGateWork == TWork::Command)
+        FCommandEnd.Requests = FProtocol ? int(FProtocol->FramesSent() - FFramesAtCommand) : 0;
     if (FGateWork == TWork::Command && OnCommandEnd)
         OnCommandEnd(*this, FCommandEnd);
     if (OnGate)

@@ -505,6 +505,7 @@ private:
     TWork FGateWork = TWork::Command;
     TCommandEnd FCommandEnd;
     bool FCommandFailed = false;
+    qint64 FFramesAtCommand = 0;
     bool FClosedOnPurpose = false;
     TLoggerProfile* FProfile = nullptr;
     bool FConnected = false;

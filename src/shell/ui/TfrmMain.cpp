@@ -1502,11 +1502,23 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // The device operation keeps the profile's image unless the whole
         // read succeeded, so the editor never opens on a half-read image.
         if (LoggerComms) {
-            const TLoggerCommunication::TCommand command(*LoggerComms);
-            ShowAbortBar(true);
-            if (command && LoggerComms->GetConfig() == TResultCode::NoReply)
-                LoggerComms->Disconnect();
-            ShowAbortBar(false);
+            TCommandEnd end;
+            {
+                const TLoggerCommunication::TCommand command(*LoggerComms);
+                ShowAbortBar(true);
+                FCommandToldAt = FToldCount;
+                if (command && LoggerComms->GetConfig() == TResultCode::NoReply) {
+                    // Told from the read's outcome: a silent logger or a
+                    // link gone closes the connection, a refusal keeps it.
+                    end = LoggerComms->CommandEnd();
+                    end.Step = Action(tag) ? Action(tag)->text().remove(QLatin1Char('&')) : QString();
+                    if (EndClosesConnection(end))
+                        LoggerComms->Disconnect();
+                }
+                ShowAbortBar(false);
+            }
+            if (end.Outcome != TCommandOutcome::Done)
+                TellCommandFailure(end);
         }
         ConfigGeneral();
         break;

@@ -22,9 +22,15 @@
 // (told as done only when the logger answered every request of it; a
 // command the silent logger left unanswered, or one a last press ended,
 // ends with a message, a refusal is told, and a Disconnect the user pressed
-// is not told as a lost connection; the window's own commands end with an
-// outcome value held against the logger's log, and their message is the
-// one built for it), and the window connects and reads again afterwards. A new view, button or action is covered without a
+// is not told as a lost connection; every command, a view's as the
+// window's, ends with an outcome value the device object tells, held
+// against the logger's log (done only if the logger took every request,
+// refused only if it refused one), its message is the one built for that
+// outcome, and a command the logger refused or left unanswered leaves what
+// the logger holds (a snapshot of its registers, memory and configuration
+// store taken before the press) as it was unless its message says the
+// logger may hold part of it), and the window connects and reads again
+// afterwards. A new view, button or action is covered without a
 // change here; the output says how many views, buttons, commands, presses
 // and ways were driven.
 #include <gtest/gtest.h>
@@ -483,6 +489,7 @@ struct TFigures {
     std::map<std::string, int> Outcomes;
     int Unchanged = 0;       // refused or silent commands whose logger was compared with its state before
     int ChangedAndSaid = 0;  // of them, ones that changed the logger and said it may have
+    int OpeningsThatOnlyPoll = 0; // view openings that asked nothing themselves (their timer reads)
 };
 
 // The run under way, told when the sanitizer ends the program.
@@ -581,8 +588,8 @@ public:
         for (const auto& [outcome, runs] : f.Outcomes)
             std::printf(" [%s: %d]", outcome.c_str(), runs);
         std::printf("; refused or silent commands whose logger was compared with its state before: %d (%d changed it "
-                    "and said so)\nRuns that waited, by way:",
-                    f.Unchanged, f.ChangedAndSaid);
+                    "and said so); view openings whose reads are their timer's: %d\nRuns that waited, by way:",
+                    f.Unchanged, f.ChangedAndSaid, f.OpeningsThatOnlyPoll);
         for (const auto& [way, runs] : f.Ways)
             std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), runs);
         std::printf("\n");
@@ -1585,24 +1592,31 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             const std::string outcome = OutcomeName(end.Outcome);
             ++FFigures.Outcomes[outcome];
             // A write the logger answers by design with nothing (a restart,
-            // an activation) is no request left unanswered.
+            // an activation, the console's entry) is no request left
+            // unanswered.
             int noReplyWrites = 0;
             for (size_t i = requestsAtArm; i < FRig->Logger.RequestLog.size(); ++i)
                 if (FRig->Logger.RequestLog[i].Class == PmWire::kClassNoReplyWrite)
                     ++noReplyWrites;
+            // A view whose reads are all its timer's (the opening itself
+            // asked the logger nothing that is answered) is judged as its
+            // polls are: by the end message above.
+            const bool pollsOnly = command.Opens && end.Requests <= noReplyWrites;
+            if (pollsOnly)
+                ++FFigures.OpeningsThatOnlyPoll;
             const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - noReplyWrites;
-            if (end.Outcome == TCommandOutcome::Done) {
+            if (end.Outcome == TCommandOutcome::Done && !pollsOnly) {
                 EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
                     << command.Name.toStdString() << " ended as done though the logger refused " << refused
                     << " and left " << ignored << " requests unanswered";
             }
-            if (refused > 0) {
+            if (refused > 0 && !pollsOnly) {
                 EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
             }
             if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
                 EXPECT_GT(refused, 0) << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
             }
-            if (phase == TPhase::Silent && !finalTaken && ignored > 0) {
+            if (phase == TPhase::Silent && !finalTaken && ignored > 0 && !pollsOnly) {
                 EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";
             }
             QStringList shown = FAnswers->Messages.mid(messagesAtArm);

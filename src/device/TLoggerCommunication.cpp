@@ -80,11 +80,54 @@ bool TLoggerCommunication::IsGT() const
 TResultCode TLoggerCommunication::Fail(TResultCode result)
 {
     // A link closed on purpose under the call is no failure of the device.
-    if (FClosedOnPurpose && result != TResultCode::Done && result != TResultCode::BadArgument)
+    if (FClosedOnPurpose && result != TResultCode::Done && result != TResultCode::BadArgument) {
+        NoteFailure(TCommandOutcome::ClosedByProgram);
         return TResultCode::Cancelled;
+    }
+    if (result != TResultCode::Done && result != TResultCode::Busy)
+        NoteFailure(OutcomeOf(result, this), FProtocol && FProtocol->Status() == commsstatus::Refused
+                                                  ? FProtocol->LastError()
+                                                  : QString());
     if (result != TResultCode::Done && result != TResultCode::Cancelled && result != TResultCode::Busy && OnNotify)
         OnNotify(*this);
     return result;
+}
+
+void TLoggerCommunication::NoteFailure(TCommandOutcome outcome, const QString& reason, bool told)
+{
+    // Only a command's first failure counts (the step that failed), and
+    // only a command's: a poll's failure waits for its next turn.
+    if (FGateDepth == 0 || FGateWork != TWork::Command || FCommandFailed || outcome == TCommandOutcome::Done)
+        return;
+    FCommandFailed = true;
+    FCommandEnd.Outcome = outcome;
+    FCommandEnd.Reason = outcome == TCommandOutcome::Refused ? reason : QString();
+    FCommandEnd.Told = told;
+}
+
+void TLoggerCommunication::NoteRequestFailure()
+{
+    if (!FProtocol)
+        return;
+    const bool linkUp = FLink && FLink->IsConnected();
+    switch (FProtocol->Status()) {
+    case commsstatus::Refused:
+        NoteFailure(TCommandOutcome::Refused, FProtocol->LastError());
+        return;
+    case commsstatus::Cancelled:
+        NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Cancelled);
+        return;
+    default:
+        NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram
+                    : linkUp         ? TCommandOutcome::Silent
+                                     : TCommandOutcome::Cut);
+        return;
+    }
+}
+
+void TLoggerCommunication::RefuseCommand(bool told)
+{
+    NoteFailure(TCommandOutcome::Refused, {}, told);
 }
 
 TResultCode TLoggerCommunication::ModuleNoReply()
@@ -92,6 +135,7 @@ TResultCode TLoggerCommunication::ModuleNoReply()
     // Not a failure of the device when the link was closed on purpose.
     if (!FClosedOnPurpose && OnModuleSilent)
         OnModuleSilent(*this);
+    NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Silent);
     return TResultCode::NoReply;
 }
 
@@ -156,6 +200,11 @@ void TLoggerCommunication::EnterGate(TWork work)
         return;
     FGateLevel = EventLevel();
     FGateWork = work;
+    if (work == TWork::Command) {
+        FCommandEnd = TCommandEnd();
+        FCommandFailed = false;
+        FFramesAtCommand = FProtocol ? FProtocol->FramesSent() : 0;
+    }
     if (OnGate)
         OnGate(*this, true);
 }
@@ -164,6 +213,12 @@ void TLoggerCommunication::LeaveGate()
 {
     if (--FGateDepth > 0)
         return;
+    // The follower may let go of this object: nothing of it is touched
+    // after the callbacks (the caller keeps it alive until it returns).
+    if (FGateWork == TWork::Command)
+        FCommandEnd.Requests = FProtocol ? int(FProtocol->FramesSent() - FFramesAtCommand) : 0;
+    if (FGateWork == TWork::Command && OnCommandEnd)
+        OnCommandEnd(*this, FCommandEnd);
     if (OnGate)
         OnGate(*this, false);
 }
@@ -210,6 +265,7 @@ int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile, std::uniq
     const TConnectionSettings& c = profile.Connection;
 
     FProtocol = std::make_unique<TPmPelmoraProtocol>(*FLink);
+    FProtocol->OnRequestFailed = [this] { NoteRequestFailure(); };
     // Settings made in code (a scan, a test) are bounded like those read
     // from a file: every request ends.
     FProtocol->SetRetries(std::clamp(c.Retries, 0, kMaxRetries));
@@ -311,6 +367,7 @@ TResultCode TLoggerCommunication::ReadDeviceDetails()
             return TResultCode::BadArgument;
     } else if (type != 5 && type != 8 && (type < 10 || type > 19)) {
         FPrompter.ShowError(Tr(LCS::UnsupportedDevice));
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
     FProfile->SetLoggerType(type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResultCode.h"
+#include "TCommandOutcome.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -107,6 +108,23 @@ public:
     // Told when the gate is taken (true) and let go (false) by the outermost
     // holder.
     std::function<void(TLoggerCommunication& sender, bool held)> OnGate;
+    // The end of each command the user started (the outermost hold of the
+    // gate as a TWork::Command), as a value: Done unless something of it
+    // failed, else its first failure: the logger's refusal (with the
+    // logger's reason), a request left unanswered, the link gone, the Abort
+    // button, the link closed on purpose, or the command's own refusal of
+    // what it was given or found (Refused without a reason; Told when it
+    // said why in a box of its own). Told when the command lets the gate
+    // go, also after its link was closed, so a follower sees every
+    // command's end; the command's own code reads it from CommandEnd().
+    std::function<void(TLoggerCommunication& sender, const TCommandEnd& end)> OnCommandEnd;
+    // The end of the command that holds the gate, so far, or of the last
+    // one once it let go.
+    [[nodiscard]] const TCommandEnd& CommandEnd() const { return FCommandEnd; }
+    // A command refuses what it found before it changed the logger (a
+    // value the logger told that it cannot use, a file it cannot read);
+    // told: the user was told why in the command's own box.
+    void RefuseCommand(bool told);
     // Told when the link was closed on purpose (Disconnect, CloseLink): the
     // owner lets go of this object; it is no lost connection.
     TNotifyCallback OnClosed;
@@ -226,6 +244,12 @@ public:
     [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                          std::map<int, std::vector<qint64>>* stored = nullptr,
                                          const TOwedNote& note = {});
+    // Why the logger's data pointers name no records the unload could read:
+    // a start past the end, a pointer past the record capacity (the
+    // profile's, as the logger reported it; 0: not reported), or, without
+    // a capacity, the erased word. Empty when they can be unloaded.
+    static constexpr quint32 kErasedPointer = 0xFFFFFFFFu;
+    [[nodiscard]] static QString PointersRefusal(quint32 start, quint32 end, quint32 capacity);
     // Forgets the pointers (-1) and lets the device report its own: afterwards
     // SOD and EOD are the device's end-of-data pointer.
     [[nodiscard]] TResultCode FetchPointers();
@@ -467,6 +491,10 @@ private:
 
     void EnterGate(TWork work);
     void LeaveGate();
+    // The first failure of the command that holds the gate is its end.
+    void NoteFailure(TCommandOutcome outcome, const QString& reason = {}, bool told = false);
+    // A request that failed on the wire (the protocol's report).
+    void NoteRequestFailure();
 
     TClock& FClock;
     TPrompter& FPrompter;
@@ -475,6 +503,9 @@ private:
     int FGateDepth = 0;
     int FGateLevel = 0;
     TWork FGateWork = TWork::Command;
+    TCommandEnd FCommandEnd;
+    bool FCommandFailed = false;
+    qint64 FFramesAtCommand = 0;
     bool FClosedOnPurpose = false;
     TLoggerProfile* FProfile = nullptr;
     bool FConnected = false;

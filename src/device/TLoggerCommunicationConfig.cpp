@@ -145,6 +145,7 @@ TResultCode TLoggerCommunication::ReadK8Config()
     if (!ended) {
         ShowStatus(QString());
         FPrompter.ShowError(FormatText(LCS::K8ConfigWithoutEnd, kK8MaxDeltaBlocks));
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
     quint16 id[2] = {0, 0};

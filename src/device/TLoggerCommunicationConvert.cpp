@@ -65,6 +65,7 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
     if (const std::optional<QString> refusal =
             ConversionFilesRefusal(newType == kTypeK9FX, softwareList, firmwareFile, openATList)) {
         FPrompter.ShowError(*refusal);
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
     // Every step ends the conversion when it fails; the operations called

@@ -305,6 +305,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     // stopped or half-upgraded for a file that cannot be sent.
     if (const std::optional<QString> refusal = UpgradeFilesRefusal(type, firmwareFile, softwareList, openATList)) {
         FPrompter.ShowError(*refusal);
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
     if (IsGTType(type))

@@ -99,6 +99,7 @@ TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)
     QByteArray field = std::move(encoded.Bytes);
     if (field.size() > kSecurityStringMax) {
         FPrompter.ShowError(FormatText(LCS::SecurityStringTooLong, kSecurityStringMax));
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
     ShowStatus(Tr(LCS::UpdatingSecurityString));
@@ -267,6 +268,7 @@ TResultCode TLoggerCommunication::SendSdi12Command(quint16 mode, const QString& 
     const QByteArray command = encoded.Bytes;
     if (command.size() > kConsoleTextMax) {
         FPrompter.ShowError(FormatText(LCS::Sdi12CommandTooLong, kConsoleTextMax));
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
     QByteArray block(kConsoleBlockSize, '\0');

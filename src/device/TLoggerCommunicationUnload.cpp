@@ -188,6 +188,21 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
     return TResultCode::Done;
 }
 
+QString TLoggerCommunication::PointersRefusal(quint32 start, quint32 end, quint32 capacity)
+{
+    const QString from = QString::number(start);
+    const QString to = QString::number(end);
+    if (start > end)
+        return FormatText(Tr(LCS::UnloadPointersCrossed), {from, to});
+    // A pointer names the record it stands before: at most the capacity.
+    if (capacity > 0 && end > capacity)
+        return FormatText(Tr(LCS::UnloadPointerOutside), {from, to, QString::number(capacity)});
+    // Without a capacity, the erased word is still no record's place.
+    if (capacity == 0 && end == kErasedPointer)
+        return FormatText(Tr(LCS::UnloadPointerErased), {from, to});
+    return {};
+}
+
 TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                              std::map<int, std::vector<qint64>>* stored, const TOwedNote& note)
 {
@@ -221,12 +236,15 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     r = FProtocol->ReadDataPointers(address, false, deviceStart, deviceEnd, pointerRegister);
     if (r != TResultCode::Done)
         return Fail(r);
-    // A start past the end names no records at all: whatever the logger
-    // holds, nothing can be unloaded from it, and that is no empty unload.
-    if (deviceStart > deviceEnd) {
+    // A start past the end, or a pointer no record of the logger's memory
+    // can have, names no records at all: whatever the logger holds, nothing
+    // can be unloaded from it, and that is no empty unload. The profile's
+    // pointers stay as they are (a forgotten pair is not given the
+    // logger's word).
+    if (const QString refusal = PointersRefusal(deviceStart, deviceEnd, profile.RecordCapacity); !refusal.isEmpty()) {
         ShowStatus(QString());
-        FPrompter.ShowError(FormatText(Tr(LCS::UnloadPointersCrossed),
-                                       {QString::number(deviceStart), QString::number(deviceEnd)}));
+        FPrompter.ShowError(refusal);
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
 
@@ -244,6 +262,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     if (const QString refusal = TSampleStore(profile).StoreRefusal(); !refusal.isEmpty()) {
         ShowStatus(QString());
         FPrompter.ShowError(refusal);
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
 
@@ -298,9 +317,10 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         r = FProtocol->ReadDataPointers(address, false, s, e, pointerRegister);
         if (r != TResultCode::Done || e <= to)
             break;
-        // Pointers that cross now end the following here: what arrived is
-        // kept, the logger is asked no further.
-        if (s > e)
+        // Pointers that cross now (or leave the logger's memory) end the
+        // following here: what arrived is kept, the logger is asked no
+        // further.
+        if (!PointersRefusal(s, e, profile.RecordCapacity).isEmpty())
             break;
         deviceEnd = e;
         from = reached;
@@ -330,6 +350,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     const auto storeFailed = [this](const TSampleStore::TSaveResult& result) {
         if (!result.Errors.isEmpty())
             FPrompter.ShowError(result.Errors.join(QLatin1Char('\n')));
+        RefuseCommand(!result.Errors.isEmpty());
         return Fail(TResultCode::BadArgument);
     };
     // The new pointers go to the disk while the samples do and take their
@@ -357,6 +378,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     if (!pointers.Commit(pointerError, note ? [&](TIniFile& ini) { note(brought, ini); }
                                             : std::function<void(TIniFile&)>()) && note) {
         FPrompter.ShowError(pointerError);
+        RefuseCommand(true);
         return Fail(TResultCode::BadArgument);
     }
     profile.SOD = int(reached);

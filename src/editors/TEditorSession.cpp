@@ -197,6 +197,8 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         if (deviceFailed)
             *deviceFailed = true;
         FCancelled = result == kCancelled;
+        FFailResult = result;
+        FFailEnd = FDevice.CommandEnd ? FDevice.CommandEnd() : TCommandEnd();
         FPartlySent = took || (FDevice.BlocksTaken && FDevice.BlocksTaken() > 0);
         if (FDevice.Disconnect)
             FDevice.Disconnect();
@@ -305,6 +307,9 @@ QString TEditorSession::NotSentText() const
 {
     QString text = FCancelled ? Tr(FPartlySent ? Cfgstr::ConfigSendCancelledPartly : Cfgstr::ConfigSendCancelled)
                               : Tr(FPartlySent ? Cfgstr::ConfigPartlySent : Cfgstr::ConfigNotSent);
+    // What the logger or the link did to the send.
+    if (!FCancelled && FDevice.CommandEnd)
+        text = WithOutcomeCause(text, FFailEnd, TResultCode(FFailResult));
     if (const QString note = NotSentNote ? NotSentNote() : QString(); !note.isEmpty())
         text += QStringLiteral("\r\n\r\n") + note;
     return text;

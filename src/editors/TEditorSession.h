@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TCommandOutcome.h"
 #include "Prompter.h"
 
 #include <QByteArray>
@@ -67,6 +68,9 @@ struct TEditorDevice {
     // the security string) the logger may have taken, answered or not: it
     // may hold them although the write failed; unset: none.
     std::function<int()> BlocksTaken;
+    // The end so far of the command on the device (its first failure: the
+    // logger's refusal, silence, a link gone); unset: no cause is named.
+    std::function<TCommandEnd()> CommandEnd;
 };
 
 // The actions of the ribbon an editor answers, by tag.
@@ -273,6 +277,10 @@ private:
     bool FPartlySent = false;
     // The last failed Send ended because the user cancelled it.
     bool FCancelled = false;
+    // The failed send's result and its end on the device, whose cause the
+    // not-sent message names.
+    int FFailResult = 0;
+    TCommandEnd FFailEnd;
     // Send or Reset Device is under way (its device calls wait with the
     // event loop running): no other action starts meanwhile.
     bool FRunning = false;

@@ -233,7 +233,8 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     const bool k8 = IsK8Family(profile->Type);
     const TResultCode sent = SendCalibration(FComms, k8 ? k8Table : block.Bytes());
     if (sent != TResultCode::Done) {
-        FPrompter.ShowMessageBox(SendFailedText(sent), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(WithOutcomeCause(SendFailedText(sent), FComms.CommandEnd(), sent),
+                                 TDialogType::Error, TButton::Ok);
         return TWriteOutcome::SendFailed;
     }
     // Only what the device acknowledged reaches the profile and the database.
@@ -328,7 +329,8 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
         return false;
     const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;
     if (sent != TResultCode::Done) {
-        FPrompter.ShowMessageBox(SendFailedText(sent), TDialogType::Error, TButton::Ok);
+        FPrompter.ShowMessageBox(WithOutcomeCause(SendFailedText(sent), FComms.CommandEnd(), sent),
+                                 TDialogType::Error, TButton::Ok);
         return false;
     }
     profile->CalibrationBlock = block.Bytes();

@@ -96,8 +96,9 @@ bool TQcChecklist::ClockTest()
     if (!comms || !comms->Connected())
         return true;
     QDateTime device;
-    if (comms->ReadClock(device) != TResultCode::Done)
-        return Ask(TQcForm::Stop, QStringLiteral("Unable to read clock on device."));
+    if (const TResultCode r = comms->ReadClock(device); r != TResultCode::Done)
+        return Ask(TQcForm::Stop,
+                   WithOutcomeCause(QStringLiteral("Unable to read clock on device."), comms->CommandEnd(), r));
     // The loggers that run this test keep UTC: their fields are compared as read.
     const QDateTime asUtc(device.date(), device.time(), Qt::UTC);
     if (std::llabs(asUtc.msecsTo(FContext.Clock->NowUtc())) > kClockToleranceMs)

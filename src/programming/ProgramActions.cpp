@@ -96,7 +96,7 @@ void CloseRestartingLink(TLoggerCommunication& comms, const std::function<void()
 void CloseAfterK8Failure(TLoggerCommunication& comms, const std::function<void()>& closeLink, TPrompter& prompter,
                          const TText& text, TResultCode result)
 {
-    prompter.ShowMessageBox(Filled(text, ResultText(result)), TDialogType::Error, TButton::Ok);
+    prompter.ShowMessageBox(Filled(text, OutcomeReason(comms.CommandEnd(), result)), TDialogType::Error, TButton::Ok);
     if (closeLink)
         closeLink();
     else
@@ -143,7 +143,7 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
         if (k8)
             CloseAfterK8Failure(comms, closeLink, prompter, k8Text, r);
         else
-            prompter.ShowMessageBox(Filled(Programmingstrings::UpgradeFailedCause, ResultText(r)),
+            prompter.ShowMessageBox(Filled(Programmingstrings::UpgradeFailedCause, OutcomeReason(comms.CommandEnd(), r)),
                                     TDialogType::Error, TButton::Ok);
         return r;
     };
@@ -255,9 +255,10 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
         // told and the link closed, as after a failed Auto Upgrade. A close
         // the user made (Disconnect, Abort) is told as nothing.
         if (!IsK8(request.LoggerType))
-            prompter.ShowMessageBox(Tr(Programstrings::ProgramFailure), TDialogType::Error, TButton::Ok);
+            prompter.ShowMessageBox(WithOutcomeCause(Tr(Programstrings::ProgramFailure), comms.CommandEnd(), r), TDialogType::Error,
+                                    TButton::Ok);
         else if (r != TResultCode::Cancelled && r != TResultCode::Busy)
-            prompter.ShowMessageBox(Filled(Programmingstrings::K8UpgradeFailedClosed, ResultText(r)),
+            prompter.ShowMessageBox(Filled(Programmingstrings::K8UpgradeFailedClosed, OutcomeReason(comms.CommandEnd(), r)),
                                     TDialogType::Error, TButton::Ok);
         // Closed on purpose: the failure has been told, the link is not lost.
         comms.CloseLink();
@@ -441,8 +442,10 @@ TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& p
     const TResultCode r = k9 ? comms.ConvertToK9FX(*software, files.FirmwareFile, openAT)
                              : comms.ConvertToK4FX(*software, files.FirmwareFile);
     prompter.ShowMessageBox(
-        Filled(r == TResultCode::Done ? Programstrings::UpgradeProcessSuccess : Programstrings::UpgradeProcessFail,
-               modelText),
+        WithOutcomeCause(Filled(r == TResultCode::Done ? Programstrings::UpgradeProcessSuccess
+                                                       : Programstrings::UpgradeProcessFail,
+                                modelText),
+                         comms.CommandEnd(), r),
         TDialogType::Information, TButton::Ok);
     return r;
 }

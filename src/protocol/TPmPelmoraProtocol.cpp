@@ -78,6 +78,11 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
         return TResultCode::BadArgument;
     }
     const THoldScope hold(*this, busyHeld);
+    const auto failed = [this](TResultCode result) {
+        if (OnRequestFailed)
+            OnRequestFailed();
+        return result;
+    };
     if (hold.Result() != TResultCode::Done) {
         FLastError = QStringLiteral("protocol busy");
         return hold.Result();
@@ -105,7 +110,7 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
         if (StopRequested()) {
             FStatus = commsstatus::Cancelled;
             FLastError = QStringLiteral("cancelled");
-            return TResultCode::Cancelled;
+            return failed(TResultCode::Cancelled);
         }
         FGotReply = false;
         FWaiting = expectReply;
@@ -118,7 +123,7 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
             FWaiting = false;
             FStatus = commsstatus::TimedOut;
             FLastError = QStringLiteral("link not open");
-            return TResultCode::NoReply;
+            return failed(TResultCode::NoReply);
         }
         ++FFramesSent;
         if (attempt > 0)
@@ -135,13 +140,13 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
         if (!FGotReply && (r == TWaitResult::Aborted || StopRequested())) {
             FStatus = commsstatus::Cancelled;
             FLastError = QStringLiteral("cancelled");
-            return TResultCode::Cancelled;
+            return failed(TResultCode::Cancelled);
         }
         if (FGotReply) {
             if (FReply.Class == kClassNak) {
                 FStatus = commsstatus::Refused;
                 FLastError = QStringLiteral("NAK %1").arg(FReply.Body.isEmpty() ? 0 : quint8(FReply.Body[0]));
-                return TResultCode::NoReply;
+                return failed(TResultCode::NoReply);
             }
             if (reply)
                 *reply = FReply;
@@ -152,12 +157,12 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
         if (!Link().IsConnected()) {
             FStatus = commsstatus::TimedOut;
             FLastError = QStringLiteral("connection lost");
-            return TResultCode::NoReply;
+            return failed(TResultCode::NoReply);
         }
     }
     FStatus = commsstatus::TimedOut;
     FLastError = QStringLiteral("no reply");
-    return TResultCode::NoReply;
+    return failed(TResultCode::NoReply);
 }
 
 TResultCode TPmPelmoraProtocol::ReadRegisters(quint16* buffer, int startRegister, bool busyHeld, int deviceAddress,

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <vector>
 
 // A camera image fetched from the device.
@@ -129,6 +130,10 @@ public:
     [[nodiscard]] TResultCode FetchImages(int deviceAddress, bool busyHeld, std::vector<TFetchedImage>& images,
                                           const TTransferCallbacks& callbacks = {});
 
+    // Told of every request that failed on the wire, as it fails: refused
+    // by the device, left unanswered (or its link gone), or cancelled.
+    // Status() and LastError() say which. Unset by default.
+    std::function<void()> OnRequestFailed;
     // Why the last request failed, for logs ("NAK 2", "time-out", ...).
     [[nodiscard]] QString LastError() const { return FLastError; }
     // Counters for tests and benchmarks.

@@ -1,5 +1,7 @@
 #include "TProfileSession.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -59,119 +61,6 @@ TSessionState SessionStateOf(const TShellState& s)
     if (s.HasProfile && (s.ProfileOpen || s.ConfigLoaded))
         return TSessionState::ProfileOpen;
     return TSessionState::NoProfile;
-}
-
-const char* OutcomeName(TCommandOutcome outcome)
-{
-    switch (outcome) {
-    case TCommandOutcome::Done: return "done";
-    case TCommandOutcome::Refused: return "refused";
-    case TCommandOutcome::Silent: return "silent";
-    case TCommandOutcome::Cut: return "cut";
-    case TCommandOutcome::Cancelled: return "cancelled";
-    case TCommandOutcome::ClosedByProgram: return "closed by the program";
-    }
-    return "?";
-}
-
-TCommandOutcome OutcomeOf(TResultCode result, const TLoggerCommunication* comms)
-{
-    switch (result) {
-    case TResultCode::Done:
-        return TCommandOutcome::Done;
-    case TResultCode::Cancelled:
-        return comms && comms->ClosedOnPurpose() ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Cancelled;
-    case TResultCode::Busy:
-    case TResultCode::BadArgument:
-        // Nothing was sent: the command refused itself before the logger
-        // saw anything (its own message says why).
-        return TCommandOutcome::Refused;
-    case TResultCode::NoReply:
-        break;
-    }
-    if (comms && comms->ClosedOnPurpose())
-        return TCommandOutcome::ClosedByProgram;
-    if (comms && comms->Protocol() && comms->Protocol()->Status() == commsstatus::Refused)
-        return TCommandOutcome::Refused;
-    if (comms && !comms->Connected())
-        return TCommandOutcome::Cut;
-    return TCommandOutcome::Silent;
-}
-
-TCommandEnd CommandEndOf(TResultCode result, const TLoggerCommunication* comms, const QString& step)
-{
-    TCommandEnd end;
-    end.Outcome = OutcomeOf(result, comms);
-    end.Step = step;
-    if (end.Outcome == TCommandOutcome::Refused && result == TResultCode::NoReply && comms && comms->Protocol())
-        end.Reason = comms->Protocol()->LastError();
-    return end;
-}
-
-bool EndClosesConnection(const TCommandEnd& end)
-{
-    switch (end.Outcome) {
-    case TCommandOutcome::Silent:
-    case TCommandOutcome::Cut:
-    case TCommandOutcome::ClosedByProgram:
-        return true;
-    case TCommandOutcome::Done:
-    case TCommandOutcome::Refused:
-    case TCommandOutcome::Cancelled:
-        break;
-    }
-    return false;
-}
-
-namespace {
-
-QString RefusalReason(const TCommandEnd& end)
-{
-    return end.Reason.isEmpty() ? QStringLiteral("NAK") : end.Reason;
-}
-
-} // namespace
-
-QString OutcomeMessage(const TCommandEnd& end)
-{
-    const bool named = !end.Step.isEmpty();
-    switch (end.Outcome) {
-    case TCommandOutcome::Done:
-    case TCommandOutcome::Cancelled:
-        return {};
-    case TCommandOutcome::Refused:
-        return named ? FormatText(Tr(Mainstrings::CommandRefused), {end.Step, RefusalReason(end)})
-                     : FormatText(Tr(Mainstrings::LoggerRefused), {RefusalReason(end)});
-    case TCommandOutcome::Silent:
-        return named ? FormatText(Tr(Mainstrings::CommandNoAnswer), {end.Step})
-                     : Tr(Loggercommunicationstrings::NoResponse);
-    case TCommandOutcome::Cut:
-        return named ? FormatText(Tr(Mainstrings::CommandLinkLost), {end.Step}) : Tr(Mainstrings::ConnectionLost);
-    case TCommandOutcome::ClosedByProgram:
-        return Tr(Mainstrings::ConnectionClosed);
-    }
-    return {};
-}
-
-QString OutcomeMessageClosing(const TCommandEnd& end)
-{
-    // The window's device commands name themselves in their text ("Unload
-    // failed: %s") and close the connection after a failure.
-    QString reason;
-    switch (end.Outcome) {
-    case TCommandOutcome::Done:
-    case TCommandOutcome::Cancelled:
-        return {};
-    case TCommandOutcome::Refused:
-        reason = FormatText(Tr(Mainstrings::LoggerRefused), {RefusalReason(end)});
-        break;
-    case TCommandOutcome::Silent:
-    case TCommandOutcome::Cut:
-    case TCommandOutcome::ClosedByProgram:
-        reason = ResultText(TResultCode::NoReply);
-        break;
-    }
-    return end.Step.contains(QLatin1String("%s")) ? FormatText(end.Step, {reason}) : end.Step + QStringLiteral(": ") + reason;
 }
 
 TActionOutcome DecideSessionAction(int tag, const TShellState& s)
@@ -286,6 +175,7 @@ void TProfileSession::NoteFailure(const QString& shown, const QString& name, int
     Failure.Step = StepName(SaysNothingOfTheCommand(shown) ? name : shown);
     Failure.Level = level;
     Failure.ToldAt = ToldCount;
+    Failure.EndedAt = DeviceEnded();
 }
 
 bool TProfileSession::TellUntoldFailure(bool toldByText)
@@ -295,12 +185,21 @@ bool TProfileSession::TellUntoldFailure(bool toldByText)
     // line) tells the failure; what else was to be told still is.
     if (!failure.Pending || ToldCount != failure.ToldAt || toldByText)
         return false;
+    // The message is built from the command's end as the device object
+    // told it, when it has ended on a failure of the logger or the link.
     TCommandEnd end;
-    end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
-                  : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
-                                              : TCommandOutcome::Refused;
+    const TCommandOutcome told = LastDeviceEnd().Outcome;
+    if (DeviceEnded() > failure.EndedAt
+        && ((told == TCommandOutcome::Refused && !LastDeviceEnd().Reason.isEmpty())
+            || told == TCommandOutcome::Silent || told == TCommandOutcome::Cut)) {
+        end = LastDeviceEnd();
+    } else {
+        end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
+                      : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
+                                                  : TCommandOutcome::Refused;
+        end.Reason = failure.Refusal;
+    }
     end.Step = failure.Step;
-    end.Reason = failure.Refusal;
     // A link that is gone by now (a view gave up on the silent logger) is
     // told with the failure: the lost-link check adds no second box.
     if (failure.LinkLost || !Comms || !Comms->Connected())
@@ -419,6 +318,22 @@ TCommandEnd TProfileSession::EndCommand(TCommandEnd end)
 void TProfileSession::BeginClosing()
 {
     FClosing = true;
+}
+
+void TProfileSession::DeviceCommandEnded(const TCommandEnd& end)
+{
+    FLastDeviceEnd = end;
+    ++FDeviceEnded;
+    FDeviceEnds.push_back(end);
+    constexpr size_t kKept = 64;
+    if (FDeviceEnds.size() > kKept)
+        FDeviceEnds.pop_front();
+}
+
+std::vector<TCommandEnd> TProfileSession::DeviceEndsSince(int ended) const
+{
+    const int available = std::min(int(FDeviceEnds.size()), std::max(0, FDeviceEnded - ended));
+    return {FDeviceEnds.end() - available, FDeviceEnds.end()};
 }
 
 bool TProfileSession::Disconnect()

@@ -4,12 +4,14 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "ActionEnabling.h"
+#include "TCommandOutcome.h"
 #include "Prompter.h"
 #include "ResultCode.h"
 #include "TLoggerCommunication.h"
@@ -36,49 +38,6 @@ enum class TSessionState {
 [[nodiscard]] const char* SessionStateName(TSessionState state);
 // The state the shell's state is in.
 [[nodiscard]] TSessionState SessionStateOf(const TShellState& s);
-
-// How a command ended.
-enum class TCommandOutcome {
-    Done,            // the logger took every request
-    Refused,         // the logger answered a request with its refusal
-    Silent,          // the logger left a request unanswered
-    Cut,             // the link dropped under the command
-    Cancelled,       // the user pressed Abort
-    ClosedByProgram, // the program closed the link on purpose (the user's Disconnect among them)
-};
-[[nodiscard]] const char* OutcomeName(TCommandOutcome outcome);
-
-// What a command came to: its outcome and, for a failure, the command (or
-// its step) that failed and the logger's reason for a refusal.
-struct TCommandEnd {
-    TCommandOutcome Outcome = TCommandOutcome::Done;
-    QString Step;
-    QString Reason;
-    // The command told its refusal in a box of its own (the logger's start
-    // of data past its end, samples no profile would find): nothing more is
-    // told of it.
-    bool Told = false;
-};
-
-// Whether a command's end closes the connection: a logger that left a
-// request unanswered is given up, as is a link that is gone; a refusal is
-// the logger's answer (it is there and listening) and an Abort the user's
-// choice, so the link stays for what the user does next.
-[[nodiscard]] bool EndClosesConnection(const TCommandEnd& end);
-
-// The outcome of a device operation's result, read from the device
-// object: a refusal is the logger's answer, silence its absence, a cut a
-// link that is gone, a close the program's own.
-[[nodiscard]] TCommandOutcome OutcomeOf(TResultCode result, const TLoggerCommunication* comms);
-[[nodiscard]] TCommandEnd CommandEndOf(TResultCode result, const TLoggerCommunication* comms, const QString& step);
-
-// The message of a failed command, built from its outcome alone: empty for
-// Done (the command tells its own success) and for Cancelled (the user
-// pressed Abort and knows).
-[[nodiscard]] QString OutcomeMessage(const TCommandEnd& end);
-// The same after a window command that closed the connection because of
-// the failure: the message says so.
-[[nodiscard]] QString OutcomeMessageClosing(const TCommandEnd& end);
 
 // The exit code of an unattended run that ended with an automatic unload:
 // 0 when it was done and its export written, 2 when it was cancelled, else 1.
@@ -370,6 +329,9 @@ public:
         QString Step;
         int Level = 0; // the event level its code returns to
         int ToldAt = 0;
+        // The device's count of ended commands when it failed: the command's
+        // own end comes after.
+        int EndedAt = 0;
     };
     TUntoldFailure Failure;
     // Notes the first failure of the running command (shown: the text on
@@ -421,6 +383,10 @@ public:
     TCommandEnd EndCommand(TCommandEnd end);
     // The window is closing; it stays so.
     void BeginClosing();
+    // A command on the device ended, a view's or the window's own: its end
+    // as the device object told it (every command the user started, whoever
+    // started it).
+    void DeviceCommandEnded(const TCommandEnd& end);
 
     // The closes. Disconnect: the link's own closer (a close the program
     // made, never a lost connection) and the device object let go of; false
@@ -444,6 +410,13 @@ public:
     // The last command's end, and how many commands have ended.
     [[nodiscard]] const TCommandEnd& LastEnd() const { return FLastEnd; }
     [[nodiscard]] int Ended() const { return FEnded; }
+    // The last command on the device's end, and how many have ended.
+    [[nodiscard]] const TCommandEnd& LastDeviceEnd() const { return FLastDeviceEnd; }
+    [[nodiscard]] int DeviceEnded() const { return FDeviceEnded; }
+    // The ends of the commands on the device after the first `ended` (as
+    // DeviceEnded() counted them then), oldest first; only the latest few
+    // are kept.
+    [[nodiscard]] std::vector<TCommandEnd> DeviceEndsSince(int ended) const;
 
 private:
     void StoreRecentProfiles();
@@ -459,4 +432,7 @@ private:
     bool FClosing = false;
     TCommandEnd FLastEnd;
     int FEnded = 0;
+    TCommandEnd FLastDeviceEnd;
+    int FDeviceEnded = 0;
+    std::deque<TCommandEnd> FDeviceEnds;
 };

@@ -88,7 +88,9 @@ TEST_P(CalibrationSendTest, AFailedSendLeavesProfileDeviceAndDatabaseAsTheyWere)
     screen.SerialNo = QStringLiteral("BFX-0101");
 
     EXPECT_FALSE(writer.WriteCalibrationTable(screen, false));
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList{QStringLiteral("Calibration Table update failed")});
+    // One box, naming the cause the silent logger gave the failure.
+    EXPECT_EQ(rig.Prompter.Messages(),
+              QStringList{QStringLiteral("Calibration Table update failed\r\n\r\nNo reply from the device.")});
     EXPECT_GT(rig.Notifies, 0);
     EXPECT_EQ(rig.Profile.CalibrationBlock, profileBefore);
     EXPECT_EQ(rig.Sim.Device.Memory(1024, 256), deviceBefore);

@@ -1098,7 +1098,10 @@ TEST_P(TfrCalibrationDb, AFailedMakeNextKeepsTheDevicesNumberOnScreen)
     serial->clear();
     f.Rig.Sim.Logger.Faults.NakFunction = 1; // memory writes refused
     f.Find<QPushButton>("btnIncSerialNumber")->click();
-    EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update failed")));
+    // The logger's refusal is told as such, never as silence.
+    EXPECT_TRUE(f.Rig.Prompter.Messages().contains(
+        QStringLiteral("Calibration Table update failed\r\n\r\nThe logger refused the request (NAK 4).")))
+        << f.Rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(serial->text(), QString()) << "the given-back number is not shown";
     TManufacturingDb db(LoadManufacturingDbSettings(QString()));
     EXPECT_FALSE(db.FindLoggerDetails(QStringLiteral("K9F-0043")).Value()) << "given back";

@@ -22,8 +22,10 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "AutoExportDue.h"
 #include "Clock.h"
@@ -334,34 +336,58 @@ TEST_F(ConnectToDeviceTest, AStartPastTheEndIsNeverToldAsAnEmptyUnload)
 // the link: the logger answered, so nothing was lost and nothing closed.
 TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
 {
+    // The logger's pointer registers (start low, start high, end low, end
+    // high) where a row sets them, whatever records it holds.
+    using TWords = std::array<quint16, 4>;
     struct TCase {
         const char* Name;
         int Type;
         int Action;
-        bool Crossed;     // the logger's start of data lies past its end
+        std::optional<TWords> Pointers;
         int NakFunction;  // the logger refuses this function (-1: none; kFirst: the command's first request)
         const char* Told; // the box says this
+        bool Refused = true; // false: a sound (empty) unload, told as done
     };
     constexpr int kFirst = -2;
+    constexpr TWords kCrossed{0, 0x023a, 40, 0};
+    constexpr TWords kErased{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    constexpr TWords kZero{0, 0, 0, 0};
+    constexpr TWords kPastCapacity{0, 0, 1001, 0}; // the capacity is 1000
+    constexpr TWords kStartPastCapacity{0xFFFF, 0, 0xFFFF, 0};
     const TCase cases[] = {
-        {"crossed pointers, automatic unload", 13, 131, true, -1, "past its end of data (40)"},
-        {"crossed pointers, unload all", 13, 134, true, -1, "past its end of data (40)"},
-        {"unload refused", 13, 131, false, PmWire::kFuncUnload, "the logger refused the request"},
-        {"unload all refused", 13, 134, false, PmWire::kFuncUnload, "the logger refused the request"},
-        {"fetch pointers refused", 13, 133, false, PmWire::kFuncRegisters, "the logger refused the request"},
-        {"K8 unload refused", 17, 131, false, PmWire::kFuncUnload, "the logger refused the request"},
-        {"clear logs refused", 17, 135, false, kFirst, "the logger refused the request"},
-        {"sync clock refused", 13, 141, false, PmWire::kFuncSetClock, "the logger refused the request"},
+        {"crossed pointers, automatic unload", 13, 131, kCrossed, -1, "past its end of data (40)"},
+        {"crossed pointers, unload all", 13, 134, kCrossed, -1, "past its end of data (40)"},
+        {"K8 crossed pointers, automatic unload", 17, 131, kCrossed, -1, "past its end of data (40)"},
+        {"K8 erased pointers, automatic unload", 17, 131, kErased, -1, "outside its memory of 1000 records"},
+        {"K8 erased pointers, unload all", 17, 134, kErased, -1, "outside its memory of 1000 records"},
+        {"K8 erased pointers, fetch pointers", 17, 133, kErased, -1, "outside its memory of 1000 records"},
+        {"Pindrel erased pointers, automatic unload", 18, 131, kErased, -1, "outside its memory of 1000 records"},
+        {"K8 end past the capacity", 17, 131, kPastCapacity, -1, "(1001), outside its memory of 1000 records"},
+        {"K9 FX erased pointers, automatic unload", 13, 131, kErased, -1, "outside its memory of 1000 records"},
+        {"K9 FX both past the capacity, fetch pointers", 13, 133, kStartPastCapacity, -1,
+         "(65535) and end of data (65535), outside"},
+        {"K4 FX end past the capacity", 12, 131, kPastCapacity, -1, "outside its memory of 1000 records"},
+        {"K8 all-zero pointers: an empty logger", 17, 131, kZero, -1, "Unload successful (0 samples unloaded)", false},
+        {"K9 FX all-zero pointers: an empty logger", 13, 131, kZero, -1, "Unload successful (0 samples unloaded)",
+         false},
+        {"unload refused", 13, 131, std::nullopt, PmWire::kFuncUnload, "the logger refused the request"},
+        {"unload all refused", 13, 134, std::nullopt, PmWire::kFuncUnload, "the logger refused the request"},
+        {"fetch pointers refused", 13, 133, std::nullopt, PmWire::kFuncRegisters, "the logger refused the request"},
+        {"K8 unload refused", 17, 131, std::nullopt, PmWire::kFuncUnload, "the logger refused the request"},
+        {"clear logs refused", 17, 135, std::nullopt, kFirst, "the logger refused the request"},
+        {"sync clock refused", 13, 141, std::nullopt, PmWire::kFuncSetClock, "the logger refused the request"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
         TSimRig rig(FClock, c.Type, 1);
         rig.Device.RecordCapacity = 1000;
         AddSamples(rig, 40);
-        if (c.Crossed)
-            rig.Device.StartPointer = 0x023a0000;
         ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 5, 5));
         TfrmMain& window = *FWindow;
+        // (Set once connected: the connection reads the pointers as they are.)
+        rig.Device.PointerWords = c.Pointers;
         if (c.NakFunction == kFirst) {
             rig.Logger.Faults.LoseCountFrom = rig.Logger.Counters.Requests;
             rig.Logger.Faults.NakRequest = 1;
@@ -369,6 +395,7 @@ TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
             rig.Logger.Faults.NakFunction = c.NakFunction;
         }
         const int refusedBefore = rig.Logger.Counters.Refused;
+        const QString dataFolder = window.LoggerProfile->ProfileFolder() + QStringLiteral("/Data");
         FPrompter.Clear();
         if (c.Action == 135)
             FPrompter.QueueResult(TModalResult::Yes);
@@ -385,11 +412,32 @@ TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
         if (c.NakFunction != -1) {
             EXPECT_GT(rig.Logger.Counters.Refused, refusedBefore) << "the logger was asked and refused";
         }
-        EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Refused);
-        EXPECT_EQ(window.Session().LastEnd().Told, c.Crossed) << "told in the command's own box";
-        EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        EXPECT_EQ(window.LoggerComms && window.LoggerComms->Connected(), true);
         EXPECT_FALSE(window.LoggerComms && window.LoggerComms->CommandActive());
         EXPECT_EQ(rig.Device.Records.size(), 40u) << "nothing was erased";
+        if (!c.Refused) {
+            EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Done);
+            EXPECT_EQ(window.LoggerProfile->SOD, 0) << "the logger's empty log is where the next unload starts";
+            EXPECT_EQ(window.LoggerProfile->EOD, 0);
+        } else {
+            EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Refused);
+            EXPECT_EQ(window.Session().LastEnd().Told, c.Pointers.has_value()) << "told in the command's own box";
+            // Nothing stored, and the pointers stay where they were, on
+            // disk too. (Unload All sets them to the whole memory before it
+            // asks the logger, which is what the user asked for.)
+            if (c.Action != 134 && c.Action != 135 && c.Action != 141) {
+                EXPECT_EQ(window.LoggerProfile->SOD, 5);
+                EXPECT_EQ(window.LoggerProfile->EOD, 5);
+                TLoggerProfile stored(FBase);
+                stored.Name = window.LoggerProfile->Name;
+                stored.SerialNo = window.LoggerProfile->SerialNo;
+                ASSERT_TRUE(stored.LoadUnloadPointers()) << qPrintable(stored.LastError());
+                EXPECT_EQ(stored.SOD, 5);
+                EXPECT_EQ(stored.EOD, 5);
+            }
+            EXPECT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty())
+                << "no samples were stored";
+        }
         // Disconnect is at hand, and after it nothing more is told.
         ASSERT_TRUE(window.ExecuteAction(112));
         QCoreApplication::processEvents();
@@ -1634,7 +1682,9 @@ TEST_F(ConnectToDeviceTest, UnloadAllReadsFromZeroToTheCapacitysEnd)
     };
     const TCase cases[] = {
         {"memory partly used", 1000, 30, 30, 30},
-        {"the memory's end bounds the unload", 20, 30, 19, 19},
+        // (A full memory: the end pointer at the capacity, one past the
+        // last record; a pointer beyond it is refused.)
+        {"the memory's end bounds the unload", 20, 20, 19, 19},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -747,7 +747,9 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AFailedManualUpgradeSaysOnlyItsFailureAndSh
     QCoreApplication::processEvents();
 
     const QStringList told = Prompts().Messages().mid(before + 1); // after the warning
-    EXPECT_EQ(told, QStringList{Tr(Programstrings::ProgramFailure)}) << told.join(QLatin1Char('|')).toStdString();
+    // One box: the failure, with the cause the silent logger gave it.
+    EXPECT_EQ(told, QStringList{Tr(Programstrings::ProgramFailure) + QStringLiteral("\r\n\r\nNo reply from the device.")})
+        << told.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
     EXPECT_FALSE(W().LoggerComms);
     EXPECT_FALSE(screen->LoggerComms);

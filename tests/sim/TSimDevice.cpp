@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace PmWire;
 
@@ -115,6 +116,9 @@ void TSimDevice::RefreshLiveRegisters()
     FRegisters[pointers + 1] = static_cast<quint16>(StartPointer >> 16);
     FRegisters[pointers + 2] = static_cast<quint16>(end & 0xFFFF);
     FRegisters[pointers + 3] = static_cast<quint16>(end >> 16);
+    if (PointerWords)
+        for (int i = 0; i < 4; ++i)
+            FRegisters[pointers + i] = (*PointerWords)[size_t(i)];
     FRegisters[kRecordCapacityRegister] = static_cast<quint16>(RecordCapacity & 0xFFFF);
     FRegisters[kRecordCapacityRegister + 1] = static_cast<quint16>(RecordCapacity >> 16);
     if (LoggerType < 16)
@@ -279,4 +283,79 @@ void TSimDevice::ApplyConversion()
         LoggerType = 12;
         FMemory[kTypeLetterAddress] = 'F';
     }
+}
+
+TSimDeviceSnapshot TSimDevice::Snapshot()
+{
+    RefreshLiveRegisters();
+    TSimDeviceSnapshot s;
+    s.Registers = FRegisters;
+    // The clock runs on: its offset from the PC's clock is what was set.
+    for (int i = 0; i < kClockRegisters; ++i)
+        s.Registers[kClockRegister + size_t(i)] = 0;
+    s.Memory = FMemory;
+    s.Databases = Databases;
+    s.K8Parameters = K8Parameters;
+    s.K8CommittedBlocks = K8CommittedBlocks;
+    s.Banks = Banks;
+    s.BankLoaded = BankLoaded;
+    s.Firmware = Firmware;
+    s.ProgramsRunning = ProgramsRunning;
+    s.AudioFiles = AudioFiles;
+    s.Records = Records.size();
+    s.StartPointer = StartPointer;
+    s.Images = Images.size();
+    s.ClockOffsetSeconds = FClock.NowUtc().secsTo(DeviceTime());
+    s.LoggerType = LoggerType;
+    s.Address = Address;
+    return s;
+}
+
+namespace {
+// The ranges of indexes at which two sequences of equal length differ, as
+// "first-last" texts.
+template <class TSeq>
+QStringList DifferingRanges(const TSeq& a, const TSeq& b)
+{
+    QStringList out;
+    const qsizetype n = std::min<qsizetype>(qsizetype(a.size()), qsizetype(b.size()));
+    for (qsizetype i = 0; i < n;) {
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j + 1 < n && a[j + 1] != b[j + 1])
+            ++j;
+        out << (i == j ? QString::number(i) : QStringLiteral("%1-%2").arg(i).arg(j));
+        i = j + 1;
+    }
+    return out;
+}
+} // namespace
+
+QStringList TSimDevice::Differences(const TSimDeviceSnapshot& before, const TSimDeviceSnapshot& after)
+{
+    QStringList out;
+    if (const QStringList r = DifferingRanges(before.Registers, after.Registers); !r.isEmpty())
+        out << QStringLiteral("registers ") + r.join(QLatin1Char(','));
+    if (const QStringList r = DifferingRanges(before.Memory, after.Memory); !r.isEmpty())
+        out << QStringLiteral("memory ") + r.join(QLatin1Char(','));
+    const auto named = [&](bool differs, const char* name) {
+        if (differs)
+            out << QString::fromLatin1(name);
+    };
+    named(before.Databases != after.Databases, "register databases");
+    named(before.K8Parameters != after.K8Parameters || before.K8CommittedBlocks != after.K8CommittedBlocks,
+          "the K8 configuration store");
+    named(before.Banks != after.Banks || before.BankLoaded != after.BankLoaded, "software banks");
+    named(before.Firmware != after.Firmware, "firmware");
+    named(before.ProgramsRunning != after.ProgramsRunning, "programs running");
+    named(before.AudioFiles != after.AudioFiles, "audio files");
+    named(before.Records != after.Records || before.StartPointer != after.StartPointer, "logged records");
+    named(before.Images != after.Images, "images");
+    named(std::abs(before.ClockOffsetSeconds - after.ClockOffsetSeconds) > 1, "clock");
+    named(before.LoggerType != after.LoggerType, "logger type");
+    named(before.Address != after.Address, "comms address");
+    return out;
 }

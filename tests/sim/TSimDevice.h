@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -18,6 +19,30 @@ class TClock;
 struct TSimImage {
     quint32 Seconds = 0; // since 2000-01-01, device time
     QByteArray Jpeg;
+};
+
+// What a logger holds at one moment, for a test to compare with what it
+// held before a command: registers (the clock's excepted, which runs on),
+// memory, the register databases, the K8 configuration store, programs,
+// banks and firmware, audio files, logged records and pointers, images, the
+// clock's offset from the PC's, its type and address.
+struct TSimDeviceSnapshot {
+    std::vector<quint16> Registers;
+    QByteArray Memory;
+    std::map<quint16, QByteArray> Databases;
+    std::map<quint16, QByteArray> K8Parameters;
+    std::vector<QByteArray> K8CommittedBlocks;
+    std::array<QByteArray, 3> Banks;
+    std::array<bool, 3> BankLoaded{};
+    QByteArray Firmware;
+    bool ProgramsRunning = true;
+    std::map<std::pair<int, int>, QByteArray> AudioFiles;
+    size_t Records = 0;
+    quint32 StartPointer = 0;
+    size_t Images = 0;
+    qint64 ClockOffsetSeconds = 0;
+    int LoggerType = 0;
+    quint16 Address = 0;
 };
 
 // One write the host made, as the device received it.
@@ -74,6 +99,10 @@ public:
     // 106-107 and 108-109.
     std::vector<TLoggedRecord> Records;
     quint32 StartPointer = 0;
+    // Pointer registers that read as these four words (start low, start
+    // high, end low, end high) whatever the records are: a logger whose
+    // pointers were erased (all 0xFFFF) or lost (all 0).
+    std::optional<std::array<quint16, 4>> PointerWords;
     static constexpr quint16 kK8PointerRegister = 106;
     [[nodiscard]] quint16 PointerRegister() const { return K8Family() ? kK8PointerRegister : quint16(100); }
     // Records the log memory holds, reported in registers 104-105 (low word
@@ -162,6 +191,12 @@ public:
     // Answers a register read in place of the register map (a window such
     // as the K8 delta blocks); nullopt reads the map.
     std::function<std::optional<QByteArray>(quint16 start, int count)> OnRegistersRead;
+
+    // What the logger holds now, and what differs between two such
+    // moments, named for a test's message (registers and memory by range);
+    // empty when nothing does.
+    [[nodiscard]] TSimDeviceSnapshot Snapshot();
+    [[nodiscard]] static QStringList Differences(const TSimDeviceSnapshot& before, const TSimDeviceSnapshot& after);
 
     // Bring the live registers (clock, pointers, bank word) up to date; the
     // engine calls this before every read.

@@ -93,6 +93,11 @@ inline constexpr TText Sdi12CommandTooLong{"Loggercommunicationstrings", "Sdi12C
 // A logger whose start of data lies past its end of data has told nothing
 // that can be unloaded: that is a failure, never an empty unload.
 inline constexpr TText UnloadPointersCrossed{"Loggercommunicationstrings", "UnloadPointersCrossed", "The logger reports its start of data (%s) past its end of data (%s), so nothing could be unloaded. The unload pointers of the profile were kept."};
+// A data pointer no record of the logger's memory can have (past its record
+// capacity, or the erased word 0xFFFFFFFF of a logger that does not report
+// its capacity) names no records either: refused as crossed pointers are.
+inline constexpr TText UnloadPointerOutside{"Loggercommunicationstrings", "UnloadPointerOutside", "The logger reports its start of data (%s) and end of data (%s), outside its memory of %s records, so nothing could be unloaded. The unload pointers of the profile were kept."};
+inline constexpr TText UnloadPointerErased{"Loggercommunicationstrings", "UnloadPointerErased", "The logger reports its start of data (%s) and end of data (%s) as erased memory, so nothing could be unloaded. The unload pointers of the profile were kept."};
 // An upgrade or conversion refused before the first request that changes
 // the logger: every file it needs is read first.
 inline constexpr TText UpgradeFileUnreadable{"Loggercommunicationstrings", "UpgradeFileUnreadable", "This file cannot be read:\r\n\r\n%s\r\n\r\nThe device was not changed."};
@@ -114,6 +119,6 @@ inline constexpr const TText* All[] = {
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
-    &LogsCleared, &UnloadPointersCrossed, &UpgradeFileUnreadable, &UpgradeFileMissingName, &GTFileNameExpected
+    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UpgradeFileUnreadable, &UpgradeFileMissingName, &GTFileNameExpected
 };
 } // namespace Loggercommunicationstrings

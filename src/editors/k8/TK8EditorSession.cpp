@@ -51,6 +51,7 @@ TEditorDevice EngineDevice(const TK8EditorDevice& device)
     engine.SetBusy = device.SetBusy;
     engine.Reconnect = device.Reconnect;
     engine.BlocksTaken = device.BlocksTaken;
+    engine.CommandEnd = device.CommandEnd;
     return engine;
 }
 

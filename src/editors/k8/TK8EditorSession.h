@@ -34,6 +34,8 @@ struct TK8EditorDevice {
     std::function<bool()> Reconnect;
     // How many blocks of the last send the logger may have applied.
     std::function<int()> BlocksTaken;
+    // The end so far of the command on the device (see TEditorDevice).
+    std::function<TCommandEnd()> CommandEnd;
     // The comms address the logger confirmed the last send from; none
     // when unknown.
     std::function<std::optional<int>()> ConfirmedAddress;

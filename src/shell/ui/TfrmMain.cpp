@@ -262,6 +262,7 @@ TfrmMain::~TfrmMain()
         LoggerComms->OnModuleSilent = nullptr;
         LoggerComms->OnGate = nullptr;
         LoggerComms->OnClosed = nullptr;
+        LoggerComms->OnCommandEnd = nullptr;
     }
     FSession->CommandShow = {};
     FSession->CommsReleased = nullptr;
@@ -969,6 +970,12 @@ bool TfrmMain::ShowContent(int contentId)
         if (FMakingView++ == 0)
             FMakingViewLevel = EventLevel();
         try {
+            // The view's first read is a command of the user's (the user
+            // asked for the view): it holds the device as one, so its end
+            // is told as every command's is.
+            TLoggerCommunication* opening =
+                contentId != 0 && LoggerComms && LoggerComms->MayEnter() ? LoggerComms.get() : nullptr;
+            const TLoggerCommunication::TCommand command(opening);
             frame->Initialise();
         } catch (...) {
             --FMakingView;
@@ -1462,11 +1469,23 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // The device operation keeps the profile's image unless the whole
         // read succeeded, so the editor never opens on a half-read image.
         if (LoggerComms) {
-            const TLoggerCommunication::TCommand command(*LoggerComms);
-            ShowAbortBar(true);
-            if (command && LoggerComms->GetConfig() == TResultCode::NoReply)
-                LoggerComms->Disconnect();
-            ShowAbortBar(false);
+            TCommandEnd end;
+            {
+                const TLoggerCommunication::TCommand command(*LoggerComms);
+                ShowAbortBar(true);
+                FCommandToldAt = FToldCount;
+                if (command && LoggerComms->GetConfig() == TResultCode::NoReply) {
+                    // Told from the read's outcome: a silent logger or a
+                    // link gone closes the connection, a refusal keeps it.
+                    end = LoggerComms->CommandEnd();
+                    end.Step = Action(tag) ? Action(tag)->text().remove(QLatin1Char('&')) : QString();
+                    if (EndClosesConnection(end))
+                        LoggerComms->Disconnect();
+                }
+                ShowAbortBar(false);
+            }
+            if (end.Outcome != TCommandOutcome::Done)
+                TellCommandFailure(end);
         }
         ConfigGeneral();
         break;

@@ -100,6 +100,9 @@ void TfrmMain::WireComms()
     LoggerComms->OnModuleSilent = [this](TLoggerCommunication&) { NoteCommandFailure(); };
     LoggerComms->OnGate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
     LoggerComms->OnClosed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
+    LoggerComms->OnCommandEnd = [this](TLoggerCommunication&, const TCommandEnd& end) {
+        FSession->DeviceCommandEnded(end);
+    };
 }
 
 void TfrmMain::DestroyComms()
@@ -145,6 +148,7 @@ void TfrmMain::FinishRetiredComms(bool force)
         if (ContentFrame && ContentFrame->LoggerComms.get() == comms.get())
             ContentFrame->ConnectionClosed();
         comms->OnGate = nullptr;
+        comms->OnCommandEnd = nullptr;
         comms.reset();
     }
     if (!FRetired.empty() && !force)

@@ -356,7 +356,8 @@ void TfrAudioConfig::btnSendFileClick()
     else if (r == TResultCode::Cancelled)
         Prompts().ShowInformation(Tr(Cfgstr::AudioDLAbort));
     else
-        Prompts().ShowError(Tr(Cfgstr::AudioDLFail));
+        Prompts().ShowError(
+            WithOutcomeCause(Tr(Cfgstr::AudioDLFail), LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r));
 }
 
 void TfrAudioConfig::btnBrowseScriptClick()

@@ -252,6 +252,7 @@ void TfrIntegerDatabase::btnWriteClick()
     const TResultCode r = LoggerComms->WriteRegisters(w.Words.data(), location, int(w.Words.size()));
     Busy = false;
     if (r != TResultCode::Done)
-        Prompts().ShowError(QStringLiteral("Unable to Write Value - the device did not take it"));
+        Prompts().ShowError(WithOutcomeCause(QStringLiteral("Unable to Write Value - the device did not take it"),
+                                             LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r));
     btnRetrieveClick();
 }

@@ -362,7 +362,11 @@ void TfrK8Commands::ChangeSdi12Address()
                 (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
         });
     if (r == TSdi12AddressChange::SendFailed) {
-        Prompts().ShowMessageBox(Tr(Toolsstr::ConsoleUpdateFailed), TDialogType::Warning, TButton::Ok);
+        // The cause from the send's end on the device (the object may be
+        // gone when the send closed the link).
+        const TCommandEnd end = LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd();
+        Prompts().ShowMessageBox(WithOutcomeCause(Tr(Toolsstr::ConsoleUpdateFailed), end, TResultCode::NoReply),
+                                 TDialogType::Warning, TButton::Ok);
         return;
     }
     if (r != TSdi12AddressChange::Saved)

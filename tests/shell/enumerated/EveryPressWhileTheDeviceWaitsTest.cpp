@@ -22,9 +22,15 @@
 // (told as done only when the logger answered every request of it; a
 // command the silent logger left unanswered, or one a last press ended,
 // ends with a message, a refusal is told, and a Disconnect the user pressed
-// is not told as a lost connection; the window's own commands end with an
-// outcome value held against the logger's log, and their message is the
-// one built for it), and the window connects and reads again afterwards. A new view, button or action is covered without a
+// is not told as a lost connection; every command, a view's as the
+// window's, ends with an outcome value the device object tells, held
+// against the logger's log (done only if the logger took every request,
+// refused only if it refused one), its message is the one built for that
+// outcome, and a command the logger refused or left unanswered leaves what
+// the logger holds (a snapshot of its registers, memory and configuration
+// store taken before the press) as it was unless its message says the
+// logger may hold part of it), and the window connects and reads again
+// afterwards. A new view, button or action is covered without a
 // change here; the output says how many views, buttons, commands, presses
 // and ways were driven.
 #include <gtest/gtest.h>
@@ -83,7 +89,10 @@
 #include "../../updates/TLocalHttpServer.h"
 #include "ContentTable.h"
 #include "DispatchRoute.h"
+#include "FormatText.h"
+#include "PmWire.h"
 #include "Registry.h"
+#include "ResultCode.h"
 #include "SerialPortList.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -91,6 +100,7 @@
 #include "TProfileCatalogue.h"
 #include "TProfileSession.h"
 #include "TSimGTLine.h"
+#include "TSimDevice.h"
 #include "TSimGTModule.h"
 #include "TSimModels.h"
 #include "TSimModem.h"
@@ -474,6 +484,12 @@ struct TFigures {
     std::map<std::pair<int, int>, int> Ways; // runs that waited, by phase and last press
     int NotRefusable = 0;  // commands that send the logger nothing it could refuse
     int OutcomeChecks = 0; // window commands whose outcome value was held against the logger's log
+    // Every command's outcome value, as the device object told it, held
+    // against the logger's log: by outcome.
+    std::map<std::string, int> Outcomes;
+    int Unchanged = 0;       // refused or silent commands whose logger was compared with its state before
+    int ChangedAndSaid = 0;  // of them, ones that changed the logger and said it may have
+    int OpeningsThatOnlyPoll = 0; // view openings that asked nothing themselves (their timer reads)
 };
 
 // The run under way, told when the sanitizer ends the program.
@@ -565,9 +581,15 @@ public:
                     "command waited (%d refused, %d taken), %d dialogs closed\n",
                     f.Views.size(), f.Pairs, f.Buttons, f.Actions, f.DeviceControls, f.Runs, f.RunsWaited, f.Presses,
                     f.Refused, f.Taken, f.Dialogs);
-        std::printf("End messages checked against the logger's log: %d (outcome values: %d); commands the logger "
-                    "cannot refuse (module or server only): %d; runs that waited, by way:",
+        std::printf("End messages checked against the logger's log: %d (the window's own outcome values: %d); "
+                    "commands the logger cannot refuse (module or server only): %d\n",
                     f.EndChecks, f.OutcomeChecks, f.NotRefusable);
+        std::printf("Outcome values of every command held against the logger's log:");
+        for (const auto& [outcome, runs] : f.Outcomes)
+            std::printf(" [%s: %d]", outcome.c_str(), runs);
+        std::printf("; refused or silent commands whose logger was compared with its state before: %d (%d changed it "
+                    "and said so); view openings whose reads are their timer's: %d\nRuns that waited, by way:",
+                    f.Unchanged, f.ChangedAndSaid, f.OpeningsThatOnlyPoll);
         for (const auto& [way, runs] : f.Ways)
             std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), runs);
         std::printf("\n");
@@ -1045,6 +1067,30 @@ protected:
             return QStringLiteral("the update server sent nothing of what was asked");
         return {};
     }
+    // A text built for a failed command's outcome: the logger's refusal
+    // with its reason, silence or a link lost (the step it names, or the
+    // window's command texts that name no step).
+    static bool SaysOutcome(const QString& text, const TCommandEnd& end)
+    {
+        const auto matches = [&](const TText& t) {
+            QString pattern = QRegularExpression::escape(Tr(t));
+            pattern.replace(QStringLiteral("\\%s"), QStringLiteral(".*"));
+            pattern.replace(QStringLiteral("%s"), QStringLiteral(".*"));
+            return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(text).hasMatch();
+        };
+        switch (end.Outcome) {
+        case TCommandOutcome::Refused:
+            return text.contains(FormatText(Tr(Mainstrings::LoggerRefused), {end.Reason}), Qt::CaseInsensitive);
+        case TCommandOutcome::Silent:
+            return matches(Mainstrings::CommandNoAnswer) || text.contains(Tr(Loggercommunicationstrings::NoResponse))
+                   || text.contains(ResultText(TResultCode::NoReply));
+        case TCommandOutcome::Cut:
+            return matches(Mainstrings::CommandLinkLost) || text.contains(Tr(Mainstrings::ConnectionLost))
+                   || text.contains(ResultText(TResultCode::NoReply));
+        default:
+            return true;
+        }
+    }
     // A text that tells the command as done: the program's texts of success.
     static bool SaysDone(const QString& text)
     {
@@ -1397,6 +1443,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FLogAtArm = FRig->Logger.RequestLog.size();
     FRefusedFunction = -1;
     const int endedAtArm = FWindow->Session().Ended();
+    const int deviceEndedAtArm = FWindow->Session().DeviceEnded();
+    const size_t requestsAtArm = FRig->Logger.RequestLog.size();
+    const TSimDeviceSnapshot heldBefore = FRig->Device.Snapshot();
     const int messagesAtArm = int(FAnswers->Messages.size());
     FEndTexts.clear();
     FRunTexts.clear();
@@ -1425,6 +1474,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         Settle();
     }
     FArmed = false;
+    // What the logger holds after the command, before anything of the test
+    // puts something back.
+    const TSimDeviceSnapshot heldAfter = FRig->Device.Snapshot();
     FRefusedFunction = FRig->Logger.Faults.NakFunction;
     FRig->Logger.Faults = TSimFaults{};
     FRig->Logger.ReleaseHeld(false);
@@ -1519,6 +1571,79 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& m) { return m.startsWith(built); }))
                 << command.Name.toStdString() << " (" << outcome << "): the message built for the outcome, \""
                 << built.toStdString() << "\", was not shown; shown: " << shown.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    // Every command, the views' too, ends with an outcome value (the device
+    // object tells the end of each command the user started), held against
+    // the logger's own log in the same way; its message is the one built
+    // for it; and a command the logger refused or left unanswered leaves
+    // the logger as it was, unless its message says the logger may hold
+    // part of it.
+    if (FWindow && !command.Timer && !pollWaited) {
+        const std::vector<TCommandEnd> ends = FWindow->Session().DeviceEndsSince(deviceEndedAtArm);
+        const bool askedTheLogger = FRig->Logger.RequestLog.size() > requestsAtArm;
+        if (ends.empty()) {
+            EXPECT_FALSE(askedTheLogger) << command.Name.toStdString()
+                                         << " asked the logger and ended without an outcome value";
+        } else {
+            // The command's own end is the first after the press: what the
+            // last press started comes after it.
+            const TCommandEnd& end = ends.front();
+            const std::string outcome = OutcomeName(end.Outcome);
+            ++FFigures.Outcomes[outcome];
+            // A write the logger answers by design with nothing (a restart,
+            // an activation, the console's entry) is no request left
+            // unanswered.
+            int noReplyWrites = 0;
+            for (size_t i = requestsAtArm; i < FRig->Logger.RequestLog.size(); ++i)
+                if (FRig->Logger.RequestLog[i].Class == PmWire::kClassNoReplyWrite)
+                    ++noReplyWrites;
+            // A view whose reads are all its timer's (the opening itself
+            // asked the logger nothing that is answered) is judged as its
+            // polls are: by the end message above.
+            const bool pollsOnly = command.Opens && end.Requests <= noReplyWrites;
+            if (pollsOnly)
+                ++FFigures.OpeningsThatOnlyPoll;
+            const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - noReplyWrites;
+            if (end.Outcome == TCommandOutcome::Done && !pollsOnly) {
+                EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
+                    << command.Name.toStdString() << " ended as done though the logger refused " << refused
+                    << " and left " << ignored << " requests unanswered";
+            }
+            if (refused > 0 && !pollsOnly) {
+                EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
+            }
+            if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
+                EXPECT_GT(refused, 0) << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
+            }
+            if (phase == TPhase::Silent && !finalTaken && ignored > 0 && !pollsOnly) {
+                EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";
+            }
+            QStringList shown = FAnswers->Messages.mid(messagesAtArm);
+            shown << FEndTexts << FToldBeforeTheWait;
+            const bool toldByOutcome =
+                end.Told || std::any_of(shown.begin(), shown.end(), [&](const QString& m) { return SaysOutcome(m, end); });
+            const bool mustTell = (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty())
+                                  || end.Outcome == TCommandOutcome::Silent || end.Outcome == TCommandOutcome::Cut;
+            if (mustTell) {
+                EXPECT_TRUE(toldByOutcome)
+                    << command.Name.toStdString() << " (" << outcome << (end.Reason.isEmpty() ? "" : ", ")
+                    << end.Reason.toStdString() << "): no message built for the outcome was shown; shown: "
+                    << shown.join(QLatin1Char('|')).toStdString();
+            }
+            if (end.Outcome == TCommandOutcome::Refused || end.Outcome == TCommandOutcome::Silent) {
+                ++FFigures.Unchanged;
+                const QStringList changed = TSimDevice::Differences(heldBefore, heldAfter);
+                const bool saysChanged = std::any_of(shown.begin(), shown.end(), [](const QString& m) {
+                    return m.contains(QLatin1String("may hold"));
+                });
+                if (!changed.isEmpty() && saysChanged)
+                    ++FFigures.ChangedAndSaid;
+                EXPECT_TRUE(changed.isEmpty() || saysChanged)
+                    << command.Name.toStdString() << " (" << outcome << ") changed the logger without saying so: "
+                    << changed.join(QStringLiteral("; ")).toStdString()
+                    << "; shown: " << shown.join(QLatin1Char('|')).toStdString();
+            }
         }
     }
     if (closed || !FWindow->isVisible())
@@ -1643,6 +1768,14 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
                 FFigures.RunsWaited - start.RunsWaited, FFigures.Presses - start.Presses,
                 FFigures.Refused - start.Refused, FFigures.Taken - start.Taken, FFigures.Dialogs - start.Dialogs,
                 FFigures.Windows - start.Windows, FFigures.Destructive - start.Destructive);
+    std::printf("model %d: runs that waited, by way:", GetParam());
+    for (const auto& [way, runs] : FFigures.Ways) {
+        const auto before = start.Ways.find(way);
+        const int here = runs - (before == start.Ways.end() ? 0 : before->second);
+        if (here > 0)
+            std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), here);
+    }
+    std::printf("\n");
     for (const std::string& run : FSerialNoPutBack)
         std::printf("model %d: the logger's serial number was put back after the run: %s\n", GetParam(), run.c_str());
 }

@@ -117,6 +117,7 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
     device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
     device.SendConfig = [f](quint32 mask) { return f->LoggerComms ? int(f->LoggerComms->SendConfig(mask)) : 1; };
     device.BlocksTaken = [f] { return f->LoggerComms ? f->LoggerComms->SendBlocksTaken : 0; };
+    device.CommandEnd = [f] { return f->LoggerComms ? f->LoggerComms->CommandEnd() : TCommandEnd(); };
     device.UpdateCommsAddress = [f](quint16 address) {
         return f->LoggerComms ? int(f->LoggerComms->UpdateCommsAddress(qint16(address))) : 1;
     };

@@ -84,6 +84,7 @@ TK8EditorDevice DeviceOf(TfrContentFrame& frame)
     };
     device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
     device.BlocksTaken = [f] { return f->LoggerComms ? f->LoggerComms->SendBlocksTaken : 0; };
+    device.CommandEnd = [f] { return f->LoggerComms ? f->LoggerComms->CommandEnd() : TCommandEnd(); };
     device.ConfirmedAddress = [f] {
         return f->LoggerComms ? f->LoggerComms->K8ConfirmedAddress : std::optional<int>();
     };

@@ -1063,8 +1063,11 @@ void TfrCfgTamrixK9FX::SampleNow()
     }
     if (!Prompter().Confirm(Tr(Cfgstr::SamplerManualQuestion)))
         return;
-    const bool done = LoggerComms->TriggerManualSample() == TResultCode::Done;
-    Prompter().ShowMessageBox(Tr(done ? Cfgstr::SamplerManualSuccess : Cfgstr::SamplerManualFail),
+    const TResultCode r = LoggerComms->TriggerManualSample();
+    const bool done = r == TResultCode::Done;
+    Prompter().ShowMessageBox(done ? Tr(Cfgstr::SamplerManualSuccess)
+                                   : WithOutcomeCause(Tr(Cfgstr::SamplerManualFail),
+                                                      LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r),
                               done ? TDialogType::Information : TDialogType::Error, TButton::Ok);
 }
 

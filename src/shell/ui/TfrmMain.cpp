@@ -1485,7 +1485,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
                 ShowAbortBar(false);
             }
             if (end.Outcome != TCommandOutcome::Done)
-                TellCommandFailure(end);
+                FSession->TellCommandFailure(end);
         }
         ConfigGeneral();
         break;

@@ -1524,18 +1524,23 @@ struct TReadingShows {
     bool Form = false;
 };
 
+// The row of the primary base a secondary base's row refers to ("as the
+// primary address"), or the row itself.
+const SecondReading::TReadField& PrimaryOf(const SecondReading::TReadField& r)
+{
+    const QString primary = QString::fromUtf8(r.Control).replace(QLatin1String("Secondary"), QLatin1String("Primary"));
+    for (const SecondReading::TReadField& other : SecondReading::kFields)
+        if (std::string(other.Model) == r.Model && QString::fromUtf8(other.Control) == primary)
+            return other;
+    return r;
+}
+
 // The reading's "Shows" of a row; a secondary base's box is shown "as the
 // primary address".
 QString ShowsOf(const SecondReading::TReadField& r)
 {
     const QString shows = QString::fromUtf8(r.Shows);
-    if (shows.startsWith(QLatin1String("as the primary"))) {
-        const QString primary = QString::fromUtf8(r.Control).replace(QLatin1String("Secondary"), QLatin1String("Primary"));
-        for (const SecondReading::TReadField& other : SecondReading::kFields)
-            if (std::string(other.Model) == r.Model && QString::fromUtf8(other.Control) == primary)
-                return QString::fromUtf8(other.Shows);
-    }
-    return shows;
+    return shows.startsWith(QLatin1String("as the primary")) ? QString::fromUtf8(PrimaryOf(r).Shows) : shows;
 }
 
 // The reading's "Rule" of a row; a secondary base's is "as the primary
@@ -1543,13 +1548,7 @@ QString ShowsOf(const SecondReading::TReadField& r)
 QString RuleOf(const SecondReading::TReadField& r)
 {
     const QString rule = QString::fromUtf8(r.Rule);
-    if (rule.startsWith(QLatin1String("as the primary"))) {
-        const QString primary = QString::fromUtf8(r.Control).replace(QLatin1String("Secondary"), QLatin1String("Primary"));
-        for (const SecondReading::TReadField& other : SecondReading::kFields)
-            if (std::string(other.Model) == r.Model && QString::fromUtf8(other.Control) == primary)
-                return QString::fromUtf8(other.Rule);
-    }
-    return rule;
+    return rule.startsWith(QLatin1String("as the primary")) ? QString::fromUtf8(PrimaryOf(r).Rule) : rule;
 }
 
 // The form the reading says an empty text shows ("empty shows \"0.0.0.0\""),

@@ -112,11 +112,10 @@ TEST_F(K8Pointers, AnUnloadIsToldByWhatThePointersName)
 
 // Pointers past what the log memory holds (all 0xFF, the end or both past
 // the capacity the logger reports in registers 104-105) name records the
-// logger cannot have: a failure, told as such, the profile's pointers kept.
-// Off until the unload refuses such pointers: today it tells "Unload
-// successful (0 samples unloaded)" and stores the pointers it was given
-// (all 0xFF: -1, the profile's pointers forgotten).
-TEST_F(K8Pointers, DISABLED_PointersPastTheLogMemoryAreAFailure)
+// logger cannot have: a failure, told as such, the profile's pointers kept
+// (the unload once told "Unload successful (0 samples unloaded)" and stored
+// -1 for all 0xFF).
+TEST_F(K8Pointers, PointersPastTheLogMemoryAreAFailure)
 {
     const TCase cases[] = {
         {"all 0xFF", 0xFFFFFFFFu, 0xFFFFFFFFu, true},

@@ -3,6 +3,7 @@
 #include "CipherContainer.h"
 #include "CipherTestSupport.h"
 #include "ConfigFileConversion.h"
+#include "NoPermissionOverride.h"
 
 #include "Prompter.h"
 #include "TestSupport.h"
@@ -15,9 +16,6 @@
 
 #include <map>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace config_file_conversion_test {
 
@@ -63,34 +61,6 @@ struct TFixtureTree {
         WriteAll(Path("1234/Info.tamrixInfo"), PatternBytes(256, 4));
         WriteAll(Path("Shared/site.tamrixk4cfgS"), EncryptContainer(PatternBytes(768, 5), "shared"));
     }
-};
-
-// The superuser reads a file whatever its mode. For the scope of a test this
-// takes the permission override out of the effective capabilities (it stays
-// permitted and comes back at the end), so that a mode of 000 stops reading
-// as it would for any other user.
-class TNoPermissionOverride {
-public:
-    TNoPermissionOverride()
-    {
-        if (syscall(SYS_capget, &FHeader, FSaved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        FActive = syscall(SYS_capset, &FHeader, reduced) == 0;
-    }
-    ~TNoPermissionOverride()
-    {
-        if (FActive)
-            syscall(SYS_capset, &FHeader, FSaved);
-    }
-    TNoPermissionOverride(const TNoPermissionOverride&) = delete;
-    TNoPermissionOverride& operator=(const TNoPermissionOverride&) = delete;
-
-private:
-    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct FSaved[2] = {};
-    bool FActive = false;
 };
 
 } // namespace

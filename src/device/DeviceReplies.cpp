@@ -40,7 +40,10 @@ QString K8SerialNumber(const QByteArray& table, const QString& blockSerial)
     const QString told = TSerialNumber::ToldText(FieldText(table, 0, DeviceMap::kK8TableSerialSize));
     if (told == blockSerial || !TSerialNumber::Parse(told, 17, QString()).Ok())
         return blockSerial;
-    if (blockSerial.size() > told.size() && blockSerial.startsWith(told))
+    // A longer number written into the table's 8 bytes loses its end there;
+    // a shorter one is followed by zero bytes and is a number of its own.
+    if (told.size() == DeviceMap::kK8TableSerialSize && blockSerial.size() > told.size()
+        && blockSerial.startsWith(told))
         return blockSerial;
     return told;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -25,6 +26,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
+#include "TProfileCatalogue.h"
 #include "TSimBench.h"
 #include "TSimModels.h"
 #include "TSimRig.h"
@@ -213,6 +215,108 @@ TEST_F(K8BenchWindowTest, ARenumberedK8IsItsProfilesOwnAtTheNextConnectUnderTheN
         EXPECT_EQ(q.value(0).toInt(), 1) << said();
     }
     FWindow.reset();
+}
+
+// What a K8's calibration table holds where its serial number goes decides
+// the number the K8 goes by: the table's when it is a number, else the one
+// its identity block tells, and the block's too when the table holds only the
+// block's number cut to the table's 8 bytes. Connect to the profile filed
+// under the block's number accepts the logger only when that is the number it
+// goes by; a first connection files its profile under that number. The
+// logger's own identity block is never written.
+TEST_F(K8BenchWindowTest, AK8GoesByTheNumberItsTableHoldsWhenItIsOne)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Table;    // the table's 8 serial-number bytes
+        QByteArray Block;    // the identity block's serial-number text
+        const char* GoesBy;  // the number the K8 goes by
+    };
+    const TCase cases[] = {
+        {"zeroed", QByteArray(8, '\0'), "K8W-0007", "K8W-0007"},
+        {"erased", QByteArray(8, '\xFF'), "K8W-0007", "K8W-0007"},
+        {"eight letters, no terminator", "K8W-0042", "K8W-0007", "K8W-0042"},
+        {"a shorter number", QByteArray("K8W-42", 6) + QByteArray(2, '\0'), "K8W-0007", "K8W-42"},
+        {"a control character", QByteArray("K8W\x01-042", 8), "K8W-0007", "K8W-0007"},
+        {"a working profile's form", QByteArray("temp123", 7) + '\0', "K8W-0007", "K8W-0007"},
+        {"the block's eight letters", "K8W60002", "K8W60002", "K8W60002"},
+        {"the block's number cut to eight", "K8W-0000", "K8W-00001", "K8W-00001"},
+        {"another number under a nine-letter block", "K8W-0042", "K8W-00001", "K8W-0042"},
+        // A number sent short is no cut: the table's bytes after it are zero.
+        {"a shorter number that begins the block's", QByteArray("K8-10", 5) + QByteArray(3, '\0'), "K8-100", "K8-10"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString block = QString::fromLatin1(c.Block);
+        const QString goesBy = QString::fromLatin1(c.GoesBy);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, kK8, 1);
+        LoadSimModel(rig.Device, 1);
+        rig.Device.LoadMemory(1024 + 22, c.Block.leftJustified(16, '\0'));
+        rig.Device.LoadRegisterImage(TSimDevice::kK8CalibrationTableRegister, c.Table);
+        rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+        const QByteArray identity = rig.Device.Memory(1024, 256);
+        const QByteArray table = rig.Device.K8CalibrationTable();
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        {
+            TLoggerProfile known(FBase);
+            known.Name = QStringLiteral("K8 Old");
+            known.SerialNo = block;
+            known.Connection = Tcp(link.Port);
+            known.SetLoggerType(kK8);
+            QDir().mkpath(FBase + block + QStringLiteral("/Data"));
+            ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
+        }
+        const auto said = [this] { return FPrompter.Messages().join(QLatin1Char('\n')).toStdString(); };
+
+        // Connect to the profile filed under the block's number.
+        {
+            FPrompter.Clear();
+            TMainServices services = Services();
+            services.ChooseProfile = [block] { return std::make_pair(QStringLiteral("K8 Old"), block); };
+            FWindow = std::make_unique<TfrmMain>(std::move(services));
+            TfrmMain& window = *FWindow;
+            ASSERT_TRUE(window.ExecuteAction(102));
+            (void)window.ExecuteAction(111);
+            const bool accepted = window.LoggerComms && window.LoggerComms->Connected();
+            EXPECT_EQ(accepted, goesBy == block) << said();
+            if (goesBy != block) {
+                EXPECT_TRUE(FPrompter.Messages().join(QLatin1Char('\n'))
+                                .contains(QStringLiteral("reports the serial number \"%1\"").arg(goesBy)))
+                    << said();
+            } else {
+                EXPECT_EQ(window.LoggerProfile->SerialNo, block);
+            }
+            FWindow.reset();
+        }
+
+        // A first connection under a new name files its profile under the
+        // number the K8 goes by.
+        if (goesBy != block) {
+            FPrompter.Clear();
+            TMainServices services = Services();
+            const int port = link.Port;
+            services.EditConnection = [port](TLoggerProfile& profile, bool) -> std::optional<bool> {
+                profile.Name = QStringLiteral("K8 New");
+                profile.Connection = Tcp(port);
+                return false;
+            };
+            FWindow = std::make_unique<TfrmMain>(std::move(services));
+            TfrmMain& window = *FWindow;
+            ASSERT_TRUE(window.ExecuteAction(113));
+            ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected()) << said();
+            EXPECT_EQ(window.LoggerProfile->SerialNo, goesBy);
+            bool listed = false;
+            for (const TProfileCatalogue::TEntry& entry : TProfileCatalogue(FBase).Entries())
+                listed = listed || (entry.Key == goesBy && entry.Name == QStringLiteral("K8 New"));
+            EXPECT_TRUE(listed) << ReadAll(FBase + QStringLiteral("ProfileList.ini")).constData();
+            EXPECT_TRUE(QFileInfo::exists(FBase + goesBy)) << said();
+            FWindow.reset();
+        }
+        EXPECT_EQ(rig.Device.Memory(1024, 256), identity) << "the logger's identity block is never written";
+        EXPECT_EQ(rig.Device.K8CalibrationTable(), table) << "nor its table by a Connect";
+    }
 }
 
 TEST_P(K8BenchOtherDeviceTest, ANumberOnRecordForAnotherDeviceIsAskedAboutOnceBeforeTheRun)

@@ -348,6 +348,17 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
     return FLastError.isEmpty();
 }
 
+bool TProfileCatalogue::CanNameAFolder(const QString& serial)
+{
+    // A number a device cannot go by never names a folder: one of a working
+    // profile's form would be removed, with the samples in it, at the next
+    // start.
+    const TSerialNumber::TParsed number = TSerialNumber::ParseAnyWidth(serial, Tr(Serialstr::FieldLoggers));
+    if (!number.Ok())
+        FLastError = number.Message;
+    return number.Ok();
+}
+
 bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
 {
     FLastError.clear();
@@ -355,15 +366,8 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     const QString& serial = profile.SerialNo;
     if (serial.isEmpty() || serial == name || !QFile::exists(FilePath()))
         return true;
-    // A number a device cannot go by never names a folder: one of a working
-    // profile's form would be removed, with the samples in it, at the next
-    // start.
-    if (const TSerialNumber::TParsed number =
-            TSerialNumber::ParseAnyWidth(serial, Tr(Serialstr::FieldLoggers));
-        !number.Ok()) {
-        FLastError = number.Message;
+    if (!CanNameAFolder(serial))
         return false;
-    }
     if (IsWorkingProfileName(name))
         return true;
     if (!IsValidProfileName(name) || ProfileFolderExists(FBaseFolder, serial) || !ProfileFolderExists(FBaseFolder, name))
@@ -386,12 +390,8 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
     const QString& serial = profile.SerialNo;
     if (serial.isEmpty() || serial == previousSerial || !QFile::exists(FilePath()))
         return true;
-    if (const TSerialNumber::TParsed number =
-            TSerialNumber::ParseAnyWidth(serial, Tr(Serialstr::FieldLoggers));
-        !number.Ok()) {
-        FLastError = number.Message;
+    if (!CanNameAFolder(serial))
         return false;
-    }
     if (previousSerial.isEmpty() || !IsValidProfileName(previousSerial)
         || !ProfileFolderExists(FBaseFolder, previousSerial))
         return FileUnderSerialNumber(profile);

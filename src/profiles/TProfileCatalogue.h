@@ -115,6 +115,8 @@ public:
     [[nodiscard]] bool RemoveProfile(const QString& key);
 
 private:
+    // Whether a serial number can name a profile's folder; if not, LastError says why.
+    bool CanNameAFolder(const QString& serial);
     // Moves folder `from` to `to` and renames its profile file, then rewrites
     // the catalogue entry. Empty on success, else why nothing was changed.
     // serialNo: what a profile filed by key keeps as its serial number; a

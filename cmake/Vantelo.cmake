@@ -38,6 +38,18 @@ function(vantelo_precompile target kind)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${header})
 endfunction()
 
+# vantelo_test_code(<target>...)
+# Marks executables whose sources are test code: with VANTELO_QUICK_TEST_CODE
+# they compile with -Og (after the build type's -O2, so it wins).
+function(vantelo_test_code)
+    if(NOT VANTELO_QUICK_TEST_CODE)
+        return()
+    endif()
+    foreach(target ${ARGN})
+        target_compile_options(${target} PRIVATE -Og)
+    endforeach()
+endfunction()
+
 function(vantelo_room name)
     cmake_parse_arguments(R "" "DIR" "QT;DEPS;LIBS" ${ARGN})
     set(dir ${CMAKE_SOURCE_DIR}/${R_DIR})
@@ -100,6 +112,7 @@ function(vantelo_test_folder name)
     add_executable(test_${name} ${srcs})
     target_link_libraries(test_${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock)
     vantelo_precompile(test_${name} test)
+    vantelo_test_code(test_${name})
     # Listing the tests of a big executable takes longer than CMake's 5 s on
     # a loaded machine or in the sanitized build.
     gtest_discover_tests(test_${name}

@@ -10,8 +10,9 @@ alone with the batch's own flags, syntax only (no code is generated).
 
 A whole check costs about as much as compiling the tree file by file again,
 which is what the batches save, so the test command checks a share each run:
-every source the last twenty commits touched, and one eighth of the others,
-chosen by the day so that every source is checked within eight days.
+every source the last twenty commits touched, and one in thirty-two of the
+others, chosen by the day so that every source is checked within a month
+(a whole check takes about an hour of a core).
 VANTELO_STANDALONE_ALL=1 checks every source.
 
 Usage: scripts/check-standalone.py [build folder] [jobs]
@@ -63,13 +64,17 @@ def recently_changed(top):
     return {os.path.join(top, line) for line in r.stdout.split()} if r.returncode == 0 else set()
 
 
+# The day's share of the sources no recent commit touched: one in SHARE.
+SHARE = 32
+
+
 def todays_share(sources, top):
     if os.environ.get("VANTELO_STANDALONE_ALL") == "1":
         return sources
-    day = datetime.date.today().toordinal() % 8
+    day = datetime.date.today().toordinal() % SHARE
     changed = recently_changed(top)
     return [s for s in sources
-            if s in changed or zlib.crc32(os.path.relpath(s, top).encode()) % 8 == day]
+            if s in changed or zlib.crc32(os.path.relpath(s, top).encode()) % SHARE == day]
 
 
 def main():

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Clock.h"
+#include "ConnectionEntry.h"
 #include "FormatText.h"
 #include "ForwardingPrompter.h"
 #include "Globals.h"
@@ -161,6 +162,10 @@ TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
     if (!Profile)
         return TConnectEnd::NotLinked;
     BeginConnecting();
+    // A Wi-Fi profile is reached where the connection dialog would send it.
+    if (AddressWiFiConnection(Profile->Connection, Globals().WiFiIPAddress) && Comms && Comms->Profile() == Profile.get()
+        && !Comms->Connected())
+        Comms->InitialiseInterface(*Profile);
     if (!Comms)
         MakeComms();
     if (Comms->Profile() != Profile.get())

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <optional>
@@ -35,6 +36,7 @@
 #include "TPmPelmoraProtocol.h"
 #include "TProfileCatalogue.h"
 #include "TRibbon.h"
+#include "TUnattendedRun.h"
 #include "TUnloadFlow.h"
 #include "TempProfileName.h"
 #include "TfrContentFrame.h"
@@ -324,32 +326,34 @@ void TfrmMain::SaveWorkingProfile()
 
 void TfrmMain::OpenStartProfile(const QString& name)
 {
-    ReplaceProfile(FSession->NewProfile());
-    if (FServices.FindProfile) {
-        const std::optional<TProfileSummary> found = FServices.FindProfile(name);
-        if (found) {
-            LoggerProfile->Name = found->Name;
-            LoggerProfile->SerialNo = found->SerialNo;
-            ProfileFound = true;
-        }
-        return;
-    }
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    if (catalogue.OpenProfileByName(name, *LoggerProfile) == TProfileCatalogue::TOpenResult::Found)
-        ProfileFound = true;
+    ProfileFound = FSession->FindStartProfile(name, FServices.FindProfile);
 }
 
-void TfrmMain::EndCommandLineRun(int exitCode)
+void TfrmMain::ShowUnattendedRun(TUnattendedRun* run)
 {
-    if (FExitCode >= 0)
+    FUnattendedRun = run;
+    if (!run)
         return;
-    FExitCode = exitCode;
-    QTimer::singleShot(0, this, [this] {
-        Globals().AbortOperation = true;
-        if (LoggerComms && LoggerComms->Connected())
-            LoggerComms->Disconnect();
-        QCoreApplication::exit(FExitCode);
-    });
+    // The run's questions pass the window's prompter (counted, and in the
+    // unattended run written to the run's log).
+    FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
+    run->FindProfile = FServices.FindProfile;
+    run->Show.Allowed = [this](int tag) {
+        QAction* action = Action(tag);
+        if (!action || RefusedWhileGateBusy(tag))
+            return false;
+        ActionUpdate(*action);
+        return action->isEnabled();
+    };
+    run->Show.Connect = [this] { return ConnectShown(false); };
+    run->Show.ProfileOpened = [this] {
+        ScheduleActionUpdate();
+        if (ConfigLoaded)
+            ShowOverview();
+        UpdateStatus();
+    };
+    run->Show.Connected = [this](TProfileSession::TAfterConnect after) { ShowConnected(after); };
+    run->Show.Gone = [this] { FUnattendedRun = nullptr; };
 }
 
 // ---------------------------------------------------------------- connection
@@ -358,23 +362,74 @@ bool TfrmMain::ConnectToDevice(bool scanBaudRates)
 {
     if (!LoggerProfile)
         return false;
+    const TProfileSession::TAfterConnect after = FSession->AfterConnect(ConnectShown(scanBaudRates));
+    ShowConnected(after);
+    switch (after) {
+    case TProfileSession::TAfterConnect::Nothing:
+        return false;
+    case TProfileSession::TAfterConnect::Conversion:
+        // A device still connected afterwards (the conversion failed, or was
+        // done) gets the buttons of what it now is, so that a failed
+        // conversion can be tried again.
+        ActionExecute(*Action(301));
+        if (LoggerComms && LoggerComms->Connected())
+            FillAdvancedGroup();
+        return true;
+    case TProfileSession::TAfterConnect::ViewAndUnload:
+        ExecuteAction(131);
+        return true;
+    case TProfileSession::TAfterConnect::Terminal:
+    case TProfileSession::TAfterConnect::WithoutConfig:
+    case TProfileSession::TAfterConnect::View:
+        return true;
+    }
+    return true;
+}
+
+TProfileSession::TConnectEnd TfrmMain::ConnectShown(bool scanBaudRates)
+{
+    if (!LoggerProfile)
+        return TProfileSession::TConnectEnd::NotLinked;
     ShowAbortBar(true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cleanUp = [this] {
+    const auto cleanUp = qScopeGuard([this] {
         ShowAbortBar(false);
         UpdateStatus();
         QGuiApplication::restoreOverrideCursor();
         SaveWorkingProfile();
-    };
-    bool connected = false;
-    try {
-        connected = ConnectSteps(scanBaudRates);
-    } catch (...) {
-        cleanUp();
-        throw;
+    });
+    return ConnectSteps(scanBaudRates);
+}
+
+void TfrmMain::ShowConnected(TProfileSession::TAfterConnect after)
+{
+    switch (after) {
+    case TProfileSession::TAfterConnect::Nothing:
+    case TProfileSession::TAfterConnect::Conversion:
+        return;
+    case TProfileSession::TAfterConnect::Terminal:
+        ShowContent(19);
+        return;
+    case TProfileSession::TAfterConnect::WithoutConfig:
+        break;
+    case TProfileSession::TAfterConnect::View:
+    case TProfileSession::TAfterConnect::ViewAndUnload: {
+        // A view on show is built again for the device; from the welcome
+        // page the connection leads to the logger overview. While the
+        // overview is not part of the program the welcome page stays, so
+        // the unload and clock commands remain at hand.
+        const int onShow = ContentFrame ? ContentFrame->ContentId : 0;
+        if (TProfileSession::ViewAfterConnect(onShow) == TProfileSession::TViewAfterConnect::ViewOnShow) {
+            ShowContent(onShow);
+            if (ContentFrame)
+                ContentFrame->LoggerComms = LoggerComms;
+        } else {
+            ShowOverview();
+        }
+        break;
     }
-    cleanUp();
-    return connected;
+    }
+    FillAdvancedGroup();
 }
 
 void TfrmMain::PrepareComms()
@@ -419,7 +474,7 @@ bool TfrmMain::ReconnectInPlace()
     return true;
 }
 
-bool TfrmMain::ConnectSteps(bool scanBaudRates)
+TProfileSession::TConnectEnd TfrmMain::ConnectSteps(bool scanBaudRates)
 {
     // The session connects while the device is called and identified (the
     // busy mark held); the view and the unload that follow a connection are
@@ -470,68 +525,7 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     // The Abort bar stays up while the device is identified and its
     // configuration read, which over a slow link takes a while; the caller
     // takes it down.
-    switch (FSession->ConnectSteps(scanBaudRates, steps)) {
-    case TProfileSession::TConnectEnd::NotLinked:
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    case TProfileSession::TConnectEnd::Terminal:
-        hold.reset();
-        ShowContent(19);
-        return true;
-    case TProfileSession::TConnectEnd::NotGoingOn:
-        // The unattended run cannot go on with a device it does not know, or
-        // with another logger.
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    case TProfileSession::TConnectEnd::Connected:
-        break;
-    }
-    hold.reset();
-
-    // A former Tamrix K9 is used only to be converted, and has no
-    // configuration to wait for: the conversion is offered at once. An
-    // unattended run never converts (the question clears the logged data),
-    // so it ends there. A device still connected afterwards (the conversion
-    // failed, or was done) gets the buttons of what it now is, so that a
-    // failed conversion can be tried again.
-    if (LoggerProfile->Type == TLoggerType::Former) {
-        ActionExecute(*Action(301));
-        if (Globals().CommandLineMode) {
-            EndCommandLineRun(1);
-            return true;
-        }
-        if (LoggerComms && LoggerComms->Connected())
-            FillAdvancedGroup();
-        return true;
-    }
-    if (ConfigLoaded) {
-        // A view on show is built again for the device; from the welcome
-        // page the connection leads to the logger overview. While the
-        // overview is not part of the program the welcome page stays, so
-        // the unload and clock commands remain at hand.
-        if (ContentFrame && ContentFrame->ContentId != 0) {
-            ShowContent(ContentFrame->ContentId);
-            if (ContentFrame)
-                ContentFrame->LoggerComms = LoggerComms;
-        } else {
-            ShowOverview();
-        }
-        if (Globals().AutoUnload) {
-            if (!ExecuteAction(131) && Globals().CommandLineMode) {
-                ReportMessage(Tr(Mainstrings::UnloadNotStarted), TDialogType::Error);
-                EndCommandLineRun(1);
-            }
-        } else if (Globals().CommandLineMode) {
-            EndCommandLineRun(0);
-        }
-    } else if (Globals().CommandLineMode) {
-        ReportMessage(Tr(Mainstrings::ConfigNotRead), TDialogType::Error);
-        EndCommandLineRun(1);
-    }
-    FillAdvancedGroup();
-    return true;
+    return FSession->ConnectSteps(scanBaudRates, steps);
 }
 
 
@@ -686,20 +680,10 @@ void TfrmMain::QuickConnect()
         QuickConnecting = false;
         return;
     }
-    // A link that could not be opened brings the dialog back with what was
-    // typed, to be put right or cancelled.
-    do {
-        FSession->LinkNotOpened = false;
-        QuickConnectOnce();
-    } while (FSession->LinkNotOpened && !Globals().CommandLineMode);
+    FSession->QuickConnect([this](TLoggerProfile& profile, bool editMode) { return EditConnection(profile, editMode); },
+                           [this](bool scan) { return ConnectToDevice(scan); });
     ShowWelcomeIfEmpty();
     QuickConnecting = false;
-}
-
-void TfrmMain::QuickConnectOnce()
-{
-    FSession->QuickConnectOnce([this](TLoggerProfile& profile, bool editMode) { return EditConnection(profile, editMode); },
-                               [this](bool scan) { return ConnectToDevice(scan); });
 }
 
 bool TfrmMain::GiveUpProfile()
@@ -744,19 +728,7 @@ void TfrmMain::OfflineConfiguration()
 
 bool TfrmMain::DisconnectConsoleAgreed()
 {
-    if (!ContentFrame || K8ConsoleMode(ContentFrame->ContentId) == 0)
-        return true;
-    const int id = ContentFrame->ContentId;
-    const QString text = FormatText(Tr(Mainstrings::WarningLoggingMode), {K8FeatureText(id)});
-    if (Prompter().ShowMessageBox(text, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
-        return false;
-    if (FComms) {
-        FComms->SetBusy(true);
-        if (FComms->SetCommandMode(static_cast<quint16>(K8ConsoleMode(id)), false) != 0)
-            FComms->Disconnect();
-        FComms->SetBusy(false);
-    }
-    return true;
+    return !ContentFrame || FSession->ConsoleResumeAgreed(ContentFrame->ContentId, FComms);
 }
 
 void TfrmMain::DisconnectDevice()
@@ -815,10 +787,7 @@ void TfrmMain::RunDeviceCommand(int tag)
 
 void TfrmMain::AutomaticUnload()
 {
-    bool exported = true;
-    const TCommandEnd end = FSession->AutomaticUnload(&exported);
-    if (Globals().CommandLineMode)
-        EndCommandLineRun(UnattendedUnloadExitCode(end, exported));
+    (void)FSession->AutomaticUnload();
 }
 
 void TfrmMain::ManualUnload()

@@ -115,10 +115,13 @@ TProfileSession::~TProfileSession()
         Comms->OnStatus = nullptr;
         Comms->OnModuleSilent = nullptr;
         Comms->OnGate = nullptr;
+        Comms->OnCommandEnd = nullptr;
     }
     Comms.reset();
-    for (TRetiredComms& retired : Retired)
+    for (TRetiredComms& retired : Retired) {
         retired.Comms->OnGate = nullptr;
+        retired.Comms->OnCommandEnd = nullptr;
+    }
     Retired.clear();
 }
 

@@ -160,8 +160,27 @@ public:
     bool SaveOpenProfile();
     bool SaveOpenPointers();
 
+    // What whoever shows the session makes of its device object's reports:
+    // a step or a traffic pulse (Status), a dropped link or a logger that
+    // stopped answering (LinkLost), a cellular module that fell silent, the
+    // device's gate taken or let go, the link closed on purpose (Closed;
+    // empty: the session lets go of the object), and a device object made
+    // for the session (Made). Every member may be empty.
+    struct TCommsShow {
+        std::function<void(const QString& text, bool transmit, bool receive, bool refresh)> Status;
+        std::function<void()> LinkLost;
+        std::function<void()> ModuleSilent;
+        std::function<void(TLoggerCommunication& comms, bool held)> Gate;
+        std::function<void(TLoggerCommunication& comms)> Closed;
+        std::function<void()> Made;
+    };
+    TCommsShow CommsShow;
+    // The device object's reports wired to the session (its ended commands)
+    // and to CommsShow; done for every object the session makes.
+    void WireComms();
+
     // The device-operations object for the open profile, made anew (the
-    // caller has let go of the one before).
+    // caller has let go of the one before) and wired.
     TLoggerCommunication& MakeComms(TClock& clock, TPrompter& prompter, const QTimeZone& zone,
                                     const QString& commandLineParameter);
     // The same with the session's clock, prompter and zone.

@@ -214,6 +214,21 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->StateChanged = [this] { UpdateAllActions(); };
     FSession->ShowState = [this] { UpdateStatus(); };
     FSession->CommsReleased = [this](bool fromItsCall) { CommsReleased(fromItsCall); };
+    // What the device object reports shows in the status bar and the ribbon.
+    FSession->CommsShow.Status = [this](const QString& text, bool tx, bool rx, bool refresh) {
+        // The device object's texts show its steps; they tell no outcome.
+        if (!tx && !rx)
+            FDeviceStatusText = text;
+        SetStatus(this, text, tx, rx, refresh);
+    };
+    FSession->CommsShow.LinkLost = [this] { ConnectionLost(); };
+    FSession->CommsShow.ModuleSilent = [this] { NoteCommandFailure(); };
+    FSession->CommsShow.Gate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
+    FSession->CommsShow.Closed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
+    FSession->CommsShow.Made = [this] {
+        FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
+        FComms = FCommsOps.get();
+    };
     FSession->Clock = FServices.Clock;
     FSession->Zone = FServices.Zone;
     FSession->DateFormat = FServices.DateFormat;
@@ -266,6 +281,7 @@ TfrmMain::~TfrmMain()
         LoggerComms->OnCommandEnd = nullptr;
     }
     FSession->CommandShow = {};
+    FSession->CommsShow = {};
     FSession->CommsReleased = nullptr;
     FinishRetiredComms(true);
     // FormDestroy: the frame goes before the window's parts it may use, the
@@ -567,7 +583,7 @@ bool TfrmMain::FormCreate()
                                 FServices.Arguments);
     g.CommandLineMode = FStart.Kind == TStartProfile::TKind::CommandLine;
     if (g.CommandLineMode)
-        FCommandLineParameter = FStart.Name;
+        FCommandLineParameter = FSession->CommandLineParameter = FStart.Name;
 
     TVanteloConfig config;
     if (!config.Load(Prompter())) {

@@ -250,8 +250,6 @@ private:
     [[nodiscard]] TClock& DeviceClock() const;
 
     // Device-operations object and profile bookkeeping.
-    TLoggerCommunication& NewComms();
-    void WireComms();
     void DestroyComms();
     // The session let go of its device object: the frame keeps its
     // reference, and the object and the frame's reference go once no call

@@ -77,36 +77,6 @@ TClock& TfrmMain::DeviceClock() const
 }
 
 
-TLoggerCommunication& TfrmMain::NewComms()
-{
-    DestroyComms();
-    // The device object asks through the session's prompter, which hands
-    // each question to the prompter of the run at that moment.
-    FSession->MakeComms(DeviceClock(), FSession->Prompter(), FServices.Zone, FCommandLineParameter);
-    FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
-    FComms = FCommsOps.get();
-    return *LoggerComms;
-}
-
-void TfrmMain::WireComms()
-{
-    if (!LoggerComms)
-        return;
-    LoggerComms->OnStatus = [this](TLoggerCommunication&, const QString& text, bool tx, bool rx, bool refresh) {
-        // The device object's texts show its steps; they tell no outcome.
-        if (!tx && !rx)
-            FDeviceStatusText = text;
-        SetStatus(this, text, tx, rx, refresh);
-    };
-    LoggerComms->OnNotify = [this](TLoggerCommunication&) { ConnectionLost(); };
-    LoggerComms->OnModuleSilent = [this](TLoggerCommunication&) { NoteCommandFailure(); };
-    LoggerComms->OnGate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
-    LoggerComms->OnClosed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
-    LoggerComms->OnCommandEnd = [this](TLoggerCommunication&, const TCommandEnd& end) {
-        FSession->DeviceCommandEnded(end);
-    };
-}
-
 void TfrmMain::DestroyComms()
 {
     if (LoggerComms) {
@@ -434,11 +404,11 @@ void TfrmMain::ShowConnected(TProfileSession::TAfterConnect after)
 
 void TfrmMain::PrepareComms()
 {
+    // The session makes the device object and wires it (CommsShow).
     if (!LoggerComms)
-        NewComms();
+        FSession->MakeComms();
     if (LoggerComms->Profile() != LoggerProfile.get())
         LoggerComms->InitialiseInterface(*LoggerProfile);
-    WireComms();
 }
 
 bool TfrmMain::ReconnectInPlace()
@@ -476,58 +446,17 @@ bool TfrmMain::ReconnectInPlace()
 
 TProfileSession::TConnectEnd TfrmMain::ConnectSteps(bool scanBaudRates)
 {
-    // The session connects while the device is called and identified (the
-    // busy mark held); the view and the unload that follow a connection are
-    // commands of their own.
-    struct TConnecting {
-        explicit TConnecting(TfrmMain& window) : Window(window)
-        {
-            Window.FSession->BeginConnecting();
-            Hold.emplace(window);
-        }
-        ~TConnecting() { reset(); }
-        Q_DISABLE_COPY_MOVE(TConnecting)
-        void reset()
-        {
-            if (!Hold)
-                return;
-            Window.FSession->EndConnecting();
-            Hold.reset();
-        }
-        TfrmMain& Window;
-        std::optional<TWindowHold> Hold;
-    };
-    TConnecting hold(*this);
+    // The busy mark is held while the device is called and identified; the
+    // view and the unload that follow a connection are commands of their own.
+    const TWindowHold hold(*this);
     // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
     if (!LostPromptPending)
         FRibbon->ClearGroup(kAdvancedGroup);
-    // A Wi-Fi profile opened from the list (or at start-up, or by an
-    // unattended run) is reached where the connection dialog would send it.
-    if (AddressWiFiConnection(LoggerProfile->Connection, Globals().WiFiIPAddress) && LoggerComms
-        && LoggerComms->Profile() == LoggerProfile.get() && !LoggerComms->Connected())
-        LoggerComms->InitialiseInterface(*LoggerProfile);
-    PrepareComms();
-
-    TProfileSession::TLinkSteps steps;
-    steps.Status = [this](const QString& text) { SetStatus(this, text, false, false, false); };
-    steps.Renew = [this] {
-        DestroyComms();
-        NewComms().InitialiseInterface(*LoggerProfile);
-        WireComms();
-    };
-    steps.Reinitialise = [this] {
-        if (!LoggerComms)
-            return;
-        LoggerComms->OnStatus = nullptr;
-        LoggerComms->InitialiseInterface(*LoggerProfile);
-        WireComms();
-    };
     // The Abort bar stays up while the device is identified and its
     // configuration read, which over a slow link takes a while; the caller
     // takes it down.
-    return FSession->ConnectSteps(scanBaudRates, steps);
+    return FSession->Connect(scanBaudRates);
 }
-
 
 void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
 {

@@ -1517,6 +1517,14 @@ TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
     EXPECT_EQ(window.LoggerProfile->SOD, 40);
     const QString data = window.LoggerProfile->BaseFolder() + window.LoggerProfile->SerialNo + QStringLiteral("/Data");
     EXPECT_FALSE(QDir(data).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty()) << qPrintable(data);
+    // The window showed the run: the overview the connection led to, and
+    // the buttons of the connected model.
+    ASSERT_NE(window.ContentFrame, nullptr);
+    EXPECT_EQ(window.ContentFrame->ContentId, 1);
+    bool offered = false;
+    for (const TRibbonButton* button : window.Ribbon()->Buttons(QStringLiteral("ribGrpAdvanced")))
+        offered = offered || button->BoundAction() == window.Action(205);
+    EXPECT_TRUE(offered);
     FWindow.reset();
 }
 

@@ -309,6 +309,12 @@ public:
     // serial number once it answers. LinkNotOpened afterwards: the link
     // could not be opened at all, and the dialog is to be offered again.
     void QuickConnectOnce(const TEditConnection& edit, const std::function<bool(bool scan)>& connect);
+    // How Quick Connect goes on: an editor whose link was lost (editorOnShow)
+    // keeps its edits and has the same link opened again under it; after a
+    // lost link the open profile reconnects as it is, without the dialog or
+    // a scan; else the dialog's rounds (QuickConnect).
+    enum class TQuickConnectWay { ReconnectInPlace, Reconnect, Dialog };
+    [[nodiscard]] TQuickConnectWay QuickConnectWay(bool editorOnShow) const;
     // Quick Connect: rounds of QuickConnectOnce while the link could not be
     // opened at all (the dialog comes back with what was typed, to be put
     // right or cancelled); an unattended run has no second round. Ends when

@@ -481,6 +481,13 @@ void TProfileSession::AfterProfileOpened(TPrompter& prompter, TClock& clock, TCo
     store.AfterProfileOpened(Profile.get(), Comms && Comms->Connected() ? device : nullptr, ConfigLoaded);
 }
 
+TProfileSession::TQuickConnectWay TProfileSession::QuickConnectWay(bool editorOnShow) const
+{
+    if (editorOnShow && ProfileOpen && Profile && Comms && !Comms->Connected())
+        return TQuickConnectWay::ReconnectInPlace;
+    return LostPromptPending ? TQuickConnectWay::Reconnect : TQuickConnectWay::Dialog;
+}
+
 void TProfileSession::QuickConnect(const TEditConnection& edit, const std::function<bool(bool scan)>& connect)
 {
     do {

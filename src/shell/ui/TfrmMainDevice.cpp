@@ -586,33 +586,26 @@ void TfrmMain::EditProfile()
 void TfrmMain::QuickConnect()
 {
     QuickConnecting = true;
-    // An editor whose link was lost keeps its edits: Connect (or Reconnect
-    // in the lost-link prompt) opens the same link again under it, so that
-    // they can be sent.
-    if (ProfileOpen && LoggerProfile && LoggerComms && !LoggerComms->Connected() && IsConfigEditor(State())) {
+    const auto done = qScopeGuard([this] { QuickConnecting = false; });
+    switch (FSession->QuickConnectWay(IsConfigEditor(State()))) {
+    case TProfileSession::TQuickConnectWay::ReconnectInPlace:
         (void)ReconnectInPlace();
         LostPromptPending = false;
-        QuickConnecting = false;
         return;
-    }
-    if (LostPromptPending) {
-        // Reconnection after a lost link: the open profile as it is, without
-        // the dialog and without a scan.
+    case TProfileSession::TQuickConnectWay::Reconnect:
         ConnectToDevice(false);
         LostPromptPending = false;
-        QuickConnecting = false;
         return;
+    case TProfileSession::TQuickConnectWay::Dialog:
+        break;
     }
     // Showing the overview asks the editor on show whether it may be left,
     // once.
-    if (!ShowContent(4)) {
-        QuickConnecting = false;
+    if (!ShowContent(4))
         return;
-    }
     FSession->QuickConnect([this](TLoggerProfile& profile, bool editMode) { return EditConnection(profile, editMode); },
                            [this](bool scan) { return ConnectToDevice(scan); });
     ShowWelcomeIfEmpty();
-    QuickConnecting = false;
 }
 
 bool TfrmMain::GiveUpProfile()

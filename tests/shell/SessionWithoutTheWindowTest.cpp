@@ -55,14 +55,14 @@ protected:
 
     // A simulated logger holding kSamples samples, and the stored profile
     // "Weir 3" on its port (unloaded from the start).
-    void StartLogger()
+    void StartLogger(int loggerType = 13)
     {
         // Also a profile folder of its own: nothing of a walk before is
         // unloaded or filed.
         FRig.reset();
         QDir(FBase).removeRecursively();
         QDir().mkpath(FBase);
-        FRig = std::make_unique<TSimRig>(FClock, 13, 1);
+        FRig = std::make_unique<TSimRig>(FClock, loggerType, 1);
         for (int i = 0; i < kSamples; ++i) {
             TLoggedRecord record;
             record.DataId = 1;
@@ -374,6 +374,53 @@ TEST_F(SessionWithoutTheWindowTest, QuickConnectAsksAgainOnlyWhenTheLinkCouldNot
             EXPECT_FALSE(boxes.front().contains(QStringLiteral("No logger answered"))) << qPrintable(boxes.front());
             break;
         }
+    }
+}
+
+// What follows a connection is the session's decision, from how the
+// connection went with the logger: the view and the automatic unload only
+// with the configuration read, the conversion offer for a former K9, and
+// nothing without a connection.
+TEST_F(SessionWithoutTheWindowTest, WhatFollowsAConnectionFollowsWhatTheLoggerAnswered)
+{
+    using TAfter = TProfileSession::TAfterConnect;
+    const struct {
+        const char* Name;
+        int LoggerType;
+        bool AutoUnload;
+        std::function<void(TSimRig&)> Arrange;
+        TAfter Expected;
+        bool LinkUp;
+    } cases[] = {
+        {"everything read", 13, false, {}, TAfter::View, true},
+        {"everything read, automatic unload on", 13, true, {}, TAfter::ViewAndUnload, true},
+        {"the configuration refused", 13, true,
+         [](TSimRig& rig) { rig.Logger.Faults.NakFunction = PmWire::kFuncRegisters; }, TAfter::WithoutConfig, true},
+        {"a former K9", 9, true, {}, TAfter::Conversion, true},
+        {"nothing answers", 13, true, [](TSimRig& rig) { rig.Logger.Faults.Silent = true; }, TAfter::Nothing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(StartLogger(c.LoggerType));
+        Globals().AutoUnload = c.AutoUnload;
+        if (c.Arrange)
+            c.Arrange(*FRig);
+        ASSERT_TRUE(FSession.OpenProfile(QStringLiteral("Weir 3"), QString()));
+        FPrompter.Clear();
+        // A former K9 is taken on to be converted.
+        if (c.LoggerType == 9)
+            FPrompter.QueueResult(TModalResult::Yes);
+        const TProfileSession::TConnectEnd end = FSession.Connect(false);
+        EXPECT_EQ(FSession.AfterConnect(end), c.Expected) << int(FSession.AfterConnect(end));
+        const bool up = FSession.Comms && FSession.Comms->Connected();
+        EXPECT_EQ(up, c.LinkUp);
+        // Nothing is unloaded by the decision itself.
+        EXPECT_EQ(FRig->Logger.Counters.ByFunction[PmWire::kFuncUnload], 0);
+        if (up) {
+            // Every connected state has its way out.
+            EXPECT_TRUE(FSession.Disconnect());
+        }
+        FSession.CloseProfile();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "RegionalText.h"
 #include "StoredKeyCodec.h"
 #include "TVanteloApplication.h"
+#include "TUnattendedRun.h"
 #include "TUpdateSource.h"
 #include "TVanteloConfig.h"
 #include "TdmImages.h"
@@ -13,6 +14,8 @@
 #include "UpdatePaths.h"
 #include "VanteloVersion.h"
 #include "texts/Langs.h"
+
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -63,12 +66,18 @@ int main(int argc, char* argv[])
         warnKeyDamaged();
     if (frmMain.QuitRequested())
         return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : 0;
+    // The unattended run: the driver opens, connects and unloads through the
+    // window's session while the window shows it, and ends with its code.
+    if (const std::optional<QString> profile = frmMain.UnattendedProfile()) {
+        TUnattendedRun run(frmMain.Session(), *profile);
+        frmMain.ShowUnattendedRun(&run);
+        return run.Open() ? run.Run() : run.ExitCode();
+    }
     // For start-up measurements (bench/bench_startup.cpp): with the
     // environment variable VANTELO_QUIT_AFTER_SHOW set, the program writes
     // "shown" to its standard output once the window just shown has been
     // painted, and ends.
     if (qEnvironmentVariableIsSet("VANTELO_QUIT_AFTER_SHOW"))
         TFirstPaintWatch::Install(frmMain);
-    const int code = QApplication::exec();
-    return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : code;
+    return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Clock.h"
+#include "ContentTable.h"
 #include "FormatText.h"
 #include "ForwardingPrompter.h"
 #include "Globals.h"
@@ -114,10 +115,13 @@ TProfileSession::~TProfileSession()
         Comms->OnStatus = nullptr;
         Comms->OnModuleSilent = nullptr;
         Comms->OnGate = nullptr;
+        Comms->OnCommandEnd = nullptr;
     }
     Comms.reset();
-    for (TRetiredComms& retired : Retired)
+    for (TRetiredComms& retired : Retired) {
         retired.Comms->OnGate = nullptr;
+        retired.Comms->OnCommandEnd = nullptr;
+    }
     Retired.clear();
 }
 
@@ -238,18 +242,90 @@ bool TProfileSession::OfferReconnection(const QString& text)
            == TModalResult::Yes;
 }
 
-TSessionState TProfileSession::State() const
+TShellState TProfileSession::ShellState() const
 {
     TShellState s;
     s.HasProfile = Profile != nullptr;
+    if (Profile) {
+        s.LoggerType = Profile->Type;
+        s.ConnectionType = Profile->Connection.Type;
+        s.ProfileName = Profile->Name;
+        s.SerialNo = Profile->SerialNo;
+        s.IPAddress = Profile->Connection.IPAddress;
+    }
     s.ProfileOpen = ProfileOpen;
     s.ConfigLoaded = ConfigLoaded;
     s.CommsExists = Comms != nullptr;
     s.Connected = Comms && Comms->Connected();
+    s.CommsBusy = Comms && Comms->CommandShown();
     s.CommandRunning = CommandRunning() || (Comms && Comms->CommandShown());
     s.Connecting = Connecting();
     s.Closing = Closing();
-    return SessionStateOf(s);
+    s.EncryptionEnabled = Globals().EncryptionEnabled;
+    s.AbortOperation = Globals().AbortOperation;
+    s.LostPromptPending = LostPromptPending;
+    s.Disconnecting = Disconnecting;
+    s.QuickConnecting = QuickConnecting;
+    return s;
+}
+
+TSessionState TProfileSession::State() const
+{
+    return SessionStateOf(ShellState());
+}
+
+TProfileSession::TAfterConnect TProfileSession::AfterConnect(TConnectEnd end) const
+{
+    switch (end) {
+    case TConnectEnd::NotLinked:
+    case TConnectEnd::NotGoingOn:
+        return TAfterConnect::Nothing;
+    case TConnectEnd::Terminal:
+        return TAfterConnect::Terminal;
+    case TConnectEnd::Connected:
+        break;
+    }
+    // A former Tamrix K9 has no configuration to wait for.
+    if (Profile && Profile->Type == TLoggerType::Former)
+        return TAfterConnect::Conversion;
+    if (!ConfigLoaded)
+        return TAfterConnect::WithoutConfig;
+    return Globals().AutoUnload ? TAfterConnect::ViewAndUnload : TAfterConnect::View;
+}
+
+TProfileSession::TViewAfterConnect TProfileSession::ViewAfterConnect(int contentOnShow)
+{
+    return contentOnShow != 0 ? TViewAfterConnect::ViewOnShow : TViewAfterConnect::Overview;
+}
+
+bool TProfileSession::ConsoleEnterAgreed(int contentId)
+{
+    if (K8ConsoleMode(contentId) == 0)
+        return true;
+    const QString text = Tr(Mainstrings::WarningCommandMode).replace(QLatin1String("%s"), K8FeatureText(contentId));
+    return Prompter().ShowMessageBox(text, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
+}
+
+bool TProfileSession::ConsoleResumeAgreed(int contentId, TShellDeviceOps* ops)
+{
+    const int mode = K8ConsoleMode(contentId);
+    if (mode == 0)
+        return true;
+    const QString text = Tr(Mainstrings::WarningLoggingMode).replace(QLatin1String("%s"), K8FeatureText(contentId));
+    if (Prompter().ShowMessageBox(text, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
+        return false;
+    SendConsoleMode(static_cast<quint16>(mode), false, ops);
+    return true;
+}
+
+void TProfileSession::SendConsoleMode(quint16 mode, bool entering, TShellDeviceOps* ops)
+{
+    if (!ops)
+        return;
+    ops->SetBusy(true);
+    if (ops->SetCommandMode(mode, entering) != 0)
+        ops->Disconnect();
+    ops->SetBusy(false);
 }
 
 void TProfileSession::ProfileOpened(bool configLoaded)

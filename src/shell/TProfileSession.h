@@ -15,6 +15,7 @@
 #include "Prompter.h"
 #include "ResultCode.h"
 #include "TLoggerCommunication.h"
+#include "TShellDeviceOps.h"
 #include "TShellState.h"
 #include "TUnloadFlow.h"
 #include "UnloadActions.h"
@@ -23,7 +24,6 @@ class TClock;
 class TForwardingPrompter;
 class TConfigStoreDevice;
 class TLoggerProfile;
-class TShellDeviceOps;
 
 // The states of the connection and profile session.
 enum class TSessionState {
@@ -160,13 +160,39 @@ public:
     bool SaveOpenProfile();
     bool SaveOpenPointers();
 
+    // What whoever shows the session makes of its device object's reports:
+    // a step or a traffic pulse (Status), a dropped link or a logger that
+    // stopped answering (LinkLost), a cellular module that fell silent, the
+    // device's gate taken or let go, the link closed on purpose (Closed;
+    // empty: the session lets go of the object), and a device object made
+    // for the session (Made). Every member may be empty.
+    struct TCommsShow {
+        std::function<void(const QString& text, bool transmit, bool receive, bool refresh)> Status;
+        std::function<void()> LinkLost;
+        std::function<void()> ModuleSilent;
+        std::function<void(TLoggerCommunication& comms, bool held)> Gate;
+        std::function<void(TLoggerCommunication& comms)> Closed;
+        std::function<void()> Made;
+    };
+    TCommsShow CommsShow;
+    // The device object's reports wired to the session (its ended commands)
+    // and to CommsShow; done for every object the session makes.
+    void WireComms();
+
     // The device-operations object for the open profile, made anew (the
-    // caller has let go of the one before).
+    // caller has let go of the one before) and wired.
     TLoggerCommunication& MakeComms(TClock& clock, TPrompter& prompter, const QTimeZone& zone,
                                     const QString& commandLineParameter);
     // The same with the session's clock, prompter and zone.
     TLoggerCommunication& MakeComms();
     QString CommandLineParameter;
+
+    // Looks up a profile named at the start (a profile key or name) for a
+    // fresh profile in place of the open one: true when found, its Name and
+    // SerialNo set then. find: the look-up (empty: the profile list in the
+    // base folder).
+    using TFindProfile = std::function<std::optional<TProfileSummary>(const QString& name)>;
+    bool FindStartProfile(const QString& name, const TFindProfile& find);
 
     // The open profile replaced (nullptr: none open); a device object made
     // for another profile is let go of first. ProfileReplaced is told.
@@ -250,6 +276,22 @@ public:
     // made for the open profile, the steps, the session connecting meanwhile.
     TConnectEnd Connect(bool scan);
 
+    // What follows a connection, decided from how it ended and what it read.
+    enum class TAfterConnect {
+        Nothing,          // no connection to go on with (told)
+        Terminal,         // a TCP-server call that became a terminal: the terminal view
+        Conversion,       // a former Tamrix K9, used only to be converted: the conversion is offered
+        WithoutConfig,    // connected, the configuration not read: the view on show stays
+        View,             // the configuration read: a view for the device
+        ViewAndUnload,    // the same, then the automatic unload (AutoUnload)
+    };
+    [[nodiscard]] TAfterConnect AfterConnect(TConnectEnd end) const;
+    // The view a connection with its configuration leads to: the view on
+    // show built again for the device, or from the welcome page (content 0)
+    // the logger overview.
+    enum class TViewAfterConnect { ViewOnShow, Overview };
+    [[nodiscard]] static TViewAfterConnect ViewAfterConnect(int contentOnShow);
+
     // The connection dialog on a profile (editMode: start from the profile,
     // else from the last quick connection): nullopt when cancelled, else
     // whether the serial ports are to be scanned.
@@ -267,6 +309,18 @@ public:
     // serial number once it answers. LinkNotOpened afterwards: the link
     // could not be opened at all, and the dialog is to be offered again.
     void QuickConnectOnce(const TEditConnection& edit, const std::function<bool(bool scan)>& connect);
+    // How Quick Connect goes on: an editor whose link was lost (editorOnShow)
+    // keeps its edits and has the same link opened again under it; after a
+    // lost link the open profile reconnects as it is, without the dialog or
+    // a scan; else the dialog's rounds (QuickConnect).
+    enum class TQuickConnectWay { ReconnectInPlace, Reconnect, Dialog };
+    [[nodiscard]] TQuickConnectWay QuickConnectWay(bool editorOnShow) const;
+    // Quick Connect: rounds of QuickConnectOnce while the link could not be
+    // opened at all (the dialog comes back with what was typed, to be put
+    // right or cancelled); an unattended run has no second round. Ends when
+    // the user cancels, a logger answered (also with a refusal), or nothing
+    // answered on a link that opened.
+    void QuickConnect(const TEditConnection& edit, const std::function<bool(bool scan)>& connect);
     // The state changed in a way that shows (caption, status).
     std::function<void()> ShowState;
 
@@ -401,6 +455,22 @@ public:
     // operations in use) closed; a broken link does not keep it open.
     void Close(TShellDeviceOps* ops);
 
+    // The K8 console's question before its logger is left (a disconnection,
+    // the window closing) while the console (contentId) is in one of its
+    // modes: on Yes the logger resumes its normal work (a failed write closes
+    // the connection through ops). False when declined: nothing changed.
+    bool ConsoleResumeAgreed(int contentId, TShellDeviceOps* ops);
+    // The question before the console (contentId) is entered, which
+    // interrupts the logger's normal work; true when there is nothing to
+    // ask (no console) or the user agreed.
+    bool ConsoleEnterAgreed(int contentId);
+    // The console's mode written to the logger (entering it, or resuming
+    // normal work) through ops; a write that fails closes the connection.
+    static void SendConsoleMode(quint16 mode, bool entering, TShellDeviceOps* ops);
+
+    // The session's part of the shell state (no view on show, no window's
+    // flags).
+    [[nodiscard]] TShellState ShellState() const;
     // Where the session stands by its own flags and device object (the
     // window's state adds its views' and the frame's work to this).
     [[nodiscard]] TSessionState State() const;

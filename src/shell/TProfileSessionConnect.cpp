@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Clock.h"
+#include "ConnectionEntry.h"
 #include "FormatText.h"
 #include "ForwardingPrompter.h"
 #include "Globals.h"
@@ -82,10 +83,41 @@ TLoggerCommunication& TProfileSession::MakeComms(TClock& clock, TPrompter& promp
     Comms->UnloadOptions.Locale = QLocale();
     Comms->UnloadOptions.LoggerSOD = g.LoggerSOD;
     Comms->AbortCheck = [] { return Globals().AbortOperation; };
-    // A link closed on purpose is let go of (whoever shows the session may
-    // wire its own closer over this one).
-    Comms->OnClosed = [this](TLoggerCommunication& comms) { (void)LinkClosedOnPurpose(comms); };
+    WireComms();
+    if (CommsShow.Made)
+        CommsShow.Made();
     return *Comms;
+}
+
+void TProfileSession::WireComms()
+{
+    if (!Comms)
+        return;
+    Comms->OnStatus = [this](TLoggerCommunication&, const QString& text, bool tx, bool rx, bool refresh) {
+        if (CommsShow.Status)
+            CommsShow.Status(text, tx, rx, refresh);
+    };
+    Comms->OnNotify = [this](TLoggerCommunication&) {
+        if (CommsShow.LinkLost)
+            CommsShow.LinkLost();
+    };
+    Comms->OnModuleSilent = [this](TLoggerCommunication&) {
+        if (CommsShow.ModuleSilent)
+            CommsShow.ModuleSilent();
+    };
+    Comms->OnGate = [this](TLoggerCommunication& comms, bool held) {
+        if (CommsShow.Gate)
+            CommsShow.Gate(comms, held);
+    };
+    // A link closed on purpose is let go of (whoever shows the session lets
+    // go of it in its own closer).
+    Comms->OnClosed = [this](TLoggerCommunication& comms) {
+        if (CommsShow.Closed)
+            CommsShow.Closed(comms);
+        else
+            (void)LinkClosedOnPurpose(comms);
+    };
+    Comms->OnCommandEnd = [this](TLoggerCommunication&, const TCommandEnd& end) { DeviceCommandEnded(end); };
 }
 
 bool TProfileSession::ReopenLink(QString& msg)
@@ -161,6 +193,10 @@ TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
     if (!Profile)
         return TConnectEnd::NotLinked;
     BeginConnecting();
+    // A Wi-Fi profile is reached where the connection dialog would send it.
+    if (AddressWiFiConnection(Profile->Connection, Globals().WiFiIPAddress) && Comms && Comms->Profile() == Profile.get()
+        && !Comms->Connected())
+        Comms->InitialiseInterface(*Profile);
     if (!Comms)
         MakeComms();
     if (Comms->Profile() != Profile.get())
@@ -175,8 +211,12 @@ TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
         MakeComms().InitialiseInterface(*Profile);
     };
     steps.Reinitialise = [this] {
-        if (Comms)
-            Comms->InitialiseInterface(*Profile);
+        if (!Comms)
+            return;
+        // Re-aimed quietly: the steps tell what is going on.
+        Comms->OnStatus = nullptr;
+        Comms->InitialiseInterface(*Profile);
+        WireComms();
     };
     const TConnectEnd end = ConnectSteps(scan, steps);
     EndConnecting();

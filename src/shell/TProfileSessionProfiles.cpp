@@ -480,3 +480,32 @@ void TProfileSession::AfterProfileOpened(TPrompter& prompter, TClock& clock, TCo
     TConfigFileStore store({Globals().EncryptionEnabled, Globals().EncryptionKey}, prompter, clock);
     store.AfterProfileOpened(Profile.get(), Comms && Comms->Connected() ? device : nullptr, ConfigLoaded);
 }
+
+TProfileSession::TQuickConnectWay TProfileSession::QuickConnectWay(bool editorOnShow) const
+{
+    if (editorOnShow && ProfileOpen && Profile && Comms && !Comms->Connected())
+        return TQuickConnectWay::ReconnectInPlace;
+    return LostPromptPending ? TQuickConnectWay::Reconnect : TQuickConnectWay::Dialog;
+}
+
+void TProfileSession::QuickConnect(const TEditConnection& edit, const std::function<bool(bool scan)>& connect)
+{
+    do {
+        LinkNotOpened = false;
+        QuickConnectOnce(edit, connect);
+    } while (LinkNotOpened && !Globals().CommandLineMode);
+}
+
+bool TProfileSession::FindStartProfile(const QString& name, const TFindProfile& find)
+{
+    ReplaceProfile(NewProfile());
+    if (find) {
+        const std::optional<TProfileSummary> found = find(name);
+        if (!found)
+            return false;
+        Profile->Name = found->Name;
+        Profile->SerialNo = found->SerialNo;
+        return true;
+    }
+    return TProfileCatalogue(BaseFolder()).OpenProfileByName(name, *Profile) == TProfileCatalogue::TOpenResult::Found;
+}

@@ -60,6 +60,7 @@
 #include "TfrContentFrame.h"
 #include "TfrExportData.h"
 #include "ShellWindowTest.h"
+#include "TUnattendedRun.h"
 #include "TfrmMain.h"
 #include "texts/Mainstrings.h"
 #include "../config/models/K9FXTestImage.h"
@@ -168,8 +169,8 @@ protected:
         StoreProfile(wifi);
     }
 
-    // The window as a scheduler starts it with the profile "Weir 3": it
-    // loads the profile, connects and unloads, and runs until it asks to end.
+    // The program as a scheduler starts it with the profile "Weir 3": it
+    // loads the profile, connects and unloads, and ends.
     void RunUnattended()
     {
         WriteRegString(QStringLiteral("BaseFolder"), FBase);
@@ -182,10 +183,15 @@ protected:
 
         ASSERT_TRUE(window.FormCreate());
         window.FormShow();
-        ASSERT_EQ(WaitUntil(FClock, 600'000, 10, [&] { return window.ExitCode() >= 0; }), TWaitResult::Done)
-            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')))
-            << qPrintable(QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))));
+        // As the program runs it: the driver on the window's session, shown
+        // by the window.
+        const std::optional<QString> profile = window.UnattendedProfile();
+        ASSERT_TRUE(profile.has_value());
+        TUnattendedRun run(window.Session(), *profile);
+        window.ShowUnattendedRun(&run);
+        FRunExitCode = run.Open() ? run.Run() : run.ExitCode();
     }
+    int FRunExitCode = -1;
 
     // A K9 FX logger holding the fixture configuration, the window connected
     // to it and its editor on show.
@@ -1480,15 +1486,11 @@ TEST_F(ConnectToDeviceTest, UnattendedRunOfAWiFiProfileUnloadsAndEnds)
     ASSERT_NO_FATAL_FAILURE(RunUnattended());
     TfrmMain& window = *FWindow;
     const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log")));
-    EXPECT_EQ(window.ExitCode(), 0) << qPrintable(log);
+    EXPECT_EQ(FRunExitCode, 0) << qPrintable(log);
     EXPECT_EQ(accessPoint->Connections(), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Invalid port"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Weir 3: Unload successful (12 samples unloaded)"))) << qPrintable(log);
     FWindow.reset();
-    // The run's end asked the application to quit: one real loop clears
-    // that, or every later modal loop in this process returns at once.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
 }
 
 // Started with a profile name, the window opens it, connects, shows the
@@ -1501,7 +1503,7 @@ TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
     StoreProfile(Tcp(link.Port));
     ASSERT_NO_FATAL_FAILURE(RunUnattended());
     TfrmMain& window = *FWindow;
-    EXPECT_EQ(window.ExitCode(), 0) << ReadAll(FBase + QStringLiteral("SIM0001.log")).constData();
+    EXPECT_EQ(FRunExitCode, 0) << ReadAll(FBase + QStringLiteral("SIM0001.log")).constData();
     EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "an unattended run shows no dialog";
     const QStringList lines =
         QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -1515,12 +1517,15 @@ TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
     EXPECT_EQ(window.LoggerProfile->SOD, 40);
     const QString data = window.LoggerProfile->BaseFolder() + window.LoggerProfile->SerialNo + QStringLiteral("/Data");
     EXPECT_FALSE(QDir(data).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty()) << qPrintable(data);
+    // The window showed the run: the overview the connection led to, and
+    // the buttons of the connected model.
+    ASSERT_NE(window.ContentFrame, nullptr);
+    EXPECT_EQ(window.ContentFrame->ContentId, 1);
+    bool offered = false;
+    for (const TRibbonButton* button : window.Ribbon()->Buttons(QStringLiteral("ribGrpAdvanced")))
+        offered = offered || button->BoundAction() == window.Action(205);
+    EXPECT_TRUE(offered);
     FWindow.reset();
-    // Ending the run asks the application to quit, which makes every later
-    // modal loop in this process return at once; one real application loop
-    // clears that for the tests that follow.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
 }
 
 TEST_F(ConnectToDeviceTest, AbortDuringTheScanEndsItQuietly)
@@ -2370,7 +2375,7 @@ TEST_F(ConnectToDeviceTest, UnattendedRunNeverConvertsAFormerK9)
         log += QString::fromLatin1(ReadAll(FBase + name));
     for (const QString& name : QDir(FBase + QStringLiteral("Logs")).entryList({QStringLiteral("*.log")}, QDir::Files))
         log += QString::fromLatin1(ReadAll(FBase + QStringLiteral("Logs/") + name));
-    EXPECT_EQ(window.ExitCode(), 1) << qPrintable(log);
+    EXPECT_EQ(FRunExitCode, 1) << qPrintable(log);
     EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "an unattended run shows no dialog";
     const qsizetype asked = log.indexOf(QStringLiteral("This will clear all logged data and upgrade your device"));
     const qsizetype declined =
@@ -2382,8 +2387,6 @@ TEST_F(ConnectToDeviceTest, UnattendedRunNeverConvertsAFormerK9)
     EXPECT_EQ(rig.Device.ClearCount, 0);
     EXPECT_EQ(rig.Device.Records.size(), 10u) << "the logged data is still there";
     FWindow.reset();
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
 }
 
 // After Start Programs and Stop Programs the Programs screen shows the

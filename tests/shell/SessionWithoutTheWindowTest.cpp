@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTime>
+#include <QTcpServer>
 #include <QTimeZone>
 
 #include <functional>
@@ -21,6 +22,8 @@
 #include "TProfileSession.h"
 #include "TSimRig.h"
 #include "TestSupport.h"
+#include "texts/Mainstrings.h"
+#include "Texts.h"
 
 // The connection and profile session driven the way a driver without a
 // window drives it (no TfrmMain is made here): against the simulated logger
@@ -52,14 +55,14 @@ protected:
 
     // A simulated logger holding kSamples samples, and the stored profile
     // "Weir 3" on its port (unloaded from the start).
-    void StartLogger()
+    void StartLogger(int loggerType = 13)
     {
         // Also a profile folder of its own: nothing of a walk before is
         // unloaded or filed.
         FRig.reset();
         QDir(FBase).removeRecursively();
         QDir().mkpath(FBase);
-        FRig = std::make_unique<TSimRig>(FClock, 13, 1);
+        FRig = std::make_unique<TSimRig>(FClock, loggerType, 1);
         for (int i = 0; i < kSamples; ++i) {
             TLoggedRecord record;
             record.DataId = 1;
@@ -276,6 +279,149 @@ TEST_F(SessionWithoutTheWindowTest, WithoutAPrompterADestructiveQuestionIsDeclin
     EXPECT_EQ(FRig->Device.LogClears, 0);
     EXPECT_EQ(FRig->Device.Records.size(), size_t(kSamples));
     EXPECT_TRUE(session.Disconnect());
+}
+
+// Quick Connect brings its dialog back only when the link could not be
+// opened at all (what was typed is to be put right); a logger that refused,
+// and a link on which nothing answered, end it after one round. Each round
+// tells one message, the one built for how the link failed.
+TEST_F(SessionWithoutTheWindowTest, QuickConnectAsksAgainOnlyWhenTheLinkCouldNotBeOpened)
+{
+    // A port nothing listens on: the system refuses the link itself.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const int closedPort = closed.serverPort();
+    closed.close();
+    // A peer that takes the link and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+
+    enum class TPeer { Refuses, Silent, NoLink };
+    const struct {
+        const char* Name;
+        TPeer Peer;
+        int Rounds; // dialogs shown; the last one is cancelled when the loop goes on
+        TCommandOutcome Outcome;
+    } cases[] = {
+        {"the logger refuses to say what it is", TPeer::Refuses, 1, TCommandOutcome::Refused},
+        {"nothing answers on the link", TPeer::Silent, 1, TCommandOutcome::Silent},
+        {"the link cannot be opened", TPeer::NoLink, 2, TCommandOutcome::Cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(StartLogger());
+        int port = 0;
+        TLoggerProfile stored(FBase);
+        stored.Name = QStringLiteral("Weir 3");
+        ASSERT_TRUE(stored.LoadProfile());
+        switch (c.Peer) {
+        case TPeer::Refuses:
+            // The first request, the question what it is.
+            port = stored.Connection.Port;
+            FRig->Logger.Faults.LoseCountFrom = FRig->Logger.Counters.Requests;
+            FRig->Logger.Faults.NakRequest = 1;
+            break;
+        case TPeer::Silent:
+            port = silent.serverPort();
+            break;
+        case TPeer::NoLink:
+            port = closedPort;
+            break;
+        }
+        FPrompter.Clear();
+        int rounds = 0;
+        const auto edit = [&](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            // The second dialog is cancelled.
+            if (++rounds > 1)
+                return std::nullopt;
+            profile.Connection.Type = 5;
+            profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
+            profile.Connection.Port = port;
+            profile.Connection.Retries = 1;
+            profile.Connection.RetryTime = 1;
+            return false;
+        };
+        int connections = 0;
+        const auto connect = [&](bool scan) {
+            ++connections;
+            return FSession.Connect(scan) == TProfileSession::TConnectEnd::Connected;
+        };
+        FSession.QuickConnect(edit, connect);
+
+        EXPECT_EQ(rounds, c.Rounds);
+        EXPECT_EQ(connections, 1) << "a cancelled dialog connects nothing";
+        EXPECT_FALSE(FSession.Comms && FSession.Comms->Connected());
+        const QStringList boxes = ErrorBoxes();
+        ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('\n')));
+        // The message is the one built for how the link failed.
+        const QString cannot = Tr(Mainstrings::CannotConnect);
+        const QString refused = Tr(Mainstrings::ConnectRefused);
+        switch (c.Outcome) {
+        case TCommandOutcome::Refused:
+            EXPECT_TRUE(boxes.front().startsWith(refused.left(refused.indexOf(QStringLiteral("%s")))))
+                << qPrintable(boxes.front());
+            EXPECT_GT(FRig->Logger.Counters.Refused, 0);
+            break;
+        case TCommandOutcome::Silent:
+            EXPECT_EQ(boxes.front().toStdString(),
+                      QString(cannot)
+                          .replace(QStringLiteral("%s"), QStringLiteral("No logger answered at 127.0.0.1 on port %1.").arg(port))
+                          .toStdString());
+            break;
+        default:
+            EXPECT_TRUE(boxes.front().startsWith(cannot.left(cannot.indexOf(QStringLiteral("%s")))))
+                << qPrintable(boxes.front());
+            EXPECT_FALSE(boxes.front().contains(QStringLiteral("No logger answered"))) << qPrintable(boxes.front());
+            break;
+        }
+    }
+}
+
+// What follows a connection is the session's decision, from how the
+// connection went with the logger: the view and the automatic unload only
+// with the configuration read, the conversion offer for a former K9, and
+// nothing without a connection.
+TEST_F(SessionWithoutTheWindowTest, WhatFollowsAConnectionFollowsWhatTheLoggerAnswered)
+{
+    using TAfter = TProfileSession::TAfterConnect;
+    const struct {
+        const char* Name;
+        int LoggerType;
+        bool AutoUnload;
+        std::function<void(TSimRig&)> Arrange;
+        TAfter Expected;
+        bool LinkUp;
+    } cases[] = {
+        {"everything read", 13, false, {}, TAfter::View, true},
+        {"everything read, automatic unload on", 13, true, {}, TAfter::ViewAndUnload, true},
+        {"the configuration refused", 13, true,
+         [](TSimRig& rig) { rig.Logger.Faults.NakFunction = PmWire::kFuncRegisters; }, TAfter::WithoutConfig, true},
+        {"a former K9", 9, true, {}, TAfter::Conversion, true},
+        {"nothing answers", 13, true, [](TSimRig& rig) { rig.Logger.Faults.Silent = true; }, TAfter::Nothing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(StartLogger(c.LoggerType));
+        Globals().AutoUnload = c.AutoUnload;
+        if (c.Arrange)
+            c.Arrange(*FRig);
+        ASSERT_TRUE(FSession.OpenProfile(QStringLiteral("Weir 3"), QString()));
+        FPrompter.Clear();
+        // A former K9 is taken on to be converted.
+        if (c.LoggerType == 9)
+            FPrompter.QueueResult(TModalResult::Yes);
+        const TProfileSession::TConnectEnd end = FSession.Connect(false);
+        EXPECT_EQ(FSession.AfterConnect(end), c.Expected) << int(FSession.AfterConnect(end));
+        const bool up = FSession.Comms && FSession.Comms->Connected();
+        EXPECT_EQ(up, c.LinkUp);
+        // Nothing is unloaded by the decision itself.
+        EXPECT_EQ(FRig->Logger.Counters.ByFunction[PmWire::kFuncUnload], 0);
+        if (up) {
+            // Every connected state has its way out.
+            EXPECT_TRUE(FSession.Disconnect());
+        }
+        FSession.CloseProfile();
+    }
 }
 
 } // namespace session_without_the_window_test

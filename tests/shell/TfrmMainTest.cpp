@@ -33,6 +33,7 @@
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "TUnattendedRun.h"
 #include "TfrmMain.h"
 
 namespace tfrm_main_test {
@@ -946,7 +947,11 @@ TEST_F(TfrmMainStartTest, CommandLineRunLogsInsteadOfShowingDialogs)
     window->FormShow();
     EXPECT_TRUE(Globals().CommandLineMode);
     EXPECT_FALSE(window->QuitRequested());
-    EXPECT_TRUE(window->ProfileFound);
+    ASSERT_EQ(window->UnattendedProfile(), std::optional<QString>(QStringLiteral("Weir 3")));
+    TUnattendedRun run(window->Session(), *window->UnattendedProfile());
+    window->ShowUnattendedRun(&run);
+    ASSERT_TRUE(run.Open());
+    EXPECT_TRUE(run.ProfileFound());
     EXPECT_EQ(window->ReportMessage(QStringLiteral("Unload successful"), TDialogType::Information), 0);
     window->OnAppException(QStringLiteral("Disk full"));
     EXPECT_TRUE(FPrompter.Calls().empty()) << "no dialog in the unattended run";
@@ -962,8 +967,11 @@ TEST_F(TfrmMainStartTest, UnknownCommandLineProfileEndsTheRunWithALogLine)
     auto window = MakeWindow({QStringLiteral("vantelo3"), QStringLiteral("../Nobody")});
     ASSERT_TRUE(window->FormCreate());
     window->FormShow();
-    EXPECT_TRUE(window->QuitRequested());
-    EXPECT_FALSE(window->ProfileFound);
+    TUnattendedRun run(window->Session(), *window->UnattendedProfile());
+    window->ShowUnattendedRun(&run);
+    EXPECT_FALSE(run.Open());
+    EXPECT_EQ(run.ExitCode(), 1);
+    EXPECT_FALSE(run.ProfileFound());
     EXPECT_TRUE(FPrompter.Calls().empty());
     const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("Logs/CommandLine.log")));
     EXPECT_TRUE(log.endsWith(QLatin1String(", ../Nobody: Invalid Logger Profile name given\n"))) << log.toStdString();

@@ -45,7 +45,8 @@
 #include "ProfileNames.h"
 #include "RecentProfileCheck.h"
 #include "TProfileCatalogue.h"
-#include "TProfileLock.h"
+#include "TUnattendedLog.h"
+#include "TUnattendedRun.h"
 #include "ShellStartup.h"
 #include "StaleReplaceFiles.h"
 #include "TInstanceLock.h"
@@ -213,6 +214,21 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->StateChanged = [this] { UpdateAllActions(); };
     FSession->ShowState = [this] { UpdateStatus(); };
     FSession->CommsReleased = [this](bool fromItsCall) { CommsReleased(fromItsCall); };
+    // What the device object reports shows in the status bar and the ribbon.
+    FSession->CommsShow.Status = [this](const QString& text, bool tx, bool rx, bool refresh) {
+        // The device object's texts show its steps; they tell no outcome.
+        if (!tx && !rx)
+            FDeviceStatusText = text;
+        SetStatus(this, text, tx, rx, refresh);
+    };
+    FSession->CommsShow.LinkLost = [this] { ConnectionLost(); };
+    FSession->CommsShow.ModuleSilent = [this] { NoteCommandFailure(); };
+    FSession->CommsShow.Gate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
+    FSession->CommsShow.Closed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
+    FSession->CommsShow.Made = [this] {
+        FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
+        FComms = FCommsOps.get();
+    };
     FSession->Clock = FServices.Clock;
     FSession->Zone = FServices.Zone;
     FSession->DateFormat = FServices.DateFormat;
@@ -265,6 +281,7 @@ TfrmMain::~TfrmMain()
         LoggerComms->OnCommandEnd = nullptr;
     }
     FSession->CommandShow = {};
+    FSession->CommsShow = {};
     FSession->CommsReleased = nullptr;
     FinishRetiredComms(true);
     // FormDestroy: the frame goes before the window's parts it may use, the
@@ -566,7 +583,7 @@ bool TfrmMain::FormCreate()
                                 FServices.Arguments);
     g.CommandLineMode = FStart.Kind == TStartProfile::TKind::CommandLine;
     if (g.CommandLineMode)
-        FCommandLineParameter = FStart.Name;
+        FCommandLineParameter = FSession->CommandLineParameter = FStart.Name;
 
     TVanteloConfig config;
     if (!config.Load(Prompter())) {
@@ -668,49 +685,25 @@ void TfrmMain::FormShow()
     if (!Globals().CommandLineMode)
         DropStaleRecentProfiles();
 
-    // The unattended run was decided at creation; an interactive start opens
-    // the first recent profile that is still there.
-    const TStartProfile start = Globals().CommandLineMode
-                                    ? FStart
-                                    : DecideStartProfile(Globals().AutoLoadProfile, FRecentProfiles, {});
-    if (start.Kind == TStartProfile::TKind::CommandLine) {
-        ProfileFound = false;
-        OpenStartProfile(start.Name);
-        if (!ProfileFound) {
-            // The run cannot go on without its profile: the line goes to the
-            // command-line log and the program ends without loading anything.
-            ReportMessage(QStringLiteral("Invalid Logger Profile name given"), TDialogType::Error);
-            FQuitRequested = true; // the entry point ends the program before its event loop
-            FExitCode = 1;
-            return;
-        }
-        if (!LockCommandLineProfile()) {
-            FQuitRequested = true;
-            FExitCode = 1;
-            return;
-        }
-    } else if (start.Kind == TStartProfile::TKind::Recent) {
-        OpenStartProfile(start.Name);
+    // The unattended run opens its profile itself (TUnattendedRun, which the
+    // window shows); an interactive start opens the first recent profile
+    // that is still there.
+    if (Globals().CommandLineMode) {
+        CheckForProgramUpdate();
+        return;
     }
-    if (LoggerProfile) {
-        if (LoggerProfile->LoadProfile()) {
-            AfterProfileOpened();
-            FSession->ProfileOpened(ConfigLoaded);
-            if (ConfigLoaded)
-                ShowOverview();
-            UpdateStatus();
-        } else if (Globals().CommandLineMode) {
-            ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
-                                                                 : LoggerProfile->LastError(),
-                          TDialogType::Error);
-            FQuitRequested = true;
-            FExitCode = 1;
-            return;
-        }
+    const TStartProfile start = DecideStartProfile(Globals().AutoLoadProfile, FRecentProfiles, {});
+    if (start.Kind == TStartProfile::TKind::Recent)
+        OpenStartProfile(start.Name);
+    if (LoggerProfile && LoggerProfile->LoadProfile()) {
+        AfterProfileOpened();
+        FSession->ProfileOpened(ConfigLoaded);
+        if (ConfigLoaded)
+            ShowOverview();
+        UpdateStatus();
     }
 
-    if (Globals().EncryptionEnabled && Globals().EncryptionKey.isEmpty() && FServices.RunEncryptionManager &&
-        !Globals().CommandLineMode) {
+    if (Globals().EncryptionEnabled && Globals().EncryptionKey.isEmpty() && FServices.RunEncryptionManager) {
         Prompter().ShowMessageBox(QStringLiteral("Vantelo 3 supports optional encryption of device configuration "
                                                  "files.\n\nNext, you can choose whether or not use encryption."),
                                   TDialogType::Information, TButton::Ok);
@@ -720,18 +713,16 @@ void TfrmMain::FormShow()
     CheckForProgramUpdate();
 
     // The first activation connects when the settings ask for it (after the
-    // encryption offer has closed); the unattended run has nothing else to
-    // do and ends when there is nothing to connect.
+    // encryption offer has closed).
     if (Globals().AutoConnect && ProfileOpen)
-        QTimer::singleShot(0, this, [this] {
-            if (!ExecuteAction(111) && Globals().CommandLineMode) {
-                ReportMessage(QStringLiteral("Connect is not available for this profile's connection."),
-                              TDialogType::Error);
-                EndCommandLineRun(1);
-            }
-        });
-    else if (Globals().CommandLineMode)
-        EndCommandLineRun(0);
+        QTimer::singleShot(0, this, [this] { ExecuteAction(111); });
+}
+
+std::optional<QString> TfrmMain::UnattendedProfile() const
+{
+    if (FStart.Kind != TStartProfile::TKind::CommandLine)
+        return std::nullopt;
+    return FStart.Name;
 }
 
 void TfrmMain::CheckForProgramUpdate()
@@ -757,27 +748,6 @@ void TfrmMain::CheckForProgramUpdate()
     SetStatus(this, QString(), false, false, false);
 }
 
-bool TfrmMain::LockCommandLineProfile()
-{
-    if (!LoggerProfile)
-        return true;
-    const TGlobalSettings& g = Globals();
-    const QString folder = g.TempFolder.isEmpty() ? SubFolder(g.BaseFolder, QLatin1String(kTempSubFolder)) : g.TempFolder;
-    FProfileLock = std::make_unique<TProfileLock>(folder);
-    // Two runs of one profile would each unload the whole range: the profile
-    // is held under every text that names it.
-    if (FProfileLock->Lock({LoggerProfile->Name, LoggerProfile->SerialNo, FCommandLineParameter}))
-        return true;
-    ReportMessage(FProfileLock->InUse()
-                      ? QStringLiteral("The profile \"%1\" is in use by another run of the program (process %2).")
-                            .arg(FProfileLock->BusyKey(), QString::number(FProfileLock->OwnerPid()))
-                      : QStringLiteral("The profile \"%1\" cannot be reserved for this run: no lock file can be "
-                                       "made in %2.")
-                            .arg(FProfileLock->BusyKey(), folder),
-                  TDialogType::Error);
-    return false;
-}
-
 void TfrmMain::ReportProfileProblems(const QStringList& problems)
 {
     FSession->ReportProfileProblems(problems);
@@ -785,24 +755,12 @@ void TfrmMain::ReportProfileProblems(const QStringList& problems)
 
 void TfrmMain::WriteCommandLineLog(const QString& text)
 {
-    const std::optional<TProfileSummary> profile = CurrentProfile();
-    const QString serial = profile && ProfileFound ? profile->SerialNo : QString();
-    // Before the settings are loaded there is no data folder yet: such lines
-    // go to the program's own data folder, and to the error output when no
-    // file can take them.
-    const QString logs = Globals().LogsFolder.isEmpty() ? FallbackLogsFolder() : Globals().LogsFolder;
-    const QString path = ConnectionLogPath(Globals().BaseFolder, logs, serial);
-    const QString line = CommandLineLogLine(QDateTime::currentDateTime(), FCommandLineParameter, text);
-    if (!AppendLogLine(path, line)) {
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fputc('\n', stderr);
-        std::fflush(stderr);
-    }
-}
-
-QString TfrmMain::FallbackLogsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/');
+    // Once the unattended run is under way its log takes the lines (the
+    // connection log of its profile); before, the program's own log.
+    if (FUnattendedRun)
+        FUnattendedRun->Log().Write(text);
+    else
+        TUnattendedLog(FCommandLineParameter).Write(text);
 }
 
 int TfrmMain::ReportMessage(const QString& text, TDialogType type)
@@ -813,7 +771,7 @@ int TfrmMain::ReportMessage(const QString& text, TDialogType type)
 
 void TfrmMain::OnAppException(const QString& message)
 {
-    const QString logs = Globals().LogsFolder.isEmpty() ? FallbackLogsFolder() : Globals().LogsFolder;
+    const QString logs = Globals().LogsFolder.isEmpty() ? TUnattendedLog::FallbackLogsFolder() : Globals().LogsFolder;
     AppendLogLine(logs + QLatin1String(kExceptionLogName),
                   QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1String(" ") + message);
     if (ExceptionDisposition(message) == TExceptionDisposition::LogOnly)
@@ -843,17 +801,9 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::FormCloseQuery(bool& canClose)
 {
-    const int mode = ContentFrame ? K8ConsoleMode(ContentFrame->ContentId) : 0;
-    if (mode != 0 && FComms && FComms->Connected()) {
-        const QString text = Tr(Mainstrings::WarningLoggingMode).replace(QLatin1String("%s"), K8FeatureText(ContentFrame->ContentId));
-        if (Prompter().ShowMessageBox(text, TDialogType::Information, TButton::YesNo) != TModalResult::Yes) {
-            canClose = false;
-            return;
-        }
-        FComms->SetBusy(true);
-        if (FComms->SetCommandMode(static_cast<quint16>(mode), false) != 0)
-            FComms->Disconnect();
-        FComms->SetBusy(false);
+    if (ContentFrame && FComms && FComms->Connected() && !FSession->ConsoleResumeAgreed(ContentFrame->ContentId, FComms)) {
+        canClose = false;
+        return;
     }
     FSession->Close(FComms);
 }
@@ -879,25 +829,11 @@ bool TfrmMain::ShowContent(int contentId)
     }
     // Entering a K8 command console interrupts the logger's normal work: asked
     // before anything changes, so that No leaves the view on show as it was.
-    const int enterMode = K8ConsoleMode(contentId);
-    if (enterMode != 0 && HasFrame(contentId)) {
-        const QString text = Tr(Mainstrings::WarningCommandMode).replace(QLatin1String("%s"), K8FeatureText(contentId));
-        if (Prompter().ShowMessageBox(text, TDialogType::Warning, TButton::YesNo) != TModalResult::Yes)
-            return false;
-    }
+    if (HasFrame(contentId) && !FSession->ConsoleEnterAgreed(contentId))
+        return false;
     // Leaving a K8 command console returns the logger to normal logging.
-    if (ContentFrame && K8ConsoleMode(ContentFrame->ContentId) != 0 && FComms && FComms->Connected()) {
-        const int oldId = ContentFrame->ContentId;
-        const QString text = Tr(Mainstrings::WarningLoggingMode).replace(QLatin1String("%s"), K8FeatureText(oldId));
-        if (Prompter().ShowMessageBox(text, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
-            return false;
-        if (FComms) {
-            FComms->SetBusy(true);
-            if (FComms->SetCommandMode(static_cast<quint16>(K8ConsoleMode(oldId)), false) != 0)
-                FComms->Disconnect();
-            FComms->SetBusy(false);
-        }
-    }
+    if (ContentFrame && FComms && FComms->Connected() && !FSession->ConsoleResumeAgreed(ContentFrame->ContentId, FComms))
+        return false;
 
     SetStatus(this, QString(), false, false, false);
 
@@ -932,12 +868,7 @@ bool TfrmMain::ShowContent(int contentId)
                 frame->HelpContext = info->HelpContext;
         }
     } else if (mode != 0 && HasFrame(contentId)) {
-        if (FComms) {
-            FComms->SetBusy(true);
-            if (FComms->SetCommandMode(static_cast<quint16>(mode), true) != 0)
-                FComms->Disconnect();
-            FComms->SetBusy(false);
-        }
+        TProfileSession::SendConsoleMode(static_cast<quint16>(mode), true, FComms);
         frame = FServices.Frames.Make(contentId, this);
         if (frame) {
             ContentFrame = frame;
@@ -1102,12 +1033,7 @@ void TfrmMain::FillAdvancedGroup()
 
 void TfrmMain::SendCommandAndDisconnect(quint16 value, bool entering)
 {
-    if (!FComms)
-        return;
-    FComms->SetBusy(true);
-    if (FComms->SetCommandMode(value, entering) != 0)
-        FComms->Disconnect();
-    FComms->SetBusy(false);
+    TProfileSession::SendConsoleMode(value, entering, FComms);
 }
 
 void TfrmMain::DropStaleRecentProfiles()

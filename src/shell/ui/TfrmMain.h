@@ -31,7 +31,7 @@ class TInstanceLock;
 class TClock;
 class TLoggerProfile;
 class TMainDeviceOps;
-class TProfileLock;
+class TUnattendedRun;
 class QMenu;
 class QTimer;
 class TMainStatusBar;
@@ -104,8 +104,16 @@ public:
     // First show: position, welcome page, status, start-up profile.
     void FormShow();
     // True when the start asked the program to end before its event loop
-    // (a bad command-line name, a profile that cannot be loaded).
+    // (no settings could be had).
     [[nodiscard]] bool QuitRequested() const { return FQuitRequested; }
+    // The profile name of an unattended run, decided at creation (nullopt:
+    // an interactive run). Such a run is driven by a TUnattendedRun on the
+    // window's session; the window only shows it.
+    [[nodiscard]] std::optional<QString> UnattendedProfile() const;
+    // Shows the run (nullptr: none): its questions pass the window's
+    // prompter, its connection and views are shown. The run lets go of the
+    // window itself when it goes.
+    void ShowUnattendedRun(TUnattendedRun* run);
 
     // Navigation: closes the frame on show and shows the content of an id.
     bool ShowContent(int contentId);
@@ -139,7 +147,7 @@ public:
     void PrepareComms();
     // A click on an entry of the recent-profiles pane.
     void ribAppMenuExtraPaneItemClick(int index);
-    // The exit code the unattended run asked for (-1: none yet).
+    // The exit code of a start that could not go on (-1: none).
     [[nodiscard]] int ExitCode() const { return FExitCode; }
 
     // The connection and profile session the window shows.
@@ -227,8 +235,6 @@ private:
     // the same profile as an earlier one; after the list's repair. An entry
     // whose profile cannot be reached now stays.
     void DropStaleRecentProfiles();
-    // Where log lines go before (or without) a data folder.
-    [[nodiscard]] static QString FallbackLogsFolder();
     bool RunCase(QAction& action, int tag);
     void ConfigGeneral();
     void ScheduleActionUpdate();
@@ -244,8 +250,6 @@ private:
     [[nodiscard]] TClock& DeviceClock() const;
 
     // Device-operations object and profile bookkeeping.
-    TLoggerCommunication& NewComms();
-    void WireComms();
     void DestroyComms();
     // The session let go of its device object: the frame keeps its
     // reference, and the object and the frame's reference go once no call
@@ -266,15 +270,16 @@ private:
     void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
     // The session's profile was replaced: what shows it follows.
     void ProfileReplaced();
-    bool ConnectSteps(bool scanBaudRates);
+    // The connection steps with what shows them; the connection with its
+    // Abort bar, cursor and clean-up; what follows it, as the session decided.
+    TProfileSession::TConnectEnd ConnectSteps(bool scanBaudRates);
+    TProfileSession::TConnectEnd ConnectShown(bool scanBaudRates);
+    void ShowConnected(TProfileSession::TAfterConnect after);
     void AfterProfileOpened();
     void LoadProfileList();
     void UpdateRecentProfiles(bool useName);
     void SaveWorkingProfile();
     void OpenStartProfile(const QString& name);
-    // Holds the unattended run's profile against a second run; false (and
-    // reported) when another run has it.
-    bool LockCommandLineProfile();
     // The program's own update check, once, before the first activation's
     // automatic connection.
     void CheckForProgramUpdate();
@@ -293,8 +298,6 @@ private:
     // when the view refused to close (nothing changed then).
     bool GiveUpProfile();
     void QuickConnect();
-    // One round of quick connect: the dialog, then the connection it asks for.
-    void QuickConnectOnce();
     // The connection dialog on a profile (the injected one, or the dialog).
     std::optional<bool> EditConnection(TLoggerProfile& profile, bool editMode);
     void OfflineConfiguration();
@@ -307,8 +310,6 @@ private:
     void SyncClock();
     // Check for New Versions while the Programs screen is not on show.
     void CheckDevicePackages();
-    // Ends the unattended run once the current command has returned.
-    void EndCommandLineRun(int exitCode);
 
     TMainServices FServices;
     std::map<int, QAction*> FActions;
@@ -324,7 +325,7 @@ private:
     std::unique_ptr<TPrompter> FGuiPrompter;
     std::unique_ptr<TCommandLinePrompter> FCommandLinePrompter;
     std::unique_ptr<TInstanceLock> InstanceMutex;
-    std::unique_ptr<TProfileLock> FProfileLock; // the unattended run's profile
+    TUnattendedRun* FUnattendedRun = nullptr; // the unattended run shown
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;
     // The prompter of the run: the injected one, the command line's or the GUI's.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <optional>
@@ -35,6 +36,7 @@
 #include "TPmPelmoraProtocol.h"
 #include "TProfileCatalogue.h"
 #include "TRibbon.h"
+#include "TUnattendedRun.h"
 #include "TUnloadFlow.h"
 #include "TempProfileName.h"
 #include "TfrContentFrame.h"
@@ -74,36 +76,6 @@ TClock& TfrmMain::DeviceClock() const
     return FServices.Clock ? *FServices.Clock : SystemClock();
 }
 
-
-TLoggerCommunication& TfrmMain::NewComms()
-{
-    DestroyComms();
-    // The device object asks through the session's prompter, which hands
-    // each question to the prompter of the run at that moment.
-    FSession->MakeComms(DeviceClock(), FSession->Prompter(), FServices.Zone, FCommandLineParameter);
-    FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
-    FComms = FCommsOps.get();
-    return *LoggerComms;
-}
-
-void TfrmMain::WireComms()
-{
-    if (!LoggerComms)
-        return;
-    LoggerComms->OnStatus = [this](TLoggerCommunication&, const QString& text, bool tx, bool rx, bool refresh) {
-        // The device object's texts show its steps; they tell no outcome.
-        if (!tx && !rx)
-            FDeviceStatusText = text;
-        SetStatus(this, text, tx, rx, refresh);
-    };
-    LoggerComms->OnNotify = [this](TLoggerCommunication&) { ConnectionLost(); };
-    LoggerComms->OnModuleSilent = [this](TLoggerCommunication&) { NoteCommandFailure(); };
-    LoggerComms->OnGate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
-    LoggerComms->OnClosed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
-    LoggerComms->OnCommandEnd = [this](TLoggerCommunication&, const TCommandEnd& end) {
-        FSession->DeviceCommandEnded(end);
-    };
-}
 
 void TfrmMain::DestroyComms()
 {
@@ -324,32 +296,34 @@ void TfrmMain::SaveWorkingProfile()
 
 void TfrmMain::OpenStartProfile(const QString& name)
 {
-    ReplaceProfile(FSession->NewProfile());
-    if (FServices.FindProfile) {
-        const std::optional<TProfileSummary> found = FServices.FindProfile(name);
-        if (found) {
-            LoggerProfile->Name = found->Name;
-            LoggerProfile->SerialNo = found->SerialNo;
-            ProfileFound = true;
-        }
-        return;
-    }
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    if (catalogue.OpenProfileByName(name, *LoggerProfile) == TProfileCatalogue::TOpenResult::Found)
-        ProfileFound = true;
+    ProfileFound = FSession->FindStartProfile(name, FServices.FindProfile);
 }
 
-void TfrmMain::EndCommandLineRun(int exitCode)
+void TfrmMain::ShowUnattendedRun(TUnattendedRun* run)
 {
-    if (FExitCode >= 0)
+    FUnattendedRun = run;
+    if (!run)
         return;
-    FExitCode = exitCode;
-    QTimer::singleShot(0, this, [this] {
-        Globals().AbortOperation = true;
-        if (LoggerComms && LoggerComms->Connected())
-            LoggerComms->Disconnect();
-        QCoreApplication::exit(FExitCode);
-    });
+    // The run's questions pass the window's prompter (counted, and in the
+    // unattended run written to the run's log).
+    FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
+    run->FindProfile = FServices.FindProfile;
+    run->Show.Allowed = [this](int tag) {
+        QAction* action = Action(tag);
+        if (!action || RefusedWhileGateBusy(tag))
+            return false;
+        ActionUpdate(*action);
+        return action->isEnabled();
+    };
+    run->Show.Connect = [this] { return ConnectShown(false); };
+    run->Show.ProfileOpened = [this] {
+        ScheduleActionUpdate();
+        if (ConfigLoaded)
+            ShowOverview();
+        UpdateStatus();
+    };
+    run->Show.Connected = [this](TProfileSession::TAfterConnect after) { ShowConnected(after); };
+    run->Show.Gone = [this] { FUnattendedRun = nullptr; };
 }
 
 // ---------------------------------------------------------------- connection
@@ -358,32 +332,83 @@ bool TfrmMain::ConnectToDevice(bool scanBaudRates)
 {
     if (!LoggerProfile)
         return false;
+    const TProfileSession::TAfterConnect after = FSession->AfterConnect(ConnectShown(scanBaudRates));
+    ShowConnected(after);
+    switch (after) {
+    case TProfileSession::TAfterConnect::Nothing:
+        return false;
+    case TProfileSession::TAfterConnect::Conversion:
+        // A device still connected afterwards (the conversion failed, or was
+        // done) gets the buttons of what it now is, so that a failed
+        // conversion can be tried again.
+        ActionExecute(*Action(301));
+        if (LoggerComms && LoggerComms->Connected())
+            FillAdvancedGroup();
+        return true;
+    case TProfileSession::TAfterConnect::ViewAndUnload:
+        ExecuteAction(131);
+        return true;
+    case TProfileSession::TAfterConnect::Terminal:
+    case TProfileSession::TAfterConnect::WithoutConfig:
+    case TProfileSession::TAfterConnect::View:
+        return true;
+    }
+    return true;
+}
+
+TProfileSession::TConnectEnd TfrmMain::ConnectShown(bool scanBaudRates)
+{
+    if (!LoggerProfile)
+        return TProfileSession::TConnectEnd::NotLinked;
     ShowAbortBar(true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cleanUp = [this] {
+    const auto cleanUp = qScopeGuard([this] {
         ShowAbortBar(false);
         UpdateStatus();
         QGuiApplication::restoreOverrideCursor();
         SaveWorkingProfile();
-    };
-    bool connected = false;
-    try {
-        connected = ConnectSteps(scanBaudRates);
-    } catch (...) {
-        cleanUp();
-        throw;
+    });
+    return ConnectSteps(scanBaudRates);
+}
+
+void TfrmMain::ShowConnected(TProfileSession::TAfterConnect after)
+{
+    switch (after) {
+    case TProfileSession::TAfterConnect::Nothing:
+    case TProfileSession::TAfterConnect::Conversion:
+        return;
+    case TProfileSession::TAfterConnect::Terminal:
+        ShowContent(19);
+        return;
+    case TProfileSession::TAfterConnect::WithoutConfig:
+        break;
+    case TProfileSession::TAfterConnect::View:
+    case TProfileSession::TAfterConnect::ViewAndUnload: {
+        // A view on show is built again for the device; from the welcome
+        // page the connection leads to the logger overview. While the
+        // overview is not part of the program the welcome page stays, so
+        // the unload and clock commands remain at hand.
+        const int onShow = ContentFrame ? ContentFrame->ContentId : 0;
+        if (TProfileSession::ViewAfterConnect(onShow) == TProfileSession::TViewAfterConnect::ViewOnShow) {
+            ShowContent(onShow);
+            if (ContentFrame)
+                ContentFrame->LoggerComms = LoggerComms;
+        } else {
+            ShowOverview();
+        }
+        break;
     }
-    cleanUp();
-    return connected;
+    }
+    FillAdvancedGroup();
 }
 
 void TfrmMain::PrepareComms()
 {
+    // The session makes the device object and wires it (CommsShow).
     if (!LoggerComms)
-        NewComms();
+        FSession->MakeComms();
     if (LoggerComms->Profile() != LoggerProfile.get())
         LoggerComms->InitialiseInterface(*LoggerProfile);
-    WireComms();
 }
 
 bool TfrmMain::ReconnectInPlace()
@@ -419,121 +444,19 @@ bool TfrmMain::ReconnectInPlace()
     return true;
 }
 
-bool TfrmMain::ConnectSteps(bool scanBaudRates)
+TProfileSession::TConnectEnd TfrmMain::ConnectSteps(bool scanBaudRates)
 {
-    // The session connects while the device is called and identified (the
-    // busy mark held); the view and the unload that follow a connection are
-    // commands of their own.
-    struct TConnecting {
-        explicit TConnecting(TfrmMain& window) : Window(window)
-        {
-            Window.FSession->BeginConnecting();
-            Hold.emplace(window);
-        }
-        ~TConnecting() { reset(); }
-        Q_DISABLE_COPY_MOVE(TConnecting)
-        void reset()
-        {
-            if (!Hold)
-                return;
-            Window.FSession->EndConnecting();
-            Hold.reset();
-        }
-        TfrmMain& Window;
-        std::optional<TWindowHold> Hold;
-    };
-    TConnecting hold(*this);
+    // The busy mark is held while the device is called and identified; the
+    // view and the unload that follow a connection are commands of their own.
+    const TWindowHold hold(*this);
     // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
     if (!LostPromptPending)
         FRibbon->ClearGroup(kAdvancedGroup);
-    // A Wi-Fi profile opened from the list (or at start-up, or by an
-    // unattended run) is reached where the connection dialog would send it.
-    if (AddressWiFiConnection(LoggerProfile->Connection, Globals().WiFiIPAddress) && LoggerComms
-        && LoggerComms->Profile() == LoggerProfile.get() && !LoggerComms->Connected())
-        LoggerComms->InitialiseInterface(*LoggerProfile);
-    PrepareComms();
-
-    TProfileSession::TLinkSteps steps;
-    steps.Status = [this](const QString& text) { SetStatus(this, text, false, false, false); };
-    steps.Renew = [this] {
-        DestroyComms();
-        NewComms().InitialiseInterface(*LoggerProfile);
-        WireComms();
-    };
-    steps.Reinitialise = [this] {
-        if (!LoggerComms)
-            return;
-        LoggerComms->OnStatus = nullptr;
-        LoggerComms->InitialiseInterface(*LoggerProfile);
-        WireComms();
-    };
     // The Abort bar stays up while the device is identified and its
     // configuration read, which over a slow link takes a while; the caller
     // takes it down.
-    switch (FSession->ConnectSteps(scanBaudRates, steps)) {
-    case TProfileSession::TConnectEnd::NotLinked:
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    case TProfileSession::TConnectEnd::Terminal:
-        hold.reset();
-        ShowContent(19);
-        return true;
-    case TProfileSession::TConnectEnd::NotGoingOn:
-        // The unattended run cannot go on with a device it does not know, or
-        // with another logger.
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    case TProfileSession::TConnectEnd::Connected:
-        break;
-    }
-    hold.reset();
-
-    // A former Tamrix K9 is used only to be converted, and has no
-    // configuration to wait for: the conversion is offered at once. An
-    // unattended run never converts (the question clears the logged data),
-    // so it ends there. A device still connected afterwards (the conversion
-    // failed, or was done) gets the buttons of what it now is, so that a
-    // failed conversion can be tried again.
-    if (LoggerProfile->Type == TLoggerType::Former) {
-        ActionExecute(*Action(301));
-        if (Globals().CommandLineMode) {
-            EndCommandLineRun(1);
-            return true;
-        }
-        if (LoggerComms && LoggerComms->Connected())
-            FillAdvancedGroup();
-        return true;
-    }
-    if (ConfigLoaded) {
-        // A view on show is built again for the device; from the welcome
-        // page the connection leads to the logger overview. While the
-        // overview is not part of the program the welcome page stays, so
-        // the unload and clock commands remain at hand.
-        if (ContentFrame && ContentFrame->ContentId != 0) {
-            ShowContent(ContentFrame->ContentId);
-            if (ContentFrame)
-                ContentFrame->LoggerComms = LoggerComms;
-        } else {
-            ShowOverview();
-        }
-        if (Globals().AutoUnload) {
-            if (!ExecuteAction(131) && Globals().CommandLineMode) {
-                ReportMessage(Tr(Mainstrings::UnloadNotStarted), TDialogType::Error);
-                EndCommandLineRun(1);
-            }
-        } else if (Globals().CommandLineMode) {
-            EndCommandLineRun(0);
-        }
-    } else if (Globals().CommandLineMode) {
-        ReportMessage(Tr(Mainstrings::ConfigNotRead), TDialogType::Error);
-        EndCommandLineRun(1);
-    }
-    FillAdvancedGroup();
-    return true;
+    return FSession->Connect(scanBaudRates);
 }
-
 
 void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
 {
@@ -663,43 +586,26 @@ void TfrmMain::EditProfile()
 void TfrmMain::QuickConnect()
 {
     QuickConnecting = true;
-    // An editor whose link was lost keeps its edits: Connect (or Reconnect
-    // in the lost-link prompt) opens the same link again under it, so that
-    // they can be sent.
-    if (ProfileOpen && LoggerProfile && LoggerComms && !LoggerComms->Connected() && IsConfigEditor(State())) {
+    const auto done = qScopeGuard([this] { QuickConnecting = false; });
+    switch (FSession->QuickConnectWay(IsConfigEditor(State()))) {
+    case TProfileSession::TQuickConnectWay::ReconnectInPlace:
         (void)ReconnectInPlace();
         LostPromptPending = false;
-        QuickConnecting = false;
         return;
-    }
-    if (LostPromptPending) {
-        // Reconnection after a lost link: the open profile as it is, without
-        // the dialog and without a scan.
+    case TProfileSession::TQuickConnectWay::Reconnect:
         ConnectToDevice(false);
         LostPromptPending = false;
-        QuickConnecting = false;
         return;
+    case TProfileSession::TQuickConnectWay::Dialog:
+        break;
     }
     // Showing the overview asks the editor on show whether it may be left,
     // once.
-    if (!ShowContent(4)) {
-        QuickConnecting = false;
+    if (!ShowContent(4))
         return;
-    }
-    // A link that could not be opened brings the dialog back with what was
-    // typed, to be put right or cancelled.
-    do {
-        FSession->LinkNotOpened = false;
-        QuickConnectOnce();
-    } while (FSession->LinkNotOpened && !Globals().CommandLineMode);
+    FSession->QuickConnect([this](TLoggerProfile& profile, bool editMode) { return EditConnection(profile, editMode); },
+                           [this](bool scan) { return ConnectToDevice(scan); });
     ShowWelcomeIfEmpty();
-    QuickConnecting = false;
-}
-
-void TfrmMain::QuickConnectOnce()
-{
-    FSession->QuickConnectOnce([this](TLoggerProfile& profile, bool editMode) { return EditConnection(profile, editMode); },
-                               [this](bool scan) { return ConnectToDevice(scan); });
 }
 
 bool TfrmMain::GiveUpProfile()
@@ -744,19 +650,7 @@ void TfrmMain::OfflineConfiguration()
 
 bool TfrmMain::DisconnectConsoleAgreed()
 {
-    if (!ContentFrame || K8ConsoleMode(ContentFrame->ContentId) == 0)
-        return true;
-    const int id = ContentFrame->ContentId;
-    const QString text = FormatText(Tr(Mainstrings::WarningLoggingMode), {K8FeatureText(id)});
-    if (Prompter().ShowMessageBox(text, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
-        return false;
-    if (FComms) {
-        FComms->SetBusy(true);
-        if (FComms->SetCommandMode(static_cast<quint16>(K8ConsoleMode(id)), false) != 0)
-            FComms->Disconnect();
-        FComms->SetBusy(false);
-    }
-    return true;
+    return !ContentFrame || FSession->ConsoleResumeAgreed(ContentFrame->ContentId, FComms);
 }
 
 void TfrmMain::DisconnectDevice()
@@ -815,10 +709,7 @@ void TfrmMain::RunDeviceCommand(int tag)
 
 void TfrmMain::AutomaticUnload()
 {
-    bool exported = true;
-    const TCommandEnd end = FSession->AutomaticUnload(&exported);
-    if (Globals().CommandLineMode)
-        EndCommandLineRun(UnattendedUnloadExitCode(end, exported));
+    (void)FSession->AutomaticUnload();
 }
 
 void TfrmMain::ManualUnload()

@@ -1,0 +1,163 @@
+#include "TUnattendedRun.h"
+
+#include "ActionEnabling.h"
+#include "FolderPath.h"
+#include "Globals.h"
+#include "Prompter.h"
+#include "ShellStartup.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TProfileLock.h"
+#include "Texts.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+
+TUnattendedRun::TUnattendedRun(TProfileSession& session, const QString& profileName)
+    : FSession(session), FLog(profileName)
+{
+    // Until the profile is found its lines go to the program's own log; then
+    // to the connection log of the serial number it goes by (which a
+    // profile known by its name learns at its first connection).
+    FLog.SerialNo = [this] {
+        return FProfileFound && FSession.Profile ? FSession.Profile->SerialNo : QString();
+    };
+    FSession.SetPrompter([this]() -> TPrompter& { return FLog.Prompter(); });
+    FSession.CommandLineParameter = profileName;
+    Globals().CommandLineMode = true;
+}
+
+TUnattendedRun::~TUnattendedRun()
+{
+    if (Show.Gone)
+        Show.Gone();
+}
+
+void TUnattendedRun::Tell(const QString& text) const
+{
+    FSession.Tell(text, TDialogType::Error);
+}
+
+bool TUnattendedRun::Open()
+{
+    // A run begins with nothing aborted, and with the profile list as the
+    // data folder holds it (its repair done).
+    Globals().AbortOperation = false;
+    FSession.LoadProfileList();
+    FProfileFound = FSession.FindStartProfile(FLog.Parameter(), FindProfile);
+    if (!FProfileFound) {
+        // The run cannot go on without its profile: nothing is loaded.
+        Tell(QStringLiteral("Invalid Logger Profile name given"));
+        End(1);
+        return false;
+    }
+    if (!LockProfile()) {
+        End(1);
+        return false;
+    }
+    TLoggerProfile& profile = *FSession.Profile;
+    if (!profile.LoadProfile()) {
+        Tell(profile.LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded) : profile.LastError());
+        End(1);
+        return false;
+    }
+    // The identity and configuration as stored (nothing is connected yet).
+    FSession.AfterProfileOpened(FSession.Prompter(), FSession.DeviceClock(), nullptr);
+    FSession.ProfileOpened(FSession.ConfigLoaded);
+    if (Show.ProfileOpened)
+        Show.ProfileOpened();
+    return true;
+}
+
+bool TUnattendedRun::LockProfile()
+{
+    const TGlobalSettings& g = Globals();
+    const QString folder = g.TempFolder.isEmpty() ? SubFolder(g.BaseFolder, QLatin1String(kTempSubFolder)) : g.TempFolder;
+    FLock = std::make_unique<TProfileLock>(folder);
+    // Two runs of one profile would each unload the whole range: the profile
+    // is held under every text that names it.
+    const TLoggerProfile& profile = *FSession.Profile;
+    if (FLock->Lock({profile.Name, profile.SerialNo, FLog.Parameter()}))
+        return true;
+    Tell(FLock->InUse()
+             ? QStringLiteral("The profile \"%1\" is in use by another run of the program (process %2).")
+                   .arg(FLock->BusyKey(), QString::number(FLock->OwnerPid()))
+             : QStringLiteral("The profile \"%1\" cannot be reserved for this run: no lock file can be made in %2.")
+                   .arg(FLock->BusyKey(), folder));
+    FLock.reset();
+    return false;
+}
+
+bool TUnattendedRun::Allowed(int tag) const
+{
+    if (Show.Allowed)
+        return Show.Allowed(tag);
+    TShellState s = FSession.ShellState();
+    s.HasFrame = true;
+    s.FrameName = FrameNames::kLoggerOverview;
+    s.ContentId = 1;
+    const TActionOutcome outcome = DecideSessionAction(tag, s);
+    return outcome == TActionOutcome::Enable || outcome == TActionOutcome::AlwaysEnabled;
+}
+
+int TUnattendedRun::Run()
+{
+    if (FExitCode >= 0)
+        return FExitCode;
+    // Nothing to connect: the run has nothing else to do.
+    if (!Globals().AutoConnect || !FSession.ProfileOpen)
+        return End(0);
+    if (!Allowed(111)) {
+        Tell(QStringLiteral("Connect is not available for this profile's connection."));
+        return End(1);
+    }
+    const TProfileSession::TConnectEnd connected = Show.Connect ? Show.Connect() : FSession.Connect(false);
+    const TProfileSession::TAfterConnect after = FSession.AfterConnect(connected);
+    if (after != TProfileSession::TAfterConnect::Nothing && Show.Connected)
+        Show.Connected(after);
+    switch (after) {
+    case TProfileSession::TAfterConnect::Nothing:
+    case TProfileSession::TAfterConnect::Terminal: // a call that waits for somebody at a terminal
+        return End(1);
+    case TProfileSession::TAfterConnect::Conversion:
+        DeclineConversion();
+        return End(1);
+    case TProfileSession::TAfterConnect::WithoutConfig:
+        Tell(Tr(Mainstrings::ConfigNotRead));
+        return End(1);
+    case TProfileSession::TAfterConnect::View:
+        return End(0);
+    case TProfileSession::TAfterConnect::ViewAndUnload:
+        break;
+    }
+    if (!Allowed(131)) {
+        Tell(Tr(Mainstrings::UnloadNotStarted));
+        return End(1);
+    }
+    bool exported = true;
+    const TCommandEnd unloaded = FSession.AutomaticUnload(&exported);
+    return End(UnattendedUnloadExitCode(unloaded, exported));
+}
+
+void TUnattendedRun::DeclineConversion()
+{
+    const QString text = Tr(Loggercommunicationstrings::ConfirmDeviceUpgrade)
+                             .replace(QLatin1String("%s"), QStringLiteral("Tamrix K9FX"));
+    // Asked so that the log says what was declined: the run's prompter
+    // answers No to a question whose Yes erases data.
+    (void)FSession.Prompter().AskDestructive(text, TDialogType::Confirmation, TButton::YesNo);
+    // Closed through the link's own closer: never told as a lost connection.
+    if (FSession.Comms && FSession.Comms->Connected())
+        FSession.Comms->CloseLink();
+}
+
+int TUnattendedRun::End(int code)
+{
+    if (FExitCode >= 0)
+        return FExitCode;
+    FExitCode = code;
+    Globals().AbortOperation = true;
+    if (FSession.Comms && FSession.Comms->Connected())
+        FSession.Comms->Disconnect();
+    FLock.reset();
+    return FExitCode;
+}

@@ -1,0 +1,222 @@
+// ctest-label: regional
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QTimeZone>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Clock.h"
+#include "Globals.h"
+#include "PmWire.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TProfileLock.h"
+#include "TProfileSession.h"
+#include "TSimRig.h"
+#include "TUnattendedRun.h"
+#include "TestSupport.h"
+
+// The unattended run with no window at all: the driver opens the named
+// profile, connects to the simulated logger over a loopback TCP socket,
+// unloads and ends with its exit code. What the run logs and how it ends is
+// judged against the logger's own request log and counters.
+namespace unattended_run_without_a_window_test {
+
+namespace {
+
+constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+constexpr int kSamples = 40;
+
+class UnattendedRunWithoutAWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { Prepare(); }
+    void TearDown() override { Globals() = TGlobalSettings{}; }
+
+    // A simulated logger holding kSamples samples, and a data folder of its
+    // own with the stored profile "Weir 3" on the logger's port.
+    void Prepare()
+    {
+        FRig.reset();
+        Globals() = TGlobalSettings{};
+        FBase = FDir.path() + QStringLiteral("/Base/");
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase + QStringLiteral("Logs"));
+        QDir().mkpath(FBase + QStringLiteral("Temp"));
+        Globals().BaseFolder = FBase;
+        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        Globals().AutoConnect = true;
+        Globals().AutoUnload = true;
+        FRig = std::make_unique<TSimRig>(FClock, 13, 1);
+        for (int i = 0; i < kSamples; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(i);
+            FRig->Device.Records.push_back(record);
+        }
+        FRig->Device.RecordCapacity = 1000;
+        const TLinkDescription link = FRig->Start(TSimTransport::TcpClient);
+        // "Weir 3", known by its name only: its first connection files it
+        // under the logger's serial number.
+        TLoggerProfile profile(FBase);
+        profile.Name = QStringLiteral("Weir 3");
+        profile.Connection.Type = 5;
+        profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
+        profile.Connection.Port = link.Port;
+        profile.Connection.Retries = 1;
+        profile.Connection.RetryTime = 2;
+        QDir().mkpath(FBase + profile.Name);
+        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+        ASSERT_TRUE(profile.SaveUnloadPointers());
+    }
+
+    // The run as the program makes it for the name, to its end.
+    int Run(const QString& name = QStringLiteral("Weir 3"))
+    {
+        TProfileSession session;
+        session.Clock = &FClock;
+        session.Zone = QTimeZone::utc();
+        session.DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        TUnattendedRun run(session, name);
+        const int code = run.Open() ? run.Run() : run.ExitCode();
+        EXPECT_EQ(code, run.ExitCode());
+        // The run leaves no link behind.
+        EXPECT_FALSE(session.Comms && session.Comms->Connected());
+        QCoreApplication::processEvents();
+        return code;
+    }
+
+    // Every line the run logged: the logger's connection log and the
+    // program's own log.
+    [[nodiscard]] QStringList LogLines() const
+    {
+        QStringList lines;
+        for (const QString& path : {FBase + QStringLiteral("SIM0001.log"), FBase + QStringLiteral("Logs/CommandLine.log")})
+            lines += QString::fromLatin1(ReadAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines;
+    }
+
+    [[nodiscard]] int Requests(quint8 function) const
+    {
+        int count = 0;
+        for (const TPmFrame& request : FRig->Logger.RequestLog)
+            count += request.Function == function ? 1 : 0;
+        return count;
+    }
+
+    // The unload pointers stored for the profile (filed under the serial
+    // number once connected).
+    [[nodiscard]] int StoredEnd() const
+    {
+        TLoggerProfile stored(FBase);
+        stored.Name = QStringLiteral("Weir 3");
+        stored.SerialNo = QDir(FBase + QStringLiteral("SIM0001")).exists() ? QStringLiteral("SIM0001") : QString();
+        return stored.LoadUnloadPointers() ? stored.EOD : -1;
+    }
+
+    TTempSettings FSettings;
+    QTemporaryDir FDir;
+    QString FBase;
+    TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
+    std::unique_ptr<TSimRig> FRig;
+};
+
+} // namespace
+
+// Each way the logger answers, and each switch that stops the run early:
+// the exit code, the log and the logger's own log say the same thing.
+TEST_F(UnattendedRunWithoutAWindowTest, ExitCodeAndLogFollowWhatTheLoggerDid)
+{
+    enum class TAnswer { Takes, RefusesTheUnload, Silent, NotAsked };
+    const struct {
+        const char* Name;
+        std::function<void(TSimRig&)> Arrange;
+        TAnswer Answer;
+        int ExitCode;
+        const char* Logged; // a line that must be in the log
+    } cases[] = {
+        {"the logger takes every request", {}, TAnswer::Takes, 0, "Weir 3: Unload successful (40 samples unloaded)"},
+        {"the logger refuses the unload",
+         [](TSimRig& rig) { rig.Logger.Faults.NakFunction = PmWire::kFuncUnload; },
+         TAnswer::RefusesTheUnload, 1, "refused"},
+        {"the logger is silent", [](TSimRig& rig) { rig.Logger.Faults.Silent = true; },
+         TAnswer::Silent, 1, "Weir 3: Unable to establish connection."},
+        {"automatic connection is off", [](TSimRig&) { Globals().AutoConnect = false; },
+         TAnswer::NotAsked, 0, nullptr},
+        {"automatic unload is off", [](TSimRig&) { Globals().AutoUnload = false; },
+         TAnswer::Takes, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(Prepare());
+        if (c.Arrange)
+            c.Arrange(*FRig);
+        const int endBefore = StoredEnd();
+
+        EXPECT_EQ(Run(), c.ExitCode);
+
+        const QStringList lines = LogLines();
+        const QString log = lines.join(QLatin1Char('\n'));
+        if (c.Logged)
+            EXPECT_TRUE(log.contains(QString::fromLatin1(c.Logged))) << qPrintable(log);
+        const bool unloaded = log.contains(QStringLiteral("Unload successful"));
+        EXPECT_EQ(unloaded, c.ExitCode == 0 && Globals().AutoUnload && Globals().AutoConnect) << qPrintable(log);
+        // Every line is one of the run's: date, time, the name it was given.
+        for (const QString& line : lines)
+            EXPECT_TRUE(line.contains(QStringLiteral(", Weir 3: "))) << qPrintable(line);
+
+        // The logger's own log.
+        switch (c.Answer) {
+        case TAnswer::Takes:
+            EXPECT_EQ(FRig->Logger.Counters.Refused, 0);
+            EXPECT_EQ(Requests(PmWire::kFuncUnload) > 0, Globals().AutoUnload);
+            EXPECT_EQ(StoredEnd() != endBefore, Globals().AutoUnload) << "the pointers move only with an unload";
+            break;
+        case TAnswer::RefusesTheUnload:
+            EXPECT_EQ(FRig->Logger.Counters.Refused, 1);
+            EXPECT_EQ(Requests(PmWire::kFuncUnload), 1) << "a refusal is the logger's answer: not asked again";
+            EXPECT_EQ(StoredEnd(), endBefore) << "the pointers stay";
+            break;
+        case TAnswer::Silent:
+            EXPECT_GT(FRig->Logger.Counters.Requests, 0);
+            EXPECT_EQ(FRig->Logger.Counters.Replies, 0);
+            break;
+        case TAnswer::NotAsked:
+            EXPECT_TRUE(FRig->Logger.RequestLog.empty());
+            break;
+        }
+        EXPECT_EQ(FRig->Device.Records.size(), size_t(kSamples)) << "an unattended run erases nothing";
+    }
+}
+
+// The run is refused before the logger is asked anything: a name no profile
+// has, and a profile another run holds. Once the other run has let go, the
+// next run unloads.
+TEST_F(UnattendedRunWithoutAWindowTest, ARunThatCannotHaveItsProfileEndsBeforeAskingTheLogger)
+{
+    EXPECT_EQ(Run(QStringLiteral("Weir 4")), 1);
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(FBase + QStringLiteral("Logs/CommandLine.log")))
+                    .endsWith(QStringLiteral(", Weir 4: Invalid Logger Profile name given\n")));
+    {
+        TProfileLock other(Globals().TempFolder);
+        ASSERT_TRUE(other.Lock({QStringLiteral("Weir 3")}));
+        EXPECT_EQ(Run(), 1);
+        EXPECT_TRUE(LogLines().join(QLatin1Char('\n')).contains(QStringLiteral("is in use by another run")))
+            << qPrintable(LogLines().join(QLatin1Char('\n')));
+    }
+    EXPECT_TRUE(FRig->Logger.RequestLog.empty());
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Unload successful")).size(), 1);
+    EXPECT_TRUE(QDir(Globals().TempFolder).entryList(QDir::Files).isEmpty()) << "the run let go of its profile";
+}
+
+} // namespace unattended_run_without_a_window_test

@@ -325,8 +325,8 @@ TEST_F(ConnectToDeviceTest, AStartPastTheEndIsNeverToldAsAnEmptyUnload)
         EXPECT_TRUE(all.contains(QStringLiteral("The logger reports its start of data (37355520) past its end of "
                                                 "data (40), so nothing could be unloaded.")))
             << qPrintable(all);
-        // Unload All starts from 0 by its own choice; nothing else moves.
-        EXPECT_EQ(window.LoggerProfile->SOD, c.Action == 134 ? 0 : sodBefore);
+        // Nothing moves (Unload All's range from 0 is the command's own).
+        EXPECT_EQ(window.LoggerProfile->SOD, sodBefore);
         FWindow.reset();
     }
 }

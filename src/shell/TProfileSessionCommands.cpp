@@ -207,8 +207,8 @@ TCommandEnd TProfileSession::ManualUnload()
 }
 
 // Unloads the range given (the command's own copy of the pointers), reports
-// the result and runs the automatic export; an unload the logger left unanswered closes
-// the connection (a refused or cancelled one keeps it).
+// the result and runs the automatic export; an unload the logger left
+// unanswered closes the connection (a refused or cancelled one keeps it).
 TCommandEnd TProfileSession::RunRangeUnload(TUnloadKind kind, const TLoggerCommunication::TUnloadRange& range)
 {
     const TResultCode r = RunUnloadFlow(true, kind, range).Unloaded.Result;

@@ -140,5 +140,10 @@ QString OutcomeMessageClosing(const TCommandEnd& end)
     if (end.Outcome == TCommandOutcome::Done || end.Outcome == TCommandOutcome::Cancelled)
         return {};
     const QString reason = OutcomeReason(end, TResultCode::NoReply);
-    return end.Step.contains(QLatin1String("%s")) ? FormatText(end.Step, {reason}) : end.Step + QStringLiteral(": ") + reason;
+    QString text =
+        end.Step.contains(QLatin1String("%s")) ? FormatText(end.Step, {reason}) : end.Step + QStringLiteral(": ") + reason;
+    // A command of several requests says which of them failed.
+    if (!end.Request.isEmpty())
+        text += QStringLiteral("\r\n") + FormatText(Tr(Mainstrings::FailedRequest), {end.Request});
+    return text;
 }

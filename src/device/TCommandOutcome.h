@@ -30,6 +30,9 @@ struct TCommandEnd {
     // The frames the command sent the logger (retries included): 0 for a
     // command that asked it nothing.
     int Requests = 0;
+    // The request that failed, as the user knows it ("reading the logger's
+    // clock"); empty when the command did not name it.
+    QString Request;
 };
 
 // Whether a command's end closes the connection: a logger that left a

@@ -103,6 +103,19 @@ void TLoggerCommunication::NoteFailure(TCommandOutcome outcome, const QString& r
     FCommandEnd.Outcome = outcome;
     FCommandEnd.Reason = outcome == TCommandOutcome::Refused ? reason : QString();
     FCommandEnd.Told = told;
+    FCommandEnd.Request = FRequestName;
+}
+
+void TLoggerCommunication::NameRequest(const TText& name)
+{
+    FRequestName = Tr(name);
+}
+
+TResultCode TLoggerCommunication::ModuleRefused()
+{
+    NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Refused,
+                QStringLiteral("ERROR"));
+    return TResultCode::NoReply;
 }
 
 void TLoggerCommunication::NoteRequestFailure()
@@ -203,6 +216,7 @@ void TLoggerCommunication::EnterGate(TWork work)
     if (work == TWork::Command) {
         FCommandEnd = TCommandEnd();
         FCommandFailed = false;
+        FRequestName.clear();
         FFramesAtCommand = FProtocol ? FProtocol->FramesSent() : 0;
     }
     if (OnGate)
@@ -596,9 +610,12 @@ TResultCode TLoggerCommunication::ReadRegisters(quint16* words, int firstRegiste
 
 TResultCode TLoggerCommunication::ReadGTClock(QDateTime& time)
 {
-    const QString answer = SendATCommand(*FLink, "at+cclk?\r", true);
+    const TATAnswer answer = SendATQueryResult(*FLink, "at+cclk?\r", true);
+    if (answer.Result == TATResult::Error)
+        return ModuleRefused();
     // The 4G module reports its local time with the zone in quarter hours.
-    const std::optional<QDateTime> t = ModuleClock(answer, FProfile->Type == 19);
+    const std::optional<QDateTime> t =
+        answer.Result == TATResult::Ok ? ModuleClock(answer.Text, FProfile->Type == 19) : std::nullopt;
     if (!t)
         return ModuleNoReply();
     time = *t;

@@ -25,6 +25,7 @@ class TPrompter;
 struct TCameraImage;
 struct TImagePlan;
 struct TLoggedRecord;
+struct TText;
 
 // What an unload does besides storing samples; the shell fills it from its
 // settings before each unload.
@@ -241,17 +242,27 @@ public:
     // export's record) into the profile file in the same replace that moves
     // the pointers, so neither reaches the disk without the other.
     using TOwedNote = std::function<void(const std::map<int, std::vector<qint64>>& stored, TIniFile& profileFile)>;
+    // range, when given, is the command's own copy of the pointers to
+    // unload between (a manual range, the whole memory, or -1 for pointers
+    // forgotten): the profile's pointers are read from it, and change, in
+    // memory and on disk, only when the unload is done.
+    struct TUnloadRange {
+        int SOD = 0;
+        int EOD = 0;
+    };
     [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                          std::map<int, std::vector<qint64>>* stored = nullptr,
-                                         const TOwedNote& note = {});
+                                         const TOwedNote& note = {},
+                                         const std::optional<TUnloadRange>& range = std::nullopt);
     // Why the logger's data pointers name no records the unload could read:
     // a start past the end, a pointer past the record capacity (the
     // profile's, as the logger reported it; 0: not reported), or, without
     // a capacity, the erased word. Empty when they can be unloaded.
     static constexpr quint32 kErasedPointer = 0xFFFFFFFFu;
     [[nodiscard]] static QString PointersRefusal(quint32 start, quint32 end, quint32 capacity);
-    // Forgets the pointers (-1) and lets the device report its own: afterwards
-    // SOD and EOD are the device's end-of-data pointer.
+    // Lets the device report its own pointers, as if the profile's were
+    // forgotten: once it has, SOD and EOD are the device's end-of-data
+    // pointer, in memory and on disk; a failure leaves them as they were.
     [[nodiscard]] TResultCode FetchPointers();
 
     // Device settings.
@@ -493,6 +504,11 @@ private:
     void LeaveGate();
     // The first failure of the command that holds the gate is its end.
     void NoteFailure(TCommandOutcome outcome, const QString& reason = {}, bool told = false);
+    // Names the request a failure from here on failed in (as the user knows
+    // it); the command's end carries the name of the one that failed.
+    void NameRequest(const TText& name);
+    // The cellular module answered "ERROR": its refusal.
+    [[nodiscard]] TResultCode ModuleRefused();
     // A request that failed on the wire (the protocol's report).
     void NoteRequestFailure();
 
@@ -505,6 +521,7 @@ private:
     TWork FGateWork = TWork::Command;
     TCommandEnd FCommandEnd;
     bool FCommandFailed = false;
+    QString FRequestName;
     qint64 FFramesAtCommand = 0;
     bool FClosedOnPurpose = false;
     TLoggerProfile* FProfile = nullptr;

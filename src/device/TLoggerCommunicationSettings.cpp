@@ -30,11 +30,16 @@ TResultCode TLoggerCommunication::SyncClock(int minutes)
         // The separators are the module's, whatever the PC's regional ones.
         const QByteArray command =
             "at+cclk=\"" + time.toString(QStringLiteral("yy/MM/dd,hh:mm:ss")).toLatin1() + "+00\"\r";
-        const TResultCode r = FLink && SendATCommandWaitOK(*FLink, command) ? TResultCode::Done : TResultCode::NoReply;
+        NameRequest(LCS::RequestSetClock);
+        const TATResult result = FLink ? SendATCommandForResult(*FLink, command) : TATResult::None;
         ShowStatus(QString());
-        return r;
+        if (result == TATResult::Ok)
+            return TResultCode::Done;
+        // The module's "ERROR" is its refusal; nothing at all, its silence.
+        return result == TATResult::Error ? ModuleRefused() : ModuleNoReply();
     }
 
+    NameRequest(LCS::RequestSetClock);
     const TResultCode r = FProtocol->SetClock(DeviceAddress(), false, time);
     if (r != TResultCode::Done)
         return Fail(r);
@@ -50,6 +55,7 @@ TResultCode TLoggerCommunication::ClearLogs()
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const quint16 zero = 0;
+    NameRequest(LCS::RequestClearLogs);
     const TResultCode r = FProtocol->WriteRegisters(&zero, DeviceMap::kClearLogsRegister, false, DeviceAddress(), 1);
     if (r != TResultCode::Done)
         return Fail(r);

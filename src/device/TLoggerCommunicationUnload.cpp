@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -204,7 +205,8 @@ QString TLoggerCommunication::PointersRefusal(quint32 start, quint32 end, quint3
 }
 
 TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
-                                             std::map<int, std::vector<qint64>>* stored, const TOwedNote& note)
+                                             std::map<int, std::vector<qint64>>* stored, const TOwedNote& note,
+                                             const std::optional<TUnloadRange>& range)
 {
     if (stored)
         stored->clear();
@@ -220,19 +222,31 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     const int address = DeviceAddress();
     ShowStatus(Tr(LCS::ProcessingData));
 
-    // The device clock names the CSV copy; the computer's time stands in
-    // when the device cannot tell it. A Brellow GT keeps its clock in the
-    // cellular module, which ReadClock asks as well.
+    // The pointers the unload goes by: the command's own copy, else the
+    // profile's as they stand now.
+    const int sod = range ? range->SOD : profile.SOD;
+    const int eod = range ? range->EOD : profile.EOD;
+
+    // The device clock names the CSV copy. A logger that refuses to tell it,
+    // or does not answer, fails the unload as any other request does (it
+    // is the logger's word, not the link's); only a clock the logger tells
+    // without a valid reading leaves the name to the computer's time. A
+    // Brellow GT keeps its clock in the cellular module, which is asked
+    // instead.
     QDateTime stamp;
+    NameRequest(LCS::RequestReadClock);
     TResultCode r = IsGT() ? ReadGTClock(stamp) : FProtocol->ReadClock(address, false, stamp);
-    if (r == TResultCode::Cancelled)
-        return r;
-    if (r != TResultCode::Done || !stamp.isValid())
+    if (r != TResultCode::Done) {
+        ShowStatus(QString());
+        return Fail(r);
+    }
+    if (!stamp.isValid())
         stamp = FClock.NowUtc().toLocalTime();
 
     quint32 deviceStart = 0;
     quint32 deviceEnd = 0;
     const auto pointerRegister = quint16(DeviceMap::DataPointerRegister(profile.Type));
+    NameRequest(LCS::RequestReadPointers);
     r = FProtocol->ReadDataPointers(address, false, deviceStart, deviceEnd, pointerRegister);
     if (r != TResultCode::Done)
         return Fail(r);
@@ -249,7 +263,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
 
     // Pointers forgotten: take the device's own, unload nothing.
-    if (profile.SOD < 0 || profile.EOD < 0) {
+    if (sod < 0 || eod < 0) {
         profile.SOD = int(deviceEnd);
         profile.EOD = int(deviceEnd);
         (void)profile.SaveUnloadPointers();
@@ -266,8 +280,8 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         return TResultCode::BadArgument;
     }
 
-    quint32 from = quint32(profile.SOD);
-    quint32 to = manual ? std::min(quint32(profile.EOD), deviceEnd) : deviceEnd;
+    quint32 from = quint32(sod);
+    quint32 to = manual ? std::min(quint32(eod), deviceEnd) : deviceEnd;
     const bool followDevice = !manual && profile.Type == 12 && UnloadOptions.LoggerSOD;
     if (followDevice)
         from = deviceStart;
@@ -306,6 +320,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         filler.Give(block);
     };
     quint32 reached = from;
+    NameRequest(LCS::RequestReadRecords);
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         quint32 passReached = from;
         r = UnloadRecords(from, to, take, passReached);
@@ -314,7 +329,9 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
             break;
         quint32 s = 0;
         quint32 e = 0;
+        NameRequest(LCS::RequestReadPointers);
         r = FProtocol->ReadDataPointers(address, false, s, e, pointerRegister);
+        NameRequest(LCS::RequestReadRecords);
         if (r != TResultCode::Done || e <= to)
             break;
         // Pointers that cross now (or leave the logger's memory) end the
@@ -331,8 +348,10 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // transfer that breaks off (records or images) is repeated whole later
     // and the CSV copy still gets every record once.
     std::vector<TCameraImage> images;
-    if (r == TResultCode::Done && HasCamera(profile.Type))
+    if (r == TResultCode::Done && HasCamera(profile.Type)) {
+        NameRequest(LCS::RequestReadImages);
         r = FetchNewImages(images);
+    }
     // The batch is whole (and the store's again) from here on.
     filler.Finish();
     if (r != TResultCode::Done) {
@@ -412,11 +431,11 @@ TResultCode TLoggerCommunication::FetchPointers()
         return TResultCode::Busy;
     if (!FProfile)
         return TResultCode::BadArgument;
-    FProfile->SOD = -1;
-    FProfile->EOD = -1;
-    (void)FProfile->SaveUnloadPointers();
+    // The profile's pointers are forgotten only in the unload's own copy:
+    // until the device has told its own, the stored ones stay (a refused or
+    // broken-off fetch leaves the profile as it was).
     int count = 0;
     QDateTime first;
     QDateTime last;
-    return UnloadData(count, first, last, false);
+    return UnloadData(count, first, last, false, nullptr, {}, TUnloadRange{-1, -1});
 }

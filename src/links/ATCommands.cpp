@@ -185,6 +185,34 @@ std::optional<QString> SendATQuery(TPmInterfaceVantelo& link, const QByteArray& 
     return CleanATAnswer(c.Buffer());
 }
 
+TATAnswer SendATQueryResult(TPmInterfaceVantelo& link, const QByteArray& command, bool wake)
+{
+    TAnswerCollector c(link);
+    if (wake && IsSlowLine(link) && !Wake(c, kWakeTries, kTypingGapMs, kAfterTypingMs))
+        return {};
+    c.Clear();
+    c.Write(command);
+    if (!CollectAnswer(c))
+        return {};
+    const QByteArray last = LastCompleteLine(c.Buffer());
+    if (last == "OK")
+        return {TATResult::Ok, CleanATAnswer(c.Buffer())};
+    if (last == "ERROR")
+        return {TATResult::Error, {}};
+    return {};
+}
+
+TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command)
+{
+    TAnswerCollector c(link);
+    c.Clear();
+    c.Write(command);
+    c.Poll(300, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
+    if (c.Buffer().contains("OK"))
+        return TATResult::Ok;
+    return c.Buffer().contains("ERROR") ? TATResult::Error : TATResult::None;
+}
+
 bool SendATCommandWaitOK(TPmInterfaceVantelo& link, const QByteArray& command)
 {
     TAnswerCollector c(link);

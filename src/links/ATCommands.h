@@ -25,8 +25,21 @@ class TPmInterfaceVantelo;
 // nothing when the module answered "ERROR", stopped within its answer, never
 // woke or never answered.
 [[nodiscard]] std::optional<QString> SendATQuery(TPmInterfaceVantelo& link, const QByteArray& command, bool wake);
+// How the module ended its answer to a command: "OK", "ERROR" (its
+// refusal), or neither (it never woke, stayed silent or stopped within its
+// answer).
+enum class TATResult { Ok, Error, None };
+struct TATAnswer {
+    TATResult Result = TATResult::None;
+    QString Text; // the cleaned answer (SendATCommand's rule) when Ok
+};
+// As SendATQuery, telling the module's refusal from its silence.
+[[nodiscard]] TATAnswer SendATQueryResult(TPmInterfaceVantelo& link, const QByteArray& command, bool wake);
 // True when "OK" came within 51 polls 300 ms apart.
 [[nodiscard]] bool SendATCommandWaitOK(TPmInterfaceVantelo& link, const QByteArray& command);
+// As SendATCommandWaitOK, ending at once on "ERROR": which of the two came,
+// or neither within the 51 polls.
+[[nodiscard]] TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command);
 // True on "OK", false on "ERROR" or nothing within 51 polls 100 ms apart.
 [[nodiscard]] bool SendATCommandWaitResult(TPmInterfaceVantelo& link, const QByteArray& command);
 

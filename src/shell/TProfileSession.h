@@ -354,7 +354,9 @@ public:
     TCommandEnd UnloadAll();
     // The unload flow of one unload command (manual: the profile's pointers
     // name the range).
-    TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind);
+    // range: the command's own pointers (none: the profile's).
+    TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind,
+                                        const std::optional<TLoggerCommunication::TUnloadRange>& range = std::nullopt);
     [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
     // Clear Logs, once the user agreed (No: cancelled, nothing asked).
     TCommandEnd ClearLogs();
@@ -491,8 +493,11 @@ public:
 private:
     void StoreRecentProfiles();
     QStringList FReportedProfileProblems;
-    // Unloads the range the profile's pointers name and tells a failure.
-    TCommandEnd RunRangeUnload(TUnloadKind kind);
+    // Unloads the range given and tells a failure.
+    TCommandEnd RunRangeUnload(TUnloadKind kind, const TLoggerCommunication::TUnloadRange& range);
+    // The end of the running command from its result: the outcome the
+    // result tells, or the device's note of the request that failed.
+    [[nodiscard]] TCommandEnd CommandEndFrom(TResultCode r, const QString& step) const;
     std::unique_ptr<TForwardingPrompter> FPrompter;
     // The gate the running command holds, and whether it shows the Abort bar.
     std::unique_ptr<TLoggerCommunication::TCommand> FCommandGate;

@@ -34,21 +34,43 @@
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
 
+TCommandEnd TProfileSession::CommandEndFrom(TResultCode r, const QString& step) const
+{
+    TCommandEnd end = CommandEndOf(r, Comms.get(), step);
+    if (r == TResultCode::Done || r == TResultCode::Cancelled || !Comms)
+        return end;
+    // The device noted the first request of the command that failed (the
+    // command holds its gate from start to end): a refusal of the logger or
+    // its module is told as one, and the request is named.
+    const TCommandEnd& noted = Comms->CommandEnd();
+    switch (noted.Outcome) {
+    case TCommandOutcome::Refused:
+    case TCommandOutcome::Silent:
+    case TCommandOutcome::Cut:
+        if (end.Outcome != TCommandOutcome::ClosedByProgram) {
+            end.Outcome = noted.Outcome;
+            end.Reason = noted.Reason;
+            end.Told = end.Told || noted.Told;
+        }
+        end.Request = noted.Request;
+        break;
+    case TCommandOutcome::Done:
+    case TCommandOutcome::Cancelled:
+    case TCommandOutcome::ClosedByProgram:
+        break;
+    }
+    return end;
+}
+
 TCommandEnd TProfileSession::FetchPointers()
 {
     BeginCommand();
-    // The stored pointers are given up only once the device has answered.
-    const int keptSOD = Profile->SOD;
-    const int keptEOD = Profile->EOD;
+    // The device object keeps the stored pointers until the logger has told
+    // its own.
     const TResultCode r = Comms->FetchPointers();
-    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::FetchPointersFailed));
-    if (r != TResultCode::Done) {
-        Profile->SOD = keptSOD;
-        Profile->EOD = keptEOD;
-        (void)Profile->SaveUnloadPointers();
-        if (EndClosesConnection(end))
-            Comms->Disconnect();
-    }
+    TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::FetchPointersFailed));
+    if (r != TResultCode::Done && EndClosesConnection(end))
+        Comms->Disconnect();
     if (end.Outcome == TCommandOutcome::Done) {
         if (Status)
             Status(FormatText(Tr(Mainstrings::EODLabel), {QString::number(Profile->EOD)}));
@@ -66,7 +88,7 @@ TCommandEnd TProfileSession::ClearLogs()
         return {TCommandOutcome::Cancelled, {}, {}};
     BeginCommand();
     const TResultCode r = Comms->ClearLogs();
-    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::ClearLogsFailed));
+    TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::ClearLogsFailed));
     if (EndClosesConnection(end))
         Comms->Disconnect();
     TellCommandFailure(end);
@@ -81,7 +103,7 @@ TCommandEnd TProfileSession::SyncClock()
     });
     BeginCommand();
     const TResultCode r = Comms->SyncClock(offset);
-    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::SyncClockFailed));
+    TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::SyncClockFailed));
     if (EndClosesConnection(end))
         Comms->Disconnect();
     if (end.Outcome != TCommandOutcome::Done)
@@ -99,7 +121,8 @@ QString TProfileSession::UnloadText(int count, const QDateTime& first, const QDa
 
 // The unload, the store and the automatic export run as a flow of their
 // own; the session starts it and tells what it says.
-TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind kind)
+TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind kind,
+                                                     const std::optional<TLoggerCommunication::TUnloadRange>& range)
 {
     const QTimeZone zone = UsedZone();
     const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
@@ -123,10 +146,10 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
         else
             Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
     };
-    const TUnloadFlow::TOutcome outcome = flow.Run([this, manual](const TUnloadFlow::TOwedNote& note) {
+    const TUnloadFlow::TOutcome outcome = flow.Run([this, manual, &range](const TUnloadFlow::TOwedNote& note) {
         TUnloadFlow::TUnloaded u;
         u.Stored.emplace();
-        u.Result = Comms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note);
+        u.Result = Comms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note, range);
         return u;
     });
     // What shows the store follows it (also what a broken-off unload kept
@@ -141,7 +164,7 @@ TCommandEnd TProfileSession::AutomaticUnload(bool* exported)
     BeginCommand(true);
     const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
     const TResultCode r = outcome.Unloaded.Result;
-    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::UnloadFailed));
+    TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::UnloadFailed));
     if (exported)
         *exported = outcome.Exported.Ok;
     if (r == TResultCode::Cancelled) {
@@ -170,30 +193,26 @@ TCommandEnd TProfileSession::ManualUnload()
     // Nothing typed, or nothing valid: nothing was asked of the logger.
     TCommandEnd end{typed ? TCommandOutcome::Refused : TCommandOutcome::Cancelled, {}, {}};
     if (pointers) {
-        const int keptSOD = Profile->SOD;
-        Profile->SOD = pointers->first;
-        Profile->EOD = pointers->second;
-        // Pointers that cannot be stored would leave the next unload
-        // unsure where to start: nothing is unloaded then.
-        if (SaveOpenPointers())
-            end = RunRangeUnload(TUnloadKind::Manual);
-        else
-            Profile->SOD = keptSOD;
+        // The range typed is the command's own: the profile's pointers move
+        // only once the unload is done.
+        end = RunRangeUnload(TUnloadKind::Manual, {pointers->first, pointers->second});
         // A manual range does not move the automatic unload's end: memory
         // and profile file both keep the end pointer shown in the prompt.
-        Profile->EOD = keptEOD;
-        (void)Profile->SaveUnloadPointers();
+        if (end.Outcome == TCommandOutcome::Done && Profile->EOD != keptEOD) {
+            Profile->EOD = keptEOD;
+            (void)SaveOpenPointers();
+        }
     }
     return EndCommand(end);
 }
 
-// Unloads the range the profile's pointers name, reports the result and
-// runs the automatic export; an unload the logger left unanswered closes
-// the connection (a refused or cancelled one keeps it).
-TCommandEnd TProfileSession::RunRangeUnload(TUnloadKind kind)
+// Unloads the range given (the command's own copy of the pointers), reports
+// the result and runs the automatic export; an unload the logger left
+// unanswered closes the connection (a refused or cancelled one keeps it).
+TCommandEnd TProfileSession::RunRangeUnload(TUnloadKind kind, const TLoggerCommunication::TUnloadRange& range)
 {
-    const TResultCode r = RunUnloadFlow(true, kind).Unloaded.Result;
-    TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::UnloadFailed));
+    const TResultCode r = RunUnloadFlow(true, kind, range).Unloaded.Result;
+    TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::UnloadFailed));
     if (r != TResultCode::Done && r != TResultCode::Cancelled) {
         if (EndClosesConnection(end))
             Comms->Disconnect();
@@ -213,10 +232,7 @@ TCommandEnd TProfileSession::UnloadAll()
         return end;
     }
     BeginCommand(true);
-    Profile->SOD = 0;
-    Profile->EOD = *last;
-    TCommandEnd unloaded{TCommandOutcome::Refused, {}, {}};
-    if (SaveOpenPointers())
-        unloaded = RunRangeUnload(TUnloadKind::All);
-    return EndCommand(unloaded);
+    // The whole memory is the command's own range: the profile's pointers
+    // stay as they are, in memory and on disk, unless the unload is done.
+    return EndCommand(RunRangeUnload(TUnloadKind::All, {0, *last}));
 }

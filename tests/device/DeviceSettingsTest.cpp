@@ -84,8 +84,10 @@ TEST(SyncClock, BrellowGTGetsTheModuleClockCommand)
     }
 }
 
-// A silent device, an aborted request and a silent module: only the
-// protocol's no reply notifies, and a device that did not answer keeps its clock.
+// A silent device, an aborted request, a refusal, a silent module and a
+// module that answers "ERROR": only the protocol's failures notify, the
+// command's end tells refusal from silence, and a device that did not take
+// the clock keeps its own.
 TEST(SyncClock, FailuresLeaveTheDeviceClock)
 {
     struct TCase {
@@ -94,11 +96,16 @@ TEST(SyncClock, FailuresLeaveTheDeviceClock)
         bool Abort;
         TResultCode Result;
         int Notifies;
+        TCommandOutcome Outcome;
+        bool Refuse = false; // the logger (or the module) refuses the clock
     };
     const TCase cases[] = {
-        {"no reply", 13, false, TResultCode::NoReply, 1},
-        {"cancelled", 13, true, TResultCode::Cancelled, 0},
-        {"module silent", 16, false, TResultCode::NoReply, 0},
+        {"no reply", 13, false, TResultCode::NoReply, 1, TCommandOutcome::Silent},
+        {"cancelled", 13, true, TResultCode::Cancelled, 0, TCommandOutcome::Cancelled},
+        {"refused", 13, false, TResultCode::NoReply, 1, TCommandOutcome::Refused, true},
+        {"module silent", 16, false, TResultCode::NoReply, 0, TCommandOutcome::Silent},
+        {"module refuses", 16, false, TResultCode::NoReply, 0, TCommandOutcome::Refused, true},
+        {"4G module refuses", 19, false, TResultCode::NoReply, 0, TCommandOutcome::Refused, true},
     };
     const QDateTime kept(QDate(2020, 5, 6), QTime(7, 8, 9), Qt::UTC);
     for (const TCase& c : cases) {
@@ -109,14 +116,21 @@ TEST(SyncClock, FailuresLeaveTheDeviceClock)
         rig.Profile.SetLoggerType(c.Type);
         rig.Sim.Device.SetDeviceTime(kept);
         const qint64 at = rig.Clock.ElapsedMs();
-        if (gt)
+        if (gt && c.Refuse)
+            rig.Modem.ErrorToPrefixes = {QByteArray("at+cclk")};
+        else if (gt)
             rig.Modem.Mode = TSimModem::TMode::Silent;
+        else if (c.Refuse)
+            rig.Sim.Logger.Faults.NakFunction = PmWire::kFuncSetClock;
         else
             rig.Sim.Logger.Faults.Silent = !c.Abort;
         rig.AbortFlag = c.Abort;
 
         EXPECT_EQ(rig.Comms.SyncClock(0), c.Result);
         EXPECT_EQ(rig.Notifies, c.Notifies);
+        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, c.Outcome) << OutcomeName(rig.Comms.CommandEnd().Outcome);
+        if (c.Result != TResultCode::Cancelled)
+            EXPECT_EQ(rig.Comms.CommandEnd().Request.toStdString(), "setting the logger's clock");
         // A cancel stops the wait; the request may already be out.
         if (c.Abort)
             continue;

@@ -407,8 +407,51 @@ TEST(UnloadData, BrellowGTTakesTheStampFromTheModuleClock)
     }
 }
 
+// A Brellow GT's module that refuses to tell its clock ("ERROR") or does
+// not answer fails the unload before any record is asked for: the
+// refusal or the silence is the command's end, naming the clock read, and
+// the pointers stay.
+TEST(UnloadData, BrellowGTModuleThatWillNotTellItsClockFailsTheUnload)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Refuses;
+        TCommandOutcome Outcome;
+    };
+    const TCase cases[] = {
+        {"GT module refuses", 16, true, TCommandOutcome::Refused},
+        {"4G module refuses", 19, true, TCommandOutcome::Refused},
+        {"GT module silent to the clock", 16, false, TCommandOutcome::Silent},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        Prepare(rig, c.Type, 12);
+        rig.Profile.SOD = 3;
+        rig.Profile.EOD = 3;
+        ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
+        if (c.Refuses)
+            rig.Modem.ErrorToPrefixes = {QByteArray("at+cclk")};
+        else
+            rig.Modem.SilentTo = {QByteArray("at+cclk?")};
+        const int unloads = rig.Sim.Logger.Counters.ByFunction[12];
+        int count = -1;
+        QDateTime first;
+        QDateTime last;
+        EXPECT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::NoReply);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, c.Outcome) << OutcomeName(rig.Comms.CommandEnd().Outcome);
+        EXPECT_EQ(rig.Comms.CommandEnd().Request.toStdString(), "reading the logger's clock");
+        EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[12], unloads) << "no record was asked for";
+        EXPECT_TRUE(Stored(rig).empty());
+        EXPECT_EQ(SavedPointers(rig), std::make_pair(3, 3));
+    }
+}
+
 // A logger clock that lost its reading cannot name the CSV copy: the
-// computer's time stands in, as when the clock cannot be read at all.
+// computer's time stands in (the logger answered; only its clock holds no
+// time).
 TEST(UnloadData, ClockWithoutAReadingLeavesTheStampToTheComputer)
 {
     struct TCase {
@@ -456,10 +499,10 @@ TEST(UnloadData, AbortLeavesThePointersWithoutNotifying)
 }
 
 // A logger that refuses any one request of an unload: the outcome follows
-// the logger's own log. Refusing the clock read costs only the CSV copy's
-// stamp (the computer's time stands in), and the unload is whole; refusing
-// the pointers or a block of records is a failure, and the pointers stay
-// for the next unload, in memory and on disk.
+// the logger's own log. Refusing the clock read, the pointers or a block of
+// records is a failure (the refusal is the logger's answer, and the unload
+// is no success without it), the device's end names the request refused,
+// and the pointers stay for the next unload, in memory and on disk.
 TEST(UnloadData, ALoggerThatRefusesARequestEndsTheUnloadByWhatItRefused)
 {
     constexpr int kRecords = 120;
@@ -492,17 +535,18 @@ TEST(UnloadData, ALoggerThatRefusesARequestEndsTheUnloadByWhatItRefused)
         ASSERT_EQ(rig.Sim.Logger.Counters.Refused, 1);
         ASSERT_GE(int(rig.Sim.Logger.RequestLog.size()), n);
         const TPmFrame& refused = rig.Sim.Logger.RequestLog[size_t(n - 1)];
-        const bool clockRead = n == 1;
-        if (clockRead) {
-            EXPECT_EQ(r, TResultCode::Done);
-            EXPECT_EQ(count, kRecords);
-            EXPECT_EQ(SavedPointers(rig), std::make_pair(kRecords, kRecords));
-        } else {
-            EXPECT_EQ(r, TResultCode::NoReply) << "function " << int(refused.Function);
-            EXPECT_EQ(rig.Notifies, 1);
-            EXPECT_EQ(SavedPointers(rig), std::make_pair(0, 0));
-            EXPECT_EQ(rig.Profile.SOD, 0);
-        }
+        EXPECT_EQ(r, TResultCode::NoReply) << "function " << int(refused.Function);
+        EXPECT_EQ(rig.Notifies, 1);
+        EXPECT_EQ(SavedPointers(rig), std::make_pair(0, 0));
+        EXPECT_EQ(rig.Profile.SOD, 0);
+        EXPECT_EQ(rig.Profile.EOD, 0);
+        EXPECT_EQ(count, 0);
+        // The device's end: refused, naming the request.
+        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused);
+        const char* request = n == 1 ? "reading the logger's clock"
+                              : n == 2 ? "reading the logger's data pointers"
+                                       : "reading the logged records";
+        EXPECT_EQ(rig.Comms.CommandEnd().Request.toStdString(), request);
     }
 }
 
@@ -550,8 +594,9 @@ TEST(UnloadData, AStartPastTheEndIsAFailureToldAsSuch)
                                      "nothing could be unloaded. The unload pointers of the profile were kept."));
             EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[12], unloadsBefore) << "no record was asked for";
             EXPECT_TRUE(Stored(rig).empty());
-            const std::pair<int, int> kept = m.Fetch ? std::make_pair(-1, -1) : std::make_pair(m.SOD, m.EOD);
-            EXPECT_EQ(SavedPointers(rig), kept);
+            EXPECT_EQ(SavedPointers(rig), std::make_pair(m.SOD, m.EOD));
+            EXPECT_EQ(rig.Profile.SOD, m.SOD);
+            EXPECT_EQ(rig.Profile.EOD, m.EOD);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "TPgCluster.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -31,6 +32,9 @@ constexpr int kType = 12;
 // (failed ones included) and is waited for this long at most.
 constexpr int kAttemptsPerNumber = 5;
 constexpr int kStationWaitMs = 240000;
+// A look at a station's output returns as soon as it writes a line; this
+// only bounds a look at a station that writes nothing for a while.
+constexpr int kStationLookMs = 50;
 
 enum class TStationWork {
     Leave, // takes numbers and ends without storing
@@ -122,6 +126,7 @@ public:
             FProcess.waitForFinished(5000);
         }
     }
+    [[nodiscard]] bool Running() const { return FProcess.state() != QProcess::NotRunning; }
     // Reads what the station wrote so far.
     void Poll(int waitMs)
     {
@@ -256,18 +261,26 @@ TEST(SerialStations, NoNumberReachesTwoStations)
             continue;
         }
         if (round.StopServer) {
-            // Once about a third of the numbers are out, the server goes down.
+            // Once about a third of the numbers are out, the server goes
+            // down. Each look waits for the stations' next lines, however
+            // slow a loaded machine makes them; when they all end first, or
+            // the stations' own bound passes, it goes down then (when it
+            // does is no part of what is checked).
             const int third = round.Stations * round.Each / 3;
-            for (int poll = 0; poll < 2000; ++poll) {
+            QElapsedTimer waited;
+            waited.start();
+            for (;;) {
                 int taken = 0;
+                bool running = false;
                 for (auto& s : stations) {
-                    s->Poll(poll == 0 ? 100 : 1);
+                    s->Poll(kStationLookMs);
                     taken += s->Lines("TAKEN").size();
+                    running = running || s->Running();
                 }
-                if (taken >= third)
+                if (taken >= third || !running || waited.elapsed() > kStationWaitMs)
                     break;
             }
-            ASSERT_TRUE(cluster.CrashAndRestart());
+            ASSERT_TRUE(cluster.CrashAndRestart()) << cluster.Problem().toStdString();
         }
         QMap<QString, int> given;
         int stored = 0;

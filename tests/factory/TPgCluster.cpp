@@ -16,6 +16,12 @@
 
 namespace {
 const int kPort = 5439;
+// pg_ctl waits for the server to start or stop up to this many seconds (its
+// own default of 60 is short for a crash recovery on a loaded machine), and
+// the test waits for pg_ctl a little longer: bounds that end every wait, no
+// measure of speed.
+const QString kServerWaitS = QStringLiteral("600");
+const int kServerProgramWaitMs = 660000;
 const char* const kUser = "vantelo";
 
 QString FindBinFolder()
@@ -111,7 +117,7 @@ bool TPgCluster::Run(const QString& program, const QStringList& args, QString* o
         all << args;
         p.start(QStringLiteral("setpriv"), all);
     }
-    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = p.waitForFinished(kServerProgramWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (output)
         *output = QString::fromLocal8Bit(p.readAll());
     return ok;
@@ -164,7 +170,8 @@ TPgCluster::TPgCluster()
     }
     const QString options = QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(root).arg(kPort);
     FStartArgs = {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
-                  root + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("start")};
+                  root + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-t"), kServerWaitS,
+                  QStringLiteral("start")};
     if (!Run(QStringLiteral("pg_ctl"), FStartArgs, &out)) {
         FProblem = QStringLiteral("pg_ctl start failed: ") + out;
         return;
@@ -182,16 +189,24 @@ bool TPgCluster::StopAtOnce()
     if (!FRunning || !FShared.isEmpty())
         return false; // never the server the run's other programs use
     FRunning = false;
-    return Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"),
-                                          QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
-                                          QStringLiteral("stop")});
+    QString out;
+    if (Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"), QStringLiteral("-m"),
+                                       QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("-t"),
+                                       kServerWaitS, QStringLiteral("stop")},
+            &out))
+        return true;
+    FProblem = QStringLiteral("pg_ctl stop failed: ") + out;
+    return false;
 }
 
 bool TPgCluster::Restart()
 {
     if (FRunning || !FShared.isEmpty() || FStartArgs.isEmpty())
         return false;
-    FRunning = Run(QStringLiteral("pg_ctl"), FStartArgs);
+    QString out;
+    FRunning = Run(QStringLiteral("pg_ctl"), FStartArgs, &out);
+    if (!FRunning)
+        FProblem = QStringLiteral("pg_ctl start failed: ") + out;
     return FRunning;
 }
 
@@ -208,7 +223,7 @@ TPgCluster::~TPgCluster()
     if (FRunning)
         Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"),
                                        QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
-                                       QStringLiteral("stop")});
+                                       QStringLiteral("-t"), kServerWaitS, QStringLiteral("stop")});
 }
 
 TManufacturingDbSettings TPgCluster::NewDatabase()

@@ -31,12 +31,12 @@ start)
     mkdir -p "$dir"
     [ -z "$owner" ] || chown "$owner" "$dir"
     "${runas[@]}" "$bin/initdb" -D "$dir/data" -U vantelo --auth=trust -E UTF8 --locale=C --no-sync >/dev/null
-    "${runas[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    "${runas[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 600 \
         -o "-k $dir -c listen_addresses='' -p 5439 -c fsync=off -c max_connections=200" start
     ;;
 stop)
     if [ -f "$dir/data/postmaster.pid" ]; then
-        "${runas[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 60 stop
+        "${runas[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 600 stop
     fi
     rm -rf "$dir"
     ;;

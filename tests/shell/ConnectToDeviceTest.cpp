@@ -331,8 +331,8 @@ TEST_F(ConnectToDeviceTest, AStartPastTheEndIsNeverToldAsAnEmptyUnload)
         EXPECT_TRUE(all.contains(QStringLiteral("The logger reports its start of data (37355520) past its end of "
                                                 "data (40), so nothing could be unloaded.")))
             << qPrintable(all);
-        // Unload All starts from 0 by its own choice; nothing else moves.
-        EXPECT_EQ(window.LoggerProfile->SOD, c.Action == 134 ? 0 : sodBefore);
+        // Nothing moves (Unload All's range from 0 is the command's own).
+        EXPECT_EQ(window.LoggerProfile->SOD, sodBefore);
         FWindow.reset();
     }
 }
@@ -382,6 +382,18 @@ TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
         {"K8 unload refused", 17, 131, std::nullopt, PmWire::kFuncUnload, "the logger refused the request"},
         {"clear logs refused", 17, 135, std::nullopt, kFirst, "the logger refused the request"},
         {"sync clock refused", 13, 141, std::nullopt, PmWire::kFuncSetClock, "the logger refused the request"},
+        // The clock read that names the CSV copy is the unload's first
+        // request: its refusal is the command's, never an unload done on
+        // the computer's time.
+        {"clock read refused, automatic unload", 13, 131, std::nullopt, kFirst,
+         "refused the request (NAK 4)\r\nThe step that failed: reading the logger's clock."},
+        {"clock read refused, unload all", 13, 134, std::nullopt, kFirst, "The step that failed: reading the logger's clock."},
+        {"clock read refused, fetch pointers", 13, 133, std::nullopt, kFirst,
+         "The step that failed: reading the logger's clock."},
+        {"K8 clock read refused, automatic unload", 17, 131, std::nullopt, kFirst,
+         "The step that failed: reading the logger's clock."},
+        {"K8 clock read refused, unload all", 17, 134, std::nullopt, kFirst,
+         "The step that failed: reading the logger's clock."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -429,18 +441,15 @@ TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
             EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Refused);
             EXPECT_EQ(window.Session().LastEnd().Told, c.Pointers.has_value()) << "told in the command's own box";
             // Nothing stored, and the pointers stay where they were, on
-            // disk too. (Unload All sets them to the whole memory before it
-            // asks the logger, which is what the user asked for.)
-            if (c.Action != 134 && c.Action != 135 && c.Action != 141) {
-                EXPECT_EQ(window.LoggerProfile->SOD, 5);
-                EXPECT_EQ(window.LoggerProfile->EOD, 5);
-                TLoggerProfile stored(FBase);
-                stored.Name = window.LoggerProfile->Name;
-                stored.SerialNo = window.LoggerProfile->SerialNo;
-                ASSERT_TRUE(stored.LoadUnloadPointers()) << qPrintable(stored.LastError());
-                EXPECT_EQ(stored.SOD, 5);
-                EXPECT_EQ(stored.EOD, 5);
-            }
+            // disk too (Unload All's whole memory is the command's own).
+            EXPECT_EQ(window.LoggerProfile->SOD, 5);
+            EXPECT_EQ(window.LoggerProfile->EOD, 5);
+            TLoggerProfile stored(FBase);
+            stored.Name = window.LoggerProfile->Name;
+            stored.SerialNo = window.LoggerProfile->SerialNo;
+            ASSERT_TRUE(stored.LoadUnloadPointers()) << qPrintable(stored.LastError());
+            EXPECT_EQ(stored.SOD, 5);
+            EXPECT_EQ(stored.EOD, 5);
             EXPECT_TRUE(QDir(dataFolder).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty())
                 << "no samples were stored";
         }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTcpServer>
@@ -53,17 +54,17 @@ protected:
     }
     void TearDown() override { Globals() = TGlobalSettings{}; }
 
-    // A simulated logger holding kSamples samples, and the stored profile
-    // "Weir 3" on its port (unloaded from the start).
-    void StartLogger(int loggerType = 13)
+    // A simulated logger of the model holding that many samples, and the
+    // stored profile "Weir 3" on its port (unloaded from the start).
+    void StartLogger(int type = 13, int samples = kSamples)
     {
         // Also a profile folder of its own: nothing of a walk before is
         // unloaded or filed.
         FRig.reset();
         QDir(FBase).removeRecursively();
         QDir().mkpath(FBase);
-        FRig = std::make_unique<TSimRig>(FClock, loggerType, 1);
-        for (int i = 0; i < kSamples; ++i) {
+        FRig = std::make_unique<TSimRig>(FClock, type, 1);
+        for (int i = 0; i < samples; ++i) {
             TLoggedRecord record;
             record.DataId = 1;
             record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
@@ -263,6 +264,180 @@ TEST_F(SessionWithoutTheWindowTest, EachCommandsOutcomeIsWhatTheLoggerDid)
             if (up)
                 EXPECT_TRUE(FSession.Disconnect());
         }
+}
+
+// The profile file as it stands on disk (its pointers among the rest).
+QByteArray ProfileFileBytes(const TLoggerProfile& profile)
+{
+    QFile file(profile.ProfileFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The sample files of the profile's store.
+QStringList StoredFiles(const TLoggerProfile& profile)
+{
+    return QDir(profile.ProfileFolder() + QStringLiteral("/Data")).entryList({QStringLiteral("*.dat")}, QDir::Files);
+}
+
+// Whichever request of a command the logger refuses (the clock read that
+// names an unload's CSV copy, the pointers, any block of records, the
+// pictures, the clock set, the clear), the command ends Refused, tells it
+// in one box that names the request, keeps the link and changes nothing
+// stored: the profile file is as it was, byte for byte (an Unload All's or
+// a manual unload's range is the command's own), and nothing is stored
+// before the first records came. A K9 X and a K8 alike.
+TEST_F(SessionWithoutTheWindowTest, ARefusalOfAnyRequestEndsRefusedAndChangesNothingStored)
+{
+    constexpr int kMany = 120; // three blocks of records
+    struct TCommand {
+        const char* Name;
+        bool Unload;
+        std::function<TCommandEnd(TProfileSession&, TScriptedPrompter&)> Run;
+    };
+    const TCommand commands[] = {
+        {"automatic unload", true, [](TProfileSession& s, TScriptedPrompter&) { return s.AutomaticUnload(); }},
+        {"manual unload", true,
+         [](TProfileSession& s, TScriptedPrompter& p) {
+             p.QueueText(QStringLiteral("0"));
+             p.QueueText(QString::number(kMany));
+             return s.ManualUnload();
+         }},
+        {"Unload All", true, [](TProfileSession& s, TScriptedPrompter&) { return s.UnloadAll(); }},
+        {"Fetch Pointers", false, [](TProfileSession& s, TScriptedPrompter&) { return s.FetchPointers(); }},
+        {"Sync Clock", false, [](TProfileSession& s, TScriptedPrompter&) { return s.SyncClock(); }},
+        {"Clear Logs", false,
+         [](TProfileSession& s, TScriptedPrompter& p) {
+             p.QueueResult(TModalResult::Yes);
+             return s.ClearLogs();
+         }},
+    };
+    for (const int type : {13, 17}) {
+        for (const TCommand& command : commands) {
+            // The requests of the command when the logger takes them all.
+            ASSERT_NO_FATAL_FAILURE(StartLogger(type, kMany));
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect());
+            const int before = FRig->Logger.Counters.Requests;
+            FPrompter.Clear();
+            ASSERT_EQ(command.Run(FSession, FPrompter).Outcome, TCommandOutcome::Done)
+                << type << " " << command.Name << ": " << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+            const int requests = FRig->Logger.Counters.Requests - before;
+            ASSERT_GE(requests, command.Unload ? 5 : 1) << command.Name;
+            EXPECT_TRUE(FSession.Disconnect());
+
+            for (int n = 1; n <= requests; ++n) {
+                SCOPED_TRACE(std::to_string(type) + " " + command.Name + ", request " + std::to_string(n) + " of " +
+                             std::to_string(requests) + " refused");
+                ASSERT_NO_FATAL_FAILURE(StartLogger(type, kMany));
+                ASSERT_NO_FATAL_FAILURE(OpenAndConnect());
+                // Pointers of an unload before this one.
+                FSession.Profile->SOD = 7;
+                FSession.Profile->EOD = 9;
+                ASSERT_TRUE(FSession.Profile->SaveUnloadPointers());
+                const QByteArray profileFile = ProfileFileBytes(*FSession.Profile);
+                ASSERT_FALSE(profileFile.isEmpty());
+                // A logger clock far from the computer's: a clock set shows.
+                const QDateTime loggerClock(QDate(2024, 6, 1), QTime(3, 0), Qt::UTC);
+                FRig->Device.SetDeviceTime(loggerClock);
+                FRig->Logger.RequestLog.clear();
+                FRig->Logger.Faults.LoseCountFrom = FRig->Logger.Counters.Requests;
+                FRig->Logger.Faults.NakRequest = n;
+                const int refused = FRig->Logger.Counters.Refused;
+                FPrompter.Clear();
+                const TCommandEnd end = command.Run(FSession, FPrompter);
+                QCoreApplication::processEvents();
+
+                ASSERT_EQ(FRig->Logger.Counters.Refused, refused + 1) << "the logger refused the request";
+                EXPECT_EQ(end.Outcome, TCommandOutcome::Refused) << OutcomeName(end.Outcome);
+                EXPECT_EQ(FSession.LastEnd().Outcome, TCommandOutcome::Refused);
+                const QStringList boxes = ErrorBoxes();
+                ASSERT_EQ(boxes.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+                EXPECT_EQ(boxes.front(), OutcomeMessageClosing(end));
+                EXPECT_TRUE(boxes.front().contains(QStringLiteral("refused"))) << qPrintable(boxes.front());
+                EXPECT_FALSE(end.Request.isEmpty()) << "the box names the request that failed";
+                if (command.Unload && n == 1)
+                    EXPECT_TRUE(boxes.front().contains(QStringLiteral("reading the logger's clock")))
+                        << qPrintable(boxes.front());
+                EXPECT_FALSE(FPrompter.Messages().join(QLatin1Char('\n')).contains(QStringLiteral("successful")));
+                // The link stays: the logger answered.
+                EXPECT_TRUE(FSession.Comms && FSession.Comms->Connected());
+                EXPECT_EQ(FSession.State(), TSessionState::ConnectedWithConfig);
+                // Nothing stored changed, in memory or on disk.
+                EXPECT_EQ(FSession.Profile->SOD, 7);
+                EXPECT_EQ(FSession.Profile->EOD, 9);
+                EXPECT_EQ(ProfileFileBytes(*FSession.Profile), profileFile);
+                const bool recordsCame = n > 3; // the clock, the pointers, the first block
+                if (!recordsCame)
+                    EXPECT_TRUE(StoredFiles(*FSession.Profile).isEmpty()) << qPrintable(StoredFiles(*FSession.Profile).join(u' '));
+                // Nothing changed on the logger.
+                EXPECT_EQ(FRig->Device.LogClears, 0);
+                EXPECT_EQ(FRig->Device.Records.size(), size_t(kMany));
+                EXPECT_LE(qAbs(FRig->Device.DeviceTime().secsTo(loggerClock)), 3600) << "the clock was not set";
+                EXPECT_TRUE(FSession.Disconnect());
+            }
+        }
+    }
+}
+
+// An Unload All that does not end done leaves the profile's pointers as
+// they were, byte for byte in its file: the whole memory it unloads is the
+// command's own range, whether the logger refuses a block in the middle,
+// falls silent there, or the user presses Abort.
+TEST_F(SessionWithoutTheWindowTest, AnUnloadAllNotDoneKeepsTheStoredPointers)
+{
+    constexpr int kMany = 120; // three blocks of records
+    enum class TWay { Refuses, FallsSilent, Abort };
+    const struct {
+        const char* Name;
+        TWay Way;
+        TCommandOutcome Expected;
+    } ways[] = {
+        {"the logger refuses the second block", TWay::Refuses, TCommandOutcome::Refused},
+        {"the logger falls silent before the second block", TWay::FallsSilent, TCommandOutcome::Silent},
+        {"Abort during the second block", TWay::Abort, TCommandOutcome::Cancelled},
+    };
+    for (const int type : {13, 17}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::to_string(type) + ": " + way.Name);
+            ASSERT_NO_FATAL_FAILURE(StartLogger(type, kMany));
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect());
+            FSession.Profile->SOD = 7;
+            FSession.Profile->EOD = 9;
+            ASSERT_TRUE(FSession.Profile->SaveUnloadPointers());
+            const QByteArray profileFile = ProfileFileBytes(*FSession.Profile);
+            const int unloads = FRig->Logger.Counters.ByFunction[PmWire::kFuncUnload];
+            // The clock, the pointers, the first block; then the second.
+            FRig->Logger.Faults.LoseCountFrom = FRig->Logger.Counters.Requests;
+            switch (way.Way) {
+            case TWay::Refuses:
+                FRig->Logger.Faults.NakRequest = 4;
+                break;
+            case TWay::FallsSilent:
+                FRig->Logger.Faults.AnswerLimit = FRig->Logger.Counters.Requests + 3;
+                break;
+            case TWay::Abort:
+                FSession.Comms->OnStatus = [](TLoggerCommunication&, const QString& text, bool, bool, bool) {
+                    if (text.startsWith(QStringLiteral("Unloading Data (50 of")))
+                        Globals().AbortOperation = true;
+                };
+                break;
+            }
+            FPrompter.Clear();
+            const TCommandEnd end = FSession.UnloadAll();
+            Globals().AbortOperation = false;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(end.Outcome, way.Expected) << OutcomeName(end.Outcome);
+            if (way.Way != TWay::Abort)
+                EXPECT_GE(FRig->Logger.Counters.ByFunction[PmWire::kFuncUnload], unloads + 2)
+                    << "the second block was asked for";
+            if (FSession.Profile) {
+                EXPECT_EQ(FSession.Profile->SOD, 7);
+                EXPECT_EQ(FSession.Profile->EOD, 9);
+            }
+            EXPECT_EQ(ProfileFileBytes(*FSession.Profile), profileFile);
+            if (FSession.Comms && FSession.Comms->Connected())
+                EXPECT_TRUE(FSession.Disconnect());
+        }
+    }
 }
 
 // Nobody there to answer: a session whose driver named no prompter declines

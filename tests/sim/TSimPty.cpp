@@ -1,10 +1,13 @@
 #include "TSimPty.h"
 
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,12 +60,42 @@ void TSimPty::Send(const QByteArray& bytes)
     FlushPending();
 }
 
+int TSimPty::SlaveQueued() const
+{
+    int queued = 0;
+    if (FSlave < 0 || ::ioctl(FSlave, FIONREAD, &queued) != 0)
+        return -1;
+    return queued;
+}
+
+void TSimPty::AwaitDelivery(int before, qint64 written)
+{
+    // The kernel hands bytes written to the master on to the program's side
+    // later, on a worker of its own; on a loaded machine that can take long,
+    // while the program waits on its own (quick) clock. So a write ends once
+    // the bytes are there to be read: on that event, or at a generous bound
+    // for a side whose buffer is full (nobody reading).
+    if (before < 0)
+        return;
+    const qint64 wanted = std::min<qint64>(before + written, kDeliveredHighWater);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int queued = SlaveQueued();
+        if (queued < 0 || queued >= wanted || waited.elapsed() > kDeliveryBoundMs)
+            return;
+        ::usleep(50);
+    }
+}
+
 void TSimPty::FlushPending()
 {
     while (!FPending.isEmpty()) {
+        const int before = SlaveQueued();
         const ssize_t n = ::write(FMaster, FPending.constData(), static_cast<size_t>(FPending.size()));
         if (n > 0) {
             FPending.remove(0, n);
+            AwaitDelivery(before, n);
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -37,6 +37,14 @@ public:
     [[nodiscard]] int LineSpeed() const;
 
 private:
+    // Bytes waiting to be read on the program's side (-1: cannot tell).
+    [[nodiscard]] int SlaveQueued() const;
+    // Waits until the bytes just written can be read on the program's side.
+    void AwaitDelivery(int before, qint64 written);
+    // The program's side holds at most about this much before the kernel
+    // holds back the rest; the waits of a write end there.
+    static constexpr qint64 kDeliveredHighWater = 2048;
+    static constexpr int kDeliveryBoundMs = 5000;
     void ReadMaster();
     void FlushPending();
     TSimPeer* FPeer;

@@ -24,6 +24,13 @@ inline constexpr TText ProcessingData{"Loggercommunicationstrings", "ProcessingD
 inline constexpr TText ProcessingDataIncSamples{"Loggercommunicationstrings", "ProcessingDataIncSamples", "Processing Data (%d samples)"};
 inline constexpr TText SavingData{"Loggercommunicationstrings", "SavingData", "Saving Data"};
 inline constexpr TText UnloadingCameraImages{"Loggercommunicationstrings", "UnloadingCameraImages", "Unloading Camera Images"};
+// The requests of a command, as a failure names the one that failed.
+inline constexpr TText RequestReadClock{"Loggercommunicationstrings", "RequestReadClock", "reading the logger's clock"};
+inline constexpr TText RequestReadPointers{"Loggercommunicationstrings", "RequestReadPointers", "reading the logger's data pointers"};
+inline constexpr TText RequestReadRecords{"Loggercommunicationstrings", "RequestReadRecords", "reading the logged records"};
+inline constexpr TText RequestReadImages{"Loggercommunicationstrings", "RequestReadImages", "reading the camera images"};
+inline constexpr TText RequestSetClock{"Loggercommunicationstrings", "RequestSetClock", "setting the logger's clock"};
+inline constexpr TText RequestClearLogs{"Loggercommunicationstrings", "RequestClearLogs", "clearing the logs"};
 inline constexpr TText SynchronisingClock{"Loggercommunicationstrings", "SynchronisingClock", "Synchronising Clock"};
 inline constexpr TText UpdatingCommsAddress2{"Loggercommunicationstrings", "UpdatingCommsAddress2", "Updating Device Comms Address"};
 inline constexpr TText UpdatingSecurityString{"Loggercommunicationstrings", "UpdatingSecurityString", "Updating Security String"};
@@ -108,7 +115,8 @@ inline constexpr const TText* All[] = {
     &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &WrongDeviceTypeQuendal, &GettingConfig,
     &GettingConfigIncSensor, &GettingSensor, &GettingAlarm, &GettingLookupTable, &GettingLookupTable1,
     &GettingLookupTable2, &SendingLookupTable, &SendingLookupTable1, &SendingLookupTable2, &ProcessingData,
-    &ProcessingDataIncSamples, &SavingData, &UnloadingCameraImages, &SynchronisingClock,
+    &ProcessingDataIncSamples, &SavingData, &UnloadingCameraImages, &RequestReadClock, &RequestReadPointers, &RequestReadRecords,
+    &RequestReadImages, &RequestSetClock, &RequestClearLogs, &SynchronisingClock,
     &UpdatingCommsAddress2, &UpdatingSecurityString, &SendingConfig, &ConfigSent, &StoppingProgram,
     &StartingProgram, &GettingVersionInfo, &UpgradeSuccess, &UpgradeOpenATNotLoaded, &OpenATMaxon, &OpenATSerialOnly, &SendingBank, &SoftwareSuccess,
     &InitialisingInterface, &ReadingDeviceDetails, &ReadingDeviceError, &SendingSensorConfig,

@@ -96,6 +96,7 @@ inline constexpr TText CommandLinkLost{"Mainstrings", "CommandLinkLost",
 inline constexpr TText CommandRefused{"Mainstrings", "CommandRefused", "%s failed: the logger refused the request (%s)."};
 inline constexpr TText CommandCancelled{"Mainstrings", "CommandCancelled", "%s was cancelled."};
 inline constexpr TText LoggerRefused{"Mainstrings", "LoggerRefused", "the logger refused the request (%s)"};
+inline constexpr TText FailedRequest{"Mainstrings", "FailedRequest", "The step that failed: %s."};
 inline constexpr TText ConnectRefused{
     "Mainstrings", "ConnectRefused",
     "The logger answered, but refused to tell what it is (%s). Nothing was read or changed, and the connection was "
@@ -162,7 +163,7 @@ inline constexpr const TText* All[] = {
     &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
-    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
+    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &CommandRefused, &CommandCancelled, &LoggerRefused, &ConnectRefused, &ViewWaitsForLogger};

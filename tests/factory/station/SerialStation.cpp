@@ -315,7 +315,11 @@ int main(int argc, char** argv)
     settings.Port = args[3].toInt();
     settings.DatabaseName = args[4];
     settings.UserName = args[5];
-    settings.ConnectOptions = QStringLiteral("connect_timeout=5");
+    // Under a loaded machine a connection or another station's lock may
+    // take long: the station waits generously rather than fail a take (the
+    // test's own bound on a station ends every wait).
+    settings.ConnectOptions = QStringLiteral("connect_timeout=120");
+    settings.StatementTimeoutS = 300;
     const int type = args[6].toInt();
     const int count = qBound(0, args[7].toInt(), 10000);
     const int attempts = qBound(count, args[9].toInt(), 100000);

@@ -22,9 +22,10 @@ standalone=$!
 trap 'kill "$standalone" 2>/dev/null || true' EXIT
 export QT_QPA_PLATFORM=offscreen
 cd build
-# Most tests wait on sockets, child processes and servers as much as they
-# compute: two at a time per core keeps the cores busy.
-jobs=$(($(nproc) * 2))
+# Most tests wait on sockets, child processes, servers and the disk as much
+# as they compute: at two at a time per core a two-core run left a third of
+# its processor time idle; three at a time per core keeps the cores busy.
+jobs=$(($(nproc) * 3))
 for loc in C de_DE.UTF-8 en_US.UTF-8; do
     echo "== Tests in the locale $loc"
     # The sanitized runs of the editors' presses are left to scripts/sanitize.sh.

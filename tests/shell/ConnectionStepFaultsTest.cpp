@@ -123,11 +123,13 @@ TEST_F(ConnectionStepFaults, AtEveryRequestOfTheConnectionTheWindowKeepsAWayOut)
                 if (fault == TFault::Refuses && rig.Logger.Counters.Refused > 0) {
                     EXPECT_FALSE(told.contains(QLatin1String("not responding"))) << qPrintable(told);
                     EXPECT_FALSE(told.contains(QLatin1String("lost"))) << qPrintable(told);
-                    if (!window.ConfigLoaded)
+                    if (!window.ConfigLoaded) {
                         EXPECT_FALSE(told.isEmpty()) << "a refusal is no silence";
+                    }
                 }
-                if (fault == TFault::FallsSilent)
+                if (fault == TFault::FallsSilent) {
                     EXPECT_FALSE(told.contains(QLatin1String("refused"))) << qPrintable(told);
+                }
                 FWindow.reset();
             }
         }
@@ -159,11 +161,18 @@ TEST_F(ConnectionStepFaults, AtEveryRequestOfAWindowCommandItsOutcomeIsWhatTheLo
                                  {"unload all", 134},       {"clear logs", 135},    {"sync clock", 141}};
     for (const int type : {13, 17}) {
         for (const TCommand& command : commands) {
+            if (command.Tag == 135 && type != 17)
+                continue; // Clear Logs is the K8 family's
             // The requests the command takes when the logger takes them all.
             int requests = 0;
             for (int n = 0; n <= requests; ++n) {
                 for (const TFault fault : {TFault::Refuses, TFault::FallsSilent, TFault::Drops}) {
                     if (n == 0 && fault != TFault::Refuses)
+                        continue;
+                    // An unload's first request reads the logger's clock, whose
+                    // refusal the unload goes on without (checked on its own).
+                    const bool unload = command.Tag >= 131 && command.Tag <= 134;
+                    if (unload && n == 1 && fault == TFault::Refuses)
                         continue;
                     SCOPED_TRACE(QStringLiteral("type %1, %2, the logger %3 at request %4 of %5")
                                      .arg(type)
@@ -219,8 +228,10 @@ TEST_F(ConnectionStepFaults, AtEveryRequestOfAWindowCommandItsOutcomeIsWhatTheLo
                     rig.Logger.Faults = TSimFaults{};
                     if (n == 0) {
                         requests = rig.Logger.Counters.Requests - before;
+                        // Sync Clock sets the clock in one request; the read
+                        // back that follows is a command of its own.
                         if (command.Tag == 141)
-                            requests = std::max(requests, 1);
+                            requests = 1;
                     }
                     QStringList boxes = FPrompter.Messages();
                     if (command.Tag == 135 && !boxes.isEmpty())
@@ -244,7 +255,7 @@ TEST_F(ConnectionStepFaults, AtEveryRequestOfAWindowCommandItsOutcomeIsWhatTheLo
                         break;
                     case TFault::FallsSilent:
                         EXPECT_EQ(end.Outcome, TCommandOutcome::Silent) << OutcomeName(end.Outcome) << qPrintable(told);
-                        EXPECT_TRUE(told.contains(QLatin1String("not responding"))) << qPrintable(told);
+                        EXPECT_TRUE(told.startsWith(OutcomeMessageClosing(end))) << qPrintable(told);
                         break;
                     case TFault::Drops:
                         EXPECT_TRUE(end.Outcome == TCommandOutcome::Cut || end.Outcome == TCommandOutcome::Silent)
@@ -253,14 +264,18 @@ TEST_F(ConnectionStepFaults, AtEveryRequestOfAWindowCommandItsOutcomeIsWhatTheLo
                         break;
                     }
                     EXPECT_FALSE(told.contains(QLatin1String("successful"))) << qPrintable(told);
-                    if (command.Tag != 132) {
+                    // (A manual unload and Unload All name their range in the
+                    // profile's pointers before they ask the logger.)
+                    if (command.Tag != 132 && command.Tag != 134) {
                         EXPECT_EQ(window.LoggerProfile->SOD, sod);
                         EXPECT_EQ(window.LoggerProfile->EOD, eod);
                     }
-                    if (command.Tag == 135)
+                    if (command.Tag == 135) {
                         EXPECT_EQ(rig.Device.LogClears, 0);
-                    if (!Connected())
+                    }
+                    if (!Connected()) {
                         EXPECT_TRUE(Pressable(111) || Pressable(113));
+                    }
                     FWindow.reset();
                 }
             }

@@ -155,6 +155,33 @@ TEST_F(K8ConsoleTest, CommandsLongerThanTheBlockAreNeverSent)
     EXPECT_TRUE(Rig.Comms.Connected());
 }
 
+// A command with a letter the logger cannot hold is refused before
+// anything goes out, in one box that names the letter; the link stays, so
+// the command can be mended and sent.
+TEST_F(K8ConsoleTest, ACommandWithALetterTheLoggerCannotHoldIsRefusedAndTheLinkStays)
+{
+    TfrK8Commands frame(nullptr, 1);
+    Attach(frame);
+    frame.Initialise();
+    Rig.Sim.Device.Writes.clear();
+    Rig.Prompter.Clear();
+    frame.edtCommand->setText(QStringLiteral("0R0") + QChar(0x2713));
+    frame.btnSend2Click();
+    frame.tmrMainTimer();
+    EXPECT_TRUE(CommandBlocks().empty());
+    EXPECT_TRUE(Rig.Comms.Connected()) << "the program's own refusal keeps the link";
+    const QStringList told = Rig.Prompter.Messages();
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join(QLatin1Char('|')));
+    EXPECT_TRUE(told.front().contains(QChar(0x2713))) << qPrintable(told.front());
+
+    // Mended, it goes out on the same link.
+    frame.edtCommand->setText(QStringLiteral("0R0!"));
+    frame.btnSend2Click();
+    frame.tmrMainTimer();
+    ASSERT_EQ(CommandBlocks().size(), 1u);
+    EXPECT_EQ(CommandBlocks()[0].mid(1, 4), QByteArray("0R0!"));
+}
+
 TEST_F(K8ConsoleTest, ListsOnlyTheEntriesOfItsMode)
 {
     LoadMessages(MessageEntryBytes(100, 4, 1, 7, "sdi one") + MessageEntryBytes(101, 6, 2, 7, "module one")

@@ -9,6 +9,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "ToolsTexts.h"
+#include "Windows1252.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -293,7 +294,9 @@ void TfrK8Commands::SendConsoleCommand(const QString& text)
         return;
     const std::optional<TResultCode> r = FConsole->SendCommand(text);
     if (r == TResultCode::BadArgument) {
-        Prompts().ShowError(FormatText(Tr(Toolsstr::ConsoleCommandTooLong), {QString::number(kConsoleCommandMax)}));
+        // A letter the logger cannot hold was named in a box of its own.
+        if (EncodeWindows1252(text).Whole())
+            Prompts().ShowError(FormatText(Tr(Toolsstr::ConsoleCommandTooLong), {QString::number(kConsoleCommandMax)}));
         return;
     }
     // The grid shows what went out, so that an answer, or none, has

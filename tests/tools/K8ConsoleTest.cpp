@@ -431,6 +431,27 @@ TEST_F(K8ConsoleTest, AFailedReadStopsPollingForGood)
     EXPECT_TRUE(frame.btnSend->isEnabled());
 }
 
+// A read of the messages the logger refuses is its answer: polling stops,
+// the link stays, and the status line names the refusal.
+TEST_F(K8ConsoleTest, ARefusedReadStopsPollingAndKeepsTheLink)
+{
+    TfrK8Commands frame(nullptr, 2);
+    Attach(frame);
+    QStringList shown;
+    frame.OnStatus = [&shown](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+    frame.Initialise();
+    ASSERT_TRUE(frame.Polling());
+    Rig.Sim.Logger.Faults.LoseCountFrom = Rig.Sim.Logger.Counters.Requests;
+    Rig.Sim.Logger.Faults.NakRequest = 1;
+    frame.tmrMainTimer();
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Refused, 1);
+    EXPECT_FALSE(frame.Polling());
+    EXPECT_TRUE(Rig.Comms.Connected());
+    EXPECT_TRUE(frame.btnSend->isEnabled());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains(QLatin1String("refused the request (NAK 4)"))) << qPrintable(shown.last());
+}
+
 } // namespace
 
 // The grid's times follow the regional time form, like every shown time.

@@ -8,6 +8,7 @@
 #include "TConfigFileStore.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "DiagnosticsMonitor.h"
 #include "ToolsTexts.h"
 #include "Windows1252.h"
 
@@ -241,6 +242,10 @@ void TfrK8Commands::tmrMainTimer()
     // run, and the buttons would stay disabled for good.
     FPendingAction = kNone;
     SetButtonsEnabled(true);
+    if (!polled) {
+        if (const QString refusal = MessageReadRefusal(LoggerComms); !refusal.isEmpty())
+            Status(refusal, true);
+    }
     if (polled && LoggerComms && LoggerComms->Connected())
         tmrMain->start();
 }

@@ -94,6 +94,7 @@ TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)
         FPrompter.ShowError(QStringLiteral("The logger cannot hold %1 in the security string. It keeps its texts "
                                            "in the Windows-1252 character set; please use other letters.")
                                 .arg(QuotedLetters(encoded.Missing)));
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
     QByteArray field = std::move(encoded.Bytes);
@@ -263,6 +264,7 @@ TResultCode TLoggerCommunication::SendSdi12Command(quint16 mode, const QString& 
         FPrompter.ShowError(QStringLiteral("The logger cannot hold %1 in an SDI-12 command. It keeps its texts "
                                            "in the Windows-1252 character set; please use other letters.")
                                 .arg(QuotedLetters(encoded.Missing)));
+        RefuseCommand(true);
         return TResultCode::BadArgument;
     }
     const QByteArray command = encoded.Bytes;

@@ -217,7 +217,9 @@ bool TProfileSession::TellLostLink(bool promptApplies, bool commandRunning)
     // A cut the running command told in a box of its own (an editor's "send
     // the configuration again?" answered No) is not asked about again.
     const bool toldByCommand = LostToldAt >= 0 && ToldCount != LostToldAt;
-    if (promptApplies && !commandRunning && !ClosedAndTold && !toldByCommand)
+    // Nor is a loss already told (a connection that failed on its way up,
+    // or never came up, said so in its own box): one cut, one box.
+    if (promptApplies && !commandRunning && !ClosedAndTold && !toldByCommand && !LinkLossTold)
         return true;
     // Nothing is asked, so nothing is pending: a stale flag would make the
     // next Quick Connect reconnect without its dialog.

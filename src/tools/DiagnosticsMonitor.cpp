@@ -1,7 +1,11 @@
 #include "DiagnosticsMonitor.h"
 
 #include "Clock.h"
+#include "RequestFailureText.h"
 #include "TLoggerCommunication.h"
+#include "TPmPelmoraProtocol.h"
+#include "Texts.h"
+#include "texts/Miscellaneousstrings.h"
 #include "Windows1252.h"
 
 #include <QDir>
@@ -48,6 +52,18 @@ QString GridNamePart(TDiagnosticsGrid grid)
     return QString::fromLatin1(kNames[static_cast<size_t>(grid)]);
 }
 
+bool MessageReadRefused(const TLoggerCommunication* comms)
+{
+    return comms && comms->Connected() && comms->Protocol() && comms->Protocol()->Status() == commsstatus::Refused;
+}
+
+QString MessageReadRefusal(const TLoggerCommunication* comms)
+{
+    return MessageReadRefused(comms)
+               ? RequestFailureText(comms->Protocol(), true, Tr(Miscellaneousstrings::MessageBufferRead))
+               : QString();
+}
+
 bool PollMessageBuffer(TLoggerCommunication* comms, int timeOption, const QTimeZone& zone,
                        const std::function<void(const TMessageEntry&)>& onEntry)
 {
@@ -56,7 +72,9 @@ bool PollMessageBuffer(TLoggerCommunication* comms, int timeOption, const QTimeZ
     std::array<quint8, kMessageBlockSize> block{};
     const TResultCode read = comms->ReadMessageBuffer(block.data());
     if (read != TResultCode::Done || !comms->Connected()) {
-        comms->Disconnect();
+        // A refusal is the logger's answer: the link stays.
+        if (!MessageReadRefused(comms))
+            comms->Disconnect();
         return false;
     }
     DecodeMessageBlock(QByteArrayView(block.data(), block.size()), timeOption, zone, onEntry);

@@ -82,10 +82,16 @@ private:
     QString FCaptureError;
 };
 
+// Whether the last read of the message buffer was refused by the logger
+// (the link then stays), and what the status line says of it (empty when
+// it was not refused).
+[[nodiscard]] bool MessageReadRefused(const TLoggerCommunication* comms);
+[[nodiscard]] QString MessageReadRefusal(const TLoggerCommunication* comms);
+
 // Reads the 480-byte message buffer and hands its entries to onEntry in
 // block order, with the device marked busy for the read. False without a
 // connection, or when the read failed or the link went (the link is then
-// dropped and no entry is handed on).
+// dropped, unless the logger refused the read, and no entry is handed on).
 bool PollMessageBuffer(TLoggerCommunication* comms, int timeOption, const QTimeZone& zone,
                        const std::function<void(const TMessageEntry&)>& onEntry);
 

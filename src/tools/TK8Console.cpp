@@ -106,7 +106,11 @@ std::optional<TResultCode> TK8Console::SendCommand(const QString& text)
     if (ToWindows1252(text).size() > kConsoleCommandMax)
         return TResultCode::BadArgument;
     const TResultCode r = FComms->SendSdi12Command(quint16(FMode), text);
-    if (r != TResultCode::Done)
+    // A command refused before anything went out (a letter the logger
+    // cannot hold, told in the device object's own box) leaves the link as
+    // it is, for the command to be mended; a failure of the logger or the
+    // link closes it.
+    if (r != TResultCode::Done && r != TResultCode::BadArgument)
         FComms->Disconnect();
     return r;
 }

@@ -70,6 +70,12 @@ const TCase kCases[] = {
          r.Sim.Device.PointerWords = std::array<quint16, 4>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
      },
      Unload, TCommandOutcome::Refused, false, true},
+    {"a security string with a letter the logger cannot hold, refused by the command", [](TDeviceRig&) {},
+     [](TDeviceRig& r) { (void)r.Comms.UpdateSecurityString(QStringLiteral("Gate") + QChar(0x2713)); },
+     TCommandOutcome::Refused, false, true},
+    {"an SDI-12 command with a letter the logger cannot hold, refused by the command", [](TDeviceRig&) {},
+     [](TDeviceRig& r) { (void)r.Comms.SendSdi12Command(1, QStringLiteral("0R0") + QChar(0x2713)); },
+     TCommandOutcome::Refused, false, true},
     {"the first failure of a command of several calls decides",
      [](TDeviceRig& r) { r.Sim.Logger.Faults.NakFunction = PmWire::kFuncRegisters; },
      [](TDeviceRig& r) {

@@ -675,6 +675,44 @@ TEST_P(EditorsKeepTheLogger, DiscardLoadAndResetStayOnThePageAndTabTheUserWasOn)
     ExpectActionsKeepThePageOnShow(model);
 }
 
+// A logger may hold a security string of all 12 bytes, which the box then
+// shows whole. A new string that long (or longer than the logger can hold
+// with its end) is refused on the page, naming the field, before anything
+// is written: the logger keeps its address and string, and the link stays.
+TEST(EditorsKeepTheLoggerSecurity, AStringTooLongForTheLoggerIsRefusedBeforeAnythingIsWritten)
+{
+    const QByteArray held = QByteArrayLiteral("Gatekeeper12"); // 12 bytes, no end
+    for (const TModelRow& model : Models()) {
+        if (model.Type == 16 || model.RegisterBytes == 0)
+            continue; // the Brellow GT keeps no security string
+        SCOPED_TRACE(model.Name);
+        TDeviceRig rig(model.Type, TSimTransport::TcpClient);
+        PutIntoLogger(model, rig, model.Reference);
+        ASSERT_TRUE(rig.ConnectAs(model.Type));
+        GiveProfile(model, rig, model.Reference);
+        rig.Profile.CalibrationBlock.replace(212, 12, held);
+        const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig, QLocale::c());
+        TfrFixedEditor& frame = *editor;
+        frame.show();
+        ASSERT_EQ(frame.findChild<QLineEdit*>(QStringLiteral("edtSecurityString"))->text(), QString::fromLatin1(held));
+        // A new address, and another string as long as the one held.
+        auto* address = frame.findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+        ASSERT_NE(address, nullptr);
+        address->setValue(TDeviceRig::kAddress + 1);
+        TypeInto(frame, "edtSecurityString", QStringLiteral("Watchkeeper9"));
+        rig.Prompter.Clear();
+        rig.Sim.Device.Writes.clear();
+        (void)RunEditorAction(frame, kActionSendConfig);
+        EXPECT_TRUE(rig.Sim.Device.Writes.empty()) << "nothing is written: " << rig.Sim.Device.Writes.size();
+        EXPECT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress);
+        EXPECT_EQ(rig.Profile.CalibrationBlock.mid(212, 12), held);
+        EXPECT_TRUE(rig.Comms.Connected()) << "the program's own refusal keeps the link";
+        const QString told = rig.Prompter.Messages().join(QLatin1Char('|'));
+        EXPECT_TRUE(told.contains(QLatin1String("Security String"), Qt::CaseInsensitive)) << qPrintable(told);
+        frame.Clear();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorsKeepTheLogger, testing::Range(0, 9),
                          [](const testing::TestParamInfo<int>& info) {
                              std::string name = Models()[size_t(info.param)].Name;

@@ -588,10 +588,13 @@ TEST_F(TfrmMainTest, LostPromptIsClearedWhenNothingIsAsked)
         window->SetProfile(Profile(c.LoggerType));
         window->ProfileOpen = true;
         window->SetDeviceOps(&comms);
+        // The K8 family's link was up and its loss is not told yet (the
+        // prompt is that telling); the K6's loss was told already.
+        window->Session().LinkLossTold = c.Prompts == 0;
         FPrompter.Clear();
         FPrompter.QueueResult(c.Answer);
         window->UpdateStatus();
-        EXPECT_EQ(static_cast<int>(FPrompter.Calls().size()), c.Prompts);
+        ASSERT_EQ(static_cast<int>(FPrompter.Calls().size()), c.Prompts);
         if (c.Prompts > 0) {
             // The button that reconnects says so.
             EXPECT_EQ(FPrompter.Calls().front().Captions, QStringList{QStringLiteral("Reconnect")});

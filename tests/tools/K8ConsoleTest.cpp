@@ -155,6 +155,33 @@ TEST_F(K8ConsoleTest, CommandsLongerThanTheBlockAreNeverSent)
     EXPECT_TRUE(Rig.Comms.Connected());
 }
 
+// A command with a letter the logger cannot hold is refused before
+// anything goes out, in one box that names the letter; the link stays, so
+// the command can be mended and sent.
+TEST_F(K8ConsoleTest, ACommandWithALetterTheLoggerCannotHoldIsRefusedAndTheLinkStays)
+{
+    TfrK8Commands frame(nullptr, 1);
+    Attach(frame);
+    frame.Initialise();
+    Rig.Sim.Device.Writes.clear();
+    Rig.Prompter.Clear();
+    frame.edtCommand->setText(QStringLiteral("0R0") + QChar(0x2713));
+    frame.btnSend2Click();
+    frame.tmrMainTimer();
+    EXPECT_TRUE(CommandBlocks().empty());
+    EXPECT_TRUE(Rig.Comms.Connected()) << "the program's own refusal keeps the link";
+    const QStringList told = Rig.Prompter.Messages();
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join(QLatin1Char('|')));
+    EXPECT_TRUE(told.front().contains(QChar(0x2713))) << qPrintable(told.front());
+
+    // Mended, it goes out on the same link.
+    frame.edtCommand->setText(QStringLiteral("0R0!"));
+    frame.btnSend2Click();
+    frame.tmrMainTimer();
+    ASSERT_EQ(CommandBlocks().size(), 1u);
+    EXPECT_EQ(CommandBlocks()[0].mid(1, 4), QByteArray("0R0!"));
+}
+
 TEST_F(K8ConsoleTest, ListsOnlyTheEntriesOfItsMode)
 {
     LoadMessages(MessageEntryBytes(100, 4, 1, 7, "sdi one") + MessageEntryBytes(101, 6, 2, 7, "module one")
@@ -402,6 +429,27 @@ TEST_F(K8ConsoleTest, AFailedReadStopsPollingForGood)
     EXPECT_FALSE(frame.Polling());
     EXPECT_FALSE(Rig.Comms.Connected());
     EXPECT_TRUE(frame.btnSend->isEnabled());
+}
+
+// A read of the messages the logger refuses is its answer: polling stops,
+// the link stays, and the status line names the refusal.
+TEST_F(K8ConsoleTest, ARefusedReadStopsPollingAndKeepsTheLink)
+{
+    TfrK8Commands frame(nullptr, 2);
+    Attach(frame);
+    QStringList shown;
+    frame.OnStatus = [&shown](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+    frame.Initialise();
+    ASSERT_TRUE(frame.Polling());
+    Rig.Sim.Logger.Faults.LoseCountFrom = Rig.Sim.Logger.Counters.Requests;
+    Rig.Sim.Logger.Faults.NakRequest = 1;
+    frame.tmrMainTimer();
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Refused, 1);
+    EXPECT_FALSE(frame.Polling());
+    EXPECT_TRUE(Rig.Comms.Connected());
+    EXPECT_TRUE(frame.btnSend->isEnabled());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains(QLatin1String("refused the request (NAK 4)"))) << qPrintable(shown.last());
 }
 
 } // namespace

@@ -81,6 +81,27 @@ TEST_F(TfrSDI12ConfigTest, FailedReadAtATickDisconnectsAndStops)
     EXPECT_FALSE(view.Busy);
 }
 
+// A read the logger refuses is its answer: the link stays, the refresh
+// stops, and the status line names the refusal.
+TEST_F(TfrSDI12ConfigTest, RefusedReadAtATickKeepsTheLinkAndStops)
+{
+    TfrSDI12Config view(nullptr);
+    Open(view);
+    ASSERT_TRUE(view.Refreshing());
+    QStringList shown;
+    view.OnStatus = [&shown](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+    FRig.Sim.Logger.Faults.LoseCountFrom = FRig.Sim.Logger.Counters.Requests;
+    FRig.Sim.Logger.Faults.NakRequest = 1;
+    view.tmrFiveSecTimer();
+    EXPECT_EQ(FRig.Sim.Logger.Counters.Refused, 1);
+    EXPECT_TRUE(FRig.Comms.Connected());
+    EXPECT_FALSE(view.Refreshing());
+    EXPECT_EQ(Grid(view)->rowCount(), 1);
+    EXPECT_FALSE(FRig.Comms.CommandActive());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains(QLatin1String("refused the request (NAK 4)"))) << qPrintable(shown.last());
+}
+
 TEST_F(TfrSDI12ConfigTest, SlowConnectionReadsOnceAndDoesNotRefresh)
 {
     TfrSDI12Config view(nullptr);

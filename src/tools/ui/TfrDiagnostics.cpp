@@ -1,6 +1,7 @@
 #include "TfrDiagnostics.h"
 
 #include "Clock.h"
+#include "DiagnosticsMonitor.h"
 #include "Globals.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
@@ -270,8 +271,11 @@ void TfrDiagnostics::tmrFiveSecTimer()
     }
     // The tabs follow the boxes whether or not the change reached the logger.
     ShowTypeTabs();
-    if (!goOn)
+    if (!goOn) {
+        if (const QString refusal = MessageReadRefusal(LoggerComms); !refusal.isEmpty())
+            Status(refusal, true);
         return;
+    }
     SetSelectionEnabled(true);
     tmrFiveSec->start();
 }

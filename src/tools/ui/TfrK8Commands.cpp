@@ -8,7 +8,9 @@
 #include "TConfigFileStore.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "DiagnosticsMonitor.h"
 #include "ToolsTexts.h"
+#include "Windows1252.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -240,6 +242,10 @@ void TfrK8Commands::tmrMainTimer()
     // run, and the buttons would stay disabled for good.
     FPendingAction = kNone;
     SetButtonsEnabled(true);
+    if (!polled) {
+        if (const QString refusal = MessageReadRefusal(LoggerComms); !refusal.isEmpty())
+            Status(refusal, true);
+    }
     if (polled && LoggerComms && LoggerComms->Connected())
         tmrMain->start();
 }
@@ -293,7 +299,9 @@ void TfrK8Commands::SendConsoleCommand(const QString& text)
         return;
     const std::optional<TResultCode> r = FConsole->SendCommand(text);
     if (r == TResultCode::BadArgument) {
-        Prompts().ShowError(FormatText(Tr(Toolsstr::ConsoleCommandTooLong), {QString::number(kConsoleCommandMax)}));
+        // A letter the logger cannot hold was named in a box of its own.
+        if (EncodeWindows1252(text).Whole())
+            Prompts().ShowError(FormatText(Tr(Toolsstr::ConsoleCommandTooLong), {QString::number(kConsoleCommandMax)}));
         return;
     }
     // The grid shows what went out, so that an answer, or none, has

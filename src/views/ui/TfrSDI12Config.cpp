@@ -1,8 +1,12 @@
 #include "TfrSDI12Config.h"
 
+#include "RequestFailureText.h"
 #include "Sdi12Devices.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
+#include "Texts.h"
+#include "texts/Miscellaneousstrings.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -117,6 +121,13 @@ void TfrSDI12Config::tmrFiveSecTimer()
         Busy = true;
         ok = UpdateDeviceGrid(false);
         Busy = false;
+        // A refusal is the logger's answer: the link stays, only the
+        // refresh stops, and the status line says why.
+        if (!ok && LoggerComms && LoggerComms->Connected() && LoggerComms->Protocol()
+            && LoggerComms->Protocol()->Status() == commsstatus::Refused) {
+            Status(RequestFailureText(LoggerComms->Protocol(), true, Tr(Miscellaneousstrings::Sdi12Refresh)), true);
+            return;
+        }
         if (!ok && LoggerComms)
             LoggerComms->Disconnect();
     }

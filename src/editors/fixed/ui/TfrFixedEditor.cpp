@@ -2,6 +2,7 @@
 #include "ScrollingPages.h"
 
 #include "FieldMessages.h"
+#include "FormatText.h"
 #include "BrellowRules.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
@@ -20,6 +21,7 @@
 #include "TfrmScaleWizard.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "texts/Loggercommunicationstrings.h"
 #include "Windows1252.h"
 
 #include <QAbstractSpinBox>
@@ -595,6 +597,15 @@ bool TfrFixedEditor::ValidateGeneral()
         if (!security.Whole()) {
             ShowErrorAt(edtSecurityString,
                         NotInCodePageText(FPages->FieldTitle(edtSecurityString), security.Missing));
+            return false;
+        }
+        // The logger keeps the string in 12 bytes with its end: the box may
+        // show a longer one the logger holds, but a new one that long could
+        // only be refused once the send had begun to change the logger.
+        constexpr int kSecurityStringMax = 11;
+        if (security.Bytes.size() > kSecurityStringMax) {
+            ShowErrorAt(edtSecurityString,
+                        FormatText(Tr(Loggercommunicationstrings::SecurityStringTooLong), {QString::number(kSecurityStringMax)}));
             return false;
         }
     }

@@ -45,10 +45,29 @@ TStartProfile DecideStartProfile(bool autoLoadProfile, const QStringList& recent
     return {TStartProfile::TKind::Recent, recent.first()};
 }
 
+namespace {
+
+// A message of several lines (a failure and the closed connection, a question
+// with its caution) as one line: its lines, without the empty ones, joined by
+// " | ". Every line of the log then begins with its date and run.
+QString OneLine(const QString& text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+    if (!text.contains(breaks))
+        return text;
+    QStringList parts;
+    for (const QString& part : text.split(breaks, Qt::SkipEmptyParts))
+        if (const QString trimmed = part.trimmed(); !trimmed.isEmpty())
+            parts << trimmed;
+    return parts.join(QLatin1String(" | "));
+}
+
+} // namespace
+
 QString CommandLineLogLine(const QDateTime& now, const QString& parameter, const QString& text)
 {
-    return now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QLatin1String(", ") + parameter +
-           QLatin1String(": ") + text;
+    return now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QLatin1String(", ") + OneLine(parameter) +
+           QLatin1String(": ") + OneLine(text);
 }
 
 bool IsPlainFileName(const QString& name)

@@ -26,7 +26,8 @@ struct TStartProfile {
 [[nodiscard]] TStartProfile DecideStartProfile(bool autoLoadProfile, const QStringList& recent,
                                                const QStringList& arguments);
 
-// One line of the connection log: "dd/mm/yyyy hh:nn:ss, <parameter>: <text>".
+// One line of the connection log: "dd/mm/yyyy hh:nn:ss, <parameter>: <text>";
+// the lines of a text of several are joined by " | " (none is left empty).
 [[nodiscard]] QString CommandLineLogLine(const QDateTime& now, const QString& parameter, const QString& text);
 
 // The connection log of an unattended run: the profile's serial number in the

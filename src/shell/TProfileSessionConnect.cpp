@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -193,6 +194,9 @@ TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
     if (!Profile)
         return TConnectEnd::NotLinked;
     BeginConnecting();
+    // Also when an exception passes: a session left connecting would keep
+    // every action but Abort greyed.
+    const auto endConnecting = qScopeGuard([this] { EndConnecting(); });
     // A Wi-Fi profile is reached where the connection dialog would send it.
     if (AddressWiFiConnection(Profile->Connection, Globals().WiFiIPAddress) && Comms && Comms->Profile() == Profile.get()
         && !Comms->Connected())
@@ -218,9 +222,7 @@ TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
         Comms->InitialiseInterface(*Profile);
         WireComms();
     };
-    const TConnectEnd end = ConnectSteps(scan, steps);
-    EndConnecting();
-    return end;
+    return ConnectSteps(scan, steps);
 }
 
 bool TProfileSession::OpenLink(bool scan, QString& msg, const TLinkSteps& steps)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "Clock.h"
@@ -454,6 +455,27 @@ TEST_F(SessionWithoutTheWindowTest, WithoutAPrompterADestructiveQuestionIsDeclin
     EXPECT_EQ(FRig->Device.LogClears, 0);
     EXPECT_EQ(FRig->Device.Records.size(), size_t(kSamples));
     EXPECT_TRUE(session.Disconnect());
+}
+
+// An exception out of a connection (here from what shows its first step)
+// passes on to the caller, and the session is not left connecting: with
+// every action but Abort greyed, nothing would end it.
+TEST_F(SessionWithoutTheWindowTest, AConnectionLeftByAnExceptionLeavesAWayOut)
+{
+    FPrompter.Clear();
+    ASSERT_TRUE(FSession.OpenProfile(QStringLiteral("Weir 3"), QString()));
+    FSession.Status = [](const QString& text) {
+        if (!text.isEmpty())
+            throw std::out_of_range("List index out of bounds (1)");
+    };
+    EXPECT_THROW((void)FSession.Connect(false), std::out_of_range);
+    FSession.Status = nullptr;
+
+    EXPECT_NE(FSession.State(), TSessionState::Connecting);
+    EXPECT_EQ(DecideSessionAction(113, FSession.ShellState()), TActionOutcome::Enable) << "Quick Connect";
+    EXPECT_EQ(FSession.Connect(false), TProfileSession::TConnectEnd::Connected)
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(FSession.State(), TSessionState::ConnectedWithConfig);
 }
 
 // Quick Connect brings its dialog back only when the link could not be

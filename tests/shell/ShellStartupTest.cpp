@@ -53,6 +53,10 @@ TEST(ShellStartup, CommandLineLogLineAndPath)
     const QDateTime at(QDate(2026, 3, 7), QTime(9, 5, 4));
     EXPECT_EQ(CommandLineLogLine(at, QStringLiteral("Weir 3"), QStringLiteral("Unload successful")),
               QStringLiteral("07/03/2026 09:05:04, Weir 3: Unload successful"));
+    // A message of several lines stays one line of the log.
+    EXPECT_EQ(CommandLineLogLine(at, QStringLiteral("Weir 3"),
+                                 QStringLiteral("Unload failed: No reply\r\nThe connection was closed.\n\nSure?\n")),
+              QStringLiteral("07/03/2026 09:05:04, Weir 3: Unload failed: No reply | The connection was closed. | Sure?"));
 
     struct TCase {
         const char* Serial;

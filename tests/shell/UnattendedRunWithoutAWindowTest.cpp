@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTimeZone>
@@ -39,9 +40,10 @@ protected:
     void SetUp() override { Prepare(); }
     void TearDown() override { Globals() = TGlobalSettings{}; }
 
-    // A simulated logger holding kSamples samples, and a data folder of its
-    // own with the stored profile "Weir 3" on the logger's port.
-    void Prepare()
+    // A simulated logger (of the model given) holding kSamples samples, and
+    // a data folder of its own with the stored profile "Weir 3" on the
+    // logger's port.
+    void Prepare(int model = 13)
     {
         FRig.reset();
         Globals() = TGlobalSettings{};
@@ -54,7 +56,7 @@ protected:
         Globals().TempFolder = FBase + QStringLiteral("Temp/");
         Globals().AutoConnect = true;
         Globals().AutoUnload = true;
-        FRig = std::make_unique<TSimRig>(FClock, 13, 1);
+        FRig = std::make_unique<TSimRig>(FClock, model, 1);
         for (int i = 0; i < kSamples; ++i) {
             TLoggedRecord record;
             record.DataId = 1;
@@ -135,13 +137,23 @@ protected:
 // the exit code, the log and the logger's own log say the same thing.
 TEST_F(UnattendedRunWithoutAWindowTest, ExitCodeAndLogFollowWhatTheLoggerDid)
 {
-    enum class TAnswer { Takes, RefusesTheUnload, Silent, NotAsked };
+    // The requests a clean run makes before its first unload request: a
+    // logger that stops there stops as the unload begins.
+    ASSERT_EQ(Run(), 0);
+    int beforeUnload = 0;
+    while (beforeUnload < int(FRig->Logger.RequestLog.size())
+           && FRig->Logger.RequestLog[size_t(beforeUnload)].Function != PmWire::kFuncUnload)
+        ++beforeUnload;
+    ASSERT_LT(beforeUnload, int(FRig->Logger.RequestLog.size()));
+
+    enum class TAnswer { Takes, RefusesTheUnload, Silent, StopsAtTheUnload, NotAsked, FormerModel };
     const struct {
         const char* Name;
         std::function<void(TSimRig&)> Arrange;
         TAnswer Answer;
         int ExitCode;
         const char* Logged; // a line that must be in the log
+        int Model = 13;
     } cases[] = {
         {"the logger takes every request", {}, TAnswer::Takes, 0, "Weir 3: Unload successful (40 samples unloaded)"},
         {"the logger refuses the unload",
@@ -153,10 +165,18 @@ TEST_F(UnattendedRunWithoutAWindowTest, ExitCodeAndLogFollowWhatTheLoggerDid)
          TAnswer::NotAsked, 0, nullptr},
         {"automatic unload is off", [](TSimRig&) { Globals().AutoUnload = false; },
          TAnswer::Takes, 0, nullptr},
+        {"the logger falls silent as the unload begins",
+         [beforeUnload](TSimRig& rig) { rig.Logger.Faults.AnswerLimit = beforeUnload; },
+         TAnswer::StopsAtTheUnload, 1, "Weir 3: Unload failed"},
+        {"the link is cut as the unload begins",
+         [beforeUnload](TSimRig& rig) { rig.Logger.Faults.DropAfter = beforeUnload; },
+         TAnswer::StopsAtTheUnload, 1, "Weir 3: Unload failed"},
+        {"a former Tamrix K9, whose conversion would erase its data", {}, TAnswer::FormerModel, 1,
+         "Weir 3: Answered No", 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_NO_FATAL_FAILURE(Prepare());
+        ASSERT_NO_FATAL_FAILURE(Prepare(c.Model));
         if (c.Arrange)
             c.Arrange(*FRig);
         const int endBefore = StoredEnd();
@@ -169,9 +189,11 @@ TEST_F(UnattendedRunWithoutAWindowTest, ExitCodeAndLogFollowWhatTheLoggerDid)
             EXPECT_TRUE(log.contains(QString::fromLatin1(c.Logged))) << qPrintable(log);
         const bool unloaded = log.contains(QStringLiteral("Unload successful"));
         EXPECT_EQ(unloaded, c.ExitCode == 0 && Globals().AutoUnload && Globals().AutoConnect) << qPrintable(log);
-        // Every line is one of the run's: date, time, the name it was given.
+        // Every line is one of the run's: date, time, the name it was given
+        // (a message of several lines is still one line of the log).
+        static const QRegularExpression dated(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d, Weir 3: \\S"));
         for (const QString& line : lines)
-            EXPECT_TRUE(line.contains(QStringLiteral(", Weir 3: "))) << qPrintable(line);
+            EXPECT_TRUE(dated.match(line).hasMatch()) << qPrintable(line);
 
         // The logger's own log.
         switch (c.Answer) {
@@ -189,8 +211,17 @@ TEST_F(UnattendedRunWithoutAWindowTest, ExitCodeAndLogFollowWhatTheLoggerDid)
             EXPECT_GT(FRig->Logger.Counters.Requests, 0);
             EXPECT_EQ(FRig->Logger.Counters.Replies, 0);
             break;
+        case TAnswer::StopsAtTheUnload:
+            EXPECT_GT(Requests(PmWire::kFuncUnload), 0);
+            EXPECT_EQ(StoredEnd(), endBefore) << "the pointers stay";
+            break;
         case TAnswer::NotAsked:
             EXPECT_TRUE(FRig->Logger.RequestLog.empty());
+            break;
+        case TAnswer::FormerModel:
+            EXPECT_EQ(Requests(PmWire::kFuncUnload), 0);
+            EXPECT_EQ(FRig->Device.ClearCount, 0);
+            EXPECT_EQ(FRig->Device.LoggerType, 9) << "not converted";
             break;
         }
         EXPECT_EQ(FRig->Device.Records.size(), size_t(kSamples)) << "an unattended run erases nothing";

@@ -28,6 +28,9 @@ TUnattendedRun::TUnattendedRun(TProfileSession& session, const QString& profileN
 
 TUnattendedRun::~TUnattendedRun()
 {
+    // The session outlives the run: its questions no longer go to this
+    // run's log (a window showing the run points them at itself again).
+    FSession.SetPrompter({});
     if (Show.Gone)
         Show.Gone();
 }

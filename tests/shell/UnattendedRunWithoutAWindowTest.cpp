@@ -16,6 +16,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "PmWire.h"
+#include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TProfileLock.h"
@@ -87,11 +88,18 @@ protected:
         session.Clock = &FClock;
         session.Zone = QTimeZone::utc();
         session.DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-        TUnattendedRun run(session, name);
-        const int code = run.Open() ? run.Run() : run.ExitCode();
-        EXPECT_EQ(code, run.ExitCode());
-        // The run leaves no link behind.
+        int code = 0;
+        {
+            TUnattendedRun run(session, name);
+            code = run.Open() ? run.Run() : run.ExitCode();
+            EXPECT_EQ(code, run.ExitCode());
+        }
+        // The run leaves no link behind, and the session it leaves tells
+        // nothing to the ended run's log.
         EXPECT_FALSE(session.Comms && session.Comms->Connected());
+        const int logged = LogLines().size();
+        session.Tell(QStringLiteral("after the run"), TDialogType::Error);
+        EXPECT_EQ(LogLines().size(), logged);
         QCoreApplication::processEvents();
         return code;
     }

@@ -5,12 +5,14 @@
 #include "ProgramStatus.h"
 #include "ProgrammingStrings.h"
 #include "Prompter.h"
+#include "FormatText.h"
 #include "TCommandOutcome.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "Texts.h"
 #include "UpdatePaths.h"
 #include "UpgradeFiles.h"
+#include "texts/Langs.h"
 #include "texts/Mainstrings.h"
 #include "texts/Programstrings.h"
 
@@ -367,16 +369,16 @@ TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)
 
 namespace {
 
-// A program command that failed is told in one box: its own text with the
-// cause its outcome names and the request that failed. Nothing when the
-// command told it in a box of its own, when the user cancelled, or when the
-// program closed the link (the close tells itself).
-void TellProgramCommandFailure(TLoggerCommunication& comms, TResultCode result, const TText& failedText,
+// A program command that failed is told in one box: the command by its
+// name with the cause its outcome names, and the request that failed.
+// Nothing when the command told it in a box of its own, when the user
+// cancelled, or when the program closed the link (the close tells itself).
+void TellProgramCommandFailure(TLoggerCommunication& comms, TResultCode result, const TText& command,
                                TPrompter& prompter)
 {
     if (result == TResultCode::Done || result == TResultCode::Busy)
         return;
-    TCommandEnd end = CommandEndOf(result, &comms, Tr(failedText));
+    TCommandEnd end = CommandEndOf(result, &comms, Tr(command));
     const TCommandEnd& noted = comms.CommandEnd();
     switch (noted.Outcome) {
     case TCommandOutcome::Refused:
@@ -396,9 +398,12 @@ void TellProgramCommandFailure(TLoggerCommunication& comms, TResultCode result, 
     end.Request = noted.Request;
     if (end.Told || end.Outcome == TCommandOutcome::ClosedByProgram)
         return;
-    const QString text = OutcomeMessageClosing(end);
-    if (!text.isEmpty())
-        prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+    QString text = OutcomeMessage(end);
+    if (text.isEmpty())
+        return;
+    if (!end.Request.isEmpty())
+        text += QStringLiteral("\r\n") + FormatText(Tr(Mainstrings::FailedRequest), {end.Request});
+    prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
 }
 
 } // namespace
@@ -415,24 +420,24 @@ TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPr
     switch (tag) {
     case 224:
         switch (AskClearDevice(type, prompter)) {
-        case TClearChoice::Everything: return after(comms.ClearDevice(), Programmingstrings::ClearDeviceFailed);
+        case TClearChoice::Everything: return after(comms.ClearDevice(), Langs::Main_actClearDevice);
         case TClearChoice::LogsOnly: {
             // The programs are untouched: the screen stays as it was, unless
             // the clear failed and the device's state is not known.
             const TResultCode r = comms.ClearLogs();
-            TellProgramCommandFailure(comms, r, Mainstrings::ClearLogsFailed, prompter);
+            TellProgramCommandFailure(comms, r, Langs::Main_actClearLogs, prompter);
             return r == TResultCode::Done ? TAfterProgramCommand::Unchanged : TAfterProgramCommand::Rebuild;
         }
         case TClearChoice::Cancelled: return TAfterProgramCommand::Unchanged;
         }
         return TAfterProgramCommand::Unchanged;
-    case 225: return after(comms.StartProgram(), Programmingstrings::StartProgramsFailed);
-    case 226: return after(comms.StopProgram(), Programmingstrings::StopProgramsFailed);
+    case 225: return after(comms.StartProgram(), Langs::Main_actStartPrograms);
+    case 226: return after(comms.StopProgram(), Langs::Main_actStopPrograms);
     case 227:
         if (prompter.AskDestructive(Tr(Programstrings::DeleteSoftwareConfirm), TDialogType::Information,
                                     TButton::YesNo) != TModalResult::Yes)
             return TAfterProgramCommand::Unchanged;
-        return after(comms.DeleteSoftwareBanks(), Programmingstrings::DeleteProgramsFailed);
+        return after(comms.DeleteSoftwareBanks(), Langs::Main_actDeleteProgram);
     default: return TAfterProgramCommand::Unchanged;
     }
 }

@@ -60,10 +60,4 @@ inline constexpr TText OpenATNeedsSerial{
 inline constexpr TText OpenATNotForMaxon{
     "Programmingstrings", "OpenATNotForMaxon",
     "The cellular module of this device is a Maxon module, which takes no OpenAT."};
-// A program command that failed, with its cause and the request that
-// failed below it.
-inline constexpr TText ClearDeviceFailed{"Programmingstrings", "ClearDeviceFailed", "Clear Device failed: %s"};
-inline constexpr TText StartProgramsFailed{"Programmingstrings", "StartProgramsFailed", "Start Programs failed: %s"};
-inline constexpr TText StopProgramsFailed{"Programmingstrings", "StopProgramsFailed", "Stop Programs failed: %s"};
-inline constexpr TText DeleteProgramsFailed{"Programmingstrings", "DeleteProgramsFailed", "Delete Programs failed: %s"};
 } // namespace Programmingstrings

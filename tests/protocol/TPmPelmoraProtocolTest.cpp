@@ -573,6 +573,7 @@ TEST_P(ProtocolFaults, ClearOfAK8IsAcknowledgedFromAddressOne)
     EXPECT_EQ(FProtocol->ClearDevice(kAddress, false, false), TResultCode::NoReply);
     // A K8 that refuses the clear has not cleared: its refusal comes from
     // the address asked, and is the reply, once.
+    FRig.Device.Address = kAddress;
     FRig.Logger.Faults.NakFunction = PmWire::kFuncClearDevice;
     const int requests = FRig.Logger.Counters.Requests;
     EXPECT_EQ(FProtocol->ClearDevice(kAddress, false, true), TResultCode::NoReply);

@@ -3,6 +3,7 @@
 #include "ConfigHelpers.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
 #include "SeriesCatalogue.h"
 #include "ValueFormat.h"
 
@@ -184,8 +185,13 @@ TOverviewTick RefreshOverview(TLoggerProfile& profile, TLoggerCommunication* com
         return tick;
     }
     const auto fail = [&](bool blankTime) {
-        comms->Disconnect();
-        tick.Outcome = TOverviewTick::TOutcome::Failed;
+        // A refusal is the logger's answer: it is there and the link is
+        // sound, so the link stays and only the refresh stops.
+        const bool refused = comms->Connected() && comms->Protocol() &&
+                             comms->Protocol()->Status() == commsstatus::Refused;
+        if (!refused)
+            comms->Disconnect();
+        tick.Outcome = refused ? TOverviewTick::TOutcome::Refused : TOverviewTick::TOutcome::Failed;
         tick.BlankValues = true;
         tick.BlankTime = blankTime;
         return tick;

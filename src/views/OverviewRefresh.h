@@ -59,6 +59,7 @@ struct TOverviewTick {
         NotConnected, // nothing read; the refresh stops
         Paused,       // the main window is busy or the link is slow: read nothing, tick again
         Failed,       // a read failed: the connection was closed and the refresh stops
+        Refused,      // the logger refused a read: the link stays, the refresh stops
     };
     TOutcome Outcome = TOutcome::NotConnected;
     bool BlankValues = false;   // empty the value labels (and the RSSI)
@@ -75,7 +76,8 @@ struct TOverviewTick {
                                                                 QChar decimalPoint);
 
 // One refresh tick: the clock, the live values and, for the Brellow GT
-// models, the signal quality, each read failure closing the connection.
+// models, the signal quality, each read failure closing the connection but
+// a refusal: the logger answered, so the link stays (Refused).
 // liveRefresh is false while the main window runs a device action. Values
 // are written with decimalPoint, the regional one.
 [[nodiscard]] TOverviewTick RefreshOverview(TLoggerProfile& profile, TLoggerCommunication* comms, bool liveRefresh,

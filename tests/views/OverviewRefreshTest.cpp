@@ -76,6 +76,37 @@ TEST(OverviewRefreshTest, FailedReadClosesTheConnectionAndStops)
     }
 }
 
+// A read the logger refuses is its answer: the link stays, and the refresh
+// stops with the values blanked.
+TEST(OverviewRefreshTest, RefusedReadKeepsTheLinkAndStops)
+{
+    struct TCase {
+        const char* Name;
+        int Refused; // the tick's request the logger refuses (1: the clock)
+        bool BlankTime;
+    };
+    const TCase cases[] = {
+        {"clock read refused", 1, false},
+        {"value read refused", 2, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(12, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.Connect());
+        rig.Profile.SetLoggerType(12);
+        rig.Profile.ChannelCount = 6;
+        rig.Sim.Logger.Faults.LoseCountFrom = rig.Sim.Logger.Counters.Requests;
+        rig.Sim.Logger.Faults.NakRequest = c.Refused;
+        const TOverviewTick tick = RefreshOverview(rig.Profile, &rig.Comms, true, {0, kUtc});
+        EXPECT_EQ(rig.Sim.Logger.Counters.Refused, 1);
+        EXPECT_EQ(tick.Outcome, TOverviewTick::TOutcome::Refused);
+        EXPECT_TRUE(tick.BlankValues);
+        EXPECT_EQ(tick.BlankTime, c.BlankTime);
+        EXPECT_TRUE(rig.Comms.Connected());
+        EXPECT_FALSE(rig.Comms.CommandActive());
+    }
+}
+
 TEST(OverviewRefreshTest, PausedOrSlowLinkReadsNothing)
 {
     TDeviceRig rig(10, TSimTransport::TcpClient);

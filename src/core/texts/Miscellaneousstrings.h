@@ -18,6 +18,9 @@ inline constexpr TText RS232OtherError{"Miscellaneousstrings", "RS232OtherError"
 inline constexpr TText ClearAllData{"Miscellaneousstrings", "ClearAllData", "This will clear all local data for this device from this computer. Are you sure you want to do this?"};
 inline constexpr TText ClearSomeData{"Miscellaneousstrings", "ClearSomeData", "This will clear all local data for this device between %s and %s from this computer. Are you sure you want to do this?"};
 inline constexpr TText ClearedData{"Miscellaneousstrings", "ClearedData", "The selected data was cleared in Vantelo 3.\r\n\r\n(This has made no changes to the device. Data on the device is cleared with the Clear Device button in the Program menu.)"};
+// The overview's reading of the logger's clock and current values, as a
+// failure names the step.
+inline constexpr TText OverviewRefresh{"Miscellaneousstrings", "OverviewRefresh", "Reading the logger's clock and current values"};
 inline constexpr TText SuspectClock{"Miscellaneousstrings", "SuspectClock", "The clock on your device is more than 1 hour different to this computer and may need synchronising."};
 inline constexpr TText NoLocalDataFolder{"Miscellaneousstrings", "NoLocalDataFolder", "Nothing was cleared: the serial number of this profile cannot be used as a local data folder name."};
 inline constexpr TText NoSerialNumberToClear{"Miscellaneousstrings", "NoSerialNumberToClear", "Nothing was cleared: this profile has no serial number yet. Local data is cleared by the device's serial number, which is known after the first connection."};
@@ -34,7 +37,7 @@ inline constexpr TText UnzipNoModule{"Miscellaneousstrings", "UnzipNoModule", "T
 
 inline constexpr const TText* All[] = {
     &ImmediateValuesNotFetched, &NoSensorsInUse, &NoLiveValuesYet, &RS232BadID, &RS232PortOpen, &RS232MemoryError, &RS232HardwareError,
-    &RS232OtherError, &ClearAllData, &ClearSomeData, &ClearedData, &SuspectClock, &NoLocalDataFolder,
+    &RS232OtherError, &ClearAllData, &ClearSomeData, &ClearedData, &SuspectClock, &OverviewRefresh, &NoLocalDataFolder,
     &LocalDataOutsideRoot, &ClearDataFailed, &NoSerialNumberToClear,
     &UnzipDone, &UnzipCannotOpen, &UnzipUnsafeEntry, &UnzipCorrupt, &UnzipCannotWrite, &UnzipNoModule
 };

@@ -6,10 +6,12 @@
 #include "Globals.h"
 #include "OverviewRefresh.h"
 #include "RegionalText.h"
+#include "RequestFailureText.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TdmImages.h"
+#include "Texts.h"
 #include "texts/Miscellaneousstrings.h"
 
 #include <algorithm>
@@ -325,6 +327,10 @@ void TfrLoggerOverview::tmrFiveSecTimer()
         tmrFiveSec->start();
     if (tick.Outcome == TOverviewTick::TOutcome::Failed)
         Status(QString(), true); // the connection closed: the commands follow
+    // The logger refused a read: it is there and the link stays; the values
+    // stop, and the status line says why.
+    if (tick.Outcome == TOverviewTick::TOutcome::Refused && LoggerComms)
+        Status(RequestFailureText(LoggerComms->Protocol(), true, Tr(Miscellaneousstrings::OverviewRefresh)), true);
     UpdateValuesHint();
 }
 

@@ -111,6 +111,11 @@ void TLoggerCommunication::NameRequest(const TText& name)
     FRequestName = Tr(name);
 }
 
+void TLoggerCommunication::NameRequest(const QString& name)
+{
+    FRequestName = name;
+}
+
 TResultCode TLoggerCommunication::ModuleRefused()
 {
     NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Refused,

@@ -507,6 +507,7 @@ private:
     // Names the request a failure from here on failed in (as the user knows
     // it); the command's end carries the name of the one that failed.
     void NameRequest(const TText& name);
+    void NameRequest(const QString& name);
     // The cellular module answered "ERROR": its refusal.
     [[nodiscard]] TResultCode ModuleRefused();
     // A request that failed on the wire (the protocol's report).

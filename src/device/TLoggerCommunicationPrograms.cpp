@@ -6,10 +6,12 @@
 
 #include "Clock.h"
 #include "DeviceMap.h"
+#include "FormatText.h"
 #include "Prompter.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
+#include "Texts.h"
 #include "UpgradeFiles.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
@@ -87,6 +89,7 @@ TResultCode TLoggerCommunication::StopProgram()
         return TResultCode::Busy;
     if (!FProtocol)
         return TResultCode::BadArgument;
+    NameRequest(LCS::RequestStopProgram);
     const TResultCode r = FProtocol->StopProgram(DeviceAddress(), false);
     if (r != TResultCode::Done)
         return Fail(r);
@@ -102,6 +105,7 @@ TResultCode TLoggerCommunication::StartProgram()
     if (!FProtocol)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::StartingProgram));
+    NameRequest(LCS::RequestStartProgram);
     const TResultCode r = FProtocol->StartProgram(DeviceAddress(), false);
     if (r != TResultCode::Done)
         return Fail(r);
@@ -117,14 +121,23 @@ TResultCode TLoggerCommunication::ClearDevice()
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int type = FProfile->Type;
+    NameRequest(LCS::RequestClearDevice);
     const TResultCode r = FProtocol->ClearDevice(DeviceAddress(), false, IsK8(type));
     if (r != TResultCode::Done)
         return Fail(r);
 
     // The erase runs in the device after its acknowledgement: wait until its
     // end-of-data pointer reads 0 or the time is up. A cleared K8 answers on
-    // address 1 only, so that is where it is asked.
-    if (IsK8(type) || type == 12) {
+    // address 1 only, so that is where it is asked. Only that 0 confirms the
+    // erase: a poll the logger refuses, or one the link did not survive,
+    // ends the wait as the command's failure; one left unanswered (the
+    // device may be busy erasing) is asked again at the next turn.
+    const bool waits = IsK8(type) || type == 12;
+    bool confirmed = !waits;
+    TResultCode pollFailure = TResultCode::Done;
+    quint32 endOfData = 0;
+    if (waits) {
+        NameRequest(LCS::RequestEraseWait);
         const int cycles = IsK8(type) ? kK8EraseCycles : kK4FXEraseCycles;
         const int pollAddress = IsK8(type) ? kK8ClearedAddress : DeviceAddress();
         QString text = Tr(LCS::WaitingErase) + QStringLiteral(" ..");
@@ -134,17 +147,32 @@ TResultCode TLoggerCommunication::ClearDevice()
         for (int cycle = 0; cycle < cycles && !closed(); ++cycle) {
             if (cycle % 10 == 0) {
                 quint16 pointers[4] = {1, 1, 1, 1};
-                if (FProtocol->ReadRegisters(pointers, quint16(DeviceMap::DataPointerRegister(type)), false,
-                                             pollAddress, 4) == TResultCode::Done
-                    && pointers[2] == 0 && pointers[3] == 0)
+                pollFailure = FProtocol->ReadRegisters(pointers, quint16(DeviceMap::DataPointerRegister(type)), false,
+                                                       pollAddress, 4);
+                if (pollFailure == TResultCode::Done) {
+                    endOfData = quint32(pointers[2]) | (quint32(pointers[3]) << 16);
+                    if (endOfData == 0) {
+                        confirmed = true;
+                        break;
+                    }
+                } else if (FProtocol->Status() == commsstatus::Refused || !FConnected || !FLink
+                           || !FLink->IsConnected() || pollFailure == TResultCode::Cancelled) {
                     break;
+                }
                 text += QLatin1Char('.');
                 ShowStatus(text);
             }
             (void)WaitFor(FClock, kPollCycleMs, 10, closed);
         }
     }
+    // The erase not confirmed by a failed poll: that poll's failure is the
+    // command's (noted now, while the protocol still tells what it was).
+    const TResultCode waitResult =
+        confirmed || FClosedOnPurpose || pollFailure == TResultCode::Done ? TResultCode::Done : Fail(pollFailure);
 
+    // The logger took the clear: what the profile holds of it is cleared,
+    // whatever the wait came to, so the next request finds a K8 on its new
+    // address.
     if (QByteArray* image = FProfile->ModelImage())
         image->fill('\0');
     if (type == 10 && FProfile->LookupTable)
@@ -158,19 +186,40 @@ TResultCode TLoggerCommunication::ClearDevice()
         cal[DeviceMap::kCalCommsAddress + 1] = 0;
         if (!FProfile->SaveIdentity())
             FPrompter.ShowError(FProfile->LastError());
-        if (!FClosedOnPurpose)
-            (void)GetConfig();
     } else {
         cal[DeviceMap::kCalSoftwareVersion] = 0;
         cal[DeviceMap::kCalSoftwareVersion + 1] = 0;
-        if (!FClosedOnPurpose)
-            (void)ReadDeviceInfo();
     }
     // Closed on purpose during the erase: nothing was read back, so no
     // success is told.
     if (FClosedOnPurpose) {
         ShowStatus(QString());
         return TResultCode::Cancelled;
+    }
+    if (waitResult != TResultCode::Done) {
+        ShowStatus(QString());
+        return waitResult;
+    }
+    // Every poll answered, but the end of data never read 0: the erase is
+    // not confirmed, and that is no success.
+    if (!confirmed) {
+        ShowStatus(QString());
+        FPrompter.ShowError(FormatText(Tr(LCS::EraseNotConfirmed), {QString::number(endOfData)}));
+        RefuseCommand(true);
+        return TResultCode::BadArgument;
+    }
+
+    // The cleared device is read back; only a device that answered is said
+    // to be cleared.
+    NameRequest(LCS::RequestReadBackCleared);
+    const TResultCode readBack = IsK8(type) ? GetConfig() : ReadDeviceInfo();
+    if (readBack != TResultCode::Done) {
+        // The device information's read tells its own failure in a box
+        // naming its step: it is not told twice.
+        if (!IsK8(type) && readBack != TResultCode::Cancelled && readBack != TResultCode::Busy)
+            FCommandEnd.Told = true;
+        ShowStatus(QString());
+        return readBack;
     }
     FPrompter.ShowInformation(QString::fromLatin1(kDeviceCleared));
     ShowStatus(QString());
@@ -192,6 +241,7 @@ TResultCode TLoggerCommunication::DeleteSoftwareBanks()
     default: return TResultCode::Done;
     }
     for (const int bank : banks) {
+        NameRequest(FormatText(Tr(LCS::RequestDeleteBank), {QString::number(bank)}));
         const TResultCode r = FProtocol->DeleteSoftwareBank(bank, DeviceAddress(), false);
         if (r != TResultCode::Done)
             return Fail(r);

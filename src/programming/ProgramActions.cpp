@@ -5,11 +5,15 @@
 #include "ProgramStatus.h"
 #include "ProgrammingStrings.h"
 #include "Prompter.h"
+#include "FormatText.h"
+#include "TCommandOutcome.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "Texts.h"
 #include "UpdatePaths.h"
 #include "UpgradeFiles.h"
+#include "texts/Langs.h"
+#include "texts/Mainstrings.h"
 #include "texts/Programstrings.h"
 
 #include <QDir>
@@ -363,27 +367,77 @@ TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)
     return TClearChoice::Cancelled;
 }
 
+namespace {
+
+// A program command that failed is told in one box: the command by its
+// name with the cause its outcome names, and the request that failed.
+// Nothing when the command told it in a box of its own, when the user
+// cancelled, or when the program closed the link (the close tells itself).
+void TellProgramCommandFailure(TLoggerCommunication& comms, TResultCode result, const TText& command,
+                               TPrompter& prompter)
+{
+    if (result == TResultCode::Done || result == TResultCode::Busy)
+        return;
+    TCommandEnd end = CommandEndOf(result, &comms, Tr(command));
+    const TCommandEnd& noted = comms.CommandEnd();
+    switch (noted.Outcome) {
+    case TCommandOutcome::Refused:
+    case TCommandOutcome::Silent:
+    case TCommandOutcome::Cut:
+        if (end.Outcome != TCommandOutcome::ClosedByProgram) {
+            end.Outcome = noted.Outcome;
+            end.Reason = noted.Reason;
+            end.Told = noted.Told;
+        }
+        break;
+    case TCommandOutcome::Done:
+    case TCommandOutcome::Cancelled:
+    case TCommandOutcome::ClosedByProgram:
+        break;
+    }
+    end.Request = noted.Request;
+    if (end.Told || end.Outcome == TCommandOutcome::ClosedByProgram)
+        return;
+    QString text = OutcomeMessage(end);
+    if (text.isEmpty())
+        return;
+    if (!end.Request.isEmpty())
+        text += QStringLiteral("\r\n") + FormatText(Tr(Mainstrings::FailedRequest), {end.Request});
+    prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+}
+
+} // namespace
+
 TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter)
 {
     const int type = comms.Profile() ? comms.Profile()->Type : 0;
-    const auto after = [](TResultCode r) {
+    // What the device did is read back; a command that failed is told, and
+    // leaves the device's state unknown.
+    const auto after = [&](TResultCode r, const TText& failedText) {
+        TellProgramCommandFailure(comms, r, failedText, prompter);
         return r == TResultCode::Done ? TAfterProgramCommand::ReadBack : TAfterProgramCommand::Rebuild;
     };
     switch (tag) {
     case 224:
         switch (AskClearDevice(type, prompter)) {
-        case TClearChoice::Everything: return after(comms.ClearDevice());
-        case TClearChoice::LogsOnly: (void)comms.ClearLogs(); return TAfterProgramCommand::Unchanged;
+        case TClearChoice::Everything: return after(comms.ClearDevice(), Langs::Main_actClearDevice);
+        case TClearChoice::LogsOnly: {
+            // The programs are untouched: the screen stays as it was, unless
+            // the clear failed and the device's state is not known.
+            const TResultCode r = comms.ClearLogs();
+            TellProgramCommandFailure(comms, r, Langs::Main_actClearLogs, prompter);
+            return r == TResultCode::Done ? TAfterProgramCommand::Unchanged : TAfterProgramCommand::Rebuild;
+        }
         case TClearChoice::Cancelled: return TAfterProgramCommand::Unchanged;
         }
         return TAfterProgramCommand::Unchanged;
-    case 225: return after(comms.StartProgram());
-    case 226: return after(comms.StopProgram());
+    case 225: return after(comms.StartProgram(), Langs::Main_actStartPrograms);
+    case 226: return after(comms.StopProgram(), Langs::Main_actStopPrograms);
     case 227:
         if (prompter.AskDestructive(Tr(Programstrings::DeleteSoftwareConfirm), TDialogType::Information,
                                     TButton::YesNo) != TModalResult::Yes)
             return TAfterProgramCommand::Unchanged;
-        return after(comms.DeleteSoftwareBanks());
+        return after(comms.DeleteSoftwareBanks(), Langs::Main_actDeleteProgram);
     default: return TAfterProgramCommand::Unchanged;
     }
 }

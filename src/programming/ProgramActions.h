@@ -105,7 +105,11 @@ enum class TAfterProgramCommand {
     ReadBack,  // the device did it: its program status is read again and shown
 };
 // Tags 224 to 227 (clear, start, stop, delete) with their questions; every
-// question whose Yes erases data is asked as destructive.
+// question whose Yes erases data is asked as destructive. A command that
+// failed (the logs-only clear among them) is told in one box naming the
+// command, its cause and the request that failed, and leaves the screen to
+// start afresh; Clear Device is told done only once the device confirmed
+// its erase and was read back.
 [[nodiscard]] TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter);
 // The status bar's text after Start or Stop Programs: whether the device's
 // programs run, as its status was read back.

@@ -58,9 +58,10 @@ void TPmPelmoraProtocol::Feed(const TPmData& data)
             continue;
         if (f.Dest != kHostAddress || f.Sequence != FWaitSequence || f.Function != FWaitFunction)
             continue;
-        if (!FWaitAnySource && f.Src != FWaitSource)
-            continue;
         if (f.Class != kClassAck && f.Class != kClassNak)
+            continue;
+        const bool refusalFromAsked = f.Class == kClassNak && FWaitRefusalSource && f.Src == *FWaitRefusalSource;
+        if (!FWaitAnySource && f.Src != FWaitSource && !refusalFromAsked)
             continue;
         FReply = std::move(f);
         FGotReply = true;
@@ -104,6 +105,7 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
     FWaitFunction = frame.Function;
     FWaitSource = request.ReplyFromAddressOne ? quint16(1) : *dest;
     FWaitAnySource = *dest == kBroadcastAddress && !request.ReplyFromAddressOne;
+    FWaitRefusalSource = request.ReplyFromAddressOne ? std::optional<quint16>(*dest) : std::nullopt;
 
     const int tries = expectReply ? 1 + Retries() : 1;
     for (int attempt = 0; attempt < tries; ++attempt) {

@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A camera image fetched from the device.
@@ -170,6 +171,10 @@ private:
     quint8 FWaitFunction = 0;
     quint16 FWaitSource = 0;
     bool FWaitAnySource = false;
+    // A reply awaited from address 1 (a K8 answering its clear) may come as
+    // a refusal from the address asked: a logger that refused did not clear
+    // and still answers there.
+    std::optional<quint16> FWaitRefusalSource;
     TPmFrame FReply;
     QString FLastError;
     commsstatus FStatus = commsstatus::Idle;

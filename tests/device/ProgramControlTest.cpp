@@ -126,16 +126,19 @@ TEST(ProgramControl, ClearDeviceWaitsZeroesAndRereads)
         TResultCode Result;
         int AddressAfter;  // device and profile
         QString LastEraseText; // empty: no erase text
-        bool Cleared;
+        bool Took;     // the logger took the clear
+        bool Cleared;  // and confirmed it: told as done
     };
     const QString erase = QStringLiteral("Erasing device ..");
     const TCase cases[] = {
-        {"K8: pointer 0 at the first poll, no dot", 17, -1, TResultCode::Done, 1, QString(), true},
-        {"K8 that never answers the poll: six dots", 18, 1, TResultCode::Done, 1, erase + QStringLiteral("......"),
-         true},
-        {"K4 FX polls at its own address", 12, -1, TResultCode::Done, TDeviceRig::kAddress, QString(), true},
-        {"Quendal FX keeps its address", 15, -1, TResultCode::Done, TDeviceRig::kAddress, QString(), true},
-        {"clear unanswered", 13, 0, TResultCode::NoReply, TDeviceRig::kAddress, QString(), false},
+        {"K8: pointer 0 at the first poll, no dot", 17, -1, TResultCode::Done, 1, QString(), true, true},
+        // The erase never confirmed: no success, though the logger (and so
+        // the profile) took the clear and its new address.
+        {"K8 that never answers the poll: six dots", 18, 1, TResultCode::NoReply, 1,
+         erase + QStringLiteral("......"), true, false},
+        {"K4 FX polls at its own address", 12, -1, TResultCode::Done, TDeviceRig::kAddress, QString(), true, true},
+        {"Quendal FX keeps its address", 15, -1, TResultCode::Done, TDeviceRig::kAddress, QString(), true, true},
+        {"clear unanswered", 13, 0, TResultCode::NoReply, TDeviceRig::kAddress, QString(), false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -152,15 +155,19 @@ TEST(ProgramControl, ClearDeviceWaitsZeroesAndRereads)
         EXPECT_EQ(rig.Comms.ClearDevice(), c.Result);
         EXPECT_EQ(rig.Sim.Device.Address, c.AddressAfter);
         EXPECT_EQ(rig.Profile.CommsAddr, c.AddressAfter);
-        EXPECT_EQ(rig.Sim.Device.Records.empty(), c.Result == TResultCode::Done);
+        EXPECT_EQ(rig.Sim.Device.Records.empty(), c.Took);
         QStringList eraseTexts = rig.Texts.filter(QStringLiteral("Erasing device"));
         EXPECT_EQ(eraseTexts.isEmpty() ? QString() : eraseTexts.back(), c.LastEraseText);
         if (c.Cleared && c.AnswerLimit < 0) {
             // The re-read filled the image from the (cleared) device again.
             EXPECT_NE(rig.Profile.ModelImage()->count('\x77'), rig.Profile.ModelImage()->size());
         }
-        if (!c.Cleared) {
+        if (!c.Took) {
             EXPECT_EQ(rig.Profile.ModelImage()->count('\x77'), rig.Profile.ModelImage()->size());
+        } else if (!c.Cleared) {
+            EXPECT_EQ(rig.Profile.ModelImage()->count('\0'), rig.Profile.ModelImage()->size());
+        }
+        if (!c.Cleared) {
             EXPECT_EQ(rig.Notifies, 1);
         }
         EXPECT_EQ(rig.Prompter.Messages().contains(QStringLiteral("Device cleared successfully.")), c.Cleared);

@@ -5,6 +5,7 @@
 #include "CatalogueRules.h"
 #include "ProgramActions.h"
 #include "ProgramStatus.h"
+#include "TCommandOutcome.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -401,9 +404,131 @@ TEST(ProgramCommands, ClearStartStopDelete)
         if (c.Answer >= 0) {
             ASSERT_FALSE(rig.Prompter.Calls().empty());
             EXPECT_TRUE(rig.Prompter.Calls()[0].Destructive);
+        } else if (c.Silent) {
+            // The failure, in one box.
+            ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+            EXPECT_EQ(rig.Prompter.Calls()[0].Type, TDialogType::Error);
         } else {
             EXPECT_TRUE(rig.Prompter.Calls().empty());
         }
+    }
+}
+
+// A program command whose request the logger refuses, leaves unanswered or
+// loses the link under, at each of its requests in turn: never told as
+// done, told in one error box that names the cause, and the screen starts
+// afresh. A refusal keeps the link.
+TEST(ProgramCommands, AFailedRequestIsToldOnceAndNeverAsDone)
+{
+    enum class TWay { Refused, Silent, Cut };
+    struct TCommand {
+        const char* Name;
+        int Tag;
+        int Answer; // -1: no question
+        const char* Failed; // the box names the command so
+    };
+    const TCommand commands[] = {
+        {"clear everything", 224, TModalResult::Yes, "Clear Device failed"},
+        {"clear logs only", 224, TModalResult::YesToAll, "Clear Logs failed"},
+        {"start", 225, -1, "Start Programs failed"},
+        {"stop", 226, -1, "Stop Programs failed"},
+        {"delete", 227, TModalResult::Yes, "Delete Programs failed"},
+    };
+    // A K6 is read back after its clear; the K4 FX and the K8 wait for the
+    // erase first (a cleared K8 answers on address 1).
+    for (const int type : {5, 12, 17}) {
+        for (const TCommand& command : commands) {
+            if (type == 17 && command.Tag != 224)
+                continue; // a K8 has no banks to start, stop or delete
+            int requests = 0;
+            {
+                TDeviceRig rig(type, TSimTransport::TcpClient);
+                ASSERT_TRUE(rig.ConnectAs(type));
+                const int before = rig.Sim.Logger.Counters.Requests;
+                if (command.Answer >= 0)
+                    rig.Prompter.QueueResult(command.Answer);
+                const TAfterProgramCommand after = RunProgramCommand(command.Tag, rig.Comms, rig.Prompter);
+                ASSERT_NE(after, TAfterProgramCommand::Rebuild)
+                    << type << " " << command.Name << ": " << qPrintable(rig.Prompter.Messages().join('\n'));
+                requests = rig.Sim.Logger.Counters.Requests - before;
+                ASSERT_GE(requests, 1);
+            }
+            for (int n = 1; n <= requests; ++n) {
+                for (const TWay way : {TWay::Refused, TWay::Silent, TWay::Cut}) {
+                    const char* wayName = way == TWay::Refused ? "refused" : way == TWay::Silent ? "silent" : "cut";
+                    SCOPED_TRACE(std::to_string(type) + " " + command.Name + ", request " + std::to_string(n) + " of "
+                                 + std::to_string(requests) + " " + wayName);
+                    TDeviceRig rig(type, TSimTransport::TcpClient);
+                    ASSERT_TRUE(rig.ConnectAs(type));
+                    TSimFaults& faults = rig.Sim.Logger.Faults;
+                    const int from = rig.Sim.Logger.Counters.Requests;
+                    switch (way) {
+                    case TWay::Refused:
+                        faults.LoseCountFrom = from;
+                        faults.NakRequest = n;
+                        break;
+                    case TWay::Silent: faults.AnswerLimit = from + n - 1; break;
+                    case TWay::Cut: faults.DropAfter = from + n - 1; break;
+                    }
+                    if (command.Answer >= 0)
+                        rig.Prompter.QueueResult(command.Answer);
+                    rig.Prompter.Clear();
+                    EXPECT_EQ(RunProgramCommand(command.Tag, rig.Comms, rig.Prompter), TAfterProgramCommand::Rebuild);
+                    const QString all = rig.Prompter.Messages().join('\n');
+                    EXPECT_FALSE(all.contains(QStringLiteral("cleared successfully"))) << qPrintable(all);
+                    QStringList errors;
+                    for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+                        if (call.Type == TDialogType::Error)
+                            errors << call.Text;
+                    ASSERT_EQ(errors.size(), 1) << qPrintable(all);
+                    // Its own failure, or the read-back's, which names its step.
+                    EXPECT_TRUE(errors[0].contains(QLatin1String(command.Failed))
+                                || errors[0].startsWith(QStringLiteral("Reading the logger's details failed")))
+                        << qPrintable(errors[0]);
+                    const TCommandOutcome outcome = rig.Comms.CommandEnd().Outcome;
+                    switch (way) {
+                    case TWay::Refused:
+                        EXPECT_EQ(outcome, TCommandOutcome::Refused) << OutcomeName(outcome);
+                        EXPECT_TRUE(errors[0].contains(QStringLiteral("refused"))) << qPrintable(errors[0]);
+                        EXPECT_TRUE(rig.Comms.Connected()) << "the logger answered: the link stays";
+                        break;
+                    case TWay::Silent:
+                        EXPECT_EQ(outcome, TCommandOutcome::Silent) << OutcomeName(outcome);
+                        break;
+                    case TWay::Cut:
+                        EXPECT_EQ(outcome, TCommandOutcome::Cut) << OutcomeName(outcome);
+                        break;
+                    }
+                    // The request that failed is named, but by a read-back
+                    // that tells its own step.
+                    if (errors[0].contains(QLatin1String(command.Failed))) {
+                        EXPECT_TRUE(errors[0].contains(QStringLiteral("The step that failed"))) << qPrintable(errors[0]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A K8 whose end of data never reads 0 while it is asked: the erase is not
+// confirmed, and Clear Device says so, never that the device was cleared.
+TEST(ProgramCommands, ClearDeviceWithoutAConfirmedEraseIsNoSuccess)
+{
+    for (const int type : {12, 17}) {
+        SCOPED_TRACE(type);
+        TDeviceRig rig(type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(type));
+        rig.Sim.Device.PointerWords = std::array<quint16, 4>{0, 0, 40, 0};
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        EXPECT_EQ(RunProgramCommand(224, rig.Comms, rig.Prompter), TAfterProgramCommand::Rebuild);
+        const QStringList messages = rig.Prompter.Messages();
+        EXPECT_FALSE(messages.join('\n').contains(QStringLiteral("cleared successfully")));
+        ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join('\n')); // the question, the refusal
+        EXPECT_TRUE(messages[1].contains(QStringLiteral("did not confirm that its erase finished")))
+            << qPrintable(messages[1]);
+        EXPECT_TRUE(messages[1].contains(QStringLiteral("still read 40"))) << qPrintable(messages[1]);
+        EXPECT_TRUE(rig.Comms.Connected());
+        EXPECT_EQ(rig.Sim.Device.ClearCount, 1);
     }
 }
 

@@ -571,6 +571,15 @@ TEST_P(ProtocolFaults, ClearOfAK8IsAcknowledgedFromAddressOne)
     // Without the flag the acknowledgement from 1 is not the one awaited.
     FRig.Device.Address = kAddress;
     EXPECT_EQ(FProtocol->ClearDevice(kAddress, false, false), TResultCode::NoReply);
+    // A K8 that refuses the clear has not cleared: its refusal comes from
+    // the address asked, and is the reply, once.
+    FRig.Device.Address = kAddress;
+    FRig.Logger.Faults.NakFunction = PmWire::kFuncClearDevice;
+    const int requests = FRig.Logger.Counters.Requests;
+    EXPECT_EQ(FProtocol->ClearDevice(kAddress, false, true), TResultCode::NoReply);
+    EXPECT_EQ(FProtocol->Status(), commsstatus::Refused);
+    EXPECT_EQ(FRig.Logger.Counters.Requests, requests + 1) << "not sent again";
+    EXPECT_EQ(FRig.Device.Address, kAddress);
 }
 
 TEST_P(ProtocolFaults, DroppedConnectionEndsATransferWithNoReply)

@@ -579,6 +579,54 @@ TEST_F(DeviceWorkHoldsTheWindowTest, ActivateWhileClearDeviceWaitsIsRefusedAndTh
     EXPECT_FALSE(W().CommandRunning());
 }
 
+// A Programs screen command the logger refuses, pressed through the window:
+// one box that names the command and the refusal, never the success, and
+// the link stays (the logger answered).
+TEST_F(DeviceWorkHoldsTheWindowTest, AProgramsCommandTheLoggerRefusesIsOneBoxAndKeepsTheLink)
+{
+    const struct {
+        const char* Name;
+        int Model;
+        int Tag;
+        int Answer; // -1: no question
+        int Refused; // the command's request the logger refuses
+        const char* Told;
+    } commands[] = {
+        {"K8 clear refused", 17, kClearDevice, TModalResult::Yes, 1, "Clear Device failed"},
+        {"K8 clear, its erase poll refused", 17, kClearDevice, TModalResult::Yes, 2, "Clear Device failed"},
+        {"K8 clear, its read-back refused", 17, kClearDevice, TModalResult::Yes, 3, "Clear Device failed"},
+        {"K4 FX logs-only clear refused", 12, kClearDevice, TModalResult::YesToAll, 1, "Clear Logs failed"},
+        {"K4 FX start refused", 12, 225, -1, 1, "Start Programs failed"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, c.Model, 1);
+        rig.Device.ProgramsRunning = false; // Start is offered
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+        if (c.Answer >= 0)
+            Prompts().QueueResult(c.Answer);
+        Prompts().Clear();
+        rig.Logger.Faults.LoseCountFrom = rig.Logger.Counters.Requests;
+        rig.Logger.Faults.NakRequest = c.Refused;
+        const int refused = rig.Logger.Counters.Refused;
+        EXPECT_TRUE(Trigger(c.Tag));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.Logger.Counters.Refused, refused + 1);
+        QStringList errors;
+        for (const TScriptedPrompter::TCall& call : Prompts().Calls())
+            if (call.Type == TDialogType::Error)
+                errors << call.Text;
+        ASSERT_EQ(errors.size(), 1) << Shown().toStdString();
+        EXPECT_TRUE(errors[0].startsWith(QLatin1String(c.Told))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("refused the request"))) << errors[0].toStdString();
+        EXPECT_FALSE(Shown().contains(QStringLiteral("cleared successfully"))) << Shown().toStdString();
+        EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << "the logger answered: the link stays";
+        EXPECT_FALSE(W().CommandRunning());
+        FWindow.reset();
+    }
+}
+
 // Every button the Programs screen offers (found through its widget tree),
 // pressed while one of the screen's own commands waits on a silent logger:
 // each press is refused with the busy text, nothing new reaches the logger

@@ -31,6 +31,14 @@ inline constexpr TText RequestReadRecords{"Loggercommunicationstrings", "Request
 inline constexpr TText RequestReadImages{"Loggercommunicationstrings", "RequestReadImages", "reading the camera images"};
 inline constexpr TText RequestSetClock{"Loggercommunicationstrings", "RequestSetClock", "setting the logger's clock"};
 inline constexpr TText RequestClearLogs{"Loggercommunicationstrings", "RequestClearLogs", "clearing the logs"};
+inline constexpr TText RequestClearDevice{"Loggercommunicationstrings", "RequestClearDevice", "clearing the device"};
+inline constexpr TText RequestEraseWait{"Loggercommunicationstrings", "RequestEraseWait", "waiting for the device's erase to finish"};
+inline constexpr TText RequestReadBackCleared{"Loggercommunicationstrings", "RequestReadBackCleared", "reading the cleared device back"};
+inline constexpr TText RequestStartProgram{"Loggercommunicationstrings", "RequestStartProgram", "starting the device's programs"};
+inline constexpr TText RequestStopProgram{"Loggercommunicationstrings", "RequestStopProgram", "stopping the device's programs"};
+inline constexpr TText RequestDeleteBank{"Loggercommunicationstrings", "RequestDeleteBank", "deleting software bank %d"};
+// The device took the clear but its end of data never read 0 in the wait.
+inline constexpr TText EraseNotConfirmed{"Loggercommunicationstrings", "EraseNotConfirmed", "The device took the clear, but did not confirm that its erase finished: its end of data still read %d when the wait ended.\r\n\r\nConnect again and check the device before you use it."};
 inline constexpr TText SynchronisingClock{"Loggercommunicationstrings", "SynchronisingClock", "Synchronising Clock"};
 inline constexpr TText UpdatingCommsAddress2{"Loggercommunicationstrings", "UpdatingCommsAddress2", "Updating Device Comms Address"};
 inline constexpr TText UpdatingSecurityString{"Loggercommunicationstrings", "UpdatingSecurityString", "Updating Security String"};
@@ -116,7 +124,8 @@ inline constexpr const TText* All[] = {
     &GettingConfigIncSensor, &GettingSensor, &GettingAlarm, &GettingLookupTable, &GettingLookupTable1,
     &GettingLookupTable2, &SendingLookupTable, &SendingLookupTable1, &SendingLookupTable2, &ProcessingData,
     &ProcessingDataIncSamples, &SavingData, &UnloadingCameraImages, &RequestReadClock, &RequestReadPointers, &RequestReadRecords,
-    &RequestReadImages, &RequestSetClock, &RequestClearLogs, &SynchronisingClock,
+    &RequestReadImages, &RequestSetClock, &RequestClearLogs, &RequestClearDevice, &RequestEraseWait, &RequestReadBackCleared,
+    &RequestStartProgram, &RequestStopProgram, &RequestDeleteBank, &EraseNotConfirmed, &SynchronisingClock,
     &UpdatingCommsAddress2, &UpdatingSecurityString, &SendingConfig, &ConfigSent, &StoppingProgram,
     &StartingProgram, &GettingVersionInfo, &UpgradeSuccess, &UpgradeOpenATNotLoaded, &OpenATMaxon, &OpenATSerialOnly, &SendingBank, &SoftwareSuccess,
     &InitialisingInterface, &ReadingDeviceDetails, &ReadingDeviceError, &SendingSensorConfig,

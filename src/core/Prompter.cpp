@@ -212,8 +212,10 @@ std::optional<QStringList> TScriptedPrompter::InputFields(const QString& caption
 {
     TCall call = Call(QStringLiteral("inputs"), QString());
     call.Caption = caption;
-    for (const TInputField& field : fields)
+    for (const TInputField& field : fields) {
         call.Captions << field.Prompt;
+        call.Defaults << field.DefaultValue;
+    }
     FCalls.push_back(call);
     QStringList values;
     bool cancelled = false;

@@ -175,6 +175,7 @@ public:
         TDialogType Type = TDialogType::Information;
         int Buttons = 0;
         QStringList Captions; // button captions of a message, the field prompts of "inputs"
+        QStringList Defaults; // the values the fields of "inputs" showed when opened
         QString Caption;      // the dialog caption of an input
         int DefaultButton = 0; // the TButton bit a message named its default, 0 when none
         QString Directory;     // what a file or folder chooser opened on (a folder or a proposed file)

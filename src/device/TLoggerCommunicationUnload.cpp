@@ -226,6 +226,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // profile's as they stand now.
     const int sod = range ? range->SOD : profile.SOD;
     const int eod = range ? range->EOD : profile.EOD;
+    // A range of the command's own that crosses, or leaves the logger's
+    // memory, names no records: it is refused before the logger is asked
+    // (-1 stands for pointers forgotten).
+    const bool ownRange = range && range->SOD >= 0 && range->EOD >= 0;
+    if (ownRange && (sod > eod || (profile.RecordCapacity > 0 && quint32(eod) > profile.RecordCapacity))) {
+        ShowStatus(QString());
+        FPrompter.ShowError(FormatText(Tr(LCS::UnloadRangeInvalid), {QString::number(sod), QString::number(eod)}));
+        RefuseCommand(true);
+        return TResultCode::BadArgument;
+    }
 
     // The device clock names the CSV copy. A logger that refuses to tell it,
     // or does not answer, fails the unload as any other request does (it
@@ -258,6 +268,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     if (const QString refusal = PointersRefusal(deviceStart, deviceEnd, profile.RecordCapacity); !refusal.isEmpty()) {
         ShowStatus(QString());
         FPrompter.ShowError(refusal);
+        RefuseCommand(true);
+        return TResultCode::BadArgument;
+    }
+
+    // A range of the command's own that starts past the logger's end of data
+    // names no records either: no empty unload, and the pointers stay.
+    if (ownRange && quint32(sod) > deviceEnd) {
+        ShowStatus(QString());
+        FPrompter.ShowError(
+            FormatText(Tr(LCS::UnloadRangePastEnd), {QString::number(sod), QString::number(deviceEnd)}));
         RefuseCommand(true);
         return TResultCode::BadArgument;
     }

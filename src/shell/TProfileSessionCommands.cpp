@@ -183,15 +183,33 @@ TCommandEnd TProfileSession::ManualUnload()
 {
     BeginCommand(true);
     const int keptEOD = Profile->EOD;
-    const std::optional<QStringList> typed = Prompter().InputFields(
-        Tr(Mainstrings::ManualSODCaption),
-        {{Tr(Mainstrings::ManualSODPrompt), QString()},
-         {FormatText(Tr(Mainstrings::ManualEODPrompt), {QString::number(keptEOD)}), QString::number(keptEOD)}});
-    const auto pointers = typed && typed->size() == 2 ? ParseManualPointers(typed->at(0), typed->at(1)) : std::nullopt;
-    if (typed && !pointers)
-        Prompter().ShowMessageBox(Tr(Mainstrings::ManualPointersInvalid), TDialogType::Warning, TButton::Ok);
+    // The range is checked here, before anything is asked of the logger: an
+    // entry refused is named and offered again as typed, so the field that
+    // mends it is one step away; Cancel leaves everything as it was.
+    QStringList shown{QString(), QString::number(keptEOD)};
+    std::optional<std::pair<int, int>> pointers;
+    bool refused = false;
+    for (;;) {
+        const std::optional<QStringList> typed = Prompter().InputFields(
+            Tr(Mainstrings::ManualSODCaption),
+            {{Tr(Mainstrings::ManualSODPrompt), shown.at(0)},
+             {FormatText(Tr(Mainstrings::ManualEODPrompt), {QString::number(keptEOD)}), shown.at(1)}});
+        if (!typed || typed->size() != 2)
+            break;
+        shown = *typed;
+        pointers = ParseManualPointers(typed->at(0), typed->at(1));
+        const QString refusal = pointers ? ManualPointersRefusal(pointers->first, pointers->second,
+                                                                 Profile->RecordCapacity)
+                                         : Tr(Mainstrings::ManualPointersInvalid);
+        if (refusal.isEmpty())
+            break;
+        pointers.reset();
+        refused = true;
+        Prompter().ShowMessageBox(refusal, TDialogType::Warning, TButton::Ok);
+    }
     // Nothing typed, or nothing valid: nothing was asked of the logger.
-    TCommandEnd end{typed ? TCommandOutcome::Refused : TCommandOutcome::Cancelled, {}, {}};
+    TCommandEnd end{refused ? TCommandOutcome::Refused : TCommandOutcome::Cancelled, {}, {}};
+    end.Told = refused;
     if (pointers) {
         // The range typed is the command's own: the profile's pointers move
         // only once the unload is done.

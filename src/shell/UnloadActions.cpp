@@ -66,6 +66,20 @@ std::optional<std::pair<int, int>> ParseManualPointers(const QString& sod, const
     return std::make_pair(first, second);
 }
 
+QString ManualPointersRefusal(int sod, int eod, quint32 capacity)
+{
+    const QString start = QString::number(sod);
+    const QString end = QString::number(eod);
+    const QString memory = QString::number(capacity);
+    if (capacity > 0 && quint32(sod) > capacity)
+        return FormatText(Tr(Mainstrings::ManualStartOutside), {start, memory, memory});
+    if (sod > eod)
+        return FormatText(Tr(Mainstrings::ManualStartPastEnd), {start, end});
+    if (capacity > 0 && quint32(eod) > capacity)
+        return FormatText(Tr(Mainstrings::ManualEndOutside), {end, memory, memory});
+    return {};
+}
+
 TZoneInfo ZoneInfoAt(const QTimeZone& zone, const QDateTime& nowUtc)
 {
     TZoneInfo info;

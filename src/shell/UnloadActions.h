@@ -37,6 +37,13 @@ enum class TUnloadKind { Automatic, Manual, All };
 // non-negative decimal numbers, else nothing.
 [[nodiscard]] std::optional<std::pair<int, int>> ParseManualPointers(const QString& sod, const QString& eod);
 
+// Why a manual range names no records the logger could have, naming the
+// field to mend: a start past the end, or a pointer past the logger's record
+// capacity (a pointer stands before the record it names, so the capacity
+// itself is the end of a full memory; 0: not reported, no bound). Empty when
+// the range can be asked for.
+[[nodiscard]] QString ManualPointersRefusal(int sod, int eod, quint32 capacity);
+
 // The zone as the clock command sees it at a moment: offsets in minutes as
 // "UTC = local + bias" (Berlin: Bias -60, DaylightBias -60), names, and
 // whether daylight time is in force.

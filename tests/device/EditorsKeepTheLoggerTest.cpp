@@ -713,6 +713,59 @@ TEST(EditorsKeepTheLoggerSecurity, AStringTooLongForTheLoggerIsRefusedBeforeAnyt
     }
 }
 
+// The logger keeps its security string in Windows-1252: the euro sign and
+// the other letters of 0x80-0x9F read from it show as those letters, and
+// opening, leaving, typing the string again and Send leave the logger's
+// bytes as they were.
+TEST(EditorsKeepTheLoggerSecurity, AWindows1252StringShowsAsTheLoggerHoldsIt)
+{
+    const QByteArray held("\x80\x8A\x9C\x96\x9F" "ab\0\0\0\0\0", 12);
+    const QString letters = QString::fromUtf8("\u20AC\u0160\u0153\u2013\u0178ab");
+    constexpr int kSecurityMemory = 1024 + 212; // calibration block at 1024
+    for (const TModelRow& model : Models()) {
+        if (model.Type == 16 || model.RegisterBytes == 0)
+            continue; // the Brellow GT keeps no security string
+        SCOPED_TRACE(model.Name);
+        TDeviceRig rig(model.Type, TSimTransport::TcpClient);
+        PutIntoLogger(model, rig, model.Reference);
+        rig.Sim.Device.LoadMemory(kSecurityMemory, held);
+        ASSERT_TRUE(rig.ConnectAs(model.Type));
+        ASSERT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+        // Identification reads the calibration block of the models that
+        // keep one; the others' profiles hold the string as stored before.
+        QByteArray calibration = rig.Profile.CalibrationBlock;
+        if (calibration.mid(212, 12) != held) {
+            calibration.resize(TLoggerProfile::kCalibrationBlockSize, '\0');
+            calibration.replace(212, 12, held);
+        }
+        GiveProfile(model, rig, model.Reference);
+        rig.Profile.CalibrationBlock = calibration;
+        rig.Prompter.Clear();
+        const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig, QLocale::c());
+        TfrFixedEditor& frame = *editor;
+        frame.show();
+        auto* edit = frame.findChild<QLineEdit*>(QStringLiteral("edtSecurityString"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), letters);
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_TRUE(frame.CanLeave()) << "leaving asks nothing";
+        // Typed again as the user would (pasted: keyboard events carry only
+        // ASCII in tests).
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(letters);
+        ASSERT_EQ(edit->text(), letters);
+        TouchSiteName(frame);
+        rig.Prompter.Clear();
+        ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << qPrintable(rig.Prompter.Messages().join(QLatin1Char('|')));
+        EXPECT_FALSE(frame.Session()->Modified()) << "the send was taken";
+        EXPECT_EQ(rig.Sim.Device.Memory(kSecurityMemory, 12), held) << "the logger keeps its bytes";
+        EXPECT_EQ(rig.Profile.CalibrationBlock.mid(212, 12), held);
+        frame.Clear();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorsKeepTheLogger, testing::Range(0, 9),
                          [](const testing::TestParamInfo<int>& info) {
                              std::string name = Models()[size_t(info.param)].Name;

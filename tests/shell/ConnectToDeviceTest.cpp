@@ -1638,7 +1638,8 @@ TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)
             EXPECT_EQ(call.Captions, QStringList({QStringLiteral("Enter new Start of Data pointer:"),
                                                   QStringLiteral("Enter new End of Data pointer (End of data is 3):")}));
         }
-        EXPECT_EQ(dialogs, 1);
+        // An entry refused is offered again (here cancelled).
+        EXPECT_EQ(dialogs, c.Warned ? 2 : 1);
         const QStringList messages = FPrompter.Messages();
         if (c.Count < 0) {
             EXPECT_EQ(messages.size(), c.Warned ? 1 : 0);
@@ -1659,6 +1660,83 @@ TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)
         ASSERT_TRUE(stored.LoadUnloadPointers());
         EXPECT_EQ(stored.EOD, 3);
         EXPECT_FALSE(window.LoggerComms->CommandActive());
+        FWindow.reset();
+    }
+}
+
+// A typed range that names no records of the logger is refused, naming the
+// field: a start past the end or a pointer past the memory before the
+// logger is asked (the entry is offered again as typed), a start past the
+// logger's own end once it has told it. Nothing is told as an unload, the
+// pointers stay in memory and on file, and the next automatic unload still
+// brings every record from the stored start.
+TEST_F(ConnectToDeviceTest, ManualUnloadRefusesARangeThatNamesNoRecords)
+{
+    struct TCase {
+        const char* Name;
+        QString Sod;
+        QString Eod;
+        const char* Told;
+        bool AsksLogger;
+    };
+    const TCase cases[] = {
+        {"start past the end", QStringLiteral("8"), QStringLiteral("3"),
+         "Start of Data (8) lies past End of Data (3)", false},
+        {"start outside the memory", QStringLiteral("1200"), QStringLiteral("1500"),
+         "Start of Data (1200) lies outside the logger's memory of 1000 records", false},
+        {"end outside the memory", QStringLiteral("0"), QStringLiteral("1001"),
+         "End of Data (1001) lies outside the logger's memory of 1000 records", false},
+        {"start past the logger's end", QStringLiteral("25"), QStringLiteral("30"),
+         "Start of Data (25) lies past the end of data the logger reports (20)", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 20);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 2, 3));
+        TfrmMain& window = *FWindow;
+        ASSERT_EQ(window.LoggerProfile->RecordCapacity, 1000u);
+        FPrompter.Clear();
+        FPrompter.QueueText(c.Sod);
+        FPrompter.QueueText(c.Eod);
+        const int requests = rig.Logger.Counters.Requests;
+
+        ASSERT_TRUE(window.ExecuteAction(132));
+        const QStringList messages = FPrompter.Messages();
+        ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(QLatin1Char('\n')));
+        EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.Told))) << qPrintable(messages.first());
+        EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Refused);
+        std::vector<QStringList> shown;
+        for (const TScriptedPrompter::TCall& call : FPrompter.Calls())
+            if (call.Kind == QLatin1String("inputs"))
+                shown.push_back(call.Defaults);
+        if (c.AsksLogger) {
+            EXPECT_EQ(shown.size(), 1u);
+            // The logger's clock and pointers, no records.
+            EXPECT_EQ(rig.Logger.Counters.Requests, requests + 2);
+        } else {
+            EXPECT_EQ(rig.Logger.Counters.Requests, requests) << "nothing is asked of the logger";
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[1], QStringList({c.Sod, c.Eod})) << "the entry is offered again as typed";
+        }
+        EXPECT_EQ(window.LoggerProfile->SOD, 2);
+        EXPECT_EQ(window.LoggerProfile->EOD, 3);
+        TLoggerProfile stored(FBase);
+        stored.Name = window.LoggerProfile->Name;
+        stored.SerialNo = window.LoggerProfile->SerialNo;
+        ASSERT_TRUE(stored.LoadUnloadPointers());
+        EXPECT_EQ(stored.SOD, 2);
+        EXPECT_EQ(stored.EOD, 3);
+        ASSERT_TRUE(window.LoggerComms->Connected()) << "a refusal keeps the link";
+
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(131));
+        ASSERT_FALSE(FPrompter.Messages().isEmpty());
+        EXPECT_TRUE(FPrompter.Messages().first().startsWith(QStringLiteral("Unload successful (18 samples")))
+            << qPrintable(FPrompter.Messages().first());
         FWindow.reset();
     }
 }

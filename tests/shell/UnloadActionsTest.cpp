@@ -147,4 +147,34 @@ TEST(ManualUnload, PointerEntries)
     }
 }
 
+// The edges of a manual range: an empty range and an end at the capacity
+// (a full memory) are asked for; one past is refused, naming the field;
+// without a reported capacity only the order counts.
+TEST(ManualUnload, RangeRefusalNamesTheField)
+{
+    struct TCase {
+        int Sod;
+        int Eod;
+        quint32 Capacity;
+        const char* Refusal; // start of the text; empty: asked for
+    };
+    const TCase cases[] = {
+        {5, 5, 100, ""},
+        {0, 100, 100, ""},
+        {0, 101, 100, "End of Data (101)"},
+        {101, 101, 100, "Start of Data (101) lies outside"},
+        {6, 5, 100, "Start of Data (6) lies past End of Data (5)"},
+        {6, 5, 0, "Start of Data (6) lies past End of Data (5)"},
+        {0, 2000000000, 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Sod << ".." << c.Eod << " of " << c.Capacity);
+        const QString refusal = ManualPointersRefusal(c.Sod, c.Eod, c.Capacity);
+        if (*c.Refusal == '\0')
+            EXPECT_TRUE(refusal.isEmpty()) << qPrintable(refusal);
+        else
+            EXPECT_TRUE(refusal.startsWith(QLatin1String(c.Refusal))) << qPrintable(refusal);
+    }
+}
+
 } // namespace unload_actions_test

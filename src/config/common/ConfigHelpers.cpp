@@ -5,6 +5,7 @@
 #include "ImageCodec.h"
 #include "Prompter.h"
 #include "Texts.h"
+#include "Windows1252.h"
 #include "texts/Cfgstr.h"
 
 #include <algorithm>
@@ -272,5 +273,6 @@ QString SecurityStringOf(QByteArrayView calibrationBlock)
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
-    return QString::fromLatin1(bytes);
+    // The logger keeps the field in the code page the update writes it in.
+    return FromWindows1252(bytes);
 }

@@ -124,7 +124,7 @@ enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
 // The same caption for a name as the user sees it in the name edit.
 [[nodiscard]] QString SensorNameCaption(int index, quint16 sourceCode, const QString& name);
 // The terminal security string kept at 212 in a profile's calibration block
-// (12 bytes, ended by NUL when shorter).
+// (12 bytes of Windows-1252, ended by NUL when shorter).
 [[nodiscard]] QString SecurityStringOf(QByteArrayView calibrationBlock);
 
 // --- Tree and display ---------------------------------------------------------

@@ -112,6 +112,12 @@ inline constexpr TText UnloadPointersCrossed{"Loggercommunicationstrings", "Unlo
 // capacity, or the erased word 0xFFFFFFFF of a logger that does not report
 // its capacity) names no records either: refused as crossed pointers are.
 inline constexpr TText UnloadPointerOutside{"Loggercommunicationstrings", "UnloadPointerOutside", "The logger reports its start of data (%s) and end of data (%s), outside its memory of %s records, so nothing could be unloaded. The unload pointers of the profile were kept."};
+// An unload range that crosses, or leaves the logger's memory, refused
+// before the logger is asked.
+inline constexpr TText UnloadRangeInvalid{"Loggercommunicationstrings", "UnloadRangeInvalid", "The unload range from %s to %s names no records of the logger's memory, so nothing was unloaded. The unload pointers of the profile were kept."};
+// A manual range whose start lies past the end of data the logger reports:
+// it names no records.
+inline constexpr TText UnloadRangePastEnd{"Loggercommunicationstrings", "UnloadRangePastEnd", "Start of Data (%s) lies past the end of data the logger reports (%s), so there is nothing to unload. The unload pointers of the profile were kept."};
 inline constexpr TText UnloadPointerErased{"Loggercommunicationstrings", "UnloadPointerErased", "The logger reports its start of data (%s) and end of data (%s) as erased memory, so nothing could be unloaded. The unload pointers of the profile were kept."};
 // An upgrade or conversion refused before the first request that changes
 // the logger: every file it needs is read first.
@@ -136,6 +142,6 @@ inline constexpr const TText* All[] = {
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
-    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UpgradeFileUnreadable, &UpgradeFileMissingName, &GTFileNameExpected
+    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileMissingName, &GTFileNameExpected
 };
 } // namespace Loggercommunicationstrings

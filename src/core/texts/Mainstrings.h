@@ -79,6 +79,20 @@ inline constexpr TText Reconnect{"Mainstrings", "Reconnect", "Reconnect"};
 inline constexpr TText ManualPointersInvalid{
     "Mainstrings", "ManualPointersInvalid",
     "The Start of Data and End of Data pointers must be whole numbers of 0 or more. Nothing was unloaded."};
+// A manual range that names no records of the logger, refused before the
+// logger is asked; the pointers stay as they are.
+inline constexpr TText ManualStartPastEnd{
+    "Mainstrings", "ManualStartPastEnd",
+    "Start of Data (%s) lies past End of Data (%s): enter a Start of Data pointer no greater than the End of "
+    "Data pointer. Nothing was unloaded."};
+inline constexpr TText ManualStartOutside{
+    "Mainstrings", "ManualStartOutside",
+    "Start of Data (%s) lies outside the logger's memory of %s records: enter a pointer from 0 to %s. Nothing "
+    "was unloaded."};
+inline constexpr TText ManualEndOutside{
+    "Mainstrings", "ManualEndOutside",
+    "End of Data (%s) lies outside the logger's memory of %s records: enter a pointer from 0 to %s. Nothing "
+    "was unloaded."};
 // A device operation that failed closes the connection; the user is told why.
 inline constexpr TText FetchPointersFailed{"Mainstrings", "FetchPointersFailed", "Fetch Pointers failed: %s"};
 inline constexpr TText SyncClockFailed{"Mainstrings", "SyncClockFailed", "Sync Clock failed: %s"};
@@ -168,7 +182,7 @@ inline constexpr const TText* All[] = {
     &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
-    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
+    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &CommandRefused, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};

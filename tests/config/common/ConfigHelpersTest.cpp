@@ -355,6 +355,10 @@ TEST(ConfigHelpers, SecurityStringIsReadFromByte212OfTheCalibrationBlock)
         {"ended by NUL", ended, QStringLiteral("pin")},
         {"block ends inside the field", QByteArray(212, 'x') + "AB", QStringLiteral("AB")},
         {"block too short", QByteArray(100, 'x'), QString()},
+        // The euro sign and the other letters of 0x80-0x9F read as the logger
+        // wrote them, not as control characters.
+        {"Windows-1252 letters", QByteArray(212, 'x') + QByteArray("\x80\x8A\x9C\x96x\0", 6),
+         QString::fromUtf8("\u20AC\u0160\u0153\u2013x")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

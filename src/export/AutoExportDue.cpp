@@ -11,6 +11,7 @@
 #include "StoreTime.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TProfileWriteLock.h"
 
 namespace {
 
@@ -193,6 +194,10 @@ bool WriteExportDue(const TLoggerProfile& profile, const TExportDue& due)
     const QString path = ProfileFile(profile);
     if (path.isEmpty())
         return false;
+    // The profile file is read and replaced whole: writers take turns.
+    const TProfileWriteLock lock(QFileInfo(path).path());
+    if (!lock.Held())
+        return false;
     TIniFile ini(path);
     // One replace of the file: the record is never left half written.
     ini.BeginUpdate();
@@ -204,6 +209,11 @@ bool UpdateExportDue(const TLoggerProfile& profile, const TExportDue& before, co
 {
     const QString path = ProfileFile(profile);
     if (path.isEmpty())
+        return false;
+    // Another run noting meanwhile (between the read and the replace below)
+    // would lose its note: the profile folder's writers take turns.
+    const TProfileWriteLock lock(QFileInfo(path).path());
+    if (!lock.Held())
         return false;
     TIniFile ini(path);
     // The note as it is now, in the same replace that writes it: another run

@@ -3,6 +3,7 @@
 #include "RegionalText.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
+#include "TProfileWriteLock.h"
 #include "TSampleStore.h"
 #include "TStoreFile.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -90,11 +92,34 @@ QString ClearableDataFolder(const TLoggerProfile& profile, TClearCode* code)
     return data;
 }
 
+namespace {
+
+// A clear takes its turn with the unloads saving into the same store: one
+// saving meanwhile would put back rows the clear took, or lose its own.
+// Without a profile folder there is nothing to clear and nobody to wait for.
+bool LockStore(const QString& data, std::optional<TProfileWriteLock>& lock, TClearResult& result)
+{
+    const QString folder = QFileInfo(data).path();
+    if (!QFileInfo(folder).isDir())
+        return true;
+    lock.emplace(folder);
+    if (lock->Held())
+        return true;
+    result.Code = TClearCode::Failed;
+    result.Failed << lock->Error();
+    return false;
+}
+
+} // namespace
+
 TClearResult ClearAllLocalData(const TLoggerProfile& profile)
 {
     TClearResult result;
     const QString data = ClearableDataFolder(profile, &result.Code);
     if (data.isEmpty())
+        return result;
+    std::optional<TProfileWriteLock> lock;
+    if (!LockStore(data, lock, result))
         return result;
     QDir folder(data);
     if (folder.exists() && !folder.removeRecursively()) {
@@ -115,6 +140,9 @@ TClearResult ClearLocalDataRange(const TLoggerProfile& profile, qint64 start, qi
     const int firstMonth = StoreTime::MonthKey(start);
     const int lastMonth = StoreTime::MonthKey(end);
     if (firstMonth == 0 || lastMonth == 0)
+        return result;
+    std::optional<TProfileWriteLock> lock;
+    if (!LockStore(data, lock, result))
         return result;
     for (int month = firstMonth; month <= lastMonth; month = NextMonthKey(month)) {
         for (int id = 0; id <= kLastRangeId; ++id) {

@@ -3,11 +3,13 @@
 #include "StaleReplaceFiles.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TProfileWriteLock.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -21,6 +23,7 @@ struct TStagedUnloadPointers::TState {
     int SOD = 0;
     int EOD = 0;
     QTemporaryFile File;
+    QByteArray Staged; // what File holds
     QString Error;
     bool Flushed = false;
     std::thread Flush;
@@ -56,7 +59,8 @@ TStagedUnloadPointers::TStagedUnloadPointers(const TLoggerProfile& profile, int 
     RemoveStaleReplaceFiles(QFileInfo(F->Target).path());
     F->SOD = sod;
     F->EOD = eod;
-    const QByteArray text = F->Text({});
+    F->Staged = F->Text({});
+    const QByteArray& text = F->Staged;
     // The staged file's name is one the stale-file sweep knows, so one left
     // by a crash is removed later.
     F->File.setFileTemplate(F->Target + QStringLiteral(".XXXXXX"));
@@ -79,13 +83,27 @@ TStagedUnloadPointers::~TStagedUnloadPointers()
 bool TStagedUnloadPointers::Commit(QString& error, const std::function<void(TIniFile&)>& also)
 {
     F->Join();
-    if (F->Error.isEmpty() && F->Flushed && also) {
-        // The staged file anew, with the pointers and the rest together.
+    // From reading the profile file as it is now to putting the new one in
+    // its place, no other writer (another run on the same profile) may
+    // replace it: its change would be lost. The lock is held to the end.
+    std::optional<TProfileWriteLock> lock;
+    if (F->Error.isEmpty()) {
+        lock.emplace(QFileInfo(F->Target).path());
+        if (!lock->Held())
+            F->Error = QStringLiteral("Cannot write the unload pointers to %1: %2").arg(F->Target, lock->Error());
+    }
+    if (F->Error.isEmpty() && F->Flushed) {
+        // The staged file anew, with the pointers and the rest together,
+        // when anything else is written or the file changed since it was
+        // staged.
         const QByteArray text = F->Text(also);
-        F->Flushed = F->File.seek(0) && F->File.resize(0) && F->File.write(text) == text.size() && F->File.flush()
-                     && ::fdatasync(F->File.handle()) == 0;
-        if (!F->Flushed)
-            F->Error = QStringLiteral("Cannot write the unload pointers to %1: %2").arg(F->Target, F->File.errorString());
+        if (also || text != F->Staged) {
+            F->Flushed = F->File.seek(0) && F->File.resize(0) && F->File.write(text) == text.size()
+                         && F->File.flush() && ::fdatasync(F->File.handle()) == 0;
+            if (!F->Flushed)
+                F->Error =
+                    QStringLiteral("Cannot write the unload pointers to %1: %2").arg(F->Target, F->File.errorString());
+        }
     }
     if (F->Error.isEmpty() && !F->Flushed)
         F->Error = QStringLiteral("Cannot write the unload pointers to %1: the disk did not take them").arg(F->Target);

@@ -4,6 +4,7 @@
 #include "ProfileNames.h"
 #include "SettingRange.h"
 #include "TIniFile.h"
+#include "TProfileWriteLock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -228,12 +229,32 @@ std::optional<TProfileFile> OpenProfileFile(const TLoggerProfile& profile, QStri
     return TProfileFile{key, profile.ProfileFilePath()};
 }
 
+// Every save reads the profile file and replaces it whole; another run on
+// the profile (an unattended unload moving the pointers or noting what the
+// export owes) replacing it in between would lose its change, so the
+// writers of the folder take turns. A folder not made yet holds no file to
+// lose. False, with the reason in lastError, when the turn did not come.
+bool TakeTurn(const QString& path, std::optional<TProfileWriteLock>& lock, QString& lastError)
+{
+    const QString folder = QFileInfo(path).path();
+    if (!QFileInfo(folder).isDir())
+        return true;
+    lock.emplace(folder);
+    if (lock->Held())
+        return true;
+    lastError = lock->Error();
+    return false;
+}
+
 } // namespace
 
 bool TLoggerProfile::SaveProfile()
 {
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
     if (!file)
+        return false;
+    std::optional<TProfileWriteLock> lock;
+    if (!TakeTurn(file->Path, lock, FLastError))
         return false;
     // One replace of the file for the whole save: the connection is never
     // missing from it, whenever the program is stopped.
@@ -297,6 +318,9 @@ bool TLoggerProfile::SaveIdentity()
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
     if (!file)
         return false;
+    std::optional<TProfileWriteLock> lock;
+    if (!TakeTurn(file->Path, lock, FLastError))
+        return false;
     TIniFile ini(file->Path);
     ini.BeginUpdate();
     ini.WriteString(kLogger, QStringLiteral("Name"), Name);
@@ -320,6 +344,9 @@ bool TLoggerProfile::SaveUnloadPointers()
         return false;
     // Both pointers in one replace: a file never holds a new start of data
     // with an old end.
+    std::optional<TProfileWriteLock> lock;
+    if (!TakeTurn(file->Path, lock, FLastError))
+        return false;
     TIniFile ini(file->Path);
     ini.BeginUpdate();
     ini.WriteInteger(kLogger, QStringLiteral("SOD"), SOD);

@@ -5,6 +5,7 @@
 #include "SerialNumberTexts.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TProfileWriteLock.h"
 #include "TSerialNumber.h"
 
 #include <QDir>
@@ -452,9 +453,13 @@ bool TProfileCatalogue::HoldsNothing(const QString& key) const
         return false;
     const QString folder = QDir(FBaseFolder).filePath(key);
     const QString ownFile = QDir(folder).filePath(key + QStringLiteral(".ini"));
+    // The lock its writers take turns on is made by the first save and
+    // holds nothing.
+    const QString lockFile = TProfileWriteLock::LockFilePath(folder);
     QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (files.hasNext()) {
-        if (files.next() != ownFile)
+        const QString file = files.next();
+        if (file != ownFile && file != lockFile)
             return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
+#include "TProfileWriteLock.h"
 #include "TSerialNumber.h"
 #include "Windows1252.h"
 #include "texts/Loggerprofilestrings.h"
@@ -272,6 +273,13 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
         prompter.ShowMessageBox(Tr(Loggerprofilestrings::DataFolderError), TDialogType::Error, TButton::Ok);
         return result;
     }
+    // Another run saving into the same months between our read and our
+    // replace would lose its rows (or ours): the folder's writers take turns.
+    const TProfileWriteLock lock(QFileInfo(FDataFolder).path());
+    if (!lock.Held()) {
+        result.Errors << lock.Error();
+        return result;
+    }
     if (batch.FOutOfRange > 0)
         result.Errors << QStringLiteral("%1 samples with a time outside the years 1 to 9999 were not stored")
                              .arg(batch.FOutOfRange);
@@ -382,6 +390,11 @@ TSampleStore::TSaveResult TSampleStore::SaveImages(const std::vector<TCameraImag
     if (FDataFolder.isEmpty() || !QDir().mkpath(FDataFolder)) {
         result.DataFolderMade = false;
         result.Errors << QStringLiteral("The Data folder of the profile cannot be used");
+        return result;
+    }
+    const TProfileWriteLock lock(QFileInfo(FDataFolder).path());
+    if (!lock.Held()) {
+        result.Errors << lock.Error();
         return result;
     }
     const int id = CameraDataId(FProfile.Type);

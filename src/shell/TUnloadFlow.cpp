@@ -16,6 +16,7 @@
 #include "StoredRange.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TProfileWriteLock.h"
 #include "TSampleStore.h"
 #include "Texts.h"
 #include "WorkbookExport.h"
@@ -132,11 +133,18 @@ TUnloadFlow::TOutcome TUnloadFlow::Run(const TUnloadStep& unload)
                 Message(error, TDialogType::Error);
         }
         if (stored && !stored->empty()) {
-            TIniFile ini(FProfile.ProfileFilePath());
-            ini.BeginUpdate();
-            NoteOwed(*stored, ini);
-            if (!ini.EndUpdate())
+            // Read and replaced in one turn among the profile's writers.
+            const TProfileWriteLock lock(QFileInfo(FProfile.ProfileFilePath()).path());
+            if (!lock.Held()) {
+                Message(lock.Error(), TDialogType::Error);
                 Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+            } else {
+                TIniFile ini(FProfile.ProfileFilePath());
+                ini.BeginUpdate();
+                NoteOwed(*stored, ini);
+                if (!ini.EndUpdate())
+                    Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+            }
         }
     }
     if (OnUnloaded)

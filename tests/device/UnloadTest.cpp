@@ -2,6 +2,7 @@
 #include "DeviceRig.h"
 
 #include "StoreTime.h"
+#include "TProfileWriteLock.h"
 #include "TSampleStore.h"
 #include "TSimModels.h"
 #include "TestSupport.h"
@@ -14,10 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace unload_test {
 
@@ -271,6 +278,57 @@ TEST(UnloadData, ADroppedLinkKeepsThePointersAndTheNextUnloadCompletes)
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
     EXPECT_EQ(StoredImages(rig).size(), 2u);
     EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
+}
+
+// Another run (a window on the same profile) holds the store's lock past the
+// bound: the unload fails, naming the folder, stores nothing and leaves the
+// pointers, so the next unload, once that run has been killed and its lock
+// is free, brings every record.
+TEST(UnloadData, AStoreHeldByAnotherRunKeepsThePointersAndTheNextUnloadCompletes)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    Prepare(rig, 13, 150);
+    rig.Profile.SOD = 0;
+    rig.Profile.EOD = 0;
+    ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
+    const QString folder = QFileInfo(TSampleStore(rig.Profile).DataFolder()).path();
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const TProfileWriteLock lock(folder);
+        if (!lock.Held() || write(held[1], "x", 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1) << "the other run did not get the lock";
+    TProfileWriteLock::SetWait(std::chrono::milliseconds(0));
+    const std::shared_ptr<void> restore(nullptr,
+                                        [](void*) { TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait); });
+
+    int count = -1;
+    QDateTime first;
+    QDateTime last;
+    EXPECT_NE(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_TRUE(rig.Prompter.Messages().join('\n').contains(QDir::toNativeSeparators(folder)))
+        << rig.Prompter.Messages().join('\n').toStdString();
+    EXPECT_EQ(rig.Profile.SOD, 0);
+    EXPECT_EQ(rig.Profile.EOD, 0);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(0, 0));
+    EXPECT_TRUE(Stored(rig).empty());
+
+    kill(other, SIGKILL);
+    int status = 0;
+    waitpid(other, &status, 0);
+    close(held[0]);
+    close(held[1]);
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_EQ(count, 150);
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 150));
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(150, 150));
 }
 
 // A long unload whose records are sorted into the store while they arrive

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "AutoExportDue.h"
 #include "ExportFixture.h"
+#include "StagedUnloadPointers.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
@@ -239,6 +243,68 @@ TEST_F(AutoExportDueTest, AHugeNoteIsDamageWhateverListsItIsSpreadOver)
         for (const auto& [id, times] : pending.Instants)
             held += times.size();
     EXPECT_LE(held, 10'000'000u);
+}
+
+} // namespace auto_export_due_test
+
+namespace auto_export_due_test {
+
+// Two runs on one profile at once, round after round: one notes what its
+// unload owes in the replace that moves the pointers, the other (a window)
+// notes through the export's update and saves the profile. Every instant
+// either side noted stays owed, and the pointers are the last ones
+// committed. Without the writers taking turns, a replace made from a
+// reading just before the other side's loses that side's note.
+TEST_F(AutoExportDueTest, TwoProcessesNotingAtOnceKeepEveryNote)
+{
+    constexpr int kRounds = 40;
+    const qint64 base = At(2026, 3, 1);
+    const auto instant = [base](int side, int round) { return base + qint64(round * 2 + side) * 60'000; };
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(3);
+        for (int round = 0; round < kRounds; ++round) {
+            TStagedUnloadPointers staged(FProfile, round, round + 1);
+            QString error;
+            if (!staged.Commit(error, [&](TIniFile& ini) { NoteOwedInstants(ini, {{1, {instant(1, round)}}}); }))
+                _exit(1);
+        }
+        _exit(0);
+    }
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    for (int round = 0; round < kRounds; ++round) {
+        const TExportDue before = ReadExportDue(FProfile);
+        TExportDue after = before;
+        AddInstants(after.Instants, {{2, {instant(0, round)}}});
+        EXPECT_TRUE(UpdateExportDue(FProfile, before, after));
+        EXPECT_TRUE(FProfile.SaveProfile()) << FProfile.LastError().toStdString();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other process's commits failed";
+    close(go[0]);
+    close(go[1]);
+
+    const TExportDue owed = ReadExportDue(FProfile);
+    EXPECT_FALSE(owed.Damaged);
+    for (const int side : {0, 1}) {
+        int missing = 0;
+        for (int round = 0; round < kRounds; ++round)
+            missing += HoldsInstant(owed.Instants, side == 0 ? 2 : 1, instant(side, round)) ? 0 : 1;
+        EXPECT_EQ(missing, 0) << "side " << side << " lost notes";
+    }
+    TLoggerProfile back(FDir.path() + "/");
+    back.Name = "Weir";
+    back.SerialNo = "4711";
+    ASSERT_TRUE(back.LoadUnloadPointers());
+    EXPECT_EQ(back.SOD, kRounds - 1);
+    EXPECT_EQ(back.EOD, kRounds);
 }
 
 } // namespace auto_export_due_test

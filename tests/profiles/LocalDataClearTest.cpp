@@ -15,6 +15,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -161,8 +162,10 @@ TEST_F(LocalDataClearTest, ClearAllEmptiesOnlyTheProfilesStore)
                     {"River/Data/202401_1.dat", "another profile"}});
     const TClearResult result = ClearAllLocalData(FProfile);
     EXPECT_EQ(result.Code, TClearCode::Done);
+    // The lock the clear took its turn on stays beside the store.
     EXPECT_EQ(Describe(ReadTree(base)), Describe({{"1234/1234.ini", "profile"},
                                                   {"1234/Data/", {}},
+                                                  {"1234/Writes.lock", {}},
                                                   {"Data/202401_1.dat", "root data"},
                                                   {"River/Data/202401_1.dat", "another profile"}}));
 }
@@ -208,6 +211,7 @@ TEST_F(LocalDataClearTest, FolderRuleFollowsTheStoreAndNeverReachesTheRoot)
         if (!c.Cleared.isEmpty()) {
             expected.erase(c.Cleared + "/202401_1.dat");
             expected[c.Cleared + "/"] = {};
+            expected[QFileInfo(c.Cleared).path() + "/Writes.lock"] = {};
         }
         EXPECT_EQ(Describe(ReadTree(base)), Describe(expected));
     }

@@ -1,6 +1,7 @@
 #include "StagedUnloadPointers.h"
 
 #include "TLoggerProfile.h"
+#include "TProfileWriteLock.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -51,7 +52,9 @@ TEST(StagedUnloadPointers, ReplaceThePointersOnlyWhenCommitted)
         EXPECT_EQ(back.EOD, commit ? 40 : 20);
         EXPECT_EQ(back.Description, "By the weir");
         EXPECT_EQ(back.CommsAddr, 7);
-        EXPECT_EQ(QDir(dir.filePath("River")).entryList(QDir::Files | QDir::Hidden), QStringList{"River.ini"});
+        // Beside it only the lock its writers take turns on, which stays.
+        EXPECT_EQ(QDir(dir.filePath("River")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({"River.ini", TProfileWriteLock::kFileName}));
         // The file keeps the rights it had, not a temporary file's.
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther;

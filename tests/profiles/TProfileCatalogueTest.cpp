@@ -426,6 +426,8 @@ TEST(TProfileCatalogueTest, HoldsNothingButItsFileIsAProfileThatStoredNothing)
         {"its file and empty folders", {{"Weir/Weir.ini", "x"}, {"Weir/Data/", ""}, {"Weir/CDS/", ""}}, true},
         {"a month file", {{"Weir/Weir.ini", "x"}, {"Weir/Data/202601_1.dat", "s"}}, false},
         {"a configuration file", {{"Weir/Weir.ini", "x"}, {"Weir/CDS/K9FX.cfg", "c"}}, false},
+        {"the lock its saves left", {{"Weir/Weir.ini", "x"}, {"Weir/Writes.lock", ""}}, true},
+        {"a lock of that name in the store", {{"Weir/Weir.ini", "x"}, {"Weir/Data/Writes.lock", ""}}, false},
         {"a file of another name", {{"Weir/Weir.ini", "x"}, {"Weir/notes.txt", "n"}}, false},
         {"a hidden file", {{"Weir/Weir.ini", "x"}, {"Weir/Data/.202601_1.dat.Ab12Cd", "s"}}, false},
         {"no folder", {{"Other/Other.ini", "x"}}, false},

@@ -259,10 +259,11 @@ TEST_F(TSampleStoreTest, FolderFromSerialOrNameAndNeverOutsideTheBase)
         const char* Name;
         const char* Serial;
         const char* Folder; // nullptr: nothing may be written
+        const char* Lock = nullptr;
     };
     const TCase cases[] = {
-        {"serial number", "River", "1234", "base/1234/Data/202403_1.dat"},
-        {"no serial number: the name", "River", "", "base/River/Data/202403_1.dat"},
+        {"serial number", "River", "1234", "base/1234/Data/202403_1.dat", "base/1234/Writes.lock"},
+        {"no serial number: the name", "River", "", "base/River/Data/202403_1.dat", "base/River/Writes.lock"},
         {"escaping serial", "River", "../x", nullptr},
         {"serial with separator", "River", "a/b", nullptr},
         {"dot-dot name", "..", "", nullptr},
@@ -281,7 +282,10 @@ TEST_F(TSampleStoreTest, FolderFromSerialOrNameAndNeverOutsideTheBase)
         const TTree tree = ReadTree(dir.path());
         if (c.Folder) {
             EXPECT_EQ(tree.count(c.Folder), 1u);
-            EXPECT_EQ(tree.size(), 2u) << Describe(tree); // the sample file and the CSV copy
+            EXPECT_EQ(tree.count(c.Lock), 1u);
+            // The sample file, the lock its writers took turns on beside the
+            // store, and the CSV copy.
+            EXPECT_EQ(tree.size(), 3u) << Describe(tree);
         } else {
             EXPECT_EQ(Describe(tree), "csv/: \n");
         }

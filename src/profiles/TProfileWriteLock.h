@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// Keeps the writers of one profile folder apart, across processes and
+// threads: a window and an unattended run on the same profile may each
+// store samples (reading a month file, merging and replacing it) or update
+// the profile file (the unload pointers and what the export owes) at the
+// same moment, and without it one side's rows or note would be lost.
+//
+// The lock is an exclusive lock on the open file "Writes.lock" in the
+// profile folder, held only while one save reads and replaces its files.
+// The system drops it when the process holding it ends, however it ends, so
+// a lock left by a killed run is simply taken. Within one process the same
+// thread may take it again while it holds it; other threads wait as other
+// processes do. A lock that cannot be had within the wait bound is not
+// taken: the caller writes nothing and reports Error.
+//
+// The lock file lies beside the profile file, never in the Data folder, so
+// no reader of the store meets it; it is never removed (removing it could
+// let a writer lock a file the next one no longer sees).
+class TProfileWriteLock {
+public:
+    // Takes the lock of folder, waiting at most Wait() for it. The folder
+    // must exist (a lock file is made in it).
+    explicit TProfileWriteLock(const QString& folder);
+    ~TProfileWriteLock();
+    TProfileWriteLock(const TProfileWriteLock&) = delete;
+    TProfileWriteLock& operator=(const TProfileWriteLock&) = delete;
+
+    [[nodiscard]] bool Held() const { return FHeld; }
+    // Why the lock is not held, naming the folder; empty when it is.
+    [[nodiscard]] const QString& Error() const { return FError; }
+
+    static constexpr const char* kFileName = "Writes.lock";
+    [[nodiscard]] static QString LockFilePath(const QString& folder);
+
+    // How long a writer waits for another one's save to end: generous, as a
+    // large unload's save takes a while, but never forever. Tests shorten it.
+    [[nodiscard]] static std::chrono::milliseconds Wait();
+    static void SetWait(std::chrono::milliseconds wait);
+    static constexpr std::chrono::milliseconds kDefaultWait{120'000};
+
+private:
+    QString FKey;
+    QString FError;
+    bool FHeld = false;
+};

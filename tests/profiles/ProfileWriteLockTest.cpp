@@ -1,0 +1,225 @@
+#include "TProfileWriteLock.h"
+
+#include "Prompter.h"
+#include "StagedUnloadPointers.h"
+#include "StoreTime.h"
+#include "TLoggerProfile.h"
+#include "TSampleStore.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <limits>
+#include <map>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace profile_write_lock_test {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+qint64 At(int y, int mo, int d)
+{
+    return StoreTime::FromDateTime(QDateTime(QDate(y, mo, d), QTime(0, 0), Qt::UTC));
+}
+
+// A listed profile "1234" with its file, as an unload finds it.
+void MakeProfile(TLoggerProfile& profile, const QString& base)
+{
+    ASSERT_TRUE(QDir(base).mkpath("1234"));
+    profile.SetBaseFolder(base + "/");
+    profile.Name = "1234";
+    profile.SerialNo = "1234";
+    ASSERT_TRUE(profile.SaveProfile()) << profile.LastError().toStdString();
+}
+
+// Restores the wait bound a test shortened.
+struct TWaitScope {
+    explicit TWaitScope(milliseconds wait) { TProfileWriteLock::SetWait(wait); }
+    ~TWaitScope() { TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait); }
+};
+
+// One side's rows of one round: two ids, three months, five rows each; the
+// two sides take alternate minutes, so they share every file but no instant.
+std::vector<TSample> Round(int side, int round)
+{
+    std::vector<TSample> rows;
+    for (const int id : {1, 2})
+        for (int month = 1; month <= 3; ++month)
+            for (int j = 0; j < 5; ++j)
+                rows.push_back({id, At(2024, month, 1) + qint64((round * 5 + j) * 2 + side) * 60'000,
+                                double(side * 1000 + round)});
+    return rows;
+}
+
+constexpr int kRounds = 40;
+
+// Both sides save into the same months of one store at once, round after
+// round; every row either side was given is in the store afterwards, with
+// its side's value. Without the writers taking turns, a save reading a
+// month file just before the other side replaced it puts back the file
+// without the other side's rows.
+TEST(ProfileWriteLock, TwoProcessesSavingIntoOneStoreLoseNoSample)
+{
+    QTemporaryDir dir;
+    TLoggerProfile profile;
+    MakeProfile(profile, dir.path());
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(3);
+        TScriptedPrompter prompter;
+        for (int round = 0; round < kRounds; ++round)
+            if (!TSampleStore(profile).SaveSamples(Round(1, round), {}, prompter).Ok())
+                _exit(1);
+        _exit(0);
+    }
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    TScriptedPrompter prompter;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto saved = TSampleStore(profile).SaveSamples(Round(0, round), {}, prompter);
+        EXPECT_TRUE(saved.Ok()) << saved.Errors.join('\n').toStdString();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other process's saves failed";
+    close(go[0]);
+    close(go[1]);
+
+    const TSampleStore store(profile);
+    for (const int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        const auto read = store.ReadSampleRange(id, std::numeric_limits<qint64>::min(),
+                                                std::numeric_limits<qint64>::max());
+        ASSERT_TRUE(read.Status.Ok()) << read.Status.Message.toStdString();
+        std::map<qint64, double> stored;
+        for (const TSampleRecord& r : read.Records)
+            stored[r.Time] = r.Value;
+        for (const int side : {0, 1}) {
+            int missing = 0;
+            for (int round = 0; round < kRounds; ++round)
+                for (const TSample& s : Round(side, round)) {
+                    if (s.Id != id)
+                        continue;
+                    const auto it = stored.find(s.Time);
+                    if (it == stored.end() || it->second != s.Value)
+                        ++missing;
+                }
+            EXPECT_EQ(missing, 0) << "side " << side << " lost samples";
+        }
+        EXPECT_EQ(read.Records.size(), size_t(2 * kRounds * 3 * 5));
+    }
+    // The lock file lies beside the profile file; the store's folder holds
+    // the month files alone.
+    EXPECT_EQ(TSampleStore::DataFolderFiles(store.DataFolder()).size(), 6);
+    EXPECT_TRUE(QFile::exists(TProfileWriteLock::LockFilePath(dir.filePath("1234"))));
+}
+
+// A process holding the lock past the bound: the save and the pointers'
+// commit fail, naming the folder, and leave the store and the profile file
+// as they were. Once that process is killed, its lock is taken over at once.
+TEST(ProfileWriteLock, ALockHeldPastTheBoundFailsTheSaveAndOneOfAKilledProcessIsTaken)
+{
+    QTemporaryDir dir;
+    TLoggerProfile profile;
+    MakeProfile(profile, dir.path());
+    profile.SOD = 10;
+    profile.EOD = 20;
+    ASSERT_TRUE(profile.SaveUnloadPointers());
+    TScriptedPrompter prompter;
+    const std::vector<TSample> rows = Round(0, 0);
+    ASSERT_TRUE(TSampleStore(profile).SaveSamples({rows.front()}, {}, prompter).Ok());
+    const QByteArray january = [&] {
+        QFile f(TSampleStore(profile).MonthFilePath(202401, 1));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(january.isEmpty());
+
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const TProfileWriteLock lock(dir.filePath("1234"));
+        if (!lock.Held() || write(held[1], "x", 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1) << "the other process did not get the lock";
+
+    {
+        const TWaitScope shortWait(milliseconds(0));
+        const auto saved = TSampleStore(profile).SaveSamples(rows, {}, prompter);
+        EXPECT_FALSE(saved.Ok());
+        EXPECT_EQ(saved.FilesWritten, 0);
+        ASSERT_EQ(saved.Errors.size(), 1);
+        EXPECT_TRUE(saved.Errors[0].contains(QDir::toNativeSeparators(dir.filePath("1234"))))
+            << saved.Errors[0].toStdString();
+        QFile f(TSampleStore(profile).MonthFilePath(202401, 1));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), january);
+        EXPECT_FALSE(QFile::exists(TSampleStore(profile).MonthFilePath(202402, 1)));
+
+        TStagedUnloadPointers staged(profile, 30, 40);
+        QString error;
+        EXPECT_FALSE(staged.Commit(error));
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(dir.filePath("1234")))) << error.toStdString();
+        TLoggerProfile back(dir.path() + "/");
+        back.Name = "1234";
+        ASSERT_TRUE(back.LoadUnloadPointers());
+        EXPECT_EQ(back.SOD, 10) << "the pointers moved although nothing was stored";
+        EXPECT_EQ(back.EOD, 20);
+    }
+
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(held[0]);
+    close(held[1]);
+    {
+        const TWaitScope shortWait(milliseconds(0));
+        const auto saved = TSampleStore(profile).SaveSamples(rows, {}, prompter);
+        EXPECT_TRUE(saved.Ok()) << saved.Errors.join('\n').toStdString();
+        EXPECT_EQ(saved.FilesWritten, 6);
+    }
+}
+
+// Within one process a writer that holds the lock may take it again (an
+// unload committing its pointers while it still holds the store's turn),
+// and a save on another thread waits for it.
+TEST(ProfileWriteLock, TheHolderMayTakeItAgain)
+{
+    QTemporaryDir dir;
+    const TWaitScope shortWait(milliseconds(0));
+    const TProfileWriteLock outer(dir.path());
+    ASSERT_TRUE(outer.Held()) << outer.Error().toStdString();
+    {
+        const TProfileWriteLock inner(dir.path());
+        EXPECT_TRUE(inner.Held()) << inner.Error().toStdString();
+    }
+    bool otherHeld = true;
+    std::thread other([&] { otherHeld = TProfileWriteLock(dir.path()).Held(); });
+    other.join();
+    EXPECT_FALSE(otherHeld) << "another thread took the lock while it was held";
+}
+
+} // namespace
+
+} // namespace profile_write_lock_test

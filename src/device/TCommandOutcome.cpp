@@ -54,6 +54,31 @@ TCommandEnd CommandEndOf(TResultCode result, const TLoggerCommunication* comms, 
     return end;
 }
 
+TCommandEnd CommandEndWithNoted(TResultCode result, const TLoggerCommunication& comms, const QString& step)
+{
+    TCommandEnd end = CommandEndOf(result, &comms, step);
+    if (result == TResultCode::Done || result == TResultCode::Cancelled)
+        return end;
+    const TCommandEnd& noted = comms.CommandEnd();
+    switch (noted.Outcome) {
+    case TCommandOutcome::Refused:
+    case TCommandOutcome::Silent:
+    case TCommandOutcome::Cut:
+        if (end.Outcome != TCommandOutcome::ClosedByProgram) {
+            end.Outcome = noted.Outcome;
+            end.Reason = noted.Reason;
+            end.Told = end.Told || noted.Told;
+        }
+        end.Request = noted.Request;
+        break;
+    case TCommandOutcome::Done:
+    case TCommandOutcome::Cancelled:
+    case TCommandOutcome::ClosedByProgram:
+        break;
+    }
+    return end;
+}
+
 bool EndClosesConnection(const TCommandEnd& end)
 {
     switch (end.Outcome) {

@@ -46,6 +46,12 @@ struct TCommandEnd {
 // link that is gone, a close the program's own.
 [[nodiscard]] TCommandOutcome OutcomeOf(TResultCode result, const TLoggerCommunication* comms);
 [[nodiscard]] TCommandEnd CommandEndOf(TResultCode result, const TLoggerCommunication* comms, const QString& step);
+// The end of a command that failed, with what the device noted of its first
+// failed request (the command holds the device's gate from start to end): a
+// refusal of the logger or its module is told as one, and the request is
+// named. A close the program made stays one.
+[[nodiscard]] TCommandEnd CommandEndWithNoted(TResultCode result, const TLoggerCommunication& comms,
+                                              const QString& step);
 
 // The message of a failed command, built from its outcome alone: empty for
 // Done (the command tells its own success) and for Cancelled (the user

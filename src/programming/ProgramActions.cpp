@@ -378,24 +378,7 @@ void TellProgramCommandFailure(TLoggerCommunication& comms, TResultCode result, 
 {
     if (result == TResultCode::Done || result == TResultCode::Busy)
         return;
-    TCommandEnd end = CommandEndOf(result, &comms, Tr(command));
-    const TCommandEnd& noted = comms.CommandEnd();
-    switch (noted.Outcome) {
-    case TCommandOutcome::Refused:
-    case TCommandOutcome::Silent:
-    case TCommandOutcome::Cut:
-        if (end.Outcome != TCommandOutcome::ClosedByProgram) {
-            end.Outcome = noted.Outcome;
-            end.Reason = noted.Reason;
-            end.Told = noted.Told;
-        }
-        break;
-    case TCommandOutcome::Done:
-    case TCommandOutcome::Cancelled:
-    case TCommandOutcome::ClosedByProgram:
-        break;
-    }
-    end.Request = noted.Request;
+    const TCommandEnd end = CommandEndWithNoted(result, comms, Tr(command));
     if (end.Told || end.Outcome == TCommandOutcome::ClosedByProgram)
         return;
     QString text = OutcomeMessage(end);

@@ -36,30 +36,7 @@
 
 TCommandEnd TProfileSession::CommandEndFrom(TResultCode r, const QString& step) const
 {
-    TCommandEnd end = CommandEndOf(r, Comms.get(), step);
-    if (r == TResultCode::Done || r == TResultCode::Cancelled || !Comms)
-        return end;
-    // The device noted the first request of the command that failed (the
-    // command holds its gate from start to end): a refusal of the logger or
-    // its module is told as one, and the request is named.
-    const TCommandEnd& noted = Comms->CommandEnd();
-    switch (noted.Outcome) {
-    case TCommandOutcome::Refused:
-    case TCommandOutcome::Silent:
-    case TCommandOutcome::Cut:
-        if (end.Outcome != TCommandOutcome::ClosedByProgram) {
-            end.Outcome = noted.Outcome;
-            end.Reason = noted.Reason;
-            end.Told = end.Told || noted.Told;
-        }
-        end.Request = noted.Request;
-        break;
-    case TCommandOutcome::Done:
-    case TCommandOutcome::Cancelled:
-    case TCommandOutcome::ClosedByProgram:
-        break;
-    }
-    return end;
+    return Comms ? CommandEndWithNoted(r, *Comms, step) : CommandEndOf(r, nullptr, step);
 }
 
 TCommandEnd TProfileSession::FetchPointers()

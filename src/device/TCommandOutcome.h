@@ -32,7 +32,7 @@ struct TCommandEnd {
     int Requests = 0;
     // The request that failed, as the user knows it ("reading the logger's
     // clock"); empty when the command did not name it.
-    QString Request;
+    QString Request{};
 };
 
 // Whether a command's end closes the connection: a logger that left a

@@ -15,14 +15,14 @@ struct TScaleRange {
     bool Known = false;
     double AdcMin = 0;
     double AdcMax = 0;
-    QString InputUnit;
+    QString InputUnit{};
     int Resistor = 0;
-    QString AdcMinLabel;   // "0mV", "5.00V", "2.50 V"
-    QString AdcMaxLabel;
-    QString RawMinText;    // the raw range edits
-    QString RawMaxText;
-    QString CaptionSuffix; // after the input range caption
-    QString AxisSuffix;    // after the input axis title
+    QString AdcMinLabel{};   // "0mV", "5.00V", "2.50 V"
+    QString AdcMaxLabel{};
+    QString RawMinText{};    // the raw range edits
+    QString RawMaxText{};
+    QString CaptionSuffix{}; // after the input range caption
+    QString AxisSuffix{};    // after the input axis title
 };
 
 // adcMin, adcMax and inputUnit are what the caller gave (used by the models

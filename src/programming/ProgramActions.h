@@ -62,7 +62,7 @@ struct TManualUpgradeRequest {
     QString OpenATFile;
     // Tamrix K9 FX: the modem the device reports ("CellMaxon", "CellSierra"
     // or empty when not known), for the warning before its software.
-    QString CellularModem;
+    QString CellularModem{};
 };
 // Bank rows of the manual page: 3, 2 or 1, none for the K8 family.
 [[nodiscard]] int ManualBankCount(int loggerType);

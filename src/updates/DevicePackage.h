@@ -93,7 +93,7 @@ struct TPackageOfferContext {
     // Called with true before the update server is asked and with false
     // when its answer is in (before any question), so that the caller can
     // show that the check runs; never called for the installer folder.
-    std::function<void(bool running)> OnlineCheck;
+    std::function<void(bool running)> OnlineCheck{};
 };
 
 // "Check for New Versions": checks the source the settings choose, asks

@@ -406,8 +406,9 @@ void ExpectAnnouncementFollowsThePermanentConnection(const QByteArray& image, in
             else
                 (void)save();
         }
-        if (c.AnnouncementSaved == 0 || c.AnnouncementSaved == 1)
+        if (c.AnnouncementSaved == 0 || c.AnnouncementSaved == 1) {
             EXPECT_EQ(announcement->checkState(), c.AnnouncementSaved != 0 ? Qt::Checked : Qt::Unchecked);
+        }
         const QByteArray saved = save();
         ASSERT_EQ(saved.size(), stored.size());
         EXPECT_EQ(Get16(saved, forceAt), c.ForceSaved);

@@ -243,8 +243,9 @@ void ExpectARefusedSaveStoresNothingUntilMended(TRig& rig, const TCase& c, QByte
     EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(c.Message))
         << rig.Prompter.Messages().first().toStdString();
     EXPECT_FALSE(QFile::exists(config));
-    if (!side.File.isEmpty())
+    if (!side.File.isEmpty()) {
         EXPECT_FALSE(QFile::exists(side.File));
+    }
     EXPECT_EQ(rig.Working(), image);
     EXPECT_EQ(side.Held(), side.Fixture);
     EXPECT_EQ(side.Stored(), side.Fixture);
@@ -262,8 +263,9 @@ void ExpectARefusedSaveStoresNothingUntilMended(TRig& rig, const TCase& c, QByte
     image.replace(stamp, 4, saved.mid(stamp, 4));
     EXPECT_EQ(ImageDifferences(saved, image), QList<int>());
     EXPECT_EQ(rig.Working(), image);
-    if (!side.File.isEmpty())
+    if (!side.File.isEmpty()) {
         EXPECT_EQ(ReadAll(side.File), block);
+    }
     EXPECT_EQ(side.Held(), block);
     EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
 }

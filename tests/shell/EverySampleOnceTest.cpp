@@ -139,13 +139,13 @@ struct TRun {
     QString Serial;     // what the logger reports (its field's bytes as Latin-1)
     int Samples = 0;    // what the logger has logged by then
     bool Served = true; // false: the run must stop before writing
-    QString Says;       // a line the run's logs hold
+    QString Says{};      // a line the run's logs hold
     // Set for runs that store the samples but end with a failure they say
     // (the export could not be written, the disk is full).
     bool Fails = false;
     // Checked after the run (false: only after a later run, which catches up).
     bool Check = true;
-    std::function<void(EverySampleOnceTest&)> Before; // arranges the run's conditions
+    std::function<void(EverySampleOnceTest&)> Before{}; // arranges the run's conditions
 };
 
 class EverySampleOnceTest : public ::testing::Test {

@@ -225,12 +225,14 @@ TEST_F(TfrLoggerOverviewTest, ANoteSaysWhyNoValuesShow)
         const auto* note = view.findChild<QLabel*>(QStringLiteral("lblLiveValuesHint"));
         ASSERT_TRUE(note);
         EXPECT_EQ(!note->isHidden(), c.Note != nullptr);
-        if (c.Note)
+        if (c.Note) {
             EXPECT_EQ(note->text(), QString::fromLatin1(c.Note));
+        }
         EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("lblImmediateValuesNotSupported"))->isHidden());
         // The rows sit below the note, not under it.
-        if (c.Note && c.ChannelsInUse)
+        if (c.Note && c.ChannelsInUse) {
             EXPECT_GE(view.findChild<QWidget*>(QStringLiteral("pnlRow0"))->y(), note->y() + note->height());
+        }
     }
 }
 

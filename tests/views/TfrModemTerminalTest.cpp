@@ -92,8 +92,9 @@ TEST_F(TfrModemTerminalTest, WakeUpEndsWhenTheModuleAnswers)
     Open(view);
     for (int tick = 0; tick < 10; ++tick) {
         ASSERT_TRUE(Until([&] { return WakeUpsHeard() == view.WakeUpsSent(); }));
-        if (WakeUpsHeard() == 4)
+        if (WakeUpsHeard() == 4) {
             ASSERT_TRUE(Until([&] { return Memo(view).contains("OK"); }));
+        }
         view.tmrWakeUpTimer();
     }
     EXPECT_EQ(view.WakeUpsSent(), 4);

@@ -939,8 +939,6 @@ qint64 ClocksGoBack(const QTimeZone& zone)
     return back;
 }
 
-} // namespace
-
 // Show All over every zone and both PC-time options: a store whose first
 // sample lies in the first pass of the hour that repeats when the clocks go
 // back shows every sample, not only those from the second pass on.
@@ -1011,8 +1009,6 @@ TEST_F(TfrSamplesViewTest, ShowAllFollowsTheStoreWhenItChanges)
     EXPECT_GE(sensors->count(), listed);
 }
 
-namespace {
-
 // The instants (store times, UTC) of a zone's changes in 2024, or a plain
 // time in March for a zone without any.
 std::vector<qint64> ZoneChanges(const QTimeZone& zone)
@@ -1026,8 +1022,6 @@ std::vector<qint64> ZoneChanges(const QTimeZone& zone)
         changes.push_back(At(2024, 3, 31, 1));
     return changes;
 }
-
-} // namespace
 
 // The chart's time axis reads in the time the grid shows (and Start and End
 // are entered in): over every zone, across each of its changes, for a
@@ -1110,5 +1104,7 @@ TEST_F(TfrSamplesViewTest, ChannelsWithoutANameAreNamedByTheirId)
     const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgPointSamplesDataView")->model();
     EXPECT_EQ(grid->headerData(1, Qt::Horizontal).toString(), "ID 2");
 }
+
+} // namespace
 
 } // namespace tfr_samples_view_test

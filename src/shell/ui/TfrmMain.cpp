@@ -1286,7 +1286,7 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
         return false;
     QWidget* widget = nullptr;
     if (auto* shortcut = qobject_cast<QShortcut*>(watched))
-        widget = shortcut->parentWidget();
+        widget = qobject_cast<QWidget*>(shortcut->parent());
     else if (qobject_cast<QAbstractButton*>(watched))
         widget = static_cast<QWidget*>(watched);
     if (!widget || (widget != ContentFrame && !ContentFrame->isAncestorOf(widget)))

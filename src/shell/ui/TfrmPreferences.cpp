@@ -401,9 +401,10 @@ void TfrmPreferences::chkZRXPIncludeQualityClick()
 void TfrmPreferences::PickFolder(QLineEdit* edit)
 {
     const QString folder = FPrompter.ExistingDirectory(Tr(Langs::Preferences_Title), edit->text());
-    if (!folder.isEmpty())
-        edit->setText(WithSeparator(folder));
-        ShowPathStart(edit);
+    if (folder.isEmpty())
+        return;
+    edit->setText(WithSeparator(folder));
+    ShowPathStart(edit);
 }
 
 void TfrmPreferences::btnEncryptionClick()

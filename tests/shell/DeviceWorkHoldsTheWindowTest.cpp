@@ -737,6 +737,36 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AbortWhileAK8ClearWaitsForItsEraseTellsNoFa
     EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
 }
 
+// A K8's Clear Device whose acknowledgement is lost on the line, pressed
+// through the window: the logger took the clear and answers on address 1,
+// so the clear is confirmed there and told done once, and the window
+// connects to the logger again after a Disconnect.
+TEST_F(DeviceWorkHoldsTheWindowTest, AK8ClearWhoseAcknowledgementIsLostIsFollowedToItsNewAddress)
+{
+    TSimRig rig(FClock, 17, 5);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+    Prompts().QueueResult(TModalResult::Yes); // clear everything
+    Prompts().Clear();
+    rig.Logger.Faults.LoseCountFrom = rig.Logger.Counters.Requests;
+    rig.Logger.Faults.LoseReplyTo = 1;
+    EXPECT_TRUE(Trigger(kClearDevice));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    rig.Logger.Faults = TSimFaults{};
+    EXPECT_EQ(rig.Device.ClearCount, 1);
+    EXPECT_EQ(Prompts().Messages().count(QStringLiteral("Device cleared successfully.")), 1) << Shown().toStdString();
+    for (const TScriptedPrompter::TCall& call : Prompts().Calls())
+        EXPECT_NE(call.Type, TDialogType::Error) << call.Text.toStdString();
+    EXPECT_FALSE(W().CommandRunning());
+    ASSERT_TRUE(W().LoggerProfile);
+    EXPECT_EQ(W().LoggerProfile->CommsAddr, 1);
+    EXPECT_TRUE(Trigger(kDisconnect));
+    Prompts().Clear();
+    EXPECT_TRUE(Trigger(kConnect));
+    EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
+}
+
 // Every button the Programs screen offers (found through its widget tree),
 // pressed while one of the screen's own commands waits on a silent logger:
 // each press is refused with the busy text, nothing new reaches the logger

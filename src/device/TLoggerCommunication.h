@@ -508,6 +508,9 @@ private:
     // it); the command's end carries the name of the one that failed.
     void NameRequest(const TText& name);
     void NameRequest(const QString& name);
+    // Whether a K8 whose clear went unanswered took it all the same: it
+    // answers on address 1 now.
+    [[nodiscard]] bool K8TookUnansweredClear(TResultCode result);
     // The cellular module answered "ERROR": its refusal.
     [[nodiscard]] TResultCode ModuleRefused();
     // A request that failed on the wire (the protocol's report).

@@ -123,7 +123,7 @@ TResultCode TLoggerCommunication::ClearDevice()
     const int type = FProfile->Type;
     NameRequest(LCS::RequestClearDevice);
     const TResultCode r = FProtocol->ClearDevice(DeviceAddress(), false, IsK8(type));
-    if (r != TResultCode::Done)
+    if (r != TResultCode::Done && !K8TookUnansweredClear(r))
         return Fail(r);
 
     // The erase runs in the device after its acknowledgement: wait until its
@@ -224,6 +224,25 @@ TResultCode TLoggerCommunication::ClearDevice()
     FPrompter.ShowInformation(QString::fromLatin1(kDeviceCleared));
     ShowStatus(QString());
     return TResultCode::Done;
+}
+
+bool TLoggerCommunication::K8TookUnansweredClear(TResultCode result)
+{
+    // A K8 that took its clear answers on address 1 from then on, the
+    // clear's acknowledgement included; one lost on the line leaves the
+    // logger there while the profile names its old address, and every
+    // request after would go unanswered. So a clear left unanswered (not
+    // refused, the link up) is followed by one question at address 1: a
+    // logger that answers there took it, and the clear goes on as one
+    // acknowledged (its erase waited for, the profile moved to address 1).
+    if (!FProfile || !IsK8(FProfile->Type) || result != TResultCode::NoReply || FClosedOnPurpose
+        || DeviceAddress() == kK8ClearedAddress || FProtocol->Status() == commsstatus::Refused || !FConnected
+        || !FLink || !FLink->IsConnected())
+        return false;
+    quint16 pointers[4] = {};
+    return FProtocol->ReadRegisters(pointers, quint16(DeviceMap::DataPointerRegister(FProfile->Type)), false,
+                                    kK8ClearedAddress, 4)
+           == TResultCode::Done;
 }
 
 TResultCode TLoggerCommunication::DeleteSoftwareBanks()

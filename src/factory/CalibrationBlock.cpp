@@ -36,6 +36,11 @@ bool TCalibrationBlock::SetText(const TCalFieldDef& field, const QString& text)
     return true;
 }
 
+void TCalibrationBlock::CopyField(const TCalFieldDef& field, const TCalibrationBlock& from)
+{
+    FBytes.replace(field.Offset, field.Width, from.FBytes.mid(field.Offset, field.Width));
+}
+
 qint64 TCalibrationBlock::Number(const TCalFieldDef& field) const
 {
     const auto* p = reinterpret_cast<const uchar*>(FBytes.constData()) + field.Offset;

@@ -70,6 +70,8 @@ public:
     // False, the field as it was, for a text with a letter the block's
     // code page (Windows-1252) cannot hold.
     bool SetText(const TCalFieldDef& field, const QString& text);
+    // The field's bytes as from holds them, whatever they are.
+    void CopyField(const TCalFieldDef& field, const TCalibrationBlock& from);
     // A number field, signed or not as its kind says.
     [[nodiscard]] qint64 Number(const TCalFieldDef& field) const;
     // Keeps the low bits that fit the field.

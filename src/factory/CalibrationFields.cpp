@@ -130,7 +130,21 @@ TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCa
         return out;
     }
     b.SetNumber(CalField::MemoryKB, memory);
-    b.SetText(CalField::SecurityString, e.Security.left(TCalibrationBlock::kSecurityStringMax));
+    // The security string the logger holds goes back byte for byte, however
+    // long (a configuration editor lets 11 characters through, a logger may
+    // hold 12): a calibration send never changes the logger's password
+    // unless the operator edited it. An edited one is held to what an
+    // operator may enter, and refused, naming the field, when longer.
+    const QString held = opened.Text(CalField::SecurityString);
+    if (e.Security == held) {
+        b.CopyField(CalField::SecurityString, opened);
+    } else if (EncodeWindows1252(e.Security).Bytes.size() > TCalibrationBlock::kSecurityStringMax) {
+        out.Error = QStringLiteral("The security string holds at most %1 characters; please enter a shorter one.")
+                        .arg(TCalibrationBlock::kSecurityStringMax);
+        return out;
+    } else {
+        b.SetText(CalField::SecurityString, e.Security);
+    }
 
     const struct {
         const QString& Text;

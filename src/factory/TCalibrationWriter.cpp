@@ -137,7 +137,11 @@ void TCalibrationWriter::ApplyIdentity(const TCalibrationScreen& screen, TCalibr
     block.SetText(CalField::SerialNo, screen.SerialNo);
     block.SetText(CalField::PCBRev, screen.PCBRev);
     block.SetNumber(CalField::ManufactureDate, screen.PCBManufacture.isValid() ? packed : 0);
-    block.SetText(CalField::SecurityString, screen.SecurityString.left(TCalibrationBlock::kSecurityStringMax));
+    // The block holds the security string as the screen collected it (the
+    // logger's own, byte for byte, when nobody edited it); only a new one
+    // (the factory's, given by Make Next) is written here.
+    if (screen.SecurityString != block.Text(CalField::SecurityString))
+        block.SetText(CalField::SecurityString, screen.SecurityString.left(TCalibrationBlock::kSecurityStringMax));
     const TLoggerProfile* profile = FComms.Profile();
     if (!profile || !IsK8Family(profile->Type))
         return;

@@ -181,6 +181,36 @@ TEST(ProgramControl, ClearDeviceWaitsZeroesAndRereads)
     }
 }
 
+// A K8 that took its clear but whose acknowledgement was lost on the line
+// answers on address 1 from then on: it is asked there, and the clear goes
+// on as one acknowledged (its erase confirmed and the logger read back
+// before it is told done), with the profile following the logger to its new
+// address, so the next request finds it.
+TEST(ProgramControl, AK8ClearWhoseReplyIsLostLeavesTheProfileWhereTheLoggerIs)
+{
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    LoadSimModel(rig.Sim.Device, 2);
+    LoadSimRecords(rig.Sim.Device, 30, 2);
+    InstallDeltaWindow(rig.Sim.Device, {}, 0);
+    Connect(rig, 17);
+    ASSERT_TRUE(rig.Profile.SaveProfile());
+    ASSERT_NE(rig.Profile.CommsAddr, 1);
+    rig.Sim.Logger.Faults.LoseCountFrom = rig.Sim.Logger.Counters.Requests;
+    rig.Sim.Logger.Faults.LoseReplyTo = 1;
+
+    EXPECT_EQ(rig.Comms.ClearDevice(), TResultCode::Done);
+    EXPECT_EQ(rig.Sim.Device.ClearCount, 1);
+    EXPECT_EQ(rig.Sim.Device.Address, 1);
+    EXPECT_EQ(rig.Profile.CommsAddr, 1);
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{QStringLiteral("Device cleared successfully.")});
+    TLoggerProfile reloaded;
+    reloaded.SetBaseFolder(rig.Profile.BaseFolder());
+    reloaded.Name = rig.Profile.Name;
+    ASSERT_TRUE(reloaded.LoadProfile());
+    EXPECT_EQ(reloaded.CommsAddr, 1) << "the K8's new address is saved";
+    EXPECT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done) << "the next request finds the logger";
+}
+
 TEST(ProgramControl, DeleteSoftwareBanksFromTheTopDown)
 {
     struct TCase {

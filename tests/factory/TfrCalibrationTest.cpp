@@ -316,6 +316,71 @@ TEST(TfrCalibration, NumbersShowAndReadWithoutGroupSeparators)
     }
 }
 
+// A security string the logger holds longer than an operator may type (a
+// configuration editor lets 11 characters through, and a logger may hold 12
+// without an end) is shown whole and sent back byte for byte with the
+// calibration: a Send never changes the logger's password unless the
+// operator edited it, and an edited one is held to 10 characters, refused
+// by name when longer.
+TEST(TfrCalibration, ASecurityStringTheLoggerHoldsGoesBackAsHeld)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Held;   // the 12 bytes of the field
+        const char* Typed; // nullptr: left as shown
+        QByteArray Sent;   // the field after the press; empty: refused, nothing sent
+    };
+    const QByteArray eleven("Gate7-Gate7\0", 12);
+    const QByteArray twelve("Gate7-Gate7!", 12);
+    const QByteArray high("\x80\x81\x8D\x9F\xFF" "abcdefg", 12);
+    const TCase cases[] = {
+        {"11 letters", eleven, nullptr, eleven},
+        {"12 letters, no end", twelve, nullptr, twelve},
+        {"bytes 0x80 to 0x9F and 0xFF", high, nullptr, high},
+        {"edited to 10 letters", twelve, "NewGate-10", QByteArray("NewGate-10\0\0", 12)},
+        {"edited to 11 letters", twelve, "NewGate-11x", QByteArray()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameRig f(14);
+        ASSERT_TRUE(f.Problem.isEmpty()) << f.Problem.toStdString();
+        ASSERT_TRUE(f.Rig.ConnectAs(14));
+        TCalibrationBlock block;
+        block.SetText(CalField::Model, QStringLiteral("BrellowFX"));
+        block.SetText(CalField::SerialNo, QStringLiteral("BFX-0300"));
+        block.SetNumber(CalField::MemoryKB, 512);
+        QByteArray bytes = block.Bytes();
+        bytes.replace(212, 12, c.Held);
+        f.Rig.Sim.Device.LoadMemory(1024, bytes);
+        f.Rig.Profile.CalibrationBlock = bytes;
+        f.Frame.Initialise();
+        auto* security = f.Find<QLineEdit>("edtSecurity");
+        EXPECT_EQ(security->text().size(), qsizetype(c.Held.indexOf('\0') < 0 ? 12 : c.Held.indexOf('\0')))
+            << "shown whole";
+        if (c.Typed) {
+            security->clear();
+            QTest::keyClicks(security, QString::fromLatin1(c.Typed));
+            ASSERT_EQ(security->text(), QString::fromLatin1(c.Typed));
+        }
+        QAction send;
+        send.setData(402);
+        f.Frame.ActionExecute(send);
+        const QStringList shown = f.Rig.Prompter.Messages();
+        const QByteArray device = f.Rig.Sim.Device.Memory(1024, 256);
+        if (c.Sent.isEmpty()) {
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(shown.first().contains(QStringLiteral("security string"))) << shown.first().toStdString();
+            EXPECT_EQ(device, bytes) << "nothing sent";
+            EXPECT_EQ(f.Rig.Profile.CalibrationBlock, bytes);
+            continue;
+        }
+        EXPECT_TRUE(shown.contains(QStringLiteral("Calibration Table update successful")))
+            << shown.join('|').toStdString();
+        EXPECT_EQ(device.mid(212, 12), c.Sent);
+        EXPECT_EQ(f.Rig.Profile.CalibrationBlock.mid(212, 12), c.Sent);
+    }
+}
+
 TEST_P(TfrCalibrationDb, RestoreFromDatabaseSendsTheStoredBlock)
 {
     for (const int answer : {TModalResult::Cancel, TModalResult::Ok}) {

@@ -63,6 +63,7 @@ namespace {
 constexpr int kOpenProfile = 102;
 constexpr int kConnect = 111;
 constexpr int kDisconnect = 112;
+constexpr int kAbort = 110;
 constexpr int kOverview = 121;
 constexpr int kFetchPointers = 133;
 constexpr int kLoggerProgram = 202;
@@ -625,6 +626,145 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AProgramsCommandTheLoggerRefusesIsOneBoxAnd
         EXPECT_FALSE(W().CommandRunning());
         FWindow.reset();
     }
+}
+
+// A Programs screen command the logger leaves unanswered, or whose link
+// drops, at one of its requests, pressed through the window: one box (the
+// command's, or the window's for the failure nobody told), never the
+// success, no command left running, and the window connects again.
+TEST_F(DeviceWorkHoldsTheWindowTest, AProgramsCommandTheLoggerLeavesOrLosesIsOneBoxNeverDone)
+{
+    enum class TWay { Silent, Cut };
+    const struct {
+        const char* Name;
+        int Model;
+        int Tag;
+        int Answer; // -1: no question
+        int Failed; // the command's request that goes unanswered or drops the link
+    } commands[] = {
+        {"K8 clear", 17, kClearDevice, TModalResult::Yes, 1},
+        {"K8 clear, its erase poll", 17, kClearDevice, TModalResult::Yes, 2},
+        {"K8 clear, its read-back", 17, kClearDevice, TModalResult::Yes, 3},
+        {"K4 FX logs-only clear", 12, kClearDevice, TModalResult::YesToAll, 1},
+        {"K4 FX start", 12, 225, -1, 1},
+        {"K6 delete, its second bank", 5, 227, TModalResult::Yes, 2},
+    };
+    for (const auto& c : commands) {
+        for (const TWay way : {TWay::Silent, TWay::Cut}) {
+            SCOPED_TRACE(std::string(c.Name) + (way == TWay::Silent ? ", silent" : ", cut"));
+            TSimRig rig(FClock, c.Model, 1);
+            rig.Device.ProgramsRunning = false; // Start is offered
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+            ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+            if (c.Answer >= 0)
+                Prompts().QueueResult(c.Answer);
+            Prompts().Clear();
+            const int from = rig.Logger.Counters.Requests;
+            if (way == TWay::Silent)
+                rig.Logger.Faults.AnswerLimit = from + c.Failed - 1;
+            else
+                rig.Logger.Faults.DropAfter = from + c.Failed - 1;
+            EXPECT_TRUE(Trigger(c.Tag));
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_GE(rig.Logger.Counters.Requests, from + c.Failed) << "the failing request went out";
+            QStringList told;
+            for (const TScriptedPrompter::TCall& call : Prompts().Calls())
+                if (call.Type == TDialogType::Error || call.Type == TDialogType::Warning)
+                    told << call.Text;
+            EXPECT_EQ(told.size(), 1) << Shown().toStdString();
+            EXPECT_FALSE(Shown().contains(QStringLiteral("successfully"))) << Shown().toStdString();
+            EXPECT_FALSE(W().CommandRunning());
+            rig.Logger.Faults = TSimFaults{};
+            if (!(W().LoggerComms && W().LoggerComms->Connected())) {
+                Prompts().Clear();
+                EXPECT_TRUE(Trigger(kConnect));
+                EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
+            }
+            FWindow.reset();
+        }
+    }
+}
+
+// While a K8's Clear Device waits for its erase, Disconnect is grey and
+// Abort is the way out: the stop is the user's, so no box tells a failure or
+// a lost link, and nothing says the device was cleared. The logger took the
+// clear, so the profile follows it to address 1, and the window disconnects
+// and connects to it there again.
+TEST_F(DeviceWorkHoldsTheWindowTest, AbortWhileAK8ClearWaitsForItsEraseTellsNoFailureAndConnectsAgain)
+{
+    TSimRig rig(FClock, 17, 5);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+    Prompts().QueueResult(TModalResult::Yes); // clear everything
+    Prompts().Clear();
+    const int from = rig.Logger.Counters.Requests;
+    rig.Logger.Faults.AnswerLimit = from + 1; // the clear is taken, its erase never confirmed
+    bool pressed = false;
+    bool disconnectGreyed = false;
+    bool abortTaken = false;
+    QTimer hand;
+    hand.setInterval(0);
+    QObject::connect(&hand, &QTimer::timeout, &W(), [&] {
+        if (pressed || rig.Logger.Counters.Requests < from + 2)
+            return;
+        pressed = true; // the first erase poll is out
+        disconnectGreyed = !W().Action(kDisconnect)->isEnabled();
+        abortTaken = Trigger(kAbort);
+    });
+    hand.start();
+    EXPECT_TRUE(Trigger(kClearDevice));
+    hand.stop();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    rig.Logger.Faults = TSimFaults{};
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(disconnectGreyed);
+    EXPECT_TRUE(abortTaken);
+    EXPECT_EQ(rig.Device.ClearCount, 1);
+    EXPECT_FALSE(Shown().contains(QStringLiteral("successfully"))) << Shown().toStdString();
+    EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
+    for (const TScriptedPrompter::TCall& call : Prompts().Calls())
+        EXPECT_NE(call.Type, TDialogType::Error) << call.Text.toStdString();
+    EXPECT_FALSE(W().CommandRunning());
+    ASSERT_TRUE(W().LoggerProfile);
+    EXPECT_EQ(W().LoggerProfile->CommsAddr, 1);
+    EXPECT_EQ(rig.Device.Address, 1);
+    if (W().LoggerComms && W().LoggerComms->Connected())
+        EXPECT_TRUE(Trigger(kDisconnect));
+    Prompts().Clear();
+    EXPECT_TRUE(Trigger(kConnect));
+    EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
+}
+
+// A K8's Clear Device whose acknowledgement is lost on the line, pressed
+// through the window: the logger took the clear and answers on address 1,
+// so the clear is confirmed there and told done once, and the window
+// connects to the logger again after a Disconnect.
+TEST_F(DeviceWorkHoldsTheWindowTest, AK8ClearWhoseAcknowledgementIsLostIsFollowedToItsNewAddress)
+{
+    TSimRig rig(FClock, 17, 5);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+    Prompts().QueueResult(TModalResult::Yes); // clear everything
+    Prompts().Clear();
+    rig.Logger.Faults.LoseCountFrom = rig.Logger.Counters.Requests;
+    rig.Logger.Faults.LoseReplyTo = 1;
+    EXPECT_TRUE(Trigger(kClearDevice));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    rig.Logger.Faults = TSimFaults{};
+    EXPECT_EQ(rig.Device.ClearCount, 1);
+    EXPECT_EQ(Prompts().Messages().count(QStringLiteral("Device cleared successfully.")), 1) << Shown().toStdString();
+    for (const TScriptedPrompter::TCall& call : Prompts().Calls())
+        EXPECT_NE(call.Type, TDialogType::Error) << call.Text.toStdString();
+    EXPECT_FALSE(W().CommandRunning());
+    ASSERT_TRUE(W().LoggerProfile);
+    EXPECT_EQ(W().LoggerProfile->CommsAddr, 1);
+    EXPECT_TRUE(Trigger(kDisconnect));
+    Prompts().Clear();
+    EXPECT_TRUE(Trigger(kConnect));
+    EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
 }
 
 // Every button the Programs screen offers (found through its widget tree),

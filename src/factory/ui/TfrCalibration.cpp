@@ -38,6 +38,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 template <class T>
 T* Named(T* widget, const char* name)
@@ -473,6 +475,9 @@ void TfrCalibration::Initialise()
     dtpPCBManufacture->setDate(e.PCBManufacture.isValid() ? e.PCBManufacture : kUnsetPcbDate);
     edtIMEI->setText(e.IMEI);
     edtIMSI->setText(e.IMSI);
+    // The whole string the logger holds, however long: cut, it would be
+    // sent back as a change nobody made.
+    edtSecurity->setMaxLength(std::max(TCalibrationBlock::kSecurityStringMax, int(e.Security.size())));
     edtSecurity->setText(e.Security);
     edtBattCal->setText(e.BattCal);
     edtSupplyCal->setText(e.SupplyCal);

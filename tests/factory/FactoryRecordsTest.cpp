@@ -13,6 +13,7 @@
 #include "ManufacturingDbSettings.h"
 #include "QcStaffName.h"
 #include "ServiceLogFixtures.h"
+#include "ServiceLogOnTheRig.h"
 #include "TManufacturingDb.h"
 #include "TestSupport.h"
 #include "TfrCalibration.h"
@@ -265,13 +266,7 @@ TEST_P(FactoryRecordsTest, ServiceLog)
         ServiceLogRecord(kTime, 1, "12/03/2024") + ServiceLogRecord(kTime + 60, 1015, Floats(readings));
 
     TfrServiceLog frame(nullptr);
-    frame.LoggerComms = &rig.Comms;
-    frame.LoggerProfile = &rig.Profile;
-    frame.WindowPrompter = &rig.Prompter;
-    frame.WindowClock = &rig.Clock;
-    frame.WindowZone = QTimeZone::utc();
-    frame.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-    frame.Initialise();
+    InitialiseOnTheRig(frame, rig);
     auto* serial = frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
     serial->clear();
     QTest::keyClicks(serial, QStringLiteral("K8-0002"));
@@ -879,13 +874,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
     if (Action == TSerialAction::ServiceLog) {
         rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
         TfrServiceLog frame(nullptr);
-        frame.LoggerComms = &rig.Comms;
-        frame.LoggerProfile = &rig.Profile;
-        frame.WindowPrompter = &rig.Prompter;
-        frame.WindowClock = &rig.Clock;
-        frame.WindowZone = QTimeZone::utc();
-        frame.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-        frame.Initialise();
+        InitialiseOnTheRig(frame, rig);
         TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")),
                  Row.Kind == TNumberKind::OtherDevice ? Number : rig.Profile.SerialNo);
         rig.Prompter.QueueResult(TModalResult::Yes);

@@ -11,6 +11,7 @@
 #include "EngineSettings.h"
 #include "ManufacturingDbSettings.h"
 #include "ServiceLogFixtures.h"
+#include "ServiceLogOnTheRig.h"
 #include "TManufacturingDb.h"
 #include "TPgCluster.h"
 #include "TProfileCatalogue.h"
@@ -227,13 +228,7 @@ TEST_P(FactoryWorldTest, NothingIsStoredOrToldDoneThatTheLoggerDidNotConfirm)
         calibration.Initialise();
         ASSERT_FALSE(calibration.Locked());
     } else if (Action == TAction::ServiceLog) {
-        serviceLog.LoggerComms = &rig.Comms;
-        serviceLog.LoggerProfile = &rig.Profile;
-        serviceLog.WindowPrompter = &rig.Prompter;
-        serviceLog.WindowClock = &rig.Clock;
-        serviceLog.WindowZone = QTimeZone::utc();
-        serviceLog.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-        serviceLog.Initialise();
+        InitialiseOnTheRig(serviceLog, rig);
     } else if (Action == TAction::CustomerData) {
         customer.WindowPrompter = &rig.Prompter;
         customer.WindowZone = QTimeZone::utc();

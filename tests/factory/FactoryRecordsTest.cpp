@@ -10,10 +10,10 @@
 #include "DbFixture.h"
 #include "DeviceRig.h"
 #include "EngineSettings.h"
+#include "FactoryViewsOnTheRig.h"
 #include "ManufacturingDbSettings.h"
 #include "QcStaffName.h"
 #include "ServiceLogFixtures.h"
-#include "ServiceLogOnTheRig.h"
 #include "TManufacturingDb.h"
 #include "TestSupport.h"
 #include "TfrCalibration.h"
@@ -895,12 +895,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
 
     if (Action == TSerialAction::CustomerData) {
         TfrmCustomerData frame(nullptr);
-        frame.WindowPrompter = &rig.Prompter;
-        frame.WindowZone = QTimeZone::utc();
-        frame.LoggerProfile = &rig.Profile;
-        frame.LoggerComms = &rig.Comms;
-        frame.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-        frame.Initialise();
+        InitialiseOnTheRig(frame, rig);
         TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")), Number);
         frame.findChild<QPushButton*>(QStringLiteral("btnDatabase"))->click();
         frame.findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
@@ -915,11 +910,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
     // The calibration frame.
     ASSERT_EQ(rig.Profile.SerialNo, Own);
     TfrCalibration frame(nullptr);
-    frame.LoggerProfile = &rig.Profile;
-    frame.LoggerComms = &rig.Comms;
-    frame.WindowPrompter = &rig.Prompter;
-    frame.WindowClock = &rig.Clock;
-    frame.Initialise();
+    InitialiseOnTheRig(frame, rig);
     ASSERT_FALSE(frame.Locked());
     rig.Prompter.Clear();
     TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")), Number);
@@ -1081,11 +1072,7 @@ TEST_P(FactoryRecordsTest, ARenumberedDeviceKeepsItsProfile)
     ASSERT_TRUE(rig.ConnectAs(13));
     ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
     TfrCalibration frame(nullptr);
-    frame.LoggerProfile = &rig.Profile;
-    frame.LoggerComms = &rig.Comms;
-    frame.WindowPrompter = &rig.Prompter;
-    frame.WindowClock = &rig.Clock;
-    frame.Initialise();
+    InitialiseOnTheRig(frame, rig);
     frame.findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
     ASSERT_EQ(rig.Sim.Device.Memory(1046, 16), Padded("K9F-0042", 16)) << rig.Prompter.Messages().join(u'|').toStdString();
 

@@ -104,41 +104,32 @@ void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout,
 
 TEST(UtcOffsetShown, EveryFixedEditorShowsTheOffsetExactlyOrHeld)
 {
-    {
-        SCOPED_TRACE("Brellow");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellow>(11, kBrellowLayout, kBrellowEditorModel.ImageSize);
-    }
-    {
-        SCOPED_TRACE("Brellow FX");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellowFX>(14, kBrellowFXLayout, kBrellowFXEditorModel.ImageSize);
-    }
-    {
-        SCOPED_TRACE("Brellow GT");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellowGT>(16, kBrellowGTLayout, kBrellowGTEditorModel.ImageSize);
-    }
-    {
-        SCOPED_TRACE("K4");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK4>(8, kK4Layout, kTamrixK4EditorModel.ImageSize);
-    }
-    {
-        SCOPED_TRACE("K4 FX");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK4FX>(12, kK4FXLayout, kTamrixK4FXEditorModel.ImageSize);
-    }
-    {
-        SCOPED_TRACE("K6");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK6>(5, kK6Layout, kTamrixK6EditorModel.ImageSize);
-    }
-    {
-        SCOPED_TRACE("K9 FX");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9FX>(13, kK9FXLayout, kTamrixK9FXEditorModel.ImageSize);
-    }
-    {
-        SCOPED_TRACE("K9 X");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9X>(10, kK9XLayout, kTamrixK9XEditorModel.ImageSize);
-    }
-    {
-        SCOPED_TRACE("Quendal FX");
-        ExpectOffsetsShownExactlyOrHeld<TfrCfgQuendalFX>(15, kQuendalFXLayout, kQuendalFXEditorModel.ImageSize);
+    const struct {
+        const char* Name;
+        void (*Expect)(int, const TImageLayout&, int);
+        int LoggerType;
+        const TImageLayout& Layout;
+        int ImageSize;
+    } editors[] = {
+        {"Brellow", ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellow>, 11, kBrellowLayout,
+         kBrellowEditorModel.ImageSize},
+        {"Brellow FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellowFX>, 14, kBrellowFXLayout,
+         kBrellowFXEditorModel.ImageSize},
+        {"Brellow GT", ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellowGT>, 16, kBrellowGTLayout,
+         kBrellowGTEditorModel.ImageSize},
+        {"K4", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK4>, 8, kK4Layout, kTamrixK4EditorModel.ImageSize},
+        {"K4 FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK4FX>, 12, kK4FXLayout,
+         kTamrixK4FXEditorModel.ImageSize},
+        {"K6", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK6>, 5, kK6Layout, kTamrixK6EditorModel.ImageSize},
+        {"K9 FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9FX>, 13, kK9FXLayout,
+         kTamrixK9FXEditorModel.ImageSize},
+        {"K9 X", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9X>, 10, kK9XLayout, kTamrixK9XEditorModel.ImageSize},
+        {"Quendal FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgQuendalFX>, 15, kQuendalFXLayout,
+         kQuendalFXEditorModel.ImageSize},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.Name);
+        e.Expect(e.LoggerType, e.Layout, e.ImageSize);
     }
 }
 

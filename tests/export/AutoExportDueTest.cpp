@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "AutoExportDue.h"
 #include "ExportFixture.h"
 #include "StagedUnloadPointers.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
+#include "TwoProcesses.h"
 
 namespace auto_export_due_test {
 
@@ -260,36 +258,27 @@ TEST_F(AutoExportDueTest, TwoProcessesNotingAtOnceKeepEveryNote)
     constexpr int kRounds = 40;
     const qint64 base = At(2026, 3, 1);
     const auto instant = [base](int side, int round) { return base + qint64(round * 2 + side) * 60'000; };
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        char byte = 0;
-        if (read(go[0], &byte, 1) != 1)
-            _exit(3);
+    const auto otherCommits = [&] {
         for (int round = 0; round < kRounds; ++round) {
             TStagedUnloadPointers staged(FProfile, round, round + 1);
             QString error;
             if (!staged.Commit(error, [&](TIniFile& ini) { NoteOwedInstants(ini, {{1, {instant(1, round)}}}); }))
-                _exit(1);
+                return false;
         }
-        _exit(0);
-    }
-    ASSERT_EQ(write(go[1], "x", 1), 1);
-    for (int round = 0; round < kRounds; ++round) {
-        const TExportDue before = ReadExportDue(FProfile);
-        TExportDue after = before;
-        AddInstants(after.Instants, {{2, {instant(0, round)}}});
-        EXPECT_TRUE(UpdateExportDue(FProfile, before, after));
-        EXPECT_TRUE(FProfile.SaveProfile()) << FProfile.LastError().toStdString();
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other process's commits failed";
-    close(go[0]);
-    close(go[1]);
+        return true;
+    };
+    const auto windowNotes = [&] {
+        for (int round = 0; round < kRounds; ++round) {
+            const TExportDue before = ReadExportDue(FProfile);
+            TExportDue after = before;
+            AddInstants(after.Instants, {{2, {instant(0, round)}}});
+            EXPECT_TRUE(UpdateExportDue(FProfile, before, after));
+            EXPECT_TRUE(FProfile.SaveProfile()) << FProfile.LastError().toStdString();
+        }
+    };
+    int otherExit = -1;
+    ASSERT_NO_FATAL_FAILURE(RunBesideAnotherProcess(otherCommits, windowNotes, otherExit));
+    EXPECT_EQ(otherExit, 0) << "the other process's commits failed";
 
     const TExportDue owed = ReadExportDue(FProfile);
     EXPECT_FALSE(owed.Damaged);

@@ -10,6 +10,7 @@
 #include "DbFixture.h"
 #include "DeviceRig.h"
 #include "EngineSettings.h"
+#include "FactoryViewsOnTheRig.h"
 #include "ManufacturingDbSettings.h"
 #include "QcStaffName.h"
 #include "ServiceLogFixtures.h"
@@ -265,13 +266,7 @@ TEST_P(FactoryRecordsTest, ServiceLog)
         ServiceLogRecord(kTime, 1, "12/03/2024") + ServiceLogRecord(kTime + 60, 1015, Floats(readings));
 
     TfrServiceLog frame(nullptr);
-    frame.LoggerComms = &rig.Comms;
-    frame.LoggerProfile = &rig.Profile;
-    frame.WindowPrompter = &rig.Prompter;
-    frame.WindowClock = &rig.Clock;
-    frame.WindowZone = QTimeZone::utc();
-    frame.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-    frame.Initialise();
+    InitialiseOnTheRig(frame, rig);
     auto* serial = frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
     serial->clear();
     QTest::keyClicks(serial, QStringLiteral("K8-0002"));
@@ -879,13 +874,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
     if (Action == TSerialAction::ServiceLog) {
         rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
         TfrServiceLog frame(nullptr);
-        frame.LoggerComms = &rig.Comms;
-        frame.LoggerProfile = &rig.Profile;
-        frame.WindowPrompter = &rig.Prompter;
-        frame.WindowClock = &rig.Clock;
-        frame.WindowZone = QTimeZone::utc();
-        frame.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-        frame.Initialise();
+        InitialiseOnTheRig(frame, rig);
         TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")),
                  Row.Kind == TNumberKind::OtherDevice ? Number : rig.Profile.SerialNo);
         rig.Prompter.QueueResult(TModalResult::Yes);
@@ -906,12 +895,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
 
     if (Action == TSerialAction::CustomerData) {
         TfrmCustomerData frame(nullptr);
-        frame.WindowPrompter = &rig.Prompter;
-        frame.WindowZone = QTimeZone::utc();
-        frame.LoggerProfile = &rig.Profile;
-        frame.LoggerComms = &rig.Comms;
-        frame.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-        frame.Initialise();
+        InitialiseOnTheRig(frame, rig);
         TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")), Number);
         frame.findChild<QPushButton*>(QStringLiteral("btnDatabase"))->click();
         frame.findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
@@ -926,11 +910,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
     // The calibration frame.
     ASSERT_EQ(rig.Profile.SerialNo, Own);
     TfrCalibration frame(nullptr);
-    frame.LoggerProfile = &rig.Profile;
-    frame.LoggerComms = &rig.Comms;
-    frame.WindowPrompter = &rig.Prompter;
-    frame.WindowClock = &rig.Clock;
-    frame.Initialise();
+    InitialiseOnTheRig(frame, rig);
     ASSERT_FALSE(frame.Locked());
     rig.Prompter.Clear();
     TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")), Number);
@@ -1092,11 +1072,7 @@ TEST_P(FactoryRecordsTest, ARenumberedDeviceKeepsItsProfile)
     ASSERT_TRUE(rig.ConnectAs(13));
     ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
     TfrCalibration frame(nullptr);
-    frame.LoggerProfile = &rig.Profile;
-    frame.LoggerComms = &rig.Comms;
-    frame.WindowPrompter = &rig.Prompter;
-    frame.WindowClock = &rig.Clock;
-    frame.Initialise();
+    InitialiseOnTheRig(frame, rig);
     frame.findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
     ASSERT_EQ(rig.Sim.Device.Memory(1046, 16), Padded("K9F-0042", 16)) << rig.Prompter.Messages().join(u'|').toStdString();
 

@@ -9,6 +9,7 @@
 #include "CalibrationRecords.h"
 #include "DeviceRig.h"
 #include "EngineSettings.h"
+#include "FactoryViewsOnTheRig.h"
 #include "ManufacturingDbSettings.h"
 #include "ServiceLogFixtures.h"
 #include "TManufacturingDb.h"
@@ -220,27 +221,12 @@ TEST_P(FactoryWorldTest, NothingIsStoredOrToldDoneThatTheLoggerDidNotConfirm)
     TfrServiceLog serviceLog(nullptr);
     TfrmCustomerData customer(nullptr);
     if (Action == TAction::Send || Action == TAction::MakeNext || Action == TAction::Restore) {
-        calibration.LoggerProfile = &rig.Profile;
-        calibration.LoggerComms = &rig.Comms;
-        calibration.WindowPrompter = &rig.Prompter;
-        calibration.WindowClock = &rig.Clock;
-        calibration.Initialise();
+        InitialiseOnTheRig(calibration, rig);
         ASSERT_FALSE(calibration.Locked());
     } else if (Action == TAction::ServiceLog) {
-        serviceLog.LoggerComms = &rig.Comms;
-        serviceLog.LoggerProfile = &rig.Profile;
-        serviceLog.WindowPrompter = &rig.Prompter;
-        serviceLog.WindowClock = &rig.Clock;
-        serviceLog.WindowZone = QTimeZone::utc();
-        serviceLog.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-        serviceLog.Initialise();
+        InitialiseOnTheRig(serviceLog, rig);
     } else if (Action == TAction::CustomerData) {
-        customer.WindowPrompter = &rig.Prompter;
-        customer.WindowZone = QTimeZone::utc();
-        customer.LoggerProfile = &rig.Profile;
-        customer.LoggerComms = &rig.Comms;
-        customer.Database.UseSettings(LoadManufacturingDbSettings(QString()));
-        customer.Initialise();
+        InitialiseOnTheRig(customer, rig);
         ASSERT_EQ(customer.findChild<QComboBox*>(QStringLiteral("cboCustomer"))->currentText(), QStringLiteral("Own Co"));
         customer.findChild<QComboBox*>(QStringLiteral("cboCustomer"))->setEditText(QStringLiteral("New Co"));
     }

@@ -6,6 +6,7 @@
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
 #include "TestSupport.h"
+#include "TwoProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,32 +75,23 @@ TEST(ProfileWriteLock, TwoProcessesSavingIntoOneStoreLoseNoSample)
     QTemporaryDir dir;
     TLoggerProfile profile;
     MakeProfile(profile, dir.path());
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        char byte = 0;
-        if (read(go[0], &byte, 1) != 1)
-            _exit(3);
+    const auto otherSaves = [&] {
         TScriptedPrompter prompter;
         for (int round = 0; round < kRounds; ++round)
             if (!TSampleStore(profile).SaveSamples(Round(1, round), {}, prompter).Ok())
-                _exit(1);
-        _exit(0);
-    }
-    ASSERT_EQ(write(go[1], "x", 1), 1);
-    TScriptedPrompter prompter;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto saved = TSampleStore(profile).SaveSamples(Round(0, round), {}, prompter);
-        EXPECT_TRUE(saved.Ok()) << saved.Errors.join('\n').toStdString();
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other process's saves failed";
-    close(go[0]);
-    close(go[1]);
+                return false;
+        return true;
+    };
+    const auto ownSaves = [&] {
+        TScriptedPrompter prompter;
+        for (int round = 0; round < kRounds; ++round) {
+            const auto saved = TSampleStore(profile).SaveSamples(Round(0, round), {}, prompter);
+            EXPECT_TRUE(saved.Ok()) << saved.Errors.join('\n').toStdString();
+        }
+    };
+    int otherExit = -1;
+    ASSERT_NO_FATAL_FAILURE(RunBesideAnotherProcess(otherSaves, ownSaves, otherExit));
+    EXPECT_EQ(otherExit, 0) << "the other process's saves failed";
 
     const TSampleStore store(profile);
     for (const int id : {1, 2}) {

@@ -2,6 +2,7 @@
 // Model conversions from the Programs screen against the simulated logger:
 // the catalogue's files for the new model, the refusal before the first
 // device step when the package lacks any of them, the outcome message.
+#include "ConversionPackage.h"
 #include "DeviceRig.h"
 
 #include "Globals.h"
@@ -21,27 +22,6 @@
 namespace conversion_run_test {
 
 namespace {
-
-constexpr const char* kCatalogue =
-    R"(<Versions><OpenAT files="OpenAT_1_20.dwl"/>)"
-    R"(<TamrixK9FX><Standard><CellSierra sw="210" swFiles="k9fx1.k9fx,k9fx2.k9fx,k9fx3.k9fx" fw="3.00" fwFiles="k9fx.bin"/>)"
-    R"(</Standard></TamrixK9FX>)"
-    R"(<TamrixK4FX><Standard><NoModem sw="150" swFiles="k4fx1.k4fx" fw="3.00" fwFiles="k4fx.bin"/></Standard></TamrixK4FX>)"
-    R"(</Versions>)";
-
-// The device package as unpacked into the Programs folder.
-void WritePackage(const QString& programs, const QString& catalogue)
-{
-    WriteAll(programs + QStringLiteral("TamrixK9FX_Conversion.fls"), QByteArray("FXCONV") + QByteArray(400, 'c'));
-    WriteAll(programs + QStringLiteral("TamrixK4FX_Conversion.fls"), QByteArray("FXCONV") + QByteArray(300, 'k'));
-    for (const char* name : {"k9fx.bin", "k4fx.bin"})
-        WriteAll(programs + QLatin1String(name), QByteArray(600, 'F'));
-    for (const char* name : {"k9fx1.k9fx", "k9fx2.k9fx", "k9fx3.k9fx", "k4fx1.k4fx"})
-        WriteAll(programs + QLatin1String(name), QByteArray(300, 'S'));
-    WriteAll(programs + QStringLiteral("OpenAT_1_20.dwl"), QByteArray(500, 'o'));
-    if (!catalogue.isNull())
-        WriteAll(programs + QStringLiteral("CurrentVersions.xml"), catalogue.toUtf8());
-}
 
 QByteArray Calibration()
 {
@@ -73,7 +53,7 @@ TEST(ConversionRun, ConvertsAndReconnectsAsTheNewModel)
         m.Rig.Profile.CalibrationBlock = Calibration();
         ASSERT_TRUE(m.Rig.Profile.SaveProfile());
         const QString programs = m.Rig.Comms.BaseFolder + QStringLiteral("Programs/");
-        WritePackage(programs, QString::fromUtf8(kCatalogue));
+        WriteConversionPackage(programs, QString::fromUtf8(kConversionCatalogue));
 
         EXPECT_EQ(RunConversion(c.Tag, m.Rig.Comms, programs, m.Rig.Prompter), TResultCode::Done);
         EXPECT_EQ(m.Rig.Sim.Device.LoggerType, c.To);
@@ -124,7 +104,7 @@ TEST(ConversionRun, TheK9FXClockIsUTCAlsoAcrossADaylightChangeDuringTheLoads)
         m.Rig.Profile.CalibrationBlock = Calibration();
         ASSERT_TRUE(m.Rig.Profile.SaveProfile());
         Globals().BaseFolder = m.Rig.Base.path() + QLatin1Char('/');
-        WritePackage(Globals().BaseFolder + QStringLiteral("Programs/"), QString::fromUtf8(kCatalogue));
+        WriteConversionPackage(Globals().BaseFolder + QStringLiteral("Programs/"), QString::fromUtf8(kConversionCatalogue));
 
         TfrProgramDevice frame(nullptr);
         frame.LoggerComms = &m.Rig.Comms;
@@ -172,7 +152,7 @@ TEST(ConversionRun, IncompletePackageIsRefusedBeforeTheDevice)
         int From;
         QString Catalogue; // null: none
     };
-    const QString full = QString::fromUtf8(kCatalogue);
+    const QString full = QString::fromUtf8(kConversionCatalogue);
     const TCase cases[] = {
         {"no catalogue", 305, 8, QString()},
         {"no firmware file named", 305, 8, QString(full).replace(QStringLiteral("fwFiles=\"k4fx.bin\""),
@@ -190,7 +170,7 @@ TEST(ConversionRun, IncompletePackageIsRefusedBeforeTheDevice)
         ASSERT_TRUE(rig.ConnectAs(c.From));
         rig.Profile.CalibrationBlock = Calibration();
         const QString programs = rig.Comms.BaseFolder + QStringLiteral("Programs/");
-        WritePackage(programs, c.Catalogue);
+        WriteConversionPackage(programs, c.Catalogue);
         rig.Sim.Logger.RequestLog.clear();
         EXPECT_EQ(RunConversion(c.Tag, rig.Comms, programs, rig.Prompter), TResultCode::BadArgument);
         EXPECT_TRUE(rig.Sim.Logger.RequestLog.empty());
@@ -232,7 +212,7 @@ TEST(ConversionRun, AFileThePackageLacksIsRefusedBeforeTheLoggerChanges)
         Globals().BaseFolder = rig.Base.path() + QLatin1Char('/');
         rig.Comms.BaseFolder = Globals().BaseFolder;
         const QString programs = Globals().BaseFolder + QStringLiteral("Programs/");
-        WritePackage(programs, QString::fromUtf8(kCatalogue));
+        WriteConversionPackage(programs, QString::fromUtf8(kConversionCatalogue));
         const QString missing = programs + QLatin1String(c.Missing);
         ASSERT_TRUE(QFile::remove(missing));
 

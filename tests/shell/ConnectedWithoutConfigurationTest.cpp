@@ -28,27 +28,6 @@ namespace {
 
 class ConnectedWithoutConfiguration : public ShellWindowTest {
 protected:
-    TfrmMain& OpenWindow(TSimRig& rig)
-    {
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port));
-        FWindow = std::make_unique<TfrmMain>(Services());
-        EXPECT_TRUE(FWindow->ExecuteAction(102));
-        return *FWindow;
-    }
-    [[nodiscard]] bool Connected() const { return FWindow->LoggerComms && FWindow->LoggerComms->Connected(); }
-    // The window's actions the user can press now, but those always at
-    // hand (Preferences, About, Exit, Abort, the factory logs).
-    [[nodiscard]] QList<int> Pressable() const
-    {
-        static const QList<int> always = {107, 108, 109, 110, 220, 407, 408, 409, 412};
-        QList<int> tags;
-        FWindow->UpdateAllActions();
-        for (QAction* a : FWindow->actions())
-            if (const int tag = a->data().toInt(); tag != 0 && a->isEnabled() && !always.contains(tag))
-                tags << tag;
-        return tags;
-    }
     // Disconnect is at hand and ends the link; Connect is at hand again after.
     void DisconnectEndsTheLink()
     {

@@ -30,25 +30,7 @@ namespace connection_step_faults_test {
 
 namespace {
 
-class ConnectionStepFaults : public ShellWindowTest {
-protected:
-    TfrmMain& OpenWindow(TSimRig& rig)
-    {
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port));
-        FWindow = std::make_unique<TfrmMain>(Services());
-        EXPECT_TRUE(FWindow->ExecuteAction(102));
-        return *FWindow;
-    }
-    [[nodiscard]] bool Connected() const { return FWindow->LoggerComms && FWindow->LoggerComms->Connected(); }
-    [[nodiscard]] QString Told() const { return FPrompter.Messages().join(QLatin1Char('|')); }
-    [[nodiscard]] bool Pressable(int tag) const
-    {
-        FWindow->UpdateAllActions();
-        QAction* a = FWindow->Action(tag);
-        return a && a->isEnabled();
-    }
-};
+class ConnectionStepFaults : public ShellWindowTest {};
 
 enum class TFault { Refuses, FallsSilent, Drops };
 
@@ -144,8 +126,6 @@ namespace connection_step_faults_test {
 
 namespace {
 
-constexpr quint32 kJan1 = 820540800; // 1 January 2026 in the logger's seconds since 2000
-
 // The window's device commands, with the logger refusing, falling silent or
 // dropping the link at each one of the command's requests: the command's
 // outcome is what the logger did, one box tells it (built for that
@@ -184,14 +164,7 @@ TEST_F(ConnectionStepFaults, AtEveryRequestOfAWindowCommandItsOutcomeIsWhatTheLo
                     QDir().mkpath(FBase);
                     FPrompter.Clear();
                     TSimRig rig(FClock, type, 1);
-                    rig.Device.RecordCapacity = 1000;
-                    for (int i = 0; i < 120; ++i) {
-                        TLoggedRecord record;
-                        record.DataId = 1;
-                        record.Seconds = kJan1 + quint32(i) * 600;
-                        record.Value = float(i);
-                        rig.Device.Records.push_back(record);
-                    }
+                    HoldSamples(rig.Device, 120);
                     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
                     StoreProfile(Tcp(link.Port), 5, 5);
                     FWindow = std::make_unique<TfrmMain>(Services());

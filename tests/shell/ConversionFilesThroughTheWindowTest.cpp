@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "../programming/ConversionPackage.h"
 #include "PmFrame.h"
 #include "PmWire.h"
 #include "Registry.h"
@@ -40,15 +41,17 @@ namespace conversion_files_through_the_window_test {
 
 namespace {
 
-constexpr const char* kCatalogue =
-    R"(<Versions><OpenAT files="OpenAT_1_20.dwl"/>)"
-    R"(<TamrixK9FX><Standard><CellSierra sw="210" swFiles="k9fx1.k9fx,k9fx2.k9fx,k9fx3.k9fx" fw="3.00" fwFiles="k9fx.bin"/>)"
-    R"(</Standard></TamrixK9FX>)"
-    R"(<TamrixK4FX><Standard><NoModem sw="150" swFiles="k4fx1.k4fx" fw="3.00" fwFiles="k4fx.bin"/></Standard></TamrixK4FX>)"
-    R"(</Versions>)";
+// A K9 X (type 10) or a K4 (type 8), its cellular module behind the
+// pass-through as a conversion finds it.
+struct TModemLogger {
+    TModemLogger(TClock& clock, int type) : Rig(clock, type, 1) { Modem.VersionAnswer = "R7.46.0 Q26Elite"; }
+    TSimRig Rig;
+    TSimModem Modem;
+    TSimXModemReceiver Receiver;
+    TSimPassThroughLine Line{Rig.Logger, Rig.Device, Modem, Receiver};
+};
 
-// A K9 X (type 10) or a K4 (type 8) on a serial line, its cellular module
-// behind the pass-through as a conversion finds it.
+// The logger on a serial line.
 class ConversionFiles : public ShellWindowTest {
 protected:
     void Connect(TSimRig& rig, TSimPassThroughLine& line)
@@ -72,15 +75,46 @@ protected:
     [[nodiscard]] QString WritePackage() const
     {
         const QString programs = FBase + QStringLiteral("Programs/");
-        WriteAll(programs + QStringLiteral("CurrentVersions.xml"), QByteArray(kCatalogue));
-        WriteAll(programs + QStringLiteral("TamrixK9FX_Conversion.fls"), QByteArray("FXCONV") + QByteArray(400, 'c'));
-        WriteAll(programs + QStringLiteral("TamrixK4FX_Conversion.fls"), QByteArray("FXCONV") + QByteArray(300, 'k'));
-        for (const char* name : {"k9fx.bin", "k4fx.bin"})
-            WriteAll(programs + QLatin1String(name), QByteArray(600, 'F'));
-        for (const char* name : {"k9fx1.k9fx", "k9fx2.k9fx", "k9fx3.k9fx", "k4fx1.k4fx"})
-            WriteAll(programs + QLatin1String(name), QByteArray(300, 'S'));
-        WriteAll(programs + QStringLiteral("OpenAT_1_20.dwl"), QByteArray(500, 'o'));
+        WriteConversionPackage(programs, QString::fromUtf8(kConversionCatalogue));
         return programs;
+    }
+    // The package's file removed, or made unreadable: its permissions
+    // cleared, and this user's override of them dropped while asUser lives.
+    // stopsUser is false when permissions do not stop this user from
+    // reading (the test skips).
+    static void TakeAway(const QString& file, bool unreadable, std::unique_ptr<TNoPermissionOverride>& asUser,
+                         bool& stopsUser)
+    {
+        stopsUser = true;
+        if (unreadable) {
+            ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+            asUser = std::make_unique<TNoPermissionOverride>();
+            QFile probe(file);
+            stopsUser = !probe.open(QIODevice::ReadOnly);
+        } else {
+            ASSERT_TRUE(QFile::remove(file));
+        }
+    }
+    // The conversion pressed on a connected logger of the type, the package's
+    // file taken away (missing or unreadable), the question to clear the
+    // logged data answered Yes, the logs of what the logger was asked and
+    // sent cleared just before. Gives the path of the file taken away.
+    void PressWithoutTheFile(TModemLogger& logger, int tag, const QString& name, bool unreadable, QString& file)
+    {
+        ASSERT_NO_FATAL_FAILURE(Connect(logger.Rig, logger.Line));
+        file = WritePackage() + name;
+        std::unique_ptr<TNoPermissionOverride> asUser;
+        bool stopsUser = true;
+        ASSERT_NO_FATAL_FAILURE(TakeAway(file, unreadable, asUser, stopsUser));
+        if (!stopsUser)
+            GTEST_SKIP() << "file permissions do not stop this user from reading";
+        FPrompter.Clear();
+        FPrompter.QueueResult(TModalResult::Yes); // clear the logged data and convert
+        logger.Rig.Logger.RequestLog.clear();
+        logger.Rig.Device.Writes.clear();
+        logger.Modem.Commands.clear();
+        FWindow->ExecuteAction(tag);
+        QCoreApplication::processEvents();
     }
 };
 
@@ -101,39 +135,20 @@ TEST_F(ConversionFiles, AFileMissingOrUnreadableIsRefusedBeforeTheLoggerChanges)
         for (const TCase& c : kCases) {
             SCOPED_TRACE(std::string(c.File) + (unreadable ? " unreadable" : " missing"));
             FPrompter.Clear();
-            TSimRig rig(FClock, c.Type, 1);
-            TSimModem modem;
-            modem.VersionAnswer = "R7.46.0 Q26Elite";
-            TSimXModemReceiver receiver;
-            TSimPassThroughLine line{rig.Logger, rig.Device, modem, receiver};
-            ASSERT_NO_FATAL_FAILURE(Connect(rig, line));
+            TModemLogger logger(FClock, c.Type);
+            TSimRig& rig = logger.Rig;
+            QString file;
+            ASSERT_NO_FATAL_FAILURE(PressWithoutTheFile(logger, c.Tag, QLatin1String(c.File), unreadable, file));
+            if (IsSkipped())
+                return;
             TfrmMain& window = *FWindow;
-            const QString file = WritePackage() + QLatin1String(c.File);
-            std::unique_ptr<TNoPermissionOverride> asUser;
-            if (unreadable) {
-                ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
-                asUser = std::make_unique<TNoPermissionOverride>();
-                QFile probe(file);
-                if (probe.open(QIODevice::ReadOnly))
-                    GTEST_SKIP() << "file permissions do not stop this user from reading";
-            } else {
-                ASSERT_TRUE(QFile::remove(file));
-            }
-            FPrompter.Clear();
-            FPrompter.QueueResult(TModalResult::Yes); // clear the logged data and convert
-            rig.Logger.RequestLog.clear();
-            rig.Device.Writes.clear();
-            modem.Commands.clear();
-            window.ExecuteAction(c.Tag);
-            QCoreApplication::processEvents();
-            asUser.reset();
 
             for (const TPmFrame& request : rig.Logger.RequestLog)
                 EXPECT_TRUE(request.Class == PmWire::kClassRead || request.Class == PmWire::kClassDatabaseRead)
                     << "function " << int(request.Function) << " class " << int(request.Class);
             EXPECT_TRUE(rig.Device.Writes.empty()) << "nothing was written to the logger";
             EXPECT_TRUE(rig.Device.Firmware.isEmpty());
-            EXPECT_TRUE(modem.Commands.empty());
+            EXPECT_TRUE(logger.Modem.Commands.empty());
             EXPECT_EQ(rig.Device.LoggerType, c.Type);
             ASSERT_NE(window.LoggerProfile, nullptr);
             EXPECT_EQ(window.LoggerProfile->Type, c.Type);
@@ -165,31 +180,13 @@ TEST_F(ConversionFiles, ACatalogueMissingOrUnreadableIsRefusedBeforeTheLoggerCha
             SCOPED_TRACE(std::to_string(tag) + (unreadable ? " unreadable" : " missing"));
             const int type = tag == 301 ? 10 : 8;
             FPrompter.Clear();
-            TSimRig rig(FClock, type, 1);
-            TSimModem modem;
-            modem.VersionAnswer = "R7.46.0 Q26Elite";
-            TSimXModemReceiver receiver;
-            TSimPassThroughLine line{rig.Logger, rig.Device, modem, receiver};
-            ASSERT_NO_FATAL_FAILURE(Connect(rig, line));
+            TModemLogger logger(FClock, type);
+            TSimRig& rig = logger.Rig;
+            QString file;
+            ASSERT_NO_FATAL_FAILURE(PressWithoutTheFile(logger, tag, QStringLiteral("CurrentVersions.xml"), unreadable, file));
+            if (IsSkipped())
+                return;
             TfrmMain& window = *FWindow;
-            const QString file = WritePackage() + QStringLiteral("CurrentVersions.xml");
-            std::unique_ptr<TNoPermissionOverride> asUser;
-            if (unreadable) {
-                ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
-                asUser = std::make_unique<TNoPermissionOverride>();
-                QFile probe(file);
-                if (probe.open(QIODevice::ReadOnly))
-                    GTEST_SKIP() << "file permissions do not stop this user from reading";
-            } else {
-                ASSERT_TRUE(QFile::remove(file));
-            }
-            FPrompter.Clear();
-            FPrompter.QueueResult(TModalResult::Yes);
-            rig.Logger.RequestLog.clear();
-            rig.Device.Writes.clear();
-            window.ExecuteAction(tag);
-            QCoreApplication::processEvents();
-            asUser.reset();
             EXPECT_TRUE(rig.Device.Writes.empty());
             EXPECT_EQ(rig.Device.LoggerType, type);
             EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
@@ -220,13 +217,10 @@ TEST_F(ConversionFiles, ACatalogueMissingOrUnreadableIsRefusedBeforeTheLoggerCha
 // window is left with a way on.
 TEST_F(ConversionFiles, PressesWhileAConversionWaitsStartNothingSecond)
 {
-    TSimRig rig(FClock, 8, 1);
-    TSimModem modem;
-    modem.VersionAnswer = "R7.46.0 Q26Elite";
-    TSimXModemReceiver receiver;
-    receiver.RepeatStartMs = 20;
-    TSimPassThroughLine line{rig.Logger, rig.Device, modem, receiver};
-    ASSERT_NO_FATAL_FAILURE(Connect(rig, line));
+    TModemLogger logger(FClock, 8);
+    TSimRig& rig = logger.Rig;
+    logger.Receiver.RepeatStartMs = 20;
+    ASSERT_NO_FATAL_FAILURE(Connect(rig, logger.Line));
     TfrmMain& window = *FWindow;
     (void)WritePackage();
     rig.Logger.Faults.HoldMs = 20;
@@ -280,12 +274,7 @@ TEST_F(ConversionFiles, AnAutoUpgradeWithAFileMissingOrUnreadableChangesNothing)
                 TSimRig rig(FClock, type, 1);
                 LoadSimModel(rig.Device, 1, true);
                 rig.Device.SetDeviceTime(FClock.NowUtc());
-                const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-                StoreProfile(Tcp(link.Port));
-                FWindow = std::make_unique<TfrmMain>(Services());
-                ASSERT_TRUE(FWindow->ExecuteAction(102));
-                ASSERT_TRUE(FWindow->ExecuteAction(111));
-                ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+                ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
                 // Every variant and kind of communication the page may detect.
                 QByteArray xml = "<V>";
                 for (const char* model : {"TamrixK4FX", "TamrixK9FX", "TamrixK8"}) {

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace edit_profile_refusal_test {
 
 namespace {
@@ -27,6 +29,61 @@ protected:
         QDir().mkpath(FBase + name);
         ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
     }
+    // Notes the stored "Weir 3" file and the profile list, then opens "Weir 3"
+    // in a new window.
+    void OpenWeir3()
+    {
+        FFileBefore = ReadAll(WeirFile());
+        FListBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+        FWindow = std::make_unique<TfrmMain>(Services());
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+    }
+    // File > Edit with the port changed to 47999 and typed over the device
+    // name: one message (the one given, where one is), the dialog still open
+    // on the name field, nothing stored; Cancel, confirmed, then leaves the
+    // profile's file, the list and the open profile (on port 47772) as they
+    // were. checkDialog, where given, looks at the dialog before it is typed in.
+    void ExpectEditRefused(const QString& typed, const QString& message,
+                           const std::function<void(QDialog&)>& checkDialog = {})
+    {
+        FPrompter.Clear();
+        bool dialogRan = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (checkDialog)
+                checkDialog(*dialog);
+            auto* port = dialog->findChild<QLineEdit*>(QStringLiteral("edtTCPPort"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("edtProfileName"));
+            port->clear();
+            QTest::keyClicks(port, QStringLiteral("47999"));
+            name->clear();
+            QTest::keyClicks(name, typed);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
+            if (message.isNull())
+                EXPECT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(u'|'));
+            else
+                EXPECT_EQ(FPrompter.Messages(), QStringList{message});
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+            EXPECT_TRUE(name->hasFocus() || QApplication::focusWidget() == nullptr) << "on the name field";
+            EXPECT_EQ(ReadAll(WeirFile()), FFileBefore) << "nothing is stored";
+            // The way out: Cancel, confirmed.
+            FPrompter.QueueResult(TModalResult::Yes);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+            dialogRan = true;
+        });
+        ASSERT_TRUE(FWindow->ExecuteAction(105));
+        ASSERT_TRUE(dialogRan);
+        EXPECT_EQ(ReadAll(WeirFile()), FFileBefore);
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), FListBefore);
+        EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
+    }
+
+    [[nodiscard]] QString WeirFile() const { return FBase + QStringLiteral("Weir 3/Weir 3.ini"); }
+
+    QByteArray FFileBefore;
+    QByteArray FListBefore;
 };
 
 // File > Edit with the port changed from 47772 to 47999 and the device name
@@ -38,43 +95,14 @@ TEST_F(EditProfileRefusalTest, EditWithAnotherProfilesNameStoresNothing)
 {
     StoreProfile(Tcp(47772));
     StoreOther(QStringLiteral("Fluss K9"), 47773);
-    const QString weirFile = FBase + QStringLiteral("Weir 3/Weir 3.ini");
-    const QByteArray fileBefore = ReadAll(weirFile);
-    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
-    FWindow = std::make_unique<TfrmMain>(Services());
-    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_NO_FATAL_FAILURE(OpenWeir3());
     ASSERT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
-    FPrompter.Clear();
-
-    bool dialogRan = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* port = dialog->findChild<QLineEdit*>(QStringLiteral("edtTCPPort"));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("edtProfileName"));
-        ASSERT_EQ(port->text(), QStringLiteral("47772"));
-        port->clear();
-        QTest::keyClicks(port, QStringLiteral("47999"));
-        name->clear();
-        QTest::keyClicks(name, QStringLiteral("Fluss K9"));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
-        EXPECT_EQ(FPrompter.Messages(),
-                  QStringList{QStringLiteral(
-                      "A logger profile named \"Fluss K9\" already exists. Please choose another name.")});
-        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
-        EXPECT_TRUE(name->hasFocus() || QApplication::focusWidget() == nullptr) << "on the name field";
-        EXPECT_EQ(ReadAll(weirFile), fileBefore) << "nothing is stored";
-        // The way out: Cancel, confirmed.
-        FPrompter.QueueResult(TModalResult::Yes);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
-        dialogRan = true;
-    });
-    ASSERT_TRUE(FWindow->ExecuteAction(105));
-    ASSERT_TRUE(dialogRan);
-    EXPECT_EQ(ReadAll(weirFile), fileBefore);
-    EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
-    EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
-    EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
+    ExpectEditRefused(QStringLiteral("Fluss K9"),
+                      QStringLiteral("A logger profile named \"Fluss K9\" already exists. Please choose another name."),
+                      [](QDialog& dialog) {
+                          EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edtTCPPort"))->text(),
+                                    QStringLiteral("47772"));
+                      });
 }
 
 // Every name Edit must refuse, typed with the port changed: one message,
@@ -102,39 +130,10 @@ TEST_F(EditProfileRefusalTest, EveryRefusedNameStoresNothingAndStaysOnTheName)
         QDir().mkpath(FBase + QStringLiteral("SIM0001"));
         ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
     }
-    const QString weirFile = FBase + QStringLiteral("Weir 3/Weir 3.ini");
-    const QByteArray fileBefore = ReadAll(weirFile);
-    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
-    FWindow = std::make_unique<TfrmMain>(Services());
-    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_NO_FATAL_FAILURE(OpenWeir3());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        FPrompter.Clear();
-        bool dialogRan = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            auto* port = dialog->findChild<QLineEdit*>(QStringLiteral("edtTCPPort"));
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("edtProfileName"));
-            port->clear();
-            QTest::keyClicks(port, QStringLiteral("47999"));
-            name->clear();
-            QTest::keyClicks(name, c.Typed);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
-            EXPECT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(u'|'));
-            EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
-            EXPECT_TRUE(name->hasFocus() || QApplication::focusWidget() == nullptr) << "on the name field";
-            EXPECT_EQ(ReadAll(weirFile), fileBefore) << "nothing is stored";
-            FPrompter.QueueResult(TModalResult::Yes);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
-            dialogRan = true;
-        });
-        ASSERT_TRUE(FWindow->ExecuteAction(105));
-        ASSERT_TRUE(dialogRan);
-        EXPECT_EQ(ReadAll(weirFile), fileBefore);
-        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
-        EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
-        EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
+        ExpectEditRefused(c.Typed, QString());
     }
 }
 
@@ -145,8 +144,7 @@ TEST_F(EditProfileRefusalTest, ARenameRefusedAfterTheDialogStoresNothing)
 {
     StoreProfile(Tcp(47772));
     StoreOther(QStringLiteral("Fluss K9"), 47773);
-    const QString weirFile = FBase + QStringLiteral("Weir 3/Weir 3.ini");
-    const QByteArray fileBefore = ReadAll(weirFile);
+    const QByteArray fileBefore = ReadAll(WeirFile());
     TMainServices services = Services();
     services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
         profile.Name = QStringLiteral("Fluss K9");
@@ -159,7 +157,7 @@ TEST_F(EditProfileRefusalTest, ARenameRefusedAfterTheDialogStoresNothing)
     ASSERT_TRUE(FWindow->ExecuteAction(105));
     EXPECT_EQ(FPrompter.Messages(),
               QStringList{QStringLiteral("A logger profile named \"Fluss K9\" already exists. Please choose another name.")});
-    EXPECT_EQ(ReadAll(weirFile), fileBefore);
+    EXPECT_EQ(ReadAll(WeirFile()), fileBefore);
     EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
     EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
 }

@@ -37,12 +37,7 @@ protected:
     void Connect(TSimRig& rig)
     {
         rig.Device.LoadMemory(1024 + 22, QByteArray("SIM0070").leftJustified(16, '\0'));
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
-        FWindow = std::make_unique<TfrmMain>(Services());
-        ASSERT_TRUE(FWindow->ExecuteAction(102));
-        ASSERT_TRUE(FWindow->ExecuteAction(111));
-        ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected()) << qPrintable(Messages());
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
     }
     // The boxes the user was shown since the last Clear.
     QString Messages() const { return FPrompter.Messages().join(QLatin1Char('|')); }

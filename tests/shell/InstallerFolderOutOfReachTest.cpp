@@ -145,12 +145,7 @@ TEST_F(InstallerFolder, TheMainWindowNamesTheFolder)
 TEST_F(InstallerFolder, TheProgramsScreenNamesTheFolder)
 {
     TSimRig rig(FClock, 12, 1);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    StoreProfile(Tcp(link.Port));
-    FWindow = std::make_unique<TfrmMain>(Services());
-    ASSERT_TRUE(FWindow->ExecuteAction(102));
-    ASSERT_TRUE(FWindow->ExecuteAction(111));
-    ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
     ASSERT_TRUE(FWindow->ExecuteAction(202));
     ASSERT_NE(FWindow->ContentFrame, nullptr);
     ASSERT_EQ(FWindow->ContentFrame->FrameName, QStringLiteral("PROGRAMDEVICE"));

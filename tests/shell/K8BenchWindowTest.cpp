@@ -41,7 +41,44 @@ namespace {
 
 constexpr int kK8 = 17;
 
-class K8BenchWindowTest : public ShellWindowTest {};
+class K8BenchWindowTest : public ShellWindowTest {
+protected:
+    // The settings that send the calibration to the simulated bench's meter
+    // and supply.
+    static void UseBench(const TSimBench& bench)
+    {
+        const auto key = OpenAppKey(QStringLiteral("Bench"));
+        WriteKeyString(*key, QStringLiteral("MeterResource"),
+                       QStringLiteral("TCPIP0::127.0.0.1::%1::SOCKET").arg(bench.MeterPort()));
+        WriteKeyString(*key, QStringLiteral("SupplyResource"), QStringLiteral("TCPIP0::127.0.0.1::INSTR"));
+        WriteKeyInt(*key, QStringLiteral("LanPort"), bench.SupplyPort());
+    }
+    // The settings of a manufacturing database in an SQLite file.
+    static void UseManufacturingDb(const QString& file)
+    {
+        const auto db = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
+        WriteKeyString(*db, QStringLiteral("Engine"), QStringLiteral("SQLite"));
+        WriteKeyString(*db, QStringLiteral("SQLiteFile"), file);
+    }
+    // A K8's profile filed under its serial number, on the loopback port.
+    void StoreK8Profile(const QString& name, const QString& serialNo, int port)
+    {
+        TLoggerProfile known(FBase);
+        known.Name = name;
+        known.SerialNo = serialNo;
+        known.Connection = Tcp(port);
+        known.SetLoggerType(kK8);
+        QDir().mkpath(FBase + serialNo + QStringLiteral("/Data"));
+        ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
+    }
+    // The services of a window whose Open chooses that profile.
+    TMainServices ServicesChoosing(TPrompter& prompter, const QString& name, const QString& serialNo)
+    {
+        TMainServices services = Services(prompter);
+        services.ChooseProfile = [name, serialNo] { return std::make_pair(name, serialNo); };
+        return services;
+    }
+};
 
 // The answer the operator gives when a bench run is to send a number on
 // record for another device.
@@ -51,7 +88,7 @@ struct TOtherDeviceCase {
     bool Sent;
 };
 
-class K8BenchOtherDeviceTest : public ShellWindowTest, public ::testing::WithParamInterface<TOtherDeviceCase> {};
+class K8BenchOtherDeviceTest : public K8BenchWindowTest, public ::testing::WithParamInterface<TOtherDeviceCase> {};
 
 } // namespace
 
@@ -69,31 +106,14 @@ TEST_F(K8BenchWindowTest, AfterABenchCalibrationTheLoggersOwnProfileIsAcceptedAg
     ASSERT_TRUE(bench.Start());
     bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
     bench.Output = {1.015, 6};
-    {
-        const auto key = OpenAppKey(QStringLiteral("Bench"));
-        WriteKeyString(*key, QStringLiteral("MeterResource"),
-                       QStringLiteral("TCPIP0::127.0.0.1::%1::SOCKET").arg(bench.MeterPort()));
-        WriteKeyString(*key, QStringLiteral("SupplyResource"), QStringLiteral("TCPIP0::127.0.0.1::INSTR"));
-        WriteKeyInt(*key, QStringLiteral("LanPort"), bench.SupplyPort());
-        const auto db = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
-        WriteKeyString(*db, QStringLiteral("Engine"), QStringLiteral("SQLite"));
-        WriteKeyString(*db, QStringLiteral("SQLiteFile"), FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
-    }
-    {
-        TLoggerProfile known(FBase);
-        known.Name = QStringLiteral("K8 Two");
-        known.SerialNo = QStringLiteral("K8W60002");
-        known.Connection = Tcp(link.Port);
-        known.SetLoggerType(kK8);
-        QDir().mkpath(FBase + QStringLiteral("K8W60002/Data"));
-        ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
-    }
+    UseBench(bench);
+    UseManufacturingDb(FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
 
     // The operator at the bench answers the window's dialogs.
     TBenchOperator bencher(bench);
-    TMainServices services = Services(bencher);
-    services.ChooseProfile = [] { return std::make_pair(QStringLiteral("K8 Two"), QStringLiteral("K8W60002")); };
-    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow = std::make_unique<TfrmMain>(
+        ServicesChoosing(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
     TfrmMain& window = *FWindow;
     const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
     ASSERT_TRUE(window.ExecuteAction(102));
@@ -143,29 +163,16 @@ TEST_F(K8BenchWindowTest, ARenumberedK8IsItsProfilesOwnAtTheNextConnectUnderTheN
     rig.Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
     const QByteArray identity = rig.Device.Memory(1024, 256);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    {
-        const auto db = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
-        WriteKeyString(*db, QStringLiteral("Engine"), QStringLiteral("SQLite"));
-        WriteKeyString(*db, QStringLiteral("SQLiteFile"), FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
-    }
+    UseManufacturingDb(FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
     {
         // K8W-0041 is the highest K8 number on record.
         TManufacturingDb db(LoadManufacturingDbSettings(QString()));
         ASSERT_TRUE(db.Open().Ok());
         ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K8W-0041"), kK8, identity, FClock.NowUtc()).Ok());
     }
-    {
-        TLoggerProfile known(FBase);
-        known.Name = QStringLiteral("K8 Seven");
-        known.SerialNo = QStringLiteral("K8W-0007");
-        known.Connection = Tcp(link.Port);
-        known.SetLoggerType(kK8);
-        QDir().mkpath(FBase + QStringLiteral("K8W-0007/Data"));
-        ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
-    }
-    TMainServices services = Services();
-    services.ChooseProfile = [] { return std::make_pair(QStringLiteral("K8 Seven"), QStringLiteral("K8W-0007")); };
-    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Seven"), QStringLiteral("K8W-0007"), link.Port));
+    FWindow = std::make_unique<TfrmMain>(
+        ServicesChoosing(FPrompter, QStringLiteral("K8 Seven"), QStringLiteral("K8W-0007")));
     TfrmMain& window = *FWindow;
     const auto said = [this] { return FPrompter.Messages().join(QLatin1Char('\n')).toStdString(); };
     ASSERT_TRUE(window.ExecuteAction(102));
@@ -259,23 +266,13 @@ TEST_F(K8BenchWindowTest, AK8GoesByTheNumberItsTableHoldsWhenItIsOne)
         const QByteArray identity = rig.Device.Memory(1024, 256);
         const QByteArray table = rig.Device.K8CalibrationTable();
         const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        {
-            TLoggerProfile known(FBase);
-            known.Name = QStringLiteral("K8 Old");
-            known.SerialNo = block;
-            known.Connection = Tcp(link.Port);
-            known.SetLoggerType(kK8);
-            QDir().mkpath(FBase + block + QStringLiteral("/Data"));
-            ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
-        }
+        ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Old"), block, link.Port));
         const auto said = [this] { return FPrompter.Messages().join(QLatin1Char('\n')).toStdString(); };
 
         // Connect to the profile filed under the block's number.
         {
             FPrompter.Clear();
-            TMainServices services = Services();
-            services.ChooseProfile = [block] { return std::make_pair(QStringLiteral("K8 Old"), block); };
-            FWindow = std::make_unique<TfrmMain>(std::move(services));
+            FWindow = std::make_unique<TfrmMain>(ServicesChoosing(FPrompter, QStringLiteral("K8 Old"), block));
             TfrmMain& window = *FWindow;
             ASSERT_TRUE(window.ExecuteAction(102));
             (void)window.ExecuteAction(111);
@@ -335,16 +332,8 @@ TEST_P(K8BenchOtherDeviceTest, ANumberOnRecordForAnotherDeviceIsAskedAboutOnceBe
     bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
     bench.Output = {1.015, 6};
     const QString dbFile = FDir.filePath(QStringLiteral("Manufacturing.sqlite"));
-    {
-        const auto key = OpenAppKey(QStringLiteral("Bench"));
-        WriteKeyString(*key, QStringLiteral("MeterResource"),
-                       QStringLiteral("TCPIP0::127.0.0.1::%1::SOCKET").arg(bench.MeterPort()));
-        WriteKeyString(*key, QStringLiteral("SupplyResource"), QStringLiteral("TCPIP0::127.0.0.1::INSTR"));
-        WriteKeyInt(*key, QStringLiteral("LanPort"), bench.SupplyPort());
-        const auto db = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
-        WriteKeyString(*db, QStringLiteral("Engine"), QStringLiteral("SQLite"));
-        WriteKeyString(*db, QStringLiteral("SQLiteFile"), dbFile);
-    }
+    UseBench(bench);
+    UseManufacturingDb(dbFile);
     const QDateTime then(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     {
         TManufacturingDb db(LoadManufacturingDbSettings(QString()));
@@ -376,20 +365,11 @@ TEST_P(K8BenchOtherDeviceTest, ANumberOnRecordForAnotherDeviceIsAskedAboutOnceBe
     };
     const QStringList before = otherRow();
     ASSERT_EQ(before.size(), 3);
-    {
-        TLoggerProfile known(FBase);
-        known.Name = QStringLiteral("K8 Two");
-        known.SerialNo = QStringLiteral("K8W60002");
-        known.Connection = Tcp(link.Port);
-        known.SetLoggerType(kK8);
-        QDir().mkpath(FBase + QStringLiteral("K8W60002/Data"));
-        ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
 
     TBenchOperator bencher(bench);
-    TMainServices services = Services(bencher);
-    services.ChooseProfile = [] { return std::make_pair(QStringLiteral("K8 Two"), QStringLiteral("K8W60002")); };
-    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow = std::make_unique<TfrmMain>(
+        ServicesChoosing(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
     TfrmMain& window = *FWindow;
     const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
     ASSERT_TRUE(window.ExecuteAction(102));

@@ -27,12 +27,12 @@
 #include "TSampleStore.h"
 #include "TSimRig.h"
 #include "TfrmMain.h"
+#include "WeirProfile.h"
 
 namespace k8_pointers_through_the_window_test {
 
 namespace {
 
-constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
 constexpr int kRecords = 40;
 constexpr quint32 kCapacity = 1000;
 constexpr quint16 kPointers = 106;
@@ -51,24 +51,9 @@ protected:
     void ExpectUnloadsToldAsThePointersName(const TCase (&cases)[N]);
     void Prepare(TSimRig& rig)
     {
+        HoldSamples(rig.Device, kRecords);
         rig.Device.RecordCapacity = kCapacity;
         rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray(kServiceLogBytes, 'L');
-        for (int i = 0; i < kRecords; ++i) {
-            TLoggedRecord record;
-            record.DataId = 1;
-            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
-            record.Value = static_cast<float>(i);
-            rig.Device.Records.push_back(record);
-        }
-    }
-    void OpenAndConnect(TSimRig& rig)
-    {
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port), 0, 0);
-        FWindow = std::make_unique<TfrmMain>(Services());
-        ASSERT_TRUE(FWindow->ExecuteAction(102));
-        ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-        ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
     }
     // From now on the logger's data pointers read as given, however the
     // registers around them are read.
@@ -134,7 +119,7 @@ void K8Pointers::ExpectUnloadsToldAsThePointersName(const TCase (&cases)[N])
             FPrompter.Clear();
             TSimRig rig(FClock, type, 1);
             Prepare(rig);
-            ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
             TfrmMain& window = *FWindow;
             PointersRead(rig, c.Start, c.End);
             const int sod = window.LoggerProfile->SOD;
@@ -182,7 +167,7 @@ TEST_F(K8Pointers, AFetchThatGotNoPointersKeepsTheProfilesPointers)
         FPrompter.Clear();
         TSimRig rig(FClock, 17, 1);
         Prepare(rig);
-        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
         TfrmMain& window = *FWindow;
         window.LoggerProfile->SOD = 12;
         window.LoggerProfile->EOD = 30;
@@ -219,7 +204,7 @@ TEST_F(K8Pointers, PressesWhileTheUnloadWaitsStartNothingSecond)
 {
     TSimRig rig(FClock, 17, 1);
     Prepare(rig);
-    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
     TfrmMain& window = *FWindow;
     rig.Logger.Faults.HoldMs = 50;
     bool pressed = false;

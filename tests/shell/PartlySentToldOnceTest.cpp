@@ -25,6 +25,7 @@
 #include "../config/models/K6TestImage.h"
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
+#include "EditorSendSteps.h"
 #include "HookedPrompter.h"
 #include "K8Image.h"
 #include "K8SimConfig.h"
@@ -42,14 +43,11 @@ class PartlySent : public ShellWindowTest {
 protected:
     TfrmMain& OpenAndConnect(TSimRig& rig)
     {
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port));
         TMainServices services = Services(FHooked);
         services.Zone = QTimeZone::utc();
-        FWindow = std::make_unique<TfrmMain>(std::move(services));
-        EXPECT_TRUE(FWindow->ExecuteAction(102));
-        EXPECT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-        return *FWindow;
+        TfrmMain& window = OpenWindow(rig, std::move(services));
+        EXPECT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        return window;
     }
     THookedPrompter FHooked{FPrompter};
 };
@@ -93,31 +91,15 @@ TEST_F(PartlySent, AnsweredNoIsToldInOneBoxInEveryEditor)
         TfrmMain& window = OpenAndConnect(rig);
         ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
         ASSERT_TRUE(window.ShowContent(c.Content));
-        auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-        ASSERT_NE(siteName, nullptr);
-        siteName->selectAll();
-        QTest::keyClick(siteName, Qt::Key_Delete);
-        QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
+        ASSERT_NE(RetypeSiteName(window, QStringLiteral("Gate 12")), nullptr);
         QCoreApplication::processEvents();
         ASSERT_TRUE(window.Action(211)->isEnabled());
 
         rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
-        FHooked.InABox = true;
         FPrompter.Clear();
         FPrompter.QueueResult(TModalResult::No);
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] {
-            window.Action(211)->trigger();
-            loop.quit();
-        });
-        loop.exec();
-        FHooked.InABox = false;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const auto* look = window.findChild<QTimer*>(QStringLiteral("tmrLostLinkLook"));
-                return !look || !look->isActive();
-            },
-            10000));
+        PressSendWithBoxes(window, FHooked);
+        EXPECT_TRUE(LostLinkLookDone(window));
         QTest::qWait(50);
 
         const QStringList messages = FPrompter.Messages();

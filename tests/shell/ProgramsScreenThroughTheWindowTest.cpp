@@ -80,9 +80,7 @@ protected:
         FRig = std::make_unique<TSimRig>(FClock, type, 1);
         LoadSimModel(FRig->Device, 1, true);
         FRig->Device.SetDeviceTime(FClock.NowUtc());
-        const TLinkDescription link = FRig->Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port));
-        OpenAndConnect();
+        OpenAndConnectWindow(*FRig);
     }
     void OpenAndConnect()
     {

@@ -38,6 +38,7 @@
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
 #include "HookedPrompter.h"
+#include "EditorSendSteps.h"
 #include "ShellWindowTest.h"
 #include "TfrmMain.h"
 
@@ -47,7 +48,6 @@ namespace {
 
 constexpr int kK4Type = 8;
 constexpr int kK4EditorContent = 12;
-constexpr int kOpenProfile = 102;
 constexpr int kConnect = 111;
 constexpr int kDisconnect = 112;
 constexpr int kSendConfig = 211;
@@ -58,14 +58,11 @@ protected:
     // "Weir 3" on the rig's TCP port, opened and connected through the window.
     TfrmMain& OpenAndConnect(TSimRig& rig)
     {
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port));
         TMainServices services = Services(FHooked);
         services.Zone = QTimeZone::utc();
-        FWindow = std::make_unique<TfrmMain>(std::move(services));
-        EXPECT_TRUE(FWindow->ExecuteAction(kOpenProfile));
-        EXPECT_TRUE(FWindow->ExecuteAction(kConnect)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-        return *FWindow;
+        TfrmMain& window = OpenWindow(rig, std::move(services));
+        EXPECT_TRUE(window.ExecuteAction(kConnect)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        return window;
     }
 
     // What the user sees once the window has handled its events.
@@ -120,11 +117,8 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendIsToldOnceAndYesReconnectsAndSendsTheSa
     TfrmMain& window = OpenAndConnect(rig);
     ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
     ASSERT_TRUE(window.ShowContent(kK4EditorContent));
-    auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    QLineEdit* siteName = RetypeSiteName(window, QStringLiteral("Gate 12"));
     ASSERT_NE(siteName, nullptr);
-    siteName->selectAll();
-    QTest::keyClick(siteName, Qt::Key_Delete);
-    QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
     ASSERT_TRUE(Enabled(kSendConfig));
 
     // The link drops at the send's first request, which went out: the
@@ -172,28 +166,15 @@ TEST_F(RibbonFollowsWorkTest, APartlySentConfigurationAnsweredNoIsToldInOneBox)
     TfrmMain& window = OpenAndConnect(rig);
     ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
     ASSERT_TRUE(window.ShowContent(kK4EditorContent));
-    auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    QLineEdit* siteName = RetypeSiteName(window, QStringLiteral("Gate 12"));
     ASSERT_NE(siteName, nullptr);
-    siteName->selectAll();
-    QTest::keyClick(siteName, Qt::Key_Delete);
-    QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
     ASSERT_TRUE(Enabled(kSendConfig));
 
     rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
-    FHooked.InABox = true;
     FPrompter.Clear();
     FPrompter.QueueResult(TModalResult::No);
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] {
-        window.Action(kSendConfig)->trigger();
-        loop.quit();
-    });
-    loop.exec();
-    FHooked.InABox = false;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const auto* look = window.findChild<QTimer*>(QStringLiteral("tmrLostLinkLook"));
-        return !look || !look->isActive();
-    }, 10000));
+    PressSendWithBoxes(window, FHooked);
+    EXPECT_TRUE(LostLinkLookDone(window));
     QTest::qWait(50);
 
     const QStringList messages = FPrompter.Messages();
@@ -249,11 +230,7 @@ TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAs
         TfrmMain& window = OpenAndConnect(rig);
         ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
         ASSERT_TRUE(window.ShowContent(c.Content));
-        auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-        ASSERT_NE(siteName, nullptr);
-        siteName->selectAll();
-        QTest::keyClick(siteName, Qt::Key_Delete);
-        QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
+        ASSERT_NE(RetypeSiteName(window, QStringLiteral("Gate 12")), nullptr);
         ASSERT_TRUE(Enabled(kSendConfig));
 
         rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
@@ -262,25 +239,15 @@ TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAs
             if (text.startsWith(QStringLiteral("The configuration was partly sent")))
                 rig.Logger.Faults = TSimFaults{};
         };
-        FHooked.InABox = true;
         QStringList shown;
         QObject::connect(window.Status(), &TMainStatusBar::MessageChanged,
                          [&](const QString& text) { shown << text; });
         FPrompter.Clear();
         FPrompter.QueueResult(TModalResult::Yes);
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] {
-            window.Action(kSendConfig)->trigger();
-            loop.quit();
-        });
-        loop.exec();
-        FHooked.InABox = false;
+        PressSendWithBoxes(window, FHooked);
         // What the window does once the command has returned (its look at
         // the link) comes before the user reads.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const auto* look = window.findChild<QTimer*>(QStringLiteral("tmrLostLinkLook"));
-            return !look || !look->isActive();
-        }, 10000));
+        EXPECT_TRUE(LostLinkLookDone(window));
 
         const QStringList messages = FPrompter.Messages();
         ASSERT_FALSE(messages.isEmpty());

@@ -18,6 +18,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "PmWire.h"
+#include "ShellFolderTest.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -26,6 +27,7 @@
 #include "TestSupport.h"
 #include "texts/Mainstrings.h"
 #include "Texts.h"
+#include "WeirProfile.h"
 
 // The connection and profile session driven the way a driver without a
 // window drives it (no TfrmMain is made here): against the simulated logger
@@ -35,26 +37,19 @@ namespace session_without_the_window_test {
 
 namespace {
 
-constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
 constexpr int kSamples = 40;
 
-class SessionWithoutTheWindowTest : public ::testing::Test {
+class SessionWithoutTheWindowTest : public ShellFolderTest {
 protected:
     void SetUp() override
     {
-        Globals() = TGlobalSettings{};
-        FBase = FDir.path() + QStringLiteral("/Base/");
-        QDir().mkpath(FBase);
-        Globals().BaseFolder = FBase;
-        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+        ShellFolderTest::SetUp();
         FSession.SetPrompter([this]() -> TPrompter& { return FPrompter; });
         FSession.Clock = &FClock;
         FSession.Zone = QTimeZone::utc();
         FSession.DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
         ASSERT_NO_FATAL_FAILURE(StartLogger());
     }
-    void TearDown() override { Globals() = TGlobalSettings{}; }
-
     // A simulated logger of the model holding that many samples, and the
     // stored profile "Weir 3" on its port (unloaded from the start).
     void StartLogger(int type = 13, int samples = kSamples)
@@ -64,26 +59,7 @@ protected:
         FRig.reset();
         QDir(FBase).removeRecursively();
         QDir().mkpath(FBase);
-        FRig = std::make_unique<TSimRig>(FClock, type, 1);
-        for (int i = 0; i < samples; ++i) {
-            TLoggedRecord record;
-            record.DataId = 1;
-            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
-            record.Value = static_cast<float>(i);
-            FRig->Device.Records.push_back(record);
-        }
-        FRig->Device.RecordCapacity = 1000;
-        const TLinkDescription link = FRig->Start(TSimTransport::TcpClient);
-        TLoggerProfile profile(FBase);
-        profile.Name = QStringLiteral("Weir 3");
-        profile.Connection.Type = 5;
-        profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
-        profile.Connection.Port = link.Port;
-        profile.Connection.Retries = 1;
-        profile.Connection.RetryTime = 2;
-        QDir().mkpath(FBase + profile.Name);
-        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
-        ASSERT_TRUE(profile.SaveUnloadPointers());
+        StartLoggerForWeir3(FRig, FClock, FBase, type, samples);
     }
 
     void OpenAndConnect()
@@ -98,11 +74,6 @@ protected:
             << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
     }
 
-    TTempSettings FSettings;
-    QTemporaryDir FDir;
-    QString FBase;
-    TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
-    TScriptedPrompter FPrompter;
     std::unique_ptr<TSimRig> FRig;
     TProfileSession FSession;
     // The error boxes told since the prompter was cleared.
@@ -115,6 +86,18 @@ protected:
         return boxes;
     }
 };
+
+// The session's device commands as a driver calls them; Clear Logs'
+// question is answered Yes.
+TCommandEnd RunFetchPointers(TProfileSession& s, TScriptedPrompter&) { return s.FetchPointers(); }
+TCommandEnd RunAutomaticUnload(TProfileSession& s, TScriptedPrompter&) { return s.AutomaticUnload(); }
+TCommandEnd RunUnloadAll(TProfileSession& s, TScriptedPrompter&) { return s.UnloadAll(); }
+TCommandEnd RunSyncClock(TProfileSession& s, TScriptedPrompter&) { return s.SyncClock(); }
+TCommandEnd RunClearLogs(TProfileSession& s, TScriptedPrompter& p)
+{
+    p.QueueResult(TModalResult::Yes);
+    return s.ClearLogs();
+}
 
 } // namespace
 
@@ -190,16 +173,11 @@ TEST_F(SessionWithoutTheWindowTest, EachCommandsOutcomeIsWhatTheLoggerDid)
         std::function<TCommandEnd(TProfileSession&, TScriptedPrompter&)> Run;
     };
     const TCommand commands[] = {
-        {"Fetch Pointers", PmWire::kFuncRegisters, [](TProfileSession& s, TScriptedPrompter&) { return s.FetchPointers(); }},
-        {"automatic unload", PmWire::kFuncUnload,
-         [](TProfileSession& s, TScriptedPrompter&) { return s.AutomaticUnload(); }},
-        {"Unload All", PmWire::kFuncUnload, [](TProfileSession& s, TScriptedPrompter&) { return s.UnloadAll(); }},
-        {"Sync Clock", PmWire::kFuncSetClock, [](TProfileSession& s, TScriptedPrompter&) { return s.SyncClock(); }},
-        {"Clear Logs", PmWire::kFuncRegisters,
-         [](TProfileSession& s, TScriptedPrompter& p) {
-             p.QueueResult(TModalResult::Yes);
-             return s.ClearLogs();
-         }},
+        {"Fetch Pointers", PmWire::kFuncRegisters, RunFetchPointers},
+        {"automatic unload", PmWire::kFuncUnload, RunAutomaticUnload},
+        {"Unload All", PmWire::kFuncUnload, RunUnloadAll},
+        {"Sync Clock", PmWire::kFuncSetClock, RunSyncClock},
+        {"Clear Logs", PmWire::kFuncRegisters, RunClearLogs},
     };
     enum class TAnswer { Takes, Refuses, Silent, Drops };
     const struct {
@@ -296,21 +274,17 @@ TEST_F(SessionWithoutTheWindowTest, ARefusalOfAnyRequestEndsRefusedAndChangesNot
         std::function<TCommandEnd(TProfileSession&, TScriptedPrompter&)> Run;
     };
     const TCommand commands[] = {
-        {"automatic unload", true, [](TProfileSession& s, TScriptedPrompter&) { return s.AutomaticUnload(); }},
+        {"automatic unload", true, RunAutomaticUnload},
         {"manual unload", true,
          [](TProfileSession& s, TScriptedPrompter& p) {
              p.QueueText(QStringLiteral("0"));
              p.QueueText(QString::number(kMany));
              return s.ManualUnload();
          }},
-        {"Unload All", true, [](TProfileSession& s, TScriptedPrompter&) { return s.UnloadAll(); }},
-        {"Fetch Pointers", false, [](TProfileSession& s, TScriptedPrompter&) { return s.FetchPointers(); }},
-        {"Sync Clock", false, [](TProfileSession& s, TScriptedPrompter&) { return s.SyncClock(); }},
-        {"Clear Logs", false,
-         [](TProfileSession& s, TScriptedPrompter& p) {
-             p.QueueResult(TModalResult::Yes);
-             return s.ClearLogs();
-         }},
+        {"Unload All", true, RunUnloadAll},
+        {"Fetch Pointers", false, RunFetchPointers},
+        {"Sync Clock", false, RunSyncClock},
+        {"Clear Logs", false, RunClearLogs},
     };
     for (const int type : {13, 17}) {
         for (const TCommand& command : commands) {

@@ -36,6 +36,29 @@ struct TStateCase {
     TSessionState Expected;
 };
 
+// The session's states as the window's flags make them, over a chosen
+// profile (a quick connection's working one before it is open).
+struct TStateRow {
+    const char* Name;
+    bool ProfileOpen, ConfigLoaded, CommsExists, Connected, Connecting, CommandRunning, CommsBusy, Closing;
+    TSessionState Expected;
+};
+using S = TSessionState;
+constexpr TStateRow kStateRows[] = {
+    // name                                  open   config comms  link   conn.  cmd    busy   closing
+    {"working profile",                      false, false, false, false, false, false, false, false, S::NoProfile},
+    {"profile open",                         true,  false, false, false, false, false, false, false, S::ProfileOpen},
+    {"profile open with its configuration",  true,  true,  false, false, false, false, false, false, S::ProfileOpen},
+    {"offline configuration",                false, true,  false, false, false, false, false, false, S::ProfileOpen},
+    {"link dropped",                         true,  true,  true,  false, false, false, false, false, S::ProfileOpen},
+    {"connecting",                           true,  false, true,  true,  true,  false, false, false, S::Connecting},
+    {"connected with configuration",         true,  true,  true,  true,  false, false, false, false, S::ConnectedWithConfig},
+    {"connected without configuration",      true,  false, true,  true,  false, false, false, false, S::ConnectedWithoutConfig},
+    {"command running",                      true,  true,  true,  true,  false, true,  false, false, S::CommandRunning},
+    {"device busy",                          true,  false, true,  true,  false, false, true,  false, S::CommandRunning},
+    {"closing",                              true,  true,  true,  true,  false, false, false, true,  S::Closing},
+};
+
 // Every state of the session, for every model and kind of link, with no
 // view, the logger overview, the model's editor and the terminal on show.
 std::vector<TStateCase> EveryState()
@@ -56,42 +79,18 @@ std::vector<TStateCase> EveryState()
                 base.HasFrame = !frame.isEmpty();
                 base.FrameName = frame;
                 const QString where = QStringLiteral("type %1, link %2, frame %3").arg(model).arg(link).arg(frame);
-                const auto add = [&](const char* name, TShellState s, TSessionState expected) {
-                    cases.push_back({QString::fromLatin1(name) + QStringLiteral(", ") + where, s, expected});
-                };
-                TShellState closed = base; // a profile chosen, not yet open (a quick connection's working one)
-                add("working profile", closed, TSessionState::NoProfile);
-                TShellState open = base;
-                open.ProfileOpen = true;
-                add("profile open", open, TSessionState::ProfileOpen);
-                open.ConfigLoaded = true;
-                add("profile open with its configuration", open, TSessionState::ProfileOpen);
-                TShellState offline = base;
-                offline.ConfigLoaded = true;
-                add("offline configuration", offline, TSessionState::ProfileOpen);
-                TShellState dropped = open;
-                dropped.CommsExists = true;
-                add("link dropped", dropped, TSessionState::ProfileOpen);
-                TShellState connecting = open;
-                connecting.ConfigLoaded = false;
-                connecting.CommsExists = connecting.Connected = true;
-                connecting.Connecting = true;
-                add("connecting", connecting, TSessionState::Connecting);
-                TShellState with = open;
-                with.CommsExists = with.Connected = true;
-                add("connected with configuration", with, TSessionState::ConnectedWithConfig);
-                TShellState without = with;
-                without.ConfigLoaded = false;
-                add("connected without configuration", without, TSessionState::ConnectedWithoutConfig);
-                TShellState command = with;
-                command.CommandRunning = true;
-                add("command running", command, TSessionState::CommandRunning);
-                TShellState busy = without;
-                busy.CommsBusy = true;
-                add("device busy", busy, TSessionState::CommandRunning);
-                TShellState closing = with;
-                closing.Closing = true;
-                add("closing", closing, TSessionState::Closing);
+                for (const TStateRow& row : kStateRows) {
+                    TShellState s = base;
+                    s.ProfileOpen = row.ProfileOpen;
+                    s.ConfigLoaded = row.ConfigLoaded;
+                    s.CommsExists = row.CommsExists;
+                    s.Connected = row.Connected;
+                    s.Connecting = row.Connecting;
+                    s.CommandRunning = row.CommandRunning;
+                    s.CommsBusy = row.CommsBusy;
+                    s.Closing = row.Closing;
+                    cases.push_back({QString::fromLatin1(row.Name) + QStringLiteral(", ") + where, s, row.Expected});
+                }
             }
     return cases;
 }

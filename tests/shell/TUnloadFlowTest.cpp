@@ -634,6 +634,16 @@ struct TStoredProfile {
         WriteRegInt(QStringLiteral("ExportType"), 0);
     }
     static qint64 Time(int i) { return Utc(2026, 1, 1, 0) + i * 10 * kMinute; }
+    // An unload that brought samples 1 to 4 and stored those instants.
+    static TUnloadFlow::TUnloaded FirstFour(const TUnloadFlow::TStoredInstants& stored)
+    {
+        TUnloadFlow::TUnloaded u;
+        u.Count = 4;
+        u.First = StoreTime::ToDateTime(Time(1));
+        u.Last = StoreTime::ToDateTime(Time(4));
+        u.Stored = stored;
+        return u;
+    }
     // A run whose unload brought nothing new.
     TUnloadFlow::TOutcome RunEmpty(QStringList& messages)
     {
@@ -771,14 +781,7 @@ TEST(UnloadFlow, AnExportFolderOutOfReachKeepsWhatIsOwedAndSaysSo)
         QStringList messages;
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
         const TUnloadFlow::TStoredInstants brought = p.Instants;
-        const TUnloadFlow::TOutcome outcome = flow.Run([&brought] {
-            TUnloadFlow::TUnloaded u;
-            u.Count = 4;
-            u.First = StoreTime::ToDateTime(TStoredProfile::Time(1));
-            u.Last = StoreTime::ToDateTime(TStoredProfile::Time(4));
-            u.Stored = brought;
-            return u;
-        });
+        const TUnloadFlow::TOutcome outcome = flow.Run([&brought] { return TStoredProfile::FirstFour(brought); });
         EXPECT_FALSE(outcome.Exported.Ok);
         EXPECT_FALSE(messages.isEmpty());
         EXPECT_TRUE(messages.filter(QStringLiteral("Complete")).isEmpty()) << messages.join('\n').toStdString();
@@ -821,14 +824,7 @@ TEST(UnloadFlow, WhatAnotherRunNotesWhileThisOneExportsStaysOwed)
         NoteOwedInstants(other, theirs);
         ASSERT_TRUE(other.EndUpdate());
     };
-    const TUnloadFlow::TOutcome outcome = flow.Run([&mine] {
-        TUnloadFlow::TUnloaded u;
-        u.Count = 4;
-        u.First = StoreTime::ToDateTime(TStoredProfile::Time(1));
-        u.Last = StoreTime::ToDateTime(TStoredProfile::Time(4));
-        u.Stored = mine;
-        return u;
-    });
+    const TUnloadFlow::TOutcome outcome = flow.Run([&mine] { return TStoredProfile::FirstFour(mine); });
     ASSERT_TRUE(noted);
     EXPECT_TRUE(outcome.Exported.Ok) << messages.join('\n').toStdString();
     EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4}));

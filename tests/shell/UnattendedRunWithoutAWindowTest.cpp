@@ -16,6 +16,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "PmWire.h"
+#include "ShellFolderTest.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -24,6 +25,7 @@
 #include "TSimRig.h"
 #include "TUnattendedRun.h"
 #include "TestSupport.h"
+#include "WeirProfile.h"
 
 // The unattended run with no window at all: the driver opens the named
 // profile, connects to the simulated logger over a loopback TCP socket,
@@ -33,13 +35,15 @@ namespace unattended_run_without_a_window_test {
 
 namespace {
 
-constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
 constexpr int kSamples = 40;
 
-class UnattendedRunWithoutAWindowTest : public ::testing::Test {
+class UnattendedRunWithoutAWindowTest : public ShellFolderTest {
 protected:
-    void SetUp() override { Prepare(); }
-    void TearDown() override { Globals() = TGlobalSettings{}; }
+    void SetUp() override
+    {
+        ShellFolderTest::SetUp();
+        Prepare();
+    }
 
     // A simulated logger (of the model given) holding kSamples samples, and
     // a data folder of its own with the stored profile "Weir 3" on the
@@ -57,28 +61,9 @@ protected:
         Globals().TempFolder = FBase + QStringLiteral("Temp/");
         Globals().AutoConnect = true;
         Globals().AutoUnload = true;
-        FRig = std::make_unique<TSimRig>(FClock, model, 1);
-        for (int i = 0; i < kSamples; ++i) {
-            TLoggedRecord record;
-            record.DataId = 1;
-            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
-            record.Value = static_cast<float>(i);
-            FRig->Device.Records.push_back(record);
-        }
-        FRig->Device.RecordCapacity = 1000;
-        const TLinkDescription link = FRig->Start(TSimTransport::TcpClient);
         // "Weir 3", known by its name only: its first connection files it
         // under the logger's serial number.
-        TLoggerProfile profile(FBase);
-        profile.Name = QStringLiteral("Weir 3");
-        profile.Connection.Type = 5;
-        profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
-        profile.Connection.Port = link.Port;
-        profile.Connection.Retries = 1;
-        profile.Connection.RetryTime = 2;
-        QDir().mkpath(FBase + profile.Name);
-        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
-        ASSERT_TRUE(profile.SaveUnloadPointers());
+        StartLoggerForWeir3(FRig, FClock, FBase, model, kSamples);
     }
 
     // The run as the program makes it for the name, to its end.
@@ -132,10 +117,6 @@ protected:
         return stored.LoadUnloadPointers() ? stored.EOD : -1;
     }
 
-    TTempSettings FSettings;
-    QTemporaryDir FDir;
-    QString FBase;
-    TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
     std::unique_ptr<TSimRig> FRig;
 };
 

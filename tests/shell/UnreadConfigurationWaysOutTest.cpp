@@ -31,27 +31,6 @@ constexpr int kTypes[] = {8, 13, 14, 17};
 
 class UnreadConfiguration : public ShellWindowTest {
 protected:
-    TfrmMain& OpenWindow(TSimRig& rig)
-    {
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port));
-        FWindow = std::make_unique<TfrmMain>(Services());
-        EXPECT_TRUE(FWindow->ExecuteAction(102));
-        return *FWindow;
-    }
-    [[nodiscard]] bool Connected() const { return FWindow->LoggerComms && FWindow->LoggerComms->Connected(); }
-    [[nodiscard]] QString Told() const { return FPrompter.Messages().join(QLatin1Char('|')); }
-    // The actions the user can press now, those always at hand aside.
-    [[nodiscard]] QList<int> Pressable() const
-    {
-        static const QList<int> always = {107, 108, 109, 110, 220, 407, 408, 409, 412};
-        QList<int> tags;
-        FWindow->UpdateAllActions();
-        for (QAction* a : FWindow->actions())
-            if (const int tag = a->data().toInt(); tag != 0 && a->isEnabled() && !always.contains(tag))
-                tags << tag;
-        return tags;
-    }
     // Calls then at the first progress text of the configuration read.
     void AtTheRead(const std::function<void()>& then)
     {

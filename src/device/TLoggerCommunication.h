@@ -508,6 +508,11 @@ private:
     // it); the command's end carries the name of the one that failed.
     void NameRequest(const TText& name);
     void NameRequest(const QString& name);
+    // Shows the command's failure in a box of its own: its end is marked
+    // told, so that the caller does not tell it a second time.
+    void TellFailure(const QString& text);
+    // Sends a GT module's switch commands in turn, each waiting for its OK.
+    [[nodiscard]] TResultCode SwitchModule(const std::vector<QByteArray>& commands);
     // The cellular module answered "ERROR": its refusal.
     [[nodiscard]] TResultCode ModuleRefused();
     // A request that failed on the wire (the protocol's report).

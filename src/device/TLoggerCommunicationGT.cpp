@@ -250,7 +250,12 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
             return ModuleNoReply();
         for (int i = 0; i < kStoreSettleCycles; ++i)
             (void)WaitFor(FClock, kStoreSettleMs, kStoreSettleMs);
-        if (!SendATCommandWaitOK(*FLink, Command("at#m2mrun=0,\"", name)))
+        // The module's "ERROR" to the registration is its refusal, told as
+        // one; nothing at all, its silence.
+        const TATResult registered = SendATCommandForResult(*FLink, Command("at#m2mrun=0,\"", name));
+        if (registered == TATResult::Error)
+            return ModuleRefused();
+        if (registered != TATResult::Ok)
             return ModuleNoReply();
     }
     ShowStatus(Tr(LCS::SoftwareSuccess));

@@ -116,6 +116,13 @@ void TLoggerCommunication::NameRequest(const QString& name)
     FRequestName = name;
 }
 
+void TLoggerCommunication::TellFailure(const QString& text)
+{
+    FPrompter.ShowError(text);
+    if (FCommandFailed)
+        FCommandEnd.Told = true;
+}
+
 TResultCode TLoggerCommunication::ModuleRefused()
 {
     NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Refused,

@@ -511,6 +511,11 @@ private:
     // Whether a K8 whose clear went unanswered took it all the same: it
     // answers on address 1 now.
     [[nodiscard]] bool K8TookUnansweredClear(TResultCode result);
+    // Shows the command's failure in a box of its own: its end is marked
+    // told, so that the caller does not tell it a second time.
+    void TellFailure(const QString& text);
+    // Sends a GT module's switch commands in turn, each waiting for its OK.
+    [[nodiscard]] TResultCode SwitchModule(const std::vector<QByteArray>& commands);
     // The cellular module answered "ERROR": its refusal.
     [[nodiscard]] TResultCode ModuleRefused();
     // A request that failed on the wire (the protocol's report).

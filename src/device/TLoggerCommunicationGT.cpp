@@ -177,12 +177,9 @@ TResultCode TLoggerCommunication::SwitchGTScript(const QString& newName, const Q
         return TResultCode::Busy;
     if (!FLink || !GenerationNumber(newName, TGenerationKind::Script) || !GenerationNumber(oldName, TGenerationKind::Script))
         return TResultCode::BadArgument;
-    TResultCode r = TResultCode::NoReply;
-    if (SendATCommandWaitOK(*FLink, "at\r") && SendATCommandWaitOK(*FLink, Command("at#escript=\"", newName))
-        && SendATCommandWaitOK(*FLink, Command("at#dscript=\"", oldName)))
-        r = TResultCode::Done;
+    const TResultCode r = SwitchModule({"at\r", Command("at#escript=\"", newName), Command("at#dscript=\"", oldName)});
     ShowStatus(QString());
-    return r == TResultCode::Done ? r : ModuleNoReply();
+    return r;
 }
 
 TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const QString& oldName)
@@ -193,12 +190,25 @@ TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const 
     if (!FLink || !GenerationNumber(newName, TGenerationKind::Program)
         || !GenerationNumber(oldName, TGenerationKind::Program))
         return TResultCode::BadArgument;
-    TResultCode r = TResultCode::NoReply;
-    if (SendATCommandWaitOK(*FLink, "at\r") && SendATCommandWaitOK(*FLink, Command("at#m2mrun=2,\"", newName))
-        && SendATCommandWaitOK(*FLink, Command("at#m2mdel=\"/mod/", oldName)))
-        r = TResultCode::Done;
+    const TResultCode r =
+        SwitchModule({"at\r", Command("at#m2mrun=2,\"", newName), Command("at#m2mdel=\"/mod/", oldName)});
     ShowStatus(QString());
-    return r == TResultCode::Done ? r : ModuleNoReply();
+    return r;
+}
+
+TResultCode TLoggerCommunication::SwitchModule(const std::vector<QByteArray>& commands)
+{
+    NameRequest(LCS::ModuleSwitchStep);
+    for (const QByteArray& command : commands) {
+        // The module's "ERROR" is its refusal (the old program stays);
+        // nothing at all, its silence.
+        const TATResult result = SendATCommandForResult(*FLink, command);
+        if (result == TATResult::Error)
+            return ModuleRefused();
+        if (result != TATResult::Ok)
+            return ModuleNoReply();
+    }
+    return TResultCode::Done;
 }
 
 // The Brellow GT branch of SendSoftwareList: one script (type 16) or
@@ -240,7 +250,12 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
             return ModuleNoReply();
         for (int i = 0; i < kStoreSettleCycles; ++i)
             (void)WaitFor(FClock, kStoreSettleMs, kStoreSettleMs);
-        if (!SendATCommandWaitOK(*FLink, Command("at#m2mrun=0,\"", name)))
+        // The module's "ERROR" to the registration is its refusal, told as
+        // one; nothing at all, its silence.
+        const TATResult registered = SendATCommandForResult(*FLink, Command("at#m2mrun=0,\"", name));
+        if (registered == TATResult::Error)
+            return ModuleRefused();
+        if (registered != TATResult::Ok)
             return ModuleNoReply();
     }
     ShowStatus(Tr(LCS::SoftwareSuccess));

@@ -276,11 +276,17 @@ TResultCode TLoggerCommunication::WaitForFXActivation(bool tellSilence)
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     int reported = 0;
+    NameRequest(LCS::ActivationStep);
     TResultCode r = FProtocol->ReadDeviceType(reported, DeviceAddress(), false);
     if (r != TResultCode::Done) {
+        // The logger's refusal is its answer and a line that went is no
+        // silence: each is told as what it was; only silence is a device
+        // that does not respond.
+        const bool silent = FProtocol->Status() != commsstatus::Refused && FConnected;
         r = Fail(r);
         if (!FClosedOnPurpose && tellSilence)
-            FPrompter.ShowError(Tr(LCS::NoResponse));
+            TellFailure(silent ? Tr(LCS::NoResponse)
+                               : RequestFailureText(FProtocol.get(), FConnected, Tr(LCS::ActivationStep)));
         return r;
     }
     const int type = FProfile->Type;
@@ -293,10 +299,14 @@ TResultCode TLoggerCommunication::WaitForFXActivation(bool tellSilence)
     if (!WaitWithDots(Tr(IsK8(type) ? LCS::WaitingK8 : LCS::WaitingFX), kActivationCycles, kActivationCycleMs))
         return TResultCode::Cancelled;
     if (!IsK8(type)) {
-        // A device that did not come back is reported, not passed off as activated.
+        // A device that did not come back is reported, not passed off as
+        // activated; the read told its failure in a box naming its step.
         r = RefreshDeviceInfo();
-        if (r != TResultCode::Done)
+        if (r != TResultCode::Done) {
+            if (r != TResultCode::Cancelled && r != TResultCode::Busy && FCommandFailed)
+                FCommandEnd.Told = true;
             return r;
+        }
     }
     return TResultCode::Done;
 }
@@ -427,7 +437,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     if (r != TResultCode::Done) {
         const TResultCode failure = Fail(r);
         if (!FClosedOnPurpose)
-            FPrompter.ShowError(RequestFailureText(FProtocol.get(), FConnected, QStringLiteral("Reading the logger's details")));
+            TellFailure(RequestFailureText(FProtocol.get(), FConnected, QStringLiteral("Reading the logger's details")));
         return failure;
     }
     FProfile->CalibrationBlock = calibration;
@@ -437,9 +447,18 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     std::optional<QByteArray> kept;
     if (KeepsImageOnUpgrade(type) && FProfile->ModelImage())
         kept = *FProfile->ModelImage();
-    (void)ReadDeviceInfo();
+    const TResultCode info = ReadDeviceInfo();
     if (kept && FProfile->Type == type && FProfile->ModelImage())
         *FProfile->ModelImage() = *kept;
+    // The read tells its own failure in a box naming its step. A logger
+    // that refused it is still there and the upgrade goes on; one that fell
+    // silent, or a line that went, ends it here, told once.
+    if (info != TResultCode::Done && info != TResultCode::Cancelled && info != TResultCode::Busy
+        && FProtocol->Status() != commsstatus::Refused) {
+        if (FCommandFailed)
+            FCommandEnd.Told = true;
+        return info;
+    }
     return openAT;
 }
 

@@ -20,22 +20,31 @@ QString LastPart(const QString& path)
     return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
 }
 
+enum class TFileState { Usable, Unreadable, Empty };
+
 // A file counts as readable only when it opens: existence alone says
-// nothing of its permissions, and a folder is no file.
-bool Readable(const QString& path)
+// nothing of its permissions, and a folder is no file. An empty file (a
+// package cut short while it was unpacked) holds no program: the device
+// would refuse it half-way, after the files before it went.
+TFileState StateOf(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
+        return TFileState::Unreadable;
     QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    if (!file.open(QIODevice::ReadOnly))
+        return TFileState::Unreadable;
+    return file.size() == 0 ? TFileState::Empty : TFileState::Usable;
 }
 
 } // namespace
 
 std::optional<QString> UnreadableFileRefusal(const QString& path)
 {
-    if (Readable(path))
-        return std::nullopt;
+    switch (StateOf(path)) {
+    case TFileState::Usable: return std::nullopt;
+    case TFileState::Empty: return FormatText(Tr(LCS::UpgradeFileEmpty), {QDir::toNativeSeparators(path)});
+    case TFileState::Unreadable: break;
+    }
     return FormatText(Tr(LCS::UpgradeFileUnreadable), {QDir::toNativeSeparators(path)});
 }
 

@@ -13,6 +13,7 @@
 #include "UpdatePaths.h"
 #include "UpgradeFiles.h"
 #include "texts/Langs.h"
+#include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
 #include "texts/Programstrings.h"
 
@@ -98,28 +99,34 @@ void CloseRestartingLink(TLoggerCommunication& comms, const std::function<void()
 // cause, and the link is then closed through the same closer, so that the
 // close is no lost connection and nothing says the logger is restarting.
 void CloseAfterK8Failure(TLoggerCommunication& comms, const std::function<void()>& closeLink, TPrompter& prompter,
-                         const TText& text, TResultCode result)
+                         const TText& text, TResultCode result, bool told = false)
 {
-    prompter.ShowMessageBox(Filled(text, OutcomeReason(comms.CommandEnd(), result)), TDialogType::Error, TButton::Ok);
+    if (!told)
+        prompter.ShowMessageBox(Filled(text, OutcomeReason(comms.CommandEnd(), result)), TDialogType::Error,
+                                TButton::Ok);
     if (closeLink)
         closeLink();
     else
         comms.CloseLink();
 }
 
-// The path of a file that cannot be read as a program file, if any.
-std::optional<QString> UnreadableFile(const TProgramFiles& files)
+// The refusal of the first file that cannot be sent as a program file, if
+// any, naming it.
+std::optional<QString> UnusableFile(const TProgramFiles& files)
 {
     QStringList all = files.SoftwareFiles;
     if (!files.FirmwareFile.isEmpty())
         all.prepend(files.FirmwareFile);
     // A file counts as readable only when it opens: the permission bits
     // say nothing of who reads them, and a file that does not open here
-    // would stop the upgrade after the logger was stopped.
+    // would stop the upgrade after the logger was stopped. An empty one (a
+    // package cut short) the logger would refuse half-way.
     for (const QString& path : all) {
         QFile file(path);
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-            return path;
+            return Filled(Programmingstrings::ProgramFileUnreadable, QDir::toNativeSeparators(path));
+        if (file.size() == 0)
+            return Filled(Programmingstrings::ProgramFileEmpty, QDir::toNativeSeparators(path));
     }
     return std::nullopt;
 }
@@ -133,20 +140,22 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
         return TResultCode::BadArgument;
     // A package whose catalogue names a file it does not hold is refused
     // before the logger is stopped or sent anything.
-    if (const std::optional<QString> missing = UnreadableFile(files)) {
-        prompter.ShowMessageBox(Filled(Programmingstrings::ProgramFileUnreadable, QDir::toNativeSeparators(*missing)),
-                                TDialogType::Error, TButton::Ok);
+    if (const std::optional<QString> refusal = UnusableFile(files)) {
+        prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
         return TResultCode::BadArgument;
     }
     const bool k8 = IsK8(loggerType);
     // A close the user made (Disconnect) ends the command as cancelled: it
     // is told as nothing, and the link is not closed a second time.
+    // A failure the device told in a box of its own (the read of the
+    // logger's details that follows the files) is not told again.
     const auto failed = [&](TResultCode r, const TText& k8Text) {
         if (r == TResultCode::Cancelled || r == TResultCode::Busy)
             return r;
+        const bool told = comms.CommandEnd().Told;
         if (k8)
-            CloseAfterK8Failure(comms, closeLink, prompter, k8Text, r);
-        else
+            CloseAfterK8Failure(comms, closeLink, prompter, k8Text, r, told);
+        else if (!told)
             prompter.ShowMessageBox(Filled(Programmingstrings::UpgradeFailedCause, OutcomeReason(comms.CommandEnd(), r)),
                                     TDialogType::Error, TButton::Ok);
         return r;
@@ -258,10 +267,12 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
         // A K8 whose upgrade failed is in a state nobody knows: the cause is
         // told and the link closed, as after a failed Auto Upgrade. A close
         // the user made (Disconnect, Abort) is told as nothing.
-        if (!IsK8(request.LoggerType))
+        // A failure the device told in a box of its own is not told again.
+        const bool told = comms.CommandEnd().Told;
+        if (!told && !IsK8(request.LoggerType))
             prompter.ShowMessageBox(WithOutcomeCause(Tr(Programstrings::ProgramFailure), comms.CommandEnd(), r), TDialogType::Error,
                                     TButton::Ok);
-        else if (r != TResultCode::Cancelled && r != TResultCode::Busy)
+        else if (!told && IsK8(request.LoggerType) && r != TResultCode::Cancelled && r != TResultCode::Busy)
             prompter.ShowMessageBox(Filled(Programmingstrings::K8UpgradeFailedClosed, OutcomeReason(comms.CommandEnd(), r)),
                                     TDialogType::Error, TButton::Ok);
         // Closed on purpose: the failure has been told, the link is not lost.
@@ -338,7 +349,17 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
             return std::nullopt;
         const QString pending = GTFileName(t, status.GT->PendingNumber);
         const QString active = GTFileName(t, status.GT->ActiveNumber);
-        return t == 16 ? comms.SwitchGTScript(pending, active) : comms.SwitchGTProgram(pending, active);
+        const TResultCode r = t == 16 ? comms.SwitchGTScript(pending, active) : comms.SwitchGTProgram(pending, active);
+        // The module's refusal or silence is told, naming the step; the
+        // pending program stays pending.
+        if (r != TResultCode::Done && r != TResultCode::Cancelled && r != TResultCode::Busy) {
+            const TCommandEnd end = CommandEndWithNoted(r, comms, Tr(Loggercommunicationstrings::ModuleSwitchStep));
+            if (!end.Told && end.Outcome != TCommandOutcome::ClosedByProgram) {
+                if (const QString text = OutcomeMessage(end); !text.isEmpty())
+                    prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+            }
+        }
+        return r;
     }
     const TActivationRefusal refusal = CheckActivationRules(status);
     if (const TText* text = ActivationRefusalText(refusal)) {

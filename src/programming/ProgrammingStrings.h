@@ -24,6 +24,10 @@ inline constexpr TText ProgramFileUnreadable{
     "Programmingstrings", "ProgramFileUnreadable",
     "A program file named in the device package cannot be read:\r\n\r\n%s\r\n\r\nNothing was sent to the "
     "device. Use Check for New Versions to fetch the package again."};
+inline constexpr TText ProgramFileEmpty{
+    "Programmingstrings", "ProgramFileEmpty",
+    "A program file named in the device package is empty:\r\n\r\n%s\r\n\r\nNothing was sent to the "
+    "device. Use Check for New Versions to fetch the package again."};
 inline constexpr TText UpgradeFailedCause{
     "Programmingstrings", "UpgradeFailedCause",
     "The upgrade did not complete: %s.\r\n\r\nPlease try again or logger may behave unexpectedly."};

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace conversion_run_test {
@@ -181,10 +183,11 @@ TEST(ConversionRun, IncompletePackageIsRefusedBeforeTheDevice)
     }
 }
 
-// A package whose catalogue names a file it does not hold: the conversion,
-// started from the Programs screen, is refused before the first request
-// that changes the logger, naming the file; the logger stays the model it
-// was, and no "errors were encountered" follows.
+// A package whose catalogue names a file it does not hold, or holds empty
+// (a package cut short while it was unpacked): the conversion, started from
+// the Programs screen, is refused before the first request that changes the
+// logger, naming the file; the logger stays the model it was, and no "errors
+// were encountered" follows.
 TEST(ConversionRun, AFileThePackageLacksIsRefusedBeforeTheLoggerChanges)
 {
     struct TCase {
@@ -204,44 +207,50 @@ TEST(ConversionRun, AFileThePackageLacksIsRefusedBeforeTheLoggerChanges)
         {"K4 FX firmware", 305, 8, "k4fx.bin"},
         {"K4 FX bank 1", 305, 8, "k4fx1.k4fx"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TDeviceRig rig(c.From, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.ConnectAs(c.From));
-        rig.Profile.CalibrationBlock = Calibration();
-        Globals().BaseFolder = rig.Base.path() + QLatin1Char('/');
-        rig.Comms.BaseFolder = Globals().BaseFolder;
-        const QString programs = Globals().BaseFolder + QStringLiteral("Programs/");
-        WriteConversionPackage(programs, QString::fromUtf8(kConversionCatalogue));
-        const QString missing = programs + QLatin1String(c.Missing);
-        ASSERT_TRUE(QFile::remove(missing));
+    for (const bool empty : {false, true}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (empty ? " empty" : " missing"));
+            TDeviceRig rig(c.From, TSimTransport::TcpClient);
+            ASSERT_TRUE(rig.ConnectAs(c.From));
+            rig.Profile.CalibrationBlock = Calibration();
+            Globals().BaseFolder = rig.Base.path() + QLatin1Char('/');
+            rig.Comms.BaseFolder = Globals().BaseFolder;
+            const QString programs = Globals().BaseFolder + QStringLiteral("Programs/");
+            WriteConversionPackage(programs, QString::fromUtf8(kConversionCatalogue));
+            const QString missing = programs + QLatin1String(c.Missing);
+            if (empty)
+                ASSERT_TRUE(WriteAll(missing, QByteArray()));
+            else
+                ASSERT_TRUE(QFile::remove(missing));
 
-        TfrProgramDevice frame(nullptr);
-        frame.LoggerComms = &rig.Comms;
-        frame.LoggerProfile = &rig.Profile;
-        frame.WindowPrompter = &rig.Prompter;
-        frame.WindowClock = &rig.Clock;
-        frame.Initialise();
-        rig.Prompter.Clear();
-        rig.Sim.Logger.RequestLog.clear();
-        rig.Sim.Device.Writes.clear();
-        QAction convert;
-        convert.setData(c.Tag);
-        frame.ActionExecute(convert);
+            TfrProgramDevice frame(nullptr);
+            frame.LoggerComms = &rig.Comms;
+            frame.LoggerProfile = &rig.Profile;
+            frame.WindowPrompter = &rig.Prompter;
+            frame.WindowClock = &rig.Clock;
+            frame.Initialise();
+            rig.Prompter.Clear();
+            rig.Sim.Logger.RequestLog.clear();
+            rig.Sim.Device.Writes.clear();
+            QAction convert;
+            convert.setData(c.Tag);
+            frame.ActionExecute(convert);
 
-        // The logger was at most read (the screen reads its status again).
-        for (const TPmFrame& request : rig.Sim.Logger.RequestLog)
-            EXPECT_TRUE(request.Class == PmWire::kClassRead || request.Class == PmWire::kClassDatabaseRead)
-                << "function " << int(request.Function);
-        EXPECT_TRUE(rig.Sim.Device.Writes.empty());
-        EXPECT_TRUE(rig.Sim.Device.Firmware.isEmpty());
-        EXPECT_EQ(rig.Sim.Device.LoggerType, c.From);
-        EXPECT_EQ(rig.Profile.Type, c.From);
-        EXPECT_TRUE(rig.Comms.Connected());
-        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join(" | ").toStdString();
-        EXPECT_EQ(rig.Prompter.Messages().front(),
-                  QStringLiteral("This file cannot be read:\r\n\r\n%1\r\n\r\nThe device was not changed.")
-                      .arg(QDir::toNativeSeparators(missing)));
+            // The logger was at most read (the screen reads its status again).
+            for (const TPmFrame& request : rig.Sim.Logger.RequestLog)
+                EXPECT_TRUE(request.Class == PmWire::kClassRead || request.Class == PmWire::kClassDatabaseRead)
+                    << "function " << int(request.Function);
+            EXPECT_TRUE(rig.Sim.Device.Writes.empty());
+            EXPECT_TRUE(rig.Sim.Device.Firmware.isEmpty());
+            EXPECT_EQ(rig.Sim.Device.LoggerType, c.From);
+            EXPECT_EQ(rig.Profile.Type, c.From);
+            EXPECT_TRUE(rig.Comms.Connected());
+            ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join(" | ").toStdString();
+            EXPECT_EQ(rig.Prompter.Messages().front(),
+                      (empty ? QStringLiteral("This file is empty:\r\n\r\n%1\r\n\r\nThe device was not changed.")
+                             : QStringLiteral("This file cannot be read:\r\n\r\n%1\r\n\r\nThe device was not changed."))
+                          .arg(QDir::toNativeSeparators(missing)));
+        }
     }
 }
 

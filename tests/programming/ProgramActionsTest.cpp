@@ -146,6 +146,91 @@ TEST(AutoUpgrade, ACommaInASoftwarePathIsRefusedUnsent)
     EXPECT_TRUE(rig.Sim.Logger.RequestLog.empty());
 }
 
+// A package cut short while it was unpacked leaves its files empty: the
+// upgrade names the empty file and sends nothing, so the logger is neither
+// stopped nor half upgraded.
+TEST(AutoUpgrade, AnEmptyFileIsRefusedUnsent)
+{
+    for (const int type : {5, 13}) {
+        for (const bool firmware : {true, false}) {
+            SCOPED_TRACE(std::to_string(type) + (firmware ? " firmware" : " bank 2"));
+            TDeviceRig rig(type, TSimTransport::TcpClient);
+            ASSERT_TRUE(rig.ConnectAs(type));
+            const TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), 3);
+            const QString empty = firmware ? files.FirmwareFile : files.SoftwareFiles[1];
+            ASSERT_TRUE(WriteAll(empty, QByteArray()));
+            rig.Sim.Logger.RequestLog.clear();
+            EXPECT_EQ(RunAutoUpgrade(rig.Comms, type, files, rig.Prompter), TResultCode::BadArgument);
+            EXPECT_TRUE(rig.Sim.Logger.RequestLog.empty());
+            EXPECT_EQ(rig.Prompter.Messages(),
+                      QStringList{QStringLiteral("A program file named in the device package is empty:\r\n\r\n%1"
+                                                 "\r\n\r\nNothing was sent to the device. Use Check for New "
+                                                 "Versions to fetch the package again.")
+                                      .arg(QDir::toNativeSeparators(empty))});
+            EXPECT_TRUE(rig.Comms.Connected());
+        }
+    }
+}
+
+// The logger refuses, leaves unanswered or drops the line at each request of
+// an upgrade in turn: a failure is told in one box (the read of the logger's
+// details after the files tells its own, and nothing follows it), a refusal
+// as the logger's refusal, and "did not complete" never after the logger
+// activated what it was sent.
+TEST(AutoUpgrade, AFailureAtEachRequestIsToldOnce)
+{
+    enum class TWay { Refused, Silent, Cut };
+    const auto run = [](TDeviceRig& rig) {
+        return RunAutoUpgrade(rig.Comms, 12, Files(rig.Base.path() + QLatin1Char('/'), 1), rig.Prompter);
+    };
+    int requests = 0;
+    {
+        TDeviceRig rig(12, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(12));
+        rig.Sim.Device.ActivationOfflineMs = 0;
+        const int before = rig.Sim.Logger.Counters.Requests;
+        ASSERT_EQ(run(rig), TResultCode::Done);
+        requests = rig.Sim.Logger.Counters.Requests - before;
+        ASSERT_GT(requests, 3);
+    }
+    for (int n = 1; n <= requests; ++n) {
+        for (const TWay way : {TWay::Refused, TWay::Silent, TWay::Cut}) {
+            const char* wayName = way == TWay::Refused ? "refused" : way == TWay::Silent ? "silent" : "cut";
+            SCOPED_TRACE(std::string(wayName) + " at request " + std::to_string(n) + " of " + std::to_string(requests));
+            TDeviceRig rig(12, TSimTransport::TcpClient);
+            ASSERT_TRUE(rig.ConnectAs(12));
+            rig.Sim.Device.ActivationOfflineMs = 0;
+            TSimFaults& faults = rig.Sim.Logger.Faults;
+            const int from = rig.Sim.Logger.Counters.Requests;
+            switch (way) {
+            case TWay::Refused:
+                faults.LoseCountFrom = from;
+                faults.NakRequest = n;
+                break;
+            case TWay::Silent: faults.AnswerLimit = from + n - 1; break;
+            case TWay::Cut: faults.DropAfter = from + n - 1; break;
+            }
+            const TResultCode r = run(rig);
+            QStringList errors;
+            for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+                if (call.Type == TDialogType::Error)
+                    errors << call.Text;
+            const QString all = errors.join(QLatin1Char('|'));
+            EXPECT_LE(errors.size(), 1) << qPrintable(all);
+            if (r != TResultCode::Done) {
+                EXPECT_EQ(errors.size(), 1) << qPrintable(all);
+            }
+            if (way == TWay::Refused && !errors.isEmpty()) {
+                EXPECT_TRUE(errors[0].contains(QLatin1String("refused"))) << qPrintable(errors[0]);
+                EXPECT_FALSE(errors[0].contains(QLatin1String("not responding"))) << qPrintable(errors[0]);
+            }
+            if (rig.Sim.Device.Activations > 0) {
+                EXPECT_FALSE(all.contains(QLatin1String("did not complete"))) << qPrintable(all);
+            }
+        }
+    }
+}
+
 TEST(ManualUpgrade, OKRule)
 {
     struct TCase {

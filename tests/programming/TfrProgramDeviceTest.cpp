@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tfr_program_device_test {
 
 namespace {
@@ -269,7 +271,13 @@ TEST(ProgramsScreen, ManualUpgradeRefusesAFileItCannotSendBeforeTheLoggerChanges
     ASSERT_TRUE(WriteAll(bank, QByteArray(300, 'S')));
     for (const char* name : {"script.pyc", "BrellowGT_007.pyc", "BrellowGT_7.bin.txt"})
         ASSERT_TRUE(WriteAll(dir.filePath(QLatin1String(name)), QByteArray(100, 'p')));
+    // Files a package cut short while it was unpacked leaves behind.
+    const QString emptyBank = dir.filePath(QStringLiteral("k6-bank-empty.bin"));
+    const QString emptyScript = dir.filePath(QStringLiteral("BrellowGT_009.pyc"));
+    for (const QString& path : {emptyBank, emptyScript})
+        ASSERT_TRUE(WriteAll(path, QByteArray()));
     const QString unreadable = QStringLiteral("This file cannot be read:\r\n\r\n%1\r\n\r\nThe device was not changed.");
+    const QString empty = QStringLiteral("This file is empty:\r\n\r\n%1\r\n\r\nThe device was not changed.");
     const QString gtName = QStringLiteral(
         "The cellular module takes only a file named %1, where nnn is the program's number (for example %2). The "
         "file chosen is named:\r\n\r\n%3\r\n\r\nThe device was not changed.");
@@ -296,6 +304,9 @@ TEST(ProgramsScreen, ManualUpgradeRefusesAFileItCannotSendBeforeTheLoggerChanges
                     QStringLiteral("BrellowGT_7.bin.txt"))},
         {"Brellow GT module file missing", 16, {dir.filePath(QStringLiteral("BrellowGT_008.pyc"))}, QString(),
          unreadable.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("BrellowGT_008.pyc"))))},
+        {"K6 bank 3 empty", 5, {bank, bank, emptyBank}, QString(), empty.arg(QDir::toNativeSeparators(emptyBank))},
+        {"K6 firmware empty", 5, {bank, bank, bank}, emptyBank, empty.arg(QDir::toNativeSeparators(emptyBank))},
+        {"Brellow GT module file empty", 16, {emptyScript}, QString(), empty.arg(QDir::toNativeSeparators(emptyScript))},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -507,6 +518,149 @@ TEST(ProgramsScreen, RefusedActivationSendsNothingAndKeepsTheButtonOff)
     EXPECT_FALSE(s.Frame.Busy);
     EXPECT_EQ(s.Rig.Prompter.Messages(),
               QStringList{QStringLiteral("Programs cannot be activated. Firmware may not be downgraded.")});
+}
+
+// Activate on a K4 FX whose logger refuses, leaves unanswered or drops the
+// line at each request of the activation in turn: one box at most, and a
+// refusal is told as the logger's refusal naming the step, never as a
+// device that does not respond.
+TEST(ProgramsScreen, AnFXActivationThatFailsIsToldOnceAsItFailed)
+{
+    enum class TWay { Refused, Silent, Cut };
+    const auto prepare = [](TScreenRig& s) {
+        s.Rig.Sim.Device.ActivationOfflineMs = 0;
+        // One-bank block at 0x0FD0: pending firmware 2.20 (offset 4) above the active 2.10 (offset 24).
+        QByteArray block(48, '\0');
+        qToLittleEndian<quint16>(220, block.data() + 4);
+        qToLittleEndian<quint16>(210, block.data() + 24);
+        s.Rig.Sim.Device.LoadMemory(0x0FD0, block);
+        s.Frame.Initialise();
+        s.Execute(202);
+    };
+    int requests = 0;
+    {
+        TScreenRig s(12);
+        ASSERT_TRUE(s.Rig.ConnectAs(12));
+        prepare(s);
+        ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+        const int before = s.Rig.Sim.Logger.Counters.Requests;
+        s.Frame.btnActivatePendingSW->click();
+        ASSERT_EQ(s.Rig.Sim.Device.Activations, 1);
+        ASSERT_EQ(s.Rig.Prompter.Messages(), QStringList{});
+        requests = s.Rig.Sim.Logger.Counters.Requests - before;
+    }
+    for (int n = 1; n <= requests; ++n) {
+        for (const TWay way : {TWay::Refused, TWay::Silent, TWay::Cut}) {
+            const char* wayName = way == TWay::Refused ? "refused" : way == TWay::Silent ? "silent" : "cut";
+            SCOPED_TRACE(std::string(wayName) + " at request " + std::to_string(n) + " of " + std::to_string(requests));
+            TScreenRig s(12);
+            ASSERT_TRUE(s.Rig.ConnectAs(12));
+            prepare(s);
+            ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+            TSimFaults& faults = s.Rig.Sim.Logger.Faults;
+            const int from = s.Rig.Sim.Logger.Counters.Requests;
+            switch (way) {
+            case TWay::Refused:
+                faults.LoseCountFrom = from;
+                faults.NakRequest = n;
+                break;
+            case TWay::Silent: faults.AnswerLimit = from + n - 1; break;
+            case TWay::Cut: faults.DropAfter = from + n - 1; break;
+            }
+            s.Rig.Prompter.Clear();
+            s.Frame.btnActivatePendingSW->click();
+            const QStringList boxes = s.Rig.Prompter.Messages();
+            EXPECT_LE(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+            if (way == TWay::Refused && n == 1) {
+                EXPECT_EQ(boxes, QStringList{QStringLiteral("Activating the pending programs failed: the logger refused "
+                                                            "the request (NAK 4).")});
+            }
+            if (way == TWay::Refused) {
+                for (const QString& box : boxes)
+                    EXPECT_FALSE(box.contains(QLatin1String("not responding"))) << qPrintable(box);
+            }
+            EXPECT_FALSE(s.Frame.Busy);
+        }
+    }
+}
+
+// Activate on a Brellow GT 4G whose module answers "ERROR" to, or leaves
+// unanswered, each command of the switch in turn: the module asked nothing
+// after it, and one box names the step and says the module refused (or did
+// not answer); the module's refusal is never told as its silence.
+TEST(ProgramsScreen, AGTModuleThatRefusesTheSwitchIsToldSo)
+{
+    const char* const commands[] = {"at", "at#m2mrun=2,\"brellowgt_009.bin\"", "at#m2mdel=\"/mod/brellowgt_010.bin\""};
+    for (int n = 0; n < 3; ++n) {
+        for (const bool silent : {false, true}) {
+            SCOPED_TRACE(std::string(commands[n]) + (silent ? " unanswered" : " refused"));
+            TScreenRig s(19, TSimTransport::Serial);
+            ASSERT_TRUE(s.Rig.ConnectAs(19));
+            s.Rig.Modem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"",
+                                       "[app]\r\nname=BrellowGT_010.bin\r\nrun=2\r\nname=BrellowGT_009.bin, run=0");
+            s.Rig.Modem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
+                                                     "#M2MLIST: \"/mod/BrellowGT_009.bin\",70000\r\n"
+                                                     "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
+            s.Frame.Initialise();
+            s.Execute(202);
+            ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+            if (silent) {
+                s.Rig.Modem.SilentTo.insert(QByteArray(commands[n]));
+            } else {
+                s.Rig.Modem.ErrorCountFrom = int(s.Rig.Modem.Commands.size());
+                s.Rig.Modem.ErrorToCommand = n + 1;
+            }
+            s.Rig.Prompter.Clear();
+            const size_t before = s.Rig.Modem.Commands.size();
+            s.Frame.btnActivatePendingSW->click();
+
+            ASSERT_GE(s.Rig.Modem.Commands.size(), before + size_t(n) + 1);
+            EXPECT_EQ(QByteArray(s.Rig.Modem.Commands[before + size_t(n)]).toLower(), QByteArray(commands[n]));
+            // Nothing after the command that failed, but the status read that follows.
+            for (size_t k = before + size_t(n) + 1; k < s.Rig.Modem.Commands.size(); ++k)
+                EXPECT_FALSE(s.Rig.Modem.Commands[k].toLower().startsWith("at#m2mrun=2")
+                             || s.Rig.Modem.Commands[k].toLower().startsWith("at#m2mdel"))
+                    << s.Rig.Modem.Commands[k].toStdString();
+            EXPECT_EQ(s.Rig.Prompter.Messages(),
+                      QStringList{silent ? QStringLiteral("Switching the module to its pending program failed: the "
+                                                          "device is not responding. Please check the connection.")
+                                         : QStringLiteral("Switching the module to its pending program failed: the "
+                                                          "logger refused the request (ERROR).")});
+            EXPECT_FALSE(s.Frame.Busy);
+        }
+    }
+}
+
+// Manual Upgrade of a Brellow GT 4G whose module stores the program and then
+// answers "ERROR" to its registration: one box after the confirmation, the
+// upgrade's failure with the module's refusal as its cause, never its
+// silence.
+TEST(ProgramsScreen, AGTModuleThatRefusesTheRegistrationIsToldItRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("BrellowGT_011.bin"));
+    ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+    TScreenRig s(19, TSimTransport::Serial);
+    ASSERT_TRUE(s.Rig.ConnectAs(19));
+    s.Frame.Initialise();
+    s.Execute(223);
+    ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
+    s.Frame.edtBank1->setText(file);
+    ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+    s.Rig.Modem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"", "[app]\r\nname=BrellowGT_010.bin\r\nrun=2");
+    s.Rig.Modem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
+                                             "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
+    s.Rig.Modem.ErrorToPrefixes = {QByteArray("at#m2mrun=0")};
+    s.Rig.Prompter.Clear();
+    s.Rig.Prompter.QueueResult(TModalResult::Ok);
+    s.Frame.btnManualOK->click();
+
+    EXPECT_EQ(s.Rig.Modem.Files.value("BrellowGT_011.bin"), QByteArray(300, 'p')) << "the module stored it";
+    const QStringList boxes = s.Rig.Prompter.Messages();
+    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation, the failure
+    EXPECT_EQ(boxes[1], QStringLiteral("Upgrade process was cancelled or failed.\r\n\r\nPlease try again or logger "
+                                       "may behave unexpectedly.\r\n\r\nThe logger refused the request (ERROR)."))
+        << qPrintable(boxes[1]);
 }
 
 // The Manual page's "..." buttons: the chosen path lands in the row's own

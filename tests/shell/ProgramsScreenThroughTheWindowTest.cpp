@@ -3,7 +3,9 @@
 // a Brellow GT's manual upgrade with a file the module would not take is
 // refused naming the name it expects, before the module is asked anything;
 // under German settings a K8's versions read with a point; General pressed
-// while Connect still reads the configuration opens once the read ends.
+// while Connect still reads the configuration opens once the read ends; an
+// activation the logger or its module refused, or whose line went, is told
+// once as what happened.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -217,6 +219,75 @@ TEST_F(ProgramsScreen, GeneralPressedWhileConnectReadsTheConfigurationOpensWhenT
                 << "General was at hand and pressed: the editor opens once the read has ended";
         }
         EXPECT_EQ(FRig->Logger.Counters.Overlaps, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+
+// Activate pressed on the Programs screen of a logger that refuses the
+// activation's first step, or whose line goes there, and of a Brellow GT 4G
+// whose module answers "ERROR" to the switch: one box, through the window,
+// telling what happened (a refusal as the refusal, a line gone as a lost
+// connection), never that the device does not respond.
+TEST_F(ProgramsScreen, AnActivationRefusedOrCutIsToldOnceAsItHappened)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Cut; // the line goes at the activation's first request; else it is refused
+        const char* Box;
+        bool Connected;
+    };
+    const TCase cases[] = {
+        {"K4 FX refuses", 12, false, "Activating the pending programs failed: the logger refused the request (NAK 4).",
+         true},
+        {"K4 FX line gone", 12, true,
+         "Activating the pending programs failed: the connection to the device was lost. Connect again to go on.", false},
+        {"GT 4G module refuses", 19, false,
+         "Switching the module to its pending program failed: the logger refused the request (ERROR).", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        if (c.Type == 19) {
+            ASSERT_NO_FATAL_FAILURE(ConnectGT(19));
+            FModem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"",
+                                  "[app]\r\nname=BrellowGT_010.bin\r\nrun=2\r\nname=BrellowGT_009.bin, run=0");
+            FModem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
+                                                "#M2MLIST: \"/mod/BrellowGT_009.bin\",70000\r\n"
+                                                "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ConnectTcp(c.Type));
+            FRig->Device.ActivationOfflineMs = 0;
+            // Pending firmware 2.20 (offset 4 of the block at 0x0FD0) above the active 2.10 (offset 24).
+            QByteArray block(48, '\0');
+            qToLittleEndian<quint16>(220, block.data() + 4);
+            qToLittleEndian<quint16>(210, block.data() + 24);
+            FRig->Device.LoadMemory(0x0FD0, block);
+        }
+        TfrProgramDevice* screen = Programs();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->btnActivatePendingSW->isEnabled());
+        if (c.Type == 19) {
+            FModem.ErrorToPrefixes = {QByteArray("at#m2mrun=2")};
+        } else if (c.Cut) {
+            FRig->Logger.Faults.DropAfter = FRig->Logger.Counters.Requests;
+        } else {
+            FRig->Logger.Faults.LoseCountFrom = FRig->Logger.Counters.Requests;
+            FRig->Logger.Faults.NakRequest = 1;
+        }
+        FPrompter.Clear();
+        screen->btnActivatePendingSW->click();
+        // The window tells a failure nobody told once the command has returned.
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            FClock.Advance(100);
+        }
+        EXPECT_EQ(FPrompter.Messages(), QStringList{QLatin1String(c.Box)});
+        if (c.Type != 19)
+            EXPECT_EQ(FRig->Device.Activations, 0);
+        EXPECT_EQ(FWindow->LoggerComms && FWindow->LoggerComms->Connected(), c.Connected);
         TearDown();
         SetUp();
     }

@@ -122,6 +122,9 @@ inline constexpr TText UnloadPointerErased{"Loggercommunicationstrings", "Unload
 // An upgrade or conversion refused before the first request that changes
 // the logger: every file it needs is read first.
 inline constexpr TText UpgradeFileUnreadable{"Loggercommunicationstrings", "UpgradeFileUnreadable", "This file cannot be read:\r\n\r\n%s\r\n\r\nThe device was not changed."};
+inline constexpr TText ActivationStep{"Loggercommunicationstrings", "ActivationStep", "Activating the pending programs"};
+inline constexpr TText ModuleSwitchStep{"Loggercommunicationstrings", "ModuleSwitchStep", "Switching the module to its pending program"};
+inline constexpr TText UpgradeFileEmpty{"Loggercommunicationstrings", "UpgradeFileEmpty", "This file is empty:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 inline constexpr TText UpgradeFileMissingName{"Loggercommunicationstrings", "UpgradeFileMissingName", "No file was named for %s.\r\n\r\nThe device was not changed."};
 inline constexpr TText GTFileNameExpected{"Loggercommunicationstrings", "GTFileNameExpected", "The cellular module takes only a file named %s, where nnn is the program's number (for example %s). The file chosen is named:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 
@@ -142,6 +145,6 @@ inline constexpr const TText* All[] = {
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
-    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileMissingName, &GTFileNameExpected
+    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected
 };
 } // namespace Loggercommunicationstrings

@@ -418,6 +418,9 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     std::optional<QByteArray> kept;
     if (KeepsImageOnUpgrade(type) && FProfile->ModelImage())
         kept = *FProfile->ModelImage();
+    // The upgrade is done: a fresh read of the logger's details that fails
+    // has told its own failure (and the window its lost link), and undoes
+    // nothing the logger took.
     (void)ReadDeviceInfo();
     if (kept && FProfile->Type == type && FProfile->ModelImage())
         *FProfile->ModelImage() = *kept;

@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -282,6 +284,10 @@ TEST_F(TfrmPreferencesTest, AProfileFolderAnotherProcessWritesIsNotMovedHalfWay)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // Only this side's ends stay open: the test's end (however it
+            // ends) closes the other side's, and the read below returns.
+            close(ready[0]);
+            close(go[1]);
             const TProfileWriteLock held(FBase + QStringLiteral("Weir 3"));
             const char state = held.Held() ? 'y' : 'n';
             if (write(ready[1], &state, 1) != 1)
@@ -289,6 +295,20 @@ TEST_F(TfrmPreferencesTest, AProfileFolderAnotherProcessWritesIsNotMovedHalfWay)
             char byte = 0;
             _exit(read(go[0], &byte, 1) == 1 ? 0 : 4);
         }
+        close(ready[1]);
+        close(go[0]);
+        // The other process is let go of and waited for on every way out of
+        // the case, a failed assertion too.
+        bool released = false;
+        const auto release = [&] {
+            if (std::exchange(released, true))
+                return true;
+            close(go[1]);
+            close(ready[0]);
+            int status = 0;
+            return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
+        const auto reaped = qScopeGuard([&] { (void)release(); });
         char state = 0;
         ASSERT_EQ(read(ready[0], &state, 1), 1);
         ASSERT_EQ(state, 'y');
@@ -316,11 +336,7 @@ TEST_F(TfrmPreferencesTest, AProfileFolderAnotherProcessWritesIsNotMovedHalfWay)
         }
 
         ASSERT_EQ(write(go[1], "x", 1), 1);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        for (const int fd : {ready[0], ready[1], go[0], go[1]})
-            close(fd);
+        EXPECT_TRUE(release()) << "the other process held the lock to its end";
 
         press();
         EXPECT_TRUE(FPrompter.Messages().isEmpty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('|')));

@@ -134,9 +134,13 @@ QString OutcomeReason(const TCommandEnd& end, TResultCode result)
             return FormatText(Tr(Mainstrings::LoggerRefused), {RefusalReason(end)});
         break;
     case TCommandOutcome::Silent:
-    case TCommandOutcome::Cut:
-    case TCommandOutcome::ClosedByProgram:
         return ResultText(TResultCode::NoReply);
+    case TCommandOutcome::Cut:
+        // A link that dropped is no silence of the logger, and a close the
+        // program made is no lost link.
+        return Tr(Mainstrings::LinkLostReason);
+    case TCommandOutcome::ClosedByProgram:
+        return Tr(Mainstrings::ClosedByProgramReason);
     case TCommandOutcome::Done:
     case TCommandOutcome::Cancelled:
         break;

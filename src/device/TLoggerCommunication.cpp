@@ -518,12 +518,14 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::GettingVersionInfo));
     const int type = FProfile->Type;
+    // A link the program closed under the read is no failure of the logger:
+    // Fail makes it a cancel, told by whatever closed it.
     const auto failed = [this](TResultCode r) {
-        Fail(r);
-        if (r != TResultCode::Cancelled)
+        const TResultCode failure = Fail(r);
+        if (failure != TResultCode::Cancelled)
             FPrompter.ShowError(
                 RequestFailureText(FProtocol.get(), FConnected, QStringLiteral("Reading the logger's details")));
-        return r;
+        return failure;
     };
 
     if (IsGT()) {

@@ -4,7 +4,7 @@
 
 // Result of every device request and operation. The numbers are part of the
 // contract with callers and are never renumbered.
-enum class TResultCode {
+enum class [[nodiscard]] TResultCode {
     Done = 0,
     NoReply = 1,     // no reply after the retries, the device refused, or the protocol stayed busy
     Cancelled = 2,   // the abort flag or the protocol's own cancel

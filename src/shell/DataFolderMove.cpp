@@ -7,6 +7,10 @@
 
 #include "FolderPath.h"
 #include "TIniFile.h"
+#include "TProfileWriteLock.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,36 @@ bool IsFolderName(const QString& name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
             return false;
     return true;
+}
+
+// The write locks a move holds: one per profile folder it copies, removes
+// or replaces, taken before anything is changed and let go at its end.
+using TFolderLocks = std::vector<std::unique_ptr<TProfileWriteLock>>;
+
+// Takes the write lock of folder (when it is a folder) for the rest of the
+// move; false, with the error naming the folder, when another save holds it
+// past the bound.
+bool LockFolder(const QString& folder, TFolderLocks& locks, TDataMoveOutcome& outcome)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return true;
+    auto lock = std::make_unique<TProfileWriteLock>(folder);
+    if (!lock->Held()) {
+        outcome.Error = lock->Error();
+        outcome.Failures << QDir(folder).dirName();
+        outcome.Result = TDataMoveResult::Failed;
+        return false;
+    }
+    locks.push_back(std::move(lock));
+    return true;
+}
+
+// A profile folder's write lock holds nothing: it is made where it is
+// needed, and the copy at the new place is made by its first save.
+bool IsWriteLock(const QFileInfo& info)
+{
+    return info.fileName() == QLatin1String(TProfileWriteLock::kFileName) && !info.isDir();
 }
 
 bool FilesEqual(const QString& a, const QString& b)
@@ -76,6 +110,8 @@ QStringList CopyFolderTree(const QString& source, const QString& destination,
                 failed << relative;
             continue;
         }
+        if (IsWriteLock(info))
+            continue;
         if (QFileInfo::exists(target) && !QFile::remove(target)) {
             failed << relative;
             continue;
@@ -95,6 +131,8 @@ bool SameFolderContent(const QString& source, const QString& destination)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (IsWriteLock(it.fileInfo()))
+            continue;
         if (!FilesEqual(path, to.filePath(from.relativeFilePath(path))))
             return false;
     }
@@ -120,6 +158,21 @@ bool CopyAndVerify(const QString& source, const QString& destination, const TDat
     return true;
 }
 
+// The profile folders of a data folder: those its profile list names, and
+// any other folder that holds a profile file of its own name.
+QStringList ProfileFolders(const QString& base)
+{
+    QStringList names;
+    if (QFileInfo::exists(base + kProfileList))
+        for (const QString& name : TIniFile(base + kProfileList).ReadSection(kProfilesSection))
+            if (IsFolderName(name) && !names.contains(name))
+                names << name;
+    for (const QString& name : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        if (!names.contains(name) && QFileInfo(base + name + QLatin1Char('/') + name + QStringLiteral(".ini")).isFile())
+            names << name;
+    return names;
+}
+
 TDataMoveOutcome Merge(const QString& current, const QString& target, const TDataMoveHooks& hooks,
                        TDataMoveOutcome outcome)
 {
@@ -138,6 +191,7 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
         QString Staging;
     };
     std::vector<TStaged> staged;
+    TFolderLocks locks;
     for (const QString& name : currentList.ReadSection(kProfilesSection)) {
         const QString source = current + name;
         if (!IsFolderName(name) || !QFileInfo(source).isDir() || QFileInfo(source).isSymLink()) {
@@ -149,6 +203,10 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
             outcome.LeftBehind << name;
             continue;
         }
+        // Both the profile that leaves and the one it replaces are kept from
+        // their savers until the move has ended.
+        if (!LockFolder(source, locks, outcome) || !LockFolder(target + name, locks, outcome))
+            break;
         const QString staging = target + QStringLiteral(".") + name + QStringLiteral(".moving");
         QDir(staging).removeRecursively();
         if (!CopyAndVerify(source, staging, hooks, name, outcome.Failures)) {
@@ -157,7 +215,7 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
         }
         staged.push_back({name, staging});
     }
-    if (!outcome.Failures.isEmpty()) {
+    if (!outcome.Failures.isEmpty() || !outcome.Error.isEmpty()) {
         for (const TStaged& s : staged)
             QDir(s.Staging).removeRecursively();
         outcome.Result = TDataMoveResult::Failed;
@@ -264,6 +322,11 @@ TDataMoveOutcome MoveDataStorage(const QString& current, const QString& newLocat
     if (QFileInfo::exists(to + kProfileList))
         return Merge(from, to, hooks, outcome);
 
+    // The whole tree moves: every profile folder in it is held first.
+    TFolderLocks locks;
+    for (const QString& name : ProfileFolders(from))
+        if (!LockFolder(from + name, locks, outcome))
+            return outcome;
     if (!CopyAndVerify(from, to, hooks, QString(), outcome.Failures)) {
         outcome.Result = TDataMoveResult::Failed;
         return outcome;

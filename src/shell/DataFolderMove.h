@@ -18,6 +18,12 @@
 // not carried over (declined profiles, the program's own folders) stays there.
 // A merge is all or nothing: when any profile cannot be put in place or the
 // new list cannot be written, every profile stays at the old place.
+//
+// Every profile folder the move copies, removes or replaces is held with its
+// write lock (TProfileWriteLock) from before its first file is copied to the
+// end of the move, so no save of an unload or a clear lands half in the old
+// copy. A lock that cannot be had within its bound ends the move before
+// anything is changed, naming the folder.
 
 // Why a location cannot take the data.
 enum class TDataTargetCheck {
@@ -43,6 +49,9 @@ struct TDataMoveOutcome {
     QStringList Failures;  // files or entries that could not be copied or written
     QStringList Merged;    // profile folders carried over by a merge
     QStringList LeftBehind; // profile folders a merge left at the old place
+    // Why the move did not begin: a profile folder whose write lock another
+    // save held past its bound (the folder named); empty otherwise.
+    QString Error;
 };
 
 struct TDataMoveHooks {

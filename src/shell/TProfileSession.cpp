@@ -381,16 +381,45 @@ void TProfileSession::BeginCommand(bool abortable)
 
 TCommandEnd TProfileSession::EndCommand(TCommandEnd end)
 {
-    if (FCommands > 0)
-        --FCommands;
     FLastEnd = end;
     ++FEnded;
+    LeaveCommand();
+    return end;
+}
+
+void TProfileSession::LeaveCommand()
+{
+    if (FCommands > 0)
+        --FCommands;
     if (CommandShow.Running)
         CommandShow.Running(false);
     FCommandGate.reset();
     if (std::exchange(FCommandAbortable, false) && CommandShow.AbortBar)
         CommandShow.AbortBar(false);
-    return end;
+}
+
+TProfileSession::TCommandRun::TCommandRun(TProfileSession& session, bool abortable) : FSession(session)
+{
+    FSession.BeginCommand(abortable);
+}
+
+TProfileSession::TCommandRun::~TCommandRun()
+{
+    if (FEnded)
+        return;
+    // Only an exception leaves a command without its end; what shows the
+    // session must not throw a second one while it passes.
+    try {
+        FSession.LeaveCommand();
+    } catch (...) {
+        FSession.FCommandGate.reset();
+    }
+}
+
+TCommandEnd TProfileSession::TCommandRun::End(TCommandEnd end)
+{
+    FEnded = true;
+    return FSession.EndCommand(std::move(end));
 }
 
 void TProfileSession::BeginClosing()

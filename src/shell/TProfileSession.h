@@ -69,6 +69,14 @@ public:
 
     bool ProfileOpen = false;
     bool ConfigLoaded = false;
+    // How the last connection's read of the logger's identity and
+    // configuration ended: Done when it read all it asked for, else its
+    // first failure.
+    TCommandEnd ConfigReadEnd;
+    // What is told of a connection whose configuration was not read: that
+    // first, then what happened to the read (the logger stopped answering,
+    // the link was lost, the logger refused) and the request that failed.
+    [[nodiscard]] QString ConfigNotReadText() const;
     bool LostPromptPending = false;
     bool Disconnecting = false;
     bool QuickConnecting = false;
@@ -437,6 +445,23 @@ public:
     // Abort bar is up while it runs); its end, with the outcome.
     void BeginCommand(bool abortable = false);
     TCommandEnd EndCommand(TCommandEnd end);
+    // One command's run from its begin to its end: an exception that leaves
+    // the command before its end still takes the session out of "command
+    // running" (the gate let go, the Abort bar down), as the connection's
+    // steps do, so a way out is left.
+    class TCommandRun {
+    public:
+        TCommandRun(TProfileSession& session, bool abortable);
+        ~TCommandRun();
+        TCommandRun(const TCommandRun&) = delete;
+        TCommandRun& operator=(const TCommandRun&) = delete;
+        // The command's end, with its outcome (EndCommand).
+        TCommandEnd End(TCommandEnd end);
+
+    private:
+        TProfileSession& FSession;
+        bool FEnded = false;
+    };
     // The window is closing; it stays so.
     void BeginClosing();
     // A command on the device ended, a view's or the window's own: its end
@@ -491,6 +516,9 @@ public:
     [[nodiscard]] std::vector<TCommandEnd> DeviceEndsSince(int ended) const;
 
 private:
+    // The running command left without an end (an exception passed): the
+    // session out of "command running", no end counted.
+    void LeaveCommand();
     void StoreRecentProfiles();
     QStringList FReportedProfileProblems;
     // Unloads the range given and tells a failure.

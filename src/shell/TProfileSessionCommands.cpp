@@ -41,7 +41,7 @@ TCommandEnd TProfileSession::CommandEndFrom(TResultCode r, const QString& step) 
 
 TCommandEnd TProfileSession::FetchPointers()
 {
-    BeginCommand();
+    TCommandRun run(*this, false);
     // The device object keeps the stored pointers until the logger has told
     // its own.
     const TResultCode r = Comms->FetchPointers();
@@ -54,7 +54,7 @@ TCommandEnd TProfileSession::FetchPointers()
     } else {
         TellCommandFailure(end);
     }
-    return EndCommand(end);
+    return run.End(end);
 }
 
 TCommandEnd TProfileSession::ClearLogs()
@@ -63,13 +63,13 @@ TCommandEnd TProfileSession::ClearLogs()
     if (Prompter().AskDestructive(Tr(Mainstrings::ClearLogsConfirm), TDialogType::Confirmation, TButton::YesNo) !=
         TModalResult::Yes)
         return {TCommandOutcome::Cancelled, {}, {}};
-    BeginCommand();
+    TCommandRun run(*this, false);
     const TResultCode r = Comms->ClearLogs();
     TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::ClearLogsFailed));
     if (EndClosesConnection(end))
         Comms->Disconnect();
     TellCommandFailure(end);
-    return EndCommand(end);
+    return run.End(end);
 }
 
 TCommandEnd TProfileSession::SyncClock()
@@ -78,14 +78,14 @@ TCommandEnd TProfileSession::SyncClock()
     const int offset = SyncClockOffset(Profile->Type, info, [this](const QString& question) {
         return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
     });
-    BeginCommand();
+    TCommandRun run(*this, false);
     const TResultCode r = Comms->SyncClock(offset);
     TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::SyncClockFailed));
     if (EndClosesConnection(end))
         Comms->Disconnect();
     if (end.Outcome != TCommandOutcome::Done)
         TellCommandFailure(end);
-    return EndCommand(end);
+    return run.End(end);
 }
 
 QString TProfileSession::UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const
@@ -138,7 +138,7 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
 
 TCommandEnd TProfileSession::AutomaticUnload(bool* exported)
 {
-    BeginCommand(true);
+    TCommandRun run(*this, true);
     const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
     const TResultCode r = outcome.Unloaded.Result;
     TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::UnloadFailed));
@@ -153,12 +153,12 @@ TCommandEnd TProfileSession::AutomaticUnload(bool* exported)
             Comms->Disconnect();
         TellCommandFailure(end);
     }
-    return EndCommand(end);
+    return run.End(end);
 }
 
 TCommandEnd TProfileSession::ManualUnload()
 {
-    BeginCommand(true);
+    TCommandRun run(*this, true);
     const int keptEOD = Profile->EOD;
     // The range is checked here, before anything is asked of the logger: an
     // entry refused is named and offered again as typed, so the field that
@@ -198,7 +198,7 @@ TCommandEnd TProfileSession::ManualUnload()
             (void)SaveOpenPointers();
         }
     }
-    return EndCommand(end);
+    return run.End(end);
 }
 
 // Unloads the range given (the command's own copy of the pointers), reports
@@ -226,8 +226,8 @@ TCommandEnd TProfileSession::UnloadAll()
         end.Told = true;
         return end;
     }
-    BeginCommand(true);
+    TCommandRun run(*this, true);
     // The whole memory is the command's own range: the profile's pointers
     // stay as they are, in memory and on disk, unless the unload is done.
-    return EndCommand(RunRangeUnload(TUnloadKind::All, {0, *last}));
+    return run.End(RunRangeUnload(TUnloadKind::All, {0, *last}));
 }

@@ -177,8 +177,10 @@ TProfileSession::TConnectEnd TProfileSession::ConnectSteps(bool scan, const TLin
     {
         // The identity read, the configuration read it may bring and the
         // files stored from them.
+        const int ended = DeviceEnded();
         TMainDeviceOps device(*Comms);
         AfterProfileOpened(Prompter(), DeviceClock(), &device);
+        ConfigReadEnd = DeviceEnded() > ended ? LastDeviceEnd() : TCommandEnd{};
     }
     if (StateChanged)
         StateChanged();
@@ -228,7 +230,9 @@ TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
 bool TProfileSession::OpenLink(bool scan, QString& msg, const TLinkSteps& steps)
 {
     steps.Status(Tr(Mainstrings::Connecting));
-    Comms->Connect(true, msg);
+    // Whether the link is up is read from the device object below (a scan
+    // may bring it up on another speed); msg keeps the reason of a failure.
+    (void)Comms->Connect(true, msg);
     steps.Status(QString());
 
     TConnectionSettings& c = Profile->Connection;
@@ -243,7 +247,7 @@ bool TProfileSession::OpenLink(bool scan, QString& msg, const TLinkSteps& steps)
             c.RetryTime = row.RetryTime;
             steps.Renew();
             steps.Status(FormatText(Tr(Mainstrings::ScanProgress), {port, QString::number(row.BaudRate)}));
-            Comms->Connect(true, msg);
+            (void)Comms->Connect(true, msg);
         }
         steps.Status(QString());
         if (Comms && Comms->Connected()) {
@@ -275,6 +279,15 @@ QString TProfileSession::LinkFailureMessage(const QString& msg) const
     if (LinkFailureOutcome(msg) == TCommandOutcome::Refused)
         return FormatText(Tr(Mainstrings::ConnectRefused), {Comms->Protocol()->LastError()});
     return FormatText(Tr(Mainstrings::CannotConnect), {msg.isEmpty() ? NoAnswerText(Profile->Connection) : msg});
+}
+
+QString TProfileSession::ConfigNotReadText() const
+{
+    QString text = WithOutcomeCause(Tr(Mainstrings::ConfigNotRead), ConfigReadEnd, TResultCode::NoReply);
+    if (!ConfigReadEnd.Request.isEmpty() && ConfigReadEnd.Outcome != TCommandOutcome::Done
+        && ConfigReadEnd.Outcome != TCommandOutcome::Cancelled)
+        text += QStringLiteral("\r\n") + FormatText(Tr(Mainstrings::FailedRequest), {ConfigReadEnd.Request});
+    return text;
 }
 
 bool TProfileSession::ReadDeviceDetails()

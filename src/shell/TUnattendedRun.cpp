@@ -125,7 +125,7 @@ int TUnattendedRun::Run()
         DeclineConversion();
         return End(1);
     case TProfileSession::TAfterConnect::WithoutConfig:
-        Tell(Tr(Mainstrings::ConfigNotRead));
+        Tell(FSession.ConfigNotReadText());
         return End(1);
     case TProfileSession::TAfterConnect::View:
         return End(0);

@@ -63,16 +63,21 @@ TResultCode ReadSdi12ScanResults(TLoggerCommunication& comms, QByteArray& image)
 
 TSdi12ScanEnd WaitForSdi12Scan(TLoggerCommunication& comms, TClock& clock, const TSdi12ScanWait& wait)
 {
+    const auto stop = [&comms, &wait] {
+        const TResultCode r = comms.StopSdi12Scan();
+        if (wait.Stopped)
+            wait.Stopped(r);
+    };
     int progress = 0;
     int highest = 0;
     qint64 movedAt = clock.ElapsedMs();
     for (;;) {
         if (wait.CancelRequested && wait.CancelRequested()) {
-            (void)comms.StopSdi12Scan();
+            stop();
             return TSdi12ScanEnd::Cancelled;
         }
         if (wait.TakeStopRequest && wait.TakeStopRequest()) {
-            (void)comms.StopSdi12Scan();
+            stop();
             if (progress >= 100)
                 return TSdi12ScanEnd::Finished;
             continue;
@@ -94,7 +99,7 @@ TSdi12ScanEnd WaitForSdi12Scan(TLoggerCommunication& comms, TClock& clock, const
             return TSdi12ScanEnd::Finished;
         clock.Pump(kSdi12ScanPollMs);
         if (clock.ElapsedMs() - movedAt >= kSdi12ScanStallMs) {
-            (void)comms.StopSdi12Scan();
+            stop();
             return TSdi12ScanEnd::TimedOut;
         }
     }

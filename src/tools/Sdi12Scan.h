@@ -58,5 +58,8 @@ struct TSdi12ScanWait {
     // True once per Stop click; the wait sends the stop command then.
     std::function<bool()> TakeStopRequest;
     std::function<void(int percent, int devices)> Progress;
+    // Told of the result of each stop command sent (the logger took it, or
+    // the scan may still run on the logger).
+    std::function<void(TResultCode result)> Stopped;
 };
 [[nodiscard]] TSdi12ScanEnd WaitForSdi12Scan(TLoggerCommunication& comms, TClock& clock, const TSdi12ScanWait& wait);

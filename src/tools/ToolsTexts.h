@@ -37,4 +37,9 @@ inline constexpr TText ConsoleScanMoved{"Toolsstr", "ConsoleScanMoved",
 inline constexpr TText ScanCommsLost{"Toolsstr", "ScanCommsLost",
                                      "Communication has been lost with the datalogger. Please Cancel this process "
                                      "and try again once comms has been re-established."};
+// A stop request of the scan (Cancel, or a scan given up) the logger did not
+// take: the scan may still run on the logger's bus.
+inline constexpr TText ScanNotStopped{"Toolsstr", "ScanNotStopped",
+                                      "The datalogger did not take the request to stop the SDI-12 scan, so the scan "
+                                      "may still be running on the logger."};
 } // namespace Toolsstr

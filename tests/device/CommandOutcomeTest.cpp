@@ -144,7 +144,7 @@ TEST(CommandOutcomeTest, AFailureTextNamesTheCauseItsOutcomeGives)
         {"refused", {TCommandOutcome::Refused, {}, QStringLiteral("NAK 4"), false}, TResultCode::NoReply,
          "The logger refused the request (NAK 4)."},
         {"silent", {TCommandOutcome::Silent, {}, {}, false}, TResultCode::NoReply, "No reply from the device."},
-        {"cut", {TCommandOutcome::Cut, {}, {}, false}, TResultCode::NoReply, "No reply from the device."},
+        {"cut", {TCommandOutcome::Cut, {}, {}, false}, TResultCode::NoReply, "The connection to the device was lost."},
         {"refused by the command itself", {TCommandOutcome::Refused, {}, {}, true}, TResultCode::BadArgument, ""},
         {"cancelled", {TCommandOutcome::Cancelled, {}, {}, false}, TResultCode::Cancelled, ""},
         {"closed by the program", {TCommandOutcome::ClosedByProgram, {}, {}, false}, TResultCode::Cancelled, ""},
@@ -154,6 +154,25 @@ TEST(CommandOutcomeTest, AFailureTextNamesTheCauseItsOutcomeGives)
         const QString text = WithOutcomeCause(QStringLiteral("It failed"), r.End, r.Result);
         const QString cause = QString::fromUtf8(r.Cause);
         EXPECT_EQ(text, cause.isEmpty() ? QStringLiteral("It failed") : QStringLiteral("It failed\r\n\r\n") + cause);
+    }
+}
+
+// The window's own commands: a link that dropped is told as lost, a close
+// the program made as a close, and neither as the logger's silence.
+TEST(CommandOutcomeTest, ACutAndACloseTheProgramMadeAreToldAsWhatTheyWere)
+{
+    const struct {
+        TCommandOutcome Outcome;
+        const char* Told;
+    } rows[] = {
+        {TCommandOutcome::Silent, "Unload failed: No reply from the device"},
+        {TCommandOutcome::Cut, "Unload failed: the connection to the device was lost"},
+        {TCommandOutcome::ClosedByProgram, "Unload failed: the connection was closed while the command waited"},
+    };
+    for (const auto& r : rows) {
+        TCommandEnd end{r.Outcome, {}, {}, false};
+        end.Step = QStringLiteral("Unload failed: %s");
+        EXPECT_EQ(OutcomeMessageClosing(end), QString::fromUtf8(r.Told));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "DeviceRig.h"
 
+#include "TCommandOutcome.h"
 #include "TSimModels.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,43 @@ TEST(FailureRule, ReadsNotifyOnFailureButNotOnCancelAndKeepTheProfile)
             EXPECT_EQ(rig.Profile.LiveValues[0].Value1, 8.5f);
             EXPECT_EQ(rig.Profile.SOD, 0);
         }
+    }
+}
+
+// A read whose link the program closes while it waits (Disconnect, the
+// window closing) ends cancelled: no notify, no box that tells a failure of
+// the logger, the profile as it was.
+TEST(FailureRule, AReadWhoseLinkTheProgramClosesIsCancelledAndToldNothing)
+{
+    const struct {
+        const char* Name;
+        const char* Shown; // the status text the read shows as it starts
+        std::function<TResultCode(TDeviceRig&)> Run;
+    } operations[] = {
+        {"ReadDeviceInfo", "Getting version information", [](TDeviceRig& r) { return r.Comms.ReadDeviceInfo(); }},
+        {"GetConfig", "Getting Device Configuration", [](TDeviceRig& r) { return r.Comms.GetConfig(); }},
+    };
+    for (const auto& op : operations) {
+        SCOPED_TRACE(op.Name);
+        TDeviceRig rig(13, TSimTransport::TcpClient);
+        (void)LoadSimModel(rig.Sim.Device, 1, true);
+        ASSERT_TRUE(rig.Connect(false));
+        rig.Profile.SetLoggerType(13);
+        rig.Profile.SerialNo = QStringLiteral("KEEP");
+        const QByteArray image = *rig.Profile.ModelImage();
+        rig.Prompter.Clear();
+        rig.Sim.Logger.Faults.Silent = true;
+        rig.CloseOnText = QString::fromLatin1(op.Shown);
+
+        EXPECT_EQ(op.Run(rig), TResultCode::Cancelled);
+        EXPECT_TRUE(rig.CloseOnText.isEmpty()) << "the link was closed under the read";
+        EXPECT_FALSE(rig.Comms.Connected());
+        EXPECT_EQ(rig.Notifies, 0);
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::ClosedByProgram)
+            << OutcomeName(rig.Comms.CommandEnd().Outcome);
+        EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("KEEP"));
+        EXPECT_EQ(*rig.Profile.ModelImage(), image);
     }
 }
 

@@ -73,8 +73,13 @@ TEST(QuendalFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
     struct TCase {
         const char* Name;
         bool LoggerFallsSilent;
+        bool RefusesThePointers; // the defaults are taken, the clearing of the pointers refused
     };
-    const TCase cases[] = {{"the send succeeds", false}, {"the logger stops answering", true}};
+    const TCase cases[] = {{"the send succeeds", false, false},
+                           {"the logger stops answering", true, false},
+                           {"the logger refuses to clear its pointers", false, true}};
+    // The requests of a whole reset, the clearing of the pointers its last.
+    int resetRequests = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(kQuendalFXType, TSimTransport::TcpClient);
@@ -89,17 +94,35 @@ TEST(QuendalFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
 
         ASSERT_EQ(rig.Sim.Device.RegisterImage(kDataPointers, 4), pointers);
         const std::unique_ptr<TfrCfgQuendalFX> editor = OpenFixedEditor<TfrCfgQuendalFX>(rig);
+        const int requestsBefore = rig.Sim.Logger.Counters.Requests;
         if (c.LoggerFallsSilent)
             rig.Sim.Logger.Faults.AnswerLimit = rig.Sim.Logger.Counters.Requests + 1;
+        if (c.RefusesThePointers) {
+            ASSERT_GT(resetRequests, 0);
+            rig.Sim.Logger.Faults.LoseCountFrom = rig.Sim.Logger.Counters.Requests;
+            rig.Sim.Logger.Faults.NakRequest = resetRequests;
+        }
+        rig.Prompter.Clear();
         rig.Prompter.QueueResult(TModalResult::Yes);
         ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+        if (!c.LoggerFallsSilent && !c.RefusesThePointers)
+            resetRequests = rig.Sim.Logger.Counters.Requests - requestsBefore;
 
         const QByteArray after = rig.Sim.Device.RegisterImage(kDataPointers, 4);
         EXPECT_EQ(rig.Comms.Connected(), !c.LoggerFallsSilent) << rig.Prompter.Messages().join('|').toStdString();
-        EXPECT_EQ(after, c.LoggerFallsSilent ? pointers : QByteArray(8, '\0'));
+        EXPECT_EQ(after, c.LoggerFallsSilent || c.RefusesThePointers ? pointers : QByteArray(8, '\0'));
         // A logger that fell silent part way may hold the first blocks.
         if (!c.LoggerFallsSilent) {
             EXPECT_EQ(rig.Sim.Device.RegisterImage(kFirstRegister, 4).left(7), QByteArray("Default"));
+        }
+        // A clearing the logger refused is told, with the refusal: the reset
+        // is not complete.
+        const QString told = rig.Prompter.Messages().join('|');
+        EXPECT_EQ(told.contains(QStringLiteral("data pointers could not be cleared")), c.RefusesThePointers)
+            << told.toStdString();
+        if (c.RefusesThePointers) {
+            EXPECT_EQ(rig.Sim.Logger.Counters.Refused, 1);
+            EXPECT_TRUE(told.contains(QStringLiteral("refused"))) << told.toStdString();
         }
         EXPECT_FALSE(rig.Comms.CommandActive());
     }

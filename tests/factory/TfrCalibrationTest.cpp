@@ -5,6 +5,7 @@
 #include "CalibrationRecords.h"
 #include "DeviceRig.h"
 #include "ManufacturingDbSettings.h"
+#include "PmWire.h"
 #include "Registry.h"
 #include "TManufacturingDb.h"
 #include "TProfileCatalogue.h"
@@ -36,6 +37,9 @@
 #include <QTabWidget>
 #include <QtEndian>
 #include <QTest>
+
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -508,27 +512,66 @@ TEST_P(TfrCalibrationDb, ARetrievedBoardTakesItsOwnQcLock)
     EXPECT_FALSE(f.Frame.Locked());
 }
 
-TEST(TfrCalibration, CheckSwvStopsWritesRegister89WaitsAndStarts)
+// Check SWV stops the programs, asks for the software check (register 89),
+// waits 3 s and starts the programs again. Each step's result counts: a step
+// the logger left unanswered or refused ends the check in one box naming
+// it, never as done, and programs once stopped are started again or the box
+// says they stay stopped. The logger's own log says what it was asked.
+TEST(TfrCalibration, CheckSwvChecksEveryStepAndTellsTheOneThatFailed)
 {
-    for (const bool silent : {false, true}) {
-        SCOPED_TRACE(silent ? "device silent" : "device answers");
+    const struct {
+        const char* Name;
+        std::function<void(TSimLogger&)> Arrange;
+        bool Wrote89;    // the check was asked for
+        bool Waited;     // the 3 s wait ran (a failed step may take as long in retries)
+        const char* Box; // the error box told (nullptr: none)
+        const char* Cause;
+    } cases[] = {
+        {"the logger takes every step", {}, true, true, nullptr, nullptr},
+        {"the logger is silent", [](TSimLogger& l) { l.Faults.Silent = true; }, false, false,
+         "the logger's programs could not be stopped", "No reply from the device"},
+        {"the logger refuses Stop", [](TSimLogger& l) { l.Faults.NakFunction = PmWire::kFuncStopProgram; }, false,
+         false, "the logger's programs could not be stopped", "refused"},
+        {"the logger refuses Start", [](TSimLogger& l) { l.Faults.NakFunction = PmWire::kFuncStartProgram; }, true,
+         true, "could not be started again", "refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TFrameRig f(12);
         ASSERT_TRUE(f.Rig.ConnectAs(12));
         f.Frame.Initialise();
-        f.Rig.Sim.Logger.Faults.Silent = silent;
+        f.Rig.Prompter.Clear();
+        if (c.Arrange)
+            c.Arrange(f.Rig.Sim.Logger);
+        const std::map<int, int> before = f.Rig.Sim.Logger.Counters.ByFunction;
         const qint64 start = f.Rig.Clock.ElapsedMs();
         QAction swv;
         swv.setData(413);
         f.Frame.ActionExecute(swv);
-        EXPECT_GE(f.Rig.Clock.ElapsedMs() - start, 3000);
-        if (silent)
-            continue;
-        EXPECT_EQ(f.Rig.Sim.Logger.Counters.ByFunction[9], 1);
-        EXPECT_EQ(f.Rig.Sim.Logger.Counters.ByFunction[8], 1);
+
         bool wrote89 = false;
         for (const TSimWrite& w : f.Rig.Sim.Device.Writes)
             wrote89 = wrote89 || (w.Space == TSimWrite::TSpace::Registers && w.Address == 89 && w.Bytes == QByteArray("\x01\x00", 2));
-        EXPECT_TRUE(wrote89);
+        EXPECT_EQ(wrote89, c.Wrote89);
+        if (c.Waited)
+            EXPECT_GE(f.Rig.Clock.ElapsedMs() - start, 3000);
+        const auto asked = [&](int function) {
+            const auto now = f.Rig.Sim.Logger.Counters.ByFunction.find(function);
+            const auto then = before.find(function);
+            return (now == f.Rig.Sim.Logger.Counters.ByFunction.end() ? 0 : now->second)
+                   - (then == before.end() ? 0 : then->second);
+        };
+        EXPECT_GE(asked(PmWire::kFuncStopProgram), 1);
+        // Programs are started only once they were stopped and the check asked for.
+        EXPECT_EQ(asked(PmWire::kFuncStartProgram) > 0, c.Wrote89);
+        const QStringList boxes = f.Rig.Prompter.Messages();
+        if (!c.Box) {
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('|')));
+        } else {
+            ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+            EXPECT_TRUE(boxes.front().contains(QString::fromLatin1(c.Box))) << qPrintable(boxes.front());
+            EXPECT_TRUE(boxes.front().contains(QString::fromLatin1(c.Cause))) << qPrintable(boxes.front());
+        }
         EXPECT_FALSE(f.Frame.CalibrationBusy());
     }
 }

@@ -493,9 +493,13 @@ TEST(ProgramsScreen, ManualUpgradeOfAK8ThatFailsSaysWhyClosesTheLinkAndFreesTheP
         EXPECT_FALSE(s.Frame.UpgradeInProgress);
         const QStringList messages = s.Rig.Prompter.Messages();
         ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
-        EXPECT_EQ(messages.back(), QStringLiteral("The upgrade did not complete: No reply from the device.\r\n\r\n"
-                                                  "The connection was closed. Connect again to see the logger's "
-                                                  "programs, and try again."));
+        // The cause is what the logger did: it left the request unanswered,
+        // or its line dropped.
+        const QString cause = c.Silent ? QStringLiteral("No reply from the device")
+                                       : QStringLiteral("the connection to the device was lost");
+        EXPECT_EQ(messages.back(), QStringLiteral("The upgrade did not complete: ") + cause
+                                       + QStringLiteral(".\r\n\r\nThe connection was closed. Connect again to see "
+                                                        "the logger's programs, and try again."));
     }
 }
 
@@ -1266,10 +1270,12 @@ TEST(ProgramsScreen, AK8ThatDidNotActivateIsToldSoAndClosedOnPurpose)
         const QStringList texts = s.Rig.Texts + shown;
         EXPECT_FALSE(texts.contains(restarting)) << texts.join(QLatin1Char('|')).toStdString();
         // One failure, one box: the one that names the cause.
+        const QString cause = c.Drop ? QStringLiteral("the connection to the device was lost")
+                                     : QStringLiteral("No reply from the device");
         EXPECT_EQ(s.Rig.Prompter.Messages(),
-                  QStringList{QStringLiteral("The firmware was not activated: No reply from the device.\r\n\r\n"
-                                             "The connection was closed. Connect again to see the logger's "
-                                             "programs.")});
+                  QStringList{QStringLiteral("The firmware was not activated: ") + cause
+                              + QStringLiteral(".\r\n\r\nThe connection was closed. Connect again to see the "
+                                               "logger's programs.")});
         EXPECT_EQ(closes, 1) << "closed once, through the window's closer";
         EXPECT_FALSE(s.Rig.Comms.Connected());
     }
@@ -1301,9 +1307,9 @@ TEST(ProgramsScreen, AutoUpgradeThatCouldNotSendSaysSo)
         {"K9 FX, firmware file missing", 13, "TamrixK9FX", "CellSierra", false, -1,
          "A program file named in the device package cannot be read:", false},
         {"K8, line dropped after block 3", 17, "TamrixK8", "Cellular", true, 3,
-         "The upgrade did not complete: No reply from the device.", true},
+         "The upgrade did not complete: the connection to the device was lost.", true},
         {"K4 FX, line dropped after block 3", 12, "TamrixK4FX", "NoModem", true, 3,
-         "The upgrade did not complete: No reply from the device.", false},
+         "The upgrade did not complete: the connection to the device was lost.", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -503,9 +503,9 @@ TEST_F(ConnectToDeviceTest, DroppedLinkDuringACommandSaysWhatFailed)
         const char* Told;
     };
     const TCase cases[] = {
-        {"automatic unload, link dropped", 131, true, "Unload failed: No reply from the device"},
+        {"automatic unload, link dropped", 131, true, "Unload failed: the connection to the device was lost"},
         {"automatic unload, logger silent", 131, false, "Unload failed: No reply from the device"},
-        {"fetch pointers, link dropped", 133, true, "Fetch Pointers failed: No reply from the device"},
+        {"fetch pointers, link dropped", 133, true, "Fetch Pointers failed: the connection to the device was lost"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

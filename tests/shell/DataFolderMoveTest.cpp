@@ -7,6 +7,7 @@
 
 #include "DataFolderMove.h"
 #include "TIniFile.h"
+#include "TProfileWriteLock.h"
 #include "TestSupport.h"
 
 namespace data_folder_move_test {
@@ -30,12 +31,17 @@ void MakeBase(const QString& base, const QStringList& profiles = {QStringLiteral
     WriteAll(base + QStringLiteral("GridSizes.ini"), "[Grid]\r\n");
 }
 
+// The files below root; a profile folder's write lock, which the move takes
+// and which holds nothing, is left out.
 QStringList Tree(const QString& root)
 {
     QStringList files;
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String(TProfileWriteLock::kFileName))
+            files << QDir(root).relativeFilePath(path);
+    }
     files.sort();
     return files;
 }

@@ -142,8 +142,12 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendIsToldOnceAndYesReconnectsAndSendsTheSa
         QStringLiteral("The configuration was partly sent: the logger may hold some of the changes.")))
         << qPrintable(messages.join(QLatin1Char('\n')));
     EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Reconnect to the device and send the configuration again?")));
-    EXPECT_FALSE(messages.join(QLatin1Char('\n')).contains(QStringLiteral("The connection to the device was lost")))
-        << "the failed send is told once, by the editor";
+    // The cut is told once, by the editor's box, as what the logger did:
+    // the link dropped.
+    EXPECT_EQ(messages.filter(QStringLiteral("The connection to the device was lost")).size(), 1)
+        << "the failed send is told once, by the editor" << qPrintable(messages.join(QLatin1String("\n----\n")));
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("\r\n\r\nThe connection to the device was lost.\r\n\r\n")))
+        << qPrintable(messages.first());
     EXPECT_EQ(heldWhileAsked, QByteArray("Weir Pool\0", 10));
     EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 4), QByteArray("Gate 12\0", 8))
         << "the same edit went again after the reconnection";

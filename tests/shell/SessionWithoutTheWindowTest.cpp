@@ -452,6 +452,45 @@ TEST_F(SessionWithoutTheWindowTest, AConnectionLeftByAnExceptionLeavesAWayOut)
     EXPECT_EQ(FSession.State(), TSessionState::ConnectedWithConfig);
 }
 
+// A command left by an exception (what shows its step threw) leaves the
+// session out of "command running", as a connection does: the device is
+// free, the Abort bar down, Disconnect at hand, and the same command runs
+// again to its end.
+TEST_F(SessionWithoutTheWindowTest, ACommandLeftByAnExceptionLeavesAWayOut)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect());
+    bool abortBar = false;
+    FSession.CommandShow.AbortBar = [&abortBar](bool shown) { abortBar = shown; };
+    const struct {
+        const char* Name;
+        std::function<TCommandEnd()> Run;
+    } cases[] = {
+        {"Fetch Pointers", [this] { return FSession.FetchPointers(); }},
+        {"the automatic unload", [this] { return FSession.AutomaticUnload(); }},
+        {"Unload All", [this] { return FSession.UnloadAll(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        FSession.Status = [](const QString& text) {
+            if (!text.isEmpty())
+                throw std::out_of_range("List index out of bounds (1)");
+        };
+        EXPECT_THROW((void)c.Run(), std::out_of_range);
+        FSession.Status = nullptr;
+
+        EXPECT_FALSE(FSession.CommandRunning());
+        EXPECT_EQ(FSession.State(), TSessionState::ConnectedWithConfig) << SessionStateName(FSession.State());
+        EXPECT_FALSE(FSession.GateHeld());
+        EXPECT_FALSE(abortBar);
+        EXPECT_EQ(DecideSessionAction(112, FSession.ShellState()), TActionOutcome::Enable) << "Disconnect";
+        const TCommandEnd end = c.Run();
+        EXPECT_EQ(end.Outcome, TCommandOutcome::Done)
+            << OutcomeName(end.Outcome) << "\n" << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        EXPECT_FALSE(FSession.CommandRunning());
+    }
+}
+
 // Quick Connect brings its dialog back only when the link could not be
 // opened at all (what was typed is to be put right); a logger that refused,
 // and a link on which nothing answered, end it after one round. Each round

@@ -9,12 +9,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <utility>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Globals.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TLocalizer.h"
+#include "TProfileWriteLock.h"
 #include "TVanteloConfig.h"
 #include "TestSupport.h"
 #include "TfrmPreferences.h"
@@ -231,6 +239,112 @@ TEST_F(TfrmPreferencesTest, OkMovesTheDataFolderAndTheFoldersFollow)
         if (!c.Moved) {
             EXPECT_TRUE(FPrompter.Messages().value(0).startsWith(QStringLiteral("An error occurred changing")));
         }
+    }
+}
+
+// While another process saves into a profile folder (it holds the folder's
+// write lock), moving the data folder waits its bound, then refuses in one
+// box naming that folder and moves nothing: the old folder keeps every file,
+// the new place gets no profile, the settings keep the old location. Once the
+// other process has let go, the same move goes through. Both a fresh place
+// and a merge into another data folder.
+TEST_F(TfrmPreferencesTest, AProfileFolderAnotherProcessWritesIsNotMovedHalfWay)
+{
+    struct TWaitScope {
+        TWaitScope() { TProfileWriteLock::SetWait(std::chrono::milliseconds(300)); }
+        ~TWaitScope() { TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait); }
+    } shortWait;
+    const struct {
+        const char* Name;
+        bool Merge; // the new place is another data folder
+    } cases[] = {{"a fresh place", false}, {"a merge", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempSettings settings;
+        Globals() = TGlobalSettings{};
+        QDir(FDir.path()).removeRecursively();
+        QDir().mkpath(FBase);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        WriteAll(FBase + QStringLiteral("ProfileList.ini"),
+                 "[Profiles]\r\nWeir 3=\r\nRiver=\r\n\r\n[Weir 3]\r\nSerialNo=\r\n\r\n[River]\r\nSerialNo=\r\n");
+        for (const char* name : {"Weir 3", "River"}) {
+            WriteAll(FBase + QString::fromLatin1(name) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".ini"),
+                     "[Logger]\r\nName=" + QByteArray(name) + "\r\n");
+            WriteAll(FBase + QString::fromLatin1(name) + QStringLiteral("/Data/202601_1.dat"), QByteArray(3000, 'x'));
+        }
+        const QString target = FDir.path() + QStringLiteral("/Moved/");
+        if (c.Merge)
+            WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\n");
+
+        // The other process holds "Weir 3" until told to let go.
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only this side's ends stay open: the test's end (however it
+            // ends) closes the other side's, and the read below returns.
+            close(ready[0]);
+            close(go[1]);
+            const TProfileWriteLock held(FBase + QStringLiteral("Weir 3"));
+            const char state = held.Held() ? 'y' : 'n';
+            if (write(ready[1], &state, 1) != 1)
+                _exit(3);
+            char byte = 0;
+            _exit(read(go[0], &byte, 1) == 1 ? 0 : 4);
+        }
+        close(ready[1]);
+        close(go[0]);
+        // The other process is let go of and waited for on every way out of
+        // the case, a failed assertion too.
+        bool released = false;
+        const auto release = [&] {
+            if (std::exchange(released, true))
+                return true;
+            close(go[1]);
+            close(ready[0]);
+            int status = 0;
+            return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
+        const auto reaped = qScopeGuard([&] { (void)release(); });
+        char state = 0;
+        ASSERT_EQ(read(ready[0], &state, 1), 1);
+        ASSERT_EQ(state, 'y');
+
+        const auto press = [&] {
+            FPrompter.Clear();
+            TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+            dialog.FormShow();
+            Globals().BaseFolder = FBase;
+            Find<QLineEdit>(dialog, "edtDataStorageLocation")->setText(target);
+            Find<QPushButton>(dialog, "btnOK")->click();
+        };
+        press();
+        ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('|')));
+        const QString told = FPrompter.Messages().front();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("An error occurred changing"))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(FBase + QStringLiteral("Weir 3")))) << qPrintable(told);
+        EXPECT_EQ(Globals().BaseFolder, FBase);
+        EXPECT_EQ(ReadRegString(QStringLiteral("BaseFolder"), {}), FBase);
+        for (const char* name : {"Weir 3", "River"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(ReadAll(FBase + QString::fromLatin1(name) + QStringLiteral("/Data/202601_1.dat")),
+                      QByteArray(3000, 'x'));
+            EXPECT_FALSE(QFileInfo::exists(target + QString::fromLatin1(name))) << "nothing moved half-way";
+        }
+
+        ASSERT_EQ(write(go[1], "x", 1), 1);
+        EXPECT_TRUE(release()) << "the other process held the lock to its end";
+
+        press();
+        EXPECT_TRUE(FPrompter.Messages().isEmpty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('|')));
+        EXPECT_EQ(Globals().BaseFolder, target);
+        for (const char* name : {"Weir 3", "River"})
+            EXPECT_EQ(ReadAll(target + QString::fromLatin1(name) + QStringLiteral("/Data/202601_1.dat")),
+                      QByteArray(3000, 'x'))
+                << name;
     }
 }
 

@@ -67,12 +67,16 @@ protected:
     }
 
     // The run as the program makes it for the name, to its end.
-    int Run(const QString& name = QStringLiteral("Weir 3"))
+    // arrange: what the test sets on the session before the run starts.
+    int Run(const QString& name = QStringLiteral("Weir 3"),
+            const std::function<void(TProfileSession&)>& arrange = {})
     {
         TProfileSession session;
         session.Clock = &FClock;
         session.Zone = QTimeZone::utc();
         session.DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        if (arrange)
+            arrange(session);
         int code = 0;
         {
             TUnattendedRun run(session, name);
@@ -214,6 +218,55 @@ TEST_F(UnattendedRunWithoutAWindowTest, ExitCodeAndLogFollowWhatTheLoggerDid)
             break;
         }
         EXPECT_EQ(FRig->Device.Records.size(), size_t(kSamples)) << "an unattended run erases nothing";
+    }
+}
+
+// The logger stops at the read of its configuration after the connection:
+// the log says the configuration could not be read, and then what happened
+// to the read, as the logger's own log shows it.
+TEST_F(UnattendedRunWithoutAWindowTest, AConfigurationNotReadIsLoggedWithWhatHappenedToTheRead)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TSimRig&)> AtTheRead;
+        const char* Cause;     // the line after the first one
+        const char* NotCause;  // a cause that would be untrue
+    } cases[] = {
+        {"the logger falls silent", [](TSimRig& rig) { rig.Logger.Faults.Silent = true; },
+         "No reply from the device.", "lost"},
+        {"the link is cut",
+         [](TSimRig& rig) { rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests; },
+         "The connection to the device was lost.", "No reply"},
+        {"the logger refuses",
+         [](TSimRig& rig) {
+             rig.Logger.Faults.LoseCountFrom = rig.Logger.Counters.Requests;
+             rig.Logger.Faults.NakRequest = 1;
+         },
+         "The logger refused the request (", "No reply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(Prepare());
+        TSimRig& rig = *FRig;
+        bool fired = false;
+        const int code = Run(QStringLiteral("Weir 3"), [&](TProfileSession& session) {
+            session.CommsShow.Status = [&](const QString& text, bool, bool, bool) {
+                if (!fired && text.startsWith(QLatin1String("Getting Device Configuration ("))) {
+                    fired = true;
+                    c.AtTheRead(rig);
+                }
+            };
+        });
+        ASSERT_TRUE(fired) << "the configuration was read";
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(Requests(PmWire::kFuncUnload), 0) << "nothing unloaded without a configuration";
+        const QString log = LogLines().join(QLatin1Char('\n'));
+        const qsizetype at = log.indexOf(QStringLiteral("Weir 3: The device configuration could not be read."));
+        ASSERT_GE(at, 0) << qPrintable(log);
+        const QString told = log.mid(at);
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.Cause))) << qPrintable(told);
+        EXPECT_FALSE(told.contains(QString::fromLatin1(c.NotCause))) << qPrintable(told);
+        EXPECT_EQ(rig.Logger.Counters.Refused, QByteArray(c.Name).contains("refuses") ? 1 : 0);
     }
 }
 

@@ -130,6 +130,32 @@ TEST_F(Sdi12ScanTest, CancelStopsTheScanAndReadsNoResults)
     EXPECT_FALSE(Rig.Comms.CommandActive());
 }
 
+// Cancel asks the logger to stop its scan; when the logger refuses that
+// request the user is told the scan may still run on the logger, with the
+// logger's refusal, and no results are read.
+TEST_F(Sdi12ScanTest, AStopRequestTheLoggerRefusesIsTold)
+{
+    Scan.OnProgress = [&](int percent) {
+        if (percent != 40)
+            return;
+        Dialog.btnCancelClick();
+        // The request after this read: the stop.
+        Rig.Sim.Logger.Faults.LoseCountFrom = Rig.Sim.Logger.Counters.Requests;
+        Rig.Sim.Logger.Faults.NakRequest = 1;
+    };
+    Dialog.FormShow();
+    EXPECT_EQ(Scan.Stops, 0) << "the logger did not act on the refused stop";
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Refused, 1);
+    const QStringList boxes = Rig.Prompter.Messages();
+    ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+    EXPECT_TRUE(boxes.front().startsWith(QStringLiteral("The datalogger did not take the request to stop the SDI-12 "
+                                                        "scan, so the scan may still be running on the logger.")))
+        << qPrintable(boxes.front());
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("refused"))) << qPrintable(boxes.front());
+    EXPECT_EQ(Image.mid(kResultArea, 400), QByteArray(400, '\0'));
+    EXPECT_FALSE(Rig.Comms.CommandActive());
+}
+
 TEST_F(Sdi12ScanTest, ALostProgressReadWarnsOnceAndKeepsFinishDisabled)
 {
     // Answered: the start write and the reads at 20 and 40 %; the read at 60 % is not.

@@ -122,6 +122,11 @@ inline constexpr TText AudioFileCompat{"Cfgstr", "AudioFileCompat", "Audio file 
 inline constexpr TText AudioDLSuccess{"Cfgstr", "AudioDLSuccess", "Audio file download successful."};
 inline constexpr TText AudioDLAbort{"Cfgstr", "AudioDLAbort", "Audio file download aborted."};
 inline constexpr TText AudioDLFail{"Cfgstr", "AudioDLFail", "Error: Audio file not sent"};
+// Reset Device sent the defaults, but the logger did not take the clearing
+// of its data pointers: the next unload would start from the old ones.
+inline constexpr TText PointersNotCleared{
+    "Cfgstr", "PointersNotCleared",
+    "The device configuration was reset to the defaults, but the device's data pointers could not be cleared."};
 inline constexpr TText AudioValInvalidPart{"Cfgstr", "AudioValInvalidPart", "Partition is invalid for script entry %d.\r\n\r\nMust be 0-3"};
 inline constexpr TText AudioValInvalidMsg{"Cfgstr", "AudioValInvalidMsg", "Msg index (%d) is invalid for script entry %d.\r\n\r\nMust be 1-%d for Partition %d"};
 inline constexpr TText AudioVal404{"Cfgstr", "AudioVal404", "Audio file %s not found."};
@@ -195,6 +200,6 @@ inline constexpr const TText* All[] = {
     &AudioRestartFail, &InvalidGPSEndTime, &WiFiPasswordTooShort, &WiFiPasswordTooLong,
     &InvalidEthernetServerConfiguration, &DefaultError1, &DefaultConfirm1, &DefaultConfirm1_K8,
     &OpenDefaultError, &DefaultConfirmOverWrite, &DefaultConfirmNew, &FWOutdated_K8,
-    &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed, &HeldValue
+    &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed, &HeldValue, &PointersNotCleared
 };
 } // namespace Cfgstr

@@ -110,6 +110,11 @@ inline constexpr TText CommandLinkLost{"Mainstrings", "CommandLinkLost",
 inline constexpr TText CommandRefused{"Mainstrings", "CommandRefused", "%s failed: the logger refused the request (%s)."};
 inline constexpr TText CommandCancelled{"Mainstrings", "CommandCancelled", "%s was cancelled."};
 inline constexpr TText LoggerRefused{"Mainstrings", "LoggerRefused", "the logger refused the request (%s)"};
+// Why a command failed when its link dropped, or when the program closed
+// the connection (Disconnect, the window closed) while it waited.
+inline constexpr TText LinkLostReason{"Mainstrings", "LinkLostReason", "the connection to the device was lost"};
+inline constexpr TText ClosedByProgramReason{"Mainstrings", "ClosedByProgramReason",
+                                             "the connection was closed while the command waited"};
 inline constexpr TText FailedRequest{"Mainstrings", "FailedRequest", "The step that failed: %s."};
 inline constexpr TText ConnectRefused{
     "Mainstrings", "ConnectRefused",
@@ -180,5 +185,5 @@ inline constexpr const TText* All[] = {
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
-    &AutoExportNoteDamaged, &CommandRefused, &CommandCancelled, &LoggerRefused, &ConnectRefused, &ViewWaitsForLogger};
+    &AutoExportNoteDamaged, &CommandRefused, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

@@ -18,6 +18,7 @@
 #include "TQcChecklist.h"
 #include "Registry.h"
 #include "TCalibrationWriter.h"
+#include "TCommandOutcome.h"
 #include "TDeviceKeepAlive.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -64,6 +65,17 @@ const char* const kQcStateUnknown =
     "The quality-control state of this device could not be read from the manufacturing database. The calibration "
     "stays locked until it can be read: try Unlock Calibration when the database is back.\n\n";
 const int kCheckSwvWaitMs = 3000;
+// What Check SWV tells when one of its steps failed.
+const char* const kCheckSwvNotStopped =
+    "Check SWV failed: the logger's programs could not be stopped, so the software check was not asked for.";
+const char* const kCheckSwvNotAsked =
+    "Check SWV failed: the software check could not be asked for. The logger's programs were started again.";
+const char* const kCheckSwvNotAskedStopped =
+    "Check SWV failed: the software check could not be asked for, and the logger's programs stay stopped. Start "
+    "them with Start Programs once the logger answers.";
+const char* const kCheckSwvNotStarted =
+    "Check SWV failed: the logger's programs could not be started again after the software check. Start them "
+    "with Start Programs once the logger answers.";
 
 // The K8 tab's result labels: the group they sit in, the row caption and
 // the byte of the slope word in the K8 calibration table (the offset word
@@ -1083,9 +1095,36 @@ void TfrCalibration::CheckSwv()
 {
     if (!LoggerComms || !WindowClock)
         return;
-    // Each operation reports its own failure; the check goes on regardless.
-    (void)LoggerComms->StopProgram();
-    (void)LoggerComms->SendCheckSWV();
+    // Each step's result is checked: a step that failed ends the check and is
+    // told, naming it, so the check never reads as done when it was not. The
+    // programs once stopped are started again whatever the check did, unless
+    // the logger is gone.
+    const auto fail = [this](const char* text, TResultCode r) {
+        const TCommandEnd end = LoggerComms ? CommandEndWithNoted(r, *LoggerComms, QString())
+                                            : CommandEndOf(r, nullptr, QString());
+        if (WindowPrompter && end.Outcome != TCommandOutcome::Cancelled
+            && end.Outcome != TCommandOutcome::ClosedByProgram)
+            WindowPrompter->ShowMessageBox(WithOutcomeCause(QString::fromLatin1(text), end, r), TDialogType::Error,
+                                           TButton::Ok);
+    };
+    const TResultCode stopped = LoggerComms->StopProgram();
+    if (stopped != TResultCode::Done) {
+        fail(kCheckSwvNotStopped, stopped);
+        return;
+    }
+    const TResultCode asked = LoggerComms->SendCheckSWV();
+    if (asked != TResultCode::Done) {
+        const bool restarted =
+            LoggerComms && LoggerComms->Connected() && LoggerComms->StartProgram() == TResultCode::Done;
+        fail(restarted ? kCheckSwvNotAsked : kCheckSwvNotAskedStopped, asked);
+        return;
+    }
     (void)WaitFor(*WindowClock, kCheckSwvWaitMs, 50);
-    (void)LoggerComms->StartProgram();
+    if (!LoggerComms) {
+        fail(kCheckSwvNotStarted, TResultCode::NoReply);
+        return;
+    }
+    const TResultCode started = LoggerComms->StartProgram();
+    if (started != TResultCode::Done)
+        fail(kCheckSwvNotStarted, started);
 }

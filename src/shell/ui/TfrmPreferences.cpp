@@ -438,7 +438,12 @@ bool TfrmPreferences::MoveDataStorage()
                                  TDialogType::Information, TButton::Ok);
     if (outcome.Result == TDataMoveResult::Moved || outcome.Result == TDataMoveResult::Merged)
         return true;
-    FPrompter.ShowMessageBox(Tr(Preferencestrings::MoveDirectoryError), TDialogType::Error, TButton::Ok);
+    // A profile folder another save held is named: the move can be tried
+    // again once that save has ended.
+    FPrompter.ShowMessageBox(outcome.Error.isEmpty() ? Tr(Preferencestrings::MoveDirectoryError)
+                                                     : Tr(Preferencestrings::MoveDirectoryError)
+                                                           + QStringLiteral("\r\n\r\n") + outcome.Error + QLatin1Char('.'),
+                             TDialogType::Error, TButton::Ok);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "FormPosition.h"
 #include "Prompter.h"
 #include "Sdi12Scan.h"
+#include "TCommandOutcome.h"
 #include "TK8Console.h"
 #include "TLoggerCommunication.h"
 #include "ToolsTexts.h"
@@ -18,6 +19,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -156,8 +159,25 @@ void TfrmSDI12ScanResults::FormShow()
         pgbProgress->setValue(qMin(percent, 100));
         lblDevicesFound->setText(QString::number(quint16(devices)));
     };
+    // The last stop request the logger did not take, and what became of it.
+    std::optional<TResultCode> notStopped;
+    TCommandEnd stopEnd;
+    wait.Stopped = [&notStopped, &stopEnd, &comms](TResultCode r) {
+        if (r == TResultCode::Done) {
+            notStopped.reset();
+            return;
+        }
+        notStopped = r;
+        stopEnd = CommandEndOf(r, &comms, QString());
+    };
     const TSdi12ScanEnd end = WaitForSdi12Scan(comms, Clock ? *Clock : SystemClock(), wait);
     btnStop->setEnabled(false);
+    // A scan that ends without running to its end asks the logger to stop
+    // it: a request the logger did not take is told, with why.
+    const QString notStoppedText =
+        notStopped && end != TSdi12ScanEnd::Finished && stopEnd.Outcome != TCommandOutcome::ClosedByProgram
+            ? WithOutcomeCause(Tr(Toolsstr::ScanNotStopped), stopEnd, *notStopped)
+            : QString();
     if (end == TSdi12ScanEnd::CommsLost) {
         btnFinish->setEnabled(false);
         CommsLost = true;
@@ -166,11 +186,17 @@ void TfrmSDI12ScanResults::FormShow()
     }
     if (end == TSdi12ScanEnd::TimedOut) {
         btnFinish->setEnabled(false);
-        Prompts().ShowMessageBox(Tr(Toolsstr::ScanTimedOut), TDialogType::Warning, TButton::Ok);
+        Prompts().ShowMessageBox(notStoppedText.isEmpty()
+                                     ? Tr(Toolsstr::ScanTimedOut)
+                                     : Tr(Toolsstr::ScanTimedOut) + QStringLiteral("\r\n\r\n") + notStoppedText,
+                                 TDialogType::Warning, TButton::Ok);
         return;
     }
-    if (end == TSdi12ScanEnd::Cancelled || CancelRequested)
+    if (end == TSdi12ScanEnd::Cancelled || CancelRequested) {
+        if (!notStoppedText.isEmpty())
+            Prompts().ShowMessageBox(notStoppedText, TDialogType::Warning, TButton::Ok);
         return;
+    }
     if (ReadSdi12ScanResults(comms, *ConfigImage) != TResultCode::Done) {
         btnFinish->setEnabled(false);
         CommsLost = true;

@@ -1085,8 +1085,11 @@ protected:
             return matches(Mainstrings::CommandNoAnswer) || text.contains(Tr(Loggercommunicationstrings::NoResponse))
                    || text.contains(ResultText(TResultCode::NoReply));
         case TCommandOutcome::Cut:
-            return matches(Mainstrings::CommandLinkLost) || text.contains(Tr(Mainstrings::ConnectionLost))
-                   || text.contains(ResultText(TResultCode::NoReply));
+            // A link that dropped is told as lost, never as the logger's
+            // silence.
+            return (matches(Mainstrings::CommandLinkLost) || text.contains(Tr(Mainstrings::ConnectionLost))
+                    || text.contains(Tr(Mainstrings::LinkLostReason), Qt::CaseInsensitive))
+                   && !text.contains(ResultText(TResultCode::NoReply));
         default:
             return true;
         }

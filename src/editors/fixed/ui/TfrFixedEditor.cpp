@@ -9,6 +9,7 @@
 #include "ConfigTree.h"
 #include "ImageCodec.h"
 #include "Prompter.h"
+#include "TCommandOutcome.h"
 #include "TConfigFileStore.h"
 #include "TGuiPrompter.h"
 #include "HeldValues.h"
@@ -583,7 +584,15 @@ void TfrFixedEditor::ClearDataPointers()
     if (!LoggerComms)
         return;
     const quint16 zeros[kDataPointerCount] = {};
-    (void)LoggerComms->WriteRegisters(zeros, kDataPointerRegister, kDataPointerCount);
+    // The defaults are on the device by now: a clearing it did not take is
+    // told, so that the reset is not taken for complete.
+    const TResultCode r = LoggerComms->WriteRegisters(zeros, kDataPointerRegister, kDataPointerCount);
+    if (r == TResultCode::Done || r == TResultCode::Cancelled)
+        return;
+    const TCommandEnd end = CommandEndOf(r, LoggerComms.get(), QString());
+    if (end.Outcome != TCommandOutcome::ClosedByProgram)
+        Prompter().ShowMessageBox(WithOutcomeCause(Tr(Cfgstr::PointersNotCleared), end, r), TDialogType::Error,
+                                  TButton::Ok);
 }
 
 bool TfrFixedEditor::ValidateGeneral()

@@ -1,6 +1,7 @@
 // The Programs screen's commands against the simulated logger: what the
 // logger was asked, in order, and what the user was told.
 #include "DeviceRig.h"
+#include "TSimLogger.h"
 
 #include "CatalogueRules.h"
 #include "ProgramActions.h"
@@ -179,7 +180,7 @@ TEST(AutoUpgrade, AnEmptyFileIsRefusedUnsent)
 // activated what it was sent.
 TEST(AutoUpgrade, AFailureAtEachRequestIsToldOnce)
 {
-    enum class TWay { Refused, Silent, Cut };
+    using TWay = TSimFaults::TFrom;
     const auto run = [](TDeviceRig& rig) {
         return RunAutoUpgrade(rig.Comms, 12, Files(rig.Base.path() + QLatin1Char('/'), 1), rig.Prompter);
     };
@@ -202,14 +203,7 @@ TEST(AutoUpgrade, AFailureAtEachRequestIsToldOnce)
             rig.Sim.Device.ActivationOfflineMs = 0;
             TSimFaults& faults = rig.Sim.Logger.Faults;
             const int from = rig.Sim.Logger.Counters.Requests;
-            switch (way) {
-            case TWay::Refused:
-                faults.LoseCountFrom = from;
-                faults.NakRequest = n;
-                break;
-            case TWay::Silent: faults.AnswerLimit = from + n - 1; break;
-            case TWay::Cut: faults.DropAfter = from + n - 1; break;
-            }
+            faults.FailRequest(way, from, n);
             const TResultCode r = run(rig);
             QStringList errors;
             for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
@@ -505,7 +499,7 @@ TEST(ProgramCommands, ClearStartStopDelete)
 // afresh. A refusal keeps the link.
 TEST(ProgramCommands, AFailedRequestIsToldOnceAndNeverAsDone)
 {
-    enum class TWay { Refused, Silent, Cut };
+    using TWay = TSimFaults::TFrom;
     struct TCommand {
         const char* Name;
         int Tag;
@@ -547,14 +541,7 @@ TEST(ProgramCommands, AFailedRequestIsToldOnceAndNeverAsDone)
                     ASSERT_TRUE(rig.ConnectAs(type));
                     TSimFaults& faults = rig.Sim.Logger.Faults;
                     const int from = rig.Sim.Logger.Counters.Requests;
-                    switch (way) {
-                    case TWay::Refused:
-                        faults.LoseCountFrom = from;
-                        faults.NakRequest = n;
-                        break;
-                    case TWay::Silent: faults.AnswerLimit = from + n - 1; break;
-                    case TWay::Cut: faults.DropAfter = from + n - 1; break;
-                    }
+                    faults.FailRequest(way, from, n);
                     if (command.Answer >= 0)
                         rig.Prompter.QueueResult(command.Answer);
                     rig.Prompter.Clear();

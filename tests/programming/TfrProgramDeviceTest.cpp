@@ -3,6 +3,7 @@
 // status refresh against the simulated logger, the tick, the ribbon actions
 // and the automatic upgrade from its page.
 #include "DeviceRig.h"
+#include "TSimLogger.h"
 
 #include "DeviceImages.h"
 #include "Globals.h"
@@ -530,7 +531,7 @@ TEST(ProgramsScreen, RefusedActivationSendsNothingAndKeepsTheButtonOff)
 // device that does not respond.
 TEST(ProgramsScreen, AnFXActivationThatFailsIsToldOnceAsItFailed)
 {
-    enum class TWay { Refused, Silent, Cut };
+    using TWay = TSimFaults::TFrom;
     const auto prepare = [](TScreenRig& s) {
         s.Rig.Sim.Device.ActivationOfflineMs = 0;
         // One-bank block at 0x0FD0: pending firmware 2.20 (offset 4) above the active 2.10 (offset 24).
@@ -563,14 +564,7 @@ TEST(ProgramsScreen, AnFXActivationThatFailsIsToldOnceAsItFailed)
             ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
             TSimFaults& faults = s.Rig.Sim.Logger.Faults;
             const int from = s.Rig.Sim.Logger.Counters.Requests;
-            switch (way) {
-            case TWay::Refused:
-                faults.LoseCountFrom = from;
-                faults.NakRequest = n;
-                break;
-            case TWay::Silent: faults.AnswerLimit = from + n - 1; break;
-            case TWay::Cut: faults.DropAfter = from + n - 1; break;
-            }
+            faults.FailRequest(way, from, n);
             s.Rig.Prompter.Clear();
             s.Frame.btnActivatePendingSW->click();
             const QStringList boxes = s.Rig.Prompter.Messages();

@@ -43,6 +43,21 @@ struct TSimFaults {
     // of it that arrives on the same connection then is a second exchange
     // started under the first (Counters.Overlaps). 0: replies go out at once.
     int HoldMs = 0;
+
+    // The n-th request from now (counters at from) refused, or the logger
+    // silent or the link cut from it on.
+    enum class TFrom { Refused, Silent, Cut };
+    void FailRequest(TFrom way, int from, int n)
+    {
+        switch (way) {
+        case TFrom::Refused:
+            LoseCountFrom = from;
+            NakRequest = n;
+            break;
+        case TFrom::Silent: AnswerLimit = from + n - 1; break;
+        case TFrom::Cut: DropAfter = from + n - 1; break;
+        }
+    }
 };
 
 // Counters tests read.

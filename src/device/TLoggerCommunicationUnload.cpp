@@ -12,10 +12,14 @@
 #include "StagedUnloadPointers.h"
 #include "StatusText.h"
 #include "StoreTime.h"
+#include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
+#include "TProfileWriteLock.h"
 #include "TSampleStore.h"
 #include "texts/Loggercommunicationstrings.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <condition_variable>
@@ -223,7 +227,29 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     ShowStatus(Tr(LCS::ProcessingData));
 
     // The pointers the unload goes by: the command's own copy, else the
-    // profile's as they stand now.
+    // profile's as its file holds them now, read in a turn of the profile's
+    // writers: another window or a scheduled run may have unloaded since
+    // this connection read them, and what it brought is not fetched again.
+    if (!range) {
+        QString error;
+        {
+            const QString folder = QFileInfo(profile.ProfileFilePath()).path();
+            std::optional<TProfileWriteLock> turn;
+            if (QFileInfo(folder).isDir())
+                turn.emplace(folder);
+            if (turn && !turn->Held())
+                error = turn->Error();
+            else if (QFileInfo::exists(profile.ProfileFilePath()) && !profile.LoadUnloadPointers())
+                error = profile.LastError();
+        }
+        if (!error.isEmpty()) {
+            // Nothing was asked of the logger: it keeps what it holds.
+            ShowStatus(QString());
+            FPrompter.ShowError(error);
+            RefuseCommand(true);
+            return TResultCode::BadArgument;
+        }
+    }
     const int sod = range ? range->SOD : profile.SOD;
     const int eod = range ? range->EOD : profile.EOD;
     // A range of the command's own that crosses, or leaves the logger's
@@ -323,20 +349,8 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     TSampleStore::TBatch batch(store, csv.Wanted());
     TBatchFiller filler(batch);
     int received = 0;
-    // The earliest and the latest sample, wherever they stand: a logger
-    // whose clock was set back (or lost its time) keeps later samples
-    // under earlier times, and the period the automatic export writes must
-    // still hold every sample of the unload.
-    TLoggedRecord firstRecord;
-    TLoggedRecord lastRecord;
     const auto take = [&](const std::vector<TLoggedRecord>& block) {
-        for (const TLoggedRecord& record : block) {
-            if (received == 0 || record.Seconds < firstRecord.Seconds)
-                firstRecord = record;
-            if (received == 0 || record.Seconds > lastRecord.Seconds)
-                lastRecord = record;
-            ++received;
-        }
+        received += int(block.size());
         filler.Give(block);
     };
     quint32 reached = from;
@@ -374,12 +388,30 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
     // The batch is whole (and the store's again) from here on.
     filler.Finish();
+    // What is new to the store is owed to the export: noted in the profile
+    // file before the store holds it (in the same turn of the profile's
+    // writers), so that a save stopped anywhere after leaves it owed, and a
+    // later unload of the same records (this one repeated, or another
+    // window's or run's) owes nothing of it again.
+    const TSampleStore::TBeforeWrite noteAhead = [&](const std::map<int, std::vector<qint64>>& fresh,
+                                                     QString& error) {
+        if (!note || fresh.empty())
+            return true;
+        TIniFile ini(profile.ProfileFilePath());
+        ini.BeginUpdate();
+        note(fresh, ini);
+        if (ini.EndUpdate())
+            return true;
+        error = QStringLiteral("What the export owes cannot be noted in %1: %2")
+                    .arg(profile.ProfileFilePath(), ini.LastError());
+        return false;
+    };
     if (r != TResultCode::Done) {
         // Keep what arrived; the pointers stay.
         if (received > 0)
-            (void)store.Save(batch, TSampleStore::TCsvOptions{}, FPrompter);
+            (void)store.Save(batch, TSampleStore::TCsvOptions{}, FPrompter, {}, noteAhead);
         if (!images.empty())
-            (void)store.SaveImages(images);
+            (void)store.SaveImages(images, {}, noteAhead);
         return Fail(r);
     }
 
@@ -395,27 +427,29 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // The new pointers go to the disk while the samples do and take their
     // place only once the store holds the samples.
     TStagedUnloadPointers pointers(profile, int(reached), int(deviceEnd));
-    TSampleStore::TSaveResult saved = store.Save(batch, csv, FPrompter);
+    TSampleStore::TSaveResult saved = store.Save(batch, csv, FPrompter, {}, noteAhead);
     if (!saved.Ok())
         return storeFailed(saved);
 
     std::map<int, std::vector<qint64>> storedImages;
     if (!images.empty()) {
-        TSampleStore::TSaveResult savedImages = store.SaveImages(images);
+        TSampleStore::TSaveResult savedImages = store.SaveImages(images, {}, noteAhead);
         if (!savedImages.Ok())
             return storeFailed(savedImages);
         storedImages = std::move(savedImages.Stored);
     }
 
+    // What this unload brought: the samples and pictures new to the store
+    // (those it fetched that the store held already, stored by another
+    // window or run meanwhile, are theirs).
     std::map<int, std::vector<qint64>> brought = std::move(saved.Stored);
     for (auto& [id, times] : storedImages)
         brought.insert_or_assign(id, std::move(times));
-    // What the samples owe the export goes to the disk with the pointers:
-    // when the two cannot be written the pointers stay, and the next unload
-    // brings the same samples again.
+    // What the samples owe the export is noted already; the pointers move
+    // once the store holds them. When they cannot be written the next
+    // unload brings the same records again, and owes nothing of them twice.
     QString pointerError;
-    if (!pointers.Commit(pointerError, note ? [&](TIniFile& ini) { note(brought, ini); }
-                                            : std::function<void(TIniFile&)>()) && note) {
+    if (!pointers.Commit(pointerError) && note) {
         FPrompter.ShowError(pointerError);
         RefuseCommand(true);
         return Fail(TResultCode::BadArgument);
@@ -423,23 +457,29 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     profile.SOD = int(reached);
     profile.EOD = int(deviceEnd);
 
+    const int camera = TSampleStore::CameraDataId(profile.Type);
+    count = 0;
+    for (const auto& [id, times] : brought) {
+        if (times.empty())
+            continue;
+        const bool picture = id == camera && camera != -1 && !storedImages.empty();
+        if (!picture)
+            count += int(times.size());
+        // The earliest and the latest, wherever they stand: a logger whose
+        // clock was set back keeps later samples under earlier times, and
+        // the period must still hold every one. The pictures brought lie in
+        // the period as well, also one taken
+        // after the last sample or brought without any: the automatic
+        // export writes each of them once (no later period holds it).
+        const QDateTime a = StoreTime::ToDateTime(times.front());
+        const QDateTime b = StoreTime::ToDateTime(times.back());
+        if (!first.isValid() || a < first)
+            first = a;
+        if (!last.isValid() || b > last)
+            last = b;
+    }
     if (stored)
         *stored = std::move(brought);
-    count = received;
-    if (received > 0) {
-        first = firstRecord.Time();
-        last = lastRecord.Time();
-    }
-    // The pictures brought with the samples lie in the period as well, also
-    // one taken after the last sample or brought without any: the automatic
-    // export writes each of them once (no later period holds it).
-    for (const TCameraImage& image : images) {
-        const QDateTime t = StoreTime::ToDateTime(image.Time);
-        if (!first.isValid() || t < first)
-            first = t;
-        if (!last.isValid() || t > last)
-            last = t;
-    }
     ShowStatus(QString());
     return TResultCode::Done;
 }

@@ -1,8 +1,10 @@
 #include "TProfileWriteLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,6 +22,38 @@
 namespace {
 
 std::atomic<qint64> WaitMs{TProfileWriteLock::kDefaultWait.count()};
+
+using TSteady = std::chrono::steady_clock;
+
+// The outermost wait bound alive: its end, and how many are alive.
+std::mutex BoundMutex;
+int BoundDepth = 0;
+TSteady::time_point BoundEnd;
+
+std::mutex& WatcherMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+TProfileWriteLock::TWaitWatcher& Watcher()
+{
+    static TProfileWriteLock::TWaitWatcher watcher;
+    return watcher;
+}
+
+bool OnWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// What the holder writes into the lock file: its process id and program.
+QByteArray HolderRecord()
+{
+    const QString name = QString::fromLocal8Bit(program_invocation_short_name);
+    return QByteArray::number(qint64(::getpid())) + ' ' + name.toUtf8().left(64) + '\n';
+}
 
 // One entry per folder locked in this process: the threads take turns on
 // the mutex, and the thread holding it holds the file lock depth times.
@@ -56,6 +91,41 @@ QString TProfileWriteLock::LockFilePath(const QString& folder)
     return QDir(folder).filePath(QString::fromLatin1(kFileName));
 }
 
+QString TProfileWriteLock::Holder(const QString& folder)
+{
+    QFile file(LockFilePath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> parts = file.read(200).trimmed().split(' ');
+    bool ok = false;
+    const qint64 pid = parts.value(0).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return {};
+    const QString program = QString::fromUtf8(parts.value(1));
+    return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                             : QStringLiteral("process %1 (%2)").arg(QString::number(pid), program);
+}
+
+TProfileWriteLock::TWaitWatcher TProfileWriteLock::SetWaitWatcher(TWaitWatcher watcher)
+{
+    const std::lock_guard<std::mutex> guard(WatcherMutex());
+    std::swap(Watcher(), watcher);
+    return watcher;
+}
+
+TProfileWriteLock::TWaitBound::TWaitBound()
+{
+    const std::lock_guard<std::mutex> guard(BoundMutex);
+    if (BoundDepth++ == 0)
+        BoundEnd = TSteady::now() + TProfileWriteLock::Wait();
+}
+
+TProfileWriteLock::TWaitBound::~TWaitBound()
+{
+    const std::lock_guard<std::mutex> guard(BoundMutex);
+    --BoundDepth;
+}
+
 std::chrono::milliseconds TProfileWriteLock::Wait()
 {
     return std::chrono::milliseconds(WaitMs.load());
@@ -70,15 +140,31 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder)
     : FKey(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
 {
     const std::chrono::milliseconds wait = Wait();
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto start = TSteady::now();
+    auto deadline = start + wait;
+    {
+        // The work this wait belongs to may have spent its bound already.
+        const std::lock_guard<std::mutex> guard(BoundMutex);
+        if (BoundDepth > 0 && BoundEnd < deadline)
+            deadline = BoundEnd;
+    }
+    const bool spent = deadline <= start;
     const QString shown = QDir::toNativeSeparators(FKey);
-    const QString busy =
-        QStringLiteral("Another save into %1 did not end within %2 seconds: nothing was written there, and what "
-                       "the folder holds is as it was")
-            .arg(shown, Seconds(wait));
+    const auto busy = [&] {
+        const QString holder = Holder(FKey);
+        const QString by = holder.isEmpty() ? QString() : QStringLiteral(" (by %1)").arg(holder);
+        if (spent)
+            return QStringLiteral("Another save into %1%2 is still going on, and this work has waited its %3 seconds "
+                                  "for the folder already: nothing was written there, and what the folder holds is as "
+                                  "it was")
+                .arg(shown, by, Seconds(wait));
+        return QStringLiteral("Another save into %1%2 did not end within %3 seconds: nothing was written there, and "
+                              "what the folder holds is as it was")
+            .arg(shown, by, Seconds(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start)));
+    };
     TFolderEntry& entry = Entry(FKey);
     if (!entry.Turn.try_lock_until(deadline)) {
-        FError = busy;
+        FError = busy();
         return;
     }
     if (entry.Depth > 0) {
@@ -95,24 +181,56 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder)
                      .arg(shown, QString::fromLocal8Bit(std::strerror(error)));
         return;
     }
+    // Told on the windows' thread only: there the wait is shown, and may be
+    // stopped; the watcher is asked while the wait goes on.
+    TWaitWatcher watcher;
+    if (OnWindowThread()) {
+        const std::lock_guard<std::mutex> guard(WatcherMutex());
+        watcher = Watcher();
+    }
+    bool told = false;
     for (;;) {
         if (::flock(handle, LOCK_EX | LOCK_NB) == 0)
             break;
         const int error = errno;
         if (error == EINTR)
             continue;
-        if ((error != EWOULDBLOCK && error != EAGAIN) || std::chrono::steady_clock::now() >= deadline) {
+        const auto now = TSteady::now();
+        bool stopped = false;
+        if ((error == EWOULDBLOCK || error == EAGAIN) && now < deadline && watcher) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+            stopped = !watcher({shown, Holder(FKey), left, !told, false});
+            told = true;
+        }
+        if ((error != EWOULDBLOCK && error != EAGAIN) || now >= deadline || stopped) {
+            if (told)
+                (void)watcher({shown, Holder(FKey), std::chrono::milliseconds(0), false, true});
             ::close(handle);
             entry.Turn.unlock();
-            FError = error == EWOULDBLOCK || error == EAGAIN
-                         ? busy
-                         : QStringLiteral("The lock file of %1 cannot be locked (%2), so nothing was written to the "
-                                          "folder")
-                               .arg(shown, QString::fromLocal8Bit(std::strerror(error)));
+            if (stopped)
+                FError = QStringLiteral("The wait for another save into %1%2 was stopped: nothing was written there, "
+                                        "and what the folder holds is as it was")
+                             .arg(shown, [&] {
+                                 const QString holder = Holder(FKey);
+                                 return holder.isEmpty() ? QString() : QStringLiteral(" (by %1)").arg(holder);
+                             }());
+            else
+                FError = error == EWOULDBLOCK || error == EAGAIN
+                             ? busy()
+                             : QStringLiteral("The lock file of %1 cannot be locked (%2), so nothing was written to "
+                                              "the folder")
+                                   .arg(shown, QString::fromLocal8Bit(std::strerror(error)));
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (told)
+        (void)watcher({shown, QString(), std::chrono::milliseconds(0), false, true});
+    // The holder is named in the file for those who wait (best effort: the
+    // lock is what counts).
+    const QByteArray record = HolderRecord();
+    if (::ftruncate(handle, 0) == 0)
+        (void)!::pwrite(handle, record.constData(), size_t(record.size()), 0);
     entry.Handle = handle;
     entry.Depth = 1;
     FHeld = true;

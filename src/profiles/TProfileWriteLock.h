@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 // Keeps the writers of one profile folder apart, across processes and
 // threads: a window and an unattended run on the same profile may each
@@ -42,6 +43,41 @@ public:
     [[nodiscard]] static std::chrono::milliseconds Wait();
     static void SetWait(std::chrono::milliseconds wait);
     static constexpr std::chrono::milliseconds kDefaultWait{120'000};
+
+    // The process that holds the lock of folder as its lock file names it
+    // ("process 4711 (vantelo3)"); empty when nobody holds it or it names
+    // nobody. Every holder writes its process id and program there.
+    [[nodiscard]] static QString Holder(const QString& folder);
+
+    // A wait for another process's save, as it goes: told when it begins
+    // (First), then every few milliseconds while it lasts, and once when it
+    // is over (Ended: taken, given up or stopped), on the thread of the
+    // program's windows only (a worker thread waits untold).
+    struct TWaitNotice {
+        QString Folder;                 // the profile folder, as shown
+        QString Holder;                 // as Holder() tells it; may be empty
+        std::chrono::milliseconds Left; // at most this long still
+        bool First = false;
+        bool Ended = false;
+    };
+    // Returns false to stop waiting (the user's Abort; not asked once Ended): the lock is then
+    // not taken and Error() says so. Whoever shows the program sets it;
+    // the one it replaces is returned, to be set again when it is done.
+    using TWaitWatcher = std::function<bool(const TWaitNotice& notice)>;
+    static TWaitWatcher SetWaitWatcher(TWaitWatcher watcher);
+
+    // One bound for all the waits of a piece of work (an unattended run, a
+    // command): while one lives, no wait of this process goes past the
+    // moment the first one alive was made plus Wait(); once that is past, a
+    // lock that is busy is refused at once. Bounds nest: the outermost one
+    // counts.
+    class TWaitBound {
+    public:
+        TWaitBound();
+        ~TWaitBound();
+        TWaitBound(const TWaitBound&) = delete;
+        TWaitBound& operator=(const TWaitBound&) = delete;
+    };
 
 private:
     QString FKey;

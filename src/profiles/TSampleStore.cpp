@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -39,6 +40,29 @@ bool IsCameraRow(int loggerType, int id)
 {
     return (id == 127 && (loggerType == TLoggerType::K9X || loggerType == TLoggerType::K9FX))
         || (id == 63 && loggerType == TLoggerType::K6);
+}
+
+// Of times (ascending, no repeats), those no record of stored has.
+template <typename TRecord>
+std::vector<qint64> NewInstants(const std::vector<qint64>& times, const std::vector<TRecord>& stored)
+{
+    std::vector<qint64> have;
+    have.reserve(stored.size());
+    for (const TRecord& r : stored)
+        have.push_back(r.Time);
+    std::sort(have.begin(), have.end());
+    std::vector<qint64> fresh;
+    std::set_difference(times.begin(), times.end(), have.begin(), have.end(), std::back_inserter(fresh));
+    return fresh;
+}
+
+// Adds more (ascending) to into, keeping it ascending without repeats.
+void AppendSorted(std::vector<qint64>& into, const std::vector<qint64>& more)
+{
+    std::vector<qint64> merged;
+    merged.reserve(into.size() + more.size());
+    std::set_union(into.begin(), into.end(), more.begin(), more.end(), std::back_inserter(merged));
+    into = std::move(merged);
 }
 
 // Up to this many months a range read looks for each month's file; a longer
@@ -250,16 +274,17 @@ void TSampleStore::TBatch::Add(const TSample& s)
 }
 
 TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& samples, const TCsvOptions& csv,
-                                                    TPrompter& prompter, const TStoreFile::TCancelled& cancelled) const
+                                                    TPrompter& prompter, const TStoreFile::TCancelled& cancelled,
+                                                    const TBeforeWrite& beforeWrite) const
 {
     TBatch batch(*this, csv.Wanted());
     for (const TSample& s : samples)
         batch.Add(s);
-    return Save(batch, csv, prompter, cancelled);
+    return Save(batch, csv, prompter, cancelled, beforeWrite);
 }
 
 TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& csv, TPrompter& prompter,
-                                             const TStoreFile::TCancelled& cancelled) const
+                                             const TStoreFile::TCancelled& cancelled, const TBeforeWrite& beforeWrite) const
 {
     TSaveResult result;
     if (FDataFolder.isEmpty()) {
@@ -289,6 +314,8 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
     using TFileWork = TBatch::TFileWork;
     std::vector<TStoreFile::TSampleFile> contents;
     std::vector<std::pair<TBatch::TFileKey, TFileWork*>> batched;
+    // Of each file's instants, those the store did not hold yet.
+    std::vector<std::vector<qint64>> fresh;
     for (auto& [key, work] : batch.FFiles) {
         const QString path = MonthFilePath(key.second, key.first);
         // One factor for the whole file.
@@ -305,9 +332,21 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
             result.Errors << stored.Status.Message;
             continue;
         }
+        fresh.push_back(NewInstants(work.Times, stored.Records));
         const uint32_t flags = stored.Flags | (work.Unscaled ? TStoreFile::kFlagUnscaled : 0u);
         contents.push_back({path, TStoreFile::Merge(std::move(stored.Records), std::move(work.Records)), flags});
         batched.emplace_back(key, &work);
+    }
+    if (beforeWrite) {
+        std::map<int, std::vector<qint64>> all;
+        for (size_t i = 0; i < batched.size(); ++i)
+            AppendSorted(all[batched[i].first.first], fresh[i]);
+        std::erase_if(all, [](const auto& id) { return id.second.empty(); });
+        QString error;
+        if (!beforeWrite(all, error)) {
+            result.Errors << error;
+            return result;
+        }
     }
     const std::vector<TStoreStatus> written = TStoreFile::WriteSampleBatch(contents, cancelled);
     for (size_t i = 0; i < batched.size(); ++i) {
@@ -319,8 +358,8 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
         }
         const auto& [key, work] = batched[i];
         work->Stored = true;
-        std::vector<qint64>& times = result.Stored[key.first];
-        times.insert(times.end(), work->Times.begin(), work->Times.end());
+        if (!fresh[i].empty())
+            AppendSorted(result.Stored[key.first], fresh[i]);
         ++result.FilesWritten;
         result.SamplesStored += int(work->Count);
         if (work->Unscaled && !result.UnscaledIds.contains(key.first))
@@ -382,7 +421,8 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
 }
 
 TSampleStore::TSaveResult TSampleStore::SaveImages(const std::vector<TCameraImage>& images,
-                                                   const TStoreFile::TCancelled& cancelled) const
+                                                   const TStoreFile::TCancelled& cancelled,
+                                                   const TBeforeWrite& beforeWrite) const
 {
     TSaveResult result;
     if (images.empty())
@@ -407,31 +447,57 @@ TSampleStore::TSaveResult TSampleStore::SaveImages(const std::vector<TCameraImag
         }
         months[month].push_back({image.Time, image.Jpeg});
     }
+    struct TMonthWork {
+        QString Path;
+        std::vector<TImageRecord> Merged;
+        uint32_t Flags = 0;
+        size_t Count = 0;
+        std::vector<qint64> Fresh;
+    };
+    std::vector<TMonthWork> works;
+    std::vector<qint64> allFresh;
     for (auto& [month, records] : months) {
-        const QString path = MonthFilePath(month, id);
-        const size_t count = records.size();
+        TMonthWork work;
+        work.Path = MonthFilePath(month, id);
+        work.Count = records.size();
         TStoreFile::SortUnique(records);
         std::vector<qint64> times;
         times.reserve(records.size());
         for (const TImageRecord& r : records)
             times.push_back(r.Time);
-        TStoreFile::TImages stored = TStoreFile::ReadImages(path);
+        TStoreFile::TImages stored = TStoreFile::ReadImages(work.Path);
         if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
             result.Errors << stored.Status.Message;
             continue;
         }
-        const TStoreStatus written = TStoreFile::WriteImages(
-            path, TStoreFile::Merge(std::move(stored.Records), std::move(records)), stored.Flags, cancelled);
+        work.Fresh = NewInstants(times, stored.Records);
+        AppendSorted(allFresh, work.Fresh);
+        work.Flags = stored.Flags;
+        work.Merged = TStoreFile::Merge(std::move(stored.Records), std::move(records));
+        works.push_back(std::move(work));
+    }
+    if (beforeWrite) {
+        std::map<int, std::vector<qint64>> all;
+        if (!allFresh.empty())
+            all[id] = allFresh;
+        QString error;
+        if (!beforeWrite(all, error)) {
+            result.Errors << error;
+            return result;
+        }
+    }
+    for (const TMonthWork& work : works) {
+        const TStoreStatus written = TStoreFile::WriteImages(work.Path, work.Merged, work.Flags, cancelled);
         if (!written.Ok()) {
             result.Errors << written.Message;
             if (written.Code == TStoreError::Cancelled)
                 break;
             continue;
         }
-        std::vector<qint64>& storedTimes = result.Stored[id];
-        storedTimes.insert(storedTimes.end(), times.begin(), times.end());
+        if (!work.Fresh.empty())
+            AppendSorted(result.Stored[id], work.Fresh);
         ++result.FilesWritten;
-        result.SamplesStored += int(count);
+        result.SamplesStored += int(work.Count);
     }
     return result;
 }

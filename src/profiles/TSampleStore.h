@@ -80,9 +80,11 @@ public:
         int SamplesStored = 0;
         QList<int> UnscaledIds; // ids stored raw because their divisor was 0
         QStringList Errors;     // files left as they were, CSV copy not written
-        // The instants this save wrote, by data id (the camera id for
-        // pictures), ascending: what the unload brought into files that were
-        // written, whether or not the store held them before.
+        // The instants this save brought into the store, by data id (the
+        // camera id for pictures), ascending: those of files that were
+        // written which the store did not hold before. A time the store held
+        // already (another unload of the same records stored it) is no new
+        // sample: its value is replaced, and it is not counted here.
         std::map<int, std::vector<qint64>> Stored;
         [[nodiscard]] bool Ok() const { return DataFolderMade && Errors.isEmpty(); }
     };
@@ -127,6 +129,13 @@ public:
         std::vector<TSample> FOrder; // every row given, when kept
     };
 
+    // Called under the profile folder's write lock once the files are read
+    // and merged and before any is replaced, with the instants new to the
+    // store (as Stored will hold them, if every file is written): what must
+    // be noted before they are there, so that a save stopped anywhere after
+    // leaves them noted. False, with the reason in error: nothing is written.
+    using TBeforeWrite = std::function<bool(const std::map<int, std::vector<qint64>>& fresh, QString& error)>;
+
     // Merges an unload's samples into the monthly files, scaled by the
     // model's factors, camera rows left out; appends the CSV copy. A file
     // that cannot be read is not replaced, and a file that cannot be written
@@ -134,13 +143,14 @@ public:
     // files are still written. When the Data folder cannot be made the
     // prompter shows the error and nothing is written.
     TSaveResult SaveSamples(const std::vector<TSample>& samples, const TCsvOptions& csv, TPrompter& prompter,
-                            const TStoreFile::TCancelled& cancelled = {}) const;
+                            const TStoreFile::TCancelled& cancelled = {}, const TBeforeWrite& before = {}) const;
     // The same for rows gathered in a batch (made for this store); the CSV
     // copy needs a batch that kept the order. The batch's rows are used up.
     TSaveResult Save(TBatch& batch, const TCsvOptions& csv, TPrompter& prompter,
-                     const TStoreFile::TCancelled& cancelled = {}) const;
+                     const TStoreFile::TCancelled& cancelled = {}, const TBeforeWrite& before = {}) const;
     // Merges camera images into the monthly image files of the model's camera id.
-    TSaveResult SaveImages(const std::vector<TCameraImage>& images, const TStoreFile::TCancelled& cancelled = {}) const;
+    TSaveResult SaveImages(const std::vector<TCameraImage>& images, const TStoreFile::TCancelled& cancelled = {},
+                           const TBeforeWrite& before = {}) const;
 
     // Reading, for the views, the export and the tests.
     [[nodiscard]] TStoreFile::TSamples ReadSamples(int dataId, int monthKey) const;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Clock.h"
+#include "ProfileOpenMark.h"
 #include "ContentTable.h"
 #include "FormatText.h"
 #include "ForwardingPrompter.h"
@@ -344,6 +345,7 @@ void TProfileSession::OfflineProfileMade()
 
 void TProfileSession::ProfileClosed()
 {
+    FOpenMark.reset();
     ProfileOpen = false;
     ConfigLoaded = false;
 }

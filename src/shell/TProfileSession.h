@@ -24,6 +24,7 @@ class TClock;
 class TForwardingPrompter;
 class TConfigStoreDevice;
 class TLoggerProfile;
+class TProfileOpenMark;
 
 // The states of the connection and profile session.
 enum class TSessionState {
@@ -211,6 +212,10 @@ public:
     // stored (device: the connected device's reads, nullptr for none).
     // False, told, when its file cannot be read.
     bool OpenProfile(const QString& name, const QString& serialNo, TConfigStoreDevice* device = nullptr);
+    // The open profile marked open in this window; another window or an
+    // unattended run that has it open as well is told (the two may both
+    // unload it: each stores and exports only what it brought).
+    void MarkProfileOpen();
     // Opens the profile a recent entry leads to (no profile open before) and
     // puts it first in the list. False, told, when it cannot be loaded: no
     // profile is open then, and only an entry the readable profile list no
@@ -527,6 +532,7 @@ private:
     // result tells, or the device's note of the request that failed.
     [[nodiscard]] TCommandEnd CommandEndFrom(TResultCode r, const QString& step) const;
     std::unique_ptr<TForwardingPrompter> FPrompter;
+    std::unique_ptr<TProfileOpenMark> FOpenMark;
     // The gate the running command holds, and whether it shows the Abort bar.
     std::unique_ptr<TLoggerCommunication::TCommand> FCommandGate;
     bool FCommandAbortable = false;

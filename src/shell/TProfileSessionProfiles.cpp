@@ -23,6 +23,8 @@
 #include "TConfigFileStore.h"
 #include "TConfigStoreDevice.h"
 #include "ProfileNames.h"
+#include "ProfileOpenMark.h"
+#include "FolderPath.h"
 #include "TProfileCatalogue.h"
 #include "TempProfileName.h"
 #include "TLoggerCommunication.h"
@@ -335,7 +337,21 @@ bool TProfileSession::OpenProfile(const QString& name, const QString& serialNo, 
     }
     AfterProfileOpened(Prompter(), DeviceClock(), device);
     ProfileOpened(ConfigLoaded);
+    MarkProfileOpen();
     return true;
+}
+
+void TProfileSession::MarkProfileOpen()
+{
+    FOpenMark.reset();
+    if (!Profile)
+        return;
+    const TGlobalSettings& g = Globals();
+    const QString base = BaseFolder();
+    const QString folder = g.TempFolder.isEmpty() ? SubFolder(base, QLatin1String(kTempSubFolder)) : g.TempFolder;
+    FOpenMark = std::make_unique<TProfileOpenMark>(folder, QStringList{Profile->Name, Profile->SerialNo});
+    if (const QString notice = FOpenMark->Notice(Profile->Name); !notice.isEmpty())
+        Tell(notice, TDialogType::Information);
 }
 
 bool TProfileSession::OpenRecentProfile(const QString& entry, TConfigStoreDevice* device)
@@ -354,6 +370,7 @@ bool TProfileSession::OpenRecentProfile(const QString& entry, TConfigStoreDevice
     NoteRecentProfile(!IsWorkingProfileName(Profile->Name));
     AfterProfileOpened(Prompter(), DeviceClock(), device);
     ProfileOpened(ConfigLoaded);
+    MarkProfileOpen();
     return true;
 }
 

@@ -24,6 +24,18 @@ TUnattendedRun::TUnattendedRun(TProfileSession& session, const QString& profileN
     FSession.SetPrompter([this]() -> TPrompter& { return FLog.Prompter(); });
     FSession.CommandLineParameter = profileName;
     Globals().CommandLineMode = true;
+    // A run that cannot have the profile folder (another process saves into
+    // it) waits once, within one bound, and its log says on whom.
+    FWaitBound = std::make_unique<TProfileWriteLock::TWaitBound>();
+    FOuterWatcher = TProfileWriteLock::SetWaitWatcher([this](const TProfileWriteLock::TWaitNotice& notice) {
+        if (notice.First)
+            FLog.Write(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
+                                         "seconds for it.")
+                              .arg(notice.Folder,
+                                   notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+                                   QString::number((notice.Left.count() + 999) / 1000)));
+        return FExitCode < 0;
+    });
 }
 
 TUnattendedRun::~TUnattendedRun()
@@ -31,6 +43,7 @@ TUnattendedRun::~TUnattendedRun()
     // The session outlives the run: its questions no longer go to this
     // run's log (a window showing the run points them at itself again).
     FSession.SetPrompter({});
+    (void)TProfileWriteLock::SetWaitWatcher(std::move(FOuterWatcher));
     if (Show.Gone)
         Show.Gone();
 }
@@ -162,5 +175,6 @@ int TUnattendedRun::End(int code)
     if (FSession.Comms && FSession.Comms->Connected())
         FSession.Comms->Disconnect();
     FLock.reset();
+    FWaitBound.reset();
     return FExitCode;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "TProfileSession.h"
+#include "TProfileWriteLock.h"
 #include "TShellState.h"
 #include "TUnattendedLog.h"
 
@@ -76,6 +77,10 @@ private:
     TProfileSession& FSession;
     TUnattendedLog FLog;
     std::unique_ptr<TProfileLock> FLock;
+    // All the run's waits for another process's save into the profile
+    // folder share one bound, and each is logged as it begins.
+    std::unique_ptr<TProfileWriteLock::TWaitBound> FWaitBound;
+    TProfileWriteLock::TWaitWatcher FOuterWatcher;
     bool FProfileFound = false;
     int FExitCode = -1;
 };

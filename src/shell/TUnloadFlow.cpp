@@ -91,6 +91,10 @@ TUnloadFlow::TUnloadFlow(TLoggerProfile& profile, TSettings settings)
 
 void TUnloadFlow::Message(const QString& text, TDialogType kind) const
 {
+    if (FTold) {
+        FTold->emplace_back(text, kind);
+        return;
+    }
     if (OnMessage)
         OnMessage(text, kind);
 }
@@ -206,6 +210,34 @@ void TUnloadFlow::TakeEarlierPeriods(TExportDue& due) const
 }
 
 TUnloadFlow::TExported TUnloadFlow::Export()
+{
+    TExported out;
+    std::vector<std::pair<QString, TDialogType>> told;
+    {
+        // Two exports of one profile at once (a window's and a scheduled
+        // run's) would each write what is owed: the note is read, written
+        // out and settled in one turn of the profile's writers. What it
+        // tells waits for the turn's end (a box the user reads holds no
+        // other writer back).
+        std::optional<TProfileWriteLock> turn;
+        if (const QString file = FProfile.ProfileFilePath(); !file.isEmpty() && QFileInfo(QFileInfo(file).path()).isDir())
+            turn.emplace(QFileInfo(file).path());
+        if (turn && !turn->Held()) {
+            Message(turn->Error(), TDialogType::Error);
+            out.Ok = false;
+            out.Owed = ReadExportDue(FProfile);
+            return out;
+        }
+        FTold = &told;
+        out = ExportInTurn();
+        FTold = nullptr;
+    }
+    for (const auto& [text, kind] : told)
+        Message(text, kind);
+    return out;
+}
+
+TUnloadFlow::TExported TUnloadFlow::ExportInTurn()
 {
     TExported out;
     TExportDue due = ReadExportDue(FProfile);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "AutoExportDue.h"
@@ -99,6 +100,8 @@ public:
     static void NoteOwed(const TStoredInstants& stored, TIniFile& profileFile);
 
 private:
+    // The export, in the turn of the profile's writers that Export takes.
+    TExported ExportInTurn();
     void Message(const QString& text, TDialogType kind) const;
     [[nodiscard]] TExportTimeBase TimeBase() const;
     // Files an earlier run wrote and noted but was stopped before it put
@@ -126,4 +129,6 @@ private:
 
     TLoggerProfile& FProfile;
     TSettings FSettings;
+    // While set, messages wait here to be told.
+    std::vector<std::pair<QString, TDialogType>>* FTold = nullptr;
 };

@@ -193,6 +193,84 @@ TEST(ProfileWriteLock, ALockHeldPastTheBoundFailsTheSaveAndOneOfAKilledProcessIs
     }
 }
 
+// Another process holds the lock: a wait is told as it begins, as it goes
+// and when it is over, naming the holder; the watcher stops it when asked;
+// and within one bound the second wait of a piece of work is not a second
+// full wait but refused at once, without a word to the watcher.
+TEST(ProfileWriteLock, AWaitIsToldNamesTheHolderAndOneBoundCoversEveryWait)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("1234");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const TProfileWriteLock lock(folder);
+        if (!lock.Held() || write(held[1], "x", 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1) << "the other process did not get the lock";
+    const QString holder = QStringLiteral("process %1").arg(child);
+    EXPECT_TRUE(TProfileWriteLock::Holder(folder).startsWith(holder)) << TProfileWriteLock::Holder(folder).toStdString();
+
+    struct TTold {
+        int First = 0;
+        int During = 0;
+        int Ended = 0;
+        QString Holder;
+    } told;
+    bool stop = false;
+    const TProfileWriteLock::TWaitWatcher outer = TProfileWriteLock::SetWaitWatcher(
+        [&](const TProfileWriteLock::TWaitNotice& notice) {
+            (notice.Ended ? told.Ended : notice.First ? told.First : told.During) += 1;
+            if (!notice.Ended)
+                told.Holder = notice.Holder;
+            return !stop;
+        });
+    {
+        const TWaitScope wait(milliseconds(300));
+        const TProfileWriteLock::TWaitBound bound;
+        const TProfileWriteLock first(folder);
+        EXPECT_FALSE(first.Held());
+        EXPECT_TRUE(first.Error().contains(holder)) << first.Error().toStdString();
+        EXPECT_EQ(told.First, 1);
+        EXPECT_GT(told.During, 0);
+        EXPECT_EQ(told.Ended, 1);
+        EXPECT_TRUE(told.Holder.startsWith(holder)) << told.Holder.toStdString();
+        // The bound is spent: refused at once, nothing told.
+        told = {};
+        const TProfileWriteLock second(folder);
+        EXPECT_FALSE(second.Held());
+        EXPECT_TRUE(second.Error().contains(holder)) << second.Error().toStdString();
+        EXPECT_EQ(told.First + told.During + told.Ended, 0);
+    }
+    {
+        // Without a bound each wait has its own; the user stops this one.
+        const TWaitScope wait(milliseconds(60'000));
+        told = {};
+        stop = true;
+        const TProfileWriteLock stopped(folder);
+        EXPECT_FALSE(stopped.Held());
+        EXPECT_TRUE(stopped.Error().contains(QStringLiteral("was stopped"))) << stopped.Error().toStdString();
+        EXPECT_EQ(told.First, 1);
+        EXPECT_EQ(told.Ended, 1);
+    }
+    (void)TProfileWriteLock::SetWaitWatcher(outer);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(held[0]);
+    close(held[1]);
+    const TProfileWriteLock taken(folder);
+    EXPECT_TRUE(taken.Held());
+    EXPECT_TRUE(TProfileWriteLock::Holder(folder).startsWith(QStringLiteral("process %1").arg(getpid())));
+}
+
 // Within one process a writer that holds the lock may take it again (an
 // unload committing its pointers while it still holds the store's turn),
 // and a save on another thread waits for it.

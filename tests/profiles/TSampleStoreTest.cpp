@@ -18,6 +18,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <map>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -442,6 +443,45 @@ TEST_F(TSampleStoreTest, ImagesMergeByTimePerMonth)
     EXPECT_EQ(store.ReadImages(202401).Records, std::vector<TImageRecord>({{a, "jpeg-a"}}));
     EXPECT_EQ(store.ReadImages(202402).Records, std::vector<TImageRecord>({{b, "jpeg-b2"}, {c, "jpeg-c"}}));
     EXPECT_TRUE(store.SaveImages({}).Ok());
+}
+
+// A save reports as stored only the instants the store did not hold: the
+// same records unloaded again (by another window or run, or a repeat after
+// a failure) bring nothing, so nothing of them is owed to the export twice.
+// What is new is handed over, under the folder's lock, before any file is
+// replaced; a refusal there writes nothing.
+TEST_F(TSampleStoreTest, ASaveReportsOnlyWhatIsNewToTheStoreAndHandsItOverFirst)
+{
+    using TInstants = std::map<int, std::vector<qint64>>;
+    const qint64 t1 = At(2024, 1, 31, 23), t2 = At(2024, 2, 1), t3 = At(2024, 2, 1, 0, 15), t4 = At(2024, 3, 5);
+    TSampleStore store(FProfile);
+    EXPECT_EQ(Save({{1, t2, 2}, {1, t1, 1}}).Stored, (TInstants{{1, {t1, t2}}}));
+
+    TInstants handed;
+    const auto take = [&](const TInstants& fresh, QString&) {
+        handed = fresh;
+        return !QFile::exists(Data("202402_1.dat")) || Stored(1, 202402).size() == 1;
+    };
+    const auto again = store.SaveSamples({{1, t1, 10}, {1, t3, 3}, {1, t2, 20}, {2, t1, 5}}, {}, FPrompter, {}, take);
+    EXPECT_TRUE(again.Ok());
+    EXPECT_EQ(handed, (TInstants{{1, {t3}}, {2, {t1}}}));
+    EXPECT_EQ(again.Stored, handed);
+    EXPECT_EQ(Stored(1, 202402), std::vector<TSampleRecord>({{t2, 20}, {t3, 3}})) << "the value is replaced";
+    EXPECT_TRUE(store.SaveSamples({{1, t3, 3}}, {}, FPrompter).Stored.empty());
+
+    const auto refused = store.SaveSamples({{1, t4, 4}, {1, t1, 11}}, {}, FPrompter, {}, [](const TInstants&, QString& error) {
+        error = QStringLiteral("cannot note");
+        return false;
+    });
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_TRUE(refused.Errors.contains(QStringLiteral("cannot note")));
+    EXPECT_TRUE(refused.Stored.empty());
+    EXPECT_FALSE(QFile::exists(Data("202403_1.dat")));
+    EXPECT_EQ(Stored(1, 202401), std::vector<TSampleRecord>({{t1, 10}}));
+
+    FProfile.SetLoggerType(17);
+    EXPECT_EQ(store.SaveImages({{t1, "a"}, {t2, "b"}}).Stored, (TInstants{{-376, {t1, t2}}}));
+    EXPECT_EQ(store.SaveImages({{t2, "b"}, {t3, "c"}}).Stored, (TInstants{{-376, {t3}}}));
 }
 
 TEST(TSampleStoreNamesTest, FileNamesAndCameraIds)

@@ -209,6 +209,8 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
     FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     FSession->CommandShow.AbortBar = [this](bool shown) { ShowAbortBar(shown); };
+    FOuterWaitWatcher = TProfileWriteLock::SetWaitWatcher(
+        [this](const TProfileWriteLock::TWaitNotice& notice) { return ShowProfileFolderWait(notice); });
     FSession->RecentChanged = [this] { RefreshRecentMenu(); };
     FSession->ProfileReplaced = [this] { ProfileReplaced(); };
     FSession->StateChanged = [this] { UpdateAllActions(); };
@@ -270,6 +272,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
 TfrmMain::~TfrmMain()
 {
     qApp->removeEventFilter(this);
+    (void)TProfileWriteLock::SetWaitWatcher(std::move(FOuterWaitWatcher));
     // The device object outlives the window's widgets for a moment; it must
     // not report into them while it closes its link.
     if (LoggerComms) {
@@ -996,6 +999,32 @@ void TfrmMain::ShowAbortBar(bool show)
     Globals().AbortOperation = false;
     StatusBar->SetAbortShown(show);
     SetStatus(this, QString(), false, false, false);
+}
+
+bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice)
+{
+    if (notice.Ended) {
+        if (FWaitShowsAbort)
+            StatusBar->SetAbortShown(false);
+        FWaitShowsAbort = false;
+        SetStatus(this, QString(), false, false, false);
+        return true;
+    }
+    if (notice.First && !StatusBar->AbortShown()) {
+        // Abort is at hand for as long as the wait lasts.
+        Globals().AbortOperation = false;
+        StatusBar->SetAbortShown(true);
+        FWaitShowsAbort = true;
+    }
+    SetStatus(this,
+              QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
+                             "waiting.")
+                  .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+                       QString::number((notice.Left.count() + 999) / 1000)),
+              false, false, false);
+    // The window paints and takes presses (Abort) while it waits.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !Globals().AbortOperation;
 }
 
 void TfrmMain::ConnectionLost()

@@ -22,6 +22,7 @@
 #include "TLoggerCommunication.h"
 #include "TShellState.h"
 #include "TProfileSession.h"
+#include "TProfileWriteLock.h"
 #include "TUnloadFlow.h"
 #include "UnloadActions.h"
 
@@ -325,6 +326,12 @@ private:
     std::unique_ptr<TPrompter> FGuiPrompter;
     std::unique_ptr<TCommandLinePrompter> FCommandLinePrompter;
     std::unique_ptr<TInstanceLock> InstanceMutex;
+    // A wait for another process's save into the profile folder: shown in
+    // the status bar with Abort at hand, the window painting and taking
+    // presses meanwhile; false once the user pressed Abort.
+    bool ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice);
+    TProfileWriteLock::TWaitWatcher FOuterWaitWatcher;
+    bool FWaitShowsAbort = false; // the wait put up the Abort button
     TUnattendedRun* FUnattendedRun = nullptr; // the unattended run shown
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLockFile;
+
+// Marks a profile open in a window of the program, and finds who else has
+// it open: another window (of this or another instance of the program), by
+// the same mark, or an unattended run, by the lock it holds for its whole
+// run (TProfileLock). A window's mark is a lock file "<key>.window.lock" in
+// the folder of the runs' locks, under every text that names the profile. A
+// run's lock is only read, never taken, so a scheduled run that starts
+// meanwhile is not held back by a window. A mark whose process has ended is
+// taken over; the marks go with the object.
+class TProfileOpenMark {
+public:
+    TProfileOpenMark(QString folder, const QStringList& keys);
+    ~TProfileOpenMark();
+    TProfileOpenMark(const TProfileOpenMark&) = delete;
+    TProfileOpenMark& operator=(const TProfileOpenMark&) = delete;
+
+    // Who else had the profile open when the mark was made.
+    struct TOther {
+        bool Run = false; // an unattended run, else a window
+        qint64 Pid = 0;
+        QString Key;
+    };
+    [[nodiscard]] const std::optional<TOther>& Other() const { return FOther; }
+    // What a window tells of it: empty when nobody else has it open.
+    [[nodiscard]] QString Notice(const QString& profileName) const;
+
+    [[nodiscard]] static QString LockFilePath(const QString& folder, const QString& key);
+
+private:
+    std::vector<std::unique_ptr<QLockFile>> FMarks;
+    std::optional<TOther> FOther;
+};

@@ -1,0 +1,489 @@
+// ctest-label: regional
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ExportFolderReading.h"
+#include "Globals.h"
+#include "PmWire.h"
+#include "Registry.h"
+#include "ShellWindowTest.h"
+#include "TLoggerProfile.h"
+#include "TMainStatusBar.h"
+#include "TProfileLock.h"
+#include "TProfileSession.h"
+#include "TProfileWriteLock.h"
+#include "TSampleStore.h"
+#include "TSimRig.h"
+#include "TUnattendedRun.h"
+#include "TestHome.h"
+#include "TestSupport.h"
+#include "TfrmMain.h"
+#include "WeirProfile.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A window and a second writer on one profile: a scheduled run of the
+// program (a real second process) unloading the same logger before, after
+// or while the window does, a run or another window that has the profile
+// open when the window opens it, and another process holding the profile
+// folder while the window or a run wants to save into it. What is right
+// comes from the simulated logger, the store's own reader and the test's
+// own reader of the export files.
+namespace second_writer_beside_the_window_test {
+
+namespace {
+
+// What a second process holds until the object goes: take runs there
+// (forked from this one) and says whether it took what it holds.
+class THeldElsewhere {
+public:
+    explicit THeldElsewhere(const std::function<bool()>& take)
+    {
+        int ready[2];
+        int go[2];
+        if (pipe(ready) != 0 || pipe(go) != 0)
+            return;
+        FPid = fork();
+        if (FPid == 0) {
+            close(ready[0]);
+            close(go[1]);
+            const char taken = take() ? '1' : '0';
+            (void)!write(ready[1], &taken, 1);
+            char byte = 0;
+            (void)!read(go[0], &byte, 1); // until the parent lets go
+            _exit(0);
+        }
+        close(ready[1]);
+        close(go[0]);
+        FGo = go[1];
+        char taken = 0;
+        Taken = FPid > 0 && read(ready[0], &taken, 1) == 1 && taken == '1';
+        close(ready[0]);
+    }
+    ~THeldElsewhere()
+    {
+        if (FGo >= 0)
+            close(FGo);
+        if (FPid > 0) {
+            int status = 0;
+            (void)waitpid(FPid, &status, 0);
+        }
+    }
+    THeldElsewhere(const THeldElsewhere&) = delete;
+    THeldElsewhere& operator=(const THeldElsewhere&) = delete;
+
+    [[nodiscard]] pid_t Pid() const { return FPid; }
+    bool Taken = false;
+
+private:
+    pid_t FPid = -1;
+    int FGo = -1;
+};
+
+// Restores the wait bound a test shortened.
+struct TWaitScope {
+    explicit TWaitScope(std::chrono::milliseconds wait) { TProfileWriteLock::SetWait(wait); }
+    ~TWaitScope() { TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait); }
+};
+
+// The first number of "Unload successful (N samples unloaded)" in text, -1
+// when there is none; every one of them in all.
+std::vector<int> UnloadCounts(const QString& text)
+{
+    std::vector<int> counts;
+    const QRegularExpression told(QStringLiteral("Unload successful \\((\\d+) samples unloaded\\)"));
+    for (auto it = told.globalMatch(text); it.hasNext();)
+        counts.push_back(it.next().captured(1).toInt());
+    return counts;
+}
+
+class SecondWriterBesideTheWindowTest : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        FExports = FBase + QStringLiteral("Exports/");
+        QDir().mkpath(FExports);
+        Globals().AutoExport = true;
+        WriteRegString(QStringLiteral("ExportFolder"), FExports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    }
+
+    // The scheduled run's settings, in its own store below the test's
+    // folder: the same data and export folders as the window's.
+    void PrepareScheduledRun()
+    {
+        const QString store = FDir.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
+        QDir().mkpath(QFileInfo(store).path());
+        const QString previous = CurrentAppKeyFile();
+        SetAppKeyFile(store);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        WriteRegBool(QStringLiteral("AutoLoadProfile"), true);
+        WriteRegBool(QStringLiteral("AutoConnect"), true);
+        WriteRegBool(QStringLiteral("AutoUnload"), true);
+        WriteRegBool(QStringLiteral("AutoExport"), true);
+        WriteRegBool(QStringLiteral("ShowWebsite"), false);
+        WriteRegBool(QStringLiteral("WriteCSV"), false);
+        WriteRegString(QStringLiteral("ExportFolder"), FExports);
+        WriteRegInt(QStringLiteral("ExportType"), 2);
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+        WriteRegInt(QStringLiteral("NewInstall"), 0);
+        WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
+        SetAppKeyFile(previous);
+    }
+
+    void StartScheduledRun(QProcess& program)
+    {
+        QProcessEnvironment env = IsolatedEnvironment(FDir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.setProgram(QStringLiteral(VANTELO3_PROGRAM));
+        program.setArguments({QStringLiteral("Weir 3")});
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start();
+        ASSERT_TRUE(program.waitForStarted()) << qPrintable(program.errorString());
+    }
+
+    // Serves the logger (this process's event loop answers it) until the
+    // run ends or until, when given, until() holds. A generous bound only
+    // so that a hanging run fails the test; nothing is measured.
+    void Serve(QProcess& program, const std::function<bool()>& until = {})
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (program.state() != QProcess::NotRunning && !(until && until()) && guard.elapsed() < 120000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            (void)program.waitForFinished(5);
+        }
+    }
+
+    // The run's exit code once it ended by itself (-1 otherwise).
+    int Finish(QProcess& program)
+    {
+        Serve(program);
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+            return -1;
+        }
+        FRunOutput = program.readAll();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    [[nodiscard]] QString RunLog() const
+    {
+        QString text;
+        for (const QString& folder : {FBase, FBase + QStringLiteral("Logs/")})
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.log")}, QDir::Files))
+                text += QString::fromLatin1(ReadAll(folder + name));
+        return text;
+    }
+
+    // The values of data id 1 the profile's store holds, by the store's own
+    // reader, with the number of records read.
+    [[nodiscard]] std::vector<double> Stored() const
+    {
+        TLoggerProfile profile(FBase);
+        profile.Name = QStringLiteral("Weir 3");
+        profile.SerialNo = QStringLiteral("SIM0001");
+        const TStoreFile::TSamples read = TSampleStore(profile).ReadSampleRange(
+            1, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+        std::vector<double> values;
+        for (const TSampleRecord& r : read.Records)
+            values.push_back(r.Value);
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+
+    QString FExports;
+    QByteArray FRunOutput;
+};
+
+} // namespace
+
+// The window connected, then a scheduled run of the same profile, then the
+// window's Unload; the window unloading before a run; and the two at once
+// (the window's Unload pressed once the run is taking records from the
+// logger, so both start from the same stored pointers). Every sample the
+// logger served is in the store once and in the export files once, and the
+// messages of the two count each sample once: the window's only what it
+// brought.
+TEST_F(SecondWriterBesideTheWindowTest, EverySampleOnceInTheStoreAndTheExportsWhoeverUnloadsIt)
+{
+    enum class TOrder { RunThenWindow, WindowThenRun, Overlapping };
+    struct TCase {
+        const char* Name;
+        TOrder Order;
+    };
+    const TCase cases[] = {
+        {"a scheduled run, then the window's Unload", TOrder::RunThenWindow},
+        {"the window's Unload, then a scheduled run", TOrder::WindowThenRun},
+        {"the window's Unload while a scheduled run unloads", TOrder::Overlapping},
+    };
+    constexpr int kFirst = 300; // held by the logger at the first unload
+    constexpr int kMore = 20;   // logged after it
+    const QString root = FBase;
+    int served = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset();
+        FBase = root + QString::fromLatin1(c.Name).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('\''))
+                + QLatin1Char('/');
+        QDir().mkpath(FBase);
+        Globals().BaseFolder = FBase;
+        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+        FExports = FBase + QStringLiteral("Exports/");
+        QDir().mkpath(FExports);
+        WriteRegString(QStringLiteral("ExportFolder"), FExports);
+        TSimRig rig(FClock, 13, 1);
+        HoldSamples(rig.Device, kFirst);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        PrepareScheduledRun();
+        FPrompter.Clear();
+        FWindow = std::make_unique<TfrmMain>(Services());
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(Told());
+        ASSERT_TRUE(Connected()) << qPrintable(Told());
+
+        QProcess program;
+        int code = -1;
+        QString windowSaid;
+        const auto windowUnloads = [&] {
+            FPrompter.Clear();
+            ASSERT_TRUE(FWindow->ExecuteAction(131));
+            windowSaid += Told();
+        };
+        switch (c.Order) {
+        case TOrder::RunThenWindow:
+            ASSERT_NO_FATAL_FAILURE(StartScheduledRun(program));
+            code = Finish(program);
+            for (int i = 0; i < kMore; ++i) {
+                TLoggedRecord record = rig.Device.Records.back();
+                record.Seconds += 600;
+                record.Value += 1;
+                rig.Device.Records.push_back(record);
+            }
+            ASSERT_NO_FATAL_FAILURE(windowUnloads());
+            EXPECT_EQ(UnloadCounts(windowSaid), std::vector<int>{kMore}) << "the window counts what it brought\n"
+                                                                         << qPrintable(windowSaid);
+            break;
+        case TOrder::WindowThenRun:
+            ASSERT_NO_FATAL_FAILURE(windowUnloads());
+            for (int i = 0; i < kMore; ++i) {
+                TLoggedRecord record = rig.Device.Records.back();
+                record.Seconds += 600;
+                record.Value += 1;
+                rig.Device.Records.push_back(record);
+            }
+            ASSERT_NO_FATAL_FAILURE(StartScheduledRun(program));
+            code = Finish(program);
+            EXPECT_EQ(UnloadCounts(windowSaid), std::vector<int>{kFirst}) << qPrintable(windowSaid);
+            break;
+        case TOrder::Overlapping: {
+            const size_t before = rig.Logger.RequestLog.size();
+            ASSERT_NO_FATAL_FAILURE(StartScheduledRun(program));
+            // The run is taking records: it read its pointers already.
+            Serve(program, [&] {
+                for (size_t i = before; i < rig.Logger.RequestLog.size(); ++i)
+                    if (rig.Logger.RequestLog[i].Function == PmWire::kFuncUnload)
+                        return true;
+                return false;
+            });
+            ASSERT_EQ(program.state(), QProcess::Running) << "the run ended before the window's Unload";
+            ASSERT_NO_FATAL_FAILURE(windowUnloads());
+            code = Finish(program);
+            break;
+        }
+        }
+        const QString log = RunLog();
+        EXPECT_EQ(code, 0) << FRunOutput.constData() << qPrintable(log);
+        const int total = c.Order == TOrder::Overlapping ? kFirst : kFirst + kMore;
+        served += total;
+
+        // Each sample once in the store and once in the export files.
+        std::vector<double> expected;
+        for (const TLoggedRecord& record : rig.Device.Records)
+            expected.push_back(record.Value);
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(int(expected.size()), total);
+        EXPECT_EQ(Stored(), expected);
+        EXPECT_EQ(ReadExports(FExports), expected)
+            << qPrintable(QDir(FExports).entryList(QDir::Files).join(QLatin1Char('\n')));
+        // The two messages count each sample once between them.
+        std::vector<int> counts = UnloadCounts(windowSaid);
+        const std::vector<int> runCounts = UnloadCounts(log);
+        counts.insert(counts.end(), runCounts.begin(), runCounts.end());
+        EXPECT_EQ(counts.size(), 2u) << qPrintable(windowSaid) << "\n" << qPrintable(log);
+        int sum = 0;
+        for (const int n : counts)
+            sum += n;
+        EXPECT_EQ(sum, total) << "window: " << qPrintable(windowSaid) << "\nrun: " << qPrintable(log);
+        FWindow.reset();
+        if (HasFatalFailure())
+            return;
+    }
+    std::printf("[ property ] %zu orders of a window and a scheduled run on one profile, %d samples served, each "
+                "once in the store, once in the export files and once in the messages\n",
+                std::size(cases), served);
+}
+
+// A window that opens a profile an unattended run or another window has
+// open says so, naming the process; nothing else has it open: nothing said.
+TEST_F(SecondWriterBesideTheWindowTest, OpeningAProfileOpenElsewhereSaysSo)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    const QString locks = FBase + QStringLiteral("Temp/");
+
+    // Nobody else: the window opens without a word of it.
+    FWindow = std::make_unique<TfrmMain>(Services());
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    EXPECT_FALSE(Told().contains(QStringLiteral("is open in"))) << qPrintable(Told());
+
+    // Another window (of this process) has it open.
+    TScriptedPrompter second;
+    {
+        TfrmMain other(Services(second));
+        ASSERT_TRUE(other.ExecuteAction(102));
+        const QString told = second.Messages().join(QLatin1Char('|'));
+        EXPECT_TRUE(told.contains(QStringLiteral("The profile \"Weir 3\" is open in another window of the program "
+                                                 "(process %1)")
+                                      .arg(getpid())))
+            << qPrintable(told);
+    }
+    FWindow.reset();
+
+    // An unattended run of another process has it open.
+    THeldElsewhere run([&] {
+        static TProfileLock lock(locks);
+        return lock.Lock({QStringLiteral("Weir 3")});
+    });
+    ASSERT_TRUE(run.Taken);
+    FPrompter.Clear();
+    FWindow = std::make_unique<TfrmMain>(Services());
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    EXPECT_TRUE(Told().contains(QStringLiteral("The profile \"Weir 3\" is open in an unattended run of the program "
+                                               "(process %1)")
+                                    .arg(run.Pid())))
+        << qPrintable(Told());
+    EXPECT_TRUE(QFileInfo::exists(TProfileLock::LockFilePath(locks, QStringLiteral("Weir 3"))))
+        << "the run's lock is only looked at";
+}
+
+// Another process holds the profile folder throughout: the window's Unload
+// shows the wait, naming the holder, with Abort at hand while the window
+// goes on painting and taking presses; Abort ends the wait, and nothing is
+// stored or moved.
+TEST_F(SecondWriterBesideTheWindowTest, AWaitForTheProfileFolderIsShownWithAbortAtHand)
+{
+    const TWaitScope wait(std::chrono::milliseconds(5000));
+    TSimRig rig(FClock, 13, 1);
+    HoldSamples(rig.Device, 30);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
+    const QString folder = QFileInfo(FWindow->LoggerProfile->ProfileFilePath()).path();
+    THeldElsewhere holder([&] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+
+    QString shown;
+    bool abortAtHand = false;
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        shown = FWindow->Status()->Message();
+        abortAtHand = Pressable(110);
+        (void)FWindow->ExecuteAction(110);
+    });
+    press.start(300);
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    press.stop();
+    const QString told = Told();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Waiting for another save into"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("process %1").arg(holder.Pid()))) << qPrintable(shown);
+    EXPECT_TRUE(abortAtHand);
+    EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
+    EXPECT_FALSE(told.contains(QStringLiteral("Unload successful"))) << qPrintable(told);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(FWindow->LoggerProfile->SOD, 0);
+}
+
+namespace {
+
+// The unattended run driven in this process (no window), on a profile
+// filed under the logger's serial number.
+class UnattendedRunBesideAHolderTest : public ShellFolderTest {};
+
+} // namespace
+
+// Another process holds the profile folder throughout a scheduled run: the
+// run waits once, within one bound, logs that it waits and on whom, asks
+// the logger for no records it could not store, and ends with a failure.
+TEST_F(UnattendedRunBesideAHolderTest, TheRunWaitsOnceAndItsLogNamesTheHolder)
+{
+    const TWaitScope wait(std::chrono::milliseconds(1500));
+    QDir().mkpath(FBase + QStringLiteral("Logs"));
+    Globals().AutoConnect = true;
+    Globals().AutoUnload = true;
+    TSimRig rig(FClock, 13, 1);
+    HoldSamples(rig.Device, 40);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TLoggerProfile profile(FBase);
+    profile.Name = QStringLiteral("Weir 3");
+    profile.SerialNo = QStringLiteral("SIM0001");
+    profile.Connection = Tcp(link.Port);
+    const QString folder = FBase + QStringLiteral("SIM0001");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+    THeldElsewhere holder([&] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+
+    TProfileSession session;
+    session.Clock = &FClock;
+    session.Zone = QTimeZone::utc();
+    int code = 0;
+    {
+        TUnattendedRun run(session, QStringLiteral("Weir 3"));
+        code = run.Open() ? run.Run() : run.ExitCode();
+    }
+    const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log")))
+                        + QString::fromLatin1(ReadAll(FBase + QStringLiteral("Logs/CommandLine.log")));
+    EXPECT_EQ(code, 1) << qPrintable(log);
+    EXPECT_EQ(log.count(QStringLiteral("Waiting for another save into")), 1) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("process %1").arg(holder.Pid()))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("Unload successful"))) << qPrintable(log);
+    int unloads = 0;
+    for (const TPmFrame& request : rig.Logger.RequestLog)
+        unloads += request.Function == PmWire::kFuncUnload ? 1 : 0;
+    EXPECT_EQ(unloads, 0) << "records were asked for that could not be stored";
+}
+
+} // namespace second_writer_beside_the_window_test

@@ -226,11 +226,12 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     const int address = DeviceAddress();
     ShowStatus(Tr(LCS::ProcessingData));
 
-    // The pointers the unload goes by: the command's own copy, else the
-    // profile's as its file holds them now, read in a turn of the profile's
-    // writers: another window or a scheduled run may have unloaded since
-    // this connection read them, and what it brought is not fetched again.
-    if (!range) {
+    // The pointers the unload goes by: the command's own copy; a manual
+    // unload's, as its caller set them; else the profile's as its file holds
+    // them now, read in a turn of the profile's writers: another window or a
+    // scheduled run may have unloaded since this connection read them, and
+    // what it brought is not fetched again.
+    if (!range && !manual) {
         QString error;
         {
             const QString folder = QFileInfo(profile.ProfileFilePath()).path();

@@ -209,6 +209,8 @@ TEST(UnloadData, PointersDecideWhatComes)
         Prepare(rig, c.Type, 230);
         rig.Profile.SOD = c.SOD;
         rig.Profile.EOD = c.EOD;
+        // An automatic unload starts from the pointers the profile file holds.
+        ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
         rig.Comms.UnloadOptions.LoggerSOD = c.LoggerSOD;
         int count = 0;
         QDateTime first;
@@ -274,7 +276,8 @@ TEST(UnloadData, ADroppedLinkKeepsThePointersAndTheNextUnloadCompletes)
 
     ASSERT_TRUE(Reconnect(rig));
     ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
-    EXPECT_EQ(count, 230);
+    // The hundred kept by the broken-off unload come again but are not new.
+    EXPECT_EQ(count, 130);
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
     EXPECT_EQ(StoredImages(rig).size(), 2u);
     EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
@@ -360,8 +363,9 @@ TEST(UnloadData, ALongUnloadBrokenOffResumesFromThePointersOnDisk)
 
     ASSERT_TRUE(Reconnect(rig));
     ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
-    EXPECT_EQ(count, 6000);
-    EXPECT_EQ(first, rig.Sim.Device.Records[3000].Time());
+    // What the broken-off unload kept comes again but is not new.
+    EXPECT_EQ(count, 1000);
+    EXPECT_EQ(first, rig.Sim.Device.Records[8000].Time());
     EXPECT_EQ(last, rig.Sim.Device.Records.back().Time());
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 9000));
     EXPECT_EQ(SavedPointers(rig), std::make_pair(9000, 9000));

@@ -419,10 +419,12 @@ public:
     // OpenAT (K9 FX), firmware, activation, software, activation, the clock
     // set to UTC, and SOD = EOD = 0 saved. The first step that fails ends it
     // with its result (the notify callback but for a cancel), the clock step
-    // included.
+    // included. conversionFile, when given, is the conversion file to send
+    // in place of the Programs folder's (a command's own copy of it).
     [[nodiscard]] TResultCode ConvertToK9FX(const QString& softwareList, const QString& firmwareFile,
-                                            const QString& openATList);
-    [[nodiscard]] TResultCode ConvertToK4FX(const QString& softwareList, const QString& firmwareFile);
+                                            const QString& openATList, const QString& conversionFile = {});
+    [[nodiscard]] TResultCode ConvertToK4FX(const QString& softwareList, const QString& firmwareFile,
+                                            const QString& conversionFile = {});
     // Before any of it: every file the conversion sends is read, and a
     // conversion that could not send one is refused whole (BadArgument,
     // the user told which file and that the device was not changed). This
@@ -430,7 +432,8 @@ public:
     // file can be read. openATList counts for the K9 FX only.
     [[nodiscard]] std::optional<QString> ConversionFilesRefusal(bool toK9FX, const QString& softwareList,
                                                                 const QString& firmwareFile,
-                                                                const QString& openATList) const;
+                                                                const QString& openATList,
+                                                                const QString& conversionFile = {}) const;
 
     // The module's identification ("ati4", after waking it); answer gets the
     // text. True when the module answered "ERROR" or never woke.

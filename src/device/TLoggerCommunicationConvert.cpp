@@ -19,36 +19,35 @@ namespace {
 constexpr int kFXSpeed = 115200;
 constexpr int kTypeK4FX = 12;
 constexpr int kTypeK9FX = 13;
-// Under the base data folder.
-QString ConversionFile(bool toK9FX)
-{
-    return toK9FX ? QStringLiteral("Programs/TamrixK9FX_Conversion.fls")
-                  : QStringLiteral("Programs/TamrixK4FX_Conversion.fls");
-}
 } // namespace
 
 TResultCode TLoggerCommunication::ConvertToK9FX(const QString& softwareList, const QString& firmwareFile,
-                                                const QString& openATList)
+                                                const QString& openATList, const QString& conversionFile)
 {
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
-    return Convert(kTypeK9FX, ConversionFile(true), softwareList, firmwareFile, openATList);
+    return Convert(kTypeK9FX, conversionFile, softwareList, firmwareFile, openATList);
 }
 
-TResultCode TLoggerCommunication::ConvertToK4FX(const QString& softwareList, const QString& firmwareFile)
+TResultCode TLoggerCommunication::ConvertToK4FX(const QString& softwareList, const QString& firmwareFile,
+                                                const QString& conversionFile)
 {
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
-    return Convert(kTypeK4FX, ConversionFile(false), softwareList, firmwareFile, QString());
+    return Convert(kTypeK4FX, conversionFile, softwareList, firmwareFile, QString());
 }
 
 std::optional<QString> TLoggerCommunication::ConversionFilesRefusal(bool toK9FX, const QString& softwareList,
                                                                     const QString& firmwareFile,
-                                                                    const QString& openATList) const
+                                                                    const QString& openATList,
+                                                                    const QString& conversionFile) const
 {
-    if (std::optional<QString> refusal = UnreadableFileRefusal(BaseFolder + ConversionFile(toK9FX)))
+    // The Programs folder's conversion file, unless the caller gives its own copy.
+    const QString conversion =
+        conversionFile.isEmpty() ? BaseFolder + QStringLiteral("Programs/") + ConversionFileName(toK9FX) : conversionFile;
+    if (std::optional<QString> refusal = UnreadableFileRefusal(conversion))
         return refusal;
     return UpgradeFilesRefusal(toK9FX ? kTypeK9FX : kTypeK4FX, firmwareFile, softwareList,
                                toK9FX ? openATList : QString());
@@ -61,9 +60,11 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
         return TResultCode::BadArgument;
     // The conversion file makes the logger another model at once: every
     // file of the sequence is read before it goes, or nothing goes.
-    const QString conversion = BaseFolder + conversionFile;
+    const QString conversion = conversionFile.isEmpty()
+        ? BaseFolder + QStringLiteral("Programs/") + ConversionFileName(newType == kTypeK9FX)
+        : conversionFile;
     if (const std::optional<QString> refusal =
-            ConversionFilesRefusal(newType == kTypeK9FX, softwareList, firmwareFile, openATList)) {
+            ConversionFilesRefusal(newType == kTypeK9FX, softwareList, firmwareFile, openATList, conversion)) {
         FPrompter.ShowError(*refusal);
         RefuseCommand(true);
         return TResultCode::BadArgument;

@@ -98,3 +98,8 @@ std::optional<QString> UpgradeFilesRefusal(int loggerType, const QString& firmwa
     }
     return std::nullopt;
 }
+
+QString ConversionFileName(bool toK9FX)
+{
+    return toK9FX ? QStringLiteral("TamrixK9FX_Conversion.fls") : QStringLiteral("TamrixK4FX_Conversion.fls");
+}

@@ -26,3 +26,7 @@
 // Brellow GT (type 16), ".bin" for a Brellow GT 4G (type 19); true when the
 // last part of the path is such a name.
 [[nodiscard]] bool IsGTModuleFileName(int loggerType, const QString& path);
+
+// The conversion file of the Tamrix K9 X to K9 FX (or K4 to K4 FX)
+// conversion, as the Programs folder holds it.
+[[nodiscard]] QString ConversionFileName(bool toK9FX);

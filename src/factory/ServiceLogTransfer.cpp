@@ -33,6 +33,12 @@ TDbStatus ReplaceStoredServiceLog(TManufacturingDb& db, int manuDetailsId, std::
     TManufacturingDb::TTransaction transaction(db);
     if (!transaction.Started().Ok())
         return transaction.Started();
+    // Two stations storing one device's log at once: the second waits for
+    // the first to end and then replaces what it stored, so the device has
+    // one log, never both (under READ COMMITTED neither delete would see the
+    // other's uncommitted rows).
+    if (const TDbStatus locked = db.LockDeviceServiceLog(manuDetailsId); !locked.Ok())
+        return locked;
     if (const TDbStatus deleted = db.DeleteServiceLogs(manuDetailsId); !deleted.Ok())
         return deleted;
     std::vector<int> ids(rows.size(), 0);

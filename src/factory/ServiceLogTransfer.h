@@ -46,7 +46,9 @@ struct TServicePointRow {
 // transaction: the old entries and points are deleted, then every row of a
 // stored code is inserted with its data text, flag and points. Any failed
 // statement rolls the whole back, so the stored log is the old one or the
-// new one, never a mix. Sets StoredId of the rows stored.
+// new one, never a mix. The database serialises stores of one device: a
+// second station storing the same device's log meanwhile waits and then
+// replaces it, so the device keeps one log. Sets StoredId of the rows stored.
 [[nodiscard]] TDbStatus ReplaceStoredServiceLog(TManufacturingDb& db, int manuDetailsId,
                                                 std::vector<TServiceLogListRow>& rows);
 

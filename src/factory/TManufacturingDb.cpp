@@ -78,6 +78,10 @@ const QString kReserveSerial = QStringLiteral(
     "INSERT INTO LoggerDetails (SerialNum, LoggerType, UpdateDT) VALUES (:SerialNum, :LoggerType, :UpdateDT) "
     "ON CONFLICT (SerialNum) DO NOTHING");
 const QString kLockTakes = QStringLiteral("SELECT pg_advisory_xact_lock(:Class, :LoggerType)");
+// PostgreSQL: the stores of one device's service log wait for each other
+// under this transaction advisory lock class (with the device's ID).
+const int kServiceLogLockClass = 0x534C;
+const QString kLockServiceLog = QStringLiteral("SELECT pg_advisory_xact_lock(:Class, :ManuDetailsID)");
 const QString kReleaseSerial =
     QStringLiteral("DELETE FROM LoggerDetails WHERE SerialNum = :SerialNum AND CalibrationBlock IS NULL");
 const QString kSelectCallIn = QStringLiteral(
@@ -900,6 +904,24 @@ TDbStatus TManufacturingDb::DeleteServiceLogs(int manuDetailsId)
     if (const TDbStatus logs = Exec(kDeleteLogs, {{"ManuID2", manuDetailsId}}); !logs.Ok())
         return logs;
     return transaction.Commit();
+}
+
+TDbStatus TManufacturingDb::LockDeviceServiceLog(int manuDetailsId)
+{
+    if (FDepth == 0)
+        return TDbError{QStringLiteral("A device's service log can be locked only inside a transaction.")};
+    // SQLite began the transaction with the write lock (BEGIN IMMEDIATE).
+    if (FSettings.Engine != TDbEngine::PostgreSQL)
+        return TDbDone{};
+    TDbResult<QSqlQuery> locked =
+        Run(kLockServiceLog, {{"Class", kServiceLogLockClass}, {"ManuDetailsID", manuDetailsId}});
+    if (!locked.Ok())
+        return TDbError{locked.Error()};
+    // The driver fetches rows one by one: the lock is ours once its row has come.
+    if (!locked.Value().next())
+        return Failure(locked.Value().lastError());
+    locked.Value().finish();
+    return TDbDone{};
 }
 
 TDbResult<std::vector<TServiceLogRow>> TManufacturingDb::ServiceLogs(int manuDetailsId)

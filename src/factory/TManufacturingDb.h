@@ -144,6 +144,11 @@ public:
 
     // Removes a device's service-log entries and their validation pairs.
     [[nodiscard]] TDbStatus DeleteServiceLogs(int manuDetailsId);
+    // Inside an open transaction: another station storing this device's
+    // service log waits until the transaction has ended (PostgreSQL: a lock
+    // of the transaction keyed on the device; SQLite: the transaction holds
+    // the database's write lock from its start). Refused outside one.
+    [[nodiscard]] TDbStatus LockDeviceServiceLog(int manuDetailsId);
     [[nodiscard]] TDbResult<std::vector<TServiceLogRow>> ServiceLogs(int manuDetailsId);
     // Returns the new entry's ID.
     [[nodiscard]] TDbResult<int> AddServiceLog(int code, const QDateTime& date, int manuDetailsId);

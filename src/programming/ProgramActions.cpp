@@ -1,6 +1,7 @@
 #include "ProgramActions.h"
 
 #include "CatalogueRules.h"
+#include "CommandFiles.h"
 #include "DeviceReplies.h"
 #include "ProgramStatus.h"
 #include "ProgrammingStrings.h"
@@ -133,7 +134,7 @@ std::optional<QString> UnusableFile(const TProgramFiles& files)
 } // namespace
 
 TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files,
-                           TPrompter& prompter, const std::function<void()>& closeLink)
+                           TPrompter& prompter, const std::function<void()>& closeLink, const TCommandFiles* copy)
 {
     const std::optional<QString> software = SoftwareList(files.SoftwareFiles, prompter);
     if (!software)
@@ -141,7 +142,7 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
     // A package whose catalogue names a file it does not hold is refused
     // before the logger is stopped or sent anything.
     if (const std::optional<QString> refusal = UnusableFile(files)) {
-        prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
+        prompter.ShowMessageBox(copy ? copy->Shown(*refusal) : *refusal, TDialogType::Error, TButton::Ok);
         return TResultCode::BadArgument;
     }
     const bool k8 = IsK8(loggerType);
@@ -241,15 +242,58 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
         return TResultCode::BadArgument;
     }
     const TManualFiles f = ManualFiles(request);
-    const std::optional<QString> software = SoftwareList(f.Software, prompter);
+    if (!SoftwareList(f.Software, prompter))
+        return TResultCode::BadArgument;
+    // Every chosen file is read once, here, into the command's own copy, and
+    // what is sent is that copy: a file replaced while the user reads the
+    // question (another window installing a package) does not reach the
+    // logger in part.
+    TCommandFiles copy(request.ProgramsFolder);
+    const auto taken = [&](const QString& path, const QString& slot) -> std::optional<QString> {
+        return copy.TakeFile(path, slot);
+    };
+    TManualFiles sent;
+    bool all = true;
+    if (const std::optional<QString> firmware = taken(f.Firmware, QStringLiteral("firmware")))
+        sent.Firmware = *firmware;
+    else
+        all = false;
+    for (qsizetype i = 0; all && i < f.Software.size(); ++i) {
+        const std::optional<QString> bank = taken(f.Software.at(i), QStringLiteral("bank%1").arg(i + 1));
+        if (bank)
+            sent.Software << *bank;
+        else
+            all = false;
+    }
+    if (all && !f.OpenAT.isEmpty()) {
+        // The module's pair of files (or one file for both), each its own.
+        const qsizetype comma = f.OpenAT.indexOf(QLatin1Char(','));
+        const QStringList parts = comma >= 0 ? QStringList{f.OpenAT.left(comma), f.OpenAT.mid(comma + 1)}
+                                             : QStringList{f.OpenAT};
+        QStringList copies;
+        for (qsizetype i = 0; all && i < parts.size(); ++i) {
+            const std::optional<QString> part = taken(parts.at(i), QStringLiteral("openat%1").arg(i + 1));
+            if (part)
+                copies << *part;
+            else
+                all = false;
+        }
+        sent.OpenAT = copies.join(QLatin1Char(','));
+    }
+    if (!all) {
+        prompter.ShowMessageBox(Filled(Programmingstrings::ProgramFilesNotTaken, copy.Problem()), TDialogType::Error,
+                                TButton::Ok);
+        return TResultCode::BadArgument;
+    }
+    const std::optional<QString> software = SoftwareList(sent.Software, prompter);
     if (!software)
         return TResultCode::BadArgument;
-    // Every chosen file is read (and a module file's name checked) before
-    // any question: a refusal names the file, and the device and its
-    // connection stay as they were.
+    // Every chosen file is checked (and a module file's name) before any
+    // question: a refusal names the file as the user chose it, and the
+    // device and its connection stay as they were.
     if (const std::optional<QString> refusal =
-            UpgradeFilesRefusal(request.LoggerType, f.Firmware, *software, f.OpenAT)) {
-        prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
+            UpgradeFilesRefusal(request.LoggerType, sent.Firmware, *software, sent.OpenAT)) {
+        prompter.ShowMessageBox(copy.Shown(*refusal), TDialogType::Error, TButton::Ok);
         return TResultCode::BadArgument;
     }
     if (request.LoggerType == 13 && request.Software && !request.CellularModem.isEmpty()) {
@@ -262,7 +306,7 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
     if (prompter.ShowMessageBox(ManualConfirmationText(request), TDialogType::Warning, TButton::Ok | TButton::Cancel)
         != TModalResult::Ok)
         return TResultCode::Cancelled;
-    const TResultCode r = comms.UpgradeDevice(f.Firmware, *software, f.OpenAT, true);
+    const TResultCode r = comms.UpgradeDevice(sent.Firmware, *software, sent.OpenAT, true);
     if (r != TResultCode::Done) {
         // A K8 whose upgrade failed is in a state nobody knows: the cause is
         // told and the link closed, as after a failed Auto Upgrade. A close
@@ -472,14 +516,23 @@ TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& p
         prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
         return TResultCode::BadArgument;
     }
+    // From here the conversion works from its own copy of the package, taken
+    // whole: a package another window installs meanwhile is not mixed in.
+    const QString model = k9 ? QStringLiteral("TamrixK9FX") : QStringLiteral("TamrixK4FX");
+    const QString commsType = k9 ? QStringLiteral("CellSierra") : QStringLiteral("NoModem");
+    TCommandFiles copy(programsFolder);
+    if (!copy.TakePackage(model, QStringLiteral("Standard"), commsType, k9, {ConversionFileName(k9)})) {
+        prompter.ShowMessageBox(Filled(Programmingstrings::ProgramFilesNotTaken, copy.Problem()), TDialogType::Error,
+                                TButton::Ok);
+        return TResultCode::BadArgument;
+    }
+    const QString package = copy.PackageFolder();
     QString openAT;
     if (k9)
-        openAT = GetOpenATFiles(programsFolder, prompter);
+        openAT = GetOpenATFiles(package, prompter);
     const TDeviceVersions device = DeviceVersionsOf(*comms.Profile());
     const TProgramFiles files =
-        SelectProgramFiles(programsFolder, k9 ? QStringLiteral("TamrixK9FX") : QStringLiteral("TamrixK4FX"),
-                           QStringLiteral("Standard"), k9 ? QStringLiteral("CellSierra") : QStringLiteral("NoModem"),
-                           device, true, prompter);
+        SelectProgramFiles(package, model, QStringLiteral("Standard"), commsType, device, true, prompter);
     const bool complete = !files.CatalogueError && !files.FirmwareFile.isEmpty() && !files.SoftwareFiles.isEmpty()
         && (!k9 || !openAT.isEmpty());
     if (!complete) {
@@ -492,13 +545,14 @@ TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& p
         return TResultCode::BadArgument;
     // A file the package names but does not hold would stop the conversion
     // after the logger became the new model: refused here, told once.
+    const QString conversion = JoinPath(package, ConversionFileName(k9));
     if (const std::optional<QString> refusal =
-            comms.ConversionFilesRefusal(k9, *software, files.FirmwareFile, openAT)) {
-        prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
+            comms.ConversionFilesRefusal(k9, *software, files.FirmwareFile, openAT, conversion)) {
+        prompter.ShowMessageBox(copy.Shown(*refusal), TDialogType::Error, TButton::Ok);
         return TResultCode::BadArgument;
     }
-    const TResultCode r = k9 ? comms.ConvertToK9FX(*software, files.FirmwareFile, openAT)
-                             : comms.ConvertToK4FX(*software, files.FirmwareFile);
+    const TResultCode r = k9 ? comms.ConvertToK9FX(*software, files.FirmwareFile, openAT, conversion)
+                             : comms.ConvertToK4FX(*software, files.FirmwareFile, conversion);
     prompter.ShowMessageBox(
         WithOutcomeCause(Filled(r == TResultCode::Done ? Programstrings::UpgradeProcessSuccess
                                                        : Programstrings::UpgradeProcessFail,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class TCommandFiles;
 class TLoggerCommunication;
 class TLoggerProfile;
 class TPrompter;
@@ -48,8 +49,11 @@ struct TProgramActionState {
 // and told before anything is sent. Every failure is told through the
 // prompter, naming its cause; a K8 whose upgrade failed is closed the same
 // way (its state is not known), never passed off as restarting.
+// The files are sent as they are named; when they are a command's own copy
+// (copy), a refusal names each as it stands in the Programs folder.
 [[nodiscard]] TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files,
-                                         TPrompter& prompter, const std::function<void()>& closeLink = {});
+                                         TPrompter& prompter, const std::function<void()>& closeLink = {},
+                                         const TCommandFiles* copy = nullptr);
 
 // The manual pages: which files are to be sent.
 struct TManualUpgradeRequest {
@@ -63,6 +67,9 @@ struct TManualUpgradeRequest {
     // Tamrix K9 FX: the modem the device reports ("CellMaxon", "CellSierra"
     // or empty when not known), for the warning before its software.
     QString CellularModem{};
+    // The Programs folder, whose lock the files are read under (they may be
+    // the package's); empty: none.
+    QString ProgramsFolder{};
 };
 // Bank rows of the manual page: 3, 2 or 1, none for the K8 family.
 [[nodiscard]] int ManualBankCount(int loggerType);
@@ -75,6 +82,8 @@ struct TManualUpgradeRequest {
 // upgrade failed or was cancelled, tells the user (a K8 family logger that
 // failed is told the cause; one the user cancelled, nothing) and closes the
 // connection. Cancelled when the user declined, without any device traffic.
+// Each chosen file is read once, when it is checked, into the command's own
+// copy, and what is sent is that copy.
 [[nodiscard]] TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRequest& request,
                                            TPrompter& prompter);
 
@@ -119,6 +128,8 @@ enum class TAfterProgramCommand {
 // files for the new model are chosen first, and a conversion without a
 // firmware file, a software list or (K9 FX) the OpenAT files, or with one
 // that cannot be read, is refused before the first device step, naming
-// what is missing; the outcome is told in one message.
+// what is missing; the outcome is told in one message. The catalogue and
+// the files it names are the command's own copy, taken at once under the
+// Programs folder's lock before anything is chosen.
 [[nodiscard]] TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& programsFolder,
                                         TPrompter& prompter);

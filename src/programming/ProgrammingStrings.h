@@ -64,4 +64,9 @@ inline constexpr TText OpenATNeedsSerial{
 inline constexpr TText OpenATNotForMaxon{
     "Programmingstrings", "OpenATNotForMaxon",
     "The cellular module of this device is a Maxon module, which takes no OpenAT."};
+// A command could not take its own copy of the files it is to send.
+inline constexpr TText ProgramFilesNotTaken{
+    "Programmingstrings", "ProgramFilesNotTaken",
+    "The program files could not be read: %s.\r\n\r\nNothing was sent to the device. Please try again in a "
+    "moment."};
 } // namespace Programmingstrings

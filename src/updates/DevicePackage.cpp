@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FormatText.h"
+#include "ProgramsFolderLock.h"
 #include "Prompter.h"
 #include "ShellUnzip.h"
 #include "TUpdateCatalogue.h"
@@ -286,6 +287,11 @@ TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFo
     QString message;
     if (!allowed(TInstallStep::ReplaceFiles))
         return fail(TInstallStep::ReplaceFiles, injected);
+    // The files and the catalogue change together while no command copies
+    // what it is about to send: a command sees the old package or the new.
+    const TProgramsFolderLock lock(programsFolder);
+    if (!lock.Held())
+        return fail(TInstallStep::ReplaceFiles, lock.Problem());
     if (!QDir().mkpath(programsFolder) || !swap.Move(unpacked, programsFolder, message)) {
         swap.Undo();
         return fail(TInstallStep::ReplaceFiles, message.isEmpty() ? QStringLiteral("cannot create %1").arg(programsFolder)

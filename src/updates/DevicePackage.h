@@ -65,7 +65,8 @@ struct TInstallOptions {
 // unpacked there, its files are moved into programsFolder and the catalogue
 // is put in place last. A failure at any step puts back every file it had
 // replaced, so the old package and catalogue stay in step; the working
-// folder is removed on every path.
+// folder is removed on every path. Files and catalogue are replaced under the
+// Programs folder's lock (TProgramsFolderLock).
 [[nodiscard]] TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFolder,
                                                   const QString& programsFolder, const TInstallOptions& options = {});
 

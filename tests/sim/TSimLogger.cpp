@@ -56,6 +56,8 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
         }
         ++Counters.ByFunction[frame.Function];
         RequestLog.push_back(frame);
+        if (OnRequest)
+            OnRequest(frame);
         const bool retry = frame.Sequence == st.LastSequence && frame.Function == st.LastFunction;
         if (retry)
             ++Counters.Retries;

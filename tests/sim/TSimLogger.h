@@ -100,6 +100,10 @@ public:
     // ignores (faults) or whose reply it holds (Faults.HoldMs). Runs inside
     // the receipt; a test that acts on it posts its action.
     std::function<void(const TPmFrame& request)> OnUnanswered;
+    // Told of every request the logger receives (as RequestLog gets it),
+    // before the logger acts on it: a test's second writer at a moment of
+    // its choosing. Runs inside the receipt.
+    std::function<void(const TPmFrame& request)> OnRequest;
 
     // Sends the held replies now (true) or forgets them (false).
     void ReleaseHeld(bool send);

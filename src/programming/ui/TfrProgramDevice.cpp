@@ -1,6 +1,7 @@
 #include "TfrProgramDevice.h"
 
 #include "AutoUpgradeChoices.h"
+#include "CommandFiles.h"
 #include "CatalogueRules.h"
 #include "Clock.h"
 #include "DevicePackage.h"
@@ -887,10 +888,20 @@ void TfrProgramDevice::btnAutoOKClick()
     const bool k8 = IsK8(type);
     if (!k8 && (cboAutoVariant->currentIndex() < 0 || cboAutoType->currentIndex() < 0))
         return;
-    const TProgramFiles files = SelectProgramFiles(
-        ProgramsFolder, CatalogueModelName(type), k8 ? QStringLiteral("Standard") : cboAutoVariant->currentText(),
-        k8 ? QStringLiteral("Cellular") : cboAutoType->currentText(), DeviceVersionsOf(*LoggerProfile), false,
-        Prompts());
+    const QString model = CatalogueModelName(type);
+    const QString variant = k8 ? QStringLiteral("Standard") : cboAutoVariant->currentText();
+    const QString commsType = k8 ? QStringLiteral("Cellular") : cboAutoType->currentText();
+    // The upgrade works from its own copy of the package, taken whole now:
+    // the versions asked about and every file sent come from it, whatever
+    // another window or program installs meanwhile.
+    TCommandFiles copy(ProgramsFolder);
+    if (!copy.TakePackage(model, variant, commsType, false)) {
+        Prompts().ShowMessageBox(Tr(Programmingstrings::ProgramFilesNotTaken).replace(QLatin1String("%s"), copy.Problem()),
+                                 TDialogType::Error, TButton::Ok);
+        return;
+    }
+    const TProgramFiles files = SelectProgramFiles(copy.PackageFolder(), model, variant, commsType,
+                                                   DeviceVersionsOf(*LoggerProfile), false, Prompts());
     if (files.SoftwareFiles.isEmpty() && files.FirmwareFile.isEmpty())
         return;
     const TCommandHold hold(*this);
@@ -898,7 +909,7 @@ void TfrProgramDevice::btnAutoOKClick()
     {
         TFlagGuard running(UpgradeInProgress);
         StatusRefreshActions();
-        r = RunAutoUpgrade(*LoggerComms, type, files, Prompts(), RestartingLinkCloser());
+        r = RunAutoUpgrade(*LoggerComms, type, files, Prompts(), RestartingLinkCloser(), &copy);
     }
     StatusRefreshActions();
     RefreshProgramStatus();
@@ -969,6 +980,7 @@ TManualUpgradeRequest RequestOf(const TfrProgramDevice& f, int type)
     r.OpenATFile = f.edtOpenAT->text();
     if (type == 13 && f.LoggerProfile)
         r.CellularModem = K9FXCellularModem(*f.LoggerProfile, f.ProgramStatus().Fx);
+    r.ProgramsFolder = f.ProgramsFolder;
     return r;
 }
 } // namespace

@@ -1,0 +1,157 @@
+#include "CommandFiles.h"
+
+#include "CatalogueRules.h"
+#include "ProgramsFolderLock.h"
+#include "TUpdateCatalogue.h"
+#include "UpdatePaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+TCommandFiles::TCommandFiles(QString programsFolder) : FProgramsFolder(std::move(programsFolder)) {}
+
+TCommandFiles::~TCommandFiles() = default;
+
+bool TCommandFiles::Ready()
+{
+    if (FDir)
+        return true;
+    // Beside the Programs folder (one file system, one owner), else in the
+    // temporary folder when that cannot be.
+    const QString parent =
+        FProgramsFolder.isEmpty() ? QString() : QFileInfo(QDir::cleanPath(FProgramsFolder)).absolutePath();
+    std::unique_ptr<QTemporaryDir> dir;
+    if (!parent.isEmpty() && QFileInfo(parent).isDir())
+        dir = std::make_unique<QTemporaryDir>(JoinPath(parent, QStringLiteral(".command-files-XXXXXX")));
+    if (!dir || !dir->isValid())
+        dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid()) {
+        FProblem = QStringLiteral("no folder for the command's copy: ") + dir->errorString();
+        return false;
+    }
+    FDir = std::move(dir);
+    return true;
+}
+
+QString TCommandFiles::PackageFolder() const
+{
+    return FDir ? FDir->filePath(QStringLiteral("Programs")) : QString();
+}
+
+bool TCommandFiles::Copy(const QString& from, const QString& to)
+{
+    FCopies.emplace_back(to, from);
+    QFile source(from);
+    // A file that does not open (or is no file) stays out of the copy: the
+    // command's check refuses it as one that cannot be read.
+    if (!QFileInfo(from).isFile() || !source.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return true;
+    if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
+        FProblem = QStringLiteral("cannot create the folder of %1").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    QFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        FProblem = QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    return true;
+}
+
+bool TCommandFiles::TakePackage(const QString& model, const QString& variant, const QString& commsType,
+                                bool withOpenAT, const QStringList& extraNames)
+{
+    FProblem.clear();
+    if (FProgramsFolder.isEmpty()) {
+        FProblem = QStringLiteral("no Programs folder");
+        return false;
+    }
+    if (!Ready())
+        return false;
+    const TProgramsFolderLock lock(FProgramsFolder);
+    if (!lock.Held()) {
+        FProblem = lock.Problem();
+        return false;
+    }
+    const QString copyFolder = PackageFolder();
+    const QString catalogueName = QString::fromLatin1(kCatalogueFileName);
+    if (!Copy(JoinPath(FProgramsFolder, catalogueName), JoinPath(copyFolder, catalogueName)))
+        return false;
+    // The names come from the catalogue as copied: one that cannot be read
+    // names nothing, and the command's catalogue check then says so.
+    QStringList names = extraNames;
+    TUpdateCatalogue catalogue;
+    if (catalogue.Load(JoinPath(copyFolder, catalogueName)).Error == TCatalogueError::None) {
+        if (const TCatalogueElement* m = catalogue.Root().Find(model)) {
+            if (const TCatalogueElement* v = m->Find(variant)) {
+                if (const TCatalogueElement* entry = v->Find(commsType)) {
+                    for (const char* list : {"swFiles", "fwFiles"})
+                        names << SplitCommaList(entry->Attribute(QLatin1String(list)).value_or(QString()));
+                }
+            }
+        }
+        if (withOpenAT) {
+            if (const TCatalogueElement* openAT = catalogue.Root().Find(QStringLiteral("OpenAT")))
+                names << SplitCommaList(openAT->Attribute(QStringLiteral("files")).value_or(QString()));
+        }
+    }
+    names.removeDuplicates();
+    for (const QString& name : names) {
+        // A name that would leave the Programs folder is refused by the
+        // command's own reading of the catalogue; nothing is copied for it.
+        const std::optional<QString> from = ProgramsFilePath(FProgramsFolder, name);
+        const std::optional<QString> to = ProgramsFilePath(copyFolder, name);
+        if (!from || !to)
+            continue;
+        if (!Copy(*from, *to))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> TCommandFiles::TakeFile(const QString& path, const QString& slot)
+{
+    FProblem.clear();
+    if (path.isEmpty())
+        return QString();
+    if (!Ready())
+        return std::nullopt;
+    // A file of the Programs folder is read under its lock; a file elsewhere
+    // has no package to be mixed with.
+    std::optional<TProgramsFolderLock> lock;
+    const QString folder = QDir::cleanPath(QFileInfo(FProgramsFolder).absoluteFilePath());
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!FProgramsFolder.isEmpty() && file.startsWith(folder + QLatin1Char('/'))) {
+        lock.emplace(FProgramsFolder);
+        if (!lock->Held()) {
+            FProblem = lock->Problem();
+            return std::nullopt;
+        }
+    }
+    // The file keeps its name: a module file is stored under it, and the
+    // conversion file is known by it.
+    const QString name = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
+    const QString to = FDir->filePath(slot + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("file") : name));
+    if (!Copy(path, to))
+        return std::nullopt;
+    return to;
+}
+
+QString TCommandFiles::Shown(const QString& text) const
+{
+    // Longest first, so that no copy's path is taken for the start of another's.
+    std::vector<std::pair<QString, QString>> copies = FCopies;
+    std::sort(copies.begin(), copies.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    QString shown = text;
+    for (const auto& [copy, original] : copies)
+        shown.replace(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(original));
+    return shown;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QTemporaryDir;
+
+// A command's own copy of the program files it sends. Each file is read
+// once, when the command takes it, into a folder of the command's own that
+// nothing else writes; everything sent comes from there, so a package that
+// another window or process installs meanwhile, or a file changed under the
+// command, never reaches the logger in part. Files are read under the
+// Programs folder's lock (TProgramsFolderLock), so that a copy holds one
+// package whole. A file that cannot be read is left out of the copy and one
+// that is empty is copied empty: the command's own checks of the copy then
+// refuse it, and Shown names it as the user knows it. The copy is removed
+// with the object.
+class TCommandFiles {
+public:
+    // The copy is made beside the Programs folder (or in the temporary
+    // folder when none is given).
+    explicit TCommandFiles(QString programsFolder);
+    ~TCommandFiles();
+    TCommandFiles(const TCommandFiles&) = delete;
+    TCommandFiles& operator=(const TCommandFiles&) = delete;
+
+    // Why the last take failed: the Programs folder held past the bound, or
+    // the copy not written.
+    [[nodiscard]] const QString& Problem() const { return FProblem; }
+    // The copy of the package, laid out like the Programs folder.
+    [[nodiscard]] QString PackageFolder() const;
+
+    // Copies the Programs folder's catalogue, every file its entry
+    // model / variant / commsType names (each firmware file of a list), its
+    // OpenAT files when asked, and extraNames (names in the Programs folder),
+    // all under the folder's lock. False when the lock could not be had or
+    // the copy not written.
+    [[nodiscard]] bool TakePackage(const QString& model, const QString& variant, const QString& commsType,
+                                   bool withOpenAT, const QStringList& extraNames = {});
+
+    // A copy of a file the user named (anywhere), read once (under the
+    // Programs folder's lock when it lies there); slot keeps two files of
+    // one name apart. An
+    // empty path gives the empty path. Nothing when the copy could not be
+    // written.
+    [[nodiscard]] std::optional<QString> TakeFile(const QString& path, const QString& slot);
+
+    // The text with each copy's path in place of the path of the file it
+    // was read from, for what the user reads.
+    [[nodiscard]] QString Shown(const QString& text) const;
+
+private:
+    [[nodiscard]] bool Ready();
+    [[nodiscard]] bool Copy(const QString& from, const QString& to);
+
+    QString FProgramsFolder;
+    std::unique_ptr<QTemporaryDir> FDir;
+    std::vector<std::pair<QString, QString>> FCopies; // copy, original
+    QString FProblem;
+};

@@ -384,18 +384,31 @@ bool TEditorSession::LoadConfig()
     // Proposed by the next Save, also when it cannot be read: it is the
     // file the user meant.
     FLastFile = fileName;
+    // A file named as another model's is that model's configuration, even
+    // where its size is this model's (the Brellow's and the K6's, the
+    // K4 FX's and the Quendal FX's): it is refused before any key is asked.
+    if (OtherModelsFile(fileName)) {
+        ShowNotLoaded(fileName);
+        return false;
+    }
     TConfigFileContent file = LoadConfigFile(prompter, fileName, FServices.EncryptionKey);
     std::optional<QByteArray> loaded;
     if (file.Result == TConfigFileResult::Done) {
+        // The file is taken whole or not at all: a fixed image is exactly
+        // the image's bytes, neither cut short nor another model's longer one.
         if (DecodeFile)
             loaded = DecodeFile(file.Content, fileName);
-        else if (file.Content.size() >= FModel.ImageSize)
-            loaded = file.Content.left(FModel.ImageSize);
+        else if (file.Content.size() == FModel.ImageSize)
+            loaded = file.Content;
     }
     BurnBytes(file.Content);
-    if (file.Result == TConfigFileResult::FileError || (file.Result == TConfigFileResult::Done && !loaded)) {
+    if (file.Result == TConfigFileResult::FileError) {
         prompter.ShowMessageBox(Tr(FModel.LoadErrorText ? *FModel.LoadErrorText : Cfgstr::UnableToOpenFile),
                                 TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    if (file.Result == TConfigFileResult::Done && !loaded) {
+        ShowNotLoaded(fileName);
         return false;
     }
     if (file.Result != TConfigFileResult::Done)
@@ -410,6 +423,20 @@ bool TEditorSession::LoadConfig()
     if (OnReload)
         OnReload();
     return true;
+}
+
+bool TEditorSession::OtherModelsFile(const QString& fileName) const
+{
+    // The K8 and the Pindrel share their editor and their files' form.
+    const auto family = [](int index) { return index == 1 ? 0 : index; };
+    const int named = ConfigFileModelIndex(fileName);
+    return named >= 0 && family(named) != family(FModel.FilterIndex);
+}
+
+void TEditorSession::ShowNotLoaded(const QString& fileName) const
+{
+    FServices.Prompter.ShowMessageBox(FormatText(Tr(Cfgstr::FileNotLoaded), {QDir::toNativeSeparators(fileName)}),
+                                      TDialogType::Error, TButton::Ok);
 }
 
 bool TEditorSession::SaveConfig()

@@ -247,6 +247,10 @@ public:
 
 private:
     [[nodiscard]] bool Validate() const;
+    // Whether the name carries another model's configuration extension.
+    [[nodiscard]] bool OtherModelsFile(const QString& fileName) const;
+    // Tells that a chosen file holds no whole configuration of the model.
+    void ShowNotLoaded(const QString& fileName) const;
     [[nodiscard]] bool IsConnected() const;
     void Stamp();
     // False when nothing went or the device did not take it all; then

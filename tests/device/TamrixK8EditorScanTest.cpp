@@ -11,6 +11,7 @@
 #include "TEditorSession.h"
 #include "TSimSdi12Scan.h"
 #include "TestSupport.h"
+#include "TK8EditorSession.h"
 #include "TfrCfgTamrixK8.h"
 #include "TfrmSDI12ScanResults.h"
 
@@ -121,6 +122,40 @@ TEST_F(K8EditorScanTest, LostCommsDisconnectsAndKeepsTheButtonOff)
     EXPECT_FALSE(Rig.Comms.Connected());
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(TreeHas(Frame->Tree(), "Rain"));
+}
+
+// With every measurement slot taken (map entry 0 at 14680 gives Modbus
+// device 0 all 192), the device picked in the scan finds no room: it is not
+// added, the user is told so naming it, and the devices and the map, and
+// with them what Send would carry, stay as they were.
+TEST_F(K8EditorScanTest, APickedDeviceWithoutRoomIsNamedAndNotAdded)
+{
+    ASSERT_NE(Rig.Profile.K8Image, nullptr);
+    QByteArray& image = *Rig.Profile.K8Image;
+    K8WriteU32(image, 14680, 64);
+    image[14680 + 4] = 0;
+    image[14680 + 5] = char(192);
+    Frame->Clear();
+    Frame->Initialise();
+    const QByteArray before = Frame->Session()->WorkingCopy();
+    const bool changed = Frame->Session()->Changed();
+    auto* button = Frame->findChild<QPushButton*>(QStringLiteral("btnSDI12Scan"));
+    Frame->UpdateScanButton();
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(Scan.Starts, 1);
+    EXPECT_FALSE(TreeHas(Frame->Tree(), "Rain"));
+    EXPECT_TRUE(Rig.Prompter.Messages().contains(
+        QStringLiteral("SDI-12 device \"Rain\" at address B was not added: the logger has no room left for its "
+                       "measurements (1 variables).")))
+        << Rig.Prompter.Messages().join('|').toStdString();
+    // The scan leaves its results in the image; the devices and the map are as they were.
+    const QByteArray& after = Frame->Session()->WorkingCopy();
+    const int devices = kK8Sdi12DeviceSize * kK8Sdi12DeviceCount;
+    EXPECT_EQ(after.mid(kK8Sdi12DeviceBase, devices), before.mid(kK8Sdi12DeviceBase, devices));
+    EXPECT_EQ(after.mid(kK8MapBase, kK8MapEntrySize * kK8MapEntryCount),
+              before.mid(kK8MapBase, kK8MapEntrySize * kK8MapEntryCount));
+    EXPECT_EQ(Frame->Session()->Changed(), changed) << "Send would carry nothing of it";
 }
 
 // The Scan button pressed while Send waits on the logger: no scan starts

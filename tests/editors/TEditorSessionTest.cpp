@@ -231,7 +231,9 @@ TEST(TEditorSession, AFailedCheckStopsTheSendBeforeTheDevice)
     EXPECT_TRUE(rig.Files().isEmpty());
 }
 
-TEST(TEditorSession, LoadTakesTheImagesLengthAndRefusesShortFiles)
+// A file is the image whole: a short one, or a longer one (another model's),
+// is refused naming it, and nothing is taken from it.
+TEST(TEditorSession, LoadTakesOnlyAFileOfTheImagesLength)
 {
     struct TCase {
         const char* Name;
@@ -239,7 +241,7 @@ TEST(TEditorSession, LoadTakesTheImagesLengthAndRefusesShortFiles)
         bool Loaded;
     };
     const TCase cases[] = {{"exact", kImageSize, true}, {"one byte short", kImageSize - 1, false},
-                           {"one byte long", kImageSize + 1, true}};
+                           {"one byte long", kImageSize + 1, false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TRig rig;
@@ -251,10 +253,15 @@ TEST(TEditorSession, LoadTakesTheImagesLengthAndRefusesShortFiles)
         const QByteArray before = rig.Session->WorkingCopy();
         rig.Prompter.QueueText(path);
         EXPECT_EQ(rig.Session->LoadConfig(), c.Loaded);
-        EXPECT_EQ(rig.Session->WorkingCopy(), c.Loaded ? file.left(kImageSize) : before);
+        EXPECT_EQ(rig.Session->WorkingCopy(), c.Loaded ? file : before);
         EXPECT_EQ(rig.Session->Modified(), c.Loaded);
         EXPECT_EQ(reloads, c.Loaded ? 1 : 0);
-        EXPECT_EQ(rig.Prompter.Messages(), c.Loaded ? QStringList() : QStringList{"Could not open config file."});
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  c.Loaded ? QStringList()
+                           : QStringList{QStringLiteral("The file \"%1\" holds no whole configuration of this model: "
+                                                        "it is empty, cut short, damaged or another model's file. "
+                                                        "Nothing was loaded; the editor keeps what it showed.")
+                                             .arg(QDir::toNativeSeparators(path))});
         EXPECT_EQ(ReadRegString("ConfigManualDirectory", ""), rig.Base.path());
     }
 }

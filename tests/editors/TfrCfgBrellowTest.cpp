@@ -271,14 +271,16 @@ TEST(TfrCfgBrellow, TheShownDefaultsOfEmptyFieldsAreStoredOnlyWhenTyped)
     EXPECT_EQ(rig.Working().mid(kGDSP, 10), QByteArray("310000203\0", 10));
 }
 
-TEST(TfrCfgBrellow, LoadTakesAnExactOrLongFileAndRefusesAShortOne)
+// Only a file of exactly the image's length loads: a short one, or a longer
+// one (the K6's image is alike, another model's longer), is refused.
+TEST(TfrCfgBrellow, LoadTakesAnExactFileAndRefusesAShortOrLongOne)
 {
     struct TCase {
         const char* Name;
         int Size;
         bool Loaded;
     };
-    const TCase cases[] = {{"exact", kImageSize, true}, {"short", kImageSize - 1, false}, {"long", kImageSize + 40, true}};
+    const TCase cases[] = {{"exact", kImageSize, true}, {"short", kImageSize - 1, false}, {"long", kImageSize + 40, false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TRig rig;

@@ -744,7 +744,9 @@ TEST(TfrCfgTamrixK4FX, ASavedFileLoadsBackAndAShortOneIsRefused)
         EXPECT_EQ(other.Working(), c.Loads ? saved : FixtureImage());
         EXPECT_EQ(other.Frame->Session()->Modified(), c.Loads);
         EXPECT_EQ(other.Control<QLineEdit>("edtSiteName")->text(), c.Loads ? "Weir Pond" : "Weir Pool");
-        EXPECT_EQ(other.Prompter.Messages(), c.Loads ? QStringList() : QStringList{"Could not open config file."});
+        ASSERT_EQ(other.Prompter.Messages().size(), c.Loads ? 0 : 1);
+        if (!c.Loads)
+            EXPECT_TRUE(other.Prompter.Messages().front().contains(QDir::toNativeSeparators(loadPath)));
     }
 }
 

@@ -9,6 +9,8 @@
 #include "GridCellEditing.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
+#include "ConfigFileAccess.h"
+#include "DeltaRecords.h"
 #include "Prompter.h"
 #include "TEditorSession.h"
 #include "TK8EditorSession.h"
@@ -733,13 +735,103 @@ TEST(TfrCfgTamrixK8, AFileThatRunsPastEveryConfigurationIsRefused)
         ASSERT_TRUE(rig.Execute(kActionLoadConfig));
 
         const bool refused = blocks > kK8MaxDeltaBlocks;
-        EXPECT_EQ(rig.Prompter.Messages().contains(QStringLiteral("Could not open template file.")), refused);
+        EXPECT_EQ(rig.Prompter.Messages().size() == 1 &&
+                      rig.Prompter.Messages().front().contains(QDir::toNativeSeparators(path)),
+                  refused);
         if (refused) {
             EXPECT_EQ(rig.Working(), before);
         } else {
             EXPECT_EQ(rig.Working().mid(kSiteName, 5), QByteArray("Weir\0", 5));
         }
     }
+}
+
+// A K8 file is taken whole or not at all. Each damaged or foreign file
+// (empty, records that are none, the saved file cut after each of its
+// records or inside one, its second length byte damaged, the raw image, other
+// models' files, the saved file under another model's name, a damaged one
+// in the Encrypted form) is refused naming it, and the editor keeps what it
+// showed: the site name typed, the working copy, its modified state. The
+// saved file itself loads.
+TEST(TfrCfgTamrixK8, ADamagedOrForeignFileIsRefusedAndTheEditorKeepsWhatItShowed)
+{
+    const QString key = QStringLiteral("program-wide key");
+    TRig source(17, 0x040C, key);
+    const QString savedPath = source.Base.filePath(QStringLiteral("saved.tamrixk8cfg"));
+    source.Prompter.QueueText(savedPath);
+    ASSERT_TRUE(source.Execute(kActionSaveConfig));
+    const QByteArray saved = ReadAll(savedPath);
+    ASSERT_EQ(saved.size(), 480);
+    // Where each record of the block starts, and where the records end.
+    QList<int> starts;
+    for (int at = 0; saved[at] != 0; at += quint8(saved[at]))
+        starts << at;
+    const int end = starts.back() + quint8(saved[starts.back()]);
+    ASSERT_GE(starts.size(), 8) << "the fixture's records";
+
+    struct TCase {
+        QString Name;
+        QByteArray Content;
+        QString File = QStringLiteral("damaged.tamrixk8cfg");
+    };
+    QList<TCase> cases = {
+        {"empty", {}},
+        {"480 zero bytes", QByteArray(480, '\0')},
+        {"480 bytes of text", QByteArray(480, 'x')},
+        {"the raw image", Fixture()},
+        {"a K4 FX file", QByteArray(812, '\x11')},
+        {"a Brellow file", QByteArray(1280, '\x02')},
+        {"a K9 FX file", QByteArray(11400, '\0')},
+        {"the saved file under a Brellow FX name", saved, QStringLiteral("saved.brellowFXcfg")},
+    };
+    for (int r = 1; r < starts.size(); ++r)
+        cases.append({QStringLiteral("cut after record %1").arg(r), saved.left(starts[r])});
+    cases.append({QStringLiteral("cut after the last record"), saved.left(end)});
+    for (int r = 0; r < starts.size(); ++r)
+        cases.append({QStringLiteral("cut inside record %1").arg(r + 1), saved.left(starts[r] + 2)});
+    const int second = quint8(saved[starts[1]]);
+    for (const int damaged : {0, 1, 2, second - 1, second + 1, 0xFF}) {
+        QByteArray content = saved;
+        content[starts[1]] = char(damaged);
+        cases.append({QStringLiteral("second length byte %1").arg(damaged), content});
+    }
+    {
+        const QString encrypted = source.Base.filePath(QStringLiteral("cut.tamrixk8cfgE"));
+        ASSERT_EQ(SaveConfigFile(source.Prompter, saved.left(starts[3]), encrypted, key), TConfigFileResult::Done);
+        cases.append({QStringLiteral("cut, Encrypted"), ReadAll(encrypted), QStringLiteral("cut.tamrixk8cfgE")});
+    }
+
+    TRig rig(17, 0x040C, key);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    site->selectAll();
+    QTest::keyClicks(site, QStringLiteral("Typed Weir"));
+    const QByteArray before = rig.Working();
+    const bool modified = rig.Frame->Session()->Modified();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString path = rig.Base.filePath(c.File);
+        QFile::remove(path);
+        ASSERT_TRUE(WriteAll(path, c.Content));
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(path);
+        ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{QStringLiteral("The file \"%1\" holds no whole configuration of this model: it is "
+                                             "empty, cut short, damaged or another model's file. Nothing was loaded; "
+                                             "the editor keeps what it showed.")
+                                  .arg(QDir::toNativeSeparators(path))});
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), modified);
+        EXPECT_EQ(site->text(), QStringLiteral("Typed Weir"));
+    }
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(savedPath);
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    EXPECT_EQ(rig.Working().mid(kSiteName, 10), QByteArray("Upper Dam\0", 10));
+    EXPECT_EQ(rig.Working().mid(kWiFiPassword, 14), QByteArray("river-gauge-7\0", 14));
 }
 
 // A Save the short Wi-Fi password stops stores nothing of the page: the
@@ -863,7 +955,7 @@ TEST(TfrCfgTamrixK8, SensorSourcesShowTheirDeviceAndUnknownCodesStay)
     struct TCase {
         const char* Name;
         int Stored;
-        const char* Shown;  // text of cboSensorSource, empty: no entry
+        const char* Shown;  // text of cboSensorSource
         const char* Device; // text of cboSDI12Device when SDI-12
         const char* Variable;
         std::function<void(TfrCfgTamrixK8&)> Edit;
@@ -883,7 +975,8 @@ TEST(TfrCfgTamrixK8, SensorSourcesShowTheirDeviceAndUnknownCodesStay)
     const TCase cases[] = {
         {"a plain source", 8, "Temperature", "", "", choose("cboSensorSource", "Analog In 1"), 6},
         {"an SDI-12 variable", 65 + 12, "SDI-12", "Probe", "3", choose("cboSDI12Variable", "4"), 65 + 13},
-        {"a code the list lacks stays", 40, "", "", "", rename, 40},
+        {"a code the list lacks is held", 40, "(stored: 40)", "", "", rename, 40},
+        {"the code below the slots is held", 64, "(stored: 64)", "", "", rename, 64},
         {"a slot no block owns stays", 65 + 100, "SDI-12", "Device not found", "", rename, 65 + 100},
     };
     for (const TCase& c : cases) {
@@ -995,6 +1088,72 @@ TEST(TfrCfgTamrixK8, TheSdi12PageKeepsSensorsOnTheirMeasurements)
         const QString day = rig.Clock.NowUtc().toString(QStringLiteral("yyyyMMdd"));
         const QByteArray log = ReadAll(rig.Base.filePath(QStringLiteral("Logs/TempLogging_%1.log").arg(day)));
         EXPECT_EQ(log.contains("Updated Sensor 1 from 66 to 71"), c.Logged);
+    }
+}
+
+// With every one of the 192 measurement slots taken (SDI-12 device "Probe",
+// entry 1 at 4048: address '3', 3 variables on slots 0-2 from map entry 0
+// at 14680; Modbus device 0 on slots 3-191 from map entry 1), more variables
+// for the device, alone or with a new address, find no room: the page's
+// write-back is refused naming the device and both fields, nothing of it is
+// stored (count, address, map, the sensor on slot 1), the page shows what
+// the device keeps, and Send would carry nothing of it.
+TEST(TfrCfgTamrixK8, MoreSdi12VariablesThanFreeSlotsAreRefusedAndNothingIsStored)
+{
+    const struct {
+        const char* Name;
+        const char* Address; // picked with the count; nullptr: left
+    } cases[] = {{"3 to 5 variables", nullptr}, {"3 to 5 variables at a new address", "A"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = '3';
+        image.replace(4048 + 1, 5, "Probe");
+        K8WriteU32(image, 4048 + 24, 3);
+        K8WriteU32(image, 14680, 5);
+        image[14680 + 5] = 3;
+        K8WriteU32(image, 14680 + 8, 64);
+        image[14680 + 8 + 4] = 3;
+        image[14680 + 8 + 5] = char(189);
+        image[776 + 4] = 1; // Modbus device 0 in use
+        K8WriteU16(image, kSensor + 12, 66);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+        // What Send would list: the parameters that differ from the profile's image.
+        const auto sendList = [&rig] {
+            TK8ChangeList list;
+            DiffConfigImages(list, rig.Working(), *rig.Profile.K8Image, false);
+            return list;
+        };
+        const TK8ChangeList sentBefore = sendList();
+
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+        auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+        auto* variables = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"));
+        ASSERT_EQ(variables->value(), 3);
+        if (c.Address)
+            address->setCurrentIndex(address->findText(QLatin1String(c.Address)));
+        variables->setValue(5);
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{QStringLiteral("The logger has no room left for the 5 measurements of SDI-12 device "
+                                             "\"Probe\": nothing was changed; the device keeps its SDI-12 Address "
+                                             "and Variables as stored.")});
+        EXPECT_EQ(rig.Working(), before) << "nothing of the page is stored";
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSDI12Config")) << "the page stays";
+        EXPECT_EQ(variables->value(), 3);
+        EXPECT_EQ(address->currentText(), QStringLiteral("3"));
+        EXPECT_EQ(sendList(), sentBefore) << "Send would carry nothing of it";
+
+        // Showing what the device keeps, the page lets the user go on.
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        EXPECT_EQ(rig.Working(), before);
     }
 }
 
@@ -4221,6 +4380,32 @@ TEST(TfrCfgTamrixK8, TheProcessModeAndItsDurationFollowThePageAsOneField)
     }
 }
 
+// A related sensor the list does not offer (past the table's 50, the sensor
+// itself, a sensor not in use) shows "(stored: N)" as every list shows a
+// code it lacks, and stays as stored through an edit of the sensor.
+TEST(TfrCfgTamrixK8, ARelatedSensorTheListLacksShowsItsStoredNumber)
+{
+    for (const int related : {51, 1, 7}) {
+        SCOPED_TRACE(related);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU32(image, kSensor + 104, 5); // Vector Wind Direction Average
+        K8WriteU16(image, kSensor + 14, quint16(related));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* sibling = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSiblingSensor"));
+        ASSERT_FALSE(sibling->isHidden());
+        EXPECT_EQ(sibling->currentText(), QStringLiteral("(stored: %1)").arg(related));
+        EXPECT_TRUE(IsHeld(sibling));
+        TypeInto(*rig.Frame, "edtUnits", QStringLiteral("deg"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 14), related);
+        EXPECT_EQ(rig.Working().mid(kSensor + 37, 4), QByteArray("deg\0", 4));
+    }
+}
+
 // The related sensor of a wind sensor (u16 +14 of its record, process mode
 // i32 +104): a number the list lacks stays as stored through visits and
 // edits; a merge the user says Yes to names each sensor in the other, as a
@@ -4238,20 +4423,24 @@ TEST(TfrCfgTamrixK8, TheRelatedSensorStaysAsHeldAndAMergeIsAChangeLikeAnyOther)
     ASSERT_TRUE(rig.Frame->ClickNode(100));
     auto* sibling = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSiblingSensor"));
     ASSERT_FALSE(sibling->isHidden());
-    EXPECT_EQ(sibling->currentIndex(), -1);
+    EXPECT_EQ(sibling->currentText(), QStringLiteral("(stored: 99)"));
+    EXPECT_TRUE(IsHeld(sibling));
     EXPECT_EQ(rig.Frame->Binder()->IntValue(QStringLiteral("cboSiblingSensor")), 99);
     TypeInto(*rig.Frame, "edtUnits", QStringLiteral("m/s"));
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 14), 99) << "held through an edit of the sensor";
     EXPECT_EQ(rig.Working().mid(kSensor + 37, 4), QByteArray("m/s\0", 4));
 
-    // Sensor 4 is the only other sensor with a source.
+    // Sensor 4 is the only other sensor with a source; the held number
+    // keeps its own entry beside it.
     ASSERT_TRUE(rig.Frame->ClickNode(100));
-    ASSERT_EQ(sibling->count(), 1);
+    ASSERT_EQ(sibling->count(), 2);
+    const int level4 = sibling->findText(QStringLiteral("Level4"));
+    ASSERT_GE(level4, 0);
     rig.Prompter.QueueResult(TModalResult::Yes);
     QTest::mouseClick(sibling, Qt::LeftButton); // the list opens
-    sibling->setCurrentIndex(0);
-    emit sibling->activated(0);
+    sibling->setCurrentIndex(level4);
+    emit sibling->activated(level4);
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
     ASSERT_TRUE(rig.Frame->ClickNode(103));
     EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 14), 4);

@@ -86,6 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(file.size() % kK8FileBlockSize == 0);
     for (qsizetype at = 0; at < file.size(); at += kK8FileBlockSize)
         Check(file[at + kK8FileBlockSize - 1] == '\0');
+    // What this system writes is what its loading takes: every file parses
+    // whole, and a file that parses whole is applied to its last block.
+    Check(DeltaFileParsesWhole(file));
+    if (DeltaFileParsesWhole(content)) {
+        QByteArray scratch(kK8ImageSize, '\0');
+        Check(ApplyDeltaFile(content, scratch) == content.size() / kK8FileBlockSize);
+    }
     const QByteArray again = DecodeDeltaFile(file, 0);
     Check(DecodeDeltaFile(EncodeFile(again), 0) == again);
     return 0;

@@ -165,6 +165,40 @@ TEST_F(TfrmOfflineProfileTest, K8ProfileFromADeltaFile)
     EXPECT_TRUE(FPrompter.Messages().isEmpty());
 }
 
+// A K8 file whose records do not parse whole builds no profile: the wizard
+// says so and stays on the file's choice.
+TEST_F(TfrmOfflineProfileTest, ADamagedK8FileBuildsNoProfile)
+{
+    QByteArray saved;
+    const QByteArray file = K8DeltaFile(saved);
+    const struct {
+        const char* Label;
+        QByteArray Content;
+    } cases[] = {
+        {"empty", {}},
+        {"cut inside its first record", file.left(2)},
+        {"cut after its first record", file.left(quint8(file[0]))},
+        {"the raw image", saved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString path = WriteFixture(FDir, "damaged.tamrixk8cfg", c.Content);
+        TScriptedPrompter prompter;
+        TfrmOfflineProfile dialog(nullptr, prompter);
+        dialog.show();
+        dialog.findChild<QComboBox*>("cbxLoggerType")->setCurrentIndex(0);
+        dialog.btnFinishClick();
+        dialog.btnFinishClick();
+        dialog.findChild<QRadioButton*>("rgpConfig_Item2")->click();
+        prompter.QueueText(path);
+        dialog.edtConfigNameClick();
+        dialog.btnFinishClick();
+        EXPECT_EQ(prompter.Messages(), QStringList{Tr(Loggerprofilestrings::ErrorReadingConfigFile)});
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_EQ(dialog.Profile, nullptr);
+    }
+}
+
 TEST_F(TfrmOfflineProfileTest, PindrelHasOnlyTheDBAType)
 {
     ChooseModel(1);
@@ -227,8 +261,7 @@ TEST_F(TfrmOfflineProfileTest, FixedImageFiles)
         {"encrypted file under the program-wide key", "whole.tamrixk4cfgE", {}, whole, false},
         {"short file: refused, no profile of a part of it", "short.tamrixk4cfg", QByteArray(100, '\xAB'), {},
          true},
-        {"longer file: the image size only", "long.tamrixk4cfg", QByteArray(900, '\x11'), QByteArray(768, '\x11'),
-         false},
+        {"longer file (another model's): refused", "long.tamrixk4cfg", QByteArray(900, '\x11'), {}, true},
     };
     Globals().EncryptionKey = key;
     for (const TCase& c : cases) {

@@ -87,6 +87,22 @@ QString QtFileDialogFilter(const QString& pipeFilter)
     return entries.join(QStringLiteral(";;"));
 }
 
+int ConfigFileModelIndex(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return -1;
+    const QString suffix = fileName.mid(dot);
+    for (int index = 0; index < kConfigModelCount; ++index) {
+        const QLatin1String extension(kFilters[index].Extension);
+        if (suffix.compare(extension, Qt::CaseInsensitive) == 0 ||
+            (suffix.size() == extension.size() + 1 && suffix.startsWith(extension, Qt::CaseInsensitive) &&
+             (suffix.back() == QLatin1Char('S') || suffix.back() == QLatin1Char('E'))))
+            return index;
+    }
+    return -1;
+}
+
 QString ConfigFileExtension(int modelIndex)
 {
     if (modelIndex < 0 || modelIndex >= kConfigModelCount)

@@ -28,3 +28,8 @@ inline constexpr int kConfigModelCount = 11;
 
 // The Normal extension of a model (".tamrixk8cfg"); empty outside 0 to 10.
 [[nodiscard]] QString ConfigFileExtension(int modelIndex);
+
+// The model index whose extension a file name carries (any letter case, in
+// any variant: ".brellowFXcfg", ".BRELLOWFXCFGE"); -1 for a name that
+// carries none of them.
+[[nodiscard]] int ConfigFileModelIndex(const QString& fileName);

@@ -1,6 +1,7 @@
 #include "K8ConfigFiles.h"
 
 #include "DeltaRecords.h"
+#include "K8Dictionary.h"
 #include "SaveFileCommit.h"
 
 #include <QDateTime>
@@ -75,17 +76,33 @@ int ApplyDeltaFile(const QByteArray& content, QByteArray& image)
     return blocks;
 }
 
-bool DeltaFileRunsPastLimit(const QByteArray& content)
+bool DeltaFileParsesWhole(const QByteArray& content)
 {
-    const qsizetype limit = qsizetype(kK8MaxDeltaBlocks) * kK8FileBlockSize;
-    if (content.size() <= limit)
+    const qsizetype size = content.size();
+    if (size == 0 || size % kK8FileBlockSize != 0 || size / kK8FileBlockSize > kK8MaxDeltaBlocks)
         return false;
-    QByteArray scratch(kK8ImageSize, '\0');
-    if (ApplyDeltaFile(content, scratch) < kK8MaxDeltaBlocks)
-        return false;
-    // The last block taken decides: a zero result ended the file there.
-    QByteArray last = content.mid(limit - kK8FileBlockSize, kK8FileBlockSize);
-    return ApplyDeltaRecords(last, scratch, kK8FileBlockSize) != 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.constData());
+    for (qsizetype block = 0; block < size; block += kK8FileBlockSize) {
+        const std::uint8_t* at = bytes + block;
+        int pos = 0;
+        int records = 0;
+        // A record keeps at least one byte of the block after it: the
+        // zero length byte that ends the block.
+        while (at[pos] != 0) {
+            const int length = at[pos];
+            if (length < 3 || pos + length >= kK8FileBlockSize)
+                return false;
+            const auto field = K8FieldOf(static_cast<std::uint16_t>(at[pos + 1] | at[pos + 2] << 8));
+            const int n = length - 3;
+            if (!field || n > field->Size || (field->Kind != TK8Kind::Text && n != field->Size))
+                return false;
+            pos += length;
+            ++records;
+        }
+        if (records == 0 || std::any_of(at + pos, at + kK8FileBlockSize, [](std::uint8_t b) { return b != 0; }))
+            return false;
+    }
+    return true;
 }
 
 QByteArray DecodeDeltaFile(const QByteArray& content, std::int64_t stampUnixSeconds)
@@ -104,9 +121,12 @@ TK8ImageFile LoadDeltaFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {Failure(TK8FileCode::CannotOpen, file.errorString()), {}};
-    // No file this system writes comes near the block cap, so reading no more
-    // than that bounds the memory a hostile file can take.
-    const QByteArray content = file.read(qint64(kK8MaxDeltaBlocks) * kK8FileBlockSize);
+    // No file this system writes comes near the block cap, so reading one
+    // byte past it bounds the memory a hostile file can take and still tells
+    // a file that runs on.
+    const QByteArray content = file.read(qint64(kK8MaxDeltaBlocks) * kK8FileBlockSize + 1);
+    if (!DeltaFileParsesWhole(content))
+        return {Failure(TK8FileCode::Damaged, QStringLiteral("records that do not parse whole")), {}};
     const std::int64_t stamp = QFileInfo(file).lastModified().toSecsSinceEpoch();
     return {{}, DecodeDeltaFile(content, stamp)};
 }

@@ -23,6 +23,7 @@ enum class TK8FileCode {
     Done,
     CannotOpen,  // the file does not exist or cannot be read
     WrongSize,   // a raw image file that is not exactly 15,636 bytes
+    Damaged,     // a delta file whose records do not parse whole
     CannotWrite, // the file cannot be created or written
     BadImage,    // an image to save that is not 15,636 bytes
 };
@@ -54,10 +55,17 @@ struct TK8ImageFile {
 // kK8MaxDeltaBlocks blocks. Returns the number of blocks read.
 int ApplyDeltaFile(const QByteArray& content, QByteArray& image);
 
-// Whether the blocks of a delta file still go on after kK8MaxDeltaBlocks
-// blocks (each ends after a record and more bytes follow): more than any
-// configuration holds, so a file no writer made.
-[[nodiscard]] bool DeltaFileRunsPastLimit(const QByteArray& content);
+// Whether the plain bytes of a delta file are one a writer made, whole:
+// one or more whole blocks (at most kK8MaxDeltaBlocks), each holding at
+// least one record and ended by a zero length byte with nothing but zeros
+// after it; every record names a parameter of the dictionary and carries a
+// value its field takes (a number its field's size, a text no longer than
+// its field). An empty file, one cut short or inside a record, a damaged
+// length byte, a raw image or another model's file is none: loading it
+// would give a blank or partial configuration. The device transfer's
+// leniency (ApplyDeltaRecords skips what it does not know) is not the
+// file's: a file is taken whole or not at all.
+[[nodiscard]] bool DeltaFileParsesWhole(const QByteArray& content);
 
 // The configuration held by the plain bytes of a delta file: ApplyDeltaFile
 // over an all-zero image; a file whose two module words are both 0 gets
@@ -65,7 +73,8 @@ int ApplyDeltaFile(const QByteArray& content, QByteArray& image);
 // re-derived from the measurement map; the time stamp is stampUnixSeconds.
 [[nodiscard]] QByteArray DecodeDeltaFile(const QByteArray& content, std::int64_t stampUnixSeconds);
 
-// Reads a plain delta file; the stamp is the file's last-write time.
+// Reads a plain delta file, refused unless DeltaFileParsesWhole; the stamp
+// is the file's last-write time.
 [[nodiscard]] TK8ImageFile LoadDeltaFile(const QString& fileName);
 
 // Reads a raw image file; anything but exactly kK8ImageSize bytes is refused,

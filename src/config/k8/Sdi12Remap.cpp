@@ -209,6 +209,21 @@ QList<TSensorSourceChange> RemapSdi12Sensors(QByteArray& image, int device, quin
     return changes;
 }
 
+bool Sdi12DeviceOwnsItsMeasurements(const QByteArray& image, int device)
+{
+    if (image.size() < kK8ImageSize || device < 0 || device >= kK8Sdi12DeviceCount)
+        return false;
+    const int record = kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * device;
+    const int code = Sdi12CharToCode(quint8(image.at(record + kK8Sdi12AddressField)));
+    const qint64 count = qint32(K8ReadU32(image, record + kK8Sdi12VariablesField));
+    if (code == 0 || count == 0)
+        return true;
+    for (int e = 0; e < kK8MapEntryCount; ++e)
+        if (EntryCode(image, e) == code)
+            return EntryCount(image, e) == count;
+    return false;
+}
+
 QString DatedLogPath(const QString& logsFolder, const QString& logName, const QDateTime& now)
 {
     return QDir(logsFolder).filePath(logName + now.toString(QStringLiteral("_yyyyMMdd")) + QStringLiteral(".log"));

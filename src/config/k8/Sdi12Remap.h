@@ -67,6 +67,13 @@ using TChangeLog = std::function<void(const QString& line)>;
 QList<TSensorSourceChange> RemapSdi12Sensors(QByteArray& image, int device, quint8 previousAddress,
                                              const TChangeLog& log = {});
 
+// Whether SDI-12 device record d (0-9) owns the measurements its number of
+// variables asks for: the first map entry under its address holds exactly
+// that many. A device without an address character, or without variables,
+// needs none. RemapSdi12Sensors changes nothing when no room is free; this
+// tells such a change from one that went through.
+[[nodiscard]] bool Sdi12DeviceOwnsItsMeasurements(const QByteArray& image, int device);
+
 // The file the change log of a day goes to: <logsFolder>/<logName>_yyyymmdd.log.
 [[nodiscard]] QString DatedLogPath(const QString& logsFolder, const QString& logName, const QDateTime& now);
 

@@ -88,8 +88,10 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
     };
     FEngine.Differs = &ParametersDiffer;
     FEngine.DecodeFile = [](const QByteArray& content, const QString& fileName) -> std::optional<QByteArray> {
-        // Cut short it would load as part of a configuration: refused.
-        if (DeltaFileRunsPastLimit(content))
+        // Records that do not parse whole (an empty file, one cut short, a
+        // damaged length byte, a raw image, another model's file) would load
+        // as a blank or partial configuration that Send then carries.
+        if (!DeltaFileParsesWhole(content))
             return std::nullopt;
         return DecodeDeltaFile(content, QFileInfo(fileName).lastModified().toSecsSinceEpoch());
     };

@@ -374,13 +374,20 @@ std::optional<std::pair<int, int>> TK8Records::AddWindPair(const QString& speedN
 }
 
 std::optional<int> TK8Records::AddScannedSdi12Device(char address, const QString& model, int variables,
-                                                     const QString& command)
+                                                     const QString& command, TScannedSdi12Refusal* refusal)
 {
-    if (!EncodeWindows1252(model).Whole())
+    const auto refuse = [refusal](TScannedSdi12Refusal why) {
+        if (refusal)
+            *refusal = why;
         return std::nullopt;
+    };
+    if (!EncodeWindows1252(model).Whole())
+        return refuse(TScannedSdi12Refusal::NameNotInCodePage);
+    // What the image held, put back whole when the device finds no room.
+    const QByteArray before = FImage;
     const std::optional<int> slot = Add(TK8Family::Sdi12Device);
     if (!slot)
-        return slot;
+        return refuse(TScannedSdi12Refusal::NoFreeDevice);
     const int base = RecordOffset(TK8Family::Sdi12Device, *slot);
     FImage[base + kK8Sdi12AddressField] = address;
     WriteK8Text(FImage, base + kSdi12NameField, kSdi12NameWidth, model);
@@ -388,5 +395,12 @@ std::optional<int> TK8Records::AddScannedSdi12Device(char address, const QString
     const int commandIndex = command == QLatin1String("CC") ? 2 : command == QLatin1String("C") ? 1 : 0;
     K8WriteU32(FImage, base + kSdi12CommandField, quint32(commandIndex));
     (void)RemapSdi12Sensors(FImage, *slot, 0);
+    if (!Sdi12DeviceOwnsItsMeasurements(FImage, *slot)) {
+        FImage = before;
+        SetTaken(TK8Family::Sdi12Device, *slot, false);
+        return refuse(TScannedSdi12Refusal::NoFreeMeasurements);
+    }
+    if (refusal)
+        *refusal = TScannedSdi12Refusal::None;
     return slot;
 }

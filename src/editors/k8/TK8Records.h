@@ -57,6 +57,9 @@ struct TK8TreeNode {
 // added since the last Reset, so a device added but not yet given an address
 // keeps its slot until the tree is rebuilt. Every add, copy and delete
 // changes the working copy or the slots and so counts as an edit.
+// Why a scanned SDI-12 device was not added.
+enum class TScannedSdi12Refusal { None, NoFreeDevice, NameNotInCodePage, NoFreeMeasurements };
+
 class TK8Records final {
 public:
     TK8Records(QByteArray& image, int sensorCapacity, int alarmCapacity);
@@ -97,10 +100,12 @@ public:
     // Adds a device found by an SDI-12 bus scan in the lowest free slot:
     // its address character, model (as the name), number of variables and
     // measurement command ("M", "C" or "CC"), and gives it a measurement
-    // block. Returns the slot, or nothing (nothing stored) when all ten are
-    // in use or the model holds a letter the image cannot carry.
+    // block. Returns the slot, or nothing (nothing stored, and why in
+    // refusal when given) when all ten are in use, the model holds a letter
+    // the image cannot carry or the measurement map has no room for its
+    // variables.
     std::optional<int> AddScannedSdi12Device(char address, const QString& model, int variables,
-                                             const QString& command);
+                                             const QString& command, TScannedSdi12Refusal* refusal = nullptr);
 
     // Frees a slot and zeroes its record. Deleting a sensor clears the
     // related number of every sensor that named it; deleting a device frees

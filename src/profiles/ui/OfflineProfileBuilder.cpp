@@ -46,13 +46,15 @@ TOfflineLoadResult LoadImageConfigFile(TLoggerProfile& profile, int imageSize, c
     const TOfflineLoadResult readable = ReadableContent(prompter, fileName, key, content);
     if (readable != TOfflineLoadResult::Done)
         return readable;
-    const qsizetype taken = std::min<qsizetype>(imageSize, content.size());
-    std::copy_n(content.constData(), taken, image->data());
-    BurnBytes(content);
-    if (taken < imageSize) {
+    // Taken whole or not at all: a short file, or a longer one (another
+    // model's), leaves the profile's image as it was.
+    if (content.size() != imageSize) {
+        BurnBytes(content);
         prompter.ShowError(Tr(Loggerprofilestrings::ErrorReadingConfigFile));
         return TOfflineLoadResult::ShortFile;
     }
+    std::copy_n(content.constData(), imageSize, image->data());
+    BurnBytes(content);
     return TOfflineLoadResult::Done;
 }
 
@@ -68,6 +70,13 @@ TOfflineLoadResult LoadK8ConfigFile(TLoggerProfile& profile, const QString& file
     const TOfflineLoadResult readable = ReadableContent(prompter, fileName, key, content);
     if (readable != TOfflineLoadResult::Done)
         return readable;
+    // Records that do not parse whole would give a blank or partial
+    // configuration in place of the one chosen.
+    if (!DeltaFileParsesWhole(content)) {
+        BurnBytes(content);
+        prompter.ShowError(Tr(Loggerprofilestrings::ErrorReadingConfigFile));
+        return TOfflineLoadResult::ShortFile;
+    }
     QByteArray& image = *profile.K8Image;
     ApplyDeltaFile(content, image);
     BurnBytes(content);

@@ -17,17 +17,18 @@ class TPrompter;
 enum class TOfflineLoadResult {
     Done,
     NotReadable, // a Shared or Encrypted file was not decrypted (its message was shown) or the key prompt cancelled
-    ShortFile,   // fewer bytes than the model's image; the bytes read were kept
+    ShortFile,   // not the model's image whole (or a K8 file whose records do not parse whole); nothing was kept
     FileError,   // the file could not be read
 };
 
 // Reads a fixed-image file (any variant) into the profile's image: exactly
-// the model's image size. A short file or a read error shows "Error reading
-// configuration file".
+// the model's image size. A file of another size or a read error shows
+// "Error reading configuration file" and leaves the image as it was.
 TOfflineLoadResult LoadImageConfigFile(TLoggerProfile& profile, int imageSize, const QString& fileName,
                                        TPrompter& prompter, const QString& key);
 
-// Applies a K8 delta file (any variant) over the profile's K8 image, then
+// Applies a K8 delta file (any variant) over the profile's K8 image, once its
+// records parse whole (otherwise "Error reading configuration file"), then
 // takes the comms address from the image, re-links the SDI-12 devices with
 // the measurement map and stamps the image with the file's last-write time.
 TOfflineLoadResult LoadK8ConfigFile(TLoggerProfile& profile, const QString& fileName, TPrompter& prompter,

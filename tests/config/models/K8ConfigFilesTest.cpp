@@ -155,18 +155,33 @@ TEST(K8DeltaFile, DecodingEdgeCases)
     }
 }
 
-TEST(K8DeltaFile, ZeroByteFileLoadsWithItsDateAsStamp)
+// A file that does not parse whole gives no configuration: a zero-byte file
+// would load as a blank one, a cut one as part of one, and Send would carry it.
+TEST(K8DeltaFile, AFileThatDoesNotParseWholeIsRefused)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("empty.tamrixpdcfg"));
-    ASSERT_TRUE(WriteAll(path, {}));
-    SetModified(path, kFileTime);
-    const TK8ImageFile loaded = LoadDeltaFile(path);
-    ASSERT_TRUE(loaded.Status.Ok());
-    QByteArray expected(kK8ImageSize, '\0');
-    K8WriteU32(expected, kK8ModuleWord1Offset, 1);
-    SetK8Stamp(expected, kFileTime);
-    EXPECT_EQ(loaded.Image, expected);
+    const QByteArray whole = Block(Record(60001, QByteArray::fromHex("01000000")) + Record(2, QByteArray::fromHex("0200")));
+    const struct {
+        const char* Name;
+        QByteArray Content;
+        bool Loads;
+    } cases[] = {
+        {"whole", whole, true},
+        {"zero bytes", {}, false},
+        {"a block without records", Block({}), false},
+        {"cut after its first record", whole.left(7), false},
+        {"a record of an unknown id", Block(Record(3008, QByteArray(1, '\1'))), false},
+        {"a number shorter than its field", Block(Record(2, QByteArray(1, '\2'))), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(QStringLiteral("file.tamrixpdcfg"));
+        ASSERT_TRUE(WriteAll(path, c.Content));
+        const TK8ImageFile loaded = LoadDeltaFile(path);
+        EXPECT_EQ(loaded.Status.Ok(), c.Loads);
+        EXPECT_EQ(loaded.Status.Code, c.Loads ? TK8FileCode::Done : TK8FileCode::Damaged);
+        EXPECT_EQ(loaded.Image.isEmpty(), !c.Loads);
+    }
 }
 
 TEST(K8DeltaFile, BlocksPastTheCapAreNotRead)

@@ -184,15 +184,21 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
     // (it takes the write-back only once everything is written). The lines
     // of the sensors moved are logged once the write-back is accepted.
     auto addressMoves = std::make_shared<QStringList>();
-    address.Write = [this, addressMoves](QByteArray& image, int device) {
+    // Why the last write of the address or the count was refused.
+    auto noRoom = std::make_shared<QString>();
+    address.Write = [this, addressMoves, noRoom](QByteArray& image, int device) {
         addressMoves->clear();
         const int base = Sdi12Base(device);
         image[base] = char(cbxSDI12Address->currentData().toInt());
         // A count written with it moves the block once, with the count.
-        if (!FBinder->Edited(QStringLiteral("spnSDI12NumVariables")))
+        if (!FBinder->Edited(QStringLiteral("spnSDI12NumVariables"))) {
             RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *addressMoves);
+            if (!Sdi12RoomRefusal(image, device, *noRoom))
+                return TFieldResult::OutOfRange;
+        }
         return TFieldResult::Ok;
     };
+    address.Refusal = [noRoom] { return *noRoom; };
     address.Accepted = [this, addressMoves](int) { AppendRemapLog(std::exchange(*addressMoves, {})); };
     FBinder->AddComposite(QStringLiteral("cbxSDI12Address"), std::move(address));
 
@@ -214,13 +220,19 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
         return TFieldValue(qint64(spnSDI12NumVariables->value()));
     };
     auto countMoves = std::make_shared<QStringList>();
-    variables.Write = [this, countMoves](QByteArray& image, int device) {
+    variables.Write = [this, countMoves, noRoom](QByteArray& image, int device) {
         countMoves->clear();
         const int base = Sdi12Base(device);
         K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
         RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *countMoves);
+        // Without a block that holds them the device would keep a count
+        // (and an address) no measurement answers to: the whole write-back
+        // is refused, so nothing of it is stored.
+        if (!Sdi12RoomRefusal(image, device, *noRoom))
+            return TFieldResult::OutOfRange;
         return TFieldResult::Ok;
     };
+    variables.Refusal = [noRoom] { return *noRoom; };
     variables.Accepted = [this, countMoves](int) { AppendRemapLog(std::exchange(*countMoves, {})); };
     FBinder->AddComposite(QStringLiteral("spnSDI12NumVariables"), std::move(variables));
 
@@ -265,6 +277,18 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
         };
         FBinder->AddComposite(QLatin1String(kSdi12TimeNames[t]), std::move(time));
     }
+}
+
+bool TfrCfgTamrixK8::Sdi12RoomRefusal(const QByteArray& image, int device, QString& refusal) const
+{
+    if (Sdi12DeviceOwnsItsMeasurements(image, device))
+        return true;
+    const QString name = FRecords->Name(TK8Family::Sdi12Device, device);
+    refusal = QStringLiteral("The logger has no room left for the %1 measurements of SDI-12 device \"%2\": nothing "
+                             "was changed; the device keeps its SDI-12 Address and Variables as stored.")
+                  .arg(qint32(K8ReadU32(image, Sdi12Base(device) + kK8Sdi12VariablesField)))
+                  .arg(name);
+    return false;
 }
 
 void TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines)
@@ -348,9 +372,29 @@ void TfrCfgTamrixK8::btnSDI12ScanClick()
     if (outcome.Finished) {
         bool added = false;
         for (const TScannedSdi12Device& device : outcome.Picked) {
-            if (!FRecords->AddScannedSdi12Device(device.Address, device.Model, device.Variables, device.Command))
+            TScannedSdi12Refusal refusal = TScannedSdi12Refusal::None;
+            if (FRecords->AddScannedSdi12Device(device.Address, device.Model, device.Variables, device.Command,
+                                                &refusal)) {
+                added = true;
+                continue;
+            }
+            // A device that could not be added is named, with why; the
+            // others picked still go in while a device entry is free.
+            const QString head = QStringLiteral("SDI-12 device \"%1\" at address %2 was not added: ")
+                                     .arg(device.Model, QString(QLatin1Char(device.Address)));
+            switch (refusal) {
+            case TScannedSdi12Refusal::NoFreeMeasurements:
+                Prompter().ShowError(head + QStringLiteral("the logger has no room left for its measurements (%1 variables).")
+                                                .arg(device.Variables));
+                continue;
+            case TScannedSdi12Refusal::NameNotInCodePage:
+                Prompter().ShowError(head + QStringLiteral("its name holds a letter the logger cannot store."));
+                continue;
+            default:
+                Prompter().ShowError(head + QStringLiteral("all ten SDI-12 device entries are in use."));
                 break;
-            added = true;
+            }
+            break;
         }
         if (added) {
             Changed();

@@ -222,7 +222,7 @@ void TfrCfgTamrixK8::BindSensorFields()
     };
     sourceField.Shown = [this]() -> std::optional<TFieldValue> {
         const std::optional<int> id = SensorListChoice(cboSensorSource);
-        if (!id)
+        if (!id || IsHeldEntry(cboSensorSource, cboSensorSource->currentIndex()))
             return std::nullopt;
         return TFieldValue(qint64(*id));
     };
@@ -233,6 +233,9 @@ void TfrCfgTamrixK8::BindSensorFields()
     auto moves = std::make_shared<QStringList>();
     sourceField.Accepted = [this, moves](int) { AppendRemapLog(std::exchange(*moves, {})); };
     sourceField.Write = [this, refusal, moves](QByteArray& image, int sensor) {
+        // The held code, picked again: it stays as stored.
+        if (IsHeldEntry(cboSensorSource, cboSensorSource->currentIndex()))
+            return TFieldResult::Ok;
         TK8SourceSelection selection;
         selection.ListId = SensorListChoice(cboSensorSource).value_or(-1);
         const bool modbus = selection.ListId == kK8SourceModbus;
@@ -342,11 +345,14 @@ void TfrCfgTamrixK8::BindSensorFields()
     };
     siblingField.Shown = [this]() -> std::optional<TFieldValue> {
         const std::optional<int> other = SensorListChoice(cboSiblingSensor);
-        if (!other)
+        if (!other || IsHeldEntry(cboSiblingSensor, cboSiblingSensor->currentIndex()))
             return std::nullopt;
         return TFieldValue(qint64(*other));
     };
     siblingField.Write = [this](QByteArray& image, int sensor) {
+        // The held number, picked again: it stays as stored.
+        if (IsHeldEntry(cboSiblingSensor, cboSiblingSensor->currentIndex()))
+            return TFieldResult::Ok;
         const int other = SensorListChoice(cboSiblingSensor).value_or(0);
         if (other < 1 || other > FRecords->Capacity(TK8Family::Sensor) || other - 1 == sensor)
             return TFieldResult::OutOfRange;
@@ -391,9 +397,16 @@ void TfrCfgTamrixK8::ShowSensorSource(const QByteArray& image, int sensor)
     const QSignalBlocker blockModbusVariable(cboSSIVariable);
     const int code = StoredSensorSource(image, sensor);
     const TK8SourceSelection selection = K8SourceSelection(image, code);
-    // A code the list does not know shows no entry and is kept as stored; a
+    // A code the list does not know is held in an entry of its own, as every
+    // list holds a code it has no entry for, and kept as stored; a
     // measurement whose map entry names no device shows "Disabled".
-    cboSensorSource->setCurrentIndex(cboSensorSource->findData(code < kK8MeasurementSource ? code : selection.ListId));
+    const int listed = code < kK8MeasurementSource ? code : selection.ListId;
+    if (cboSensorSource->findData(listed) >= 0) {
+        DropHeldEntry(cboSensorSource);
+        cboSensorSource->setCurrentIndex(cboSensorSource->findData(listed));
+    } else {
+        ShowInList(cboSensorSource, code);
+    }
     cboSDI12Device->clear();
     for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
         if (FRecords->InUse(TK8Family::Sdi12Device, d))

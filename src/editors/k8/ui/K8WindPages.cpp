@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "FormatText.h"
+#include "HeldValues.h"
 #include "K8EditorLayout.h"
 #include "K8EditorRules.h"
 #include "K8Image.h"
@@ -48,10 +49,15 @@ void TfrCfgTamrixK8::LoadSiblingSensors(const QByteArray& image, int sensor)
         if (c != sensor && (K8ReadU16(image, base + kK8SensorSourceField) != 0 || K8ReadU16(image, base + 14) != 0))
             cboSiblingSensor->addItem(FRecords->Name(TK8Family::Sensor, c), c + 1);
     }
-    // A number outside the table, or the sensor itself, names no partner:
-    // no entry shows, and the number stays as stored.
+    // A number the list does not offer (outside the table, a sensor not in
+    // use, the sensor itself) names no partner: it is held in an entry of
+    // its own, as every list holds a code it has no entry for, and stays as
+    // stored; 0 is no partner and shows none.
     const int related = K8ReadU16(image, TK8Records::RecordOffset(TK8Family::Sensor, sensor) + 14);
-    cboSiblingSensor->setCurrentIndex(related - 1 != sensor ? cboSiblingSensor->findData(related) : -1);
+    if (related == 0)
+        cboSiblingSensor->setCurrentIndex(-1);
+    else
+        ShowInList(cboSiblingSensor, related);
 }
 
 void TfrCfgTamrixK8::UpdateSiblingControls()
@@ -76,7 +82,7 @@ void TfrCfgTamrixK8::MergeWindPair()
     const QString related = QStringLiteral("cboSiblingSensor");
     FBinder->SetUntouched(related, false);
     const qint64 other = FBinder->IntValue(related, 0);
-    if (other < 1 || other > FRecords->Capacity(TK8Family::Sensor) || other - 1 == FCurrentSensor) {
+    if (IsHeldEntry(cboSiblingSensor, cboSiblingSensor->currentIndex()) || other < 1 || other > FRecords->Capacity(TK8Family::Sensor) || other - 1 == FCurrentSensor) {
         FBinder->Refill(related);
         return;
     }

@@ -1069,6 +1069,14 @@ bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)
             QStringLiteral("edtReset")};
         if (kShownAgain.contains(name) && !FQuietStore)
             FBinder->Refill(name);
+        // An SDI-12 address or count the logger has no room for: both show
+        // what the device keeps, and the page's other fields go in once
+        // the user moves on.
+        if ((name == QLatin1String("cbxSDI12Address") || name == QLatin1String("spnSDI12NumVariables")) &&
+            !FQuietStore) {
+            FBinder->Refill(QStringLiteral("cbxSDI12Address"));
+            FBinder->Refill(QStringLiteral("spnSDI12NumVariables"));
+        }
         return false;
     }
     return true;

@@ -188,6 +188,9 @@ private:
     // image a write-back composes); the log lines of the sensors it moved
     // go to lines, for AppendRemapLog once the write-back is accepted.
     void RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines);
+    // True when SDI-12 device d of image owns the measurements its count
+    // asks for; otherwise false with the refusal that names the device.
+    [[nodiscard]] bool Sdi12RoomRefusal(const QByteArray& image, int device, QString& refusal) const;
     // Writes the lines of sensors a remap moved to the "TempLogging" log.
     void AppendRemapLog(const QStringList& lines);
     void EnableCustomTiming();

@@ -440,10 +440,12 @@ TUnloadFlow::TExported TUnloadFlow::Export()
         for (const QString& file : unlink)
             if (IsAlsoPlaced(file))
                 (void)QFile::remove(file);
-        // Their entries go: the note owes nothing for them.
+        // Their entries go: the note owes nothing for them. Should this
+        // turn not be had, the entries stay, emptied, and the next export
+        // drops them; nothing is owed or written twice either way.
         if (linked || !unlink.isEmpty() || !ReadExportDue(FProfile).Pending.empty()) {
             unlink.clear();
-            (void)NoteTurn(
+            const bool tidied = NoteTurn(
                 [&](TExportDue& due) {
                     std::vector<TPendingExport> kept;
                     for (TPendingExport& pending : due.Pending) {
@@ -457,7 +459,7 @@ TUnloadFlow::TExported TUnloadFlow::Export()
                 },
                 told);
             for (const QString& file : unlink)
-                if (IsAlsoPlaced(file))
+                if (tidied && IsAlsoPlaced(file))
                     (void)QFile::remove(file);
             told.clear();
         }

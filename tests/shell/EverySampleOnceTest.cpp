@@ -617,10 +617,10 @@ bool PutsInPlace(const TFileStep& step, const QString& folder)
 } // namespace
 
 // The unattended run killed at every file step from the store's first write
-// to the rename that puts the automatic export's file in its place, and run
+// to the step that puts the automatic export's file in its place, and run
 // again: every sample the logger served is in exactly one export file, no
 // named export file is empty, and what a killed run left beside its place
-// is swept once it is old. The store's Data folder holds files it never
+// is gone by the next export of the profile. The store's Data folder holds files it never
 // wrote (a desktop's folder settings, a thumbnail cache), and the samples
 // cross the night the clocks go back in Berlin, shown in PC time.
 TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSampleIsExportedOnce)
@@ -703,8 +703,8 @@ TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSamp
         EXPECT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
         expectOnce("run again");
 
-        // What the killed run left beside its place goes once it is old,
-        // and nothing is exported again.
+        // Anything the killed run left beside its place goes with a later
+        // export of the profile, and nothing is exported again.
         const QStringList beside = QDir(FExports).entryList({QStringLiteral("*.writing.*")}, QDir::Files | QDir::Hidden);
         if (!beside.isEmpty()) {
             ++leftBeside;
@@ -725,7 +725,7 @@ TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSamp
     }
     FEnvironment = QProcessEnvironment();
     std::printf("[ property ] %d kill points (file steps %d to %d of %zu), each run again: %d samples served each "
-                "time, each in exactly one export file; %d killed runs left a file beside its place, swept later\n",
+                "time, each in exactly one export file; %d killed runs left a file beside its place after the next run\n",
                 killed, first, last, steps.size(), kServed, leftBeside);
 }
 

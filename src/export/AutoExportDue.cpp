@@ -1,6 +1,9 @@
 #include "AutoExportDue.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -13,6 +16,12 @@
 #include "TLoggerProfile.h"
 #include "TProfileWriteLock.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kLogger = QStringLiteral("Logger");
@@ -23,6 +32,7 @@ const QString kPicturesTo = QStringLiteral("ExportPicturesDueTo");
 const QString kInstants = QStringLiteral("ExportDueInstants");
 const QString kPending = QStringLiteral("ExportDuePending");
 const QString kPendingInstants = QStringLiteral("Instants");
+const QString kPendingWriter = QStringLiteral("Writer");
 const QString kDamaged = QStringLiteral("ExportDueDamaged");
 
 // The profile file, when the profile has one.
@@ -147,6 +157,8 @@ TExportDue ReadExportDue(const TIniFile& ini)
             continue;
         }
         pending.Instants = *instants;
+        // A number that is none names no export at work.
+        pending.Writer = ini.ReadString(kLogger, key + kPendingWriter, QString()).toULongLong(nullptr, 16);
         due.Pending.push_back(std::move(pending));
     }
     return due;
@@ -186,6 +198,9 @@ void PutExportDue(TIniFile& ini, const TExportDue& due)
         ++n;
         ini.WriteString(kLogger, kPending + QString::number(n), pending.File);
         ini.WriteString(kLogger, kPending + QString::number(n) + kPendingInstants, InstantsText(pending.Instants));
+        if (pending.Writer != 0)
+            ini.WriteString(kLogger, kPending + QString::number(n) + kPendingWriter,
+                            QString::number(pending.Writer, 16));
     }
 }
 
@@ -239,6 +254,74 @@ bool UpdateExportDue(const TLoggerProfile& profile, const TExportDue& before, co
     if (now.Damaged && !before.Damaged)
         ini.WriteString(kLogger, kDamaged, QStringLiteral("1"));
     return ini.EndUpdate();
+}
+
+QString TExportWriter::LockFilePath(const QString& profileFolder)
+{
+    return QDir(profileFolder).filePath(QString::fromLatin1(kFileName));
+}
+
+namespace {
+
+// The byte of the lock file an export holds: one of its own among 2^62.
+flock ExportByte(quint64 id, short type)
+{
+    flock byte{};
+    byte.l_type = type;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = off_t(id);
+    byte.l_len = 1;
+    return byte;
+}
+
+} // namespace
+
+TExportWriter::TExportWriter(const QString& profileFolder)
+{
+    const QString path = LockFilePath(profileFolder);
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (handle < 0) {
+        FError = QStringLiteral("The export lock file %1 cannot be opened (%2), so the automatic export wrote nothing")
+                     .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    // Locks of an open file description: another export of this process
+    // holds its own, and a test from any other handle sees them.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const quint64 id = (QRandomGenerator::system()->generate64() >> 2) + 1;
+        const flock byte = ExportByte(id, F_WRLCK);
+        if (::fcntl(handle, F_OFD_SETLK, &byte) == 0) {
+            FHandle = handle;
+            FId = id;
+            return;
+        }
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            break;
+    }
+    FError = QStringLiteral("The export lock file %1 cannot be locked (%2), so the automatic export wrote nothing")
+                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(handle);
+}
+
+TExportWriter::~TExportWriter()
+{
+    // Closing the handle lets the byte go.
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+bool TExportWriter::AtWork(const QString& profileFolder, quint64 id)
+{
+    if (id == 0)
+        return false;
+    const int handle =
+        ::open(QFile::encodeName(LockFilePath(profileFolder)).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (handle < 0)
+        return errno != ENOENT; // no lock file: no export ever held a byte of it
+    flock byte = ExportByte(id, F_WRLCK);
+    const bool told = ::fcntl(handle, F_OFD_GETLK, &byte) == 0;
+    ::close(handle);
+    return !told || byte.l_type != F_UNLCK;
 }
 
 void AddInstants(TOwedInstants& into, const TOwedInstants& more)

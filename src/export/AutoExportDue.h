@@ -18,10 +18,47 @@ class TLoggerProfile;
 using TOwedInstants = std::map<int, std::vector<qint64>>;
 
 // An export file written beside its place, not yet put there: the instants
-// it holds stay owed until it is in its place.
+// it holds stay owed until it is in its place. Writer names the export that
+// writes it (TExportWriter); 0 for a file an earlier version noted. A file
+// already in its place whose unplaced name is still to be removed holds no
+// instants.
 struct TPendingExport {
     QString File;
     TOwedInstants Instants;
+    quint64 Writer = 0;
+};
+
+// One automatic export at work on a profile folder. While it is held, the
+// files the note names as its own are in its hands: no other run (another
+// profile's, or a second process on this profile) removes them or takes
+// their samples as its own. Each export holds one byte of "Exports.lock" in
+// the profile folder, at a number of its own that the note records with its
+// files; the system lets the byte go when the process ends, however it ends,
+// so a killed export is known to be over.
+class TExportWriter {
+public:
+    explicit TExportWriter(const QString& profileFolder);
+    ~TExportWriter();
+    TExportWriter(const TExportWriter&) = delete;
+    TExportWriter& operator=(const TExportWriter&) = delete;
+
+    [[nodiscard]] bool Held() const { return FHandle >= 0; }
+    [[nodiscard]] quint64 Id() const { return FId; }
+    // Why it is not held, naming the folder; empty when it is.
+    [[nodiscard]] const QString& Error() const { return FError; }
+
+    // Whether the export numbered id is still at work on the profile
+    // folder. False for 0 and for one that has ended; true when it cannot be
+    // told (the lock file cannot be read): its files are then left alone.
+    [[nodiscard]] static bool AtWork(const QString& profileFolder, quint64 id);
+
+    static constexpr const char* kFileName = "Exports.lock";
+    [[nodiscard]] static QString LockFilePath(const QString& profileFolder);
+
+private:
+    int FHandle = -1;
+    quint64 FId = 0;
+    QString FError;
 };
 
 // What the automatic export still owes. The unload notes every sample and
@@ -32,7 +69,8 @@ struct TPendingExport {
 //
 // Kept beside the unload pointers in [Logger]: ExportDueInstants holds the
 // owed instants; ExportDuePending<n> names a file written but maybe not yet
-// in its place, ExportDuePending<n>Instants what it holds. An earlier
+// in its place, ExportDuePending<n>Instants what it holds and
+// ExportDuePending<n>Writer the export writing it. An earlier
 // version kept periods (stored instants in milliseconds): ExportDueFrom and
 // ExportDueTo for the samples, ExportPicturesDueFrom and
 // ExportPicturesDueTo for the pictures; a file of a still earlier one holds

@@ -225,18 +225,23 @@ bool IsAlsoPlaced(const QString& file)
     return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
-void RemoveStaleUnplacedExports(const QString& folder, const QStringList& keep)
+TPlacedExport LinkExportFile(const QString& file, const QString& place)
 {
-    if (folder.isEmpty())
-        return;
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (!IsUnplacedExportName(info.fileName()) || info.lastModified().toUTC() > before)
+    const QByteArray source = QFile::encodeName(file);
+    constexpr int kMaxNames = 10000;
+    for (int n = 1; n <= kMaxNames; ++n) {
+        const QString candidate = NumberedName(place, n);
+        if (::link(source.constData(), QFile::encodeName(candidate).constData()) == 0)
+            return {candidate, false};
+        const int error = errno;
+        if (error == EEXIST)
             continue;
-        if (keep.contains(info.absoluteFilePath()) || keep.contains(info.filePath()))
-            continue;
-        (void)QFile::remove(info.absoluteFilePath());
+        // No second names here (a FAT drive, some shares): moved.
+        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV)
+            return {PlaceExportFile(file, place), true};
+        return {};
     }
+    return {};
 }
 
 QString PictureFileName(qint64 pcTime, const QString& siteName)

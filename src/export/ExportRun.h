@@ -54,8 +54,9 @@ void ReleaseExportClaim(const QString& path);
 // The automatic export writes each file beside its place first, under a
 // name of its own ("<place>.writing.<8 hex digits>", a workbook's with
 // ".xlsx" after it; UnplacedExportName),
-// notes it, and then puts it in its place (PlaceExportFile): the named file
-// appears whole or not at all, never empty.
+// notes it, and then puts it in its place (LinkExportFile): the named file
+// appears whole or not at all, never empty. What is left beside its place
+// is removed only by the export whose note names it.
 [[nodiscard]] QString UnplacedExportName(const QString& place);
 [[nodiscard]] bool IsUnplacedExportName(const QString& fileName);
 // Moves file to place without replacing anything: to place itself while no
@@ -67,9 +68,16 @@ void ReleaseExportClaim(const QString& path);
 // between its two steps where the platform needs two); its place then holds
 // it whole.
 [[nodiscard]] bool IsAlsoPlaced(const QString& file);
-// Removes the unplaced files a killed run left in folder, once a minute
-// old, but for those named in keep.
-void RemoveStaleUnplacedExports(const QString& folder, const QStringList& keep);
+// Gives file a second name in its place, replacing nothing, the name
+// chosen as PlaceExportFile chooses it. The file keeps its unplaced name
+// until the caller removes it, so a run stopped in between can tell that it
+// was placed (IsAlsoPlaced). On a file system without second names the file
+// is moved instead (Moved). Name is empty when it could not be placed.
+struct TPlacedExport {
+    QString Name;
+    bool Moved = false;
+};
+[[nodiscard]] TPlacedExport LinkExportFile(const QString& file, const QString& place);
 // The name of a picture's file: "yyyy-mm-dd hh-nn-ss <site>.jpg" of its PC
 // time.
 [[nodiscard]] QString PictureFileName(qint64 pcTime, const QString& siteName);

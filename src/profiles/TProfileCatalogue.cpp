@@ -456,10 +456,12 @@ bool TProfileCatalogue::HoldsNothing(const QString& key) const
     // The lock its writers take turns on is made by the first save and
     // holds nothing.
     const QString lockFile = TProfileWriteLock::LockFilePath(folder);
+    // So is the lock the automatic exports mark their files by.
+    const QString exportsLock = QDir(folder).filePath(QStringLiteral("Exports.lock"));
     QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();
-        if (file != ownFile && file != lockFile)
+        if (file != ownFile && file != lockFile && file != exportsLock)
             return false;
     }
     return true;

@@ -91,10 +91,6 @@ TUnloadFlow::TUnloadFlow(TLoggerProfile& profile, TSettings settings)
 
 void TUnloadFlow::Message(const QString& text, TDialogType kind) const
 {
-    if (FTold) {
-        FTold->emplace_back(text, kind);
-        return;
-    }
     if (OnMessage)
         OnMessage(text, kind);
 }
@@ -168,28 +164,70 @@ TUnloadFlow::TOutcome TUnloadFlow::Run(const TPlainUnloadStep& unload)
     return Run(TUnloadStep([&unload](const TOwedNote&) { return unload(); }));
 }
 
-void TUnloadFlow::SettlePending(TExportDue& due) const
+void TUnloadFlow::Tell(TTold& told) const
 {
-    for (const TPendingExport& pending : due.Pending) {
+    for (const auto& [text, kind] : told)
+        Message(text, kind);
+    told.clear();
+}
+
+QString TUnloadFlow::ProfileFolder() const
+{
+    return QFileInfo(FProfile.ProfileFilePath()).path();
+}
+
+int TUnloadFlow::SettleEnded(TExportDue& due, QStringList& unlink, quint64 own) const
+{
+    const QString folder = ProfileFolder();
+    std::map<quint64, bool> atWork;
+    int left = 0;
+    std::vector<TPendingExport> kept;
+    for (TPendingExport& pending : due.Pending) {
+        const auto known = atWork.find(pending.Writer);
+        const bool working = known != atWork.end()
+                                 ? known->second
+                                 : atWork.emplace(pending.Writer, TExportWriter::AtWork(folder, pending.Writer))
+                                       .first->second;
+        if (working) {
+            // In the hands of an export at work (this one's own included).
+            if (pending.Writer != own)
+                ++left;
+            kept.push_back(std::move(pending));
+            continue;
+        }
         const QFileInfo file(pending.File);
-        if (!file.exists() && !file.isSymLink())
-            continue; // in its place
-        // Beside its place still (or in both places, when the move broke off
-        // between its two steps).
-        const bool placed = IsAlsoPlaced(pending.File);
-        if (!IsUnplacedExportName(file.fileName()) || (!QFile::remove(pending.File) && !placed)) {
-            // Not a file this export writes, or one it cannot remove: what it
-            // holds is owed again, and it is left as it is.
+        const bool there = file.exists() || file.isSymLink();
+        const bool ours = IsUnplacedExportName(file.fileName());
+        if (pending.Instants.empty()) {
+            // In its place already; its unplaced name goes.
+            if (there && ours && IsAlsoPlaced(pending.File))
+                (void)QFile::remove(pending.File);
+            continue;
+        }
+        if (!there || !ours) {
+            // Gone, or not a file an export writes: what it holds is owed
+            // again (a file of another name is left as it is).
             AddInstants(due.Instants, pending.Instants);
             continue;
         }
-        if (!placed)
-            AddInstants(due.Instants, pending.Instants);
+        if (IsAlsoPlaced(pending.File)) {
+            // In its place as well (the export was stopped before it noted
+            // so): settled; the unplaced name goes once the note says so.
+            pending.Instants.clear();
+            unlink << pending.File;
+            kept.push_back(std::move(pending));
+            continue;
+        }
+        // Beside its place only: removed (or left, when it cannot be), and
+        // what it holds is owed again.
+        (void)QFile::remove(pending.File);
+        AddInstants(due.Instants, pending.Instants);
     }
-    due.Pending.clear();
+    due.Pending = std::move(kept);
+    return left;
 }
 
-void TUnloadFlow::TakeEarlierPeriods(TExportDue& due) const
+void TUnloadFlow::TakeEarlierPeriods(TExportDue& due, TTold& told) const
 {
     const auto take = [&](std::optional<TExportPeriod>& period, bool samples) {
         if (!period)
@@ -199,7 +237,7 @@ void TUnloadFlow::TakeEarlierPeriods(TExportDue& due) const
         if (!instants) {
             // Kept whole, to the end it had: a file that cannot be read now
             // never shortens what is owed.
-            Message(error, TDialogType::Error);
+            told.push_back({error, TDialogType::Error});
             return;
         }
         AddInstants(due.Instants, *instants);
@@ -209,144 +247,236 @@ void TUnloadFlow::TakeEarlierPeriods(TExportDue& due) const
     take(due.Pictures, false);
 }
 
-TUnloadFlow::TExported TUnloadFlow::Export()
+bool TUnloadFlow::NoteTurn(const std::function<void(TExportDue& due)>& change, TTold& told) const
 {
-    TExported out;
-    std::vector<std::pair<QString, TDialogType>> told;
-    {
-        // Two exports of one profile at once (a window's and a scheduled
-        // run's) would each write what is owed: the note is read, written
-        // out and settled in one turn of the profile's writers. What it
-        // tells waits for the turn's end (a box the user reads holds no
-        // other writer back).
-        std::optional<TProfileWriteLock> turn;
-        if (const QString file = FProfile.ProfileFilePath(); !file.isEmpty() && QFileInfo(QFileInfo(file).path()).isDir())
-            turn.emplace(QFileInfo(file).path());
-        if (turn && !turn->Held()) {
-            Message(turn->Error(), TDialogType::Error);
-            out.Ok = false;
-            out.Owed = ReadExportDue(FProfile);
-            return out;
-        }
-        FTold = &told;
-        out = ExportInTurn();
-        FTold = nullptr;
+    const TProfileWriteLock lock(ProfileFolder());
+    if (!lock.Held()) {
+        told.push_back({lock.Error(), TDialogType::Error});
+        return false;
     }
-    for (const auto& [text, kind] : told)
-        Message(text, kind);
-    return out;
+    TIniFile ini(FProfile.ProfileFilePath());
+    ini.BeginUpdate();
+    TExportDue due = ReadExportDue(ini);
+    change(due);
+    PutExportDue(ini, due);
+    return ini.EndUpdate();
 }
 
-TUnloadFlow::TExported TUnloadFlow::ExportInTurn()
+TUnloadFlow::TExported TUnloadFlow::Export()
 {
+    using TState = TUnplaced::TState;
     TExported out;
-    TExportDue due = ReadExportDue(FProfile);
-    // What this run changes of the note is written over the note as it
-    // then stands: another run may note more meanwhile.
-    const TExportDue before = due;
-    // A note that cannot be read owes nothing known: the user learns that
-    // something may be missing, and the note goes with this export's own.
-    const bool damaged = due.Damaged;
-    if (damaged)
-        Message(Tr(Mainstrings::AutoExportNoteDamaged), TDialogType::Warning);
-    const bool hadPending = !due.Pending.empty();
-    SettlePending(due);
-    const bool hadPeriods = due.Samples || due.Pictures;
-    TakeEarlierPeriods(due);
-    const TExportSettings settings = ReadExportSettings();
-    RemoveStaleUnplacedExports(settings.ExportFolder, {});
-    RemoveStaleUnplacedExports(settings.ImageFolder, {});
-
-    const int camera = TSampleStore::CameraDataId(FProfile.Type);
-    TStoredInstants samples = due.Instants;
-    std::vector<qint64> pictures;
-    TStoredInstants settled;
-    if (const auto it = samples.find(camera); it != samples.end()) {
-        // A model without a camera has no pictures to write.
-        if (camera != -1)
-            pictures = it->second;
-        else
-            settled[camera] = it->second;
-        samples.erase(it);
-    }
-    out.SamplesPeriod = InstantsSpan(samples);
-    if (!pictures.empty())
-        out.PicturesPeriod = TExportPeriod{pictures.front(), pictures.back()};
-    const bool noteChanged = damaged || hadPending || (hadPeriods && !due.Samples && !due.Pictures);
-    if (!out.SamplesPeriod && !out.PicturesPeriod && !due.Samples && !due.Pictures) {
-        RemoveInstants(due.Instants, settled);
-        if ((noteChanged || !settled.empty()) && !UpdateExportDue(FProfile, before, due))
-            Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+    TTold told;
+    // This export's mark among the profile's writers: the files its note
+    // names are its own while it runs, and no other run touches them.
+    const TExportWriter writer(ProfileFolder());
+    if (!writer.Held()) {
+        Message(writer.Error(), TDialogType::Error);
+        out.Owed = ReadExportDue(FProfile);
+        out.Ran = !out.Owed.Empty();
+        out.Ok = false;
         return out;
     }
-    out.Ran = true;
-
-    // Each file is written beside its place first; then the note names
-    // them, they are put in their places, and what they hold is settled.
+    const int camera = TSampleStore::CameraDataId(FProfile.Type);
+    const TExportSettings settings = ReadExportSettings();
     std::vector<TUnplaced> files;
-    bool ok = !due.Samples && !due.Pictures; // an earlier period kept is not written
-    if (out.SamplesPeriod)
-        ok = WriteSamples(samples, out, files, settled) && ok;
-    if (out.PicturesPeriod)
-        ok = WritePictures(pictures, out, files, settled) && ok;
-
-    RemoveInstants(due.Instants, settled);
-    for (const TUnplaced& file : files) {
-        RemoveInstants(due.Instants, file.Instants);
-        due.Pending.push_back({file.File, file.Instants});
-    }
-    if ((noteChanged || !settled.empty() || !files.empty()) && !UpdateExportDue(FProfile, before, due)) {
-        // Unnoted, a file put in place could be written again after a
-        // failure: none is put there, and all stays owed.
-        for (const TUnplaced& file : files)
-            (void)QFile::remove(file.File);
-        Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+    QStringList unlink;
+    bool ok = true;
+    // In one turn: what ended exports left is settled, what is owed is
+    // taken, and every file this export will write is noted as its own
+    // before it is written. A run stopped anywhere after leaves nothing that
+    // its note does not name, and nothing another export takes as well.
+    const bool taken = NoteTurn(
+        [&](TExportDue& due) {
+            if (due.Damaged)
+                told.push_back({Tr(Mainstrings::AutoExportNoteDamaged), TDialogType::Warning});
+            due.Damaged = false;
+            if (const int left = SettleEnded(due, unlink, writer.Id()); left > 0)
+                told.push_back({FormatText(Tr(Mainstrings::AutoExportLeftToOther), {QString::number(left)}),
+                                TDialogType::Information});
+            TakeEarlierPeriods(due, told);
+            TStoredInstants samples = due.Instants;
+            std::vector<qint64> pictures;
+            if (const auto it = samples.find(camera); it != samples.end()) {
+                // A model without a camera has no pictures to write.
+                if (camera != -1)
+                    pictures = it->second;
+                else
+                    RemoveInstants(due.Instants, {{camera, it->second}});
+                samples.erase(it);
+            }
+            out.SamplesPeriod = InstantsSpan(samples);
+            out.PicturesPeriod.reset();
+            if (!pictures.empty())
+                out.PicturesPeriod = TExportPeriod{pictures.front(), pictures.back()};
+            out.Ran = out.SamplesPeriod || out.PicturesPeriod || due.Samples || due.Pictures;
+            ok = !due.Samples && !due.Pictures; // an earlier period kept is not written
+            files.clear();
+            if (out.SamplesPeriod) {
+                const QString place =
+                    SilentExportFileName(settings.ExportFolder, ExportBaseName(FProfile, settings.ExportFileName),
+                                         TimeBase().ToPc(out.SamplesPeriod->End), settings.ExportType + 1);
+                if (place.isEmpty()) {
+                    told.push_back({Tr(Samplesstrings::NoExportFileName), TDialogType::Information});
+                    ok = false;
+                } else {
+                    files.push_back({UnplacedExportName(place), place, samples, false});
+                }
+            }
+            if (out.PicturesPeriod) {
+                if (settings.ImageFolder.isEmpty()) {
+                    told.push_back({Tr(Samplesstrings::NoExportImagesFolder), TDialogType::Information});
+                    ok = false;
+                } else {
+                    const TExportTimeBase base = TimeBase();
+                    const QString site = GetSiteName(FProfile);
+                    for (const qint64 t : pictures) {
+                        const QString place =
+                            QDir(settings.ImageFolder).filePath(PictureFileName(base.ToPc(t), site));
+                        files.push_back({UnplacedExportName(place), place, {{camera, {t}}}, true});
+                    }
+                }
+            }
+            for (const TUnplaced& file : files) {
+                RemoveInstants(due.Instants, file.Instants);
+                due.Pending.push_back({file.File, file.Instants, writer.Id()});
+            }
+        },
+        told);
+    if (!taken) {
+        // The note is as it was: everything stays owed.
+        told.push_back({Tr(Mainstrings::AutoExportNotTaken), TDialogType::Error});
+        Tell(told);
         out.Ok = false;
         out.Owed = ReadExportDue(FProfile);
         return out;
     }
+    for (const QString& file : unlink)
+        if (IsAlsoPlaced(file))
+            (void)QFile::remove(file);
+    Tell(told);
 
+    // Written beside their places.
+    std::vector<TUnplaced*> pictures;
+    for (TUnplaced& file : files) {
+        if (file.Picture)
+            pictures.push_back(&file);
+        else
+            ok = WriteSamples(file, settings, out) && ok;
+    }
+    if (!pictures.empty())
+        ok = WritePictures(pictures, out) && ok;
+
+    // Put in their places under a second name: until the note says they
+    // are settled, the unplaced name shows where each went.
     int placedPictures = 0;
-    for (const TUnplaced& file : files) {
-        const QString placed = PlaceExportFile(file.File, file.Place);
-        if (placed.isEmpty()) {
-            // Stays beside its place; the next export owes it again.
+    for (TUnplaced& file : files) {
+        if (file.State != TState::Written)
+            continue;
+        const TPlacedExport placed = LinkExportFile(file.File, file.Place);
+        if (placed.Name.isEmpty()) {
+            (void)QFile::remove(file.File);
+            file.State = TState::Failed;
             Message(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
             ok = false;
             continue;
         }
+        file.State = placed.Moved ? TState::Moved : TState::Linked;
         if (file.Picture) {
             ++placedPictures;
             continue;
         }
-        out.DataFile = placed;
-        Message(FormatText(Tr(Samplesstrings::ExportCompleteFile), {QDir::toNativeSeparators(placed)}),
+        out.DataFile = placed.Name;
+        Message(FormatText(Tr(Samplesstrings::ExportCompleteFile), {QDir::toNativeSeparators(placed.Name)}),
                 TDialogType::Information);
     }
     out.PicturesWritten = placedPictures;
     if (placedPictures > 0)
         Message(Tr(Samplesstrings::ImgExportComplete), TDialogType::Information);
 
-    // Those in their places are settled; one that could not be moved is
-    // owed again.
-    if (!files.empty()) {
-        const TExportDue read = ReadExportDue(FProfile);
-        TExportDue after = read;
-        SettlePending(after);
-        if (!UpdateExportDue(FProfile, read, after))
-            Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
-        out.Owed = ReadExportDue(FProfile);
+    // Settled: those in their places; what could not be written is owed
+    // again.
+    const auto own = [&files, &writer](const TPendingExport& pending) -> TUnplaced* {
+        if (pending.Writer != writer.Id())
+            return nullptr;
+        for (TUnplaced& file : files)
+            if (file.File == pending.File)
+                return &file;
+        return nullptr;
+    };
+    unlink.clear();
+    bool linked = false;
+    const bool settled = files.empty() || NoteTurn(
+        [&](TExportDue& due) {
+            std::vector<TPendingExport> kept;
+            for (TPendingExport& pending : due.Pending) {
+                const TUnplaced* file = own(pending);
+                if (!file) {
+                    kept.push_back(std::move(pending));
+                    continue;
+                }
+                if (file->State == TState::Linked) {
+                    pending.Instants.clear();
+                    kept.push_back(std::move(pending));
+                } else if (file->State != TState::Moved && file->State != TState::Settled) {
+                    AddInstants(due.Instants, pending.Instants);
+                }
+            }
+            due.Pending = std::move(kept);
+            (void)SettleEnded(due, unlink, writer.Id());
+        },
+        told);
+    if (!settled) {
+        // The files keep their unplaced names: the next export sees that
+        // they are in their places, and writes none of them again.
+        told.push_back({Tr(Mainstrings::AutoExportNotSettled), TDialogType::Warning});
+        Tell(told);
     } else {
-        out.Owed = due;
+        for (const TUnplaced& file : files)
+            if (file.State == TState::Linked && IsAlsoPlaced(file.File)) {
+                (void)QFile::remove(file.File);
+                linked = true;
+            }
+        for (const QString& file : unlink)
+            if (IsAlsoPlaced(file))
+                (void)QFile::remove(file);
+        // Their entries go: the note owes nothing for them. Should this
+        // turn not be had, the entries stay, emptied, and the next export
+        // drops them; nothing is owed or written twice either way.
+        if (linked || !unlink.isEmpty() || !ReadExportDue(FProfile).Pending.empty()) {
+            unlink.clear();
+            const bool tidied = NoteTurn(
+                [&](TExportDue& due) {
+                    std::vector<TPendingExport> kept;
+                    for (TPendingExport& pending : due.Pending) {
+                        const QFileInfo file(pending.File);
+                        if (own(pending) && pending.Instants.empty() && !file.exists() && !file.isSymLink())
+                            continue;
+                        kept.push_back(std::move(pending));
+                    }
+                    due.Pending = std::move(kept);
+                    (void)SettleEnded(due, unlink, writer.Id());
+                },
+                told);
+            for (const QString& file : unlink)
+                if (tidied && IsAlsoPlaced(file))
+                    (void)QFile::remove(file);
+            told.clear();
+        }
     }
     out.Ok = ok;
+    out.Owed = ReadExportDue(FProfile);
     return out;
 }
 
-bool TUnloadFlow::WriteSamples(const TStoredInstants& owed, TExported& out, std::vector<TUnplaced>& files,
-                               TStoredInstants& settled)
+bool TUnloadFlow::WriteSamples(TUnplaced& file, const TExportSettings& settings, TExported& out)
 {
-    const TExportPeriod period = *out.SamplesPeriod;
+    using TState = TUnplaced::TState;
+    file.State = TState::Failed;
+    const std::optional<TExportPeriod> span = InstantsSpan(file.Instants);
+    if (!span)
+        return false;
+    const TExportPeriod period = *span;
     // Every series the store holds, whatever a view lists or the
     // configuration says of its channel now.
     std::vector<TExportSeries> series;
@@ -356,6 +486,7 @@ bool TUnloadFlow::WriteSamples(const TStoredInstants& owed, TExported& out, std:
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
     // Of the period, the samples owed alone: a clock set back lays them
     // between those an earlier export wrote, and those are not written again.
+    const TStoredInstants& owed = file.Instants;
     const TExportKeep keep = [&owed](int id, qint64 t) { return HoldsInstant(owed, id, t); };
     // The camera series makes no column; the pictures are written apart.
     TExportDataset dataset = BuildExportDataset(store, series, camera, period, TimeBase(), OnStatus, keep);
@@ -365,25 +496,17 @@ bool TUnloadFlow::WriteSamples(const TStoredInstants& owed, TExported& out, std:
     }
     if (dataset.Rows.empty()) {
         // Nothing of it is stored any more (a cleared store): nothing is due.
-        AddInstants(settled, owed);
+        file.State = TState::Settled;
         return true;
     }
-    const TExportSettings settings = ReadExportSettings();
     const int formatIndex = settings.ExportType + 1;
-    const QString place = SilentExportFileName(settings.ExportFolder, ExportBaseName(FProfile, settings.ExportFileName),
-                                               TimeBase().ToPc(period.End), formatIndex);
-    if (place.isEmpty()) {
-        Message(Tr(Samplesstrings::NoExportFileName), TDialogType::Information);
-        return false;
-    }
-    const QString file = UnplacedExportName(place);
     const qint64 now = FSettings.Now ? FSettings.Now() : StoreTime::FromDateTime(QDateTime::currentDateTime());
     const TExportContext context{FProfile, QLocale(), settings.Zrxp, now, OnStatus};
-    const TExportResult written = WriteExportFormat(formatIndex, dataset, file, context);
+    const TExportResult written = WriteExportFormat(formatIndex, dataset, file.File, context);
     if (OnStatus)
         OnStatus(QString());
     if (!written.Ok) {
-        (void)QFile::remove(file);
+        (void)QFile::remove(file.File);
         if (written.TooManyRows)
             Message(FormatText(Tr(Samplesstrings::WorkbookTooLarge),
                                {QString::number(dataset.Rows.size()), QString::number(WorkbookMaxDataRows())}),
@@ -393,63 +516,61 @@ bool TUnloadFlow::WriteSamples(const TStoredInstants& owed, TExported& out, std:
         return false;
     }
     out.SampleRows = int(dataset.Rows.size());
-    files.push_back({file, place, owed, false});
+    file.State = TState::Written;
     return true;
 }
 
-bool TUnloadFlow::WritePictures(const std::vector<qint64>& owed, TExported& out, std::vector<TUnplaced>& files,
-                                TStoredInstants& settled)
+bool TUnloadFlow::WritePictures(std::vector<TUnplaced*>& pictures, TExported& out)
 {
+    using TState = TUnplaced::TState;
     const TSampleStore store(FProfile);
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
-    if (store.DataFolder().isEmpty())
+    const auto timeOf = [camera](const TUnplaced* file) { return file->Instants.at(camera).front(); };
+    std::sort(pictures.begin(), pictures.end(),
+              [&timeOf](const TUnplaced* a, const TUnplaced* b) { return timeOf(a) < timeOf(b); });
+    if (store.DataFolder().isEmpty()) {
+        for (TUnplaced* file : pictures)
+            file->State = TState::Settled;
         return true;
-    const TExportPeriod period = *out.PicturesPeriod;
-    // The pictures owed as stored, in time order.
-    std::vector<TImageRecord> found;
-    const int first = StoreTime::MonthKey(period.Start);
-    const int last = StoreTime::MonthKey(period.End);
+    }
+    // The pictures owed as stored.
+    std::vector<qint64> owed;
+    for (const TUnplaced* file : pictures)
+        owed.push_back(timeOf(file));
+    std::map<qint64, QByteArray> found;
+    const int first = StoreTime::MonthKey(out.PicturesPeriod ? out.PicturesPeriod->Start : owed.front());
+    const int last = StoreTime::MonthKey(out.PicturesPeriod ? out.PicturesPeriod->End : owed.back());
     for (int key = first; key != 0 && key <= last; key = StoreTime::MonthKey(StoreTime::MonthEnd(key))) {
         TStoreFile::TImages images = store.ReadImages(key);
         if (!images.Status.Ok() && images.Status.Code != TStoreError::Missing) {
             Message(images.Status.Message, TDialogType::Error);
+            for (TUnplaced* file : pictures)
+                file->State = TState::Failed;
             return false;
         }
         for (TImageRecord& image : images.Records)
             if (std::binary_search(owed.begin(), owed.end(), image.Time) && !image.Jpeg.isEmpty())
-                found.push_back(std::move(image));
+                found[image.Time] = std::move(image.Jpeg);
         if (key == StoreTime::kLastMonthKey)
             break;
     }
-    // What is owed but no longer stored (or empty) is not due.
-    {
-        std::vector<qint64> gone;
-        std::vector<qint64> have;
-        for (const TImageRecord& picture : found)
-            have.push_back(picture.Time);
-        std::set_difference(owed.begin(), owed.end(), have.begin(), have.end(), std::back_inserter(gone));
-        if (!gone.empty())
-            AddInstants(settled, {{camera, gone}});
-    }
-    if (found.empty())
-        return true;
-    const QString folder = ReadExportSettings().ImageFolder;
-    if (folder.isEmpty()) {
-        Message(Tr(Samplesstrings::NoExportImagesFolder), TDialogType::Information);
-        return false;
-    }
-    const TExportTimeBase base = TimeBase();
-    const QString site = GetSiteName(FProfile);
-    for (const TImageRecord& picture : found) {
-        const QString place = QDir(folder).filePath(PictureFileName(base.ToPc(picture.Time), site));
-        const QString file = UnplacedExportName(place);
-        if (!WriteExportFile(file, picture.Jpeg).Ok) {
-            // The rest stays owed.
-            (void)QFile::remove(file);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        TUnplaced& file = *pictures[i];
+        const auto it = found.find(timeOf(&file));
+        if (it == found.end()) {
+            // Owed but no longer stored (or empty): not due.
+            file.State = TState::Settled;
+            continue;
+        }
+        if (!WriteExportFile(file.File, it->second).Ok) {
+            // This one and the rest stay owed.
+            (void)QFile::remove(file.File);
+            for (size_t k = i; k < pictures.size(); ++k)
+                pictures[k]->State = TState::Failed;
             Message(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
             return false;
         }
-        files.push_back({file, place, {{camera, {picture.Time}}}, true});
+        file.State = TState::Written;
     }
     return true;
 }

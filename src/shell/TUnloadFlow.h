@@ -18,6 +18,7 @@
 
 class TIniFile;
 class TLoggerProfile;
+struct TExportSettings;
 
 // The unload, the store and the automatic export as one flow, without
 // widgets: the window starts it and shows what it says, and the unattended
@@ -100,35 +101,43 @@ public:
     static void NoteOwed(const TStoredInstants& stored, TIniFile& profileFile);
 
 private:
-    // The export, in the turn of the profile's writers that Export takes.
-    TExported ExportInTurn();
+    using TTold = std::vector<std::pair<QString, TDialogType>>;
     void Message(const QString& text, TDialogType kind) const;
+    void Tell(TTold& told) const;
     [[nodiscard]] TExportTimeBase TimeBase() const;
-    // Files an earlier run wrote and noted but was stopped before it put
-    // them in their place: one still beside its place is removed and what it
-    // holds is owed again; one gone is in its place.
-    void SettlePending(TExportDue& due) const;
+    [[nodiscard]] QString ProfileFolder() const;
+    // Files that exports no longer at work noted and were stopped before
+    // they settled them, settled in the note read under the profile's write
+    // lock: one beside its place is removed and what it holds is owed again;
+    // one gone is owed again too (only its writer ever removes it); one in
+    // its place as well keeps its entry, emptied, and is named in unlink to
+    // lose its unplaced name once the note is written; an emptied entry goes.
+    // The files of exports still at work are left to them: their number,
+    // this export's own (own) not counted.
+    int SettleEnded(TExportDue& due, QStringList& unlink, quint64 own) const;
     // The instants an earlier version's periods owe, taken into the list;
     // a period whose files cannot be read stays as it is.
-    void TakeEarlierPeriods(TExportDue& due) const;
-    // A file written beside its place, ready to be put there.
+    void TakeEarlierPeriods(TExportDue& due, TTold& told) const;
+    // A file planned beside its place, and how far it came.
     struct TUnplaced {
+        enum class TState { Planned, Written, Settled, Linked, Moved, Failed };
         QString File;
         QString Place;
         TStoredInstants Instants;
         bool Picture = false;
+        TState State = TState::Planned;
     };
-    // Writes the samples owed to an unplaced file; true when written or none
-    // were due (then what was owed of them is settled in owed).
-    bool WriteSamples(const TStoredInstants& owed, TExported& out, std::vector<TUnplaced>& files,
-                      TStoredInstants& settled);
-    // Writes the pictures owed in time order to unplaced files up to the
-    // first that cannot be written; true when all were.
-    bool WritePictures(const std::vector<qint64>& owed, TExported& out, std::vector<TUnplaced>& files,
-                       TStoredInstants& settled);
+    // One turn among the profile's writers: the note read, changed and
+    // written under its write lock; false (the lock's reason in told) when
+    // it was not written.
+    bool NoteTurn(const std::function<void(TExportDue& due)>& change, TTold& told) const;
+    // Writes the samples of file; false when they could not be written
+    // (told). Settled when none of them is stored any more.
+    bool WriteSamples(TUnplaced& file, const TExportSettings& settings, TExported& out);
+    // Writes the pictures in time order up to the first that cannot be
+    // written; those no longer stored are settled. True when all were.
+    bool WritePictures(std::vector<TUnplaced*>& pictures, TExported& out);
 
     TLoggerProfile& FProfile;
     TSettings FSettings;
-    // While set, messages wait here to be told.
-    std::vector<std::pair<QString, TDialogType>>* FTold = nullptr;
 };

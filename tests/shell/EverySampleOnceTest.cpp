@@ -35,6 +35,8 @@
 #include "../config/models/K9FXTestImage.h"
 
 #include <sys/resource.h>
+#include <ctime>
+#include <utime.h>
 
 namespace every_sample_once_test {
 
@@ -112,10 +114,13 @@ std::vector<double> InDataViews(const QString& base)
     return values;
 }
 
-// The values in the export folder's CSV files, read by an outside reader.
-std::vector<double> InExports(const QString& folder)
+// The values in the export folder's CSV files (those whose names start
+// with prefix), read by an outside reader.
+std::vector<double> InExports(const QString& folder, const QString& prefix = QString())
 {
-    const QStringList names = QDir(folder).entryList(QDir::Files);
+    const QStringList names = prefix.isEmpty()
+                                  ? QDir(folder).entryList(QDir::Files)
+                                  : QDir(folder).entryList({prefix + QStringLiteral("*.csv")}, QDir::Files);
     std::vector<double> values;
     if (names.isEmpty())
         return values;
@@ -157,7 +162,11 @@ public:
         FStore = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
         QDir().mkpath(QFileInfo(FStore).path());
     }
-    void TearDown() override { StopSimulator(); }
+    void TearDown() override
+    {
+        StopSimulator();
+        StopSimulator(FSecondSim);
+    }
 
     // A fresh data folder, export folder and settings for one scenario.
     void StartScenario(const QString& name, bool baseWithoutSeparator = false)
@@ -209,33 +218,39 @@ public:
         ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
     }
 
-    void StopSimulator()
+    void StopSimulator() { StopSimulator(FSim); }
+    static void StopSimulator(QProcess& sim)
     {
-        if (FSim.state() != QProcess::NotRunning) {
-            FSim.kill();
-            FSim.waitForFinished();
+        if (sim.state() != QProcess::NotRunning) {
+            sim.kill();
+            sim.waitForFinished();
         }
     }
 
     // Starts vantelo-sim holding the first `samples` samples and points
     // every listed profile at it (a logger reached where its profiles say).
-    void StartSimulator(const QString& serial, int samples)
+    void StartSimulator(const QString& serial, int samples) { StartSimulator(FSim, serial, samples, QString()); }
+    // The same for sim, pointing only the profile named profile at it (every
+    // one when profile is empty).
+    void StartSimulator(QProcess& sim, const QString& serial, int samples, const QString& profile)
     {
-        StopSimulator();
-        FSim.setProcessEnvironment(IsolatedEnvironment(FRoot.filePath(QStringLiteral("sim"))));
-        FSim.setProgram(QStringLiteral(VANTELO_SIM_PROGRAM));
-        FSim.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--serial-no"), serial,
-                                      QStringLiteral("--samples"), QString::number(samples)}
-                          + FSimArguments);
-        FSim.start();
-        ASSERT_TRUE(FSim.waitForStarted());
+        StopSimulator(sim);
+        sim.setProcessEnvironment(IsolatedEnvironment(FRoot.filePath(QStringLiteral("sim"))));
+        sim.setProgram(QStringLiteral(VANTELO_SIM_PROGRAM));
+        sim.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--serial-no"),
+                                     serial, QStringLiteral("--samples"), QString::number(samples)}
+                         + FSimArguments);
+        sim.start();
+        ASSERT_TRUE(sim.waitForStarted());
         QByteArray out;
-        while (!out.contains('\n') && FSim.waitForReadyRead())
-            out += FSim.readAllStandardOutput();
+        while (!out.contains('\n') && sim.waitForReadyRead())
+            out += sim.readAllStandardOutput();
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("TCP 127\\.0\\.0\\.1:(\\d+)")).match(QString::fromLatin1(out));
         ASSERT_TRUE(m.hasMatch()) << out.constData();
         for (const TProfileCatalogue::TEntry& entry : TProfileCatalogue(FBase).Entries()) {
+            if (!profile.isEmpty() && entry.Name != profile && entry.Key != profile)
+                continue;
             TIniFile file(QDir(FBase + entry.Key).filePath(entry.Key + QStringLiteral(".ini")));
             ASSERT_TRUE(file.WriteString(QStringLiteral("Connection"), QStringLiteral("Port"), m.captured(1)));
         }
@@ -357,6 +372,7 @@ public:
     QString FBase;
     QString FExports;
     QProcess FSim;
+    QProcess FSecondSim; // a second profile's logger
     QByteArray FOutput;
     std::vector<double> FExpected; // every sample served so far in the scenario
     QStringList FSimArguments;      // the scenario's logger
@@ -588,13 +604,23 @@ std::vector<TFileStep> ReadFileSteps(const QString& log)
     return steps;
 }
 
+// Whether step puts an export file in its place in folder: moved there, or
+// given its name there beside its unplaced one.
+bool PutsInPlace(const TFileStep& step, const QString& folder)
+{
+    if (step.Call == QLatin1String("rename"))
+        return step.Path.startsWith(folder) && step.Other.endsWith(QStringLiteral(".csv"));
+    return step.Call == QLatin1String("link") && step.Path.startsWith(folder)
+           && step.Path.endsWith(QStringLiteral(".csv"));
+}
+
 } // namespace
 
 // The unattended run killed at every file step from the store's first write
-// to the rename that puts the automatic export's file in its place, and run
+// to the step that puts the automatic export's file in its place, and run
 // again: every sample the logger served is in exactly one export file, no
 // named export file is empty, and what a killed run left beside its place
-// is swept once it is old. The store's Data folder holds files it never
+// is gone by the next export of the profile. The store's Data folder holds files it never
 // wrote (a desktop's folder settings, a thumbnail cache), and the samples
 // cross the night the clocks go back in Berlin, shown in PC time.
 TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSampleIsExportedOnce)
@@ -652,7 +678,7 @@ TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSamp
     for (const TFileStep& step : steps) {
         if (first == 0 && (step.Path + QLatin1Char('/')).startsWith(data))
             first = step.Number;
-        if (step.Call == QLatin1String("rename") && step.Path.startsWith(FExports) && step.Other.endsWith(QStringLiteral(".csv")))
+        if (PutsInPlace(step, FExports))
             last = step.Number;
     }
     ASSERT_GT(first, 0) << "the store never wrote";
@@ -677,8 +703,8 @@ TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSamp
         EXPECT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
         expectOnce("run again");
 
-        // What the killed run left beside its place goes once it is old,
-        // and nothing is exported again.
+        // Anything the killed run left beside its place goes with a later
+        // export of the profile, and nothing is exported again.
         const QStringList beside = QDir(FExports).entryList({QStringLiteral("*.writing.*")}, QDir::Files | QDir::Hidden);
         if (!beside.isEmpty()) {
             ++leftBeside;
@@ -699,8 +725,108 @@ TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSamp
     }
     FEnvironment = QProcessEnvironment();
     std::printf("[ property ] %d kill points (file steps %d to %d of %zu), each run again: %d samples served each "
-                "time, each in exactly one export file; %d killed runs left a file beside its place, swept later\n",
+                "time, each in exactly one export file; %d killed runs left a file beside its place after the next run\n",
                 killed, first, last, steps.size(), kServed, leftBeside);
+}
+
+// Two profiles, each with its own logger, export into one folder. The first
+// profile's unattended run is killed at every file step from its store's
+// first write to its end; minutes later (what it left in the folder is two
+// minutes old by then) the second profile's run exports into the same
+// folder, and then the first profile's run comes again. Every sample of each
+// logger is in exactly one of its profile's export files, read by the
+// outside reader, and nothing is left beside its place.
+TEST_F(EverySampleOnceTest, KilledBesideAnotherProfileExportingIntoTheSameFolderEachSampleIsExportedOnce)
+{
+    const QString serial = QStringLiteral("SIM0001");
+    const QString weir = QStringLiteral("Weir 3");
+    const QString otherSerial = QStringLiteral("SIM0002");
+    const QString gauge = QStringLiteral("Gauge 7");
+    constexpr int kBefore = 12; // served to each by a clean run first
+    constexpr int kServed = 30; // by the first logger when the killed run comes
+    constexpr int kOther = 20;  // by the second logger when its run comes
+    StartScenario(QStringLiteral("two-profiles"));
+    ASSERT_NO_FATAL_FAILURE(MakeProfile(weir));
+    ASSERT_NO_FATAL_FAILURE(MakeProfile(gauge));
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(FSim, serial, kBefore, weir));
+    ASSERT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(FSecondSim, otherSerial, kBefore, gauge));
+    ASSERT_EQ(RunProgram(gauge), 0) << FOutput.constData() << qPrintable(Logs());
+    const QString profileFolder = FBase + serial + QLatin1Char('/');
+    const QString data = profileFolder + QStringLiteral("Data/");
+
+    const QString saved = FRoot.filePath(QStringLiteral("two-profiles-saved"));
+    ASSERT_TRUE(CopyTree(FScenario, saved));
+    ASSERT_TRUE(QFile::copy(FStore, saved + QStringLiteral(".conf")));
+    const auto restore = [&] {
+        ASSERT_TRUE(QDir(FScenario).removeRecursively());
+        ASSERT_TRUE(CopyTree(saved, FScenario));
+        ASSERT_TRUE(QFile::remove(FStore));
+        ASSERT_TRUE(QFile::copy(saved + QStringLiteral(".conf"), FStore));
+    };
+    int exportFiles = 0;
+    const auto expectOnce = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QString listing = QDir(FExports).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char('\n'));
+        EXPECT_EQ(InExports(FExports, serial + QLatin1Char(' ')), Values(0, kServed)) << qPrintable(listing);
+        EXPECT_EQ(InExports(FExports, otherSerial + QLatin1Char(' ')), Values(0, kOther)) << qPrintable(listing);
+        EXPECT_EQ(QDir(FExports).entryList({QStringLiteral("*.writing.*")}, QDir::Files | QDir::Hidden), QStringList());
+        exportFiles = int(QDir(FExports).entryList({QStringLiteral("*.csv")}, QDir::Files).size());
+    };
+    // The second profile's run, the first one's, the first one's again.
+    const auto runBoth = [&](bool killed) {
+        const utimbuf old{::time(nullptr) - 120, ::time(nullptr) - 120};
+        for (const QString& name : QDir(FExports).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_EQ(::utime(QFile::encodeName(FExports + name).constData(), &old), 0);
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(FSecondSim, otherSerial, kOther, gauge));
+        EXPECT_EQ(RunProgram(gauge), 0) << FOutput.constData() << qPrintable(Logs());
+        if (killed) {
+            ASSERT_NO_FATAL_FAILURE(StartSimulator(FSim, serial, kServed, weir));
+            EXPECT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
+        }
+    };
+
+    // The first profile's run undisturbed, its steps walked once.
+    const QString log = FRoot.filePath(QStringLiteral("two-profiles-steps.log"));
+    FEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILLSTEP_LIBRARY));
+    FEnvironment.insert(QStringLiteral("KILLSTEP_PREFIXES"), profileFolder + QLatin1Char(':') + FExports);
+    FEnvironment.insert(QStringLiteral("KILLSTEP_LOG"), log);
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(FSim, serial, kServed, weir));
+    ASSERT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
+    FEnvironment.remove(QStringLiteral("KILLSTEP_LOG"));
+    ASSERT_NO_FATAL_FAILURE(runBoth(false));
+    expectOnce("undisturbed");
+    const std::vector<TFileStep> steps = ReadFileSteps(log);
+    int first = 0;
+    bool placed = false;
+    for (const TFileStep& step : steps) {
+        if (first == 0 && (step.Path + QLatin1Char('/')).startsWith(data))
+            first = step.Number;
+        placed = placed || PutsInPlace(step, FExports);
+    }
+    ASSERT_GT(first, 0) << "the store never wrote";
+    ASSERT_TRUE(placed) << "the export never put its file in place";
+    const int last = int(steps.size());
+
+    int killed = 0;
+    for (int at = first; at <= last; ++at) {
+        SCOPED_TRACE("killed at step " + std::to_string(at) + ": " + steps[size_t(at - 1)].Call.toStdString() + " "
+                     + steps[size_t(at - 1)].Path.toStdString());
+        ASSERT_NO_FATAL_FAILURE(restore());
+        FEnvironment.insert(QStringLiteral("KILLSTEP_AT"), QString::number(at));
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(FSim, serial, kServed, weir));
+        EXPECT_EQ(RunProgram(weir), -1) << "the run was not stopped: " << FOutput.constData();
+        FEnvironment.remove(QStringLiteral("KILLSTEP_AT"));
+        ++killed;
+        ASSERT_NO_FATAL_FAILURE(runBoth(true));
+        expectOnce("the other profile exported, then this one ran again");
+        if (HasFailure())
+            break;
+    }
+    FEnvironment = QProcessEnvironment();
+    std::printf("[ two writers ] 2 profiles, 1 export folder: %d kill points (file steps %d to %d), %d program runs; "
+                "each time %d + %d samples served, each in exactly one export file of its profile (%d files)\n",
+                killed, first, last, FRuns, kServed, kOther, exportFiles);
 }
 
 namespace {

@@ -36,14 +36,18 @@
 #include "Registry.h"
 #include "StoreTime.h"
 #include "TIniFile.h"
+#include "TProfileWriteLock.h"
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
 #include "TStoreFile.h"
 #include "TUnloadFlow.h"
 #include "TestSupport.h"
+#include "TwoProcesses.h"
 #include "TfrExportData.h"
 
 #include <unistd.h>
+#include <ctime>
+#include <utime.h>
 
 #include <sys/resource.h>
 
@@ -605,15 +609,15 @@ namespace {
 // from 1 January 2026, and an export folder; CSV exports by the serial
 // number.
 struct TStoredProfile {
-    explicit TStoredProfile(const QString& root, int n)
+    explicit TStoredProfile(const QString& root, int n, const QString& serial = QStringLiteral("PROP0001"))
     {
         Base = root + QStringLiteral("/base/");
         Exports = root + QStringLiteral("/exports/");
-        QDir().mkpath(Base + QStringLiteral("PROP0001"));
+        QDir().mkpath(Base + serial);
         QDir().mkpath(Exports);
         Profile.SetBaseFolder(Base);
         Profile.Name = QStringLiteral("Weir");
-        Profile.SerialNo = QStringLiteral("PROP0001");
+        Profile.SerialNo = serial;
         Profile.Type = kK9FX;
         EXPECT_TRUE(Profile.SaveProfile());
         const TSampleStore store(Profile);
@@ -651,11 +655,12 @@ struct TStoredProfile {
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
         return flow.Run([] { return TUnloadFlow::TUnloaded{}; });
     }
-    // Every value across the export folder's files.
+    // Every value across the export folder's files (those of this profile's
+    // serial number when another profile exports there too).
     std::multiset<int> Exported() const
     {
         std::multiset<int> values;
-        for (const QString& name : QDir(Exports).entryList(QDir::Files)) {
+        for (const QString& name : QDir(Exports).entryList({Profile.SerialNo + QStringLiteral(" *")}, QDir::Files)) {
             const std::optional<std::vector<int>> v = CsvValues(Exports + name);
             EXPECT_TRUE(v) << name.toStdString();
             if (v)
@@ -671,11 +676,12 @@ struct TStoredProfile {
 
 } // namespace
 
-// An export file written and noted, but the run was stopped before or while
-// it was put in its place: one still beside its place is removed and its
-// samples exported afresh; one in its place (also when the move broke off
-// with the file under both names) is settled, and none of its samples is
-// written again.
+// An export file written and noted, but the run was stopped before it was
+// settled: one still beside its place is removed and its samples exported
+// afresh; one in its place under its unplaced name as well is settled, and
+// none of its samples is written again; one that is gone (removed by anyone
+// but its writer) is no proof that it was placed: its samples are exported
+// afresh.
 TEST(UnloadFlow, AFileNotedButNotInPlaceIsWrittenOnceAfterwards)
 {
     const struct {
@@ -684,8 +690,8 @@ TEST(UnloadFlow, AFileNotedButNotInPlaceIsWrittenOnceAfterwards)
         bool Unplaced; // and its unplaced name is still there
     } cases[] = {
         {"stopped before the move", false, true},
-        {"stopped after the move", true, false},
-        {"stopped between a move's two steps", true, true},
+        {"stopped with the file under both names", true, true},
+        {"its unplaced file removed by another", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -834,6 +840,160 @@ TEST(UnloadFlow, WhatAnotherRunNotesWhileThisOneExportsStaysOwed)
     EXPECT_TRUE(p.RunEmpty(messages).Exported.Ok) << messages.join('\n').toStdString();
     EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+}
+
+namespace {
+
+// The names left beside their places in folder.
+QStringList Unplaced(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.writing.*")}, QDir::Files | QDir::Hidden);
+}
+
+// Notes instants as owed, as an unload does: under the profile's write lock,
+// in one replace of its file.
+void NoteOwed(const TLoggerProfile& profile, const TOwedInstants& instants)
+{
+    const TProfileWriteLock lock(QFileInfo(profile.ProfileFilePath()).path());
+    ASSERT_TRUE(lock.Held());
+    TIniFile ini(profile.ProfileFilePath());
+    ini.BeginUpdate();
+    NoteOwedInstants(ini, instants);
+    ASSERT_TRUE(ini.EndUpdate());
+}
+
+} // namespace
+
+// Two profiles export into one folder. The first one's run was stopped after
+// it noted its file and before it put it in its place; minutes later the
+// second profile's run exports there. The first profile's file is its own
+// to settle: the second leaves it, and the first one's next run writes each
+// of its samples once.
+TEST(UnloadFlow, AnotherProfilesExportLeavesAFileThisProfileNoted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TStoredProfile b(dir.path() + QStringLiteral("/b"), 3, QStringLiteral("PROP0002"));
+    TStoredProfile a(dir.path() + QStringLiteral("/a"), 4);
+    b.Exports = a.Exports;
+    const QString place = a.Exports + QStringLiteral("PROP0001 2026-01-01 01-40-00.csv");
+    const QString unplaced = place + QStringLiteral(".writing.00c0ffee");
+    ASSERT_TRUE(WriteAll(unplaced, "Date/Time,Ch1\r\n01.01.2026 01:10:00,1\r\n01.01.2026 01:20:00,2\r\n"));
+    TExportDue due;
+    due.Pending = {{unplaced, a.Instants}};
+    ASSERT_TRUE(WriteExportDue(a.Profile, due));
+    // Written two minutes ago.
+    const utimbuf old{::time(nullptr) - 120, ::time(nullptr) - 120};
+    ASSERT_EQ(::utime(QFile::encodeName(unplaced).constData(), &old), 0);
+
+    QStringList messages;
+    NoteOwed(b.Profile, b.Instants);
+    ASSERT_TRUE(b.RunEmpty(messages).Exported.Ok) << messages.join('\n').toStdString();
+    EXPECT_EQ(b.Exported(), (std::multiset<int>{1, 2, 3}));
+    EXPECT_EQ(Unplaced(a.Exports), QStringList{QFileInfo(unplaced).fileName()}) << "the other profile's file is left";
+
+    messages.clear();
+    ASSERT_TRUE(a.RunEmpty(messages).Exported.Ok) << messages.join('\n').toStdString();
+    EXPECT_EQ(a.Exported(), (std::multiset<int>{1, 2, 3, 4})) << messages.join('\n').toStdString();
+    EXPECT_EQ(b.Exported(), (std::multiset<int>{1, 2, 3}));
+    EXPECT_EQ(QDir(a.Exports).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_TRUE(ReadExportDue(a.Profile).Empty());
+    EXPECT_TRUE(ReadExportDue(b.Profile).Empty());
+}
+
+// Two processes export one profile at once: the second process's export
+// runs while the first has put its data file in place and is still putting
+// its pictures there. Neither removes nor takes the other's files: the
+// first says nothing failed, and every sample and picture is in exactly one
+// file.
+TEST(UnloadFlow, TwoProcessesExportingOneProfileLeaveEachOthersFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TStoredProfile p(dir.path(), 6);
+    const QString pictures = dir.path() + QStringLiteral("/pictures/");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    WriteRegString(QStringLiteral("ImageFolder"), pictures);
+    const int camera = TSampleStore::CameraDataId(kK9FX);
+    const auto picture = [](int n) { return QByteArray("\xFF\xD8picture ") + QByteArray::number(n) + "\xFF\xD9"; };
+    std::vector<TImageRecord> images;
+    for (int n = 1; n <= 3; ++n)
+        images.push_back({TStoredProfile::Time(n) + 5 * kMinute, picture(n)});
+    ASSERT_TRUE(TStoreFile::WriteImages(TSampleStore(p.Profile).MonthFilePath(202601, camera), images, 0).Ok());
+    const auto instants = [&](int fromSample, int toSample, int fromPicture, int toPicture) {
+        TOwedInstants owed;
+        for (int i = fromSample; i <= toSample; ++i)
+            owed[1].push_back(TStoredProfile::Time(i));
+        for (int n = fromPicture; n <= toPicture; ++n)
+            owed[camera].push_back(images[size_t(n - 1)].Time);
+        return owed;
+    };
+    // The first process's unload stored samples 1 to 4 and two pictures.
+    NoteOwed(p.Profile, instants(1, 4, 1, 2));
+
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const auto first = [&] {
+        ::close(ready[0]);
+        ::close(go[1]);
+        TUnloadFlow flow(p.Profile, {true, 0, QTimeZone("UTC"), [] { return Utc(2026, 3, 1, 12); }});
+        QStringList said;
+        bool waited = false;
+        flow.OnMessage = [&](const QString& text, TDialogType) {
+            said << text;
+            // Its data file is in its place; its pictures are not yet.
+            if (text.startsWith(QStringLiteral("Sample Export Complete")) && !std::exchange(waited, true)) {
+                char byte = 'x';
+                if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
+                    _exit(4);
+            }
+        };
+        const TUnloadFlow::TExported e = flow.Export();
+        if (!said.filter(QStringLiteral("Could not export")).isEmpty())
+            std::fprintf(stderr, "the first process: %s\n", qPrintable(said.join(QLatin1Char('\n'))));
+        return waited && e.Ok && e.PicturesWritten == 2 && said.filter(QStringLiteral("Could not export")).isEmpty();
+    };
+    QStringList messages;
+    TUnloadFlow::TExported second;
+    const auto mine = [&] {
+        ::close(ready[1]);
+        ::close(go[0]);
+        char byte = 0;
+        const bool waiting = ::read(ready[0], &byte, 1) == 1;
+        EXPECT_TRUE(waiting) << "the first process never reached its pictures";
+        if (waiting) {
+            // The second process's unload stored samples 5 and 6 and a picture.
+            NoteOwed(p.Profile, instants(5, 6, 3, 3));
+            TUnloadFlow flow(p.Profile, {true, 0, QTimeZone("UTC"), [] { return Utc(2026, 3, 1, 12); }});
+            flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+            second = flow.Export();
+        }
+        (void)!::write(go[1], "x", 1);
+        ::close(go[1]);
+        ::close(ready[0]);
+    };
+    int firstExit = -1;
+    RunBesideAnotherProcess(first, mine, firstExit);
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    EXPECT_EQ(firstExit, 0) << "the first process said an export failed, or did not write all it took";
+    EXPECT_TRUE(second.Ok) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.filter(QStringLiteral("Could not export")).isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_FALSE(messages.filter(QStringLiteral("still writing")).isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4, 5, 6}));
+    QList<QByteArray> written;
+    for (const QString& name : QDir(pictures).entryList(QDir::Files | QDir::Hidden))
+        written << ReadFile(pictures + name);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (QList<QByteArray>{picture(1), picture(2), picture(3)}));
+    EXPECT_EQ(QDir(p.Exports).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(Unplaced(p.Exports), QStringList());
+    EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+    std::printf("[ two writers ] 2 processes on one profile: %zu samples and %lld pictures, %lld data files and %lld "
+                "picture files, none removed by the other\n",
+                p.Exported().size(), qlonglong(written.size()),
+                qlonglong(QDir(p.Exports).entryList(QDir::Files).size()), qlonglong(written.size()));
 }
 
 } // namespace unload_flow_test

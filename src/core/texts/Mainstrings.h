@@ -156,6 +156,21 @@ inline constexpr TText AutoExportNoteDamaged{
     "The profile file's note of what earlier automatic exports could not write was unreadable and has been "
     "removed: samples or pictures unloaded before this unload may be missing from the export folder. Check the "
     "export folder and export what is missing from the export view."};
+// The automatic export could not note in the profile file what it was about
+// to write, so it wrote nothing.
+inline constexpr TText AutoExportNotTaken{
+    "Mainstrings", "AutoExportNotTaken",
+    "The automatic export could not note in the profile file what it was about to write, so it wrote nothing: "
+    "the samples stay owed to the next automatic export."};
+// The files were put in their places, but the profile file could not say so.
+inline constexpr TText AutoExportNotSettled{
+    "Mainstrings", "AutoExportNotSettled",
+    "The automatic export put its files in their places, but could not note that in the profile file: the next "
+    "automatic export notes it, and writes none of those samples again."};
+// Files of another export of the same profile, still at work, met by this one.
+inline constexpr TText AutoExportLeftToOther{
+    "Mainstrings", "AutoExportLeftToOther",
+    "Another export of this profile is still writing %s file(s): they were left to it."};
 
 // The logger that answered a connection is not the open profile's, or
 // already has a profile of its own.
@@ -185,5 +200,6 @@ inline constexpr const TText* All[] = {
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
-    &AutoExportNoteDamaged, &CommandRefused, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
+    &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
+    &CommandRefused, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

@@ -23,6 +23,7 @@
 #include "ProfileNames.h"
 #include "TProfileCatalogue.h"
 #include "TSampleStore.h"
+#include "TSerialNumber.h"
 #include "Windows1252.h"
 
 #include <QAction>
@@ -604,13 +605,10 @@ struct TBenchNumber {
     const char* Number; // UTF-8
     TNumberKind Kind;
     bool OtherPassedQc = false;
-    // Longer than a K8's table: a K8 whose identity block holds it and whose
-    // table holds its first 8 characters goes by those 8.
-    bool TableCut = false;
 };
 const TBenchNumber kBenchNumbers[] = {
     {"Empty", 17, "", TNumberKind::Refused},
-    {"OneLongerThanK8Field", 17, "K8W-04211", TNumberKind::Refused, false, true},
+    {"OneLongerThanK8Field", 17, "K8W-04211", TNumberKind::Refused},
     {"ExactlyK8Field", 17, "K8W-0421", TNumberKind::Fresh},
     {"OneLongerThanK9FXField", 13, "K9F-00000000-0421", TNumberKind::Refused},
     {"ExactlyK9FXField", 13, "K9F-0000000-0421", TNumberKind::Fresh},
@@ -893,8 +891,10 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
             return;
         }
         EXPECT_EQ(Changes(before), "") << messages();
-        if (Row.TableCut) {
-            // The log is the table's number's, K8W-0421, which has no record.
+        // A K8 holding a number longer than its table's 8 characters in its
+        // identity block goes by the table's 8 ("K8W-0421" of "K8W-04211"),
+        // under which nothing is on record here.
+        if (Number.size() > TSerialNumber::kK8TableWidth) {
             EXPECT_TRUE(rig.Prompter.Messages().contains(QStringLiteral("Device does not exist in the database")))
                 << messages();
         } else if (refused) {

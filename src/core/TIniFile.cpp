@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "NameKey.h"
 #include "StaleReplaceFiles.h"
 #include "Windows1252.h"
 #include "SaveFileCommit.h"
@@ -33,7 +34,7 @@ bool HasLineBreak(const QString& text)
 
 bool SameName(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return SameNameKey(a, b);
 }
 
 std::function<void(const QString&, const QByteArray&)>& BeforeReplace()

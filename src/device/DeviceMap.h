@@ -36,6 +36,10 @@ inline constexpr int kK8CalibrationRegister = 1025;
 inline constexpr int kK8CalibrationTableSize = 100;
 // The table's serial-number field: its first 8 bytes (registers 1025-1028).
 inline constexpr int kK8TableSerialSize = 8;
+// The board's manufacture date (u16, packed as the block's) and PCB revision
+// (4 bytes of text) the factory writes with the number.
+inline constexpr int kK8TableManufactureDate = 92;
+inline constexpr int kK8TablePCBRev = 96;
 inline constexpr int kK8ConfigIdRegister = 59;
 // K8 family: registers 101-102 hold the service-log size, so a K8 keeps its
 // data pointers in a block of their own: start 106-107, end 108-109 (each
@@ -50,6 +54,9 @@ inline constexpr int kDataPointerRegister = 100;
 
 // Offsets in the 256-byte calibration block.
 inline constexpr int kCalModelText = 0;
+inline constexpr int kCalPCBRev = 16;
+inline constexpr int kCalPCBRevSize = 4;
+inline constexpr int kCalManufactureDate = 20;
 inline constexpr int kCalSerialText = 22;
 inline constexpr int kCalSerialSize = 16;
 inline constexpr int kCalCommsAddress = 46;

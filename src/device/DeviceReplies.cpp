@@ -38,14 +38,21 @@ QString FieldText(const QByteArray& block, int offset, int size)
 QString K8SerialNumber(const QByteArray& table, const QString& blockSerial)
 {
     const QString told = TSerialNumber::ToldText(FieldText(table, 0, DeviceMap::kK8TableSerialSize));
-    if (told == blockSerial || !TSerialNumber::Parse(told, 17, QString()).Ok())
-        return blockSerial;
-    // A longer number written into the table's 8 bytes loses its end there;
-    // a shorter one is followed by zero bytes and is a number of its own.
-    if (told.size() == DeviceMap::kK8TableSerialSize && blockSerial.size() > told.size()
-        && blockSerial.startsWith(told))
-        return blockSerial;
-    return told;
+    return TSerialNumber::Parse(told, 17, QString()).Ok() ? told : blockSerial;
+}
+
+void PutK8Identity(QByteArray& block, const QByteArray& table)
+{
+    const QString told = TSerialNumber::ToldText(FieldText(table, 0, DeviceMap::kK8TableSerialSize));
+    if (!TSerialNumber::Parse(told, 17, QString()).Ok() || table.size() < DeviceMap::kK8CalibrationTableSize
+        || block.size() < DeviceMap::kCalSerialText + DeviceMap::kCalSerialSize)
+        return;
+    QByteArray serial = ToWindows1252(told).left(DeviceMap::kCalSerialSize);
+    serial.append(QByteArray(DeviceMap::kCalSerialSize - serial.size(), '\0'));
+    block.replace(DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize, serial);
+    block.replace(DeviceMap::kCalPCBRev, DeviceMap::kCalPCBRevSize,
+                  table.mid(DeviceMap::kK8TablePCBRev, DeviceMap::kCalPCBRevSize));
+    block.replace(DeviceMap::kCalManufactureDate, 2, table.mid(DeviceMap::kK8TableManufactureDate, 2));
 }
 
 TDeviceIdentity IdentityFromCalibrationBlock(const QByteArray& block, int loggerType)

@@ -26,12 +26,18 @@
 // factory numbers a K8 through the table alone (a calibration send writes
 // the table; the identity block keeps the number the board was built with),
 // so the table's number is the one its records, its profile and its service
-// log are filed under. The identity block's number stands when the table
-// holds no number a device can go by (a board never numbered, or bytes that
-// are no text), and when the table's number is only the block's cut to the
-// table's 8 characters (a longer number given before numbers were held to
-// the table's width: cut, it would name another device).
+// log are filed under, and the one every factory action stores under: a
+// block holding a longer number that begins with the table's 8 characters
+// goes by those 8 as well (the table cannot hold more). The identity block's
+// number stands only when the table holds no number a device can go by (a
+// board never numbered, or bytes that are no text).
 [[nodiscard]] QString K8SerialNumber(const QByteArray& table, const QString& blockSerial);
+// A K8's identity as the factory gave it, in its 256-byte calibration block:
+// once the table holds a number (the bench or a calibration send numbered
+// the board), the block takes the table's number, PCB revision and
+// manufacture date, which the factory writes together; the identity block's
+// own stand for a board never numbered. The block is left whole otherwise.
+void PutK8Identity(QByteArray& block, const QByteArray& table);
 
 // Who the device says it is, from its 256-byte calibration block.
 struct TDeviceIdentity {

@@ -565,17 +565,14 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
     FProfile->RecordCapacity = capacity;
     TDeviceIdentity told = IdentityFromCalibrationBlock(block, type);
     if (k8) {
-        // The number the K8 goes by is its table's (see ReadSerialNumber);
-        // the profile's copy of the block carries it as a send leaves it,
-        // so that the block the frame shows and the checks compare names
-        // the device as its records do. The logger's block stays as it is.
-        const QString table = K8SerialNumber(WordsToBytes(k8Table), told.SerialNo);
-        if (table != told.SerialNo) {
-            told.SerialNo = table;
-            QByteArray field = ToWindows1252(table).left(DeviceMap::kCalSerialSize);
-            field.append(QByteArray(DeviceMap::kCalSerialSize - field.size(), '\0'));
-            FProfile->CalibrationBlock.replace(DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize, field);
-        }
+        // The number, PCB revision and date a K8 goes by are its table's
+        // (see ReadSerialNumber): the profile's copy of the block carries
+        // them as a send leaves them, so that the frame shows, a send
+        // writes back and the checks compare what the factory gave the
+        // device. The logger's block stays as it is.
+        const QByteArray table = WordsToBytes(k8Table);
+        told.SerialNo = K8SerialNumber(table, told.SerialNo);
+        PutK8Identity(FProfile->CalibrationBlock, table);
     }
     FProfile->SerialNo = told.SerialNo;
     if (FProfile->CommsAddr == -3)

@@ -1,5 +1,7 @@
 #include "SerialNumberRule.h"
 
+#include "NameKey.h"
+
 namespace {
 bool AllDigits(const QString& text)
 {
@@ -45,9 +47,13 @@ TNextSerial NextSerialNumber(const QStringList& recorded, const QSet<QString>& h
         return out;
     }
     out.Outcome = TNextSerialOutcome::Made;
-    // held is finite: some number past it is free.
+    // held is finite: some number past it is free. A number held in other
+    // letters' case is held: it names the same device's profile and folder.
+    QSet<QString> heldKeys;
+    for (const QString& serial : held)
+        heldKeys << NameKey(serial);
     int next = *best + 1;
-    while (held.contains(out.Previous.left(4) + QString::asprintf("%04d", next)))
+    while (heldKeys.contains(NameKey(out.Previous.left(4) + QString::asprintf("%04d", next))))
         ++next;
     out.Next = out.Previous.left(4) + QString::asprintf("%04d", next);
     return out;

@@ -28,5 +28,6 @@ struct TNextSerial {
 // "XXX-10000" below "XXX-9999"). Serial numbers without a running number are
 // passed over; Unreadable when there is no other. A number in held (one any
 // logger type already holds, typed by hand on another model) is passed over
-// too: Next is the first number after the highest that none holds.
+// too, in whatever letter case it is held (NameKey): Next is the first
+// number after the highest that none holds.
 [[nodiscard]] TNextSerial NextSerialNumber(const QStringList& recorded, const QSet<QString>& held = {});

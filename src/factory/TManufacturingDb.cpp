@@ -1,6 +1,7 @@
 #include "TManufacturingDb.h"
 
 #include "ManufacturingSchema.h"
+#include "NameKey.h"
 #include "SerialNumberRule.h"
 #include "SerialNumberTexts.h"
 #include "TSerialNumber.h"
@@ -44,8 +45,11 @@ const QString kSelectLoggerDetails = QStringLiteral(
     "SELECT SerialNum, CalibrationBlock, LoggerType, QC_Complete, QC_StaffID, UpdateDT, QC_CompleteDT\n"
     "FROM LoggerDetails \n"
     "WHERE SerialNum = :SerialNum");
+// The numbers that may be another's in other letters' case: the engines
+// fold the case of letters differently (SQLite only A-Z), so the statement
+// narrows by length and NameKey decides.
 const QString kSelectOtherCaseSerial = QStringLiteral(
-    "SELECT SerialNum FROM LoggerDetails WHERE UPPER(SerialNum) = UPPER(:Upper) AND SerialNum <> :SerialNum "
+    "SELECT SerialNum FROM LoggerDetails WHERE length(SerialNum) = :Length AND SerialNum <> :SerialNum "
     "ORDER BY SerialNum");
 const QString kUpdateLoggerBlock = QStringLiteral(
     "UPDATE LoggerDetails SET CalibrationBlock = :CalibrationBlock, UpdateDT = :UpdateDT WHERE SerialNum = :SerialNum");
@@ -68,10 +72,10 @@ const QString kSelectHighestSerial = QStringLiteral(
 const QString kSelectSerialsOfType = QStringLiteral(
     "SELECT SerialNum, CASE WHEN CalibrationBlock IS NULL THEN 0 ELSE length(CalibrationBlock) END AS BlockSize "
     "FROM LoggerDetails WHERE LoggerType = :LoggerType");
-// Every number that shares the first four characters, of any logger type: a
-// number typed by hand on another model holds its place as well.
-const QString kSelectSerialsOfPrefix =
-    QStringLiteral("SELECT SerialNum FROM LoggerDetails WHERE substr(SerialNum, 1, 4) = :Prefix");
+// Every number of any logger type: one that shares the first four
+// characters, in any letter case (NameKey decides, as the engines fold case
+// differently), holds its place as well, typed by hand on another model.
+const QString kSelectAllSerials = QStringLiteral("SELECT SerialNum FROM LoggerDetails");
 // A number another station reserved meanwhile inserts nothing (no error that
 // would end the transaction on PostgreSQL).
 const QString kReserveSerial = QStringLiteral(
@@ -499,13 +503,17 @@ TDbResult<std::optional<TLoggerDetailsRow>> TManufacturingDb::FindLoggerDetails(
 
 TDbResult<std::optional<QString>> TManufacturingDb::FindOtherCaseSerial(const QString& serial)
 {
-    TDbResult<QSqlQuery> r = Run(kSelectOtherCaseSerial, {{"Upper", serial}, {"SerialNum", serial}});
+    TDbResult<QSqlQuery> r =
+        Run(kSelectOtherCaseSerial, {{"Length", int(serial.size())}, {"SerialNum", serial}});
     if (!r.Ok())
         return TDbError{r.Error()};
     QSqlQuery& q = r.Value();
-    if (!q.next())
-        return std::optional<QString>();
-    return std::optional<QString>(TextOf(q, "SerialNum"));
+    while (q.next()) {
+        const QString recorded = TextOf(q, "SerialNum");
+        if (SameNameKey(recorded, serial))
+            return std::optional<QString>(recorded);
+    }
+    return std::optional<QString>();
 }
 
 TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerType, const QByteArray& block,
@@ -602,12 +610,16 @@ TDbResult<std::optional<TSerialTake>> TManufacturingDb::TryTakeSerial(int logger
     r.Value().finish();
     QSet<QString> held;
     if (const TNextSerial counted = NextSerialNumber(serials); counted.Outcome == TNextSerialOutcome::Made) {
-        TDbResult<QSqlQuery> same = Run(kSelectSerialsOfPrefix, {{"Prefix", counted.Previous.left(4)}});
-        if (!same.Ok())
-            return TDbError{same.Error()};
-        while (same.Value().next())
-            held << TextOf(same.Value(), "SerialNum");
-        same.Value().finish();
+        const QString prefix = counted.Previous.left(4);
+        TDbResult<QSqlQuery> all = Run(kSelectAllSerials, {});
+        if (!all.Ok())
+            return TDbError{all.Error()};
+        while (all.Value().next()) {
+            const QString serial = TextOf(all.Value(), "SerialNum");
+            if (SameNameKey(serial.left(4), prefix))
+                held << serial;
+        }
+        all.Value().finish();
     }
     const TNextSerial next = NextSerialNumber(serials, held);
     TSerialTake take;

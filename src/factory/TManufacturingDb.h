@@ -78,7 +78,7 @@ public:
     // The LoggerDetails row of a serial number.
     [[nodiscard]] TDbResult<std::optional<TLoggerDetailsRow>> FindLoggerDetails(const QString& serial);
     // A serial number on record (LoggerDetails) that differs from serial only
-    // in the case of its letters (A-Z), or none. Records go by their numbers
+    // in the case of its letters (as NameKey compares), or none. Records go by their numbers
     // exactly, so "k8w-0042" is not K8W-0042's record; but a number typed in
     // the other case is asked about as another device's is, before a second
     // record is made beside it.
@@ -104,7 +104,8 @@ public:
     // Reserves the next serial number of a logger type (a LoggerDetails row
     // without a block), counted from the highest running number, inside a
     // transaction: two stations never get the same number. A number once
-    // handed out is never handed out again: one whose station went away
+    // handed out is never handed out again, nor one that differs only in
+    // letter case from a number on record: one whose station went away
     // before storing its block stays a reservation without a device (a gap).
     // An error (the database busy past the time-out, or away) ends the take
     // at once; a race lost to another writer is tried again after a short

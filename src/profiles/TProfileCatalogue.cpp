@@ -2,6 +2,7 @@
 
 #include "ProfileNames.h"
 #include "FormatText.h"
+#include "NameKey.h"
 #include "SerialNumberTexts.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
@@ -393,6 +394,27 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
         return true;
     if (!CanNameAFolder(serial))
         return false;
+    // A folder, a listed key or another profile's number that is the number
+    // in other letters' case is that number: the list finds its section
+    // under the new key, and a disk that ignores case finds its folder.
+    // Nothing of this profile is written there (its own number in other
+    // letters' case included: the re-keying would erase the section it
+    // writes).
+    const auto twin = [&serial](const QString& text) { return text != serial && SameNameKey(text, serial); };
+    const auto goesByATwin = [&] {
+        for (const QString& folder : QDir(FBaseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (twin(folder))
+                return true;
+        for (const TEntry& entry : Entries())
+            if (twin(entry.Key) || (!SameNameKey(entry.Key, previousSerial) && twin(entry.SerialNo)))
+                return true;
+        return false;
+    };
+    if (goesByATwin()) {
+        FLastError = FormatText(Tr(Serialstr::ProfileStaysFiled),
+                                {previousSerial.isEmpty() ? profile.Name : previousSerial, serial});
+        return false;
+    }
     if (previousSerial.isEmpty() || !IsValidProfileName(previousSerial)
         || !ProfileFolderExists(FBaseFolder, previousSerial))
         return FileUnderSerialNumber(profile);

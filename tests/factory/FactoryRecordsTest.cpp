@@ -23,9 +23,11 @@
 #include "ProfileNames.h"
 #include "TProfileCatalogue.h"
 #include "TSampleStore.h"
+#include "TSerialNumber.h"
 #include "Windows1252.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 
@@ -605,7 +608,7 @@ struct TBenchNumber {
 };
 const TBenchNumber kBenchNumbers[] = {
     {"Empty", 17, "", TNumberKind::Refused},
-    {"OneLongerThanK8Field", 17, "K8W-00421", TNumberKind::Refused},
+    {"OneLongerThanK8Field", 17, "K8W-04211", TNumberKind::Refused},
     {"ExactlyK8Field", 17, "K8W-0421", TNumberKind::Fresh},
     {"OneLongerThanK9FXField", 13, "K9F-00000000-0421", TNumberKind::Refused},
     {"ExactlyK9FXField", 13, "K9F-0000000-0421", TNumberKind::Fresh},
@@ -888,8 +891,15 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
             return;
         }
         EXPECT_EQ(Changes(before), "") << messages();
-        if (refused)
+        // A K8 holding a number longer than its table's 8 characters in its
+        // identity block goes by the table's 8 ("K8W-0421" of "K8W-04211"),
+        // under which nothing is on record here.
+        if (Number.size() > TSerialNumber::kK8TableWidth) {
+            EXPECT_TRUE(rig.Prompter.Messages().contains(QStringLiteral("Device does not exist in the database")))
+                << messages();
+        } else if (refused) {
             EXPECT_TRUE(MentionsSerialField(rig.Prompter.Messages())) << messages();
+        }
         return;
     }
 
@@ -1055,6 +1065,145 @@ INSTANTIATE_TEST_SUITE_P(BenchNumbers, FactorySerialNumbersTest,
                                             ::testing::ValuesIn(kBenchNumbers), ::testing::ValuesIn(kSerialActions)),
                          SerialCaseName);
 
+// A K8 goes by its table's number, the 8 characters the bench wrote, also
+// when its identity block holds a longer number that begins with them: that
+// is the number it connects under, and every factory action takes it. The
+// bench made its records under K8W-0421.
+enum class TK8Action { ServiceLog, CustomerData, SendCalibration, QcPass };
+struct TK8Number {
+    const char* Name;
+    const char* Identity; // the identity block's number
+};
+const TK8Number kK8Numbers[] = {{"EightCharacters", "K8W-0421"}, {"NineCharacters", "K8W-04211"}};
+
+class FactoryK8NumberTest : public ::testing::TestWithParam<std::tuple<TDbEngine, TK8Number, TK8Action>> {
+protected:
+    void SetUp() override
+    {
+        const QString problem = UseManufacturingDb(std::get<0>(GetParam()),
+                                                   Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
+        if (!problem.isEmpty())
+            GTEST_SKIP() << problem.toStdString();
+        Db = std::make_unique<TManufacturingDb>(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(Db->Open().Ok());
+        // The table as the bench left it: number, date and PCB revision.
+        Table = TableOf(1000, kSerial);
+        qToLittleEndian<quint16>(14035, reinterpret_cast<uchar*>(Table.data()) + 92);
+        Table.replace(96, 4, Padded("1.1", 4));
+        const TManufactureInfo info{QStringLiteral("Tamrix K8"), QStringLiteral("1.7.0"), QStringLiteral("2 x 2MB"),
+                                    QStringLiteral("1.1"), QDate(2025, 3, 14)};
+        const TDbStatus saved = SaveCalibrationRecord(*Db, kSerial, 17,
+                                                      TCalibrationBlock(BlockOf(17, kSerial, "1.7.0", "1.1")), Table,
+                                                      info, QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        ASSERT_TRUE(saved.Ok()) << saved.Error().toStdString();
+        Id = Db->FindManufactureDetails(kSerial).Value()->Id;
+    }
+    QSqlDatabase Connection() const { return QSqlDatabase::database(Db->ConnectionName(), false); }
+    int Count(const QString& sql, const QVariant& value) const
+    {
+        QSqlQuery q(Connection());
+        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        q.bindValue(0, value);
+        EXPECT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+        return q.value(0).toInt();
+    }
+
+    const QString kSerial = QStringLiteral("K8W-0421");
+    TTempSettings Store;
+    QTemporaryDir Dir;
+    std::unique_ptr<TManufacturingDb> Db;
+    QByteArray Table;
+    int Id = 0;
+};
+
+TEST_P(FactoryK8NumberTest, EveryFactoryActionTakesTheNumberTheK8GoesBy)
+{
+    const auto& [engine, number, action] = GetParam();
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadMemory(1024, BlockOf(17, QString::fromLatin1(number.Identity), "1.7.0", "1.1"));
+    rig.Sim.Device.LoadRegisterImage(1025, Table);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    ASSERT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::Done);
+    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    EXPECT_EQ(rig.Profile.SerialNo, kSerial) << "the number it connects under";
+    rig.Prompter.Clear();
+    const auto messages = [&] { return rig.Prompter.Messages().join(u'|').toStdString(); };
+    const QVariant longer = QStringLiteral("K8W-04211");
+
+    switch (action) {
+    case TK8Action::ServiceLog: {
+        rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
+        TfrServiceLog frame(nullptr);
+        InitialiseOnTheRig(frame, rig);
+        TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")), kSerial);
+        frame.findChild<QPushButton*>(QStringLiteral("btnLogger"))->click();
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ServiceLogs WHERE ManuDetailsID = ?"), Id), 1)
+            << messages();
+        break;
+    }
+    case TK8Action::CustomerData: {
+        TfrmCustomerData frame(nullptr);
+        InitialiseOnTheRig(frame, rig);
+        EXPECT_EQ(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->text(), kSerial);
+        frame.findChild<QPushButton*>(QStringLiteral("btnDatabase"))->click();
+        auto* customer = frame.findChild<QComboBox*>(QStringLiteral("cboCustomer"));
+        customer->lineEdit()->clear();
+        QTest::keyClicks(customer->lineEdit(), QStringLiteral("Weir Co"));
+        frame.findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MiscData WHERE ManuDetailsID = ? AND Customer = 'Weir Co'"),
+                        Id),
+                  1)
+            << messages();
+        break;
+    }
+    case TK8Action::SendCalibration:
+    case TK8Action::QcPass: {
+        TfrCalibration frame(nullptr);
+        InitialiseOnTheRig(frame, rig);
+        EXPECT_EQ(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->text(), kSerial);
+        QAction act;
+        act.setData(action == TK8Action::SendCalibration ? 402 : 411);
+        frame.ActionExecute(act);
+        if (action == TK8Action::SendCalibration) {
+            EXPECT_TRUE(rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+                << messages();
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CalibrationHistory WHERE ManuDetailsID = ?"), Id), 2)
+                << messages();
+        } else {
+            EXPECT_TRUE(frame.Locked()) << messages();
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LoggerDetails WHERE SerialNum = ? AND QC_Complete "
+                                           "IS NOT NULL AND QC_StaffID IS NOT NULL"),
+                            kSerial),
+                      1)
+                << messages();
+        }
+        EXPECT_EQ(rig.Sim.Device.K8CalibrationTable(), Table) << "the table as the bench left it";
+        break;
+    }
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LoggerDetails WHERE SerialNum = ?"), longer), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ManufactureDetails WHERE SerialNum = ?"), longer), 0);
+}
+
+void PrintTo(const TK8Number& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+std::string K8NumberCaseName(const ::testing::TestParamInfo<std::tuple<TDbEngine, TK8Number, TK8Action>>& info)
+{
+    const auto& [engine, number, action] = info.param;
+    static const char* const actions[] = {"ServiceLog", "CustomerData", "SendCalibration", "QcPass"};
+    return std::string(engine == TDbEngine::SQLite ? "SQLite_" : "PostgreSQL_") + number.Name + "_"
+           + actions[int(action)];
+}
+INSTANTIATE_TEST_SUITE_P(K8Numbers, FactoryK8NumberTest,
+                         ::testing::Combine(::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
+                                            ::testing::ValuesIn(kK8Numbers),
+                                            ::testing::Values(TK8Action::ServiceLog, TK8Action::CustomerData,
+                                                              TK8Action::SendCalibration, TK8Action::QcPass)),
+                         K8NumberCaseName);
+
 // A device renumbered at the bench: its profile, filed under the number the
 // logger held, follows the number the logger now confirms, so the next
 // connection takes the logger as the profile's own.
@@ -1092,6 +1241,124 @@ TEST_P(FactoryRecordsTest, ARenumberedDeviceKeepsItsProfile)
     next.SerialNo = TCalibrationBlock(rig.Sim.Device.Memory(1024, 256)).Text(CalField::SerialNo); // what the logger tells
     EXPECT_EQ(catalogue.CheckLogger(next, known).Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
 }
+
+// The profile list as a plain reader of its own reads it: each section
+// under its name exactly as written, with its keys.
+std::map<QString, std::map<QString, QString>> ListSections(const QString& base)
+{
+    QFile file(QDir(base).filePath(QStringLiteral("ProfileList.ini")));
+    std::map<QString, std::map<QString, QString>> sections;
+    if (!file.open(QIODevice::ReadOnly))
+        return sections;
+    QString section;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2);
+            sections[section];
+        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0) {
+            sections[section][line.left(eq)] = line.mid(eq + 1);
+        }
+    }
+    return sections;
+}
+
+// Make Next on the Tamrix K9 FX "Weir 3" while a Brellow FX's profile,
+// "Brellow 5", is filed under the number typed for it in small letters,
+// "k9f-0043", one past the K9 FX's highest. The database may hold that
+// number too. Make Next never gives the number in other letters' case (the
+// profile list and the folders take it for Brellow 5's), and what Weir 3
+// follows never lands in Brellow 5's section or folder.
+struct TTwinCase {
+    bool Recorded;         // the database holds "k9f-0043" (the Brellow FX's record)
+    const char* Given;     // the number Weir 3's logger is given
+    const char* FiledUnder;
+};
+class FactoryCaseTwinTest : public FactoryRecordsTest {
+protected:
+    void MakeNextBesideATwin(const TTwinCase& c)
+    {
+        ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0042"), 13,
+                                          BlockOf(13, QStringLiteral("K9F-0042"), "1.7.0", "3.3"), Now)
+                        .Ok());
+        if (c.Recorded)
+            ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("k9f-0043"), 14,
+                                              BlockOf(14, QStringLiteral("k9f-0043"), "1.7.0", "1.1"), Now)
+                            .Ok());
+        TDeviceRig rig(13, TSimTransport::TcpClient);
+        const QString base = rig.Profile.BaseFolder();
+        {
+            TLoggerProfile brellow(base);
+            brellow.Name = QStringLiteral("Brellow 5");
+            brellow.SerialNo = QStringLiteral("k9f-0043");
+            QDir(base).mkpath(QStringLiteral("k9f-0043/Data"));
+            ASSERT_TRUE(brellow.SaveProfile());
+        }
+        rig.Sim.Device.LoadMemory(1024, BlockOf(13, QStringLiteral("K9F-0007"), "1.7.0", "1.1"));
+        rig.Profile.Name = QStringLiteral("Weir 3");
+        rig.Profile.SerialNo = QStringLiteral("K9F-0007");
+        QDir(base).mkpath(QStringLiteral("K9F-0007/Data"));
+        ASSERT_TRUE(rig.Profile.SaveProfile());
+        const auto brellowSection = ListSections(base)[QStringLiteral("k9f-0043")];
+        ASSERT_EQ(brellowSection.at(QStringLiteral("Name")), QStringLiteral("Brellow 5"));
+        ASSERT_TRUE(rig.ConnectAs(13));
+        ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+        TfrCalibration frame(nullptr);
+        InitialiseOnTheRig(frame, rig);
+        frame.findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
+        const std::string messages = rig.Prompter.Messages().join(u'|').toStdString();
+
+        EXPECT_EQ(rig.Sim.Device.Memory(1046, 16), Padded(c.Given, 16)) << messages;
+        const std::vector<TRow> twin = Rows(QStringLiteral("LoggerDetails"), QStringLiteral("SerialNum = ?"),
+                                            {QStringLiteral("k9f-0043")}, QStringLiteral("SerialNum"));
+        EXPECT_EQ(twin.size(), c.Recorded ? 1u : 0u);
+        if (c.Recorded) {
+            EXPECT_EQ(twin[0].at(QStringLiteral("loggertype")).toInt(), 14) << "the Brellow FX's record stays";
+            EXPECT_TRUE(Rows(QStringLiteral("LoggerDetails"), QStringLiteral("SerialNum = ?"),
+                             {QStringLiteral("K9F-0043")}, QStringLiteral("SerialNum"))
+                            .empty())
+                << "no record beside it in other letters' case";
+        }
+        // Brellow 5 keeps its section, folder and file as they were.
+        const auto sections = ListSections(base);
+        EXPECT_EQ(sections.at(QStringLiteral("k9f-0043")), brellowSection);
+        EXPECT_EQ(sections.count(QStringLiteral("K9F-0043")), 0u);
+        EXPECT_TRUE(QFileInfo::exists(QDir(base).filePath(QStringLiteral("k9f-0043/Data"))));
+        TProfileCatalogue catalogue(base);
+        TLoggerProfile brellow(base);
+        ASSERT_EQ(catalogue.OpenProfileByName(QStringLiteral("Brellow 5"), brellow),
+                  TProfileCatalogue::TOpenResult::Found);
+        ASSERT_TRUE(brellow.LoadProfile()) << brellow.LastError().toStdString();
+        EXPECT_EQ(brellow.SerialNo, QStringLiteral("k9f-0043"));
+        // Weir 3 is filed under one number, its own folder listed.
+        const QString filed = QString::fromLatin1(c.FiledUnder);
+        EXPECT_EQ(rig.Profile.SerialNo, filed) << messages;
+        EXPECT_TRUE(QFileInfo::exists(QDir(base).filePath(filed + QStringLiteral("/Data")))) << messages;
+        EXPECT_EQ(sections.count(filed), 1u);
+        TLoggerProfile weir(base);
+        ASSERT_EQ(catalogue.OpenProfileByName(QStringLiteral("Weir 3"), weir), TProfileCatalogue::TOpenResult::Found);
+        ASSERT_TRUE(weir.LoadProfile()) << weir.LastError().toStdString();
+        EXPECT_EQ(weir.SerialNo, filed);
+        if (!c.Recorded)
+            EXPECT_TRUE(rig.Prompter.Messages().join(u'|').contains(QLatin1String("stays filed under K9F-0007")))
+                << messages;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Engines, FactoryCaseTwinTest, ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
+                         EngineName);
+
+TEST_P(FactoryCaseTwinTest, MakeNextPassesOverANumberOnRecordInOtherLettersCase)
+{
+    MakeNextBesideATwin({true, "K9F-0044", "K9F-0044"});
+}
+
+// Unknown to the database, the number is given; the profile cannot follow
+// it and stays filed under its number, saying so.
+TEST_P(FactoryCaseTwinTest, AProfileNeverFollowsANumberIntoAnotherProfilesSection)
+{
+    MakeNextBesideATwin({false, "K9F-0043", "K9F-0007"});
+}
+
 
 VANTELO_BOTH_ENGINES(FactoryRecordsTest);
 } // namespace

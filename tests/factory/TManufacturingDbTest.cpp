@@ -165,6 +165,40 @@ TEST_P(ManufacturingDbTest, TakingSerialNumbersCountsPastTheFourDigitsAndReserve
     EXPECT_EQ(unreadable.Value().Outcome, O::Unreadable);
 }
 
+// A number typed in other letters' case, on another model, names the same
+// device's profile and folder: it is never given out beside it. The engines
+// fold case differently (SQLite only A-Z), so letters past A-Z are in the
+// table too.
+TEST_P(ManufacturingDbTest, TakingASerialNumberPassesOverOneOnRecordInOtherLettersCase)
+{
+    struct TCase {
+        const char* Highest; // UTF-8, of logger type 13
+        const char* Twins;   // UTF-8, typed on a Brellow FX (14), separated by blanks
+        const char* Given;
+    };
+    const TCase cases[] = {
+        {"K9F-0042", "k9f-0043", "K9F-0044"},
+        {"K9F-0042", "k9F-0043 K9f-0044", "K9F-0045"},
+        {"\xC3\x84" "9F-0042", "\xC3\xA4" "9f-0043", "\xC3\x84" "9F-0044"}, // Ä and ä
+        {"K9F-0042", "k9f-0044", "K9F-0043"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Twins);
+        Sql(QStringLiteral("DELETE FROM LoggerDetails"));
+        ASSERT_TRUE(Db->SaveLoggerDetails(QString::fromUtf8(c.Highest), 13, Block('a'), kT0).Ok());
+        for (const QString& twin : QString::fromUtf8(c.Twins).split(u' '))
+            ASSERT_TRUE(Db->SaveLoggerDetails(twin, 14, Block('b'), kT0).Ok());
+        const auto take = Db->TakeNextSerialNumber(13);
+        ASSERT_TRUE(take.Ok()) << take.Error().toStdString();
+        EXPECT_EQ(take.Value().Serial, QString::fromUtf8(c.Given));
+        // Asked about, a number in other letters' case finds its twin.
+        const QString first = QString::fromUtf8(c.Twins).section(u' ', 0, 0);
+        const auto other = Db->FindOtherCaseSerial(first.toUpper());
+        ASSERT_TRUE(other.Ok());
+        EXPECT_EQ(other.Value().value_or(QString()), first);
+    }
+}
+
 TEST_P(ManufacturingDbTest, TwoStationsTakingAtOnceNeverGetTheSameNumber)
 {
     ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0000"), 12, Block('a'), kT0).Ok());

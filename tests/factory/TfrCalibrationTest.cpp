@@ -613,7 +613,7 @@ TEST(TfrCalibration, BenchCalibrationIsOfferedForAnUnlockedConnectedK8Only)
 // operator answers the switch prompts. The settings point the frame at the
 // bench's instruments and at a database file of the test.
 struct TBenchFrameRig {
-    TBenchFrameRig()
+    explicit TBenchFrameRig(TDbEngine engine = TDbEngine::SQLite) : F(17, TSimTransport::TcpClient, engine)
     {
         LoadSimModel(F.Rig.Sim.Device, 1);
         F.Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
@@ -775,6 +775,86 @@ TEST(TfrCalibration, ABenchRunLeavesTheLoggersIdentityAsItWas)
     EXPECT_EQ(*b.F.Rig.Profile.K8CalibrationTable, table);
     const TProfileCatalogue catalogue(b.F.Dir.path());
     EXPECT_EQ(catalogue.CheckLogger(b.F.Rig.Profile, serial).Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
+}
+
+// The bench numbers a K8 through its table: number, PCB revision and date.
+// Its identity block keeps none of them (a board built without them). A
+// Retrieve Calibration, a reconnection and a Send with nothing edited leave
+// the table, the record and QC as the bench made them.
+TEST_P(TfrCalibrationDb, AK8KeepsTheIdentityTheBenchGaveIt)
+{
+    TBenchFrameRig b(GetParam());
+    if (!b.F.Problem.isEmpty())
+        GTEST_SKIP() << b.F.Problem.toStdString();
+    ASSERT_TRUE(b.Connected);
+    TDeviceRig& rig = b.F.Rig;
+    rig.Sim.Device.LoadMemory(1024 + 16, QByteArray(6, '\0')); // no PCB revision, no date
+    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    b.F.Frame.Initialise();
+    b.F.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8W-0042"));
+    b.F.Find<QLineEdit>("edtPCBRev")->setText(QStringLiteral("3.3"));
+    b.F.Find<QDateEdit>("dtpPCBManufacture")->setDate(QDate(2025, 3, 14));
+    b.RunFromTheFrame();
+    ASSERT_EQ(b.Operator.Messages.value(b.Operator.Messages.size() - 1),
+              QStringLiteral("Calibration of TamrixK8 Complete"))
+        << b.Operator.Messages.join(u'|').toStdString();
+    const QByteArray benchTable = rig.Sim.Device.K8CalibrationTable();
+    ASSERT_EQ(benchTable.left(8), QByteArray("K8W-0042"));
+    ASSERT_EQ(benchTable.mid(96, 4), QByteArray("3.3\0", 4));
+    ASSERT_EQ(qFromLittleEndian<quint16>(benchTable.constData() + 92), 14035) << "14 March 2025";
+    const QByteArray identity = rig.Sim.Device.Memory(1024, 256);
+
+    TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+    const auto expectAsTheBenchMadeIt = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(rig.Sim.Device.K8CalibrationTable(), benchTable);
+        EXPECT_EQ(rig.Sim.Device.Memory(1024, 256), identity) << "the identity block stays as it is";
+        const auto made = db.FindManufactureDetails(QStringLiteral("K8W-0042"));
+        ASSERT_TRUE(made.Ok() && made.Value());
+        EXPECT_EQ(made.Value()->PCBRev, QStringLiteral("3.3"));
+        EXPECT_EQ(made.Value()->ManufactureDate.toUTC().date(), QDate(2025, 3, 14));
+        const auto details = db.FindLoggerDetails(QStringLiteral("K8W-0042"));
+        ASSERT_TRUE(details.Ok() && details.Value());
+        const TCalibrationBlock stored(details.Value()->CalibrationBlock);
+        EXPECT_EQ(stored.Text(CalField::PCBRev), QStringLiteral("3.3"));
+        EXPECT_EQ(stored.Number(CalField::ManufactureDate), 14035);
+        EXPECT_EQ(b.F.Find<QLineEdit>("edtPCBRev")->text(), QStringLiteral("3.3"));
+        EXPECT_EQ(b.F.Find<QDateEdit>("dtpPCBManufacture")->date(), QDate(2025, 3, 14));
+    };
+    const auto execute = [&](int tag) {
+        QAction action;
+        action.setData(tag);
+        b.F.Frame.ActionExecute(action);
+    };
+    b.F.Frame.WindowPrompter = &rig.Prompter;
+    const auto send = [&] {
+        rig.Prompter.Clear();
+        execute(402);
+        EXPECT_TRUE(rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+            << rig.Prompter.Messages().join(u'|').toStdString();
+    };
+    expectAsTheBenchMadeIt("the bench");
+    execute(403);
+    expectAsTheBenchMadeIt("Retrieve Calibration");
+    send();
+    expectAsTheBenchMadeIt("a Send after Retrieve Calibration");
+    rig.Comms.CloseLink();
+    ASSERT_TRUE(rig.ConnectAs(17));
+    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("K8W-0042"));
+    b.F.Frame.Initialise();
+    expectAsTheBenchMadeIt("a reconnection");
+    send();
+    expectAsTheBenchMadeIt("a Send after a reconnection");
+
+    // QC (every question answered Yes) passes against the record.
+    rig.Prompter.Clear();
+    execute(411);
+    EXPECT_TRUE(b.F.Frame.Locked()) << rig.Prompter.Messages().join(u'|').toStdString();
+    const auto passed = db.FindLoggerDetails(QStringLiteral("K8W-0042"));
+    ASSERT_TRUE(passed.Ok() && passed.Value());
+    EXPECT_TRUE(passed.Value()->QC_Complete) << rig.Prompter.Messages().join(u'|').toStdString();
+    expectAsTheBenchMadeIt("QC");
 }
 
 TEST(TfrCalibration, ABenchRunThatDoesNotCompleteRecordsNothing)

@@ -303,6 +303,17 @@ TEST(TProfileCatalogueTest, AProfileFollowsTheNumberItsLoggerWasGiven)
           {"K9F-0042/K9F-0042.ini", "[Logger]\r\nName=Weir 3\r\nSerialNo=K9F-0042\r\n"},
           {"K9F-0042/Data/202603_1.dat", "d"}}},
         {"another profile goes by the new number", {{"K9F-0042/K9F-0042.ini", "other"}}, "K9F-0042", false, {}},
+        // The list finds a section whatever the case of its letters, and a
+        // disk that ignores case finds the folder: the number in other
+        // letters' case is that profile's.
+        {"another profile goes by the new number in other letters' case",
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0007=\r\nk9f-0042=\r\n[K9F-0007]\r\nName=Weir 3\r\nConnection=TCP "
+                              "Client\r\n[k9f-0042]\r\nName=Brellow 5\r\nConnection=USB\r\n"},
+          {"k9f-0042/k9f-0042.ini", "[Logger]\r\nName=Brellow 5\r\nSerialNo=k9f-0042\r\n"}},
+         "K9F-0042",
+         false,
+         {}},
+        {"its own number in other letters' case", {}, "k9f-0007", false, {}},
         {"a working profile's form", {}, "temp4711", false, {}},
         {"empty", {}, "", true, {}},
     };

@@ -226,8 +226,9 @@ TEST_F(K8BenchWindowTest, ARenumberedK8IsItsProfilesOwnAtTheNextConnectUnderTheN
 
 // What a K8's calibration table holds where its serial number goes decides
 // the number the K8 goes by: the table's when it is a number, else the one
-// its identity block tells, and the block's too when the table holds only the
-// block's number cut to the table's 8 bytes. Connect to the profile filed
+// its identity block tells. A block's longer number cut to the table's 8
+// bytes goes by those 8: the number every factory action can store under.
+// Connect to the profile filed
 // under the block's number accepts the logger only when that is the number it
 // goes by; a first connection files its profile under that number. The
 // logger's own identity block is never written.
@@ -247,7 +248,7 @@ TEST_F(K8BenchWindowTest, AK8GoesByTheNumberItsTableHoldsWhenItIsOne)
         {"a control character", QByteArray("K8W\x01-042", 8), "K8W-0007", "K8W-0007"},
         {"a working profile's form", QByteArray("temp123", 7) + '\0', "K8W-0007", "K8W-0007"},
         {"the block's eight letters", "K8W60002", "K8W60002", "K8W60002"},
-        {"the block's number cut to eight", "K8W-0000", "K8W-00001", "K8W-00001"},
+        {"the block's number cut to eight", "K8W-0000", "K8W-00001", "K8W-0000"},
         {"another number under a nine-letter block", "K8W-0042", "K8W-00001", "K8W-0042"},
         // A number sent short is no cut: the table's bytes after it are zero.
         {"a shorter number that begins the block's", QByteArray("K8-10", 5) + QByteArray(3, '\0'), "K8-100", "K8-10"},

@@ -28,8 +28,12 @@ QString TQcLogModel::LoggerDescription(int loggerType)
     case 12: return QStringLiteral("TamrixK4FX");
     case 13: return QStringLiteral("TamrixK9FX");
     case 14: return QStringLiteral("Brellow FX");
+    // The Brellow GT models are calibrated and checked too: a row of theirs
+    // names its device.
+    case 16: return QStringLiteral("Brellow GT");
     case 17: return QStringLiteral("TamrixK8");
     case 18: return QStringLiteral("Tamrix PD");
+    case 19: return QStringLiteral("Brellow GT 4G");
     default: return {};
     }
 }

@@ -58,8 +58,10 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
         return Enabled(!connected);
     case 105:
         return Enabled(!connected && s.ProfileOpen);
-    case 106: // Close: the open profile, once its device is disconnected
-        return Enabled(!connected && s.ProfileOpen && s.HasProfile);
+    case 106: // Close: the open profile, once its device is disconnected;
+              // also a configuration the offline wizard made, which no
+              // stored profile holds
+        return Enabled(!connected && s.HasProfile && (s.ProfileOpen || s.ConfigLoaded));
     case 111:
         return Enabled(s.ProfileOpen && !connected && s.HasProfile && s.ConnectionType != 10);
     case 112:

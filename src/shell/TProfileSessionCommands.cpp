@@ -111,11 +111,18 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
     flow.OnStatus = [this](const QString& text) {
         if (Status)
             Status(text);
+        // The export's progress is drawn as it goes: the window repaints
+        // while the rows are written (no press is taken meanwhile).
+        ProcessPendingEvents(QEventLoop::ExcludeUserInputEvents);
     };
     flow.OnUnloaded = [this, kind](const TUnloadFlow::TUnloaded& u) {
         if (u.Result != TResultCode::Done)
             return;
-        const QString text = UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, Profile->Type));
+        // An automatic unload that found nothing continues from the last
+        // one: it says so plainly.
+        const QString text = u.Count == 0 && kind == TUnloadKind::Automatic
+                                 ? Tr(Mainstrings::NoNewSamples)
+                                 : UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, Profile->Type));
         if (Status)
             Status(text);
         if (kind == TUnloadKind::Automatic)

@@ -1,5 +1,8 @@
 #include "TUnattendedRun.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "ActionEnabling.h"
 #include "FolderPath.h"
 #include "Globals.h"
@@ -58,6 +61,14 @@ bool TUnattendedRun::Open()
     // A run begins with nothing aborted, and with the profile list as the
     // data folder holds it (its repair done).
     Globals().AbortOperation = false;
+    // Without its data folder the run has no profile to find: that is told
+    // as what it is, naming the folder, not as a name nobody knows.
+    const QString base = Globals().BaseFolder;
+    if (!base.isEmpty() && !QFileInfo(base).isDir() && !QDir().mkpath(base)) {
+        Tell(QStringLiteral("The data folder %1 could not be made.").arg(QDir::toNativeSeparators(base)));
+        End(1);
+        return false;
+    }
     FSession.LoadProfileList();
     FProfileFound = FSession.FindStartProfile(FLog.Parameter(), FindProfile);
     if (!FProfileFound) {

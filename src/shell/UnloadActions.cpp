@@ -1,39 +1,29 @@
 #include "UnloadActions.h"
 
+#include "ExportDataset.h"
 #include "FormatText.h"
 #include "texts/Mainstrings.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-bool InSet(int type, std::initializer_list<int> set)
+bool ConvertMessageTimes(TUnloadKind /*kind*/, int loggerType)
 {
-    for (const int t : set)
-        if (t == type)
-            return true;
-    return false;
-}
-
-} // namespace
-
-bool ConvertMessageTimes(TUnloadKind kind, int loggerType)
-{
-    if (kind == TUnloadKind::Manual)
-        return InSet(loggerType, {12, 13, 14, 15, 17, 18});
-    return InSet(loggerType, {12, 13, 14, 15});
+    // The message shows the times the export's file name and rows show,
+    // whichever command unloaded: PC time for the models that keep UTC.
+    return IsLoggerTimeModel(loggerType);
 }
 
 QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert, int timeOption,
                       const QTimeZone& zone, const QString& dateFormat)
 {
     QString text = FormatText(Tr(Mainstrings::UnloadSuccess), {QString::number(count)});
-    if (count > 0) {
-        const QDateTime a = convert ? UtcToLocal(first, timeOption, zone) : first;
-        const QDateTime b = convert ? UtcToLocal(last, timeOption, zone) : last;
-        text += FormatText(Tr(Mainstrings::UnloadDates), {a.toString(dateFormat), b.toString(dateFormat)});
-    }
+    // (The text ends in a blank before the range it leads to.)
+    if (count <= 0)
+        return text.trimmed();
+    const QDateTime a = convert ? UtcToLocal(first, timeOption, zone) : first;
+    const QDateTime b = convert ? UtcToLocal(last, timeOption, zone) : last;
+    text += FormatText(Tr(Mainstrings::UnloadDates), {a.toString(dateFormat), b.toString(dateFormat)});
     return text;
 }
 

@@ -17,13 +17,15 @@
 enum class TUnloadKind { Automatic, Manual, All };
 
 // Whether the sample times of the final message are converted from the
-// device's UTC to local time for this model. The automatic export gets the
-// unloaded instants as stored and shows them itself.
+// device's UTC to local time for this model: as the export converts them
+// for its file name and rows, whichever command unloaded. The automatic
+// export gets the unloaded instants as stored and shows them itself.
 [[nodiscard]] bool ConvertMessageTimes(TUnloadKind kind, int loggerType);
 
 // "Unload successful (N samples unloaded). " and, with samples, "Samples
 // range from <first> to <last>." with the times in dateFormat (converted
-// first when convert is set).
+// first when convert is set); without samples the count alone, with no
+// blank after it.
 [[nodiscard]] QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
                                     int timeOption, const QTimeZone& zone, const QString& dateFormat);
 

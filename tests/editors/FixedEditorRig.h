@@ -13,6 +13,7 @@
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
 #include "TestSupport.h"
+#include "TypedLetters.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -284,6 +285,72 @@ bool ShowControl(TRig& rig, const char* name)
     }
     return false;
 }
+
+// A value typed while "Allow changes to unsafe values" is ticked that the
+// page cannot store, and its mended form.
+struct TUnsafeRefusalCase {
+    const char* Name;
+    const char* Field;     // the edit it is typed into (after a sound APN)
+    QString Typed;         // what the page refuses
+    QString Mended;        // what it takes
+    const char* Told;      // a part of the message that names the field
+    QByteArray StoredApn;  // the APN the working copy holds at last
+};
+
+// Clearing the box stores what was typed while it was ticked: a refusal is
+// told once, naming the field, the box stays ticked and the working copy
+// keeps what it held; once mended, clearing the box stores the typed APN
+// (at apnOffset) and closes the values again.
+template <typename TRig>
+void ExpectUnsafeRefusalsKeepTheBoxTicked(std::span<const TUnsafeRefusalCase> cases, int apnOffset)
+{
+    for (const TUnsafeRefusalCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        auto* box = rig.template Control<QCheckBox>("cbxSaveUnsafeValues");
+        auto* apn = rig.template Control<QLineEdit>("edtAPN");
+        auto* field = rig.template Control<QLineEdit>(c.Field);
+        // The user moves between the tabs of the page, never off it.
+        const auto showTab = [&rig](QWidget* control) {
+            for (QWidget* w = control; w && w != rig.Frame.get(); w = w->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                    tabs && tabs->indexOf(w) >= 0)
+                    tabs->setCurrentWidget(w);
+        };
+        ASSERT_TRUE(ShowControl(rig, "cbxSaveUnsafeValues"));
+        const int page = rig.Frame->Pages()->CurrentPageId();
+        box->click();
+        rig.Type("edtAPN", QStringLiteral("telemetry.apn"));
+        showTab(field);
+        TypeLetters(*field, c.Typed);
+        showTab(box);
+        const QByteArray before = rig.Working();
+        rig.Prompter.Clear();
+        box->click();
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('\n').toStdString();
+        EXPECT_TRUE(rig.Prompter.Messages().first().contains(QString::fromUtf8(c.Told)))
+            << rig.Prompter.Messages().first().toStdString();
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(apn->isReadOnly());
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), page);
+
+        showTab(field);
+        rig.Type(c.Field, c.Mended);
+        showTab(box);
+        box->click();
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_TRUE(apn->isReadOnly());
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+        const QByteArray stored = c.StoredApn + '\0';
+        EXPECT_EQ(rig.Working().mid(apnOffset, stored.size()), stored);
+    }
+}
+
+// The APN case every model with the box shares.
+inline const TUnsafeRefusalCase kApnOutsideTheCodePage{
+    "an APN letter the logger cannot hold", "edtAPN", QString::fromUtf8("internet.\u0142"), QStringLiteral("internet.l"),
+    "APN", "internet.l"};
 
 // Discard asks as a confirmation, and Yes puts back the stored image and
 // what the page showed, a typed edit included.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -239,6 +241,37 @@ TEST(K4FXReport, AnImageWithNothingInUseSaysSo)
     EXPECT_EQ(LineOf(K4FX::BuildReport(Inputs(image)), "Security String:"), "********");
     // No PIN set shows as 0; a set one is never printed.
     EXPECT_EQ(LineOf(K4FX::BuildReport(Inputs(image)), "PIN Code:"), "0");
+}
+
+// The devices printed are those the pages show in use: four addresses 0 are
+// a logger with no device set up (each page shows "Disabled"), while a 0
+// beside a device set up is a device at address 0.
+TEST(K4FXReport, DevicesPrintAsThePagesReadTheirAddresses)
+{
+    struct TCase {
+        const char* Name;
+        std::array<qint16, 4> Addresses;
+        int Blocks;
+    };
+    const TCase cases[] = {
+        {"four addresses 0: none set up", {0, 0, 0, 0}, 0},
+        {"one device at 3: the zeros are devices at 0", {0, 0, 3, 0}, 4},
+        {"one device at 0, the others off", {-1, 0, -1, -1}, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        for (int k = 0; k < 4; ++k)
+            Put16(image, Device(k) + kSDI12Address, c.Addresses[std::size_t(k)]);
+        int blocks = 0;
+        bool none = false;
+        for (const TLine& line : Lines(K4FX::BuildReport(Inputs(image)))) {
+            blocks += line.Text.startsWith(QLatin1String("SDI-12 Enable/Address:")) ? 1 : 0;
+            none = none || line.Text == QLatin1String("[No Device information to display]");
+        }
+        EXPECT_EQ(blocks, c.Blocks);
+        EXPECT_EQ(none, c.Blocks == 0);
+    }
 }
 
 TEST(K4FXReport, CodesOutsideTheirListsPrintAsNumbers)

@@ -426,6 +426,12 @@ TEST(TfrCfgBrellowFX, UnsafeValuesChangeOnlyWhileAllowed)
     ExpectUnsafeValuesGated<TRig>(64);
 }
 
+TEST(TfrCfgBrellowFX, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
+{
+    const TUnsafeRefusalCase cases[] = {kApnOutsideTheCodePage};
+    ExpectUnsafeRefusalsKeepTheBoxTicked<TRig>(cases, 64);
+}
+
 TEST(TfrCfgBrellowFX, TheSampleRateWarnsWhenALogRateIsShorter)
 {
     struct TCase {

@@ -117,6 +117,12 @@ TEST(TfrCfgBrellowGT, UnsafeValuesStayWhileNotAllowed)
     }
 }
 
+TEST(TfrCfgBrellowGT, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
+{
+    const TUnsafeRefusalCase cases[] = {kApnOutsideTheCodePage};
+    ExpectUnsafeRefusalsKeepTheBoxTicked<TRig>(cases, 20);
+}
+
 TEST(TfrCfgBrellowGT, ASpeedOutsideTheListSurvivesTheWriteBack)
 {
     QByteArray image = GTImage();

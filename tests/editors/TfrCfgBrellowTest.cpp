@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "BrellowTestImage.h"
 #include "FieldPlaces.h"
+#include "FixedEditorRig.h"
 #include "ImageBytes.h"
 #include "Prompter.h"
 #include "Registry.h"
@@ -497,6 +498,12 @@ TEST(TfrCfgBrellow, UnsafeValuesChangeOnlyWhileAllowed)
     EXPECT_TRUE(apn->isReadOnly());
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working().mid(kAPN, 6), QByteArray("other\0", 6));
+}
+
+TEST(TfrCfgBrellow, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
+{
+    const TUnsafeRefusalCase cases[] = {kApnOutsideTheCodePage};
+    ExpectUnsafeRefusalsKeepTheBoxTicked<TRig>(cases, kAPN);
 }
 
 TEST(TfrCfgBrellow, LeavingAFieldStoresItOrNamesItsBadValueAtOnce)

@@ -363,6 +363,42 @@ TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpReadsEveryDeviceOffAndKeepsItsZer
     EXPECT_TRUE(IsHeld(address));
 }
 
+// The saved report prints the SDI-12 devices as the pages show them: with
+// no device set up (four addresses 0) every page says "Disabled" and the
+// report has no device in use; once the user sets device 3 up at address 0,
+// that device is the one block.
+TEST(TfrCfgTamrixK4FX, TheReportShowsTheSDI12DevicesAsThePagesDo)
+{
+    QByteArray image = FixtureImage();
+    for (int k = 0; k < 4; ++k)
+        Put16(image, Device(k) + kSDI12Address, 0);
+    TRig rig(image);
+    const auto report = [&rig](const char* name) {
+        const QString path = rig.Base.filePath(QLatin1String(name));
+        rig.Prompter.QueueText(path);
+        rig.Execute(kActionSaveConfig);
+        return QString::fromLatin1(ReadAll(path));
+    };
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    QStringList shown;
+    for (int page = 300; page < 304; ++page) {
+        EXPECT_TRUE(rig.Frame->Pages()->ShowPage(page));
+        shown << address->currentText();
+    }
+    EXPECT_EQ(shown, QStringList(4, QStringLiteral("Disabled")));
+    const QString none = report("none.rtf");
+    EXPECT_EQ(none.count(QLatin1String("SDI-12 Enable/Address:")), 0);
+    EXPECT_TRUE(none.contains(QLatin1String("[No Device information to display]")));
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    const QString one = report("one.rtf");
+    EXPECT_EQ(one.count(QLatin1String("SDI-12 Enable/Address:")), 1);
+    EXPECT_FALSE(one.contains(QLatin1String("[No Device information to display]")));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
+}
+
 TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)
 {
     TRig rig;

@@ -130,6 +130,16 @@ TEST(TfrCfgTamrixK6, UnsafeValuesChangeOnlyWhileAllowed)
     ExpectUnsafeValuesGated<TRig>(kAPN);
 }
 
+TEST(TfrCfgTamrixK6, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
+{
+    const TUnsafeRefusalCase cases[] = {
+        kApnOutsideTheCodePage,
+        {"an IP acceptance address half typed", "edtIPAccept1", QStringLiteral("10.0."), QStringLiteral("10.0.0.1"),
+         "IP Acceptance address 1", "telemetry.apn"},
+    };
+    ExpectUnsafeRefusalsKeepTheBoxTicked<TRig>(cases, kAPN);
+}
+
 TEST(TfrCfgTamrixK6, TheRegistryMakesTheEditorForItsContentId)
 {
     TFrameRegistry registry;

@@ -16,6 +16,7 @@
 #include "TK8EditorSession.h"
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
+#include "TypedLetters.h"
 #include "TfrCfgTamrixK8.h"
 #include "TImageBinder.h"
 
@@ -2869,6 +2870,42 @@ TEST(TfrCfgTamrixK8, TheModemsUnsafeValuesAreStoredOnlyWhileAllowed)
     EXPECT_FALSE(apn->isEnabled());
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(apnBytes(rig.Working()).left(14), QByteArray("telemetry.apn\0", 14));
+}
+
+// Clearing the box stores what was typed while it was ticked: a value the
+// logger cannot hold is told, naming its field, and the box stays ticked
+// with nothing stored; mended, it is stored when the box is cleared.
+TEST(TfrCfgTamrixK8, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
+{
+    // Slot 1's APN: 32 bytes at 76 + 104.
+    const auto apnBytes = [](const QByteArray& image) { return image.mid(180, 32); };
+    TRig rig(17, kModem);
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* box = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxSaveUnsafeValues1"));
+    auto* apn = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAPN1"));
+    ASSERT_TRUE(box && apn);
+    const QByteArray before = rig.Working();
+    Click(*rig.Frame, "cbxSaveUnsafeValues1");
+    apn->setFocus();
+    TypeLetters(*apn, QString::fromUtf8("internet.\u0142"));
+    emit apn->editingFinished();
+    rig.Prompter.Clear();
+    Click(*rig.Frame, "cbxSaveUnsafeValues1");
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('\n').toStdString();
+    EXPECT_TRUE(rig.Prompter.Messages().first().contains(QLatin1String("APN")))
+        << rig.Prompter.Messages().first().toStdString();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(apn->isEnabled());
+    EXPECT_EQ(apn->text(), QString::fromUtf8("internet.\u0142"));
+    EXPECT_EQ(rig.Working(), before);
+
+    TypeInto(*rig.Frame, "edtAPN1", QStringLiteral("internet.l"));
+    rig.Prompter.Clear();
+    Click(*rig.Frame, "cbxSaveUnsafeValues1");
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(apn->isEnabled());
+    EXPECT_EQ(apnBytes(rig.Working()).left(11), QByteArray("internet.l\0", 11));
 }
 
 TEST(TfrCfgTamrixK8, ACollapsedGroupShowsItsPageWithoutOpening)

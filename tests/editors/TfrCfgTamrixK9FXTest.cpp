@@ -1032,6 +1032,12 @@ TEST(TfrCfgTamrixK9FX, TheModemSecretsChangeOnlyWhileUnsafeValuesAreAllowed)
     EXPECT_EQ(rig.Working().mid(84, 6), QByteArray("field\0", 6));
 }
 
+TEST(TfrCfgTamrixK9FX, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
+{
+    const TUnsafeRefusalCase cases[] = {kApnOutsideTheCodePage};
+    ExpectUnsafeRefusalsKeepTheBoxTicked<TRig>(cases, 44);
+}
+
 TEST(TfrCfgTamrixK9FX, APulseSourceStoresNoOffsetsLinearisationOrWarmUp)
 {
     // Sensor 2 (record at 2800): offset at 44, calibration offset at 48,

@@ -202,6 +202,16 @@ TEST(TfrCfgTamrixK9X, UnsafeModemValuesChangeOnlyWhenAllowed)
     EXPECT_EQ(rig.Working().mid(kAPN, 10), QByteArray("other.apn\0", 10));
 }
 
+TEST(TfrCfgTamrixK9X, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
+{
+    const TUnsafeRefusalCase cases[] = {
+        kApnOutsideTheCodePage,
+        {"an IP acceptance address half typed", "edtIPAccept2", QStringLiteral("10.1.2"), QStringLiteral("10.1.2.3"),
+         "IP Acceptance address 2", "telemetry.apn"},
+    };
+    ExpectUnsafeRefusalsKeepTheBoxTicked<TRig>(cases, kAPN);
+}
+
 TEST(TfrCfgTamrixK9X, ABadIPAcceptanceOrEndTimeIsRefusedWithItsMessage)
 {
     const struct {

@@ -184,10 +184,11 @@ TEST(QcLogModel, LoggerDescriptionByTypeCode)
     const struct {
         int Type;
         const char* Desc;
-    } cases[] = {{5, "TamrixK6"},    {8, "TamrixK4"},   {10, "TamrixK9X"},  {11, "Brellow"},   {12, "TamrixK4FX"},
-                 {13, "TamrixK9FX"}, {14, "Brellow FX"}, {17, "TamrixK8"},  {18, "Tamrix PD"}, {0, ""},
-                 {6, ""},            {7, ""},           {9, ""},            {15, ""},          {16, ""},
-                 {19, ""},           {-1, ""}};
+    } cases[] = {{5, "TamrixK6"},    {8, "TamrixK4"},    {10, "TamrixK9X"}, {11, "Brellow"},
+                 {12, "TamrixK4FX"}, {13, "TamrixK9FX"}, {14, "Brellow FX"}, {16, "Brellow GT"},
+                 {17, "TamrixK8"},   {18, "Tamrix PD"},  {19, "Brellow GT 4G"}, {0, ""},
+                 {6, ""},            {7, ""},            {9, ""},           {15, ""},
+                 {-1, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Type);
         EXPECT_EQ(TQcLogModel::LoggerDescription(c.Type), QString::fromLatin1(c.Desc));

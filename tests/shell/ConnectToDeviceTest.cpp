@@ -271,10 +271,10 @@ TEST_F(ConnectToDeviceTest, OpenConnectOverTcpAndUnload)
     EXPECT_FALSE(window.LoggerComms->CommandActive()) << "the busy mark is released";
     EXPECT_TRUE(window.ContentFrame->LiveRefresh);
 
-    // A second unload finds nothing new: no range.
+    // A second unload finds nothing new, and says so plainly.
     FPrompter.Clear();
     ASSERT_TRUE(window.ExecuteAction(131));
-    EXPECT_EQ(FPrompter.Messages(), QStringList{QStringLiteral("Unload successful (0 samples unloaded). ")});
+    EXPECT_EQ(FPrompter.Messages(), QStringList{QStringLiteral("No new samples since the last unload.")});
 
     ASSERT_TRUE(window.ExecuteAction(112));
     EXPECT_EQ(window.LoggerComms, nullptr);
@@ -373,8 +373,8 @@ TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
         {"K9 FX both past the capacity, fetch pointers", 13, 133, kStartPastCapacity, -1,
          "(65535) and end of data (65535), outside"},
         {"K4 FX end past the capacity", 12, 131, kPastCapacity, -1, "outside its memory of 1000 records"},
-        {"K8 all-zero pointers: an empty logger", 17, 131, kZero, -1, "Unload successful (0 samples unloaded)", false},
-        {"K9 FX all-zero pointers: an empty logger", 13, 131, kZero, -1, "Unload successful (0 samples unloaded)",
+        {"K8 all-zero pointers: an empty logger", 17, 131, kZero, -1, "No new samples since the last unload.", false},
+        {"K9 FX all-zero pointers: an empty logger", 13, 131, kZero, -1, "No new samples since the last unload.",
          false},
         {"unload refused", 13, 131, std::nullopt, PmWire::kFuncUnload, "the logger refused the request"},
         {"unload all refused", 13, 134, std::nullopt, PmWire::kFuncUnload, "the logger refused the request"},
@@ -2316,7 +2316,8 @@ TEST_F(ConnectToDeviceTest, AReconnectionInPlaceHoldsTheWindowWhileItWaits)
 
 // On a K8 the send says "Configuration sent successfully" in its own box;
 // when the logger then drops the link the window offers to reconnect, naming
-// the connection: the user has read both.
+// the connection, and says the link was lost, not that the logger could not
+// be reached: the user has read both, and neither takes back the other.
 TEST_F(ConnectToDeviceTest, AK8SendThatCompletedBeforeTheLinkDroppedSaysBoth)
 {
     constexpr quint32 kConfigId = 1'760'000'000u;
@@ -2343,7 +2344,7 @@ TEST_F(ConnectToDeviceTest, AK8SendThatCompletedBeforeTheLinkDroppedSaysBoth)
     QCoreApplication::processEvents();
     const QStringList messages = FPrompter.Messages();
     ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('\n')));
-    EXPECT_EQ(messages.at(1), QStringLiteral("Unable to communicate with the Tamrix K8 over TCP to 127.0.0.1. "
+    EXPECT_EQ(messages.at(1), QStringLiteral("The connection to the Tamrix K8 over TCP to 127.0.0.1 was lost. "
                                              "Check the connection settings and that the device is powered."));
     EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
     EXPECT_EQ(window.ContentFrame->ContentId, 27) << "the editor stays";

@@ -89,7 +89,7 @@ TEST_F(ConnectionStepFaults, AtEveryRequestOfTheConnectionTheWindowKeepsAWayOut)
                 // A K8's lost link is told by the offer to reconnect, which the
                 // scripted user takes: what the reconnection says is its own.
                 for (qsizetype i = 0; i < boxes.size(); ++i)
-                    if (boxes.at(i).startsWith(QLatin1String("Unable to communicate with the Tamrix K8"))) {
+                    if (boxes.at(i).startsWith(QLatin1String("The connection to the Tamrix K8"))) {
                         boxes = boxes.mid(0, i + 1);
                         break;
                     }

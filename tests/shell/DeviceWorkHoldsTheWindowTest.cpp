@@ -480,7 +480,7 @@ TEST_F(DeviceWorkHoldsTheWindowTest, CalibrationValuesOnALogThatCannotBeReadClos
         // What comes once the view has opened brings no lost-link prompt
         // and no new view.
         QCoreApplication::processEvents();
-        EXPECT_FALSE(Shown().contains(QStringLiteral("Unable to communicate"))) << Shown().toStdString();
+        EXPECT_FALSE(Shown().contains(QStringLiteral("The connection to the Tamrix"))) << Shown().toStdString();
         EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
         EXPECT_EQ(W().ContentFrame, view);
         EXPECT_EQ(W().RetiredComms(), 0);
@@ -957,7 +957,7 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AFailedManualUpgradeSaysOnlyItsFailureAndSh
 TEST_F(DeviceWorkHoldsTheWindowTest, ALinkLostWhileAViewsDialogIsOpenIsAskedAboutOnceTheDialogClosed)
 {
     constexpr int kMonitor = 136;
-    const QString lostPrompt = QStringLiteral("Unable to communicate");
+    const QString lostPrompt = QStringLiteral("The connection to the Tamrix");
     TSimRig rig(FClock, 17, 1);
     TDialogLoopPrompter* dialogs = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, [&](TScriptedPrompter& answers) -> TPrompter& {

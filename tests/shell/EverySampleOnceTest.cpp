@@ -1076,7 +1076,7 @@ TEST_F(CameraPicturesTest, TheAutomaticExportWritesEveryPictureOnce)
     FPrompter.Clear();
     ASSERT_TRUE(FWindow->ExecuteAction(131));
     const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
-    EXPECT_TRUE(messages.contains(QStringLiteral("Unload successful (0 samples unloaded)"))) << qPrintable(messages);
+    EXPECT_TRUE(messages.contains(QStringLiteral("No new samples since the last unload."))) << qPrintable(messages);
     EXPECT_EQ(InExports(exports), Values(0, 6));
     EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2), picture(3)}));
 }

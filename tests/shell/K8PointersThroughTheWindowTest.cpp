@@ -137,7 +137,7 @@ void K8Pointers::ExpectUnloadsToldAsThePointersName(const TCase (&cases)[N])
                 EXPECT_EQ(window.LoggerProfile->SOD, sod) << qPrintable(all);
                 EXPECT_EQ(window.LoggerProfile->EOD, eod) << qPrintable(all);
             } else {
-                EXPECT_TRUE(all.startsWith(QLatin1String("Unload successful (0 samples unloaded)"))) << qPrintable(all);
+                EXPECT_TRUE(all.startsWith(QLatin1String("No new samples since the last unload."))) << qPrintable(all);
                 EXPECT_EQ(StoredSamples(rig), 0u);
                 EXPECT_EQ(window.LoggerProfile->SOD, int(c.End));
             }

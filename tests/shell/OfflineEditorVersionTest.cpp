@@ -56,6 +56,30 @@ TEST_F(OfflineEditorVersionTest, BlankOfflineConfigurationSaysItHasNoVersion)
     EXPECT_GT(models, 1);
 }
 
+// A configuration the wizard made can be closed like an open profile: Close
+// is there for it, and takes the editor and the configuration away.
+TEST_F(OfflineEditorVersionTest, CloseIsThereForAnOfflineConfiguration)
+{
+    FWindow = std::make_unique<TfrmMain>(Services());
+    QTimer::singleShot(0, [] {
+        auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        auto* finish = wizard->findChild<QPushButton*>(QStringLiteral("btnFinish"));
+        ASSERT_NE(finish, nullptr);
+        for (int page = 0; page < 3 && wizard->isVisible(); ++page)
+            finish->click();
+    });
+    ASSERT_TRUE(FWindow->ExecuteAction(219));
+    ASSERT_NE(FWindow->ContentFrame, nullptr) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_NE(FWindow->LoggerProfile, nullptr);
+    FWindow->UpdateAllActions();
+    EXPECT_TRUE(FWindow->Action(106)->isEnabled());
+    ASSERT_TRUE(FWindow->ExecuteAction(106));
+    EXPECT_EQ(FWindow->LoggerProfile, nullptr);
+    FWindow->UpdateAllActions();
+    EXPECT_FALSE(FWindow->Action(106)->isEnabled());
+}
+
 } // namespace
 
 } // namespace offline_editor_version_test

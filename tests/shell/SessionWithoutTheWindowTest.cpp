@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QTcpServer>
 #include <QTimeZone>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "PmWire.h"
+#include "Registry.h"
 #include "ShellFolderTest.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
@@ -160,6 +162,53 @@ TEST_F(SessionWithoutTheWindowTest, OpensConnectsUnloadsIsRefusedDisconnectsAndC
     FSession.Close(nullptr);
     EXPECT_EQ(FSession.State(), TSessionState::Closing);
     EXPECT_TRUE(FPrompter.Messages().isEmpty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+}
+
+// The automatic export tells its progress through the status line while it
+// writes: between one text and the next the window is drawn anew, so what
+// the line says is seen while the rows are written.
+TEST_F(SessionWithoutTheWindowTest, TheAutomaticExportLetsTheWindowRepaintAsItGoes)
+{
+    const QString exports = FDir.filePath(QStringLiteral("Exports"));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRegString(QStringLiteral("ExportFolder"), exports + QLatin1Char('/'));
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    Globals().AutoExport = true;
+    struct TPaintCount : QWidget {
+        int Paints = 0;
+        void paintEvent(QPaintEvent*) override { ++Paints; }
+    } window;
+    window.resize(120, 40);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect());
+
+    bool exporting = false;
+    int texts = 0;
+    int drawnBetween = 0;
+    int paintsAtLast = 0;
+    FSession.Status = [&](const QString& text) {
+        // What follows the unload's own message is the export's.
+        if (text.startsWith(QLatin1String("Unload successful"))) {
+            exporting = true;
+            return;
+        }
+        if (!exporting || text.isEmpty())
+            return;
+        if (texts++ > 0 && window.Paints > paintsAtLast)
+            ++drawnBetween;
+        paintsAtLast = window.Paints;
+        window.update();
+    };
+    FPrompter.Clear();
+    bool exported = false;
+    const TCommandEnd unloaded = FSession.AutomaticUnload(&exported);
+    FSession.Status = nullptr;
+    ASSERT_EQ(unloaded.Outcome, TCommandOutcome::Done) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(exported) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_GE(texts, 2);
+    EXPECT_EQ(drawnBetween, texts - 1);
 }
 
 // Each device command of the session under each answer of the logger:

@@ -292,4 +292,22 @@ TEST_F(UnattendedRunWithoutAWindowTest, ARunThatCannotHaveItsProfileEndsBeforeAs
     EXPECT_TRUE(QDir(Globals().TempFolder).entryList(QDir::Files).isEmpty()) << "the run let go of its profile";
 }
 
+// A data folder that cannot be made (a file stands where its parent would
+// be) is told naming the folder, not as a profile name nobody knows, and
+// the logger is never asked.
+TEST_F(UnattendedRunWithoutAWindowTest, ARunWhoseDataFolderCannotBeMadeNamesTheFolder)
+{
+    const QString blocker = FDir.path() + QStringLiteral("/blocker");
+    ASSERT_TRUE(WriteAll(blocker, "not a folder"));
+    const QString base = blocker + QStringLiteral("/Base/");
+    Globals().BaseFolder = base;
+    EXPECT_EQ(Run(), 1);
+    const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("Logs/CommandLine.log")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral(", Weir 3: The data folder %1 could not be made.\n")
+                                 .arg(QDir::toNativeSeparators(base))))
+        << qPrintable(log);
+    EXPECT_FALSE(log.contains(QLatin1String("Invalid Logger Profile name"))) << qPrintable(log);
+    EXPECT_TRUE(FRig->Logger.RequestLog.empty());
+}
+
 } // namespace unattended_run_without_a_window_test

@@ -5,6 +5,8 @@
 
 #include <QTimeZone>
 
+#include "ExportDataset.h"
+#include "StoreTime.h"
 #include "UnloadActions.h"
 
 namespace unload_actions_test {
@@ -72,19 +74,20 @@ TEST(UnloadMessage, CountAndRangeByModelAndAction)
         const char* Expected;
     };
     const TCase cases[] = {
-        {"nothing delivered", TUnloadKind::Automatic, 13, 0, 2, "Unload successful (0 samples unloaded). "},
+        {"nothing delivered: no blank after the count", TUnloadKind::Manual, 13, 0, 2,
+         "Unload successful (0 samples unloaded)."},
         {"K9 FX automatic, local time in force at each sample", TUnloadKind::Automatic, 13, 12, 2,
          "Unload successful (12 samples unloaded). Samples range from 10/01/2026 07:00 to 10/07/2026 08:00."},
         {"K9 FX automatic, standard time", TUnloadKind::Automatic, 13, 12, 1,
          "Unload successful (12 samples unloaded). Samples range from 10/01/2026 07:00 to 10/07/2026 07:00."},
         {"K9 FX, times kept in UTC", TUnloadKind::Automatic, 13, 12, 0,
          "Unload successful (12 samples unloaded). Samples range from 10/01/2026 06:00 to 10/07/2026 06:00."},
-        {"K8 automatic: as delivered", TUnloadKind::Automatic, 17, 3, 2,
-         "Unload successful (3 samples unloaded). Samples range from 10/01/2026 06:00 to 10/07/2026 06:00."},
+        {"K8 automatic: converted, as its export", TUnloadKind::Automatic, 17, 3, 2,
+         "Unload successful (3 samples unloaded). Samples range from 10/01/2026 07:00 to 10/07/2026 08:00."},
         {"K8 manual: converted", TUnloadKind::Manual, 17, 3, 2,
          "Unload successful (3 samples unloaded). Samples range from 10/01/2026 07:00 to 10/07/2026 08:00."},
-        {"K8 unload all: as delivered", TUnloadKind::All, 17, 3, 2,
-         "Unload successful (3 samples unloaded). Samples range from 10/01/2026 06:00 to 10/07/2026 06:00."},
+        {"K8 unload all: converted, as its export", TUnloadKind::All, 17, 3, 2,
+         "Unload successful (3 samples unloaded). Samples range from 10/01/2026 07:00 to 10/07/2026 08:00."},
         {"K6: as delivered", TUnloadKind::Automatic, 5, 1, 2,
          "Unload successful (1 samples unloaded). Samples range from 10/01/2026 06:00 to 10/07/2026 06:00."},
     };
@@ -94,6 +97,54 @@ TEST(UnloadMessage, CountAndRangeByModelAndAction)
                                 format),
                   QString::fromUtf8(c.Expected));
     }
+}
+
+// The message shows the times the automatic export gives the workbook's name
+// and rows (the export's own time base on the stored instants), for every
+// model, every unload command and both time options, in zones with whole,
+// half-hour and +14 h offsets, on the days their clocks change.
+TEST(UnloadMessage, ShowsTheTimesOfTheExportInEveryZone)
+{
+    const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+    struct TZoneCase {
+        const char* Zone;
+        QDateTime ChangeA; // a UTC instant just after a clock change
+        QDateTime ChangeB;
+    };
+    const TZoneCase zones[] = {
+        {"Europe/Berlin", Utc(2026, 3, 29, 1, 0), Utc(2026, 10, 25, 1, 0)},
+        {"Australia/Lord_Howe", Utc(2026, 4, 4, 15, 0), Utc(2026, 10, 3, 15, 30)},
+        {"Pacific/Kiritimati", Utc(2026, 1, 1, 0, 0), Utc(2026, 7, 1, 10, 0)},
+    };
+    for (const TZoneCase& z : zones) {
+        const QTimeZone zone(z.Zone);
+        ASSERT_TRUE(zone.isValid()) << z.Zone;
+        for (const QDateTime& at : {z.ChangeA, z.ChangeB}) {
+            // Samples from an hour before the change to an hour after it.
+            const QDateTime first = at.addSecs(-3600);
+            const QDateTime last = at.addSecs(3600);
+            for (const int type : {5, 11, 12, 13, 17, 18, 19})
+                for (const TUnloadKind kind : {TUnloadKind::Automatic, TUnloadKind::Manual, TUnloadKind::All})
+                    for (const int option : {1, 2}) {
+                        SCOPED_TRACE(testing::Message() << z.Zone << " " << qPrintable(at.toString(Qt::ISODate))
+                                                        << " type " << type << " kind " << int(kind) << " option "
+                                                        << option);
+                        const TExportTimeBase base{IsLoggerTimeModel(type), option, zone};
+                        const auto shown = [&](const QDateTime& t) {
+                            return StoreTime::ToDateTime(base.ToPc(StoreTime::FromDateTime(t))).toString(format);
+                        };
+                        EXPECT_EQ(UnloadMessage(2, first, last, ConvertMessageTimes(kind, type), option, zone, format),
+                                  QStringLiteral("Unload successful (2 samples unloaded). Samples range from %1 to %2.")
+                                      .arg(shown(first), shown(last)));
+                    }
+        }
+    }
+    // The case as met in Berlin: a K8 whose samples ran 00:00 to 01:00 UTC
+    // on New Year's Day, exported to a workbook whose rows run 01:00 to 02:00.
+    EXPECT_EQ(UnloadMessage(10, Utc(2026, 1, 1, 0, 0), Utc(2026, 1, 1, 1, 0),
+                            ConvertMessageTimes(TUnloadKind::Automatic, 17), 2, kBerlin, format),
+              QStringLiteral("Unload successful (10 samples unloaded). Samples range from 01.01.2026 01:00:00 to "
+                             "01.01.2026 02:00:00."));
 }
 
 TEST(UnloadAll, EndPointerByCapacityAndModel)

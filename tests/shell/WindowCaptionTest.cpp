@@ -152,11 +152,11 @@ TEST(WindowCaption, TheLostPromptNamesTheConnectionInUse)
         bool WiFi;
     };
     const TCase cases[] = {
-        {17, 15, "", "with the Tamrix K8. Check connection to device's Wi-Fi network", true},
-        {17, 5, "192.168.1.40", "with the Tamrix K8 over TCP to 192.168.1.40.", false},
-        {18, 3, "", "with the Tamrix Pindrel over the serial port.", false},
-        {17, 6, "", "over UDP.", false},
-        {18, 10, "", "over the TCP server connection.", false},
+        {17, 15, "", "to the Tamrix K8 was lost. Check connection to device's Wi-Fi network", true},
+        {17, 5, "192.168.1.40", "to the Tamrix K8 over TCP to 192.168.1.40 was lost.", false},
+        {18, 3, "", "to the Tamrix Pindrel over the serial port was lost.", false},
+        {17, 6, "", "over UDP was lost.", false},
+        {18, 10, "", "over the TCP server connection was lost.", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.ConnectionType);

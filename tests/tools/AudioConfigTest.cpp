@@ -137,6 +137,39 @@ TEST_F(TAudioConfigFixture, AFileThatCannotBeConvertedNeverReachesTheDevice)
     EXPECT_TRUE(Bars.isEmpty());
 }
 
+// A sound file Send cannot write, or one too long for the partition, is
+// told once by its own message: no second box calls the file incompatible,
+// and nothing reaches the logger.
+TEST_F(TAudioConfigFixture, ASendThatCannotUseTheSoundFileIsToldOnceByWhatFailed)
+{
+    TWav long22;
+    long22.DataBytes = 22 * 528;
+    struct TCase {
+        const char* Name;
+        const char* Wav;
+        TWav Content;
+        const char* Told;
+    };
+    const TCase cases[] = {
+        {"the sound file cannot be written", "blocked.wav", TWav{}, "blocked.lsf"},
+        {"too long for partition 0", "long.wav", long22, "is too long to fit in Partition 0"},
+    };
+    ASSERT_TRUE(QDir(Sounds).mkpath(QStringLiteral("blocked.lsf"))); // a folder where the file would go
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Frame.edtSourceFile->setText(AddWav(QLatin1String(c.Wav), c.Content));
+        SelectPartition(0);
+        const int before = Rig.Sim.Logger.Counters.Requests;
+        Rig.Prompter.Clear();
+        Frame.btnSendFileClick();
+        ASSERT_EQ(Rig.Prompter.Messages().size(), 1) << Rig.Prompter.Messages().join('\n').toStdString();
+        EXPECT_TRUE(Rig.Prompter.Messages().first().contains(QLatin1String(c.Told)))
+            << Rig.Prompter.Messages().first().toStdString();
+        EXPECT_EQ(Rig.Sim.Logger.Counters.Requests, before);
+        EXPECT_TRUE(Bars.isEmpty());
+    }
+}
+
 TEST_F(TAudioConfigFixture, AMessageTooLongForThePartitionIsReportedWhenChosen)
 {
     TWav long22;

@@ -31,6 +31,7 @@ inline constexpr TText ManualEODPrompt{"Mainstrings", "ManualEODPrompt",
 inline constexpr TText EODLabel{"Mainstrings", "EODLabel", "Fetch Pointers successful. End of Data pointer is %d."};
 inline constexpr TText UnloadSuccess{"Mainstrings", "UnloadSuccess", "Unload successful (%d samples unloaded). "};
 inline constexpr TText UnloadDates{"Mainstrings", "UnloadDates", "Samples range from %s to %s."};
+inline constexpr TText NoNewSamples{"Mainstrings", "NoNewSamples", "No new samples since the last unload."};
 inline constexpr TText SyncClockOffset{"Mainstrings", "SyncClockOffset",
                                        "Your computer is running in %s. Would you like to synchronise to %s instead?"};
 inline constexpr TText VanteloOutOfDate{
@@ -66,15 +67,17 @@ inline constexpr TText ConfigNotRead{"Mainstrings", "ConfigNotRead", "The device
 inline constexpr TText ProfileNotLoaded{"Mainstrings", "ProfileNotLoaded", "The logger profile could not be loaded."};
 inline constexpr TText UnloadFailed{"Mainstrings", "UnloadFailed", "Unload failed: %s"};
 // The connection-lost prompt and the caption of its button that reconnects.
+// It says what happened to the link, nothing of the command before it: a
+// send the logger confirmed just before the link dropped stays told as sent.
 inline constexpr TText ConnectionLostK8{
     "Mainstrings", "ConnectionLostK8",
-    "Unable to communicate with the %s. Check connection to device's Wi-Fi network. If the network doesn't "
+    "The connection to the %s was lost. Check connection to device's Wi-Fi network. If the network doesn't "
     "exist then restart Wi-Fi on the device by holding the Wi-Fi button down until the beep."};
 // The same prompt for a link that is not the logger's Wi-Fi: it names the
 // model and the connection in use ("TCP to <address>", "the serial port", "UDP", ...).
 inline constexpr TText ConnectionLostK8Link{
     "Mainstrings", "ConnectionLostK8Link",
-    "Unable to communicate with the %s over %s. Check the connection settings and that the device is powered."};
+    "The connection to the %s over %s was lost. Check the connection settings and that the device is powered."};
 inline constexpr TText Reconnect{"Mainstrings", "Reconnect", "Reconnect"};
 inline constexpr TText ManualPointersInvalid{
     "Mainstrings", "ManualPointersInvalid",

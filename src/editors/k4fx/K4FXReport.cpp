@@ -3,6 +3,7 @@
 #include "ImageChoices.h"
 #include "ImageCodec.h"
 #include "K4FXImage.h"
+#include "K4FXRules.h"
 #include "PdfWriter.h"
 #include "Prompter.h"
 #include "ReportValues.h"
@@ -164,7 +165,18 @@ TReport BuildReport(const TReportInputs& inputs)
     TReport report;
     TReportSettings settings = inputs.Settings;
     settings.UnsignedWord = UnsignedWordsOf(kK4FXLayout);
-    TReportKit kit(report, inputs.Image, settings);
+    // A device the pages show as disabled is printed as one: a logger with
+    // no device set up holds four addresses 0, which are no devices in use
+    // at address 0.
+    QByteArray image = inputs.Image;
+    const bool noneSetUp = SDI12NeverSetUp(image);
+    for (int device = 0; device < kSDI12DeviceCount; ++device) {
+        const bool disabled = inputs.DeviceDisabled ? inputs.DeviceDisabled(device)
+                                                    : noneSetUp && SDI12Address(image, device) == 0;
+        if (disabled)
+            (void)SetSDI12Address(image, device, -1); // (false only for an image too short to hold the device)
+    }
+    TReportKit kit(report, image, settings);
     kit.Title(QStringLiteral("Configuration for TamrixK4 FX"));
     TK4FXReportWriter writer(kit, inputs);
     writer.General();

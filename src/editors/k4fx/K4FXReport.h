@@ -28,6 +28,11 @@ struct TReportInputs {
     std::function<QString(const QString& list)> ListText;
     // Numbers, times and the prompter told about hhmm values that are no time.
     TReportSettings Settings;
+    // Whether the SDI-12 device (0 to 3) is one the pages show as disabled,
+    // whatever its address holds. Without it a logger whose four addresses
+    // are all 0 has no device set up, as the pages read it, and the others
+    // are disabled by -1.
+    std::function<bool(int device)> DeviceDisabled;
 };
 
 // Builds the whole document. Codes that lie outside their list print as

@@ -264,14 +264,17 @@ void TfrAudioConfig::PaintWavePreview(const QByteArray& samples)
     pnlBottom->setPixmap(strip);
 }
 
-bool TfrAudioConfig::WaveToSoundFile(const QString& wavPath, int partition)
+bool TfrAudioConfig::WaveToSoundFile(const QString& wavPath, int partition, bool tellIncompatible)
 {
     const TSoundFileResult result = ::WaveToSoundFile(wavPath, partition);
     ShowWaveCheck(result.Check);
     if (result.Check.Usable())
         PaintWavePreview(result.Check.Samples);
-    if (!result.Check.Usable())
+    if (!result.Check.Usable()) {
+        if (tellIncompatible)
+            Prompts().ShowError(Tr(Cfgstr::AudioFileCompat));
         return false;
+    }
     if (!result.Written) {
         Prompts().ShowError(FormatText(Tr(Toolsstr::AudioSoundFileNotWritten),
                                        {QDir::toNativeSeparators(SoundFilePath(wavPath)), result.Error}));
@@ -331,10 +334,10 @@ void TfrAudioConfig::btnSendFileClick()
     const TCommandHold hold(*this);
     const QString wav = edtSourceFile->text();
     const int partition = SelectedPartition();
-    if (!WaveToSoundFile(wav, partition)) {
-        Prompts().ShowError(Tr(Cfgstr::AudioFileCompat));
+    // A file that cannot be converted, written or held is told once, by
+    // what failed.
+    if (!WaveToSoundFile(wav, partition, true))
         return;
-    }
     if (!LoggerComms) {
         Prompts().ShowError(Tr(Cfgstr::AudioDLFail));
         return;

@@ -42,9 +42,11 @@ public:
     void ClearWaveInfo();
 
     // Converts wavPath for partition, shows what was found (red labels for
-    // what is wrong), draws the preview and reports a message too long for
-    // the partition. True when the sound file was written and fits.
-    bool WaveToSoundFile(const QString& wavPath, int partition);
+    // what is wrong), draws the preview and reports a sound file that could
+    // not be written and a message too long for the partition; with
+    // tellIncompatible also a wave file it cannot convert. True when the
+    // sound file was written and fits; false after one message at most.
+    bool WaveToSoundFile(const QString& wavPath, int partition, bool tellIncompatible = false);
 
     [[nodiscard]] int SelectedPartition() const;
     // The message index that Send uploads: the list position plus 1.

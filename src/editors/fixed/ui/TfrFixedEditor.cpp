@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -272,11 +273,19 @@ QCheckBox* TfrFixedEditor::UnsafeValuesGate(const QStringList& names)
     FUnsafeNames = names;
     FUnsafeBox = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues");
     connect(FUnsafeBox, &QCheckBox::toggled, this, [this](bool allowed) {
-        // What was typed while allowed is kept.
+        // What was typed while allowed is stored, with the page's checks as
+        // a change of page makes them. A page the working copy cannot take
+        // (a letter the logger cannot hold, an address half typed) is
+        // refused naming its field, and the box stays ticked: cleared, it
+        // would drop the typed values without a word.
         if (!allowed && FBinder && !FLoading) {
             FUnsafeClosing = true;
-            (void)FBinder->Read();
+            const bool stored = ValidateGeneral();
             FUnsafeClosing = false;
+            if (!stored) {
+                const QSignalBlocker quiet(FUnsafeBox);
+                FUnsafeBox->setChecked(true);
+            }
         }
         UpdateUnsafeValues();
     });
@@ -316,7 +325,9 @@ void TfrFixedEditor::CheckWhenLeft(QWidget& root)
             connect(spin, &QAbstractSpinBox::editingFinished, this, left);
         else if (auto* box = qobject_cast<QComboBox*>(control))
             connect(box, &QComboBox::activated, this, left);
-        else if (auto* check = qobject_cast<QCheckBox*>(control))
+        else if (auto* check = qobject_cast<QCheckBox*>(control); check && check != FUnsafeBox)
+            // (The unsafe values' box stores the page itself when it is
+            // cleared, and tells its refusal once.)
             connect(check, &QCheckBox::clicked, this, left);
     }
 }

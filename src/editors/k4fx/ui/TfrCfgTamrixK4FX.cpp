@@ -684,6 +684,9 @@ TReportSave TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
     // set, else what the image holds), never what a list happens to show.
     inputs.ListText = [this](const QString& list) { return FBinder ? FBinder->ListText(list) : QString(); };
     inputs.Settings = ReportSettingsOf(Locale(), nullptr);
+    // The devices as the pages show them (a logger without a device set up
+    // reads every one as disabled until the user sets one up).
+    inputs.DeviceDisabled = [this](int device) { return ShownSDI12Address(device) < 0; };
     const TReport report = K4FX::BuildReport(inputs);
     const TReportWriteResult result =
         K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf,

@@ -36,6 +36,7 @@
 #include "texts/Cfgstr.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -82,10 +83,19 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     form->addRow(unsafeNote);
     FUnsafeControls = {apn, user, password, pin};
     connect(cbxSaveUnsafeValues1, &QCheckBox::toggled, this, [this](bool allowed) {
+        // What was typed while allowed is stored as the page's own store
+        // does it; a page the working copy cannot take is refused naming its
+        // field, and the box stays ticked so that nothing typed is dropped
+        // without a word.
         if (!allowed && FBinder && !FInitialising && !FCommsLoading) {
             FUnsafeClosing = true;
-            (void)FBinder->Read();
+            const bool stored = ValidateGeneral(false);
             FUnsafeClosing = false;
+            if (!stored) {
+                const QSignalBlocker quiet(cbxSaveUnsafeValues1);
+                cbxSaveUnsafeValues1->setChecked(true);
+                allowed = true;
+            }
         }
         for (QWidget* control : FUnsafeControls)
             control->setEnabled(allowed);

@@ -514,6 +514,11 @@ private:
     // Whether a K8 whose clear went unanswered took it all the same: it
     // answers on address 1 now.
     [[nodiscard]] bool K8TookUnansweredClear(TResultCode result);
+    // Whether the profile's logger answers at address now: a write left
+    // unanswered there (not refused, the link up) that would move it is
+    // asked about where it would have gone, and only the serial number the
+    // profile names, read from there, says it is this logger.
+    [[nodiscard]] bool AnswersAtWithItsSerial(TResultCode result, int address);
     // Shows the command's failure in a box of its own: its end is marked
     // told, so that the caller does not tell it a second time.
     void TellFailure(const QString& text);

@@ -4,6 +4,8 @@
 
 #include "ATCommands.h"
 #include "Clock.h"
+#include "FormatText.h"
+#include "Prompter.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "texts/Loggercommunicationstrings.h"
@@ -12,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace LCS = Loggercommunicationstrings;
 
@@ -71,6 +75,61 @@ QByteArray Command(const char* head, const QString& name, const char* tail = "\"
     return QByteArray(head) + name.toLatin1() + tail;
 }
 
+// What a GT 4G module tells of its programs: how the read of its settings
+// and of its file list ended, the programs its settings name to run and to
+// keep stored, and what its list gives of each (only when listed).
+struct TProgramInventory {
+    TATResult Settings = TATResult::None;
+    TATResult List = TATResult::None;
+    QString Running;
+    QString Stored;
+    std::optional<std::pair<qint32, qint16>> RunningListed; // size, generation number
+    std::optional<std::pair<qint32, qint16>> StoredListed;
+};
+
+TProgramInventory ReadProgramInventory(TPmInterfaceVantelo& link)
+{
+    TProgramInventory inv;
+    const TATAnswer settings = SendATQueryResult(link, "at#m2mread=\"/mod/appcfg.ini\"\r", true);
+    inv.Settings = settings.Result;
+    if (settings.Result != TATResult::Ok)
+        return inv;
+    QString current;
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    for (const QString& raw : settings.Text.split(separators, Qt::SkipEmptyParts)) {
+        const QString item = raw.trimmed();
+        if (const qsizetype at = item.indexOf(QLatin1String("name=")); at >= 0) {
+            current = item.mid(at + 5);
+        } else if (const qsizetype r = item.indexOf(QLatin1String("run=")); r >= 0 && !current.isEmpty()) {
+            const QString digit = item.mid(r + 4, 1);
+            if (digit.isEmpty() || !digit[0].isDigit())
+                continue;
+            (digit == QLatin1String("0") ? inv.Stored : inv.Running) = current;
+        }
+    }
+
+    const TATAnswer list = SendATQueryResult(link, "at#m2mlist\r", false);
+    inv.List = list.Result;
+    if (list.Result != TATResult::Ok)
+        return inv;
+    static const QRegularExpression entry(QStringLiteral("#M2MLIST: \"(.+)\",(.+)"));
+    for (const QString& line : AnswerLines(list.Text)) {
+        const QRegularExpressionMatch m = entry.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString listed = m.captured(1).section(QLatin1Char('/'), -1);
+        const std::optional<qint32> size = SizeValue(m.captured(2));
+        const std::optional<qint16> number = GenerationNumber(listed, TGenerationKind::Program);
+        if (!size || !number)
+            continue;
+        if (!inv.Running.isEmpty() && listed == inv.Running)
+            inv.RunningListed = std::pair(*size, *number);
+        else if (!inv.Stored.isEmpty() && listed == inv.Stored)
+            inv.StoredListed = std::pair(*size, *number);
+    }
+    return inv;
+}
+
 } // namespace
 
 TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& storedNumber, qint32& activeSize,
@@ -127,46 +186,13 @@ TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& sto
         return TResultCode::Busy;
     if (!FLink)
         return TResultCode::BadArgument;
-    const std::optional<QString> settings = SendATQuery(*FLink, "at#m2mread=\"/mod/appcfg.ini\"\r", true);
-    if (!settings)
+    const TProgramInventory inv = ReadProgramInventory(*FLink);
+    if (inv.Settings != TATResult::Ok || inv.List != TATResult::Ok)
         return ModuleNoReply();
-    QString current;
-    QString running;
-    QString stored;
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    for (const QString& raw : settings->split(separators, Qt::SkipEmptyParts)) {
-        const QString item = raw.trimmed();
-        if (const qsizetype at = item.indexOf(QLatin1String("name=")); at >= 0) {
-            current = item.mid(at + 5);
-        } else if (const qsizetype r = item.indexOf(QLatin1String("run=")); r >= 0 && !current.isEmpty()) {
-            const QString digit = item.mid(r + 4, 1);
-            if (digit.isEmpty() || !digit[0].isDigit())
-                continue;
-            (digit == QLatin1String("0") ? stored : running) = current;
-        }
-    }
-
-    const std::optional<QString> list = SendATQuery(*FLink, "at#m2mlist\r", false);
-    if (!list)
-        return ModuleNoReply();
-    static const QRegularExpression entry(QStringLiteral("#M2MLIST: \"(.+)\",(.+)"));
-    for (const QString& line : AnswerLines(*list)) {
-        const QRegularExpressionMatch m = entry.match(line);
-        if (!m.hasMatch())
-            continue;
-        const QString listed = m.captured(1).section(QLatin1Char('/'), -1);
-        const std::optional<qint32> size = SizeValue(m.captured(2));
-        const std::optional<qint16> number = GenerationNumber(listed, TGenerationKind::Program);
-        if (!size || !number)
-            continue;
-        if (!running.isEmpty() && listed == running) {
-            runningSize = *size;
-            runningNumber = *number;
-        } else if (!stored.isEmpty() && listed == stored) {
-            storedSize = *size;
-            storedNumber = *number;
-        }
-    }
+    if (inv.RunningListed)
+        std::tie(runningSize, runningNumber) = *inv.RunningListed;
+    if (inv.StoredListed)
+        std::tie(storedSize, storedNumber) = *inv.StoredListed;
     return TResultCode::Done;
 }
 
@@ -231,13 +257,35 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
 
     qint32 storedSize = 0;
     qint16 storedNumber = 0;
-    qint32 activeSize = 0;
-    qint16 activeNumber = 0;
-    const TResultCode inventory = kind == TGenerationKind::Script
-        ? ReadGTScripts(storedSize, storedNumber, activeSize, activeNumber)
-        : ReadGTPrograms(storedSize, storedNumber, activeSize, activeNumber);
-    if (inventory == TResultCode::Done && storedSize > 0) {
+    if (kind == TGenerationKind::Script) {
+        qint32 activeSize = 0;
+        qint16 activeNumber = 0;
+        // A list that could not be read names nothing to remove; the store goes on.
+        (void)ReadGTScripts(storedSize, storedNumber, activeSize, activeNumber);
+    } else {
+        // What the module runs is read before anything of it changes. A
+        // module that does not answer has told nothing: nothing is changed.
+        // One that refuses the read holds no settings, so no program is set
+        // to run there. A program is never stored under the name of the one
+        // that runs: the store removes the generation kept beside it, writes
+        // over the running file and registers it as stored, not run, and a
+        // store cut short would leave the module nothing to run at all; the
+        // re-install is refused, naming the program, and nothing changes.
+        const TProgramInventory inv = ReadProgramInventory(*FLink);
+        if (inv.Settings == TATResult::None)
+            return ModuleNoReply();
+        if (inv.Settings == TATResult::Ok && !inv.Running.isEmpty() && inv.Running == name) {
+            FPrompter.ShowError(FormatText(Tr(LCS::GTProgramRunsAlready), {name}));
+            RefuseCommand(true);
+            return TResultCode::BadArgument;
+        }
+        if (inv.StoredListed)
+            std::tie(storedSize, storedNumber) = *inv.StoredListed;
+    }
+    if (storedSize > 0) {
         const QString old = GenerationName(storedNumber, kind);
+        // A generation that cannot be removed does not stop the store: the
+        // module then keeps it, and the new one is stored beside it.
         (void)SendATCommandWaitOK(*FLink, kind == TGenerationKind::Script ? Command("at#dscript=\"", old)
                                                                           : Command("at#m2mdel=\"/mod/", old));
     }

@@ -5,11 +5,13 @@
 #include "RequestFailureText.h"
 
 #include "DeviceMap.h"
+#include "DeviceReplies.h"
 #include "PmFrame.h"
 #include "Prompter.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
+#include "TSerialNumber.h"
 #include "Windows1252.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
@@ -60,10 +62,20 @@ TResultCode TLoggerCommunication::UpdateCommsAddress(qint16 address)
     ShowStatus(Tr(LCS::UpdatingCommsAddress2));
     const quint8 bytes[2] = {quint8(quint16(address) & 0xFF), quint8(quint16(address) >> 8)};
     const qint64 framesBefore = FProtocol->FramesSent();
+    // The command's end as it stood: a write found taken after all was no failure.
+    const TCommandEnd endBefore = FCommandEnd;
+    const bool failedBefore = FCommandFailed;
     const TResultCode r = FProtocol->WriteMemory(bytes, kCommsAddressMemory, false, DeviceAddress(), 2);
     if (r != TResultCode::Done) {
         SendBlocksTaken = WentOutUnanswered(framesBefore) ? 1 : 0;
-        return Fail(r);
+        // A logger that took the address and whose acknowledgement was lost
+        // answers only at the new one, the retries at the old one included:
+        // it is asked there before anything is decided.
+        if (SendBlocksTaken == 0 || !AnswersAtWithItsSerial(r, quint16(address)))
+            return Fail(r);
+        FCommandEnd = endBefore;
+        FCommandFailed = failedBefore;
+        SendBlocksTaken = 0;
     }
 
     FProfile->CommsAddr = address;
@@ -78,6 +90,24 @@ TResultCode TLoggerCommunication::UpdateCommsAddress(qint16 address)
         FPrompter.ShowError(FProfile->LastError());
     ShowStatus(QString());
     return TResultCode::Done;
+}
+
+bool TLoggerCommunication::AnswersAtWithItsSerial(TResultCode result, int address)
+{
+    if (!FProfile || !FProtocol || result != TResultCode::NoReply || FClosedOnPurpose || address == DeviceAddress()
+        || FProtocol->Status() == commsstatus::Refused || !FConnected || !FLink || !FLink->IsConnected())
+        return false;
+    // Without a serial number to hold the answer against, another logger on
+    // the same line could be taken for this one.
+    const QString serial = FProfile->SerialNo;
+    if (serial.isEmpty())
+        return false;
+    std::array<quint8, DeviceMap::kCalSerialSize> bytes{};
+    if (FProtocol->ReadMemory(bytes.data(), DeviceMap::kSerialNumberMemory, false, address, int(bytes.size()))
+        != TResultCode::Done)
+        return false;
+    const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return TSerialNumber::ToldText(FieldText(field, 0, field.size())) == serial;
 }
 
 TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)

@@ -183,6 +183,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     TLoggerProfile& profile = FServices.Profile;
     FPartlySent = false;
     FCancelled = false;
+    FAddressUnconfirmed.reset();
     // What the logger took before a failure stays there: the address and the
     // security string, and the blocks of the send it acknowledged.
     bool took = false;
@@ -214,8 +215,13 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     const quint16 address = TargetCommsAddress;
     const QString security = SecurityString;
     if (profile.CommsAddr >= 0 && profile.CommsAddr != address && FDevice.UpdateCommsAddress) {
-        if (const int result = FDevice.UpdateCommsAddress(address); result != 0)
+        if (const int result = FDevice.UpdateCommsAddress(address); result != 0) {
+            // Taken or not, nobody knows: the device found no answer at the
+            // new address either (it asks there after a lost reply).
+            if (FDevice.BlocksTaken && FDevice.BlocksTaken() > 0)
+                FAddressUnconfirmed = address;
             return fail(result);
+        }
         profile.CommsAddr = address;
         took = true;
     }
@@ -310,7 +316,11 @@ QString TEditorSession::NotSentText() const
     // What the logger or the link did to the send.
     if (!FCancelled && FDevice.CommandEnd)
         text = WithOutcomeCause(text, FFailEnd, TResultCode(FFailResult));
-    if (const QString note = NotSentNote ? NotSentNote() : QString(); !note.isEmpty())
+    QString note = NotSentNote ? NotSentNote() : QString();
+    if (note.isEmpty() && FAddressUnconfirmed)
+        note = FormatText(Tr(Cfgstr::CommsAddressMayHaveMoved),
+                          {QString::number(*FAddressUnconfirmed), QString::number(FServices.Profile.CommsAddr)});
+    if (!note.isEmpty())
         text += QStringLiteral("\r\n\r\n") + note;
     return text;
 }

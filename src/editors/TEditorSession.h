@@ -281,6 +281,9 @@ private:
     bool FPartlySent = false;
     // The last failed Send ended because the user cancelled it.
     bool FCancelled = false;
+    // The comms address the last failed Send wrote unanswered, which the
+    // logger may have taken: it may answer there now.
+    std::optional<quint16> FAddressUnconfirmed;
     // The failed send's result and its end on the device, whose cause the
     // not-sent message names.
     int FFailResult = 0;

@@ -23,6 +23,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 bool IsK8(int type) { return type == 17 || type == 18; }
@@ -111,6 +114,58 @@ void CloseAfterK8Failure(TLoggerCommunication& comms, const std::function<void()
         comms.CloseLink();
 }
 
+// A K8's version block as the logger gives it now; nothing when it could not
+// be read.
+std::optional<TK8VersionBlock> ReadK8Versions(TLoggerCommunication& comms, TResultCode& result)
+{
+    QByteArray buffer(128, '\0'); // room for every model's block
+    result = comms.ReadVersionBlock(reinterpret_cast<quint8*>(buffer.data()));
+    if (result != TResultCode::Done)
+        return std::nullopt;
+    return DecodeK8VersionBlock(buffer);
+}
+
+// Activates the firmware a K8 holds pending and tells what the logger did.
+// The activation word has no reply, and a logger that refuses it (its
+// pending firmware fails its own check) says nothing either: what it runs
+// and holds pending is read before the word and again after the wait, and
+// only the pending firmware running now is an activation. A logger that
+// took it has restarted: its link is closed as the window's Disconnect
+// closes it. One that kept what it had is told so and keeps its link; one
+// that does not answer afterwards is told that nobody knows, and its link
+// is closed. Every failure is told once, naming its cause.
+TResultCode ActivateK8(TLoggerCommunication& comms, TPrompter& prompter, const std::function<void()>& closeLink)
+{
+    const auto failed = [&](TResultCode r, const TText& text) {
+        if (r == TResultCode::Cancelled || r == TResultCode::Busy)
+            return r;
+        CloseAfterK8Failure(comms, closeLink, prompter, text, r, comms.CommandEnd().Told);
+        return r;
+    };
+    TResultCode r = TResultCode::Done;
+    const std::optional<TK8VersionBlock> before = ReadK8Versions(comms, r);
+    if (!before)
+        return failed(r, Programmingstrings::K8ActivationFailedClosed);
+    r = comms.WaitForFXActivation(false);
+    if (r != TResultCode::Done)
+        return failed(r, Programmingstrings::K8ActivationFailedClosed);
+    const std::optional<TK8VersionBlock> after = ReadK8Versions(comms, r);
+    if (!after)
+        return failed(r, Programmingstrings::K8ActivationUnconfirmed);
+    if (before->PendingFirmwareVersion != 0 && after->ActiveFirmwareVersion == before->PendingFirmwareVersion) {
+        CloseRestartingLink(comms, closeLink);
+        return TResultCode::Done;
+    }
+    const QString running = ThreePartVersionText(after->ActiveFirmwareVersion);
+    const QString text = after->PendingFirmwareVersion != 0
+        ? FormatText(Tr(Programmingstrings::K8ActivationKept),
+                     {running, ThreePartVersionText(after->PendingFirmwareVersion)})
+        : FormatText(Tr(Programmingstrings::K8ActivationKeptNothingPending), {running});
+    prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+    comms.RefuseCommand(true);
+    return TResultCode::BadArgument;
+}
+
 // The refusal of the first file that cannot be sent as a program file, if
 // any, naming it.
 std::optional<QString> UnusableFile(const TProgramFiles& files)
@@ -166,12 +221,12 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
         return failed(sent, Programmingstrings::K8UpgradeFailedClosed);
     if (!ActivationModel(loggerType))
         return sent;
+    if (k8)
+        return ActivateK8(comms, prompter, closeLink);
     // The failure is told once, below, naming its cause.
     const TResultCode activated = comms.WaitForFXActivation(false);
     if (activated != TResultCode::Done)
         return failed(activated, Programmingstrings::K8ActivationFailedClosed);
-    if (k8)
-        CloseRestartingLink(comms, closeLink);
     return activated;
 }
 
@@ -381,12 +436,7 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
             return std::nullopt;
         }
         // A failure is told once, by the box that names its cause.
-        const TResultCode activated = comms.WaitForFXActivation(false);
-        if (activated == TResultCode::Done)
-            CloseRestartingLink(comms, closeLink);
-        else if (activated != TResultCode::Cancelled && activated != TResultCode::Busy)
-            CloseAfterK8Failure(comms, closeLink, prompter, Programmingstrings::K8ActivationFailedClosed, activated);
-        return activated;
+        return ActivateK8(comms, prompter, closeLink);
     }
     if (IsGT(t)) {
         if (!status.GT)

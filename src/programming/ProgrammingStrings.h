@@ -39,6 +39,18 @@ inline constexpr TText K8ActivationFailedClosed{
     "Programmingstrings", "K8ActivationFailedClosed",
     "The firmware was not activated: %s.\r\n\r\nThe connection was closed. Connect again to see the logger's "
     "programs."};
+// A K8 read back after its activation: it runs what it ran (the pending
+// firmware stays pending, or nothing is pending), or it did not answer.
+inline constexpr TText K8ActivationKept{
+    "Programmingstrings", "K8ActivationKept",
+    "The firmware was not activated: the logger still runs firmware %s, and firmware %s stays pending."};
+inline constexpr TText K8ActivationKeptNothingPending{
+    "Programmingstrings", "K8ActivationKeptNothingPending",
+    "The firmware was not activated: the logger runs firmware %s, and no firmware is pending."};
+inline constexpr TText K8ActivationUnconfirmed{
+    "Programmingstrings", "K8ActivationUnconfirmed",
+    "The activation was sent, but the logger did not tell afterwards which firmware it runs: %s.\r\n\r\nThe "
+    "connection was closed. Connect again once the logger has restarted to see its programs."};
 // The Auto Upgrade page's heading when its choices do not come from a
 // successful check.
 inline constexpr TText AutoCheckFailedNothingHeld{

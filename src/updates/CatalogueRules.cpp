@@ -244,7 +244,14 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
     if (!pcbProblem) {
         const std::optional<double> deviceNumber = FirmwareVersionNumber(type, deviceFirmware);
         const std::optional<double> catalogueNumber = FirmwareVersionNumber(type, *fw);
-        if (!deviceNumber || !catalogueNumber)
+        // A logger whose firmware text reads as no version (a field of
+        // zeros or of erased memory) is no fault of the catalogue: the user
+        // is told it is the logger's version that could not be read.
+        if (!deviceNumber) {
+            prompter.ShowMessageBox(Tr(Updatestrings::DeviceFirmwareUnreadable), TDialogType::Error, TButton::Ok);
+            return TProgramFiles{{}, {}, true};
+        }
+        if (!catalogueNumber)
             return catalogueError();
         const bool downgradeAllowed = type == 9 || IsK8Family(type);
         if (type == 16 || type == 19) {

@@ -29,6 +29,12 @@ inline constexpr TText InstallerFolderWithoutPackage{
 inline constexpr TText InstallerCatalogueUnreadable{
     "Updatestrings", "InstallerCatalogueUnreadable",
     "The catalogue in the installer folder cannot be read:\n\n%s\n\n%s\n\nNo versions were compared."};
+// The Auto Upgrade's choice of files for a logger whose firmware text is no
+// version (all zeros, erased memory): the catalogue is not what failed.
+inline constexpr TText DeviceFirmwareUnreadable{
+    "Updatestrings", "DeviceFirmwareUnreadable",
+    "The version of the logger's firmware could not be read, so it cannot be compared with the versions held on "
+    "this computer, and nothing was sent.\n\nConnect to the logger again to read its details, then try again."};
 inline constexpr TText InstallerDownloaded{"Updatestrings", "InstallerDownloaded",
                                            "Installer downloaded successfully to:\n\n%s"};
 } // namespace Updatestrings

@@ -1,6 +1,7 @@
 // Comms address, security string and the register service operations,
 // against the simulated logger.
 #include "DeviceRig.h"
+#include "TSimLogger.h"
 
 #include <QDir>
 
@@ -42,11 +43,13 @@ TEST(UpdateCommsAddress, TheDeviceAndTheProfileMoveTogether)
         qint16 Address;
         bool Silent;
         TResultCode Result;
+        bool ReplyLost = false; // the logger takes the address, its acknowledgement is lost
     };
     const TCase cases[] = {
         {"new address", 12, false, TResultCode::Done},
         {"the address it has: written all the same", TDeviceRig::kAddress, false, TResultCode::Done},
         {"no reply", 12, true, TResultCode::NoReply},
+        {"taken, acknowledgement lost: found at the new address", 12, false, TResultCode::Done, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -55,8 +58,11 @@ TEST(UpdateCommsAddress, TheDeviceAndTheProfileMoveTogether)
         rig.Profile.SerialNo = QStringLiteral("SIM0001");
         ASSERT_TRUE(rig.Profile.SaveProfile());
         rig.Sim.Logger.Faults.Silent = c.Silent;
+        if (c.ReplyLost)
+            rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
 
         EXPECT_EQ(rig.Comms.UpdateCommsAddress(c.Address), c.Result);
+        EXPECT_EQ(rig.Sim.Logger.Counters.RepliesLost, c.ReplyLost ? 1 : 0);
         const bool done = c.Result == TResultCode::Done;
         const int expected = done ? c.Address : TDeviceRig::kAddress;
         EXPECT_EQ(rig.Notifies, done ? 0 : 1);

@@ -27,8 +27,10 @@
 #include "TfrCfgTamrixK6.h"
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
+#include "TSimLogger.h"
 
 #include <QCheckBox>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -239,6 +241,99 @@ TEST(EditorSendAddress, ARefusedOrClosedUpdateLeavesTheProfileWhereTheLoggerIs)
             << "nothing of the image went out after the address failed";
         EXPECT_TRUE(editor->Session()->Modified()) << "the change stays to send again";
         EXPECT_EQ(editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->value(), kCarried);
+    }
+}
+
+namespace {
+
+// A fixed editor of a model, opened on a logger whose configuration was
+// retrieved, with the comms address box set to kCarried.
+struct TAddressCase {
+    const char* Name;
+    int Type;
+    quint16 FirstRegister;
+    QByteArray Image;
+    std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&)> Open;
+};
+
+template <typename TFrame>
+std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&)> AddressEditor()
+{
+    return [](TDeviceRig& rig) { return std::unique_ptr<TfrFixedEditor>(OpenFixedEditor<TFrame>(rig)); };
+}
+
+const std::vector<TAddressCase>& AddressCases()
+{
+    static const std::vector<TAddressCase> cases = {
+        {"K4 FX", 12, 850, K4FXTest::FixtureImage(), AddressEditor<TfrCfgTamrixK4FX>()},
+        {"K6", 5, 1920, K6Test::FixtureImage(), AddressEditor<TfrCfgTamrixK6>()},
+        {"Brellow FX", 14, BrellowFXTest::kFirstRegister, BrellowFXTest::FixtureImage(),
+         AddressEditor<TfrCfgBrellowFX>()},
+    };
+    return cases;
+}
+
+// The comms address the profile file holds, read as a plain ini file.
+int SavedCommsAddress(const TLoggerProfile& profile)
+{
+    return QSettings(profile.ProfileFilePath(), QSettings::IniFormat).value(QStringLiteral("Logger/CommsAddr"), -1).toInt();
+}
+
+} // namespace
+
+// The logger takes the new address, but its acknowledgement is lost on the
+// line; the retries go to the address it has left and are not answered.
+// The editor asks the logger where it may now answer, its serial number
+// checked: the profile follows it there, the rest of the configuration goes
+// there, the user is told the send as it went, and the next connection
+// reaches the logger. A logger that answers there with another serial number
+// is not this one: the profile stays, and the message names both addresses.
+TEST(EditorSendAddress, AnAddressTakenWhoseAcknowledgementWasLostIsAskedAboutWhereTheLoggerMayAnswer)
+{
+    for (const TAddressCase& c : AddressCases()) {
+        for (const bool sameLogger : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (sameLogger ? "" : ", another serial number at the new address"));
+            TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+            rig.Sim.Device.LoadRegisterImage(c.FirstRegister, c.Image);
+            ASSERT_TRUE(rig.ConnectAs(c.Type));
+            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+            // The logger's serial number is SIM0001; the profile names it, or another.
+            rig.Profile.SerialNo = sameLogger ? QStringLiteral("SIM0001") : QStringLiteral("SIM0002");
+            const std::unique_ptr<TfrFixedEditor> editor = c.Open(rig);
+            if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
+                box->click();
+            editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
+            TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
+            // The first change of the send is the address.
+            rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+            editor->OnReconnect = [] { return false; };
+            rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+            ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+
+            ASSERT_EQ(rig.Sim.Logger.Counters.RepliesLost, 1) << "the logger took the address, its reply was lost";
+            ASSERT_EQ(rig.Sim.Device.Address, kCarried);
+            const QStringList messages = rig.Prompter.Messages();
+            if (sameLogger) {
+                EXPECT_EQ(rig.Profile.CommsAddr, kCarried) << "the profile follows the logger";
+                EXPECT_EQ(SavedCommsAddress(rig.Profile), kCarried) << "and so does its file";
+                EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+                EXPECT_FALSE(editor->Session()->Modified()) << "everything was sent";
+                EXPECT_TRUE(rig.Sim.Device.RegisterImage(c.FirstRegister, int(c.Image.size() / 2)).contains("Weir 9"))
+                    << "the configuration went where the logger answers";
+                EXPECT_EQ(*rig.Profile.ModelImage(), editor->Session()->WorkingCopy());
+                rig.Comms.Disconnect();
+                EXPECT_TRUE(rig.Connect(false)) << "the next connection reaches the logger";
+            } else {
+                EXPECT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress) << "an answer from another logger moves nothing";
+                ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+                EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The configuration was partly sent")))
+                    << messages.first().toStdString();
+                EXPECT_TRUE(messages.first().contains(
+                    QStringLiteral("The logger may now answer at comms address 55 instead of 7.")))
+                    << messages.first().toStdString();
+                EXPECT_TRUE(editor->Session()->Modified()) << "the change stays to send again";
+            }
+        }
     }
 }
 

@@ -80,7 +80,9 @@ TEST(GTInventory, ScriptsAndProgramsFromTheModuleAnswers)
 // A module that does not name the generation it runs (silent to the
 // question, an answer cut, an OK with nothing, a stray result line) must not
 // have that generation taken for the stored one and removed to make room:
-// the new one is stored beside it, and nothing is removed.
+// a script is stored beside it, and nothing is removed; a GT 4G module that
+// leaves the read of its settings unanswered has told nothing of what it
+// runs, and nothing of it is changed.
 TEST(GTUpgrade, NeverRemovesTheGenerationTheModuleRuns)
 {
     QTemporaryDir dir;
@@ -90,6 +92,7 @@ TEST(GTUpgrade, NeverRemovesTheGenerationTheModuleRuns)
         QMap<QByteArray, QByteArray> Answers;
         QSet<QByteArray> Silent;
         const char* File;
+        bool Sent = true; // the new generation went to the module
     };
     // The running generation listed last, where a listing's later lines win.
     const QByteArray scripts = "#LSCRIPT: \"BrellowGT_006.pyc\",40000\r\n#LSCRIPT: \"BrellowGT_005.pyc\",12000";
@@ -100,7 +103,7 @@ TEST(GTUpgrade, NeverRemovesTheGenerationTheModuleRuns)
         {"a stray result line for the name", 16, {{"at#escript?", "+CREG: 1"}, {"at#lscript", scripts}}, {},
          "BrellowGT_007.pyc"},
         {"programs: silent to the settings", 19, {{"at#m2mlist", kProgramList}}, {"at#m2mread=\"/mod/appcfg.ini\""},
-         "BrellowGT_011.bin"},
+         "BrellowGT_011.bin", false},
     };
     const QByteArray data(300, 'p');
     for (const TCase& c : cases) {
@@ -118,9 +121,10 @@ TEST(GTUpgrade, NeverRemovesTheGenerationTheModuleRuns)
         for (const QByteArray& command : CommandsFrom(rig.Modem, before)) {
             EXPECT_FALSE(command.startsWith("at#dscript") || command.startsWith("at#m2mdel")) << command.constData();
         }
-        EXPECT_TRUE(std::any_of(rig.Modem.Commands.begin() + qsizetype(before), rig.Modem.Commands.end(),
-                                [&](const QByteArray& command) { return command.contains(c.File); }))
-            << "the new generation is sent; the module saw: "
+        EXPECT_EQ(std::any_of(rig.Modem.Commands.begin() + qsizetype(before), rig.Modem.Commands.end(),
+                              [&](const QByteArray& command) { return command.contains(c.File); }),
+                  c.Sent)
+            << "the module saw: "
             << QByteArrayList(rig.Modem.Commands.begin() + qsizetype(before), rig.Modem.Commands.end()).join('|').constData();
     }
 }
@@ -226,6 +230,72 @@ TEST(GTUpgrade, AModuleThatAnswersErrorFailsTheUpgradeOnlyWhereItMatters)
         EXPECT_EQ(rig.Modem.Errors, c.Refused <= 5 ? 1 : 0);
         EXPECT_EQ(rig.Modem.Files.value("BrellowGT_011.bin") == data, c.Stored);
         EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), c.Result == TResultCode::Done);
+    }
+}
+
+// A GT 4G module that runs BrellowGT_010.bin and keeps BrellowGT_009.bin
+// stored beside it. Storing a new generation replaces the stored one and
+// leaves the running one running; a file named as the running program is
+// refused before anything changes, naming it, so the module still runs its
+// program and keeps the one stored beside it; a module that does not answer
+// the read of its settings is changed in nothing.
+TEST(GTUpgrade, TheProgramTheModuleRunsIsNeverStoredOver)
+{
+    QTemporaryDir dir;
+    const QByteArray running(900, 'r');
+    const QByteArray stored(700, 's');
+    const QByteArray sent(300, 'p');
+    struct TCase {
+        const char* Name;
+        const char* File;
+        bool SilentToSettings;
+        TResultCode Result;
+        QMap<QByteArray, int> Runs; // what the module holds afterwards, with each run setting
+    };
+    const TCase cases[] = {
+        {"a new generation", "BrellowGT_011.bin", false, TResultCode::Done,
+         {{"BrellowGT_010.bin", 2}, {"BrellowGT_011.bin", 0}}},
+        {"the running program again", "BrellowGT_010.bin", false, TResultCode::BadArgument,
+         {{"BrellowGT_009.bin", 0}, {"BrellowGT_010.bin", 2}}},
+        {"the stored program again", "BrellowGT_009.bin", false, TResultCode::Done,
+         {{"BrellowGT_009.bin", 0}, {"BrellowGT_010.bin", 2}}},
+        {"settings unanswered", "BrellowGT_011.bin", true, TResultCode::NoReply,
+         {{"BrellowGT_009.bin", 0}, {"BrellowGT_010.bin", 2}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(QLatin1String(c.File));
+        ASSERT_TRUE(WriteAll(path, sent));
+        TDeviceRig rig(19, TSimTransport::Serial);
+        ASSERT_TRUE(rig.ConnectAs(19));
+        TSimModem& module = rig.Modem;
+        module.KeepsPrograms = true;
+        module.Files.insert("BrellowGT_010.bin", running);
+        module.Files.insert("BrellowGT_009.bin", stored);
+        module.ProgramRuns = {{"BrellowGT_010.bin", 2}, {"BrellowGT_009.bin", 0}};
+        if (c.SilentToSettings)
+            module.SilentTo.insert("at#m2mread=\"/mod/appcfg.ini\"");
+        rig.Prompter.Clear();
+
+        EXPECT_EQ(rig.Comms.UpgradeDevice(QString(), path, QString(), true), c.Result);
+        EXPECT_EQ(module.RunningProgram(), QByteArray("BrellowGT_010.bin")) << "the module still runs its program";
+        EXPECT_EQ(module.Files.value("BrellowGT_010.bin"), running) << "and the running file is as it was";
+        EXPECT_EQ(module.ProgramRuns, c.Runs);
+        for (auto it = c.Runs.cbegin(); it != c.Runs.cend(); ++it)
+            EXPECT_TRUE(module.Files.contains(it.key())) << it.key().toStdString();
+        if (c.Result == TResultCode::Done) {
+            EXPECT_EQ(module.Files.value(c.File), sent);
+        }
+        EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), c.Result == TResultCode::Done);
+        const QStringList boxes = rig.Prompter.Messages();
+        if (c.Result == TResultCode::BadArgument) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+            EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("The cellular module already runs BrellowGT_010.bin.")))
+                << boxes.first().toStdString();
+            EXPECT_TRUE(rig.Comms.CommandEnd().Told);
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        }
     }
 }
 

@@ -136,6 +136,34 @@ TEST(AutoUpgrade, K8IsDisconnectedAfterActivation)
     EXPECT_FALSE(rig.Comms.Connected());
 }
 
+// Auto Upgrade of a Brellow GT 4G whose module already runs the program the
+// package names: the re-install is refused in one box naming the program,
+// and the module still runs it, with the generation stored beside it.
+TEST(AutoUpgrade, AGT4GAlreadyRunningThePackagesProgramKeepsRunningIt)
+{
+    TDeviceRig rig(19, TSimTransport::Serial);
+    ASSERT_TRUE(rig.ConnectAs(19));
+    TSimModem& module = rig.Modem;
+    module.KeepsPrograms = true;
+    const QByteArray running(900, 'r');
+    module.Files.insert("BrellowGT_010.bin", running);
+    module.Files.insert("BrellowGT_009.bin", QByteArray(700, 's'));
+    module.ProgramRuns = {{"BrellowGT_010.bin", 2}, {"BrellowGT_009.bin", 0}};
+    TProgramFiles files;
+    files.SoftwareFiles << rig.Base.path() + QStringLiteral("/BrellowGT_010.bin");
+    ASSERT_TRUE(WriteAll(files.SoftwareFiles.front(), QByteArray(300, 'p')));
+
+    EXPECT_EQ(RunAutoUpgrade(rig.Comms, 19, files, rig.Prompter), TResultCode::BadArgument);
+    EXPECT_EQ(module.RunningProgram(), QByteArray("BrellowGT_010.bin"));
+    EXPECT_EQ(module.Files.value("BrellowGT_010.bin"), running);
+    EXPECT_EQ(module.ProgramRuns.value("BrellowGT_009.bin", -1), 0);
+    const QStringList boxes = rig.Prompter.Messages();
+    ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+    EXPECT_TRUE(boxes.front().startsWith(QStringLiteral("The cellular module already runs BrellowGT_010.bin.")))
+        << qPrintable(boxes.front());
+    EXPECT_TRUE(rig.Comms.Connected()) << "a refusal before any change keeps the link";
+}
+
 TEST(AutoUpgrade, ACommaInASoftwarePathIsRefusedUnsent)
 {
     TDeviceRig rig(13, TSimTransport::TcpClient);

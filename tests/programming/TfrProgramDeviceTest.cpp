@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace tfr_program_device_test {
 
@@ -1363,6 +1364,207 @@ TEST(ProgramsScreen, AutoUpgradeThatCouldNotSendSaysSo)
         const QStringList texts = s.Rig.Texts + shown;
         EXPECT_FALSE(texts.contains(restarting)) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(closes, c.ClosedOnPurpose ? 1 : 0);
+        EXPECT_FALSE(s.Frame.UpgradeInProgress);
+    }
+}
+
+namespace {
+
+// A K8 that runs firmware 1.6.5 and, for its Activate, holds 1.7.0 pending
+// (its version block at 0x5000: pending version at 4, running at 12).
+void LoadK8Versions(TDeviceRig& rig, quint32 pending)
+{
+    QByteArray block(28, '\0');
+    qToLittleEndian<quint32>(pending, block.data() + 4);
+    qToLittleEndian<quint32>(10605u, block.data() + 12);
+    rig.Sim.Device.SetVersionBlock(block);
+}
+
+// What the logger runs and holds pending, from its own version block.
+std::pair<quint32, quint32> K8RunningAndPending(const TDeviceRig& rig)
+{
+    const QByteArray block = rig.Sim.Device.Memory(0x5000, 28);
+    return {qFromLittleEndian<quint32>(block.constData() + 12), qFromLittleEndian<quint32>(block.constData() + 4)};
+}
+
+const QString kK8Restarting =
+    QStringLiteral("The firmware was activated and the logger is restarting. Connect again once it has restarted.");
+const QString kK8Kept =
+    QStringLiteral("The firmware was not activated: the logger still runs firmware 1.6.5, and firmware 1.7.0 stays "
+                   "pending.");
+
+} // namespace
+
+// The activation word has no reply: a K8 that refuses it (its pending
+// firmware fails its own check) says nothing. What the logger runs is read
+// back: one that took it is said to restart, one that kept what it had is
+// told so in a box naming both versions, keeps its link, and the screen
+// shows the firmware still pending. Through the Activate button and through
+// the Auto Upgrade page.
+TEST(ProgramsScreen, AK8ActivationIsToldAsTheLoggerTookIt)
+{
+    for (const bool automatic : {false, true}) {
+        for (const bool refuses : {false, true}) {
+            SCOPED_TRACE(std::string(automatic ? "Auto Upgrade" : "Activate") + (refuses ? ", refused" : ", taken"));
+            TScreenRig s(17);
+            ASSERT_TRUE(s.Rig.ConnectAs(17));
+            s.Rig.Sim.Device.ActivationOfflineMs = 0;
+            s.Rig.Sim.Device.RefusesActivation = refuses;
+            LoadK8Versions(s.Rig, automatic ? 0u : 10700u);
+            s.Rig.Sim.Device.K8SentFirmwareVersion = 10700;
+            QStringList shown;
+            s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+            int closes = 0;
+            s.Frame.OnDisconnect = [&] {
+                ++closes;
+                s.Rig.Comms.CloseLink();
+            };
+            TTempSettings settings;
+            if (automatic) {
+                QByteArray cal(256, '\0');
+                cal.replace(38, 5, "1.6.5");
+                s.Rig.Profile.CalibrationBlock = cal;
+                const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
+                WriteAll(programs + QStringLiteral("CurrentVersions.xml"),
+                         R"(<V><TamrixK8><Standard><Cellular sw="0" swFiles="" fw="1.7.0" fwFiles="k8.bin"/>)"
+                         R"(</Standard></TamrixK8></V>)");
+                WriteAll(programs + QStringLiteral("k8.bin"), QByteArray(400, 'K'));
+                WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+            }
+            s.Frame.Initialise();
+            if (automatic) {
+                s.Execute(221);
+                ASSERT_TRUE(s.Frame.btnAutoOK->isEnabled());
+                s.Rig.Prompter.Clear();
+                s.Rig.Prompter.QueueResult(TModalResult::Yes); // the firmware
+                s.Frame.btnAutoOK->click();
+                EXPECT_EQ(s.Rig.Sim.Device.Firmware, QByteArray(400, 'K'));
+            } else {
+                s.Execute(202);
+                ASSERT_TRUE(s.Frame.btnK8ActivatePendingSW->isEnabled());
+                s.Rig.Prompter.Clear();
+                s.Frame.btnK8ActivatePendingSW->click();
+            }
+
+            ASSERT_EQ(s.Rig.Sim.Device.Activations, 1);
+            QStringList boxes = s.Rig.Prompter.Messages();
+            if (automatic && !boxes.isEmpty() && boxes.first().startsWith(QStringLiteral("Upgrade firmware from")))
+                boxes.removeFirst(); // the question before the firmware went
+            const QStringList texts = s.Rig.Texts + shown;
+            if (refuses) {
+                ASSERT_EQ(K8RunningAndPending(s.Rig), std::pair(10605u, 10700u)) << "the logger kept what it had";
+                EXPECT_EQ(boxes, QStringList{kK8Kept});
+                EXPECT_FALSE(texts.contains(kK8Restarting)) << texts.join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(s.Rig.Comms.Connected()) << "a logger that answered keeps its link";
+                EXPECT_EQ(closes, 0);
+                EXPECT_EQ(s.Text("lblK8PendingFWVersion"), QStringLiteral("1.7.0"));
+                EXPECT_EQ(s.Text("lblK8ActiveFWVersion"), QStringLiteral("1.6.5"));
+            } else {
+                ASSERT_EQ(K8RunningAndPending(s.Rig), std::pair(10700u, 0u)) << "the logger runs the new firmware";
+                EXPECT_EQ(boxes, QStringList{});
+                ASSERT_FALSE(shown.isEmpty());
+                EXPECT_EQ(shown.last(), kK8Restarting);
+                EXPECT_EQ(closes, 1);
+                EXPECT_FALSE(s.Rig.Comms.Connected());
+            }
+        }
+    }
+}
+
+// A logger whose firmware text is all zeros or erased (0xFF) has no version
+// to compare with the catalogue's: the Auto page says that the logger's
+// version could not be read, not that the local catalogue failed, and sends
+// nothing.
+TEST(ProgramsScreen, AnUnreadableFirmwareTextOfTheLoggerIsToldAsTheLoggers)
+{
+    const QString unreadable = QStringLiteral(
+        "The version of the logger's firmware could not be read, so it cannot be compared with the versions held on "
+        "this computer, and nothing was sent.\n\nConnect to the logger again to read its details, then try again.");
+    struct TCase {
+        const char* Name;
+        int Type;
+        char Fill;
+    };
+    const TCase cases[] = {{"K4 FX, zeros", 12, '\0'}, {"K4 FX, erased", 12, '\xFF'}, {"K8, zeros", 17, '\0'},
+                           {"K8, erased", 17, '\xFF'}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(c.Type);
+        ASSERT_TRUE(s.Rig.ConnectAs(c.Type));
+        QByteArray cal(256, '\0');
+        cal.replace(38, 8, QByteArray(8, c.Fill));
+        s.Rig.Profile.CalibrationBlock = cal;
+        const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
+        WriteAll(programs + QStringLiteral("CurrentVersions.xml"),
+                 R"(<V><TamrixK4FX><Standard><NoModem sw="150" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/>)"
+                 R"(</Standard></TamrixK4FX><TamrixK8><Standard><Cellular sw="0" swFiles="" fw="1.7.0" )"
+                 R"(fwFiles="fw.bin"/></Standard></TamrixK8></V>)");
+        WriteAll(programs + QStringLiteral("b1.k4fx"), QByteArray(300, 'S'));
+        WriteAll(programs + QStringLiteral("fw.bin"), QByteArray(500, 'F'));
+        TTempSettings settings;
+        WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+        s.Frame.Initialise();
+        s.Execute(221);
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsAutomatic);
+        if (c.Type != 17) {
+            s.Frame.cboAutoType->setCurrentIndex(s.Frame.cboAutoType->findText(QStringLiteral("NoModem")));
+            ASSERT_GE(s.Frame.cboAutoType->currentIndex(), 0);
+        }
+        ASSERT_TRUE(s.Frame.btnAutoOK->isEnabled());
+        s.Rig.Prompter.Clear();
+        s.Frame.btnAutoOK->click();
+
+        EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{unreadable});
+        EXPECT_TRUE(s.Rig.Sim.Device.Firmware.isEmpty()) << "nothing was sent";
+        EXPECT_TRUE(s.Rig.Sim.Device.Banks[0].isEmpty()) << "nothing was sent";
+        EXPECT_EQ(s.Rig.Sim.Device.Activations, 0);
+        EXPECT_TRUE(s.Rig.Comms.Connected());
+    }
+}
+
+// Manual Upgrade of a Brellow GT 4G with the file of the program its module
+// runs: the re-install is refused before the module changes, naming the
+// program, and the module still runs it with the generation stored beside
+// it; a new generation is stored beside the running one.
+TEST(ProgramsScreen, AGTReinstallOfTheRunningProgramLeavesTheModuleRunningIt)
+{
+    QTemporaryDir dir;
+    const QByteArray running(900, 'r');
+    for (const char* name : {"BrellowGT_010.bin", "BrellowGT_011.bin"}) {
+        const bool again = QByteArray(name) == "BrellowGT_010.bin";
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+        TScreenRig s(19, TSimTransport::Serial);
+        ASSERT_TRUE(s.Rig.ConnectAs(19));
+        TSimModem& module = s.Rig.Modem;
+        module.KeepsPrograms = true;
+        module.Files.insert("BrellowGT_010.bin", running);
+        module.Files.insert("BrellowGT_009.bin", QByteArray(700, 's'));
+        module.ProgramRuns = {{"BrellowGT_010.bin", 2}, {"BrellowGT_009.bin", 0}};
+        s.Frame.Initialise();
+        s.Execute(223);
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
+        s.Frame.edtBank1->setText(file);
+        ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+        s.Rig.Prompter.Clear();
+        s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+        s.Frame.btnManualOK->click();
+
+        EXPECT_EQ(module.RunningProgram(), QByteArray("BrellowGT_010.bin")) << "the module still runs its program";
+        EXPECT_EQ(module.Files.value("BrellowGT_010.bin"), running);
+        const QStringList boxes = s.Rig.Prompter.Messages();
+        if (again) {
+            EXPECT_EQ(module.ProgramRuns.value("BrellowGT_009.bin", -1), 0) << "the stored generation stays";
+            ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation, the refusal
+            EXPECT_EQ(boxes[1], QStringLiteral("The cellular module already runs BrellowGT_010.bin. A program is not "
+                                               "stored over the one that runs, which would leave the module without "
+                                               "a program to run.\r\n\r\nThe device was not changed."));
+        } else {
+            EXPECT_EQ(module.ProgramRuns.value("BrellowGT_011.bin", -1), 0) << "stored beside it, not run";
+            EXPECT_EQ(module.Files.value("BrellowGT_011.bin"), QByteArray(300, 'p'));
+            EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation
+        }
         EXPECT_FALSE(s.Frame.UpgradeInProgress);
     }
 }

@@ -2,10 +2,15 @@
 #include "LinkFactory.h"
 #include "TPmInterfaceVantelo.h"
 #include "TPmPelmoraProtocol.h"
+#include "TSimLogger.h"
+#include "TSimModels.h"
 #include "TSimRig.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +116,69 @@ TEST_F(SimulatedLogger, VersionBlocksSitWhereEachModelKeepsThem)
         quint8 buffer[64] = {};
         ASSERT_EQ(FProtocol->ReadMemory(buffer, c.Address, false, 5, c.Length), TResultCode::Done);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer), c.Length), block);
+    }
+}
+
+// The fault "taken, reply lost" counts only the requests that change the
+// logger: reads pass, the n-th change is applied and its reply never comes,
+// and the host's retry of it is answered as usual.
+TEST_F(SimulatedLogger, ALostReplyToAChangeFollowsTheChangeItWasTaken)
+{
+    Start(13);
+    FProtocol->SetRetries(1);
+    quint16 w = 0;
+    FRig->Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, FRig->Logger.Counters.Requests, 2);
+    ASSERT_EQ(FProtocol->ReadRegisters(&w, 78, false, 5, 1), TResultCode::Done);
+    const quint16 first = 11;
+    ASSERT_EQ(FProtocol->WriteRegisters(&first, 3000, false, 5, 1), TResultCode::Done);
+    ASSERT_EQ(FProtocol->ReadRegisters(&w, 78, false, 5, 1), TResultCode::Done);
+    const int before = FRig->Logger.Counters.Requests;
+    const quint16 second = 22;
+    // The second change: taken, its reply lost, the retry answered.
+    EXPECT_EQ(FProtocol->WriteRegisters(&second, 3001, false, 5, 1), TResultCode::Done);
+    EXPECT_EQ(FRig->Logger.Counters.Requests - before, 2) << "the first copy went unanswered";
+    EXPECT_EQ(FRig->Logger.Counters.RepliesLost, 1);
+    EXPECT_EQ(FRig->Device.Register(3001), 22);
+    // Without retries, the lost reply is the host's failure while the logger holds the change.
+    FProtocol->SetRetries(0);
+    FRig->Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, FRig->Logger.Counters.Requests, 1);
+    const quint16 third = 33;
+    EXPECT_EQ(FProtocol->WriteRegisters(&third, 3002, false, 5, 1), TResultCode::NoReply);
+    EXPECT_EQ(FRig->Device.Register(3002), 33);
+    EXPECT_EQ(FRig->Logger.Counters.RepliesLost, 2);
+    EXPECT_EQ(FProtocol->ReadRegisters(&w, 78, false, 5, 1), TResultCode::Done) << "the logger still answers";
+}
+
+// A K8 holds firmware sent to it pending; an activation it takes makes that
+// firmware run and leaves nothing pending, one it refuses leaves both as
+// they were and the logger on line.
+TEST_F(SimulatedLogger, AK8RunsItsPendingFirmwareOnlyAfterAnActivationItTook)
+{
+    for (const bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "refused" : "taken");
+        Start(17);
+        FRig->Device.ActivationOfflineMs = 0;
+        FRig->Device.RefusesActivation = refuses;
+        QByteArray running(28, '\0');
+        qToLittleEndian<quint32>(kSimK8FirmwareVersion, running.data() + 12);
+        FRig->Device.SetVersionBlock(running);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("k8.bin"));
+        ASSERT_TRUE(WriteAll(path, QByteArray(400, 'K')));
+        ASSERT_EQ(FProtocol->SendFirmware(5, path, 17), TResultCode::Done);
+        const auto versions = [&] {
+            quint8 block[28] = {};
+            EXPECT_EQ(FProtocol->ReadMemory(block, 0x5000, false, 5, 28), TResultCode::Done);
+            return std::pair(qFromLittleEndian<quint32>(block + 4), qFromLittleEndian<quint32>(block + 12));
+        };
+        EXPECT_EQ(versions(), std::pair(FRig->Device.K8SentFirmwareVersion, kSimK8FirmwareVersion))
+            << "pending, running";
+        const quint16 activate = 0xA55A;
+        ASSERT_EQ(FProtocol->WriteRegistersNoReply(&activate, 0, false, 5, 1), TResultCode::Done);
+        // A write without reply returns before it arrives.
+        ASSERT_EQ(WaitUntil(FClock, 2000, 10, [&] { return FRig->Device.Activations == 1; }), TWaitResult::Done);
+        EXPECT_EQ(versions(), refuses ? std::pair(FRig->Device.K8SentFirmwareVersion, kSimK8FirmwareVersion)
+                                      : std::pair(0u, FRig->Device.K8SentFirmwareVersion));
     }
 }
 

@@ -176,7 +176,10 @@ void TSimDevice::ApplyRegisterWrite(quint16 start, const std::vector<quint16>& w
     const bool activates = (LoggerType >= 12 && LoggerType <= 15) || K8Family();
     if (activates && start == 0 && !words.empty() && words[0] == 0xA55A) {
         ++Activations;
-        FOfflineUntilMs = FClock.ElapsedMs() + ActivationOfflineMs;
+        if (!RefusesActivation) {
+            FOfflineUntilMs = FClock.ElapsedMs() + ActivationOfflineMs;
+            K8RunPending();
+        }
     }
     for (size_t i = 0; i < words.size() && start + i <= 0xFFFF; ++i)
         FRegisters[start + i] = words[i];
@@ -194,6 +197,35 @@ void TSimDevice::ApplyRegisterWrite(quint16 start, const std::vector<quint16>& w
     }
     if (const auto hook = OnRegistersWritten)
         hook(start, static_cast<int>(words.size()));
+}
+
+void TSimDevice::FirmwareStored()
+{
+    ApplyConversion();
+    if (!K8Family())
+        return;
+    const auto [address, length] = VersionBlockPlace();
+    QByteArray block = Memory(address, length);
+    const auto seconds = static_cast<quint32>(DeviceTime().toSecsSinceEpoch());
+    qToLittleEndian<quint32>(seconds, block.data());
+    qToLittleEndian<quint32>(K8SentFirmwareVersion, block.data() + 4);
+    LoadMemory(address, block);
+}
+
+void TSimDevice::K8RunPending()
+{
+    if (!K8Family())
+        return;
+    const auto [address, length] = VersionBlockPlace();
+    QByteArray block = Memory(address, length);
+    const quint32 pending = qFromLittleEndian<quint32>(block.constData() + 4);
+    if (pending == 0)
+        return;
+    qToLittleEndian<quint32>(0u, block.data());
+    qToLittleEndian<quint32>(0u, block.data() + 4);
+    qToLittleEndian<quint32>(static_cast<quint32>(DeviceTime().toSecsSinceEpoch()), block.data() + 8);
+    qToLittleEndian<quint32>(pending, block.data() + 12);
+    LoadMemory(address, block);
 }
 
 void TSimDevice::ApplyMemoryWrite(quint16 address, const QByteArray& bytes)

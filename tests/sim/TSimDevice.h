@@ -131,8 +131,20 @@ public:
 
     // FX and K8 models activate loaded programs when 0xA55A is written to
     // register 0: they acknowledge, then answer nothing for this long.
+    // Activations counts the activation words that reached the logger.
     int ActivationOfflineMs = 10000;
     int Activations = 0;
+    // A logger whose pending programs fail its own check before it runs
+    // them: it takes the activation word, stays on line and keeps what it
+    // held pending, running what it ran.
+    bool RefusesActivation = false;
+    // K8 family, in its version block: firmware sent to it is held pending
+    // (with this version and the time it came) until an activation it takes
+    // makes the pending firmware the one it runs (live from then on) and
+    // leaves nothing pending; the simulation reads no version from the file.
+    quint32 K8SentFirmwareVersion = 10700;
+    // A whole firmware file came (the end block of the upload).
+    void FirmwareStored();
     [[nodiscard]] bool IsOffline() const;
 
     // Service-log records written to memory 0x8888 are appended to the
@@ -206,6 +218,9 @@ public:
     void ApplyMemoryWrite(quint16 address, const QByteArray& bytes);
 
 private:
+    // K8 family: the activation taken makes the pending firmware run.
+    void K8RunPending();
+
     TClock& FClock;
     std::vector<quint16> FRegisters;
     QByteArray FMemory;

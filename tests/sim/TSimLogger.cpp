@@ -16,6 +16,30 @@ bool IsReplyClass(quint8 c)
 {
     return c == kClassAck || c == kClassNak;
 }
+
+// Whether a request changes what the logger holds or does and is answered:
+// the requests whose reply, once lost, leaves the host not knowing whether
+// the logger acted.
+bool ChangesAndAnswers(const TPmFrame& frame)
+{
+    if (frame.Class == kClassNoReplyWrite)
+        return false;
+    switch (frame.Function) {
+    case kFuncRegisters:
+        return frame.Class != kClassRead && frame.Class != kClassDatabaseRead;
+    case kFuncMemoryWrite:
+    case kFuncSoftwareBank:
+    case kFuncFirmware:
+    case kFuncSetClock:
+    case kFuncStartProgram:
+    case kFuncStopProgram:
+    case kFuncClearDevice:
+    case kFuncAudio:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 TSimLogger::TSimLogger(TSimDevice& device)
@@ -83,10 +107,23 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
             unanswered();
             continue;
         }
+        // The n-th change from a point on is taken and its reply lost.
+        bool loseChangeReply = false;
+        if (ChangesAndAnswers(frame) && !retry) {
+            ++Counters.Changes;
+            if (FChangesFrom != Faults.LoseChangeFrom) {
+                FChangesFrom = Faults.LoseChangeFrom;
+                FChangesSince = 0;
+            }
+            if (Counters.Requests > Faults.LoseChangeFrom)
+                loseChangeReply = ++FChangesSince == Faults.LoseReplyToChange;
+        }
         FRefuseThis = Counters.Requests - Faults.LoseCountFrom == Faults.NakRequest;
         const std::optional<TPmFrame> reply = Handle(frame);
         FRefuseThis = false;
-        if (!reply || Counters.Requests - Faults.LoseCountFrom == Faults.LoseReplyTo) {
+        if (reply && loseChangeReply)
+            ++Counters.RepliesLost;
+        if (!reply || loseChangeReply || Counters.Requests - Faults.LoseCountFrom == Faults.LoseReplyTo) {
             unanswered();
             continue;
         }
@@ -279,7 +316,7 @@ std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)
             if (firmware) {
                 d.Firmware = buffer;
                 d.FirmwareLoggerType = q.DestIntDB;
-                d.ApplyConversion();
+                d.FirmwareStored();
             } else {
                 d.Banks[bank] = buffer;
                 d.BankLoaded[bank] = true;

@@ -44,9 +44,20 @@ struct TSimFaults {
     // started under the first (Counters.Overlaps). 0: replies go out at once.
     int HoldMs = 0;
 
+    // A request that changes the logger (a write with a reply: registers,
+    // memory, banks and firmware, the clock, start, stop, clear, audio) the
+    // logger takes and acts on, and whose reply is then lost on the line:
+    // the n-th such request after request number LoseChangeFrom (1 = the
+    // first; a retry of it is the same request, not another); -1: none.
+    // The host's retry of it reaches the logger as any other request (and a
+    // retry sent to an address the logger has just left goes unanswered).
+    int LoseReplyToChange = -1;
+    int LoseChangeFrom = 0;
+
     // The n-th request from now (counters at from) refused, or the logger
-    // silent or the link cut from it on.
-    enum class TFrom { Refused, Silent, Cut };
+    // silent or the link cut from it on; or (ReplyLost) the n-th request
+    // from now that changes the logger taken and its reply lost.
+    enum class TFrom { Refused, Silent, Cut, ReplyLost };
     void FailRequest(TFrom way, int from, int n)
     {
         switch (way) {
@@ -56,6 +67,10 @@ struct TSimFaults {
             break;
         case TFrom::Silent: AnswerLimit = from + n - 1; break;
         case TFrom::Cut: DropAfter = from + n - 1; break;
+        case TFrom::ReplyLost:
+            LoseChangeFrom = from;
+            LoseReplyToChange = n;
+            break;
         }
     }
 };
@@ -72,6 +87,8 @@ struct TSimCounters {
     qint64 BadFrames = 0;       // CRC and length failures seen by the decoders
     int Held = 0;               // replies held back (Faults.HoldMs)
     int Overlaps = 0;           // requests that came while a reply to another was held
+    int Changes = 0;            // requests that change the logger (retries aside), as Faults.LoseReplyToChange counts them
+    int RepliesLost = 0;        // replies to changes lost after the logger acted (Faults.LoseReplyToChange)
 };
 
 // A request that came while the reply to an earlier one on the same
@@ -140,6 +157,10 @@ private:
     TSimDevice& FDevice;
     std::map<TSimChannel*, TChannelState> FChannels;
     bool FRefuseThis = false; // the request being handled is the one Faults.NakRequest names
+    // Changes counted since Faults.LoseChangeFrom (counting starts afresh
+    // when a test sets another start).
+    int FChangesFrom = -1;
+    int FChangesSince = 0;
     int FNextBlock[3] = {0, 0, 0};
     int FNextFirmwareBlock = 0;
     QByteArray FBankBuffer[3];

@@ -172,6 +172,8 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
         }
         return;
     }
+    if (KeepsPrograms && ProgramLine(channel, line))
+        return;
     if (Answers.contains(lower)) {
         const QByteArray a = Answers.value(lower);
         if (a == "ERROR")
@@ -233,6 +235,61 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
         return;
     }
     Error(channel);
+}
+
+QByteArray TSimModem::RunningProgram() const
+{
+    for (auto it = ProgramRuns.cbegin(); it != ProgramRuns.cend(); ++it)
+        if (it.value() != 0 && Files.contains(it.key()))
+            return it.key();
+    return {};
+}
+
+bool TSimModem::ProgramLine(TSimChannel& channel, const QByteArray& line)
+{
+    static const QRegularExpression run(QStringLiteral("^at#m2mrun=([0-9]),\"([^\"/]+)\"$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression del(QStringLiteral("^at#m2mdel=\"/mod/([^\"/]+)\"$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromLatin1(line);
+    const QByteArray lower = line.toLower();
+    if (const QRegularExpressionMatch m = run.match(text); m.hasMatch()) {
+        const QByteArray name = m.captured(2).toLatin1();
+        if (!Files.contains(name)) {
+            Error(channel);
+            return true;
+        }
+        ProgramRuns.insert(name, m.captured(1).toInt());
+        Ok(channel);
+        return true;
+    }
+    if (const QRegularExpressionMatch m = del.match(text); m.hasMatch()) {
+        const QByteArray name = m.captured(1).toLatin1();
+        if (!Files.contains(name)) {
+            Error(channel);
+            return true;
+        }
+        Files.remove(name);
+        ProgramRuns.remove(name);
+        Ok(channel);
+        return true;
+    }
+    if (lower == "at#m2mread=\"/mod/appcfg.ini\"") {
+        QByteArray settings = "[app]";
+        for (auto it = ProgramRuns.cbegin(); it != ProgramRuns.cend(); ++it)
+            settings += "\r\nname=" + it.key() + "\r\nrun=" + QByteArray::number(it.value());
+        Answer(channel, settings);
+        return true;
+    }
+    if (lower == "at#m2mlist") {
+        QByteArray list = "#M2MLIST: \"/mod/appcfg.ini\",120";
+        for (auto it = Files.cbegin(); it != Files.cend(); ++it)
+            if (!it.key().contains('/')) // the files of the root ("/config") are no programs
+                list += "\r\n#M2MLIST: \"/mod/" + it.key() + "\"," + QByteArray::number(it.value().size());
+        Answer(channel, list);
+        return true;
+    }
+    return false;
 }
 
 void TSimModem::FileSystemPasswordLine(TSimChannel& channel, const QByteArray& line)

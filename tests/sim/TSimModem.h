@@ -76,6 +76,20 @@ public:
     // the program reads one answer in several parts. pieceSize 0 sends whole.
     void SetSlowLine(TClock& clock, int pieceSize, int gapMs);
 
+    // A GT 4G module that keeps its programs (off: the inventory commands
+    // are answered only from Answers): Files holds the program files
+    // (at#m2mwrite, by name without a folder; at#m2mdel="/mod/<name>"
+    // removes one and its setting), ProgramRuns the run setting of each
+    // registered one (at#m2mrun=<n>,"<name>", refused for a file it does not
+    // hold); at#m2mread="/mod/appcfg.ini" reads the settings back as
+    // "name=" and "run=" items and at#m2mlist lists the settings and the
+    // files with their sizes.
+    bool KeepsPrograms = false;
+    QMap<QByteArray, int> ProgramRuns;
+    // The program the module runs: a held file whose run setting is not 0;
+    // empty when none (the first in name order when several).
+    [[nodiscard]] QByteArray RunningProgram() const;
+
     // What the module was told.
     std::vector<QByteArray> Commands;   // every command line, as typed
     QMap<QByteArray, QByteArray> Scripts; // at#wscript name -> bytes
@@ -97,6 +111,9 @@ private:
     void Ok(TSimChannel& channel);
     void Error(TSimChannel& channel);
     void FileSystemPasswordLine(TSimChannel& channel, const QByteArray& line);
+    // The program commands of a module that keeps its programs; false for
+    // any other line.
+    bool ProgramLine(TSimChannel& channel, const QByteArray& line);
     // Every byte the module sends passes here (whole, or paced on a slow line).
     void Emit(TSimChannel& channel, const QByteArray& bytes);
     void SendDuePiece();

@@ -126,6 +126,8 @@ inline constexpr TText ActivationStep{"Loggercommunicationstrings", "ActivationS
 inline constexpr TText ModuleSwitchStep{"Loggercommunicationstrings", "ModuleSwitchStep", "Switching the module to its pending program"};
 inline constexpr TText UpgradeFileEmpty{"Loggercommunicationstrings", "UpgradeFileEmpty", "This file is empty:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 inline constexpr TText UpgradeFileMissingName{"Loggercommunicationstrings", "UpgradeFileMissingName", "No file was named for %s.\r\n\r\nThe device was not changed."};
+// A GT 4G program file named as the program the module runs.
+inline constexpr TText GTProgramRunsAlready{"Loggercommunicationstrings", "GTProgramRunsAlready", "The cellular module already runs %s. A program is not stored over the one that runs, which would leave the module without a program to run.\r\n\r\nThe device was not changed."};
 inline constexpr TText GTFileNameExpected{"Loggercommunicationstrings", "GTFileNameExpected", "The cellular module takes only a file named %s, where nnn is the program's number (for example %s). The file chosen is named:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 
 inline constexpr const TText* All[] = {
@@ -145,6 +147,7 @@ inline constexpr const TText* All[] = {
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
-    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected
+    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
+    &GTProgramRunsAlready
 };
 } // namespace Loggercommunicationstrings

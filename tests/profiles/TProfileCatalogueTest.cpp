@@ -564,7 +564,12 @@ TEST(TProfileCatalogueTest, TwoProcessesChangingTheListKeepEveryProfile)
     QStringList listed = list.Keys.value("Profiles");
     listed.sort();
     expected.sort();
-    EXPECT_EQ(listed, expected);
+    QStringList missing;
+    for (const QString& key : expected)
+        if (!listed.contains(key))
+            missing << key;
+    EXPECT_EQ(listed, expected) << listed.size() << " of " << expected.size()
+                                << " profiles listed; missing: " << missing.join(", ").toStdString();
     QStringList folders = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     folders.sort();
     EXPECT_EQ(folders, expected) << "every listed profile has its folder, and every folder is listed";

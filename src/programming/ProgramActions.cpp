@@ -129,9 +129,9 @@ std::optional<TK8VersionBlock> ReadK8Versions(TLoggerCommunication& comms, TResu
 // The activation word has no reply, and a logger that refuses it (its
 // pending firmware fails its own check) says nothing either: what it runs
 // and holds pending is read before the word and again after the wait, and
-// only the pending firmware running now is an activation. A logger that
-// took it has restarted: its link is closed as the window's Disconnect
-// closes it. One that kept what it had is told so and keeps its link; one
+// only the pending firmware running now, in a version block the activation
+// changed, is an activation. A logger that took it has restarted: its link
+// is closed as the window's Disconnect closes it. One that kept what it had is told so and keeps its link; one
 // that does not answer afterwards is told that nobody knows, and its link
 // is closed. Every failure is told once, naming its cause.
 TResultCode ActivateK8(TLoggerCommunication& comms, TPrompter& prompter, const std::function<void()>& closeLink)
@@ -152,7 +152,15 @@ TResultCode ActivateK8(TLoggerCommunication& comms, TPrompter& prompter, const s
     const std::optional<TK8VersionBlock> after = ReadK8Versions(comms, r);
     if (!after)
         return failed(r, Programmingstrings::K8ActivationUnconfirmed);
-    if (before->PendingFirmwareVersion != 0 && after->ActiveFirmwareVersion == before->PendingFirmwareVersion) {
+    // The pending version running now is not enough: a logger given the
+    // firmware it runs again, that refused it, runs that version too. Only a
+    // version block the activation changed (nothing or another firmware
+    // pending, a new running-since time) shows that the logger took it.
+    const bool blockChanged = after->PendingFirmwareVersion != before->PendingFirmwareVersion
+        || after->PendingFirmwareDownloaded != before->PendingFirmwareDownloaded
+        || after->ActiveFirmwareLiveSince != before->ActiveFirmwareLiveSince;
+    if (before->PendingFirmwareVersion != 0 && after->ActiveFirmwareVersion == before->PendingFirmwareVersion
+        && blockChanged) {
         CloseRestartingLink(comms, closeLink);
         return TResultCode::Done;
     }

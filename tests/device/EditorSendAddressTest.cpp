@@ -269,6 +269,12 @@ const std::vector<TAddressCase>& AddressCases()
         {"K6", 5, 1920, K6Test::FixtureImage(), AddressEditor<TfrCfgTamrixK6>()},
         {"Brellow FX", 14, BrellowFXTest::kFirstRegister, BrellowFXTest::FixtureImage(),
          AddressEditor<TfrCfgBrellowFX>()},
+        {"Brellow", 11, 1920, BrellowTest::FixtureImage(), AddressEditor<TfrCfgBrellow>()},
+        {"K4", 8, 768, K4Test::FixtureImage(), AddressEditor<TfrCfgTamrixK4>()},
+        // The configuration is 3700 registers; the lookup tables travel apart.
+        {"K9 FX", 13, 3000, K9FXTest::FixtureImage().left(7400), AddressEditor<TfrCfgTamrixK9FX>()},
+        {"K9 X", 10, 3000, EditorReference::K9X().left(10000), AddressEditor<TfrCfgTamrixK9X>()},
+        {"Quendal FX", 15, 850, QuendalFXTest::FixtureImage().left(600), AddressEditor<TfrCfgQuendalFX>()},
     };
     return cases;
 }
@@ -333,6 +339,67 @@ TEST(EditorSendAddress, AnAddressTakenWhoseAcknowledgementWasLostIsAskedAboutWhe
                     << messages.first().toStdString();
                 EXPECT_TRUE(editor->Session()->Modified()) << "the change stays to send again";
             }
+        }
+    }
+}
+
+// The logger takes the new address and its acknowledgement is lost; the
+// question asked at the new address is then refused, or the user presses
+// Disconnect while it waits. Nobody knows where the logger is: the profile
+// stays, nothing of the image goes out, the change stays to send again, and
+// the message names both addresses.
+TEST(EditorSendAddress, AQuestionAtTheNewAddressRefusedOrClosedMovesNothing)
+{
+    for (const TAddressCase& c : AddressCases()) {
+        for (const bool disconnect : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (disconnect ? ", Disconnect while the question waits"
+                                                           : ", the question refused"));
+            TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+            rig.Sim.Device.LoadRegisterImage(c.FirstRegister, c.Image);
+            ASSERT_TRUE(rig.ConnectAs(c.Type));
+            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+            rig.Profile.SerialNo = QStringLiteral("SIM0001");
+            const std::unique_ptr<TfrFixedEditor> editor = c.Open(rig);
+            if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
+                box->click();
+            editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
+            rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+            // The first request that reaches the logger at its new address
+            // is the question about its serial number.
+            bool asked = false;
+            rig.Sim.Logger.OnRequest = [&](const TPmFrame& request) {
+                if (asked || rig.Sim.Device.Address != kCarried || request.Function != PmWire::kFuncMemoryRead)
+                    return;
+                asked = true;
+                if (disconnect)
+                    QTimer::singleShot(0, editor.get(), [&] { rig.Comms.CloseLink(); }); // the user's Disconnect
+                else
+                    rig.Sim.Logger.Faults.NakFunction = PmWire::kFuncMemoryRead;
+            };
+            const int registersBefore = rig.Sim.Logger.Counters.ByFunction[PmWire::kFuncRegisters];
+            editor->OnReconnect = [] { return false; };
+            rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+            (void)RunEditorAction(*editor, kActionSendConfig);
+            rig.Sim.Logger.OnRequest = nullptr;
+
+            ASSERT_EQ(rig.Sim.Logger.Counters.RepliesLost, 1) << "the logger took the address, its reply was lost";
+            ASSERT_TRUE(asked) << "the logger was asked at its new address";
+            EXPECT_EQ(rig.Sim.Device.Address, kCarried);
+            EXPECT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress) << "no answer moves nothing";
+            EXPECT_NE(SavedCommsAddress(rig.Profile), kCarried);
+            EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[PmWire::kFuncRegisters], registersBefore)
+                << "nothing of the image went out";
+            EXPECT_TRUE(editor->Session()->Modified()) << "the change stays to send again";
+            // Either way the logger may have taken the address: the one box
+            // says where it may answer now; a Disconnect is told as the
+            // user's cancel, not as a failure of the logger.
+            const QStringList messages = rig.Prompter.Messages();
+            ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+            EXPECT_EQ(messages.first().startsWith(QStringLiteral("The send was cancelled")), disconnect)
+                << messages.first().toStdString();
+            EXPECT_TRUE(messages.first().contains(
+                QStringLiteral("The logger may now answer at comms address 55 instead of 7.")))
+                << messages.first().toStdString();
         }
     }
 }

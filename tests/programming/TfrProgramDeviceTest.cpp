@@ -1471,6 +1471,58 @@ TEST(ProgramsScreen, AK8ActivationIsToldAsTheLoggerTookIt)
     }
 }
 
+// A K8 given the firmware it runs again (1.7.0 running, 1.7.0 pending): a
+// refused activation leaves it running the version that was pending, and
+// only the version block, changed by the activation, tells that the logger
+// took it. A refusal is told as one and keeps the link; a taken activation
+// restarts the logger.
+TEST(ProgramsScreen, AK8ActivationOfTheVersionItRunsIsToldAsTheLoggerTookIt)
+{
+    for (const bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "refused" : "taken");
+        TScreenRig s(17);
+        ASSERT_TRUE(s.Rig.ConnectAs(17));
+        s.Rig.Sim.Device.ActivationOfflineMs = 0;
+        s.Rig.Sim.Device.RefusesActivation = refuses;
+        QByteArray block(28, '\0');
+        qToLittleEndian<quint32>(1700000000u, block.data());     // when the pending firmware came
+        qToLittleEndian<quint32>(10700u, block.data() + 4);      // pending
+        qToLittleEndian<quint32>(1600000000u, block.data() + 8); // running since
+        qToLittleEndian<quint32>(10700u, block.data() + 12);     // running
+        s.Rig.Sim.Device.SetVersionBlock(block);
+        QStringList shown;
+        s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+        int closes = 0;
+        s.Frame.OnDisconnect = [&] {
+            ++closes;
+            s.Rig.Comms.CloseLink();
+        };
+        s.Frame.Initialise();
+        s.Execute(202);
+        ASSERT_TRUE(s.Frame.btnK8ActivatePendingSW->isEnabled());
+        s.Rig.Prompter.Clear();
+        s.Frame.btnK8ActivatePendingSW->click();
+
+        ASSERT_EQ(s.Rig.Sim.Device.Activations, 1);
+        const QStringList texts = s.Rig.Texts + shown;
+        if (refuses) {
+            ASSERT_EQ(s.Rig.Sim.Device.Memory(0x5000, 28), block) << "the logger kept what it had";
+            EXPECT_EQ(s.Rig.Prompter.Messages(),
+                      QStringList{QStringLiteral("The firmware was not activated: the logger still runs firmware "
+                                                 "1.7.0, and firmware 1.7.0 stays pending.")});
+            EXPECT_FALSE(texts.contains(kK8Restarting)) << texts.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(s.Rig.Comms.Connected()) << "a logger that answered keeps its link";
+            EXPECT_EQ(closes, 0);
+        } else {
+            ASSERT_EQ(K8RunningAndPending(s.Rig), std::pair(10700u, 0u)) << "nothing is pending now";
+            EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{});
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.last(), kK8Restarting);
+            EXPECT_EQ(closes, 1);
+        }
+    }
+}
+
 // A logger whose firmware text is all zeros or erased (0xFF) has no version
 // to compare with the catalogue's: the Auto page says that the logger's
 // version could not be read, not that the local catalogue failed, and sends

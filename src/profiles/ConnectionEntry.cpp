@@ -1,5 +1,6 @@
 #include "ConnectionEntry.h"
 
+#include "FormatText.h"
 #include "IPv4Address.h"
 #include "ProfileNames.h"
 #include "ProfileTypes.h"
@@ -84,6 +85,26 @@ QString ConnectionEntryErrorText(TConnectionEntryError error)
     case TConnectionEntryError::RetryTime: return Tr(C::InvalidRetryTime);
     }
     return QString();
+}
+
+QString ProfileNameErrorText(const QString& name)
+{
+    namespace C = Connectionwizardstrings;
+    QString what;
+    if (const QString refused = ProfileListRefusal(name); !refused.isEmpty())
+        what = FormatText(Tr(C::ProfileNameListRefuses), {name, refused});
+    else if (HasWorkingProfileForm(name))
+        what = FormatText(Tr(C::ProfileNameWorkingForm), {name});
+    else if (!name.isEmpty() && (name.front().isSpace() || name.back().isSpace()))
+        what = FormatText(Tr(C::ProfileNameBlankAtEnd), {name});
+    else if (const auto c = std::find_if(name.begin(), name.end(), [](QChar ch) { return !IsValidNameChar(ch); });
+             c != name.end())
+        what = FormatText(Tr(C::ProfileNameFolderRefuses),
+                          {name, c->unicode() < 0x20 || c->unicode() == 0x7F
+                                     ? QStringLiteral("U+%1").arg(uint(c->unicode()), 4, 16, QLatin1Char('0'))
+                                     : QString(*c)});
+    const QString rule = Tr(C::InvalidProfileName);
+    return what.isEmpty() ? rule : what + QStringLiteral("\r\n\r\n") + rule;
 }
 
 TConnectionEntryError ValidateConnectionEntry(const TConnectionEntry& entry)

@@ -61,6 +61,12 @@ enum class TConnectionEntryError {
 // The message shown for an error (empty for None).
 [[nodiscard]] QString ConnectionEntryErrorText(TConnectionEntryError error);
 
+// The message for a profile name CheckProfileName refuses: what of it is
+// refused where that is one character or part (a character the profile
+// list cannot hold, a working profile's form, a blank at an end), before
+// the rule every name follows.
+[[nodiscard]] QString ProfileNameErrorText(const QString& name);
+
 // The first field, in the dialog's order, that cannot be taken; fields of
 // other connection types than the chosen one are not looked at.
 [[nodiscard]] TConnectionEntryError ValidateConnectionEntry(const TConnectionEntry& entry);

@@ -73,6 +73,12 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
             continue;
         }
         catalogue.ClearError();
+        const TProfileListLock listLock(baseFolder);
+        if (!listLock.Held()) {
+            (void)RemoveProfileFolder(baseFolder, name);
+            result.NotCopied << name;
+            continue;
+        }
         catalogue.BeginUpdate(); // the entry is listed whole or not at all
         for (const auto& [key, value] : oldCatalogue.ReadSectionValues(name))
             catalogue.WriteString(name, key, value);
@@ -103,6 +109,9 @@ int CleanTempProfiles(const QString& baseFolder)
             continue;
         // The list ignores letter case: an entry keyed "TEMP123" is another
         // profile's, not this working folder's, and stays.
+        const TProfileListLock listLock(baseFolder);
+        if (!listLock.Held())
+            continue;
         catalogue.BeginUpdate();
         if (catalogue.ReadSections().contains(name, Qt::CaseSensitive))
             catalogue.EraseSection(name);

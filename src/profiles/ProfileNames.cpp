@@ -24,6 +24,20 @@ bool IsValidProfileName(const QString& name)
     return true;
 }
 
+QString ProfileListRefusal(const QString& key)
+{
+    if (key.contains(QLatin1Char('=')))
+        return QStringLiteral("=");
+    if (key.contains(QLatin1Char(']')))
+        return QStringLiteral("]");
+    const QString trimmed = key.trimmed();
+    if (trimmed.startsWith(QLatin1Char('[')) || trimmed.startsWith(QLatin1Char(';')))
+        return trimmed.left(1);
+    if (trimmed.compare(QLatin1String("Profiles"), Qt::CaseInsensitive) == 0)
+        return trimmed;
+    return QString();
+}
+
 bool IsValidNameChar(QChar c)
 {
     static const QString refused = QStringLiteral("\"*/:<>?\\|");
@@ -36,7 +50,7 @@ TProfileNameCheck CheckProfileName(const QString& name, bool required)
         return required ? TProfileNameCheck::Missing : TProfileNameCheck::Good;
     // The name becomes the profile's folder; a working profile's name would
     // be taken for a leftover and removed at the next start.
-    if (!IsValidProfileName(name) || IsWorkingProfileName(name)
+    if (!IsValidProfileName(name) || HasWorkingProfileForm(name) || !ProfileListRefusal(name).isEmpty()
         || !std::all_of(name.begin(), name.end(), IsValidNameChar))
         return TProfileNameCheck::Invalid;
     return TProfileNameCheck::Good;

@@ -11,6 +11,14 @@
 // blank at either end.
 [[nodiscard]] bool IsValidProfileName(const QString& name);
 
+// What of key the profile list ("ProfileList.ini") cannot hold, where a
+// profile's name or serial number becomes a key of its section Profiles and
+// the name of a section of its own: "=" (it ends a key), "]" (it ends a
+// section's name), "[" or ";" at the start (a section line, a comment), or
+// the list's own section "Profiles" in any letter case. Empty when the list
+// holds key as it stands; otherwise the character (or the name) refused.
+[[nodiscard]] QString ProfileListRefusal(const QString& key);
+
 // A character that may stand in a profile name: not one of " * / : < > ? \ |
 // and not a control character.
 [[nodiscard]] bool IsValidNameChar(QChar c);
@@ -18,7 +26,9 @@
 // The one check of a name the user gives a profile, whichever dialog it is
 // typed in (the connection dialog for Edit and Quick Connect, a rename): a
 // name the profile list takes as a folder name (IsValidProfileName) without
-// a character a file name cannot hold, and no working profile's name.
+// a character a file name cannot hold, one the profile list can hold as a
+// key and a section (ProfileListRefusal), and no working profile's name in
+// any letter case (the list compares its keys so).
 // Empty is Missing when the profile must keep a name, else Good (a new
 // connection without a name).
 enum class TProfileNameCheck { Good, Missing, Invalid };

@@ -30,6 +30,9 @@ inline constexpr TText WorkingProfileName{"Serialstr", "WorkingProfileName",
 inline constexpr TText NotAFolderName{"Serialstr", "NotAFolderName",
                                       "\"%s\" holds \"%s\", which cannot name the device's folder (no \" * / : < > ? "
                                       "\\ |, no control character and no blank at either end)."};
+inline constexpr TText NotAListKey{"Serialstr", "NotAListKey",
+                                   "\"%s\" holds \"%s\", which the profile list cannot hold: it cannot keep \"%s\" "
+                                   "in a serial number (no = or ], no [ or ; at the start, not \"Profiles\")."};
 
 // What a refusal did not do, after its message.
 inline constexpr TText NothingSent{"Serialstr", "NothingSent", " Nothing was sent or stored."};
@@ -108,5 +111,6 @@ inline constexpr const TText* All[] = {
     &OtherCase,         &OtherCaseOwn,      &RestoreOther,          &NotConfirmed,
     &NoSerialNumber,    &NextCannotBeGiven, &QcNotHeld,             &LoggerTellsNone,
     &ServiceLogOther,   &FetchOther,        &ProfileStaysFiled,
+    &NotAListKey,
 };
 } // namespace Serialstr

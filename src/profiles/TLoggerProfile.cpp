@@ -4,6 +4,7 @@
 #include "ProfileNames.h"
 #include "SettingRange.h"
 #include "TIniFile.h"
+#include "TProfileCatalogue.h"
 #include "TProfileWriteLock.h"
 
 #include <QDate>
@@ -295,6 +296,13 @@ bool TLoggerProfile::SaveProfile()
         return false;
     }
 
+    // The list is changed under its own lock (see TProfileCatalogue), read
+    // afresh once it is held.
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held()) {
+        FLastError = listLock.Error();
+        return false;
+    }
     TIniFile catalogue(QDir(FBaseFolder).filePath(QStringLiteral("ProfileList.ini")));
     catalogue.BeginUpdate();
     catalogue.WriteString(QStringLiteral("Profiles"), file->Key, QString());
@@ -306,7 +314,9 @@ bool TLoggerProfile::SaveProfile()
     // Wi-Fi included; an unknown type keeps what the list held.
     if (const QString connection = ConnectionTypeText(Connection.Type); !connection.isEmpty())
         catalogue.WriteString(file->Key, QStringLiteral("Connection"), connection);
-    if (!catalogue.EndUpdate()) {
+    // A key the list cannot hold lists nothing: the group is not ended, so
+    // no part of the entry is stored.
+    if (catalogue.Failed() || !catalogue.EndUpdate()) {
         FLastError = catalogue.LastError();
         return false;
     }

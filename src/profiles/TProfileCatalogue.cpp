@@ -7,6 +7,7 @@
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TProfileWriteLock.h"
+#include "SaveFileCommit.h"
 #include "TSerialNumber.h"
 
 #include <QDir>
@@ -67,6 +68,19 @@ QString MovedFolderOf(const QString& base, const QString& key, const QStringList
         found = folder;
     }
     return found;
+}
+
+// A re-keying stopped after the list and the folder took the new key and
+// before the profile file in the folder was renamed: the listed key's
+// folder holds one profile file, under another name. It takes the key's.
+void FinishProfileFileRename(const QString& base, const QString& key)
+{
+    if (!ProfileFolderExists(base, key) || QFileInfo::exists(ProfileFile(base, key)))
+        return;
+    const QDir folder(QDir(base).filePath(key));
+    const QStringList files = folder.entryList({QStringLiteral("*.ini")}, QDir::Files);
+    if (files.size() == 1)
+        QFile::rename(folder.filePath(files.first()), ProfileFile(base, key));
 }
 
 QString FolderError(TFolderResult result, const QString& from, const QString& to)
@@ -130,6 +144,14 @@ QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to)
         return QString();
     if (CheckProfileName(to, true) != TProfileNameCheck::Good)
         return QStringLiteral("\"%1\" cannot be used as a profile name").arg(to);
+    if (const QString refused = ProfileListRefusal(to); !refused.isEmpty())
+        return QStringLiteral("\"%1\" cannot be used as a profile name: the profile list cannot hold \"%2\" in it")
+            .arg(to, refused);
+    // Whether the name is free and what the entry holds are read under the
+    // list's lock, as the change is made.
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held())
+        return listLock.Error();
     if (NameInUse(to, from))
         return FolderError(TFolderResult::DestinationExists, from, to);
     TIniFile before(FilePath());
@@ -145,26 +167,39 @@ QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const Q
 {
     if (!IsValidProfileName(from) || !IsValidProfileName(to))
         return FolderError(TFolderResult::InvalidName, from, to);
+    if (const QString refused = ProfileListRefusal(to); !refused.isEmpty())
+        return QStringLiteral("Profile \"%1\" was not moved to \"%2\": the profile list cannot hold \"%3\" in a "
+                              "profile's key")
+            .arg(from, to, refused);
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held())
+        return listLock.Error();
     const bool fromExists = ProfileFolderExists(FBaseFolder, from);
     const bool toExists = ProfileFolderExists(FBaseFolder, to);
-    if (fromExists) {
-        const TFolderResult moved = MoveProfileFolder(FBaseFolder, from, to);
-        if (moved != TFolderResult::Done)
-            return FolderError(moved, from, to);
-    } else if (!toExists) {
+    if (fromExists && (toExists || QFileInfo(ProfileFolderPath(FBaseFolder, to)).isSymLink()))
+        return FolderError(TFolderResult::DestinationExists, from, to);
+    if (!fromExists && !toExists)
         return FolderError(TFolderResult::Missing, from, to);
-    }
-    // When only the destination exists, an earlier run moved the folder and
-    // stopped before the catalogue was changed: finish it.
-    const QString folder = QDir(FBaseFolder).filePath(to);
-    const QString oldFile = QDir(folder).filePath(from + QStringLiteral(".ini"));
-    const QString newFile = QDir(folder).filePath(to + QStringLiteral(".ini"));
-    if (QFile::exists(oldFile) && !QFile::exists(newFile) && !QFile::rename(oldFile, newFile))
-        return QStringLiteral("The profile file %1 could not be renamed").arg(oldFile);
 
-    // The entry changes its key in one replace of the catalogue.
-    TIniFile ini(FilePath());
+    // The list first, in one replace: the folder moves only once the list
+    // holds the new key, so a profile is never in a folder the list does
+    // not name. What the list held is put back when the folder or its
+    // file cannot follow.
+    const QString listPath = FilePath();
+    const bool listExisted = QFileInfo::exists(listPath);
+    QByteArray listBefore;
+    if (listExisted) {
+        QFile file(listPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("The profile list %1 cannot be read: %2").arg(listPath, file.errorString());
+        listBefore = file.readAll();
+    }
+    TIniFile ini(listPath);
     ini.BeginUpdate();
+    // The old entry goes first: a key that differs from the new one only in
+    // letter case is the same entry to the list.
+    ini.EraseSection(from);
+    ini.DeleteKey(kProfiles, from);
     if (nameInSection) {
         ini.WriteString(to, kName, name);
         ini.WriteString(to, kConnection, connection);
@@ -172,11 +207,37 @@ QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const Q
         ini.WriteString(to, kConnection, connection);
         ini.WriteString(to, kSerialNo, serialNo.isNull() ? to : serialNo);
     }
-    ini.EraseSection(from);
     ini.WriteString(kProfiles, to, QString());
-    ini.DeleteKey(kProfiles, from);
-    (void)ini.EndUpdate();
-    return ini.LastError();
+    // A group with a failed write is never ended: nothing of it is stored.
+    if (ini.Failed())
+        return ini.LastError();
+    if (!ini.EndUpdate())
+        return ini.LastError();
+    const auto putBack = [&](const QString& error) {
+        QString reason;
+        const bool restored = listExisted ? WriteWholeFile(listPath, listBefore, &reason) : QFile::remove(listPath);
+        if (restored)
+            return error;
+        return error + QStringLiteral("; the profile list could not be put back (%1)").arg(reason);
+    };
+
+    // When only the destination exists, an earlier run moved the folder and
+    // stopped before the list was changed: the list is finished above.
+    if (fromExists) {
+        const TFolderResult moved = MoveProfileFolder(FBaseFolder, from, to);
+        if (moved != TFolderResult::Done)
+            return putBack(FolderError(moved, from, to));
+    }
+    const QString folder = QDir(FBaseFolder).filePath(to);
+    const QString oldFile = QDir(folder).filePath(from + QStringLiteral(".ini"));
+    const QString newFile = QDir(folder).filePath(to + QStringLiteral(".ini"));
+    if (QFile::exists(oldFile) && !QFile::exists(newFile) && !QFile::rename(oldFile, newFile)) {
+        const QString error = QStringLiteral("The profile file %1 could not be renamed").arg(oldFile);
+        if (fromExists && MoveProfileFolder(FBaseFolder, to, from) != TFolderResult::Done)
+            return error + QStringLiteral("; the profile stays in the folder \"%1\"").arg(to);
+        return putBack(error);
+    }
+    return QString();
 }
 
 void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& name)
@@ -216,6 +277,10 @@ QStringList TProfileCatalogue::LoadProfileList()
     QStringList problems;
     if (!QFile::exists(FilePath()))
         return problems;
+    // The whole pass reads and repairs the list under its lock.
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held())
+        return {listLock.Error()};
     const QStringList keys = TIniFile(FilePath()).ReadSection(kProfiles);
     for (const QString& key : keys) {
         if (!IsValidProfileName(key)) {
@@ -226,6 +291,7 @@ QStringList TProfileCatalogue::LoadProfileList()
         // An earlier entry's repair may have dropped this one as a leftover.
         if (!ini.ValueExists(kProfiles, key))
             continue;
+        FinishProfileFileRename(FBaseFolder, key);
         QString serial = ini.ReadString(key, kSerialNo, QString());
         const QString name = ini.ReadString(key, kName, QString());
         if (serial.isEmpty() && name.isEmpty() && !ProfileFolderExists(FBaseFolder, key)) {
@@ -315,6 +381,11 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
     if (!IsWorkingProfileName(workingName) || !ProfileFolderExists(FBaseFolder, workingName)
         || !QFile::exists(FilePath()) || !QFile::exists(ProfileFile(FBaseFolder, workingName)))
         return true;
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held()) {
+        FLastError = listLock.Error();
+        return false;
+    }
     TIniFile ini(FilePath());
     if (!openProfile.SerialNo.isEmpty() && openProfile.SerialNo != workingName
         && ProfileFolderExists(FBaseFolder, openProfile.SerialNo)) {
@@ -372,6 +443,11 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
         return false;
     if (IsWorkingProfileName(name))
         return true;
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held()) {
+        FLastError = listLock.Error();
+        return false;
+    }
     if (!IsValidProfileName(name) || ProfileFolderExists(FBaseFolder, serial) || !ProfileFolderExists(FBaseFolder, name))
         return true;
     // The moved file must name its serial number, as the repair pass expects.
@@ -394,6 +470,11 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
         return true;
     if (!CanNameAFolder(serial))
         return false;
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held()) {
+        FLastError = listLock.Error();
+        return false;
+    }
     // A folder, a listed key or another profile's number that is the number
     // in other letters' case is that number: the list finds its section
     // under the new key, and a disk that ignores case finds its folder.
@@ -492,6 +573,9 @@ bool TProfileCatalogue::HoldsNothing(const QString& key) const
 bool TProfileCatalogue::RemoveProfile(const QString& key)
 {
     if (!IsValidProfileName(key))
+        return false;
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held())
         return false;
     const TFolderResult removed = RemoveProfileFolder(FBaseFolder, key);
     if (removed != TFolderResult::Done && removed != TFolderResult::Missing)

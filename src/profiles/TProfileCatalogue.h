@@ -5,16 +5,33 @@
 
 #include <vector>
 
+#include "TProfileWriteLock.h"
+
 class TLoggerProfile;
+
+// The lock every change of the profile list takes, across processes and
+// threads: a lock of the base folder itself, so nothing is made in it.
+// Taken before the list is read for the change and held until the list
+// (and what moves with it) is written; the same thread may take it again.
+class TProfileListLock : public TProfileWriteLock {
+public:
+    explicit TProfileListLock(const QString& baseFolder) : TProfileWriteLock(baseFolder, TTarget::Folder) {}
+};
 
 // The list of all logger profiles, "ProfileList.ini" in the base folder:
 // section Profiles with one key per profile (the order of listing), and one
 // section per profile key holding "Name" (serial-keyed profiles) or
 // "SerialNo" (name-keyed profiles) and "Connection".
 //
-// Folders are moved before the catalogue is changed, so an interrupted or
-// failed move never leaves an entry that points at a missing folder; folders
-// are removed only by their catalogue key and only inside the base folder.
+// Every change of the list is made under the list's own lock
+// (TProfileListLock), taken before the list is read for
+// the change, so two runs that change the list at once each keep the
+// other's entries; TLoggerProfile::SaveProfile and the migration take it
+// too. A profile is re-keyed list first: its folder moves only once the
+// list holds the new key, and a move that fails puts the list back. Keys
+// the list cannot hold (ProfileListRefusal) are refused before anything
+// changes. Folders are removed only by their catalogue key and only inside
+// the base folder.
 class TProfileCatalogue {
 public:
     static constexpr const char* kFileName = "ProfileList.ini";
@@ -117,8 +134,10 @@ public:
 private:
     // Whether a serial number can name a profile's folder; if not, LastError says why.
     bool CanNameAFolder(const QString& serial);
-    // Moves folder `from` to `to` and renames its profile file, then rewrites
-    // the catalogue entry. Empty on success, else why nothing was changed.
+    // Rewrites the catalogue entry from `from` to `to`, then moves folder
+    // `from` to `to` and renames its profile file; a failure of either puts
+    // the list (and the folder) back. Empty on success, else why nothing was
+    // changed.
     // serialNo: what a profile filed by key keeps as its serial number; a
     // null text files it under `to` (a working profile's serial number).
     QString Rekey(const QString& from, const QString& to, const QString& name, const QString& connection,

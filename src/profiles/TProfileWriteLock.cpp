@@ -136,8 +136,9 @@ void TProfileWriteLock::SetWait(std::chrono::milliseconds wait)
     WaitMs.store(std::max<qint64>(wait.count(), 0));
 }
 
-TProfileWriteLock::TProfileWriteLock(const QString& folder)
+TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
     : FKey(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+    , FEntry(target == TTarget::Folder ? FKey + QStringLiteral("/.") : FKey)
 {
     const std::chrono::milliseconds wait = Wait();
     const auto start = TSteady::now();
@@ -162,7 +163,7 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder)
                               "what the folder holds is as it was")
             .arg(shown, by, Seconds(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start)));
     };
-    TFolderEntry& entry = Entry(FKey);
+    TFolderEntry& entry = Entry(FEntry);
     if (!entry.Turn.try_lock_until(deadline)) {
         FError = busy();
         return;
@@ -172,8 +173,10 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder)
         FHeld = true;
         return;
     }
-    const QByteArray path = QFile::encodeName(LockFilePath(FKey));
-    const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const QByteArray path = QFile::encodeName(target == TTarget::Folder ? FKey : LockFilePath(FKey));
+    const int handle = target == TTarget::Folder
+                           ? ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle < 0) {
         const int error = errno;
         entry.Turn.unlock();
@@ -229,7 +232,7 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder)
     // The holder is named in the file for those who wait (best effort: the
     // lock is what counts).
     const QByteArray record = HolderRecord();
-    if (::ftruncate(handle, 0) == 0)
+    if (target == TTarget::LockFile && ::ftruncate(handle, 0) == 0)
         (void)!::pwrite(handle, record.constData(), size_t(record.size()), 0);
     entry.Handle = handle;
     entry.Depth = 1;
@@ -240,7 +243,7 @@ TProfileWriteLock::~TProfileWriteLock()
 {
     if (!FHeld)
         return;
-    TFolderEntry& entry = Entry(FKey);
+    TFolderEntry& entry = Entry(FEntry);
     if (--entry.Depth == 0) {
         // Closing the handle drops the lock.
         ::close(entry.Handle);

@@ -24,9 +24,14 @@
 // let a writer lock a file the next one no longer sees).
 class TProfileWriteLock {
 public:
+    // What is locked: the lock file in the folder, or the folder itself
+    // (for a folder whose own files others list and compare, such as the
+    // base folder, whose profile list it guards: nothing is made in it).
+    enum class TTarget { LockFile, Folder };
     // Takes the lock of folder, waiting at most Wait() for it. The folder
-    // must exist (a lock file is made in it).
-    explicit TProfileWriteLock(const QString& folder);
+    // must exist (a lock file is made in it for LockFile). The two targets
+    // of one folder are two locks.
+    explicit TProfileWriteLock(const QString& folder, TTarget target = TTarget::LockFile);
     ~TProfileWriteLock();
     TProfileWriteLock(const TProfileWriteLock&) = delete;
     TProfileWriteLock& operator=(const TProfileWriteLock&) = delete;
@@ -81,6 +86,7 @@ public:
 
 private:
     QString FKey;
+    QString FEntry; // this process's entry of the lock
     QString FError;
     bool FHeld = false;
 };

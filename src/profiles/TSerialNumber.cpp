@@ -58,6 +58,8 @@ TSerialNumber::TParsed TSerialNumber::Check(const QString& text, int width, cons
     if (!IsValidProfileName(text) || !std::all_of(text.begin(), text.end(), IsValidNameChar))
         return refuse(TRefusal::NotAFolderName,
                       FormatText(Tr(Serialstr::NotAFolderName), {field, text}));
+    if (const QString refused = ProfileListRefusal(text); !refused.isEmpty())
+        return refuse(TRefusal::NotAListKey, FormatText(Tr(Serialstr::NotAListKey), {field, text, refused}));
     parsed.Number = TSerialNumber(text);
     return parsed;
 }

@@ -19,7 +19,10 @@
 //   a leftover and removed at the next start;
 // - a character the logger's code page (Windows-1252) cannot hold, or one
 //   a folder name cannot hold (a path separator, a control character, a
-//   blank at either end).
+//   blank at either end);
+// - what the profile list cannot hold as a key and a section (an "=" or
+//   "]", a "[" or ";" at the start, the list's own section's name): the
+//   profile filed under the number would drop out of the list.
 // Each refusal is a message that names the field the number came from.
 class TSerialNumber {
 public:
@@ -31,7 +34,7 @@ public:
     // calibration block's field).
     [[nodiscard]] static int FieldWidth(int loggerType);
 
-    enum class TRefusal { None, Empty, TooLong, WorkingProfileName, NotInCodePage, NotAFolderName };
+    enum class TRefusal { None, Empty, TooLong, WorkingProfileName, NotInCodePage, NotAFolderName, NotAListKey };
     struct TParsed;
     // text as it came from the field named field ("Serial Number"), for a
     // logger of loggerType.

@@ -7,6 +7,7 @@
 
 #include "FolderPath.h"
 #include "TIniFile.h"
+#include "TProfileCatalogue.h"
 #include "TProfileWriteLock.h"
 
 #include <memory>
@@ -272,6 +273,14 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
         placed.push_back(p);
     }
 
+    // Both lists change under their own locks, taken after the profiles'
+    // (the order a profile's save takes them in).
+    const TProfileListLock targetListLock(target);
+    const TProfileListLock currentListLock(current);
+    if (!targetListLock.Held() || !currentListLock.Held()) {
+        outcome.Error = targetListLock.Held() ? currentListLock.Error() : targetListLock.Error();
+        return rollBack(kProfileList);
+    }
     targetList.BeginUpdate();
     for (const TStaged& s : staged) {
         for (const auto& [key, value] : currentList.ReadSectionValues(s.Name))
@@ -327,6 +336,14 @@ TDataMoveOutcome MoveDataStorage(const QString& current, const QString& newLocat
     for (const QString& name : ProfileFolders(from))
         if (!LockFolder(from + name, locks, outcome))
             return outcome;
+    // The list moves with the tree: no run changes it meanwhile.
+    const TProfileListLock listLock(from);
+    if (!listLock.Held()) {
+        outcome.Error = listLock.Error();
+        outcome.Failures << kProfileList;
+        outcome.Result = TDataMoveResult::Failed;
+        return outcome;
+    }
     if (!CopyAndVerify(from, to, hooks, QString(), outcome.Failures)) {
         outcome.Result = TDataMoveResult::Failed;
         return outcome;

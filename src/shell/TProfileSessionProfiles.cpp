@@ -26,6 +26,8 @@
 #include "ProfileOpenMark.h"
 #include "FolderPath.h"
 #include "TProfileCatalogue.h"
+#include "SerialNumberTexts.h"
+#include "TSerialNumber.h"
 #include "TempProfileName.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -266,6 +268,17 @@ bool TProfileSession::IdentifyLogger()
     if (Comms->ReadSerialNumber() != TResultCode::Done)
         return true;
     const QString told = Profile->SerialNo;
+    // A number the logger tells passes the door before anything is stored
+    // under it or names the profile: one no device can go by (a working
+    // profile's form, a path separator, what the profile list cannot hold)
+    // would be saved into the profile file and the list by the saves that
+    // follow, and from then on name the profile.
+    if (!told.isEmpty() && told != known) {
+        const TSerialNumber::TParsed number =
+            TSerialNumber::ParseAnyWidth(told, Tr(Serialstr::FieldConnectedLoggers));
+        if (!number.Ok())
+            return refuse(number.Message + Tr(Serialstr::NothingStored));
+    }
     TProfileCatalogue catalogue(BaseFolder());
     const TProfileCatalogue::TLoggerCheck check = catalogue.CheckLogger(*Profile, known);
     const QString profileName = Profile->Name;

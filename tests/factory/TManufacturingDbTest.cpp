@@ -105,7 +105,10 @@ TEST_P(ManufacturingDbTest, QcPassNeedsAStoredBlockAndShowsInTheQcList)
 
 TEST_P(ManufacturingDbTest, SerialNumberTextIsBoundNeverPasted)
 {
-    const QString hostile = QStringLiteral("x' OR '1'='1");
+    // Pasted into the text of a query, it would match every row (no "=":
+    // the profile list cannot hold one in a serial number, so no device
+    // goes by it).
+    const QString hostile = QStringLiteral("x' OR 1 OR 'y");
     ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0001"), 11, Block('a'), kT0).Ok());
     const auto none = Db->FindLoggerDetails(hostile);
     ASSERT_TRUE(none.Ok());

@@ -1,8 +1,15 @@
 #include "TProfileCatalogue.h"
 
+#include "NoPermissionOverride.h"
+#include "PlainIniReader.h"
 #include "ProfileTree.h"
+#include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TwoProcesses.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +78,20 @@ TEST(TProfileCatalogueTest, RepairPassRekeysBySerialNumber)
         {"move stopped before the list was written",
          {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=\r\nConnection=UDP\r\n"},
           {"1234/1234.ini", kRiverIni}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
+          {"1234/1234.ini", kRiverIni}}},
+        // A re-keying writes the list, then moves the folder, then renames
+        // the profile file in it.
+        {"re-keying stopped before the profile file was renamed",
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
+          {"1234/River.ini", kRiverIni},
+          {"1234/Data/202401_1.dat", "samples"}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
+          {"1234/1234.ini", kRiverIni},
+          {"1234/Data/202401_1.dat", "samples"}}},
+        {"re-keying stopped before the folder moved",
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
+          {"River/River.ini", kRiverIni}},
          {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
           {"1234/1234.ini", kRiverIni}}},
         {"working profile's move stopped half-way",
@@ -252,6 +273,11 @@ TEST(TProfileCatalogueTest, NamedProfileMovesToItsSerialNumberOnceTheDeviceToldI
         // The start-up clean-up removes folders of this form with all in them.
         {"a serial number of a working profile's form", {}, "Weir 3", "temp4711", false, {}},
         {"a serial number with a letter the logger cannot hold", {}, "Weir 3", "SIM\u0141001", false, {}},
+        // What the profile list cannot hold as a key or a section.
+        {"a serial number with an equals sign", {}, "Weir 3", "AB=12", false, {}},
+        {"a serial number in brackets", {}, "Weir 3", "[X]12", false, {}},
+        {"a serial number with a semicolon at the start", {}, "Weir 3", ";X12", false, {}},
+        {"a serial number that is the list's own section", {}, "Weir 3", "PROFILES", false, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -449,6 +475,117 @@ TEST(TProfileCatalogueTest, HoldsNothingButItsFileIsAProfileThatStoredNothing)
         MakeTree(dir.path(), c.Tree);
         EXPECT_EQ(TProfileCatalogue(dir.path()).HoldsNothing("Weir"), c.Empty);
     }
+}
+
+// A rename keeps the list and the folders in step whatever stops it: the
+// folder moves only once the list holds the new name, and when the folder
+// or its file cannot follow, the list is put back byte for byte and the
+// profile stays in its folder under its name.
+TEST(TProfileCatalogueTest, ARenameThatCannotFinishPutsEverythingBack)
+{
+    const TTree weir = {{"ProfileList.ini", "[Profiles]\r\nWeir 3=\r\n[Weir 3]\r\nConnection=UDP\r\nSerialNo=\r\n"},
+                        {"Weir 3/Weir 3.ini", "[Logger]\r\nName=Weir 3\r\n"},
+                        {"Weir 3/Data/202601_1.dat", "samples"}};
+    {
+        SCOPED_TRACE("another writer makes a folder of the new name as the list is written");
+        QTemporaryDir dir;
+        MakeTree(dir.path(), weir);
+        TTree after = ReadTree(dir.path());
+        after["Weir 4/"];
+        TProfileCatalogue catalogue(dir.path());
+        const TIniFile::TReplaceWatch watch([&](const QString& file, const QByteArray&) {
+            if (file.endsWith("ProfileList.ini"))
+                QDir(dir.path()).mkpath("Weir 4");
+        });
+        const QString error = catalogue.RenameProfile("Weir 3", "Weir 4");
+        EXPECT_TRUE(error.contains("Weir 4")) << error.toStdString();
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(after));
+    }
+    {
+        SCOPED_TRACE("the profile file cannot be renamed");
+        QTemporaryDir dir;
+        MakeTree(dir.path(), weir);
+        const TTree before = ReadTree(dir.path());
+        const QString folder = dir.path() + "/Weir 3";
+        const QFile::Permissions permissions = QFile(folder).permissions();
+        const TNoPermissionOverride noOverride;
+        ASSERT_TRUE(QFile(folder).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        const bool refused = !QFile::rename(folder + "/Weir 3.ini", folder + "/probe.ini");
+        if (refused) {
+            TProfileCatalogue catalogue(dir.path());
+            EXPECT_FALSE(catalogue.RenameProfile("Weir 3", "Weir 4").isEmpty());
+        }
+        ASSERT_TRUE(QFile(QFileInfo::exists(folder) ? folder : dir.path() + "/Weir 4").setPermissions(permissions));
+        if (!refused)
+            GTEST_SKIP() << "a folder without write permission still takes a rename here";
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
+    }
+}
+
+// Two processes adding, renaming and deleting profiles at once: each change
+// of the list reads it under the list's lock, so no change of one process
+// writes back a list without the other's entries. Every profile each side
+// left is listed afterwards, with its folder, read by a plain ini reader.
+TEST(TProfileCatalogueTest, TwoProcessesChangingTheListKeepEveryProfile)
+{
+    constexpr int kProfiles = 40;
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/";
+    // One side's work; the keys it leaves listed.
+    const auto work = [&](const QString& side, QStringList* left) {
+        TProfileCatalogue catalogue(base);
+        for (int i = 0; i < kProfiles; ++i) {
+            const QString name = QStringLiteral("%1 %2").arg(side).arg(i);
+            if (!QDir(base).mkpath(name))
+                return false;
+            TLoggerProfile profile(base);
+            profile.Name = name;
+            if (!profile.SaveProfile())
+                return false;
+            QString key = name;
+            if (i % 3 == 1) {
+                key = name + " renamed";
+                if (!catalogue.RenameProfile(name, key).isEmpty())
+                    return false;
+            }
+            if (i % 5 == 2) {
+                if (!catalogue.RemoveProfile(key))
+                    return false;
+                continue;
+            }
+            if (left)
+                *left << key;
+        }
+        return true;
+    };
+    // What the other process leaves: every profile but each fifth from the
+    // third, each third from the second renamed.
+    QStringList expected;
+    for (int i = 0; i < kProfiles; ++i)
+        if (i % 5 != 2)
+            expected << QStringLiteral("Other %1%2").arg(i).arg(i % 3 == 1 ? " renamed" : "");
+    QStringList mine;
+    int otherExit = -1;
+    ASSERT_NO_FATAL_FAILURE(RunBesideAnotherProcess([&] { return work("Other", nullptr); },
+                                                    [&] { EXPECT_TRUE(work("Mine", &mine)); }, otherExit));
+    EXPECT_EQ(otherExit, 0) << "the other process's changes failed";
+    expected += mine;
+
+    const TPlainIni list = ReadPlainIni(base + "ProfileList.ini");
+    QStringList listed = list.Keys.value("Profiles");
+    listed.sort();
+    expected.sort();
+    QStringList missing;
+    for (const QString& key : expected)
+        if (!listed.contains(key))
+            missing << key;
+    EXPECT_EQ(listed, expected) << listed.size() << " of " << expected.size()
+                                << " profiles listed; missing: " << missing.join(", ").toStdString();
+    QStringList folders = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    folders.sort();
+    EXPECT_EQ(folders, expected) << "every listed profile has its folder, and every folder is listed";
+    for (const QString& key : listed)
+        EXPECT_TRUE(list.Sections.contains(key)) << key.toStdString();
 }
 
 } // namespace

@@ -32,6 +32,16 @@ TEST(TSerialNumberTest, TakesWhatTheModelsFieldHoldsAndRefusesTheRest)
         {"K9F/0042", 13, R::NotAFolderName},
         {"K9F-0042 ", 13, R::NotAFolderName},
         {"K9F:0042", 13, R::NotAFolderName},
+        // What the profile list cannot hold as a key and a section.
+        {"AB=12", 13, R::NotAListKey},
+        {"[X]12", 13, R::NotAListKey},
+        {"X12]", 13, R::NotAListKey},
+        {"[X12", 13, R::NotAListKey},
+        {";X12", 13, R::NotAListKey},
+        {"Profiles", 13, R::NotAListKey},
+        {"X;12", 13, R::None},                     // inside, a semicolon is no comment
+        {"X[12", 13, R::None},
+        {"#12", 13, R::None},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -343,6 +343,14 @@ TEST_F(TfrmConnectionTest, ProfileNameIsCheckedByOneRuleInEveryMode)
         {"quick connect, no name", false, "", "", nullptr},
         {"quick connect, working-profile name", false, "", "temp9", &Connectionwizardstrings::InvalidProfileName},
         {"quick connect, named", false, "", "Site A", nullptr},
+        // What the profile list cannot hold as a key and a section.
+        {"edit, an equals sign", true, "River", "pH=7 Weir", &Connectionwizardstrings::InvalidProfileName},
+        {"quick connect, brackets", false, "", "[North] Weir", &Connectionwizardstrings::InvalidProfileName},
+        {"edit, a semicolon at the start", true, "River", ";Weir", &Connectionwizardstrings::InvalidProfileName},
+        {"edit, the list's own section", true, "River", "profiles", &Connectionwizardstrings::InvalidProfileName},
+        {"edit, a working profile's name in capitals", true, "River", "TEMP5",
+         &Connectionwizardstrings::InvalidProfileName},
+        {"edit, a hash and a semicolon inside", true, "River", "#3 Weir;B", nullptr},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -373,7 +381,9 @@ TEST_F(TfrmConnectionTest, ProfileNameIsCheckedByOneRuleInEveryMode)
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(dialog.result(), 0);
             ASSERT_EQ(prompter.Messages().size(), 1);
-            EXPECT_EQ(prompter.Messages().back(), Tr(*c.Refusal));
+            // What of the name is refused, where that is one thing, comes
+            // before the rule every name follows.
+            EXPECT_TRUE(prompter.Messages().back().endsWith(Tr(*c.Refusal))) << qPrintable(prompter.Messages().back());
             if (c.Refusal == &Connectionwizardstrings::ProfileNameMissing)
                 EXPECT_TRUE(prompter.Messages().back().contains("Device Name")) << "the message names the field";
             EXPECT_TRUE(name->hasFocus() || QApplication::focusWidget() == nullptr);

@@ -435,7 +435,7 @@ TEST_F(EverySampleOnceTest, OverHostileIdentitiesEverySampleIsFoundOnce)
         {"a serial number that cannot name a folder",
          {QStringLiteral("Weir 3")},
          {{QStringLiteral("Weir 3"), QStringLiteral("SIM/0001"), kFirstCount, false,
-           QStringLiteral("\"SIM/0001\" cannot be used as a profile folder name")}},
+           QStringLiteral("holds \"SIM/0001\", which cannot name the device's folder")}},
          {QStringLiteral("Weir 3")}},
         {"the data folder stored without its separator",
          {QStringLiteral("Weir 3")},

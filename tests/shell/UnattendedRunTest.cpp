@@ -557,7 +557,10 @@ TEST_F(UnattendedRunTest, SerialNumberTheStoreRefusesSaysSo)
 
     EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
     const QString log = AllLogs();
-    EXPECT_TRUE(log.contains(QStringLiteral("\"SIM/0001\" cannot be used as a profile folder name"))) << qPrintable(log);
+    // Refused at the connection, before the number is stored anywhere.
+    EXPECT_TRUE(log.contains(QStringLiteral("holds \"SIM/0001\", which cannot name the device's folder"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Nothing was stored."))) << qPrintable(log);
+    EXPECT_FALSE(ReadAll(FRoot.filePath(QStringLiteral("Base/Weir 3/Weir 3.ini"))).contains("SIM/0001"));
     EXPECT_FALSE(log.contains(QStringLiteral("No reply from the device"))) << qPrintable(log);
     EXPECT_EQ(ProfileFolders(), QStringList{QStringLiteral("Weir 3")}) << "nothing is stored outside the base folder";
     EXPECT_FALSE(QFileInfo::exists(FRoot.filePath(QStringLiteral("Base/SIM"))));

@@ -412,7 +412,8 @@ void TfrmConnection::btnFinishClick()
     const TConnectionEntryError error =
         ApplyConnectionSettings(entry, EditProfile, Globals().WiFiIPAddress, *Profile, quick);
     if (error != TConnectionEntryError::None) {
-        FPrompter.ShowError(ConnectionEntryErrorText(error));
+        FPrompter.ShowError(error == TConnectionEntryError::ProfileName ? ProfileNameErrorText(entry.ProfileName)
+                                                                        : ConnectionEntryErrorText(error));
         if (auto* control = findChild<QWidget*>(ConnectionEntryErrorControl(error)))
             control->setFocus();
         return;

@@ -104,12 +104,14 @@ struct TWaitScope {
     ~TWaitScope() { TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait); }
 };
 
-// The first number of "Unload successful (N samples unloaded)" in text, -1
-// when there is none; every one of them in all.
+// The number N of every "Unload successful (N samples unloaded)" in text,
+// in order; an automatic unload that brought nothing new to the store says
+// "No new samples since the last unload." instead, counted as 0.
 std::vector<int> UnloadCounts(const QString& text)
 {
     std::vector<int> counts;
-    const QRegularExpression told(QStringLiteral("Unload successful \\((\\d+) samples unloaded\\)"));
+    const QRegularExpression told(
+        QStringLiteral("Unload successful \\((\\d+) samples unloaded\\)|No new samples since the last unload\\."));
     for (auto it = told.globalMatch(text); it.hasNext();)
         counts.push_back(it.next().captured(1).toInt());
     return counts;

@@ -12,7 +12,6 @@
 #include "texts/Miscellaneousstrings.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
@@ -28,19 +27,6 @@ namespace {
 qint64 At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return StoreTime::FromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC));
-}
-
-// The tree below root, each lock file the clear took its turn on read as
-// empty once it names this process as its last holder (what else it says
-// is the holder's program name, not the store's).
-TTree ReadTreeHeldHere(const QString& root)
-{
-    TTree tree = ReadTree(root);
-    const QByteArray holder = QByteArray::number(qint64(QCoreApplication::applicationPid())) + ' ';
-    for (auto& [path, content] : tree)
-        if (QFileInfo(path).fileName() == QLatin1String("Writes.lock") && content.startsWith(holder))
-            content.clear();
-    return tree;
 }
 
 std::vector<qint64> Times(const std::vector<TSampleRecord>& records)
@@ -177,11 +163,11 @@ TEST_F(LocalDataClearTest, ClearAllEmptiesOnlyTheProfilesStore)
     const TClearResult result = ClearAllLocalData(FProfile);
     EXPECT_EQ(result.Code, TClearCode::Done);
     // The lock the clear took its turn on stays beside the store.
-    EXPECT_EQ(Describe(ReadTreeHeldHere(base)), Describe({{"1234/1234.ini", "profile"},
-                                                          {"1234/Data/", {}},
-                                                          {"1234/Writes.lock", {}},
-                                                          {"Data/202401_1.dat", "root data"},
-                                                          {"River/Data/202401_1.dat", "another profile"}}));
+    EXPECT_EQ(Describe(ReadTree(base)), Describe({{"1234/1234.ini", "profile"},
+                                                  {"1234/Data/", {}},
+                                                  {"1234/Writes.lock", {}},
+                                                  {"Data/202401_1.dat", "root data"},
+                                                  {"River/Data/202401_1.dat", "another profile"}}));
 }
 
 TEST_F(LocalDataClearTest, FolderRuleFollowsTheStoreAndNeverReachesTheRoot)
@@ -227,7 +213,7 @@ TEST_F(LocalDataClearTest, FolderRuleFollowsTheStoreAndNeverReachesTheRoot)
             expected[c.Cleared + "/"] = {};
             expected[QFileInfo(c.Cleared).path() + "/Writes.lock"] = {};
         }
-        EXPECT_EQ(Describe(ReadTreeHeldHere(base)), Describe(expected));
+        EXPECT_EQ(Describe(ReadTree(base)), Describe(expected));
     }
 }
 

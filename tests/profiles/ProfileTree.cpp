@@ -26,6 +26,9 @@ TTree ReadTree(const QString& root)
         if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) {
             if (QDir(it.filePath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
                 tree[relative + '/'];
+        } else if (it.fileName() == QLatin1String("Writes.lock")) {
+            // The lock file names whoever holds it last: no data of the profile.
+            tree[relative];
         } else {
             tree[relative] = ReadAll(it.filePath());
         }

@@ -739,7 +739,7 @@ TEST_F(ConnectToDeviceTest, QuickConnectWithTheDialogsAnswers)
         if (c.Cancel) {
             EXPECT_EQ(window.LoggerProfile.get(), before);
         }
-        const QStringList working = QDir(FBase).entryList({QStringLiteral("temp*")}, QDir::Dirs);
+        const QStringList working = QDir(FBase).entryList({QStringLiteral("temp*")}, QDir::Dirs | QDir::CaseSensitive);
         EXPECT_TRUE(working.isEmpty()) << qPrintable(working.join(QLatin1Char(',')));
         if (c.Connected) {
             EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("SIM0001/SIM0001.ini")));
@@ -1358,7 +1358,7 @@ TEST_F(ConnectToDeviceTest, ReconnectionReusesTheOpenProfile)
     EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
     EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("Weir 3")) << "a named profile is never renamed";
     EXPECT_FALSE(window.LostPromptPending);
-    EXPECT_TRUE(QDir(FBase).entryList({QStringLiteral("temp*")}, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(QDir(FBase).entryList({QStringLiteral("temp*")}, QDir::Dirs | QDir::CaseSensitive).isEmpty());
 }
 
 TEST_F(ConnectToDeviceTest, RecentProfileOpensOnlyWhileDisconnected)

@@ -375,7 +375,9 @@ TEST_F(UnattendedRunTest, ProfileKnownByItsNameLivesInOneFolderAfterItsFirstUnlo
         EXPECT_EQ(stored.Connection.Port, port);
         EXPECT_GT(stored.EOD, 0) << "the pointers of the unload are in the profile's one file";
     }
-    EXPECT_EQ(AllLogs().count(QStringLiteral("Unload successful")), 2);
+    // The second run finds nothing new since the first.
+    EXPECT_EQ(AllLogs().count(QStringLiteral("Unload successful")), 1) << qPrintable(AllLogs());
+    EXPECT_EQ(AllLogs().count(QStringLiteral("No new samples since the last unload.")), 1) << qPrintable(AllLogs());
 }
 
 TEST_F(UnattendedRunTest, ASecondRunOfAProfileInUseEndsWithAMessage)
@@ -842,7 +844,9 @@ TEST_F(UnattendedRunTest, ProfileOutOfReachAtAStartByHandKeepsTheScheduledRuns)
     PrepareRun(port);
     WriteRunSettings([] { WriteRegBool(QStringLiteral("AutoExport"), false); });
     const auto unloads = [this] {
-        return AllLogs().count(QStringLiteral("Weir 3: Unload successful"));
+        // A run that found nothing new since the last one says so.
+        return AllLogs().count(QStringLiteral("Weir 3: Unload successful"))
+               + AllLogs().count(QStringLiteral("Weir 3: No new samples since the last unload."));
     };
     const auto recent = [this] {
         QString text;

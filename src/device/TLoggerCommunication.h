@@ -238,9 +238,9 @@ public:
     // set back puts elsewhere than at the ends (invalid when none came).
     // stored, when given, gets the instants the unload wrote to the store by
     // data id (the camera id for pictures), ascending; empty unless Done.
-    // note, when set, writes what the stored instants owe (the automatic
-    // export's record) into the profile file in the same replace that moves
-    // the pointers, so neither reaches the disk without the other.
+    // note, when set, writes what the instants new to the store owe (the
+    // automatic export's record) into the profile file before the store holds
+    // them (in its turn of the profile's writers); the pointers move after.
     using TOwedNote = std::function<void(const std::map<int, std::vector<qint64>>& stored, TIniFile& profileFile)>;
     // range, when given, is the command's own copy of the pointers to
     // unload between (a manual range, the whole memory, or -1 for pointers

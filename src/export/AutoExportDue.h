@@ -62,9 +62,9 @@ private:
 };
 
 // What the automatic export still owes. The unload notes every sample and
-// picture it stored in the same replace of the profile file that moves its
-// pointers, and the export settles them only once the file that holds them
-// is in its place: a run that fails or is killed anywhere between leaves
+// picture new to the store before the store holds it (in the same turn of
+// the profile's writers, before its pointers move), and the export settles
+// them only once the file that holds them is in its place: a run that fails or is killed anywhere between leaves
 // them owed, and each of them reaches exactly one export file.
 //
 // Kept beside the unload pointers in [Logger]: ExportDueInstants holds the

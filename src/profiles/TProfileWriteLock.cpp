@@ -232,7 +232,7 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
     // The holder is named in the file for those who wait (best effort: the
     // lock is what counts).
     const QByteArray record = HolderRecord();
-    if (::ftruncate(handle, 0) == 0)
+    if (target == TTarget::LockFile && ::ftruncate(handle, 0) == 0)
         (void)!::pwrite(handle, record.constData(), size_t(record.size()), 0);
     entry.Handle = handle;
     entry.Depth = 1;

@@ -23,8 +23,8 @@ struct TExportSettings;
 // The unload, the store and the automatic export as one flow, without
 // widgets: the window starts it and shows what it says, and the unattended
 // run drives it the same way. The unload step stores what the logger gave
-// and notes every instant it stored as owed to the export, in the same
-// replace of the profile file that moves its pointers. The export then
+// and notes every instant new to the store as owed to the export, before
+// the store holds it and before its pointers move. The export then
 // writes what is owed (the instants themselves, whatever order the logger's
 // clock gave them, over every series the store holds) to a file beside its
 // place, notes that file, puts it in its place and only then settles what

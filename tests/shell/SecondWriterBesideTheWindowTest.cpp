@@ -104,8 +104,9 @@ struct TWaitScope {
     ~TWaitScope() { TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait); }
 };
 
-// The first number of "Unload successful (N samples unloaded)" in text, -1
-// when there is none; every one of them in all.
+// The number N of every "Unload successful (N samples unloaded)" in text,
+// in order; an automatic unload that brought nothing new to the store says
+// "No new samples since the last unload." instead, counted as 0.
 std::vector<int> UnloadCounts(const QString& text)
 {
     std::vector<int> counts;

@@ -13,7 +13,8 @@
 #
 #   VANTELO_MUTANTS_DIR     the scratch worktree (default: ../<tree>-mutants)
 #   VANTELO_FIDELITY_SEED   the enumeration's seed (default 1)
-#   VANTELO_MUTANTS_ONLY    run only the mutants whose name contains this
+#   VANTELO_MUTANTS_ONLY    run only the mutants whose name contains this (or
+#                           one of these, separated by "|")
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 scratch=${VANTELO_MUTANTS_DIR:-$(dirname "$repo")/$(basename "$repo")-mutants}
@@ -76,8 +77,13 @@ survived=0
 # name | file | text | mutant text | gtest filter
 try() {
     local name=$1 file=$2 old=$3 new=$4 filter=$5
-    if [ -n "$only" ] && [[ $name != *"$only"* ]]; then
-        return
+    if [ -n "$only" ]; then
+        local part chosen=
+        IFS='|' read -ra parts <<<"$only"
+        for part in "${parts[@]}"; do
+            [[ $name == *"$part"* ]] && chosen=1
+        done
+        [ -n "$chosen" ] || return 0
     fi
     echo "== Mutant: $name ($file)"
     if ! mutate "$file" "$old" "$new"; then
@@ -208,7 +214,7 @@ try "a real shown rounded to four decimals, unmarked" \
     src/editors/ui/TImageBinder.cpp \
     '            if (!zeroAsOne && !exact(text)) {' \
     '            if (false) {' \
-    "$all"
+    'EveryEditor/EditorFidelity.*/QuendalFX:EveryEditor/EditorFidelity.*/TamrixK8:EveryEditor/EditorFidelity.*/TamrixK4FX'
 
 try "an address shown with its octets in storage order" \
     src/config/common/IPv4Address.cpp \
@@ -220,7 +226,7 @@ try "an address shown with its octets in storage order" \
         .arg((address >> 8) & 0xFF)
         .arg((address >> 16) & 0xFF)
         .arg(address >> 24);' \
-    "$all"
+    'EveryEditor/EditorFidelity.*/TamrixK6:EveryEditor/EditorFidelity.*/Brellow'
 
 # Report lines of held controls.
 try "a report line of a held flag printed as YES" \

@@ -217,7 +217,7 @@ try "a real shown rounded to four decimals, unmarked" \
     'EveryEditor/EditorFidelity.*/QuendalFX:EveryEditor/EditorFidelity.*/TamrixK8:EveryEditor/EditorFidelity.*/TamrixK4FX'
 
 try "an address shown with its octets in storage order" \
-    src/config/common/IPv4Address.cpp \
+    src/core/IPv4Address.cpp \
     '        .arg(address >> 24)
         .arg((address >> 16) & 0xFF)
         .arg((address >> 8) & 0xFF)

@@ -2337,7 +2337,10 @@ void TEnumeration::CheckComposites(TDriven& editor, const QString& where)
     const QList<QWidget*> pages = editor.PagesOnShow();
     for (const QString& name : binder.CompositeNames()) {
         QWidget* control = editor.Frame().findChild<QWidget*>(name);
-        if (!control || !control->isVisibleTo(&editor.Frame())
+        // On a page on show, on its tab or not, shown or hidden by a rule
+        // (the related sensor for a wind average only): what it holds is
+        // what Save would write.
+        if (!control
             || std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
             continue;
         std::vector<const SecondReading::TReadField*> rows;
@@ -2368,6 +2371,9 @@ void TEnumeration::CheckComposites(TDriven& editor, const QString& where)
         const bool marked = IsHeld(control);
         const QString shown = ShownText(control);
         const QString field = QStringLiteral("%1 @%2").arg(name).arg(at);
+        if (Trace())
+            std::printf("trace: %s: %s of instance %d shows \"%s\"%s\n", qPrintable(where), qPrintable(field), instance,
+                        qPrintable(ShownText(control)), marked ? " held" : "");
         const QString rowText = QStringLiteral(" [reading row {\"K8\", %1, \"%2\"}]").arg(first->Offset).arg(first->Label);
         const auto fault = [&](char kind, const QString& what) { Faults.Add(kind, field, what + rowText, where); };
         if (qobject_cast<const QComboBox*>(control)) {

@@ -13,7 +13,8 @@
 #
 #   VANTELO_MUTANTS_DIR     the scratch worktree (default: ../<tree>-mutants)
 #   VANTELO_FIDELITY_SEED   the enumeration's seed (default 1)
-#   VANTELO_MUTANTS_ONLY    run only the mutants whose name contains this
+#   VANTELO_MUTANTS_ONLY    run only the mutants whose name contains this (or
+#                           one of these, separated by "|")
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 scratch=${VANTELO_MUTANTS_DIR:-$(dirname "$repo")/$(basename "$repo")-mutants}
@@ -76,8 +77,13 @@ survived=0
 # name | file | text | mutant text | gtest filter
 try() {
     local name=$1 file=$2 old=$3 new=$4 filter=$5
-    if [ -n "$only" ] && [[ $name != *"$only"* ]]; then
-        return
+    if [ -n "$only" ]; then
+        local part chosen=
+        IFS='|' read -ra parts <<<"$only"
+        for part in "${parts[@]}"; do
+            [[ $name == *"$part"* ]] && chosen=1
+        done
+        [ -n "$chosen" ] || return 0
     fi
     echo "== Mutant: $name ($file)"
     if ! mutate "$file" "$old" "$new"; then
@@ -151,6 +157,89 @@ try "an address read after the wait" \
     '        profile.CommsAddr = address;' \
     '        profile.CommsAddr = TargetCommsAddress;' \
     "$all:EditorSendAddress.*:*SendWait*"
+
+# The K8's fields its frame shows itself, judged by the second reading.
+k8='EveryEditor/EditorFidelity.*/TamrixK8'
+
+try "a composite list (the K8 source) showing blank for a code it lacks" \
+    src/editors/k8/ui/K8SensorPages.cpp \
+    '        ShowInList(cboSensorSource, code);' \
+    '        cboSensorSource->setCurrentIndex(-1);' \
+    "$k8"
+
+try "a composite list (the K8 process mode) showing blank for a mode it lacks" \
+    src/editors/k8/ui/K8SensorPages.cpp \
+    '            HoldInList(cboSensorProcessMode, stored, HeldText(stored));' \
+    '            cboSensorProcessMode->setCurrentIndex(-1);' \
+    "$k8"
+
+try "a composite list (the K8 related sensor) showing blank for a number it lacks" \
+    src/editors/k8/ui/K8WindPages.cpp \
+    '        ShowInList(cboSiblingSensor, related);' \
+    '        cboSiblingSensor->setCurrentIndex(-1);' \
+    "$k8"
+
+try "a composite list (the K8 date format) showing blank for a byte it lacks" \
+    src/editors/k8/ui/K8SystemPages.cpp \
+    "            HoldInList(cboDateFormat, byte, HeldText(QStringLiteral(\"0x%1\").arg(byte, 2, 16, QLatin1Char('0'))));" \
+    '            cboDateFormat->setCurrentIndex(-1);' \
+    "$k8"
+
+try "a composite list (the K8 SDI-12 address) showing blank for a code it lacks" \
+    src/editors/k8/ui/K8Sdi12Pages.cpp \
+    '            ShowInList(cbxSDI12Address, stored,' \
+    '            cbxSDI12Address->findData(stored) < 0 ? cbxSDI12Address->setCurrentIndex(-1) : ShowInList(cbxSDI12Address, stored,' \
+    "$k8"
+
+try "a K8 schedule time that is no time of day shown as midnight, unmarked" \
+    src/editors/k8/ui/K8SystemPages.cpp \
+    '                HoldInTime(edit, HeldText(StoredTimeText(image, t.Hour, t.Minute, t.Second)));' \
+    '                ShowInTime(edit, QTime(0, 0));' \
+    "$k8"
+
+try "a K8 SDI-12 time that is no time of day shown as midnight, unmarked" \
+    src/editors/k8/ui/K8Sdi12Pages.cpp \
+    '                HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, at + 2)));' \
+    '                ShowInTime(edit, QTime(0, 0));' \
+    "$k8"
+
+try "a K8 write value shown blank" \
+    src/editors/k8/ui/K8ModbusPages.cpp \
+    '        edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(' \
+    '        edtSSIWriteRegVal->setText(registers ? QString() : QStringLiteral("0")); (void)(registers ? ModbusWriteValueText(' \
+    "$k8"
+
+# Reals and addresses, judged by the second reading.
+try "a real shown rounded to four decimals, unmarked" \
+    src/editors/ui/TImageBinder.cpp \
+    '            if (!zeroAsOne && !exact(text)) {' \
+    '            if (false) {' \
+    'EveryEditor/EditorFidelity.*/QuendalFX:EveryEditor/EditorFidelity.*/TamrixK8:EveryEditor/EditorFidelity.*/TamrixK4FX'
+
+try "an address shown with its octets in storage order" \
+    src/core/IPv4Address.cpp \
+    '        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);' \
+    '        .arg(address & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg((address >> 16) & 0xFF)
+        .arg(address >> 24);' \
+    'EveryEditor/EditorFidelity.*/TamrixK6:EveryEditor/EditorFidelity.*/Brellow'
+
+# Report lines of held controls.
+try "a report line of a held flag printed as YES" \
+    src/reports/ReportKit.cpp \
+    '    return ReportEntry(kYesNo, FImage.I16(at));' \
+    '    return YesNo(FImage.I16(at) != 0);' \
+    'EveryEditor/EditorFidelity.*/BrellowFX:EveryEditor/EditorFidelity.*/TamrixK9FX:EveryEditor/EditorFidelity.*/TamrixK4FX'
+
+try "a report line of a held site name printed cut to its edit" \
+    src/editors/k9/K9FXReport.cpp \
+    '    Value(QStringLiteral("Site Name:"), K.Text(0, 20));' \
+    '    Value(QStringLiteral("Site Name:"), K.Text(0, 19));' \
+    'EveryEditor/EditorFidelity.*/TamrixK9FX'
 
 echo
 echo "== Mutants (seed $seed)"

@@ -13,7 +13,10 @@
 //   (a) showing every page and then leaving writes nothing and asks nothing;
 //   (b) every bound control shows the stored value (what it shows, read back
 //       through the binder, gives the field's stored bytes), or says the
-//       value is held;
+//       value is held; what it shows, and the K8's fields its frame shows
+//       itself, are judged by the second reading too (lists, numbers, reals,
+//       addresses, times), and so is each report line, a held control's
+//       included;
 //   (c) a bound control changed alone to another valid value and saved: the
 //       file differs from what the editor held only in that field's bytes and
 //       in what the field table declares to follow it;
@@ -85,6 +88,7 @@
 #include "TSimGTModule.h"
 #include "TSimModels.h"
 #include "TestSupport.h"
+#include "Windows1252.h"
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgBrellowGT.h"
@@ -126,8 +130,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -351,6 +357,8 @@ struct TFigures {
     int ReadingRows = 0;          // controls judged by the second reading's range, list and format
     int ShowsDiffer = 0;          // of those, shown otherwise than the reading says (settled or not)
     int ReportLines = 0;          // report lines compared with what their page shows
+    int HeldReportLines = 0;      // of those, lines of held controls compared with the stored value
+    int Composites = 0;           // K8 fields the frame shows itself judged by the second reading
     std::set<QString> SettledSeen; // the settled differences met, as "Model@Offset/BitShift what"
 };
 
@@ -1522,6 +1530,12 @@ struct TReadingShows {
     // address as "0.0.0.0"), not the value itself: it writes nothing until
     // the user changes it, so it is not read back.
     bool Form = false;
+    // A stored text whole, as a report prints it (a held text's page shows
+    // only what its edit takes).
+    QString Whole;
+    // A decimal real: the control shows a text that reads back as exactly
+    // this single, or marks it held.
+    std::optional<float> Real;
 };
 
 // The row of the primary base a secondary base's row refers to ("as the
@@ -1623,9 +1637,37 @@ TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const
     const bool readBits = SecondReadingLookup::IsBitRow(*r);
     out.Row = r;
     // The stored value, read by the reading's row.
-    // A K8 parameter is a text or a number as the dictionary has it; a
-    // float is not judged here.
+    // A K8 parameter is a text or a number as the dictionary has it.
     const bool textRow = kind == "text" || (k8 && (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull));
+    // A single (a K8 real is one too): what is shown must read back as it;
+    // an infinity or a NaN is not judged here.
+    if ((kind == "float32" || (k8 && f.Kind == TFieldKind::Float32)) && r->Width == 4
+        && qobject_cast<const QLineEdit*>(control)) {
+        const quint32 offset = quint32(startBit / 8);
+        const quint32 bits = k8 ? K8ReadU32(QByteArray(image), int(offset))
+                                : quint32(ReadUnsigned(image, offset, 4).value_or(0));
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            return TReadingShows{};
+        out.Verdict = TVerdict::Shows;
+        out.Real = value;
+        out.Stored = QString::number(double(value), 'g', 9);
+        return out;
+    }
+    // An address of four bytes shows as four octets, the most significant
+    // (the last byte) first.
+    if (kind == "ipv4" && qobject_cast<const QLineEdit*>(control)) {
+        const quint32 offset = quint32(startBit / 8);
+        const QByteArray b = image.mid(int(offset), 4);
+        if (b.size() != 4)
+            return TReadingShows{};
+        out.Verdict = TVerdict::Shows;
+        out.Compare = true;
+        out.Text = QStringLiteral("%1.%2.%3.%4").arg(quint8(b[3])).arg(quint8(b[2])).arg(quint8(b[1])).arg(quint8(b[0]));
+        out.Stored = out.Text;
+        return out;
+    }
     if (k8 && !textRow && !IsIntegerKind(f.Kind))
         return TReadingShows{};
     if (textRow) {
@@ -1634,6 +1676,7 @@ TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const
         const qsizetype nul = bytes.indexOf('\0');
         const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
         out.Stored = QStringLiteral("text of %1 characters").arg(text.size());
+        out.Whole = FromWindows1252(text); // the devices' code page
         if (text.size() > r->Max) {
             out.Verdict = TVerdict::Marked;
             return out;
@@ -2038,6 +2081,11 @@ private:
     // Every report line of a field on the pages on show against what its
     // control shows, for the same image.
     void CheckReport(TDriven& editor, const QString& where);
+    // The K8's fields its frame shows itself (the source, the related
+    // sensor, the process mode, the date format, the schedule and SDI-12
+    // times, the SDI-12 address, the write value) against the second
+    // reading.
+    void CheckComposites(TDriven& editor, const QString& where);
     // The held verdict and the shown text of one control against the
     // second reading.
     // True when the control shows a form of the value that the reading
@@ -2238,6 +2286,191 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
     }
 }
 
+// The image byte of a K8 reading row's first instance and the distance
+// between instances, from its source ("byte 4540 (+108 per instance)").
+std::pair<int, int> K8RowBytes(const SecondReading::TReadField& r)
+{
+    static const QRegularExpression bytes(QStringLiteral("^byte (\\d+)(?: \\(\\+(\\d+) per instance\\))?"));
+    const QRegularExpressionMatch m = bytes.match(QString::fromUtf8(r.Source));
+    return m.hasMatch() ? std::pair(m.captured(1).toInt(), m.captured(2).toInt()) : std::pair(-1, 0);
+}
+
+// The record a K8 field the frame shows itself belongs to.
+QString K8CompositeRecord(const QString& name)
+{
+    if (name == QLatin1String("cboSensorSource") || name == QLatin1String("cboSiblingSensor")
+        || name == QLatin1String("cboSensorProcessMode"))
+        return QStringLiteral("Sensor");
+    if (name == QLatin1String("cbxSDI12Address") || name.startsWith(QLatin1String("dtpMeasure"))
+        || name.startsWith(QLatin1String("dtpCustom")))
+        return QStringLiteral("Sdi12Device");
+    if (name.startsWith(QLatin1String("dtpComms")))
+        return QStringLiteral("CommsModule");
+    if (name == QLatin1String("edtSSIWriteRegVal"))
+        return QStringLiteral("ModbusDevice");
+    return QString();
+}
+
+// Whether a list's shown text is what the reading's entry says: the date
+// format's "s" is the separator the byte names, and a process mode of 2 is
+// either of the two period averages its entry names.
+bool ListTextMatches(const QString& name, const QString& entry, const QString& shown, quint8 dateByte)
+{
+    if (name == QLatin1String("cboDateFormat")) {
+        const int sep = dateByte & 3;
+        const QString s = sep == 2 ? QStringLiteral(".") : sep == 1 ? QStringLiteral("-") : QStringLiteral("/");
+        QString expected = entry;
+        expected.replace(QLatin1String(" s "), s);
+        return shown == expected;
+    }
+    if (entry.contains(QLatin1String(" / ")))
+        return entry.split(QLatin1String(" / ")).contains(shown);
+    return shown == entry;
+}
+
+void TEnumeration::CheckComposites(TDriven& editor, const QString& where)
+{
+    if (M.Type != 17)
+        return;
+    const TImageBinder& binder = *editor.Bound().front().Binder;
+    const QByteArray image = editor.Working();
+    const QList<QWidget*> pages = editor.PagesOnShow();
+    for (const QString& name : binder.CompositeNames()) {
+        QWidget* control = editor.Frame().findChild<QWidget*>(name);
+        // On a page on show, on its tab or not, shown or hidden by a rule
+        // (the related sensor for a wind average only): what it holds is
+        // what Save would write.
+        if (!control
+            || std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
+            continue;
+        std::vector<const SecondReading::TReadField*> rows;
+        for (const SecondReading::TReadField& r : SecondReading::kFields)
+            if (std::string(r.Model) == "K8" && QLatin1String(r.Control) == name)
+                rows.push_back(&r);
+        if (rows.empty())
+            continue;
+        const QString record = K8CompositeRecord(name);
+        const int instance = record.isEmpty() ? 0 : binder.RecordInstance(record);
+        // A row per slot (no instances), or rows of one record's instances.
+        const SecondReading::TReadField* first = rows.front();
+        auto [at, stride] = K8RowBytes(*first);
+        if (stride == 0 && instance > 0) {
+            if (std::size_t(instance) >= rows.size())
+                continue;
+            first = rows[std::size_t(instance)];
+            rows = {first};
+            at = K8RowBytes(*first).first;
+        }
+        if (at < 0)
+            continue;
+        at += stride * instance;
+        if (at + first->Width > image.size())
+            continue;
+        ++Figures.ReadingRows;
+        ++Figures.Composites;
+        const bool marked = IsHeld(control);
+        const QString shown = ShownText(control);
+        const QString field = QStringLiteral("%1 @%2").arg(name).arg(at);
+        if (Trace())
+            std::printf("trace: %s: %s of instance %d shows \"%s\"%s\n", qPrintable(where), qPrintable(field), instance,
+                        qPrintable(ShownText(control)), marked ? " held" : "");
+        const QString rowText = QStringLiteral(" [reading row {\"K8\", %1, \"%2\"}]").arg(first->Offset).arg(first->Label);
+        const auto fault = [&](char kind, const QString& what) { Faults.Add(kind, field, what + rowText, where); };
+        if (qobject_cast<const QComboBox*>(control)) {
+            qint64 code = 0;
+            if (name == QLatin1String("cboDateFormat"))
+                code = (quint8(image[at]) >> 2) | 0x10; // bit 6 is written always, read never
+            else if (first->Width == 4)
+                code = qint32(K8ReadU32(image, at));
+            else if (first->Width == 2)
+                code = K8ReadU16(image, at);
+            else
+                code = quint8(image[at]);
+            const std::span<const TImageChoice> choices = ReadingChoices(*first);
+            const auto listed = std::find_if(choices.begin(), choices.end(),
+                                             [code](const TImageChoice& c) { return c.Value == code; });
+            // A measurement slot (source 65 + k) and a related sensor show
+            // what the frame finds there, never nothing.
+            const bool found = (name == QLatin1String("cboSensorSource") && code >= 65 && code < 65 + 192)
+                               || (name == QLatin1String("cboSiblingSensor") && code >= 1
+                                   && code <= kK8SensorCount && code != instance + 1);
+            if (listed != choices.end() && !found) {
+                const QString entry = QString::fromUtf8(listed->English);
+                // A code that names none ("0=none") may show no entry.
+                if (code == 0 && shown.isEmpty() && !marked)
+                    continue;
+                if (marked || !ListTextMatches(name, entry, shown, quint8(image[at])))
+                    fault('s', QStringLiteral("shows \"%1\"%2 for the stored %3; the reading shows \"%4\"")
+                                   .arg(shown, marked ? QStringLiteral(" held") : QString())
+                                   .arg(code)
+                                   .arg(entry));
+            } else if (shown.trimmed().isEmpty()) {
+                fault('b', QStringLiteral("shows nothing for the stored %1").arg(code));
+            } else if (!found && !marked) {
+                fault('b', QStringLiteral("shows \"%1\" for the stored %2 without a held marker; the reading's list "
+                                          "cannot show it")
+                               .arg(shown)
+                               .arg(code));
+            }
+            continue;
+        }
+        if (const auto* time = qobject_cast<const QTimeEdit*>(control)) {
+            const int h = quint8(image[at]);
+            const int m = quint8(image[at + 1]);
+            // The seconds: the row after the minute's, or a row of their own
+            // ("DO Schedule Start (hour, minute)" has "DO Start second").
+            int secondAt = rows.size() >= 3 ? at + 2 : -1;
+            if (const QString label = QString::fromUtf8(first->Label);
+                secondAt < 0 && label.contains(QLatin1String(" Schedule ")))
+                for (const SecondReading::TReadField& r : SecondReading::kFields)
+                    if (std::string(r.Model) == "K8"
+                        && QString::fromUtf8(r.Label)
+                               == QString(label).remove(QLatin1String(" Schedule")).replace(QLatin1String(" (hour, minute)"),
+                                                                                           QLatin1String(" second")))
+                        secondAt = K8RowBytes(r).first;
+            const bool seconds = secondAt >= 0 && secondAt < image.size();
+            const int s = seconds ? quint8(image[secondAt]) : 0;
+            const bool valid = h < 24 && m < 60 && s < 60;
+            if (valid == marked) {
+                fault('b', QStringLiteral("shows \"%1\"%2 for the stored %3:%4:%5")
+                               .arg(shown, marked ? QStringLiteral(" held") : QStringLiteral(" unmarked"))
+                               .arg(h)
+                               .arg(m)
+                               .arg(s));
+                continue;
+            }
+            if (!valid)
+                continue;
+            // An interval is shown as it is; a time of day shifted by whole
+            // minutes to local time keeps its seconds.
+            const QTime stored(h, m, s);
+            const bool interval = name.contains(QLatin1String("Interval"));
+            if ((interval && time->time() != stored) || (!interval && time->time().second() != s))
+                fault('s', QStringLiteral("shows \"%1\" for the stored %2").arg(shown, stored.toString(QStringLiteral("HH:mm:ss"))));
+            continue;
+        }
+        if (qobject_cast<const QLineEdit*>(control)) {
+            // The write value: the single or the integer of its four bytes;
+            // "0" while the device has no registers.
+            if (marked || shown == QLatin1String("0"))
+                continue;
+            const quint32 bits = K8ReadU32(image, at);
+            float single = 0;
+            std::memcpy(&single, &bits, sizeof single);
+            bool ok = false;
+            double read = Setting->Locale.toDouble(shown, &ok);
+            if (!ok)
+                read = QLocale::c().toDouble(shown, &ok);
+            const bool same = ok && (float(read) == single || read == double(bits) || read == double(qint32(bits))
+                                     || read == double(bits & 0xFFFF) || read == double(qint16(bits & 0xFFFF)));
+            if (!same)
+                fault('s', QStringLiteral("shows \"%1\" for the stored bytes %2 (a single %3, an integer %4)")
+                               .arg(shown, QString::number(bits, 16), QString::number(double(single), 'g', 9))
+                               .arg(bits));
+        }
+    }
+}
+
 // Whether a control shows a single-precision field of the layout.
 bool IsFloatControl(const TImageBinder& binder, const TImageLayout* layout, const char* control)
 {
@@ -2285,7 +2518,10 @@ void TEnumeration::CheckReport(TDriven& editor, const QString& where)
         QWidget* control = binder.Control(QLatin1String(row.Control));
         if (!control || std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
             continue;
-        const std::optional<QString> shown = PageValue(control);
+        // A box partly checked holds a value that is neither 0 nor 1.
+        const auto* check = qobject_cast<const QCheckBox*>(control);
+        const bool partly = check && check->checkState() == Qt::PartiallyChecked;
+        const std::optional<QString> shown = partly ? std::optional(QString()) : PageValue(control);
         if (!shown)
             continue;
         const QString path = QString::fromLatin1(row.Path);
@@ -2304,11 +2540,38 @@ void TEnumeration::CheckReport(TDriven& editor, const QString& where)
             if (!suffix.isEmpty() && printed.endsWith(suffix))
                 printed = printed.chopped(suffix.size()).trimmed();
             // A held value shows "(stored: n)": the report prints n, or the
-            // same words. A held text or number without them (cut to the
-            // edit) says itself that it is not the stored value.
+            // same words. A held text or number without them (a text cut to
+            // its edit, a box partly checked) says itself that it is not the
+            // stored value: the report prints the stored value, as the
+            // second reading reads it.
             const QRegularExpressionMatch held = stored.match(*shown);
-            if (IsHeld(control) && !held.hasMatch())
+            if ((IsHeld(control) || partly) && !held.hasMatch()) {
+                const TImageLayout* layout = editor.Bound().front().Layout;
+                const std::optional<TFieldAt> at = FieldOnShow(*layout, binder, QLatin1String(row.Control));
+                if (!at)
+                    break;
+                const TReadingShows reading =
+                    ReadingShows(*layout, *at, *editor.Bound().front().Block, control, Setting->Locale);
+                if (reading.Verdict == TReadingShows::TVerdict::NoRow)
+                    break;
+                const bool text = !reading.Whole.isNull();
+                if (!text && (reading.Real || std::max(1, reading.Row->Scale) != 1))
+                    break;
+                const QString whole = text ? reading.Whole.trimmed() : reading.Stored;
+                ++Figures.HeldReportLines;
+                if (printed == whole)
+                    break;
+                if (SecondReadingLookup::IsSettledReport(model, row.Control)) {
+                    Figures.SettledSeen.insert(QStringLiteral("%1 %2 report").arg(QLatin1String(model), QLatin1String(row.Control)));
+                    break;
+                }
+                Faults.Add('p', QString::fromLatin1(row.Control),
+                           QStringLiteral("the report prints \"%1\" under %2 \"%3\" for a held control; the stored "
+                                          "value is \"%4\" (the page shows \"%5\")")
+                               .arg(line.Value, line.Path, line.Label, whole, ShownText(control)),
+                           where);
                 break;
+            }
             if (printed == shown->trimmed() || (held.hasMatch() && printed == held.captured(1)))
                 break;
             // A single the report prints with 15 significant digits and the
@@ -2355,6 +2618,36 @@ bool TEnumeration::CheckReadingShows(const TImageLayout& layout, const TFieldAt&
                                   "list cannot show it%3")
                        .arg(shown, reading.Stored, row),
                    where);
+        return false;
+    }
+    if (reading.Real) {
+        // A real is shown by digits that read back as the stored single,
+        // in the setting's form or C's; it is held only where the edit is
+        // too short for them, or a zero stands for one.
+        const auto* edit = qobject_cast<const QLineEdit*>(control);
+        char digits[64];
+        const auto chars = std::to_chars(digits, digits + sizeof digits, *reading.Real);
+        const bool fits = chars.ec == std::errc() && edit && chars.ptr - digits <= edit->maxLength();
+        if (marked) {
+            if (*reading.Real != 0 && fits && !settled("held"))
+                Faults.Add('b', field,
+                           QStringLiteral("holds the stored real %1 (\"%2\"), which its edit can show%3")
+                               .arg(reading.Stored, shown, row),
+                           where);
+            return false;
+        }
+        bool ok = false;
+        double read = Setting->Locale.toDouble(shown, &ok);
+        if (!ok)
+            read = QLocale::c().toDouble(shown, &ok);
+        if (!ok || float(read) != *reading.Real) {
+            ++Figures.ShowsDiffer;
+            if (!settled("shows"))
+                Faults.Add('s', field,
+                           QStringLiteral("shows \"%1\" for the stored real %2, unmarked; it reads back as %3%4")
+                               .arg(shown, reading.Stored, ok ? QString::number(read, 'g', 9) : QStringLiteral("no number"), row),
+                           where);
+        }
         return false;
     }
     if (reading.Verdict == TVerdict::Shows && marked) {
@@ -2949,6 +3242,7 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                                here);
             }
         CheckShown(*editor, here);
+        CheckComposites(*editor, here);
         CheckReport(*editor, here);
         if (tree.currentItem() != node)
             continue;
@@ -3115,6 +3409,8 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 model.Name, RunSeed(), FullProduct() ? " (full product)" : " (sample)", f.Images, f.Opened, f.Pages,
                 f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
+    std::printf("EditorFidelity %s: %d K8 fields of the frame's own and %d report lines of held controls judged\n",
+                model.Name, f.Composites, f.HeldReportLines);
     std::printf("EditorFidelity %s: %d controls judged by the second reading's range, list and format; %d shown "
                 "otherwise than the reading says (settled or faults)\n",
                 model.Name, f.ReadingRows, f.ShowsDiffer);

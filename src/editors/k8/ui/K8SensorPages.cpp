@@ -399,8 +399,10 @@ void TfrCfgTamrixK8::ShowSensorSource(const QByteArray& image, int sensor)
     const TK8SourceSelection selection = K8SourceSelection(image, code);
     // A code the list does not know is held in an entry of its own, as every
     // list holds a code it has no entry for, and kept as stored; a
-    // measurement whose map entry names no device shows "Disabled".
-    const int listed = code < kK8MeasurementSource ? code : selection.ListId;
+    // measurement whose map entry names no device shows "Disabled"; a
+    // code past the last measurement slot names none, and is held.
+    const bool slot = code >= kK8MeasurementSource && code < kK8MeasurementSource + kK8MeasurementSlots;
+    const int listed = code < kK8MeasurementSource ? code : slot ? selection.ListId : -1;
     if (cboSensorSource->findData(listed) >= 0) {
         DropHeldEntry(cboSensorSource);
         cboSensorSource->setCurrentIndex(cboSensorSource->findData(listed));

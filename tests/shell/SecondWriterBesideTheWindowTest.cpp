@@ -110,7 +110,6 @@ struct TWaitScope {
 std::vector<int> UnloadCounts(const QString& text)
 {
     std::vector<int> counts;
-    // An automatic unload that brought nothing says so in words of its own.
     const QRegularExpression told(
         QStringLiteral("Unload successful \\((\\d+) samples unloaded\\)|No new samples since the last unload\\."));
     for (auto it = told.globalMatch(text); it.hasNext();)

@@ -530,10 +530,18 @@ bool TEditorSession::ResetDevice()
         TModalResult::Yes)
         return false;
     std::optional<QByteArray> bytes;
-    if (ReadDefaults)
+    if (ReadDefaults) {
         bytes = ReadDefaults(file.fileName());
-    else if (file.open(QIODevice::ReadOnly))
-        bytes = file.read(FModel.ImageSize);
+    } else if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        // The defaults are sent as the device's whole image: a file of
+        // another size is cut short or another model's, and none of it is
+        // taken.
+        if (bytes->size() != FModel.ImageSize) {
+            ShowNotLoaded(file.fileName());
+            return false;
+        }
+    }
     if (!bytes || bytes->size() < FModel.ImageSize) {
         prompter.ShowMessageBox(Tr(Cfgstr::OpenDefaultError), TDialogType::Error, TButton::Ok);
         return false;

@@ -162,6 +162,20 @@ QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to)
     return Rekey(from, to, QString(), connection, false, serialNo.isNull() ? QStringLiteral("") : serialNo);
 }
 
+QString TProfileCatalogue::TwinOf(const QString& key, const QString& ownKey) const
+{
+    const auto twin = [&](const QString& text) {
+        return text != key && SameNameKey(text, key) && !SameNameKey(text, ownKey);
+    };
+    for (const TEntry& entry : Entries())
+        if (twin(entry.Key))
+            return entry.Key;
+    for (const QString& folder : QDir(FBaseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (twin(folder))
+            return folder;
+    return QString();
+}
+
 QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const QString& name,
                                  const QString& connection, bool nameInSection, const QString& serialNo)
 {
@@ -180,6 +194,12 @@ QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const Q
         return FolderError(TFolderResult::DestinationExists, from, to);
     if (!fromExists && !toExists)
         return FolderError(TFolderResult::Missing, from, to);
+    // The list finds a key and a section whatever the case of its letters,
+    // and a disk that ignores case finds a folder so: another profile
+    // listed, or a folder, under `to` in other letters' case is `to`, and
+    // writing the entry would take over that profile's section.
+    if (const QString twin = TwinOf(to, from); !twin.isEmpty())
+        return FormatText(Tr(Serialstr::ProfileStaysFiled), {from, twin});
 
     // The list first, in one replace: the folder moves only once the list
     // holds the new key, so a profile is never in a folder the list does
@@ -450,6 +470,10 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     }
     if (!IsValidProfileName(name) || ProfileFolderExists(FBaseFolder, serial) || !ProfileFolderExists(FBaseFolder, name))
         return true;
+    if (const QString twin = TwinOf(serial, name); !twin.isEmpty()) {
+        FLastError = FormatText(Tr(Serialstr::ProfileStaysFiled), {name, twin});
+        return false;
+    }
     // The moved file must name its serial number, as the repair pass expects.
     TIniFile file(ProfileFile(FBaseFolder, name));
     if (file.ReadString(QStringLiteral("Logger"), kSerialNo, QString()) != serial

@@ -140,6 +140,10 @@ private:
     // changed.
     // serialNo: what a profile filed by key keeps as its serial number; a
     // null text files it under `to` (a working profile's serial number).
+    // A listed key or a folder that is key in other letters' case, other
+    // than the one of ownKey (a rename that only changes letter case);
+    // empty when there is none.
+    [[nodiscard]] QString TwinOf(const QString& key, const QString& ownKey) const;
     QString Rekey(const QString& from, const QString& to, const QString& name, const QString& connection,
                   bool nameInSection, const QString& serialNo = QString());
     void RemoveLeftover(const QString& serialKey, const QString& name);

@@ -349,6 +349,38 @@ TEST(TEditorSession, ResetDeviceAsksAndSendsTheDefaults)
     }
 }
 
+TEST(TEditorSession, ResetDeviceRefusesADefaultsFileThatIsNotWhollyAnImageNamingIt)
+{
+    // Reset Device sends the defaults file as the device's whole
+    // configuration: a file of another size is cut short or another
+    // model's, and its first bytes would go to the device as this model's.
+    const QByteArray image = Pattern(kImageSize, 42);
+    const struct {
+        const char* Name;
+        QByteArray Content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut short by a byte", image.left(kImageSize - 1)},
+        {"a byte too long", image + QByteArray(1, '\x01')},
+        {"a longer model's image", Pattern(2 * kImageSize, 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(kWithDefaults);
+        const QString path = rig.Base.filePath("Defaults/default.brellowcfg");
+        ASSERT_TRUE(WriteAll(path, c.Content));
+        const QByteArray shown = rig.Session->WorkingCopy();
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        EXPECT_FALSE(rig.Session->ResetDevice());
+        EXPECT_TRUE(rig.SentMasks.isEmpty());
+        EXPECT_EQ(rig.Session->WorkingCopy(), shown);
+        EXPECT_FALSE(rig.Session->Modified());
+        const QStringList messages = rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(path))) << messages.last().toStdString();
+    }
+}
+
 TEST(TEditorSession, SaveAsDefaultAsksFirstAndWritesAPlainFile)
 {
     TRig rig(kWithDefaults);

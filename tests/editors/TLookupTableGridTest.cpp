@@ -70,6 +70,41 @@ TEST(TLookupTableGrid, RatingFilesLoadByTheirNameAndRememberTheFolder)
     EXPECT_EQ(rig.Grid.Rows().size(), 249);
 }
 
+TEST(TLookupTableGrid, AFileThatHoldsNoRatingTableIsRefusedNamingItAndTheTableStays)
+{
+    // An empty file, or a configuration image chosen in its place, would
+    // leave the table empty or full of its bytes, and the next Send would
+    // take that for the table.
+    QByteArray image(2000, '\0');
+    image.replace(0, 12, QByteArray("Gauge Hill\0\x07", 12));
+    const struct {
+        const char* Name;
+        const char* File;
+        QByteArray Content;
+    } cases[] = {
+        {"an empty .tbl", "empty.tbl", QByteArray()},
+        {"an empty .csv", "empty.csv", QByteArray()},
+        {"a .csv without a row", "none.csv", "1;10\r\n2;20\r\n"},
+        {"a configuration image as .tbl", "site.tbl", image},
+        {"a configuration image as .csv", "site.csv", image + ",1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGridRig rig;
+        rig.Grid.SetRows({{"1", "10"}, {"2", "20"}});
+        const int edits = rig.Edits;
+        const QString path = rig.File(c.File);
+        ASSERT_TRUE(WriteAll(path, c.Content));
+        rig.Prompter.QueueText(path);
+        rig.Grid.LoadFromFile();
+        EXPECT_EQ(rig.Grid.Rows(), (TLookupRows{{"1", "10"}, {"2", "20"}}));
+        EXPECT_EQ(rig.Edits, edits);
+        const QStringList messages = rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(path))) << messages[0].toStdString();
+    }
+}
+
 // Before any table file was chosen, Load and Save open where the editor says
 // (the open profile's folder); afterwards in the folder of the last file.
 TEST(TLookupTableGrid, FileDialogsStartInTheGivenFolderUntilAFileIsChosen)

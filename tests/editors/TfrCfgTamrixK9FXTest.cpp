@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1533,6 +1534,42 @@ TEST(TfrCfgTamrixK9FX, TheSamplerBlockTravelsWithAConfigurationFileUnderItsOwnFi
             filters << call.Filter;
     ASSERT_FALSE(filters.isEmpty());
     EXPECT_EQ(filters.last(), "K9FX Sampler (*.tamrixK9FXsmp)");
+}
+
+TEST(TfrCfgTamrixK9FX, ASamplerFileNotWhollyASamplerBlockIsRefusedNamingIt)
+{
+    // The sampler file holds the sampler block and nothing else: a file of
+    // another size is cut short, damaged or another file (the configuration
+    // itself chosen twice), and loading its first bytes would send them.
+    const QByteArray block = FixtureSampler();
+    const struct {
+        const char* Label;
+        QByteArray Content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut short by a byte", block.left(block.size() - 1)},
+        {"a byte too long", block + QByteArray(1, '\x01')},
+        {"the configuration file", EditorImage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TSamplerRig rig;
+        const QString config = rig.Base.filePath(QStringLiteral("loaded.tamrixK9FXcfg"));
+        const QString sampler = rig.Base.filePath(QStringLiteral("damaged.tamrixK9FXsmp"));
+        ASSERT_TRUE(WriteAll(config, EditorImage()));
+        ASSERT_TRUE(WriteAll(sampler, c.Content));
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        rig.Prompter.QueueText(config);
+        rig.Prompter.QueueText(sampler);
+        rig.Execute(kActionLoadConfig);
+        EXPECT_EQ(rig.Frame->SamplerCopy(), block);
+        const QStringList messages = rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(sampler))) << messages.last().toStdString();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        EXPECT_EQ(rig.Control<QSpinBox>("edtMaxBottles")->value(), 24);
+    }
 }
 
 TEST(TfrCfgTamrixK9FX, SamplerLevelsShowTheirSingleInFifteenDigitsWithoutCountingAsEdits)

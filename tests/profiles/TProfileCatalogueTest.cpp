@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace t_profile_catalogue_test {
 
 namespace {
@@ -367,6 +369,65 @@ TEST(TProfileCatalogueTest, AProfileFollowsTheNumberItsLoggerWasGiven)
             EXPECT_EQ(catalogue.CheckLogger(next, "K9F-0042").Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
             EXPECT_TRUE(catalogue.LoadProfileList().isEmpty());
         }
+    }
+}
+
+TEST(TProfileCatalogueTest, ANumberInOtherLettersCaseIsTheListedProfilesNumber)
+{
+    // The list finds "sim0001"'s section and key under "SIM0001": a profile
+    // filed under the number in other letters' case would be written into
+    // the other profile's section, which then opens this profile's folder.
+    // Whichever way a profile reaches the number (its first connection, a
+    // working profile filed, the repair pass), nothing changes.
+    const QByteArray otherSection = "[sim0001]\r\nName=Brellow 5\r\nConnection=USB\r\n";
+    const TTree other = {{"sim0001/sim0001.ini", "[Logger]\r\nName=Brellow 5\r\nSerialNo=sim0001\r\n"},
+                         {"sim0001/Data/202603_1.dat", "b"}};
+    struct TCase {
+        const char* Label;
+        TTree Tree;
+        std::function<bool(TProfileCatalogue&, const QString& base)> Run;
+    };
+    const TCase cases[] = {
+        {"a named profile's first connection",
+         {{"ProfileList.ini", "[Profiles]\r\nsim0001=\r\nWeir 3=\r\n" + otherSection
+                                  + "[Weir 3]\r\nSerialNo=\r\nConnection=TCP Client\r\n"},
+          {"Weir 3/Weir 3.ini", "[Logger]\r\nName=Weir 3\r\nSerialNo=\r\n"},
+          {"Weir 3/Data/202603_1.dat", "w"}},
+         [](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base + "/");
+             open.Name = "Weir 3";
+             open.SerialNo = "SIM0001";
+             return catalogue.FileUnderSerialNumber(open);
+         }},
+        {"a working profile filed under its logger's number",
+         {{"ProfileList.ini", "[Profiles]\r\nsim0001=\r\ntemp512=\r\n" + otherSection + "[temp512]\r\nConnection=RS232\r\n"},
+          {"temp512/temp512.ini", "[Logger]\r\nName=temp512\r\nSerialNo=SIM0001\r\n"},
+          {"temp512/Data/202603_1.dat", "w"}},
+         [](TProfileCatalogue& catalogue, const QString&) {
+             TLoggerProfile open;
+             open.SerialNo = "SIM0001";
+             return catalogue.SaveWorkingProfile("temp512", open);
+         }},
+        {"the repair pass",
+         {{"ProfileList.ini", "[Profiles]\r\nsim0001=\r\nWeir 3=\r\n" + otherSection
+                                  + "[Weir 3]\r\nSerialNo=SIM0001\r\nConnection=TCP Client\r\n"},
+          {"Weir 3/Weir 3.ini", "[Logger]\r\nName=Weir 3\r\nSerialNo=SIM0001\r\n"},
+          {"Weir 3/Data/202603_1.dat", "w"}},
+         [](TProfileCatalogue& catalogue, const QString&) { return catalogue.LoadProfileList().isEmpty(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), other);
+        MakeTree(dir.path(), c.Tree);
+        const TTree before = ReadTree(dir.path());
+        TProfileCatalogue catalogue(dir.path());
+        EXPECT_FALSE(c.Run(catalogue, dir.path()));
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
+        // The other profile still opens its own folder by its name.
+        TLoggerProfile brellow(dir.path() + "/");
+        EXPECT_EQ(catalogue.OpenProfileByName("Brellow 5", brellow), TProfileCatalogue::TOpenResult::Found);
+        EXPECT_EQ(brellow.SerialNo, "sim0001");
     }
 }
 

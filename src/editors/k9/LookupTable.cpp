@@ -214,6 +214,13 @@ TRatingFileForm RatingFileFormOf(const QString& fileName)
 TRatingFileLoad ParseRatingFile(const QByteArray& content, TRatingFileForm form, int maxRows, const QLocale& locale)
 {
     TRatingFileLoad load;
+    // Text of values holds no control character but line ends and tabs.
+    for (const char c : content) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t') {
+            load.NoTable = true;
+            return load;
+        }
+    }
     const QStringList lines = Lines(content);
     if (form == TRatingFileForm::OneValuePerLine) {
         for (qsizetype i = 0; i + 1 < lines.size(); i += 2)
@@ -227,6 +234,7 @@ TRatingFileLoad ParseRatingFile(const QByteArray& content, TRatingFileForm form,
                 load.Rows.append({CellFromFile(parts[0], locale), CellFromFile(parts[1], locale)});
         }
     }
+    load.NoTable = load.Rows.isEmpty();
     if (maxRows >= 0 && load.Rows.size() > maxRows) {
         load.Omitted = int(load.Rows.size()) - maxRows;
         load.Rows.resize(maxRows);

@@ -71,6 +71,10 @@ enum class TRatingFileForm { OneValuePerLine, CommaSeparated };
 struct TRatingFileLoad {
     TLookupRows Rows;
     int Omitted = 0; // rows beyond maxRows, dropped
+    // The content is no rating table: not text (a byte no line of values
+    // holds, as in a configuration image), or not one row in it. Nothing of
+    // it is to be taken.
+    bool NoTable = false;
 };
 // Reads a file's content. ".tbl": lines pair up, a final unpaired line is
 // ignored and empty lines are blank values. ".csv": lines that are empty or

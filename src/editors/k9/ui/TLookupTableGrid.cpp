@@ -4,10 +4,12 @@
 #include "Prompter.h"
 #include "Registry.h"
 #include "TGridCellDelegate.h"
+#include "FormatText.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 #include "SaveFileCommit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -223,6 +225,12 @@ void TLookupTableGrid::LoadFromFile()
         return;
     }
     const TRatingFileLoad load = ParseRatingFile(file.readAll(), RatingFileFormOf(fileName), FModel.MaxRows, FModel.Locale);
+    if (load.NoTable) {
+        // The table stays as it was.
+        FPrompter().ShowMessageBox(FormatText(Tr(Cfgstr::RatingFileNotLoaded), {QDir::toNativeSeparators(fileName)}),
+                                   TDialogType::Error, TButton::Ok);
+        return;
+    }
     if (load.Omitted > 0)
         FPrompter().ShowMessageBox(LookupTooBigText(FModel.Name, FModel.MaxRows, load.Omitted),
                                  TDialogType::Information, TButton::Ok);

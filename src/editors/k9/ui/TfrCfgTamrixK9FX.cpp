@@ -4,6 +4,7 @@
 #include "ComboBoxIds.h"
 #include "ConfigHelpers.h"
 #include "ConfigImages.h"
+#include "FormatText.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "K9FXReport.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -1030,10 +1032,17 @@ void TfrCfgTamrixK9FX::LoadSamplerFile()
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(kK9FXSamplerBlockSize) : QByteArray();
-    if (bytes.size() < int(kK9FXSamplerBlockSize)) {
-        // A short or unreadable file leaves the sampler settings as they were.
+    if (!file.open(QIODevice::ReadOnly)) {
+        // An unreadable file leaves the sampler settings as they were.
         Prompter().ShowMessageBox(Tr(Cfgstr::OpenTemplateError), TDialogType::Error, TButton::Ok);
+        return;
+    }
+    // The file is the sampler block and nothing else: one of another size
+    // is cut short, damaged or another file, and none of it is taken.
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != qsizetype(kK9FXSamplerBlockSize)) {
+        Prompter().ShowMessageBox(FormatText(Tr(Cfgstr::FileNotLoaded), {QDir::toNativeSeparators(fileName)}),
+                                  TDialogType::Error, TButton::Ok);
         return;
     }
     FSampler = bytes;

@@ -170,8 +170,11 @@ QString TProfileCatalogue::TwinOf(const QString& key, const QString& ownKey) con
     for (const TEntry& entry : Entries())
         if (twin(entry.Key))
             return entry.Key;
-    for (const QString& folder : QDir(FBaseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (twin(folder))
+    // Only a folder that holds a profile is one: the data folder's own
+    // folders (Temp, Defaults, ...) are no profile's.
+    const QDir base(FBaseFolder);
+    for (const QString& folder : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (twin(folder) && QFileInfo::exists(base.filePath(folder + QLatin1Char('/') + folder + QStringLiteral(".ini"))))
             return folder;
     return QString();
 }
@@ -507,8 +510,9 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
     // writes).
     const auto twin = [&serial](const QString& text) { return text != serial && SameNameKey(text, serial); };
     const auto goesByATwin = [&] {
-        for (const QString& folder : QDir(FBaseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (twin(folder))
+        const QDir base(FBaseFolder);
+        for (const QString& folder : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (twin(folder) && QFileInfo::exists(base.filePath(folder + QLatin1Char('/') + folder + QStringLiteral(".ini"))))
                 return true;
         for (const TEntry& entry : Entries())
             if (twin(entry.Key) || (!SameNameKey(entry.Key, previousSerial) && twin(entry.SerialNo)))

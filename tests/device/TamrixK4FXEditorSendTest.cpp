@@ -238,7 +238,8 @@ TEST(TamrixK4FXEditorSend, ResetDeviceSendsTheDefaultsWholeAndThenClearsTheDataP
     const TCase cases[] = {
         {"defaults sent", kImageSize, nullptr},
         {"no defaults file", -1, "No default configuration file found."},
-        {"short defaults file", kImageSize - 1, "Error opening default configuration file - file missing/corrupt?"},
+        // A file that is not wholly an image is refused naming it.
+        {"short defaults file", kImageSize - 1, "default.tamrixK4FXcfg"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -261,7 +262,10 @@ TEST(TamrixK4FXEditorSend, ResetDeviceSendsTheDefaultsWholeAndThenClearsTheDataP
 
         const QStringList messages = logger.Rig.Prompter.Messages();
         if (c.Message) {
-            EXPECT_EQ(messages.last(), QString::fromLatin1(c.Message));
+            if (c.DefaultsBytes >= 0)
+                EXPECT_TRUE(messages.last().contains(QString::fromLatin1(c.Message))) << qPrintable(messages.last());
+            else
+                EXPECT_EQ(messages.last(), QString::fromLatin1(c.Message));
             EXPECT_TRUE(logger.Rig.Sim.Device.Writes.empty());
             EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kDataPointers, 4), pointers);
             continue;

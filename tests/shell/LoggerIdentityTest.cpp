@@ -347,6 +347,8 @@ TEST_F(LoggerIdentityTest, ALoggerNumberedLikeAWorkingProfileLeavesTheProfileWhe
         {"temp and digits", "temp123", false},
         {"in capitals", "TEMP123", false},
         {"mixed case", "Temp4711", false},
+        // No working profile's name; the data folder's own Temp folder beside
+        // it holds no profile.
         {"temp alone", "temp", true},
     };
     for (const TCase& c : cases) {

@@ -1191,6 +1191,7 @@ protected:
     // replies sent when it lost the one to the change (-1: not yet), and
     // that change.
     int FRepliesLostAtArm = 0;
+    int FRefusalsSentAtArm = 0;
     int FRepliesAtLoss = -1;
     TPmFrame FLost;
 
@@ -1501,6 +1502,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FLogAtArm = FRig->Logger.RequestLog.size();
     FRefusedFunction = -1;
     FRepliesLostAtArm = FRig->Logger.Counters.RepliesLost;
+    FRefusalsSentAtArm = FRig->Logger.Counters.RefusalsSent;
     FRepliesAtLoss = -1;
     FLost = {};
     const int endedAtArm = FWindow->Session().Ended();
@@ -1546,6 +1548,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // whether the command then asked the logger something it answered.
     const int lost = FRig->Logger.Counters.RepliesLost - FRepliesLostAtArm;
     const bool askedAfterLoss = lost > 0 && FRig->Logger.Counters.Replies > FRepliesAtLoss;
+    // Every refusal the logger sent, its own among them (the retry of a
+    // change it took may be one: a block out of turn).
+    const int refusalsSent = FRig->Logger.Counters.RefusalsSent - FRefusalsSentAtArm;
     FRig->Logger.Faults = TSimFaults{};
     FRig->Logger.ReleaseHeld(false);
     FModem.Mode = TSimModem::TMode::Normal;
@@ -1638,7 +1643,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
         }
         if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
-            EXPECT_GT(refused, 0) << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
+            EXPECT_GT(std::max(refused, refusalsSent), 0)
+                << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
         }
         if (phase == TPhase::Silent && !finalTaken && ignored > 0) {
             EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";
@@ -1715,7 +1721,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                 EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
             }
             if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
-                EXPECT_GT(refused, 0) << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
+                EXPECT_GT(std::max(refused, refusalsSent), 0)
+                    << command.Name.toStdString() << " ended as refused, but the logger refused nothing; shown: "
+                    << FAnswers->Messages.mid(messagesAtArm).join(QLatin1Char('|')).toStdString();
             }
             if (phase == TPhase::Silent && !finalTaken && ignored > 0 && !pollsOnly) {
                 EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";

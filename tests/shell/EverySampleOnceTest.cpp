@@ -832,6 +832,10 @@ TEST_P(KilledBesideAnotherProfileTest, ExportingIntoTheSameFolderEachSampleIsExp
         EXPECT_EQ(RunProgram(weir), -1) << "the run was not stopped: " << FOutput.constData();
         FEnvironment.remove(QStringLiteral("KILLSTEP_AT"));
         ++killed;
+        // The call the run was stopped at: under load it may be another one
+        // than the undisturbed walk's step of that number.
+        const qsizetype told = FOutput.lastIndexOf("killstep ");
+        SCOPED_TRACE("stopped at " + (told >= 0 ? FOutput.mid(told).trimmed().toStdString() : std::string("?")));
         ASSERT_NO_FATAL_FAILURE(runBoth(true));
         expectOnce("the other profile exported, then this one ran again");
         if (HasFailure())

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Globals.h"
@@ -729,15 +730,28 @@ TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSamp
                 killed, first, last, steps.size(), kServed, leftBeside);
 }
 
+namespace {
+
+// The kill points of the two-profile run, dealt out over this many shards
+// (each its own test, so that each stays well inside its time-out and they
+// run side by side): shard i kills at every step first + i + k * kShards.
+constexpr int kShards = 4;
+
+class KilledBesideAnotherProfileTest : public EverySampleOnceTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
 // Two profiles, each with its own logger, export into one folder. The first
 // profile's unattended run is killed at every file step from its store's
-// first write to its end; minutes later (what it left in the folder is two
-// minutes old by then) the second profile's run exports into the same
-// folder, and then the first profile's run comes again. Every sample of each
-// logger is in exactly one of its profile's export files, read by the
-// outside reader, and nothing is left beside its place.
-TEST_F(EverySampleOnceTest, KilledBesideAnotherProfileExportingIntoTheSameFolderEachSampleIsExportedOnce)
+// first write to its end (the shard's share of them); minutes later (what it
+// left in the folder is two minutes old by then) the second profile's run
+// exports into the same folder, and then the first profile's run comes
+// again. Every sample of each logger is in exactly one of its profile's
+// export files, read by the outside reader, and nothing is left beside its
+// place.
+TEST_P(KilledBesideAnotherProfileTest, ExportingIntoTheSameFolderEachSampleIsExportedOnce)
 {
+    const int shard = GetParam();
     const QString serial = QStringLiteral("SIM0001");
     const QString weir = QStringLiteral("Weir 3");
     const QString otherSerial = QStringLiteral("SIM0002");
@@ -809,7 +823,7 @@ TEST_F(EverySampleOnceTest, KilledBesideAnotherProfileExportingIntoTheSameFolder
     const int last = int(steps.size());
 
     int killed = 0;
-    for (int at = first; at <= last; ++at) {
+    for (int at = first + shard; at <= last; at += kShards) {
         SCOPED_TRACE("killed at step " + std::to_string(at) + ": " + steps[size_t(at - 1)].Call.toStdString() + " "
                      + steps[size_t(at - 1)].Path.toStdString());
         ASSERT_NO_FATAL_FAILURE(restore());
@@ -818,16 +832,24 @@ TEST_F(EverySampleOnceTest, KilledBesideAnotherProfileExportingIntoTheSameFolder
         EXPECT_EQ(RunProgram(weir), -1) << "the run was not stopped: " << FOutput.constData();
         FEnvironment.remove(QStringLiteral("KILLSTEP_AT"));
         ++killed;
+        // The call the run was stopped at: under load it may be another one
+        // than the undisturbed walk's step of that number.
+        const qsizetype told = FOutput.lastIndexOf("killstep ");
+        SCOPED_TRACE("stopped at " + (told >= 0 ? FOutput.mid(told).trimmed().toStdString() : std::string("?")));
         ASSERT_NO_FATAL_FAILURE(runBoth(true));
         expectOnce("the other profile exported, then this one ran again");
         if (HasFailure())
             break;
     }
     FEnvironment = QProcessEnvironment();
-    std::printf("[ two writers ] 2 profiles, 1 export folder: %d kill points (file steps %d to %d), %d program runs; "
-                "each time %d + %d samples served, each in exactly one export file of its profile (%d files)\n",
-                killed, first, last, FRuns, kServed, kOther, exportFiles);
+    std::printf("[ two writers ] 2 profiles, 1 export folder: shard %d of %d, %d kill points (every %dth of file "
+                "steps %d to %d), %d program runs; each time %d + %d samples served, each in exactly one export file "
+                "of its profile (%d files)\n",
+                shard + 1, kShards, killed, kShards, first, last, FRuns, kServed, kOther, exportFiles);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, KilledBesideAnotherProfileTest, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param + 1) + "of" + std::to_string(kShards); });
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "CalibrationBlock.h"
 #include "TManufacturingDb.h"
 #include "TPgCluster.h"
+#include "TestDepth.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace serial_stations_test {
@@ -49,18 +51,33 @@ struct TStationRound {
     int Each;
     TStationWork Work;
     bool StopServer; // the server is stopped at once, and started again, in the middle
+    // A deep run's (scripts/deep.sh) stations and numbers each; the test
+    // command's are above. Its rounds race a dozen stations at once still,
+    // and every Make Next station meets every fault of a board in turn.
+    int DeepStations;
+    int DeepEach;
 };
 
 const TStationRound kRounds[] = {
-    {"PostgreSQL, each ends without storing", TDbEngine::PostgreSQL, 24, 40, TStationWork::Leave, false},
-    {"PostgreSQL, each stores", TDbEngine::PostgreSQL, 24, 40, TStationWork::Store, false},
-    {"PostgreSQL, server stopped in the middle", TDbEngine::PostgreSQL, 24, 40, TStationWork::Leave, true},
-    {"SQLite, each ends without storing", TDbEngine::SQLite, 8, 25, TStationWork::Leave, false},
+    {"PostgreSQL, each ends without storing", TDbEngine::PostgreSQL, 12, 15, TStationWork::Leave, false, 24, 40},
+    {"PostgreSQL, each stores", TDbEngine::PostgreSQL, 12, 15, TStationWork::Store, false, 24, 40},
+    {"PostgreSQL, server stopped in the middle", TDbEngine::PostgreSQL, 12, 15, TStationWork::Leave, true, 24, 40},
+    {"SQLite, each ends without storing", TDbEngine::SQLite, 8, 10, TStationWork::Leave, false, 8, 25},
     {"PostgreSQL, Make Next on boards beside numbers typed on another model", TDbEngine::PostgreSQL, 12, 10,
-     TStationWork::Make, false},
+     TStationWork::Make, false, 12, 10},
     {"SQLite, Make Next on boards beside numbers typed on another model", TDbEngine::SQLite, 6, 6,
-     TStationWork::Make, false},
+     TStationWork::Make, false, 6, 6},
 };
+
+// A round as this run takes it: the test command's sample, or a deep run's.
+TStationRound Sized(TStationRound round)
+{
+    if (DeepRun()) {
+        round.Stations = round.DeepStations;
+        round.Each = round.DeepEach;
+    }
+    return round;
+}
 
 // The models the Make Next stations serve, station n the model n mod 3, and
 // the device of each model on record before they start: its PCB revision
@@ -214,8 +231,10 @@ void CheckBoards(const TStationRound& round, const TManufacturingDbSettings& set
 
 TEST(SerialStations, NoNumberReachesTwoStations)
 {
-    for (const TStationRound& round : kRounds) {
-        SCOPED_TRACE(round.Name);
+    for (const TStationRound& given : kRounds) {
+        const TStationRound round = Sized(given);
+        SCOPED_TRACE(std::string(round.Name) + ": " + std::to_string(round.Stations) + " stations, "
+                     + std::to_string(round.Each) + " numbers each");
         QTemporaryDir dir;
         TManufacturingDbSettings settings;
         // The round that stops the server stops a server of its own: the

@@ -5,8 +5,9 @@
 # (a benchmark program's test is its smoke run: each benchmark once, untimed)
 # in the C locale, then the tests labelled "regional" (those that read or
 # write regional text: numbers, dates, times, zones) again under German and
-# US regional settings. Which tests are regional is marked in their source
-# files (tests/CMakeLists.txt says how; a test checks the rule).
+# US regional settings, sixteen to a process. Which tests are regional is
+# marked in their source files (tests/CMakeLists.txt says how; a test checks
+# the rule).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,9 +29,16 @@ cd build
 jobs=$(($(nproc) * 3))
 for loc in C de_DE.UTF-8 en_US.UTF-8; do
     echo "== Tests in the locale $loc"
-    # The sanitized runs of the editors' presses are left to scripts/sanitize.sh.
-    labels=(-LE '^shell_asan_editors$')
-    if [ "$loc" != C ]; then labels=(-L '^regional$'); fi
+    # The sanitized runs of the editors' presses are left to scripts/sanitize.sh,
+    # all six parts of the window's presses to scripts/deep.sh (two run here).
+    labels=(-LE '^(shell_asan_editors|shell_asan_every_press|regional_batch)$')
+    # Under German and US settings the regional tests run in batches, a
+    # process of their executable for each batch (cmake/LabelRegionalTests.cmake);
+    # VANTELO_REGIONAL_ALONE=1 runs each in a process of its own, as the C run does.
+    if [ "$loc" != C ]; then
+        labels=(-L '^regional_batch$')
+        if [ "${VANTELO_REGIONAL_ALONE:-0}" = 1 ]; then labels=(-L '^regional$'); fi
+    fi
     env -u LANGUAGE LANG="$loc" LC_ALL="$loc" \
         ctest --output-on-failure --parallel "$jobs" --timeout 600 "${labels[@]}"
     if [ "$loc" = C ]; then

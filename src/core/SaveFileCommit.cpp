@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include "StaleReplaceFiles.h"
+
 bool CommitSaveFile(QSaveFile& file, QString* reason)
 {
     if (!file.isOpen()) {
@@ -32,6 +34,7 @@ bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* reason)
             *reason = file.errorString();
         return false;
     }
+    HoldReplaceFile(file.handle());
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         if (reason)
             *reason = file.errorString();

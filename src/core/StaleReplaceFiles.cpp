@@ -9,11 +9,39 @@
 
 #include <atomic>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 bool IsReplaceFileName(const QString& fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^.+\\.(ini|dat)\\.[A-Za-z0-9]{6}$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern.match(fileName).hasMatch();
+}
+
+void HoldReplaceFile(int handle)
+{
+    // Held already or not at all: a replacement whose lock could not be
+    // taken is only swept once older than a replace can take, as before.
+    if (handle >= 0)
+        (void)::flock(handle, LOCK_EX | LOCK_NB);
+}
+
+bool RemoveAbandonedReplaceFile(const QString& path)
+{
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (handle < 0)
+        return false;
+    // Removed while this process holds it, so that no writer can take it
+    // between the test and the removal.
+    bool removed = false;
+    if (::flock(handle, LOCK_EX | LOCK_NB) == 0)
+        removed = QFile::remove(path);
+    ::close(handle);
+    return removed;
 }
 
 QStringList RemoveStaleReplaceFiles(const QString& folder)
@@ -26,7 +54,7 @@ QStringList RemoveStaleReplaceFiles(const QString& folder)
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         if (!IsReplaceFileName(info.fileName()) || info.lastModified().toUTC() > before)
             continue;
-        if (QFile::remove(info.absoluteFilePath()))
+        if (RemoveAbandonedReplaceFile(info.absoluteFilePath()))
             removed << info.fileName();
     }
     return removed;
@@ -81,7 +109,7 @@ QStringList RemoveStaleReplaceFilesOf(const QString& targetPath)
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         if (!IsReplaceFileOf(info.fileName(), target.fileName()) || !IsStale(info))
             continue;
-        if (QFile::remove(info.absoluteFilePath()))
+        if (RemoveAbandonedReplaceFile(info.absoluteFilePath()))
             removed << info.absoluteFilePath();
     }
     return removed;

@@ -6,11 +6,20 @@
 // An ini or store file is replaced by writing its new content beside it under
 // "<file name>.XXXXXX" and renaming that over the file. A process killed in
 // between leaves the replacement behind; it holds nothing the real file
-// needs. Such files are removed once they are older than any replace can
-// take, so a replace that another process is doing right now is never
-// disturbed.
+// needs. The writer holds a lock on its replacement for as long as it has it
+// open (HoldReplaceFile), and the system lets the lock go when the writer
+// ends, however it ends. A sweep removes only a replacement nobody holds and
+// that is older than any replace can take: one that another window or
+// process is staging, however long it takes, is never its to remove.
 
 inline constexpr int kStaleReplaceAgeSeconds = 60;
+
+// Marks the replacement open on handle as held by its writer (a lock of its
+// open file, let go when it is closed or the process ends).
+void HoldReplaceFile(int handle);
+// Removes the replacement at path when no writer holds it; false (and the
+// file left) when one does or it could not be removed.
+[[nodiscard]] bool RemoveAbandonedReplaceFile(const QString& path);
 
 // True for "<name>.ini.XXXXXX" and "<name>.dat.XXXXXX" (six letters or digits).
 [[nodiscard]] bool IsReplaceFileName(const QString& fileName);

@@ -152,6 +152,7 @@ bool TIniFile::Replace(const QString& what)
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         return Fail(QStringLiteral("Cannot write %1 to %2: %3").arg(what, FFileName, file.errorString()));
+    HoldReplaceFile(file.handle());
     const QByteArray text = ToText();
     if (file.write(text) != text.size())
         return Fail(QStringLiteral("Cannot write %1 to %2: %3").arg(what, FFileName, file.errorString()));

@@ -64,7 +64,10 @@ TStagedUnloadPointers::TStagedUnloadPointers(const TLoggerProfile& profile, int 
     // The staged file's name is one the stale-file sweep knows, so one left
     // by a crash is removed later.
     F->File.setFileTemplate(F->Target + QStringLiteral(".XXXXXX"));
-    if (!F->File.open() || F->File.write(text) != text.size() || !F->File.flush()) {
+    const bool opened = F->File.open();
+    if (opened)
+        HoldReplaceFile(F->File.handle());
+    if (!opened || F->File.write(text) != text.size() || !F->File.flush()) {
         F->Error = QStringLiteral("Cannot write the unload pointers to %1: %2").arg(F->Target, F->File.errorString());
         return;
     }

@@ -431,6 +431,7 @@ std::vector<TStoreStatus> WriteBlocks(const std::vector<TFileBlocks>& files, con
             status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
             continue;
         }
+        HoldReplaceFile(file->handle());
         for (QByteArrayView block = files[i].Next(buffer); !block.isEmpty() && status[i].Ok();
              block = files[i].Next(buffer)) {
             if (cancelled && cancelled()) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 TCommandFiles::TCommandFiles(QString programsFolder) : FProgramsFolder(std::move(programsFolder)) {}
 
@@ -116,25 +117,17 @@ bool TCommandFiles::TakePackage(const QString& model, const QString& variant, co
     return true;
 }
 
-std::optional<QString> TCommandFiles::TakeFile(const QString& path, const QString& slot)
+bool TCommandFiles::InProgramsFolder(const QString& path) const
 {
-    FProblem.clear();
-    if (path.isEmpty())
-        return QString();
-    if (!Ready())
-        return std::nullopt;
-    // A file of the Programs folder is read under its lock; a file elsewhere
-    // has no package to be mixed with.
-    std::optional<TProgramsFolderLock> lock;
+    if (FProgramsFolder.isEmpty() || path.isEmpty())
+        return false;
     const QString folder = QDir::cleanPath(QFileInfo(FProgramsFolder).absoluteFilePath());
     const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!FProgramsFolder.isEmpty() && file.startsWith(folder + QLatin1Char('/'))) {
-        lock.emplace(FProgramsFolder);
-        if (!lock->Held()) {
-            FProblem = lock->Problem();
-            return std::nullopt;
-        }
-    }
+    return file.startsWith(folder + QLatin1Char('/'));
+}
+
+std::optional<QString> TCommandFiles::CopyNamed(const QString& path, const QString& slot)
+{
     // The file keeps its name: a module file is stored under it, and the
     // conversion file is known by it.
     const QString name = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
@@ -142,6 +135,48 @@ std::optional<QString> TCommandFiles::TakeFile(const QString& path, const QStrin
     if (!Copy(path, to))
         return std::nullopt;
     return to;
+}
+
+std::optional<QString> TCommandFiles::TakeFile(const QString& path, const QString& slot)
+{
+    const std::optional<QStringList> taken = TakeFiles({{path, slot}});
+    if (!taken)
+        return std::nullopt;
+    return taken->first();
+}
+
+std::optional<QStringList> TCommandFiles::TakeFiles(const std::vector<std::pair<QString, QString>>& files,
+                                                    const std::function<void()>& afterEach)
+{
+    FProblem.clear();
+    const bool anyNamed = std::any_of(files.begin(), files.end(), [](const auto& f) { return !f.first.isEmpty(); });
+    if (anyNamed && !Ready())
+        return std::nullopt;
+    // Files of the Programs folder are read under its lock, all of them in
+    // one hold: an install between two of them would mix two packages. A
+    // file elsewhere has no package to be mixed with.
+    std::optional<TProgramsFolderLock> lock;
+    if (std::any_of(files.begin(), files.end(), [this](const auto& f) { return InProgramsFolder(f.first); })) {
+        lock.emplace(FProgramsFolder);
+        if (!lock->Held()) {
+            FProblem = lock->Problem();
+            return std::nullopt;
+        }
+    }
+    QStringList copies;
+    for (const auto& [path, slot] : files) {
+        if (path.isEmpty()) {
+            copies << QString();
+            continue;
+        }
+        const std::optional<QString> copy = CopyNamed(path, slot);
+        if (!copy)
+            return std::nullopt;
+        copies << *copy;
+        if (afterEach)
+            afterEach();
+    }
+    return copies;
 }
 
 QString TCommandFiles::Shown(const QString& text) const

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -49,6 +50,13 @@ public:
     // empty path gives the empty path. Nothing when the copy could not be
     // written.
     [[nodiscard]] std::optional<QString> TakeFile(const QString& path, const QString& slot);
+    // Copies of several files (path, slot), all read under one hold of the
+    // Programs folder's lock when any of them lies there: no package
+    // installed meanwhile is mixed into them. afterEach, when set, is called
+    // after each copy, the lock still held. Nothing when a copy could not
+    // be written or the lock not had.
+    [[nodiscard]] std::optional<QStringList> TakeFiles(const std::vector<std::pair<QString, QString>>& files,
+                                                       const std::function<void()>& afterEach = {});
 
     // The text with each copy's path in place of the path of the file it
     // was read from, for what the user reads.
@@ -57,6 +65,9 @@ public:
 private:
     [[nodiscard]] bool Ready();
     [[nodiscard]] bool Copy(const QString& from, const QString& to);
+    [[nodiscard]] bool InProgramsFolder(const QString& path) const;
+    // The copy of one file the user named, without taking the lock.
+    [[nodiscard]] std::optional<QString> CopyNamed(const QString& path, const QString& slot);
 
     QString FProgramsFolder;
     std::unique_ptr<QTemporaryDir> FDir;

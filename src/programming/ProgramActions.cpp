@@ -25,6 +25,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -311,37 +313,26 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
     // what is sent is that copy: a file replaced while the user reads the
     // question (another window installing a package) does not reach the
     // logger in part.
+    // All of them in one hold of the Programs folder: an install by another
+    // window or program between two copies would mix two packages.
     TCommandFiles copy(request.ProgramsFolder);
-    const auto taken = [&](const QString& path, const QString& slot) -> std::optional<QString> {
-        return copy.TakeFile(path, slot);
-    };
+    std::vector<std::pair<QString, QString>> chosen{{f.Firmware, QStringLiteral("firmware")}};
+    for (qsizetype i = 0; i < f.Software.size(); ++i)
+        chosen.emplace_back(f.Software.at(i), QStringLiteral("bank%1").arg(i + 1));
+    // The module's pair of files (or one file for both), each its own.
+    const qsizetype comma = f.OpenAT.indexOf(QLatin1Char(','));
+    const QStringList parts = f.OpenAT.isEmpty() ? QStringList()
+                              : comma >= 0      ? QStringList{f.OpenAT.left(comma), f.OpenAT.mid(comma + 1)}
+                                                : QStringList{f.OpenAT};
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        chosen.emplace_back(parts.at(i), QStringLiteral("openat%1").arg(i + 1));
+    const std::optional<QStringList> copies = copy.TakeFiles(chosen, request.AfterEachFileTaken);
+    const bool all = copies.has_value();
     TManualFiles sent;
-    bool all = true;
-    if (const std::optional<QString> firmware = taken(f.Firmware, QStringLiteral("firmware")))
-        sent.Firmware = *firmware;
-    else
-        all = false;
-    for (qsizetype i = 0; all && i < f.Software.size(); ++i) {
-        const std::optional<QString> bank = taken(f.Software.at(i), QStringLiteral("bank%1").arg(i + 1));
-        if (bank)
-            sent.Software << *bank;
-        else
-            all = false;
-    }
-    if (all && !f.OpenAT.isEmpty()) {
-        // The module's pair of files (or one file for both), each its own.
-        const qsizetype comma = f.OpenAT.indexOf(QLatin1Char(','));
-        const QStringList parts = comma >= 0 ? QStringList{f.OpenAT.left(comma), f.OpenAT.mid(comma + 1)}
-                                             : QStringList{f.OpenAT};
-        QStringList copies;
-        for (qsizetype i = 0; all && i < parts.size(); ++i) {
-            const std::optional<QString> part = taken(parts.at(i), QStringLiteral("openat%1").arg(i + 1));
-            if (part)
-                copies << *part;
-            else
-                all = false;
-        }
-        sent.OpenAT = copies.join(QLatin1Char(','));
+    if (all) {
+        sent.Firmware = copies->at(0);
+        sent.Software = copies->mid(1, f.Software.size());
+        sent.OpenAT = copies->mid(1 + f.Software.size()).join(QLatin1Char(','));
     }
     if (!all) {
         prompter.ShowMessageBox(Filled(Programmingstrings::ProgramFilesNotTaken, copy.Problem()), TDialogType::Error,

@@ -70,6 +70,9 @@ struct TManualUpgradeRequest {
     // The Programs folder, whose lock the files are read under (they may be
     // the package's); empty: none.
     QString ProgramsFolder{};
+    // Called after each chosen file is copied, the Programs folder still
+    // held (tests put a second writer there); may be unset.
+    std::function<void()> AfterEachFileTaken{};
 };
 // Bank rows of the manual page: 3, 2 or 1, none for the K8 family.
 [[nodiscard]] int ManualBankCount(int loggerType);

@@ -484,6 +484,14 @@ bool TUnloadFlow::WriteSamples(TUnplaced& file, const TExportSettings& settings,
         series.push_back({entry.Text, entry.DataId, true, entry.UnitFlag});
     const TSampleStore store(FProfile);
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
+    // An owed series the catalogue does not name (a profile whose model is
+    // not known, a data id no channel of the model has) is written under its
+    // number: a file without it would settle its samples unwritten.
+    for (const auto& [id, times] : file.Instants) {
+        const bool named = std::any_of(series.begin(), series.end(), [id](const TExportSeries& s) { return s.DataId == id; });
+        if (!named && id != camera && id != kSmsSeriesDataId && !times.empty())
+            series.push_back({QStringLiteral("Series %1").arg(id), id, true, false});
+    }
     // Of the period, the samples owed alone: a clock set back lays them
     // between those an earlier export wrote, and those are not written again.
     const TStoredInstants& owed = file.Instants;

@@ -289,7 +289,7 @@ TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFo
         return fail(TInstallStep::ReplaceFiles, injected);
     // The files and the catalogue change together while no command copies
     // what it is about to send: a command sees the old package or the new.
-    const TProgramsFolderLock lock(programsFolder);
+    const TProgramsFolderLock lock(programsFolder, options.ProgramsLockWaitMs);
     if (!lock.Held())
         return fail(TInstallStep::ReplaceFiles, lock.Problem());
     if (!QDir().mkpath(programsFolder) || !swap.Move(unpacked, programsFolder, message)) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "ProgramsFolderLock.h"
 #include "TUpdateSource.h"
 
 class TFolderSource;
@@ -56,6 +57,9 @@ struct TInstallOptions {
     TFetchProgress PackageProgress; // while the package arrives
     // Called before each step; false makes that step fail (tests).
     std::function<bool(TInstallStep)> BeforeStep;
+    // How long a window or program copying from the Programs folder is
+    // waited for before the install gives up, naming it.
+    int ProgramsLockWaitMs = TProgramsFolderLock::kDefaultWaitMs;
 };
 
 // Installs the device package and its catalogue from source into

@@ -92,7 +92,7 @@ struct TTrailing {
 };
 
 constexpr int kAlways = -1;
-constexpr int kSmsDataId = 121;
+constexpr int kSmsDataId = kSmsSeriesDataId;
 
 std::vector<TTrailing> Trailing(int type)
 {

@@ -36,6 +36,10 @@ struct TSeriesEntry {
 [[nodiscard]] std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile,
                                                              const std::set<int>& storedIds = {});
 
+// The series of the text messages a logger received ("SMS Received"),
+// which no export writes.
+inline constexpr int kSmsSeriesDataId = 121;
+
 // The export view's sensor list: the same catalogue, but "Logger Restarts"
 // always comes first (K8 family too), a channel's base entry carries its unit
 // as " (<unit>)" where the model keeps one, "SMS Received" is left out and

@@ -264,6 +264,47 @@ TEST_F(ProgramsFolderWriters, AManualAndAnAutoUpgradeAtOnceEachSendOnePackage)
     ExpectNewPackageInstalled();
 }
 
+// A manual upgrade of the package's files while another program instance
+// installs the new package between the copies of two of them: the files
+// are read in one hold of the Programs folder, so the install is told the
+// folder is in use (it waits for no one here) and the logger gets one
+// package whole; the install goes in once the copies are made.
+TEST_F(ProgramsFolderWriters, AnInstallBetweenTheManualUpgradesCopiesLeavesTheLoggerOnePackage)
+{
+    TWindow w(12);
+    ASSERT_TRUE(w.Connect(12));
+    TManualUpgradeRequest request;
+    request.LoggerType = 12;
+    request.Software = true;
+    request.Firmware = true;
+    request.FirmwareFile = Programs + QStringLiteral("k4fx.bin");
+    request.BankFiles = {Programs + QStringLiteral("k4fx1.k4fx")};
+    request.ProgramsFolder = Programs;
+    int copied = 0;
+    int installBetween = -1;
+    request.AfterEachFileTaken = [&] {
+        if (++copied != 1)
+            return;
+        const auto install = [&] {
+            TFolderSource source(Installer);
+            TInstallOptions options;
+            options.ProgramsLockWaitMs = 0;
+            return InstallDevicePackage(source, Globals().BaseFolder, Programs, options).Ok;
+        };
+        RunBesideAnotherProcess(install, [] {}, installBetween);
+    };
+    w.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+    EXPECT_EQ(RunManualUpgrade(w.Rig.Comms, request, w.Rig.Prompter), TResultCode::Done)
+        << w.Rig.Prompter.Messages().join(" | ").toStdString();
+
+    EXPECT_EQ(copied, 2);
+    EXPECT_EQ(installBetween, 1) << "the install between the copies is refused, not let in";
+    EXPECT_EQ(w.Rig.Sim.Device.Firmware, kOld.FirmwareBytes());
+    EXPECT_EQ(w.Rig.Sim.Device.Banks[0], kOld.K4FXBank()) << "the software of the package the firmware came from";
+    ASSERT_TRUE(InstallNew(Installer, Globals().BaseFolder, TInstaller::OtherProcess));
+    ExpectNewPackageInstalled();
+}
+
 // The K4 to K4 FX conversion from the Programs screen: its conversion file,
 // firmware and software all come from the package it checked.
 TEST_F(ProgramsFolderWriters, AnInstallDuringAConversionLeavesTheLoggerOnePackage)

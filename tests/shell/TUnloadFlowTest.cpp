@@ -723,6 +723,47 @@ TEST(UnloadFlow, AFileNotedButNotInPlaceIsWrittenOnceAfterwards)
     }
 }
 
+// Owed samples of a series the export catalogue does not name are still
+// written (under the series' number), never settled unwritten: a file is
+// settled without being written only when none of its samples is stored.
+TEST(UnloadFlow, OwedSamplesOfASeriesNoCatalogueNamesAreWritten)
+{
+    const struct {
+        const char* Label;
+        int Type;
+        int DataId;
+    } cases[] = {
+        {"a profile whose model is not known", 0, 1},
+        {"a data id no channel of the model has", kK9FX, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TStoredProfile p(dir.path(), 4);
+        p.Profile.Type = c.Type;
+        ASSERT_TRUE(p.Profile.SaveProfile());
+        const TSampleStore store(p.Profile);
+        std::vector<TSampleRecord> records;
+        TOwedInstants owed;
+        for (int i = 1; i <= 4; ++i) {
+            records.push_back({TStoredProfile::Time(i), double(10 + i)});
+            owed[c.DataId].push_back(TStoredProfile::Time(i));
+        }
+        ASSERT_TRUE(QFile::remove(store.MonthFilePath(202601, 1)));
+        ASSERT_TRUE(TStoreFile::WriteSamples(store.MonthFilePath(202601, c.DataId), records, 0).Ok());
+        TExportDue due;
+        due.Instants = owed;
+        ASSERT_TRUE(WriteExportDue(p.Profile, due));
+
+        QStringList messages;
+        const TUnloadFlow::TOutcome outcome = p.RunEmpty(messages);
+        EXPECT_TRUE(outcome.Exported.Ok) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(p.Exported(), (std::multiset<int>{11, 12, 13, 14})) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+    }
+}
+
 // An earlier version's note owed the samples from a start to the end of the
 // store. Files the store never wrote in its folder change nothing of that;
 // a month that cannot be read keeps the note whole (it is told, and nothing

@@ -1,5 +1,7 @@
 #include "TLoggerCommunication.h"
 
+#include "NameKey.h"
+
 #include "RequestFailureText.h"
 
 #include "ATCommands.h"
@@ -479,6 +481,15 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
     return TResultCode::Done;
 }
 
+void TLoggerCommunication::KeepSerialNumber(const QString& told)
+{
+    // The same number in other letters' case is the number the profile is
+    // filed under (the list, its folder and the database's records compare
+    // numbers so): the profile keeps its own spelling.
+    if (!SameNameKey(told, FProfile->SerialNo))
+        FProfile->SerialNo = told;
+}
+
 TResultCode TLoggerCommunication::ReadSerialNumber()
 {
     const TCommand gate(*this);
@@ -505,7 +516,7 @@ TResultCode TLoggerCommunication::ReadSerialNumber()
             return Fail(r);
         told = K8SerialNumber(WordsToBytes({words.begin(), words.end()}), told);
     }
-    FProfile->SerialNo = told;
+    KeepSerialNumber(told);
     return TResultCode::Done;
 }
 
@@ -574,7 +585,7 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
         told.SerialNo = K8SerialNumber(table, told.SerialNo);
         PutK8Identity(FProfile->CalibrationBlock, table);
     }
-    FProfile->SerialNo = told.SerialNo;
+    KeepSerialNumber(told.SerialNo);
     if (FProfile->CommsAddr == -3)
         FProfile->CommsAddr = told.CommsAddr;
     FProfile->IMEI = told.IMEI;

@@ -494,6 +494,8 @@ private:
     [[nodiscard]] TResultCode ReadK8ConfigId(int address, quint32& id);
     [[nodiscard]] TResultCode ReadGTConfig();
     [[nodiscard]] TResultCode ReadGTSerialNumber();
+    // Takes the number the logger told as the profile's (see ReadSerialNumber).
+    void KeepSerialNumber(const QString& told);
     [[nodiscard]] TResultCode ReadGTClock(QDateTime& time);
     // Reads records [from, to) block by block, giving each block to take as
     // it arrives; reached is where the next unload goes on.

@@ -376,9 +376,11 @@ TProfileCatalogue::TOpenResult TProfileCatalogue::OpenProfileByName(const QStrin
     const bool exact = ini.ReadSections().contains(text, Qt::CaseSensitive);
     const auto section = exact ? ini.ReadSectionValues(text) : std::vector<std::pair<QString, QString>>{};
     if (section.empty()) {
+        // A name is the listed one in any letter case, as the names a new
+        // profile or a rename may take are held against the list.
         for (const QString& key : ini.ReadSection(kProfiles)) {
-            if (ini.ReadString(key, kName, QString()) == text) {
-                profile.Name = text;
+            if (const QString listed = ini.ReadString(key, kName, QString()); SameNameKey(listed, text)) {
+                profile.Name = listed;
                 profile.SerialNo = key;
                 return TOpenResult::Found;
             }
@@ -551,30 +553,36 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
 TProfileCatalogue::TLoggerCheck TProfileCatalogue::CheckLogger(const TLoggerProfile& profile,
                                                               const QString& knownSerialNo) const
 {
+    // Serial numbers are held against each other as everywhere else: a
+    // number in other letters' case is the same number (the list finds its
+    // section, the database its record, so).
     TLoggerCheck check;
     const QString& told = profile.SerialNo;
     if (!knownSerialNo.isEmpty()) {
-        if (told != knownSerialNo)
+        if (!SameNameKey(told, knownSerialNo))
             check.Verdict = TLoggerCheck::TVerdict::OtherLogger;
         return check;
     }
     // A profile learning its serial number: is the logger known already,
     // under a listed profile that is not this one?
-    if (told.isEmpty() || !IsValidProfileName(told) || SameKey(told, profile.Name)
-        || !ProfileFolderExists(FBaseFolder, told) || !QFile::exists(FilePath()))
+    if (told.isEmpty() || !IsValidProfileName(told) || SameKey(told, profile.Name) || !QFile::exists(FilePath()))
         return check;
     const TIniFile ini(FilePath());
-    if (!ini.ReadSection(kProfiles).contains(told, Qt::CaseSensitive))
+    QString key;
+    for (const QString& listed : ini.ReadSection(kProfiles))
+        if (SameNameKey(listed, told))
+            key = listed;
+    if (key.isEmpty() || !ProfileFolderExists(FBaseFolder, key))
         return check;
     check.Verdict = TLoggerCheck::TVerdict::KnownLogger;
-    check.Key = told;
-    check.Name = ini.ReadString(told, kName, QString());
+    check.Key = key;
+    check.Name = ini.ReadString(key, kName, QString());
     if (check.Name.isEmpty())
-        check.Name = TIniFile(ProfileFile(FBaseFolder, told)).ReadString(QStringLiteral("Logger"), kName, told);
+        check.Name = TIniFile(ProfileFile(FBaseFolder, key)).ReadString(QStringLiteral("Logger"), kName, key);
     // A profile made without a name goes by its serial number (older files
     // may still hold the working profile's name).
     if (check.Name.isEmpty() || IsWorkingProfileName(check.Name))
-        check.Name = told;
+        check.Name = key;
     return check;
 }
 

@@ -273,9 +273,16 @@ bool TProfileSession::IdentifyLogger()
     // profile's form, a path separator, what the profile list cannot hold)
     // would be saved into the profile file and the list by the saves that
     // follow, and from then on name the profile.
-    if (!told.isEmpty() && told != known) {
+    // A K8 whose calibration table holds no number goes by its identity
+    // block's, which may be longer than the 8 characters the table, the
+    // service log, the sale record and the calibration keep: such a number
+    // is refused here, naming it and the limit, not let through to a
+    // connection whose factory actions would each refuse it.
+    const bool k8 = Profile->Type == 17 || Profile->Type == 18;
+    if (!told.isEmpty() && (told != known || k8)) {
         const TSerialNumber::TParsed number =
-            TSerialNumber::ParseAnyWidth(told, Tr(Serialstr::FieldConnectedLoggers));
+            k8 ? TSerialNumber::Parse(told, Profile->Type, Tr(Serialstr::FieldConnectedLoggers))
+               : TSerialNumber::ParseAnyWidth(told, Tr(Serialstr::FieldConnectedLoggers));
         if (!number.Ok())
             return refuse(number.Message + Tr(Serialstr::NothingStored));
     }
@@ -291,6 +298,9 @@ bool TProfileSession::IdentifyLogger()
     case TVerdict::KnownLogger:
         break;
     }
+    // The logger's profile is filed under its key, which may spell the number
+    // in other letters' case: the profile goes by the key.
+    Profile->SerialNo = check.Key;
     // The logger already has a profile: the connection goes on in that one,
     // and no second profile of the logger stays listed.
     if (IsWorkingProfileName(profileName)) {
@@ -300,7 +310,7 @@ bool TProfileSession::IdentifyLogger()
         RemoveWorkingFolder();
         TLoggerProfile stored(BaseFolder());
         stored.Name = check.Name;
-        stored.SerialNo = told;
+        stored.SerialNo = check.Key;
         if (stored.LoadProfile()) {
             Profile->Name = stored.Name;
             Profile->Description = stored.Description;

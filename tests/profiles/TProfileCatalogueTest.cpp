@@ -171,8 +171,8 @@ TEST(TProfileCatalogueTest, OpenProfileByName)
         {"River", R::Found, "River", "1234"},
         {"Lake", R::Found, "Lake", ""},
         {"Offline Profile...", R::Offline, "New Logger", ""},
-        {"river", R::NotFound, "keep", "keep"}, // names compare exactly
-        {"lake", R::NotFound, "keep", "keep"},  // and so do keys
+        {"river", R::Found, "River", "1234"},  // a name in any letter case, as listed
+        {"lake", R::NotFound, "keep", "keep"}, // a key only as it names its folder
         {"Empty", R::NotFound, "keep", "keep"},
         {"Nothing", R::NotFound, "keep", "keep"},
         {"", R::NotFound, "keep", "keep"},
@@ -488,11 +488,13 @@ TEST(TProfileCatalogueTest, CheckLoggerKeepsOneProfilePerLogger)
         {"a swapped logger", "K9FX Weir", "SIM0001", "SIM0002", TVerdict::OtherLogger, "", ""},
         {"a logger without serial number under a filed profile", "K9FX Weir", "SIM0001", "", TVerdict::OtherLogger, "",
          ""},
-        {"a serial number that differs in case", "K9FX Weir", "SIM0001", "sim0001", TVerdict::OtherLogger, "", ""},
+        {"a serial number that differs in case", "K9FX Weir", "SIM0001", "sim0001", TVerdict::Own, "", ""},
         {"a new profile meets a new logger", "Dam", "", "SIM0005", TVerdict::Own, "", ""},
         {"a new profile meets a logger without serial number", "Dam", "", "", TVerdict::Own, "", ""},
         {"a second name for a known logger", "Weir Two", "", "SIM0001", TVerdict::KnownLogger, "SIM0001", "K9FX Weir"},
         {"a working profile meets a known logger", "temp4711", "", "SIM0001", TVerdict::KnownLogger, "SIM0001",
+         "K9FX Weir"},
+        {"a known logger in other letters' case", "temp4711", "", "sim0001", TVerdict::KnownLogger, "SIM0001",
          "K9FX Weir"},
         {"a folder no profile lists", "Dam", "", "SIM0009", TVerdict::Own, "", ""},
         {"a serial number that is no folder name", "Dam", "", "../SIM0001", TVerdict::Own, "", ""},

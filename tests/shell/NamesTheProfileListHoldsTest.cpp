@@ -12,11 +12,30 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QComboBox>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
+#include "../factory/EngineSettings.h"
+#include "../factory/ServiceLogFixtures.h"
+#include "CalibrationBlock.h"
+#include "CalibrationRecords.h"
 #include "Globals.h"
+#include "ManufacturingDbSettings.h"
+#include "NameKey.h"
+#include "TManufacturingDb.h"
+#include "TSimModels.h"
+#include "TfrContentFrame.h"
+#include "TfrServiceLog.h"
+#include "TfrmCustomerData.h"
+#include "Windows1252.h"
 #include "PlainIniReader.h"
 #include "ProfileNames.h"
 #include "ShellWindowTest.h"
@@ -35,11 +54,14 @@ namespace names_the_profile_list_holds_test {
 // place that files a profile under one: typed as a new profile's name in the
 // connection dialog, typed over "Weir 3" in File > Edit, reported by the
 // logger to a connection made without a name and to the first connection of
-// "Weir 3", and named to the unattended run. Each value is either held by the
-// profile list so that it reads back, or refused naming what of it is
-// refused, with nothing stored. What is right is read from outside: the
-// profile list through a plain ini reader of this test's own, and the folders
-// on disk.
+// "Weir 3", and named to the unattended run; and at every place of the
+// factory bench that goes by one (Restore From DB, Make Next, the service log
+// and the customer data), on SQLite and on PostgreSQL. Each value is
+// either held by the profile list, the folders and the database so that it
+// reads back, or refused naming what of it is refused, with nothing stored.
+// What is right is read from outside: the profile list through a plain ini
+// reader of this test's own, the folders on disk, the database's rows and the
+// simulated logger's memory.
 
 namespace {
 
@@ -60,6 +82,11 @@ TPlainList ReadPlainList(const QString& path)
 // value is taken. Serial: the bytes the logger's serial-number field holds,
 // null where no logger can report the value; Filed: the folder a taken
 // number files the profile under.
+// Type: the model of the logger that reports the number (a Tamrix K9 FX,
+// 16 characters, or a Tamrix K8, whose table keeps 8; one of a longer number
+// holds none there and goes by its identity block's). Twin: "Weir 7" is
+// stored too, filed under the number K8W-0042 on record, which the value is
+// in other letters' case.
 struct TValue {
     const char* Label;
     QString Name;
@@ -67,6 +94,8 @@ struct TValue {
     QByteArray Serial;
     const char* SerialRefused;
     QString Filed = {};
+    int Type = 13;
+    bool Twin = false;
 };
 
 const TValue kValues[] = {
@@ -87,7 +116,22 @@ const TValue kValues[] = {
     {"letters outside the code page", QString::fromUtf8("Wehr Ωμέγα 北"), nullptr, QByteArray(), nullptr},
     {"letters of the code page", QString::fromUtf8("Zürich Weir"), nullptr, "Z\xfc" "12", nullptr,
      QString::fromUtf8("Zü12")},
+    // The logger of Weir 7's number, and Weir 7's name, in other letters'
+    // case: the same number and the same name.
+    {"a letter-case twin", QStringLiteral("weir 7"), "\"weir 7\"", "k8w-0042", nullptr, QStringLiteral("K8W-0042"),
+     13, true},
+    {"a K8's number of 8 characters", QStringLiteral("K8W-0421"), nullptr, "K8W-0421", nullptr,
+     QStringLiteral("K8W-0421"), 17},
+    {"a K8's number of 9 characters", QStringLiteral("K8W-04211"), nullptr, "K8W-04211",
+     "(\"K8W-04211\"), but this logger keeps at most 8", {}, 17},
 };
+
+// What a Tamrix K8's calibration table keeps of a number: its first 8
+// bytes, nothing when it is longer.
+QByteArray K8TableNumber(const QByteArray& serial)
+{
+    return serial.size() <= 8 ? serial.leftJustified(8, '\0') : QByteArray(8, '\0');
+}
 
 // The calibration block's 16 serial-number bytes.
 QByteArray SerialField(const QByteArray& text)
@@ -109,21 +153,45 @@ protected:
     // A fresh base folder, "Weir 3" stored in it (known by its name only)
     // and a K9 FX logger reporting serial on the port "Weir 3" and a quick
     // connection use.
-    void Begin(const QByteArray& serial = "SIM0002")
+    // A logger of type (see TValue); twin: "Weir 7" is stored too, filed
+    // under K8W-0042 and reaching the same logger.
+    void Begin(const QByteArray& serial = "SIM0002", int type = 13, bool twin = false)
     {
         FWindow.reset();
         FRig.reset();
         QDir(FBase).removeRecursively();
         QDir().mkpath(FBase);
         FPrompter.Clear();
-        FRig = std::make_unique<TSimRig>(FClock, 13, 1);
-        FRig->Device.LoadMemory(1024 + 22, SerialField(serial));
+        FRig = std::make_unique<TSimRig>(FClock, type, 1);
+        if (type == 17)
+            (void)LoadSimModel(FRig->Device, 1);
+        HoldNumber(serial);
         const TLinkDescription link = FRig->Start(TSimTransport::TcpClient);
         Globals().QCTCPPort = link.Port;
         StoreProfile(Tcp(link.Port));
+        if (twin) {
+            TLoggerProfile weir7(FBase);
+            weir7.Name = QStringLiteral("Weir 7");
+            weir7.SerialNo = QStringLiteral("K8W-0042");
+            weir7.Connection = Tcp(link.Port);
+            QDir().mkpath(FBase + weir7.SerialNo);
+            ASSERT_TRUE(weir7.SaveProfile()) << qPrintable(weir7.LastError());
+        }
         FWindow = std::make_unique<TfrmMain>(Services());
         FListBefore = ReadAll(ListPath());
         FWeirBefore = ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini"));
+        FFoldersBefore = QDir(FBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        FFoldersBefore.removeAll(QStringLiteral("Logs"));
+        FFoldersBefore.removeAll(QStringLiteral("Temp"));
+    }
+
+    // The logger reports serial: in its calibration block and, a K8, in its
+    // table as far as the table keeps it.
+    void HoldNumber(const QByteArray& serial)
+    {
+        FRig->Device.LoadMemory(1024 + 22, SerialField(serial));
+        if (FRig->Device.LoggerType == 17)
+            FRig->Device.LoadRegisterImage(1025, K8TableNumber(serial));
     }
 
     // The window's dialog is the real one; Services() names "Weir 3" for Open.
@@ -178,7 +246,8 @@ protected:
     }
 
     // Nothing was stored: the list and "Weir 3"'s file byte for byte as they
-    // were, and no folder but "Weir 3" (and the program's Logs and Temp).
+    // were, and no folder but those there were (and the program's Logs and
+    // Temp).
     void ExpectNothingStored() const
     {
         EXPECT_EQ(ReadAll(ListPath()), FListBefore);
@@ -186,7 +255,17 @@ protected:
         QStringList folders = QDir(FBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         folders.removeAll(QStringLiteral("Logs"));
         folders.removeAll(QStringLiteral("Temp"));
-        EXPECT_EQ(folders, QStringList{QStringLiteral("Weir 3")});
+        EXPECT_EQ(folders, FFoldersBefore);
+    }
+
+    // The unattended run by a refused name finds no profile; by the name of
+    // a listed profile in other letters' case, that profile.
+    void ExpectTheRunByName(const TValue& v)
+    {
+        if (v.Twin)
+            EXPECT_NE(RunUnattended(v.Name), -1) << "Weir 7 goes by the name in any letter case";
+        else
+            EXPECT_EQ(RunUnattended(v.Name), -1) << "no profile goes by the refused name";
     }
 
     // The unattended run as a scheduler starts it for name, to its end; the
@@ -214,6 +293,7 @@ protected:
     std::unique_ptr<TSimRig> FRig;
     QByteArray FListBefore;
     QByteArray FWeirBefore;
+    QStringList FFoldersBefore;
 };
 
 } // namespace
@@ -230,7 +310,7 @@ TEST_F(NamesTheProfileListHoldsTest, ANewProfilesName)
     int refused = 0;
     for (const TValue& v : kValues) {
         SCOPED_TRACE(v.Label);
-        Begin();
+        Begin("SIM0002", 13, v.Twin);
         const QStringList told = TypeIntoTheDialog(113, v.Name);
         if (v.NameRefused) {
             ++refused;
@@ -238,7 +318,7 @@ TEST_F(NamesTheProfileListHoldsTest, ANewProfilesName)
             EXPECT_TRUE(told.first().contains(QString::fromUtf8(v.NameRefused))) << qPrintable(told.first());
             EXPECT_FALSE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
             ExpectNothingStored();
-            EXPECT_EQ(RunUnattended(v.Name), -1) << "no profile goes by the refused name";
+            ExpectTheRunByName(v);
             ExpectNothingStored();
             continue;
         }
@@ -264,7 +344,7 @@ TEST_F(NamesTheProfileListHoldsTest, ARename)
 {
     for (const TValue& v : kValues) {
         SCOPED_TRACE(v.Label);
-        Begin();
+        Begin("SIM0002", 13, v.Twin);
         ASSERT_TRUE(FWindow->ExecuteAction(102));
         const QStringList told = TypeIntoTheDialog(105, v.Name);
         if (v.NameRefused) {
@@ -272,7 +352,7 @@ TEST_F(NamesTheProfileListHoldsTest, ARename)
             EXPECT_TRUE(told.first().contains(QString::fromUtf8(v.NameRefused))) << qPrintable(told.first());
             EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
             ExpectNothingStored();
-            EXPECT_EQ(RunUnattended(v.Name), -1);
+            ExpectTheRunByName(v);
             ExpectNothingStored();
             continue;
         }
@@ -297,7 +377,7 @@ TEST_F(NamesTheProfileListHoldsTest, ANumberAQuickConnectionLearns)
         if (v.Serial.isNull())
             continue;
         SCOPED_TRACE(v.Label);
-        Begin(v.Serial);
+        Begin(v.Serial, v.Type, v.Twin);
         (void)TypeIntoTheDialog(113, QString());
         if (v.SerialRefused) {
             EXPECT_TRUE(Told().contains(QString::fromLatin1(v.SerialRefused))) << qPrintable(Told());
@@ -307,6 +387,8 @@ TEST_F(NamesTheProfileListHoldsTest, ANumberAQuickConnectionLearns)
             continue;
         }
         ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected()) << qPrintable(Told());
+        if (v.Twin)
+            EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 7")) << "the logger's own profile";
         const TPlainList list = ReadPlainList(ListPath());
         EXPECT_TRUE(list.Keys.contains(v.Filed)) << ReadAll(ListPath()).constData();
         FWindow.reset();
@@ -325,7 +407,7 @@ TEST_F(NamesTheProfileListHoldsTest, ANumberTheFirstConnectionLearns)
         if (v.Serial.isNull())
             continue;
         SCOPED_TRACE(v.Label);
-        Begin(v.Serial);
+        Begin(v.Serial, v.Type, v.Twin);
         ASSERT_TRUE(FWindow->ExecuteAction(102));
         ASSERT_TRUE(FWindow->ExecuteAction(111));
         if (v.SerialRefused) {
@@ -348,5 +430,301 @@ TEST_F(NamesTheProfileListHoldsTest, ANumberTheFirstConnectionLearns)
         ExpectListAndFoldersAgree();
     }
 }
+
+// The factory bench's places, each through its view of the window, on a
+// Tamrix K8 that reports the row's number, with the bench's records of it in
+// the database. A number the first connection of "Weir 3" takes is the
+// number each place goes by: its serial-number box shows it, and what the
+// place stores is found under it in the database's rows and the profile
+// list. A number the connection refuses never reaches a place that way: the
+// K8 goes by K8W-0007 instead, and the value is typed into the place's box,
+// where it is refused naming the serial number, with nothing stored in the
+// database, the list or the folders, and the logger as it was (Make Next and
+// the service log's Logger go by the K8's own number whatever the box shows,
+// and nothing is stored under the typed value).
+enum class TFactoryPlace { Restore, MakeNext, ServiceLog, CustomerData };
+
+namespace {
+
+const char* PlaceName(TFactoryPlace place)
+{
+    switch (place) {
+    case TFactoryPlace::Restore: return "RestoreFromDB";
+    case TFactoryPlace::MakeNext: return "MakeNext";
+    case TFactoryPlace::ServiceLog: return "ServiceLog";
+    case TFactoryPlace::CustomerData: return "CustomerData";
+    }
+    return "";
+}
+
+class NamesTheFactoryPlacesHoldTest : public NamesTheProfileListHoldsTest,
+                                      public ::testing::WithParamInterface<std::tuple<TDbEngine, TFactoryPlace>> {
+protected:
+    // A fresh database of the engine holding the bench's records of the
+    // numbers (those the database takes), each of the logger's block and
+    // table under that number.
+    void FreshDatabase(const QStringList& numbers)
+    {
+        FDb.reset();
+        const QString problem = UseManufacturingDb(std::get<0>(GetParam()),
+                                                   FDbDir.filePath(QStringLiteral("Manufacturing%1.sqlite").arg(++FDbCount)));
+        if (!problem.isEmpty())
+            GTEST_SKIP() << problem.toStdString();
+        FDb = std::make_unique<TManufacturingDb>(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(FDb->Open().Ok());
+        // The revision the bench gave the board, as its table keeps it.
+        const QString revision = FromWindows1252(FRig->Device.K8CalibrationTable().mid(96, 4)).remove(QChar(0));
+        const TManufactureInfo info{QStringLiteral("Tamrix K8"), QStringLiteral("1.7.0"), QStringLiteral("2 x 2MB"),
+                                    revision, QDate(2025, 3, 14)};
+        for (const QString& number : numbers) {
+            const QByteArray raw = ToWindows1252(number);
+            QByteArray block = FRig->Device.Memory(1024, 256);
+            block.replace(22, 16, SerialField(raw));
+            QByteArray table = FRig->Device.K8CalibrationTable();
+            table.replace(0, 8, K8TableNumber(raw));
+            (void)SaveCalibrationRecord(*FDb, number, 17, TCalibrationBlock(block), table, info, FClock.NowUtc());
+        }
+    }
+    QSqlDatabase Connection() const { return QSqlDatabase::database(FDb->ConnectionName(), false); }
+
+    // Every row of the tables the bench writes, as text.
+    QStringList Snapshot() const
+    {
+        QStringList all;
+        for (const char* table : {"LoggerDetails", "ManufactureDetails", "MiscData", "CalibrationHistory",
+                                  "CalibrationValues", "ServiceLogs"}) {
+            QSqlQuery q(Connection());
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(table))))
+                << q.lastError().text().toStdString();
+            while (q.next()) {
+                QStringList cells;
+                const QSqlRecord r = q.record();
+                for (int i = 0; i < r.count(); ++i)
+                    cells << r.fieldName(i).toLower() + QLatin1Char('=') + r.value(i).toString();
+                all << QString::fromLatin1(table) + QLatin1Char(':') + cells.join(u',');
+            }
+        }
+        all.sort();
+        return all;
+    }
+    // The rows that went (-) and came (+) since before.
+    std::string Changes(const QStringList& before) const
+    {
+        const QStringList after = Snapshot();
+        QStringList lines;
+        for (const QString& r : before)
+            if (!after.contains(r))
+                lines << QStringLiteral("- ") + r;
+        for (const QString& r : after)
+            if (!before.contains(r))
+                lines << QStringLiteral("+ ") + r;
+        return lines.join(u'\n').toStdString();
+    }
+    // The numbers of the LoggerDetails rows.
+    QStringList Recorded() const
+    {
+        QSqlQuery q(Connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT SerialNum FROM LoggerDetails")));
+        QStringList numbers;
+        while (q.next())
+            numbers << q.value(0).toString();
+        return numbers;
+    }
+    // One value of plain SQL with one bound value.
+    QVariant Value(const QString& sql, const QVariant& bound) const
+    {
+        QSqlQuery q(Connection());
+        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        q.bindValue(0, bound);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    // The view of the place, its serial-number box.
+    QLineEdit* ShowPlace(TFactoryPlace place)
+    {
+        switch (place) {
+        case TFactoryPlace::ServiceLog: EXPECT_TRUE(FWindow->ShowContent(TfrServiceLog::kContentId)); break;
+        case TFactoryPlace::CustomerData: EXPECT_TRUE(FWindow->ShowContent(TfrmCustomerData::kContentId)); break;
+        default: EXPECT_TRUE(FWindow->ExecuteAction(401)) << qPrintable(Told()); break;
+        }
+        return FWindow->ContentFrame ? FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))
+                                     : nullptr;
+    }
+    QPushButton* Button(const char* name) const
+    {
+        auto* button = FWindow->ContentFrame->findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    // Press the place's command: every question answered Yes (OK first for
+    // Restore's notice); the customer data shown are given a customer.
+    void Press(TFactoryPlace place)
+    {
+        FPrompter.Clear();
+        switch (place) {
+        case TFactoryPlace::Restore:
+            FPrompter.QueueResult(TModalResult::Ok);
+            FPrompter.QueueResult(TModalResult::Yes);
+            (void)FWindow->ExecuteAction(404);
+            break;
+        case TFactoryPlace::MakeNext: Button("btnIncSerialNumber")->click(); break;
+        case TFactoryPlace::ServiceLog:
+            FPrompter.QueueResult(TModalResult::Yes);
+            Button("btnLogger")->click();
+            break;
+        case TFactoryPlace::CustomerData: {
+            Button("btnDatabase")->click();
+            auto* customer = FWindow->ContentFrame->findChild<QComboBox*>(QStringLiteral("cboCustomer"));
+            customer->lineEdit()->clear();
+            QTest::keyClicks(customer->lineEdit(), QStringLiteral("Weir Co"));
+            Button("btnUpdate")->click();
+            break;
+        }
+        }
+    }
+
+    // What the place stored under number, the connected K8's, read back.
+    void ExpectTaken(TFactoryPlace place, const QString& number, const QStringList& before)
+    {
+        const auto id = [&](const QString& serial) {
+            return Value(QStringLiteral("SELECT ID FROM ManufactureDetails WHERE SerialNum = ?"), serial);
+        };
+        EXPECT_FALSE(Told().contains(QLatin1String("serial number"), Qt::CaseInsensitive)) << qPrintable(Told());
+        switch (place) {
+        case TFactoryPlace::Restore:
+            EXPECT_FALSE(Told().contains(QLatin1String("no existing calibration data"))) << qPrintable(Told());
+            EXPECT_EQ(Changes(before), "") << "a restore records nothing";
+            EXPECT_EQ(FRig->Device.K8CalibrationTable().left(8), K8TableNumber(ToWindows1252(number)))
+                << "the table on record, under the number";
+            break;
+        case TFactoryPlace::MakeNext: {
+            // The board goes by a number of its own: one record holds it in
+            // any letter case, the number shown before keeps its record, and
+            // the profile follows it in the list and the folders.
+            const QString given = FromWindows1252(FRig->Device.K8CalibrationTable().left(8)).remove(QChar(0));
+            EXPECT_FALSE(SameNameKey(given, number)) << qPrintable(Told());
+            int holding = 0;
+            for (const QString& recorded : Recorded())
+                holding += SameNameKey(recorded, given) ? 1 : 0;
+            EXPECT_EQ(holding, 1) << qPrintable(given);
+            EXPECT_TRUE(id(number).isValid()) << "the number before keeps its record";
+            FWindow.reset();
+            const TPlainList list = ReadPlainList(ListPath());
+            EXPECT_TRUE(list.Keys.contains(given)) << ReadAll(ListPath()).constData();
+            ExpectListAndFoldersAgree();
+            break;
+        }
+        case TFactoryPlace::ServiceLog:
+            EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM ServiceLogs WHERE ManuDetailsID = ?"), id(number)).toInt(),
+                      1)
+                << qPrintable(Told());
+            break;
+        case TFactoryPlace::CustomerData:
+            EXPECT_EQ(Value(QStringLiteral("SELECT Customer FROM MiscData WHERE ManuDetailsID = ?"), id(number)).toString(),
+                      QStringLiteral("Weir Co"))
+                << qPrintable(Told());
+            break;
+        }
+    }
+
+    QTemporaryDir FDbDir;
+    int FDbCount = 0;
+    std::unique_ptr<TManufacturingDb> FDb;
+};
+
+} // namespace
+
+TEST_P(NamesTheFactoryPlacesHoldTest, ANumberAtTheBench)
+{
+    const TFactoryPlace place = std::get<1>(GetParam());
+    int taken = 0;
+    int refused = 0;
+    for (const TValue& v : kValues) {
+        // The bench's records go by a number as it is spelt; a logger that
+        // tells K8W-0042 in small letters is not yet found under it there.
+        if (v.Twin)
+            continue;
+        SCOPED_TRACE(v.Label);
+        const bool reported = !v.Serial.isNull();
+        Begin(reported ? v.Serial : QByteArray("K8W-0007"), 17, v.Twin);
+        FRig->Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
+        const QString number = FromWindows1252(v.Serial);
+        QStringList records{QStringLiteral("K8W-0007"), QStringLiteral("K8W-0042")};
+        if (reported && !v.Twin)
+            records << (v.Filed.isEmpty() ? number : v.Filed);
+        ASSERT_NO_FATAL_FAILURE(FreshDatabase(records));
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        (void)FWindow->ExecuteAction(111);
+        if (reported && FWindow->LoggerComms && FWindow->LoggerComms->Connected()) {
+            ++taken;
+            EXPECT_EQ(v.SerialRefused, nullptr) << "taken at the connection";
+            QLineEdit* box = ShowPlace(place);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), v.Filed) << "the number the place goes by";
+            const QStringList before = Snapshot();
+            Press(place);
+            ExpectTaken(place, v.Filed, before);
+            continue;
+        }
+        ++refused;
+        if (reported) {
+            ASSERT_NE(v.SerialRefused, nullptr) << qPrintable(Told());
+            EXPECT_TRUE(Told().contains(QString::fromLatin1(v.SerialRefused))) << qPrintable(Told());
+            HoldNumber("K8W-0007");
+            FPrompter.Clear();
+            ASSERT_TRUE(FWindow->ExecuteAction(111));
+        }
+        ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected()) << qPrintable(Told());
+        const QString typed = reported ? number : v.Name;
+        QLineEdit* box = ShowPlace(place);
+        ASSERT_NE(box, nullptr);
+        box->clear();
+        box->insert(typed);
+        const QStringList before = Snapshot();
+        const QByteArray memory = FRig->Device.Memory(1024, 256);
+        const QByteArray table = FRig->Device.K8CalibrationTable();
+        const QByteArray list = ReadAll(ListPath());
+        Press(place);
+        // Nothing anywhere goes by the typed value.
+        for (const QString& recorded : Recorded())
+            EXPECT_FALSE(SameNameKey(recorded, typed)) << qPrintable(recorded);
+        EXPECT_FALSE(QFileInfo::exists(FBase + typed));
+        EXPECT_FALSE(ReadPlainList(ListPath()).Sections.contains(typed));
+        // Make Next and the service log's Logger go by the number the K8
+        // holds, whatever the box shows.
+        if (place == TFactoryPlace::ServiceLog) {
+            EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM ServiceLogs WHERE ManuDetailsID <> ?"),
+                            Value(QStringLiteral("SELECT ID FROM ManufactureDetails WHERE SerialNum = ?"),
+                                  QStringLiteral("K8W-0007")))
+                          .toInt(),
+                      0)
+                << Changes(before);
+            continue;
+        }
+        if (place == TFactoryPlace::MakeNext && !Told().contains(QLatin1String("serial number"), Qt::CaseInsensitive))
+            continue;
+        EXPECT_TRUE(Told().contains(QLatin1String("serial number"), Qt::CaseInsensitive)) << qPrintable(Told());
+        EXPECT_EQ(Changes(before), "");
+        EXPECT_EQ(FRig->Device.Memory(1024, 256), memory);
+        EXPECT_EQ(FRig->Device.K8CalibrationTable(), table);
+        EXPECT_EQ(ReadAll(ListPath()), list);
+    }
+    std::printf("[ %s ] %d taken, %d refused of %d\n", PlaceName(place), taken, refused, int(std::size(kValues)));
+}
+
+std::string FactoryPlaceCaseName(const ::testing::TestParamInfo<std::tuple<TDbEngine, TFactoryPlace>>& info)
+{
+    return std::string(std::get<0>(info.param) == TDbEngine::SQLite ? "SQLite_" : "PostgreSQL_")
+           + PlaceName(std::get<1>(info.param));
+}
+INSTANTIATE_TEST_SUITE_P(Places, NamesTheFactoryPlacesHoldTest,
+                         ::testing::Combine(::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
+                                            ::testing::Values(TFactoryPlace::Restore, TFactoryPlace::MakeNext,
+                                                              TFactoryPlace::ServiceLog,
+                                                              TFactoryPlace::CustomerData)),
+                         FactoryPlaceCaseName);
 
 } // namespace names_the_profile_list_holds_test

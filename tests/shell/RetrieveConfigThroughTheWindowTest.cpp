@@ -1,3 +1,4 @@
+// ctest-label: regional
 // Retrieve Config pressed in a Brellow GT's editor, through the window, with
 // the logger's cellular module silent, or refusing the read: the command
 // ends with one message telling what happened, naming the step, whether

@@ -524,6 +524,15 @@ private:
     // Shows the command's failure in a box of its own: its end is marked
     // told, so that the caller does not tell it a second time.
     void TellFailure(const QString& text);
+    // A program file (what names it for the user) whose end block went out
+    // and whose reply was lost: the logger may have stored it. What the
+    // logger holds decides: a K8 holding firmware pending took it, and the
+    // command goes on as before the failure (Done); a K8 holding none did
+    // not, and one that cannot be asked, or a model whose programs do not
+    // show what was stored, may hold it. Each of these is told in a box of
+    // its own; sent is returned.
+    [[nodiscard]] TResultCode SettleLostEndBlock(TResultCode sent, const QString& what, bool firmware,
+                                                 const TCommandEnd& endBefore, bool failedBefore);
     // Sends a GT module's switch commands in turn, each waiting for its OK.
     [[nodiscard]] TResultCode SwitchModule(const std::vector<QByteArray>& commands);
     // The cellular module answered "ERROR": its refusal.

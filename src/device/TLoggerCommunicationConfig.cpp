@@ -167,12 +167,18 @@ TResultCode TLoggerCommunication::ReadGTConfig()
     const int type = FProfile->Type;
     ShowStatus(FormatText(LCS::GettingConfig, 1, 1));
     const QByteArray command = type == 16 ? QByteArray("at#rscript=\"config\"\r") : QByteArray("at#m2mread=\"/config\"\r");
-    const QString answer = SendATCommand(*FLink, command, true);
-    if (answer == QLatin1String("ERROR"))
-        return TResultCode::NoReply;
-    const TGTParseResult parsed = ParseGTConfigText(answer.toLatin1());
+    // The module's "ERROR" is its refusal (it keeps no configuration to
+    // give); no whole answer, or one that holds no whole configuration, is
+    // its silence. Either ends the command as what happened, so the user is
+    // told it: the profile keeps the image it had.
+    const TATAnswer answer = SendATQueryResult(*FLink, command, true);
+    if (answer.Result == TATResult::Error)
+        return ModuleRefused();
+    if (answer.Result != TATResult::Ok)
+        return ModuleNoReply();
+    const TGTParseResult parsed = ParseGTConfigText(answer.Text.toLatin1());
     if (parsed.Status != TGTParseStatus::Parsed || parsed.Image.size() < qsizetype(kBrellowGTImageSize))
-        return TResultCode::NoReply;
+        return ModuleNoReply();
 
     FProfile->SetLoggerType(type);
     if (QByteArray* target = FProfile->ModelImage())

@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "DeviceMap.h"
+#include "DeviceReplies.h"
 #include "FormatText.h"
 #include "Prompter.h"
 #include "StatusText.h"
@@ -15,6 +16,9 @@
 #include "UpgradeFiles.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
+
+#include <QFileInfo>
+#include <QtEndian>
 
 #include <functional>
 #include <optional>
@@ -359,8 +363,17 @@ TResultCode TLoggerCommunication::SendSoftwareList(const QString& softwareList)
     for (int i = 0; i < entries.size(); ++i) {
         const int bank = i + 1;
         ShowStatus(FormatText(LCS::SendingBank, bank));
+        const TCommandEnd endBefore = FCommandEnd;
+        const bool failedBefore = FCommandFailed;
         const TResultCode r = bank > 3 ? TResultCode::BadArgument
                                        : FProtocol->SendSoftwareBank(bank, DeviceAddress(), entries[i]);
+        if (r != TResultCode::Done && bank <= 3 && FProtocol->EndBlockReplyLost()) {
+            const QString what = FormatText(Tr(LCS::SoftwareBankFile), {QString::number(bank), QFileInfo(entries[i]).fileName()});
+            const TResultCode settled = SettleLostEndBlock(r, what, false, endBefore, failedBefore);
+            if (settled == TResultCode::Done)
+                continue;
+            return settled;
+        }
         if (r != TResultCode::Done)
             return Fail(r);
     }
@@ -408,7 +421,15 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         return failure;
     };
     if (!firmwareFile.isEmpty()) {
-        const TResultCode r = FProtocol->SendFirmware(DeviceAddress(), firmwareFile, type);
+        const TCommandEnd endBefore = FCommandEnd;
+        const bool failedBefore = FCommandFailed;
+        TResultCode r = FProtocol->SendFirmware(DeviceAddress(), firmwareFile, type);
+        if (r != TResultCode::Done && FProtocol->EndBlockReplyLost()) {
+            const QString what = FormatText(Tr(LCS::FirmwareFile), {QFileInfo(firmwareFile).fileName()});
+            r = SettleLostEndBlock(r, what, true, endBefore, failedBefore);
+            if (r != TResultCode::Done)
+                return endStopped(r);
+        }
         if (r != TResultCode::Done)
             return endStopped(Fail(r));
     }
@@ -460,6 +481,44 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         return info;
     }
     return openAT;
+}
+
+TResultCode TLoggerCommunication::SettleLostEndBlock(TResultCode sent, const QString& what, bool firmware,
+                                                     const TCommandEnd& endBefore, bool failedBefore)
+{
+    // The retry's refusal is no answer about the file: the command's end is
+    // what it was before the file, and what the logger holds is asked.
+    FCommandEnd = endBefore;
+    FCommandFailed = failedBefore;
+    const int type = FProfile->Type;
+    if (firmware && IsK8(type) && !FClosedOnPurpose) {
+        // A K8 holds the firmware it stored pending until an activation.
+        if (const std::optional<TMemorySpan> span = VersionBlockSpan(type); span && span->Length >= 8) {
+            QByteArray block(span->Length, '\0');
+            const TResultCode read = FProtocol->ReadMemory(reinterpret_cast<quint8*>(block.data()), span->Address,
+                                                           false, DeviceAddress(), span->Length);
+            if (read == TResultCode::Done) {
+                if (qFromLittleEndian<quint32>(block.constData() + 4) != 0)
+                    return TResultCode::Done;
+                NoteFailure(TCommandOutcome::Silent);
+                TellFailure(FormatText(Tr(LCS::UploadEndNotStored), {what}));
+                if (OnNotify)
+                    OnNotify(*this);
+                return sent;
+            }
+            if (FClosedOnPurpose)
+                return Fail(read);
+        }
+    }
+    if (FClosedOnPurpose)
+        return Fail(sent);
+    // The first try of the end block went unanswered: that is the failure,
+    // and the box says the logger may hold the file.
+    NoteFailure(TCommandOutcome::Silent);
+    TellFailure(FormatText(Tr(LCS::UploadEndUnconfirmed), {what}));
+    if (OnNotify)
+        OnNotify(*this);
+    return sent;
 }
 
 TResultCode TLoggerCommunication::StartStoppedPrograms()

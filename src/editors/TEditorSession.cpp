@@ -299,7 +299,10 @@ bool TEditorSession::OfferResend() const
 {
     TPrompter& prompter = FServices.Prompter;
     const QString notSent = NotSentText();
-    if (!FDevice.Reconnect) {
+    // A logger that refused the send is there and answered: connecting
+    // again changes nothing it would say, so a resend is not offered (a
+    // user who agreed each time would be asked for ever).
+    if (!FDevice.Reconnect || FFailEnd.Outcome == TCommandOutcome::Refused) {
         prompter.ShowMessageBox(notSent, TDialogType::Error, TButton::Ok);
         return false;
     }

@@ -108,6 +108,7 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
     FWaitRefusalSource = request.ReplyFromAddressOne ? std::optional<quint16>(*dest) : std::nullopt;
 
     const int tries = expectReply ? 1 + Retries() : 1;
+    FUnansweredTries = 0;
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (StopRequested()) {
             FStatus = commsstatus::Cancelled;
@@ -144,6 +145,8 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
             FLastError = QStringLiteral("cancelled");
             return failed(TResultCode::Cancelled);
         }
+        if (!FGotReply && Link().IsConnected())
+            ++FUnansweredTries;
         if (FGotReply) {
             if (FReply.Class == kClassNak) {
                 FStatus = commsstatus::Refused;
@@ -334,6 +337,7 @@ TResultCode TPmPelmoraProtocol::SendBlocks(int deviceAddress, quint8 function, q
                                            const std::function<QString(int block, int blocks)>& text,
                                            const TTransferCallbacks& callbacks)
 {
+    FEndBlockReplyLost = false;
     const int blocks = static_cast<int>((data.size() + kUploadBlock - 1) / kUploadBlock);
     if (blocks > kBlockEnd)
         return TResultCode::BadArgument;
@@ -357,12 +361,22 @@ TResultCode TPmPelmoraProtocol::SendBlocks(int deviceAddress, quint8 function, q
         return TResultCode::Done;
     TRequest end{function, kClassAckedWrite, destIntDB, kBlockEnd, {}, false};
     PutU32(end.Body, static_cast<quint32>(data.size()));
-    return Exchange(deviceAddress, true, end, nullptr);
+    const TResultCode res = Exchange(deviceAddress, true, end, nullptr);
+    // A logger that stored the file empties its buffer: when the reply to
+    // the end block is lost, the retry finds no file of that length and is
+    // refused for it. That refusal says nothing about the file; the caller
+    // asks the logger what it holds.
+    FEndBlockReplyLost = res == TResultCode::NoReply && FStatus == commsstatus::Refused && FUnansweredTries > 0
+        && !FReply.Body.isEmpty() && quint8(FReply.Body[0]) == kNakLength;
+    if (FEndBlockReplyLost)
+        FLastError = QStringLiteral("reply to the end block lost");
+    return res;
 }
 
 TResultCode TPmPelmoraProtocol::SendFirmware(int deviceAddress, const QString& path, int loggerType,
                                              const TTransferCallbacks& callbacks)
 {
+    FEndBlockReplyLost = false;
     // An empty image would wipe the device's firmware: refused like an unreadable file.
     const std::optional<QByteArray> data = ReadFile(path);
     if (!data || data->isEmpty() || loggerType < 0 || loggerType > 0xFFFF || !WireAddress(deviceAddress))
@@ -379,6 +393,7 @@ TResultCode TPmPelmoraProtocol::SendFirmware(int deviceAddress, const QString& p
 TResultCode TPmPelmoraProtocol::SendSoftwareBank(int bank, int deviceAddress, const QString& path,
                                                  const TTransferCallbacks& callbacks)
 {
+    FEndBlockReplyLost = false;
     if (bank < 1 || bank > 3 || !WireAddress(deviceAddress))
         return TResultCode::BadArgument;
     const std::optional<QByteArray> data = ReadFile(path);

@@ -93,6 +93,12 @@ public:
                                            const TTransferCallbacks& callbacks = {});
     [[nodiscard]] TResultCode SendSoftwareBank(int bank, int deviceAddress, const QString& path,
                                                const TTransferCallbacks& callbacks = {});
+    // After a SendFirmware or SendSoftwareBank that failed: the reply to
+    // the end block was lost and its retry refused as a file of another
+    // length, as a logger that stored the file and emptied its buffer
+    // refuses it. The logger may hold the file; only a read of what it
+    // holds tells.
+    [[nodiscard]] bool EndBlockReplyLost() const { return FEndBlockReplyLost; }
     // partition and index 0..255; a file of 0 bytes sends nothing.
     [[nodiscard]] TResultCode SendAudioFile(int partition, int index, bool busyHeld, const QString& path,
                                             int deviceAddress, const TTransferCallbacks& callbacks = {});
@@ -181,4 +187,7 @@ private:
     TReceiveInfo FLastReceived;
     qint64 FFramesSent = 0;
     qint64 FRetriesSent = 0;
+    // Tries of the last request that went unanswered before its end.
+    int FUnansweredTries = 0;
+    bool FEndBlockReplyLost = false;
 };

@@ -330,6 +330,72 @@ TEST(ManualUpgrade, FailureTellsTheUserAndDisconnects)
     }
 }
 
+// The logger takes the end block of a file and its reply is lost: the
+// retry finds the logger's buffer empty and is refused for its length. That
+// refusal is no answer about the file: a K8 is asked what it holds pending
+// and the upgrade goes on when the firmware is there; a model whose programs
+// do not show what was stored is told as one that may hold the file, never
+// as a refusal.
+TEST(UpgradeReplyLost, AnEndBlockTakenWhoseReplyWasLostIsAskedAboutNotToldRefused)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Manual;
+        int Banks;
+        int LoseChange; // the end block among the changes (stop 1; 700 bytes of firmware 3 blocks and its end; 300 of bank 1 2 and its end)
+        TResultCode Result;
+        QStringList Steps;
+        const char* Told; // a box that says this ("" = none after the confirmation)
+    };
+    const TCase cases[] = {
+        {"K8 manual, firmware end", 17, true, 0, 4, TResultCode::Done, {"firmware"}, ""},
+        {"K8 auto, firmware end: activated", 18, false, 0, 4, TResultCode::Done, {"firmware", "activate"}, ""},
+        {"K4 auto, bank 1 end: programs restarted", 8, false, 1, 8, TResultCode::NoReply,
+         {"stop", "firmware", "bank 1", "start"}, "software bank 1 (bank1.bin) was lost: the logger may hold the file"},
+        {"K4 FX auto, firmware end", 12, false, 1, 4, TResultCode::NoReply, {"firmware"},
+         "the firmware fw.bin was lost: the logger may hold the file"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        rig.Sim.Device.ActivationOfflineMs = 0;
+        const TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), c.Banks);
+        rig.Sim.Logger.RequestLog.clear();
+        rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, c.LoseChange);
+        TResultCode result = TResultCode::Done;
+        if (c.Manual) {
+            rig.Prompter.QueueResult(TModalResult::Ok);
+            result = RunManualUpgrade(rig.Comms, {c.Type, false, true, false, {}, files.FirmwareFile, ""}, rig.Prompter);
+        } else {
+            result = RunAutoUpgrade(rig.Comms, c.Type, files, rig.Prompter);
+        }
+        EXPECT_EQ(result, c.Result);
+        ASSERT_EQ(rig.Sim.Logger.Counters.RepliesLost, 1) << "the end block's reply was lost";
+        EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
+        // What the logger holds: the whole file, whatever the program made of it.
+        if (c.LoseChange == 4)
+            EXPECT_EQ(rig.Sim.Device.Firmware, ReadAll(files.FirmwareFile));
+        else
+            EXPECT_EQ(rig.Sim.Device.Banks[0], ReadAll(files.SoftwareFiles[0]));
+        QStringList told = rig.Prompter.Messages();
+        if (c.Manual)
+            told.removeFirst(); // the confirmation
+        for (const QString& m : told)
+            EXPECT_FALSE(m.contains(QLatin1String("refused"))) << m.toStdString();
+        if (QLatin1String(c.Told).isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+        } else {
+            ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(told.front().contains(QLatin1String(c.Told))) << told.front().toStdString();
+            EXPECT_NE(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused);
+        }
+        if (c.Type == 8)
+            EXPECT_TRUE(rig.Sim.Device.ProgramsRunning) << "the programs stopped for the upgrade run again";
+    }
+}
+
 TEST(ProgramActions, EnablingTable)
 {
     struct TCase {

@@ -148,6 +148,8 @@ void TSimLogger::Send(TSimChannel& channel, const TPmFrame& reply, const TPmFram
         bytes.prepend(noise);
     }
     ++Counters.Replies;
+    if (reply.Class == kClassNak)
+        ++Counters.RefusalsSent;
     TSimChannel* target = &channel;
     const int split = Faults.ReplySplit;
     if (Faults.HoldMs > 0) {

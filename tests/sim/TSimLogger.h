@@ -89,6 +89,7 @@ struct TSimCounters {
     int Overlaps = 0;           // requests that came while a reply to another was held
     int Changes = 0;            // requests that change the logger (retries aside), as Faults.LoseReplyToChange counts them
     int RepliesLost = 0;        // replies to changes lost after the logger acted (Faults.LoseReplyToChange)
+    int RefusalsSent = 0;       // refusals that went out, the faults' and the logger's own (a bad length, a block out of turn)
 };
 
 // A request that came while the reply to an earlier one on the same

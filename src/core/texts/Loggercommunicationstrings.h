@@ -122,6 +122,10 @@ inline constexpr TText UnloadPointerErased{"Loggercommunicationstrings", "Unload
 // An upgrade or conversion refused before the first request that changes
 // the logger: every file it needs is read first.
 inline constexpr TText UpgradeFileUnreadable{"Loggercommunicationstrings", "UpgradeFileUnreadable", "This file cannot be read:\r\n\r\n%s\r\n\r\nThe device was not changed."};
+inline constexpr TText FirmwareFile{"Loggercommunicationstrings", "FirmwareFile", "the firmware %s"};
+inline constexpr TText SoftwareBankFile{"Loggercommunicationstrings", "SoftwareBankFile", "software bank %s (%s)"};
+inline constexpr TText UploadEndUnconfirmed{"Loggercommunicationstrings", "UploadEndUnconfirmed", "The logger's reply to the last block of %s was lost: the logger may hold the file. Read what it holds on the Programming page before sending it again."};
+inline constexpr TText UploadEndNotStored{"Loggercommunicationstrings", "UploadEndNotStored", "Sending %s failed at its last block: its reply was lost, and the logger holds no firmware pending."};
 inline constexpr TText ActivationStep{"Loggercommunicationstrings", "ActivationStep", "Activating the pending programs"};
 inline constexpr TText ModuleSwitchStep{"Loggercommunicationstrings", "ModuleSwitchStep", "Switching the module to its pending program"};
 inline constexpr TText UpgradeFileEmpty{"Loggercommunicationstrings", "UpgradeFileEmpty", "This file is empty:\r\n\r\n%s\r\n\r\nThe device was not changed."};
@@ -147,7 +151,7 @@ inline constexpr const TText* All[] = {
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
-    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
+    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
     &GTProgramRunsAlready
 };
 } // namespace Loggercommunicationstrings

@@ -1429,7 +1429,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
                 const TLoggerCommunication::TCommand command(*LoggerComms);
                 ShowAbortBar(true);
                 FCommandToldAt = FToldCount;
-                if (command && LoggerComms->GetConfig() == TResultCode::NoReply) {
+                if (command && LoggerComms->GetConfig() != TResultCode::Done) {
                     // Told from the read's outcome: a silent logger or a
                     // link gone closes the connection, a refusal keeps it.
                     end = LoggerComms->CommandEnd();

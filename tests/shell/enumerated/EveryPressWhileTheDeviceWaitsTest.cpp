@@ -9,8 +9,9 @@
 // replies held on the window's clock) or silent, and while it waits every
 // other such command, the connection and profile commands, and then one of
 // Disconnect, another view and the window's close box are pressed (every
-// command runs in every run; which of the seven ways turns with a seed:
-// the six, or the logger refusing the command's first request;
+// command runs in every run; which of the eight ways turns with a seed:
+// the six, the logger refusing the command's first request, or the logger
+// taking one of the command's changes and its reply lost;
 // EVERY_PRESS_FULL=1 makes all). Every question is answered as a user who
 // agrees answers it, Yes to those that erase the logger's data too, and the
 // Programs folder holds a device package, so the clears, the deletes, the
@@ -29,8 +30,11 @@
 // outcome, and a command the logger refused or left unanswered leaves what
 // the logger holds (a snapshot of its registers, memory and configuration
 // store taken before the press) as it was unless its message says the
-// logger may hold part of it), and the window connects and reads again
-// afterwards. A new view, button or action is covered without a
+// logger may hold part of it; a command whose change the logger took and
+// whose reply it lost is told as done only when it asked again and the
+// logger answered, as refused only when the logger refused something, and
+// ends with a message otherwise, what the logger then holds judged as a
+// refusal's), and the window connects and reads again afterwards. A new view, button or action is covered without a
 // change here; the output says how many views, buttons, commands, presses
 // and ways were driven.
 #include <gtest/gtest.h>
@@ -90,6 +94,7 @@
 #include "ContentTable.h"
 #include "DispatchRoute.h"
 #include "FormatText.h"
+#include "PmFrame.h"
 #include "PmWire.h"
 #include "Registry.h"
 #include "ResultCode.h"
@@ -102,6 +107,7 @@
 #include "TSimGTLine.h"
 #include "TSimDevice.h"
 #include "TSimGTModule.h"
+#include "TSimLogger.h"
 #include "TSimModels.h"
 #include "TSimModem.h"
 #include "TSimPty.h"
@@ -277,6 +283,10 @@ struct TControl {
     // asked only the cellular module or the update server): the one the
     // refusing logger refuses.
     int FirstFunction = -1;
+    // How many requests that change the logger it sent (the logger
+    // answering, retries aside): the ones whose reply the eighth way loses,
+    // each in turn.
+    int Changes = 0;
     // The presses that made it available (a file chosen before it is sent),
     // made first, in order.
     std::vector<TControl> Before;
@@ -483,6 +493,14 @@ struct TFigures {
     int Destructive = 0;  // questions whose Yes erases data, answered Yes
     std::map<std::pair<int, int>, int> Ways; // runs that waited, by phase and last press
     int NotRefusable = 0;  // commands that send the logger nothing it could refuse
+    int ChangeNothing = 0; // commands that send the logger no change, run in another way in the eighth's turn
+    // The eighth way: runs whose change the logger took and whose reply it
+    // lost, by the outcome value the command ended with; of them, the ones
+    // the command followed with a request the logger answered (a retry, a
+    // read of what it holds).
+    std::map<std::string, int> LostReplyOutcomes;
+    int AskedAfterLoss = 0;
+    int LossNotReached = 0; // runs whose command made fewer changes than the one to lose
     int OutcomeChecks = 0; // window commands whose outcome value was held against the logger's log
     // Every command's outcome value, as the device object told it, held
     // against the logger's log: by outcome.
@@ -517,11 +535,12 @@ bool Chosen(const QString& run)
 
 // How each command is run: with the logger slow or silent, and which of
 // the last presses (Disconnect, another view, the close box) ends the run.
-// All six in turn with EVERY_PRESS_FULL=1; else every command is run once,
-// in one of the seven ways, chosen by the seed EVERY_PRESS_SEED (by default
-// the day's number) and the command's place, so that neighbouring commands
-// run in different ways and every way of every command comes within six
-// days. The output names the seed.
+// All eight in turn with EVERY_PRESS_FULL=1 (the eighth once for each change
+// of the command); else every command is run once, in one of the eight
+// ways, chosen by the seed EVERY_PRESS_SEED (by default the day's number)
+// and the command's place, so that neighbouring commands run in different
+// ways and every way of every command comes within eight days (and each of
+// its changes in the eighth way in turn). The output names the seed.
 bool Full()
 {
     static const bool full = qEnvironmentVariableIntValue("EVERY_PRESS_FULL") != 0;
@@ -537,7 +556,7 @@ int Seed()
     return seed;
 }
 
-enum class TPhase { Slow, Silent, Refuses };
+enum class TPhase { Slow, Silent, Refuses, ReplyLost };
 enum class TFinal { Disconnect, AnotherView, Close, None };
 
 const char* PhaseName(TPhase p)
@@ -546,6 +565,7 @@ const char* PhaseName(TPhase p)
     case TPhase::Slow: return "slow logger";
     case TPhase::Silent: return "silent logger";
     case TPhase::Refuses: return "the logger refuses";
+    case TPhase::ReplyLost: return "a change taken, its reply lost";
     }
     return "?";
 }
@@ -570,7 +590,7 @@ public:
         else
             std::printf("Seed %d: every command runs once, with the logger slow or silent and one of the last "
                         "presses, chosen by it (EVERY_PRESS_SEED=%d repeats this choice, EVERY_PRESS_FULL=1 runs every "
-                        "command in all seven ways).\n",
+                        "command in all eight ways).\n",
                         Seed(), Seed());
     }
     static void TearDownTestSuite()
@@ -592,7 +612,12 @@ public:
                     f.Unchanged, f.ChangedAndSaid, f.OpeningsThatOnlyPoll);
         for (const auto& [way, runs] : f.Ways)
             std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), runs);
-        std::printf("\n");
+        std::printf("\nA change taken, its reply lost, by outcome:");
+        for (const auto& [outcome, runs] : f.LostReplyOutcomes)
+            std::printf(" [%s: %d]", outcome.c_str(), runs);
+        std::printf("; asked the logger again and were answered: %d; fewer changes than the one to lose: %d; "
+                    "commands that change nothing, run in another way in its turn: %d\n",
+                    f.AskedAfterLoss, f.LossNotReached, f.ChangeNothing);
     }
 
 protected:
@@ -940,6 +965,11 @@ protected:
     // the server answers after it).
     void Unanswered()
     {
+        const TSimLogger& logger = FRig->Logger;
+        if (FArmed && FRepliesAtLoss < 0 && logger.Counters.RepliesLost > FRepliesLostAtArm && !logger.RequestLog.empty()) {
+            FRepliesAtLoss = logger.Counters.Replies;
+            FLost = logger.RequestLog.back();
+        }
         if (FArmed && !FFired) {
             FFired = true;
             QTimer::singleShot(0, [this] {
@@ -1056,6 +1086,11 @@ protected:
                 + last();
         if (FHeldAtCut)
             return QStringLiteral("the link was closed while the logger held its reply to a request") + last();
+        if (FRepliesAtLoss >= 0 && logger.Counters.Replies == FRepliesAtLoss)
+            return QStringLiteral("the logger took function %1 at %2 and its reply was lost, and nothing asked "
+                                  "since was answered")
+                .arg(int(FLost.Function))
+                .arg(FLost.DestIntDB);
         if (const int refused = RefusedSinceArm(); refused > 0)
             return QStringLiteral("the logger refused %1 requests (function %2)")
                 .arg(refused)
@@ -1115,8 +1150,10 @@ protected:
 
     // One command with the logger slow or silent, and the presses while
     // it waits.
+    // In the eighth way (ReplyLost), loseChange names the change of the
+    // command (1 = its first) the logger takes and loses the reply to.
     void Run(const TControl& command, const TView& view, const std::vector<TControl>& others, TPhase phase,
-             TFinal final);
+             TFinal final, int loseChange = 0);
     // A press refused by what the window or the device layer says.
     [[nodiscard]] bool ToldBusy(int messagesBefore) const;
     // Presses every control once with the logger answering: which reach
@@ -1147,8 +1184,16 @@ protected:
         return refused;
     }
     std::map<int, int> FOpenFunction; // by view: the first function its opening sent
+    std::map<int, int> FOpenChanges;  // by view: the changes its opening sent
     size_t FLogAtArm = 0;
     int FRefusedFunction = -1; // the function refused in the run just ended
+    // The eighth way: the logger's lost replies when the run was armed, its
+    // replies sent when it lost the one to the change (-1: not yet), and
+    // that change.
+    int FRepliesLostAtArm = 0;
+    int FRefusalsSentAtArm = 0;
+    int FRepliesAtLoss = -1;
+    TPmFrame FLost;
 
     // Where the simulated logger keeps its serial number: the text at
     // offset 22 of the calibration block at memory 1024.
@@ -1270,12 +1315,14 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
     }
     const int before = Asked();
     const size_t logAt = FRig->Logger.RequestLog.size();
+    const int changesAtOpen = FRig->Logger.Counters.Changes;
     if (!Navigate(view.Id, view.Tag)) {
         ADD_FAILURE() << "the view comes on show";
         return device;
     }
     openIsDeviceWork = Asked() > before;
     FOpenFunction[view.Id] = FirstFunctionSince(logAt);
+    FOpenChanges[view.Id] = FRig->Logger.Counters.Changes - changesAtOpen;
     // The view's own timers (a poll of the logger) as they come due.
     for (QTimer* t : FWindow->ContentFrame->findChildren<QTimer*>()) {
         if (!t->isActive())
@@ -1287,10 +1334,12 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
         const TTimersHeld held(FWindow.get());
         const int asked = Asked();
         const size_t logAt = FRig->Logger.RequestLog.size();
+        const int changes = FRig->Logger.Counters.Changes;
         if (FireTimer(timer.Path) != TPressed::Taken)
             continue;
         Settle();
         timer.FirstFunction = FirstFunctionSince(logAt);
+        timer.Changes = FRig->Logger.Counters.Changes - changes;
         if (Asked() > asked)
             timers.push_back(timer);
     }
@@ -1308,20 +1357,24 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
         }
         bool reached = false;
         int first = -1;
+        int changes = 0;
         {
             const TTimersHeld held(FWindow.get());
             const int asked = Asked();
             const size_t logAt = FRig->Logger.RequestLog.size();
+            const int changesAtPress = FRig->Logger.Counters.Changes;
             if (Press(c) != TPressed::Taken)
                 continue;
             Settle();
             reached = Asked() > asked;
             first = FirstFunctionSince(logAt);
+            changes = FRig->Logger.Counters.Changes - changesAtPress;
         }
         c.IsAction() ? ++FFigures.Actions : ++FFigures.Buttons;
         if (reached) {
             device.push_back(c);
             device.back().FirstFunction = first;
+            device.back().Changes = changes;
         }
         if (ViewOnShow() != view.Id || FWindow->CommandRunning())
             continue;
@@ -1339,11 +1392,14 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
 }
 
 void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& view,
-                                        const std::vector<TControl>& others, TPhase phase, TFinal final)
+                                        const std::vector<TControl>& others, TPhase phase, TFinal final,
+                                        int loseChange)
 {
-    const QString name = QStringLiteral("model %1: %2 / %3 / %4")
-                             .arg(GetParam())
-                             .arg(command.Name, QString::fromLatin1(PhaseName(phase)), QString::fromLatin1(FinalName(final)));
+    QString name = QStringLiteral("model %1: %2 / %3 / %4")
+                       .arg(GetParam())
+                       .arg(command.Name, QString::fromLatin1(PhaseName(phase)), QString::fromLatin1(FinalName(final)));
+    if (phase == TPhase::ReplyLost)
+        name += QStringLiteral(" / change %1 of %2").arg(loseChange).arg(command.Changes);
     SCOPED_TRACE(name.toStdString());
     if (!Chosen(name))
         return;
@@ -1445,6 +1501,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FHeldAtCut = false;
     FLogAtArm = FRig->Logger.RequestLog.size();
     FRefusedFunction = -1;
+    FRepliesLostAtArm = FRig->Logger.Counters.RepliesLost;
+    FRefusalsSentAtArm = FRig->Logger.Counters.RefusalsSent;
+    FRepliesAtLoss = -1;
+    FLost = {};
     const int endedAtArm = FWindow->Session().Ended();
     const int deviceEndedAtArm = FWindow->Session().DeviceEnded();
     const size_t requestsAtArm = FRig->Logger.RequestLog.size();
@@ -1460,6 +1520,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     } else if (phase == TPhase::Refuses) {
         FRig->Logger.Faults.HoldMs = 100;
         FRig->Logger.Faults.NakFunction = command.FirstFunction;
+    } else if (phase == TPhase::ReplyLost) {
+        FRig->Logger.Faults.HoldMs = 100;
+        FRig->Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, FRig->Logger.Counters.Requests, loseChange);
     } else {
         FRig->Logger.Faults.Silent = true;
         FModem.Mode = TSimModem::TMode::Silent;
@@ -1481,6 +1544,13 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // puts something back.
     const TSimDeviceSnapshot heldAfter = FRig->Device.Snapshot();
     FRefusedFunction = FRig->Logger.Faults.NakFunction;
+    // The eighth way: whether the change was taken and its reply lost, and
+    // whether the command then asked the logger something it answered.
+    const int lost = FRig->Logger.Counters.RepliesLost - FRepliesLostAtArm;
+    const bool askedAfterLoss = lost > 0 && FRig->Logger.Counters.Replies > FRepliesAtLoss;
+    // Every refusal the logger sent, its own among them (the retry of a
+    // change it took may be one: a block out of turn).
+    const int refusalsSent = FRig->Logger.Counters.RefusalsSent - FRefusalsSentAtArm;
     FRig->Logger.Faults = TSimFaults{};
     FRig->Logger.ReleaseHeld(false);
     FModem.Mode = TSimModem::TMode::Normal;
@@ -1531,7 +1601,14 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // turn without a word: nobody pressed anything. So may the polls a tick
     // set going.)
     const int refused = RefusedSinceArm();
-    if ((finalTaken || phase == TPhase::Silent || refused > 0) && !command.Timer && !pollWaited) {
+    if (phase == TPhase::ReplyLost && lost == 0)
+        ++FFigures.LossNotReached;
+    if (askedAfterLoss)
+        ++FFigures.AskedAfterLoss;
+    // A change whose reply was lost and that nothing answered since is a
+    // command that cannot know what the logger did: it ends with a message.
+    if ((finalTaken || phase == TPhase::Silent || refused > 0 || (lost > 0 && !askedAfterLoss)) && !command.Timer
+        && !pollWaited) {
         EXPECT_FALSE(endTexts.isEmpty()) << command.Name.toStdString() << " ended without a message ("
                                          << PhaseName(phase) << ", " << FinalName(final)
                                          << (finalTaken ? " taken" : " refused") << "); shown while it ran: "
@@ -1551,18 +1628,23 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         && FWindow->Session().Ended() > endedAtArm) {
         ++FFigures.OutcomeChecks;
         const TCommandEnd end = FWindow->Session().LastEnd();
-        const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm;
+        // (A change whose reply was lost is judged by what was asked after it.)
+        const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - lost;
         const std::string outcome = OutcomeName(end.Outcome);
         if (end.Outcome == TCommandOutcome::Done) {
             EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
                 << command.Name.toStdString() << " ended as done though the logger refused " << refused
                 << " and left " << ignored << " requests unanswered";
+            EXPECT_TRUE(lost == 0 || askedAfterLoss)
+                << command.Name.toStdString() << " ended as done though the logger's reply to function "
+                << int(FLost.Function) << " at " << FLost.DestIntDB << " was lost and nothing asked since was answered";
         }
         if (refused > 0) {
             EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
         }
         if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
-            EXPECT_GT(refused, 0) << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
+            EXPECT_GT(std::max(refused, refusalsSent), 0)
+                << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
         }
         if (phase == TPhase::Silent && !finalTaken && ignored > 0) {
             EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";
@@ -1607,17 +1689,41 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             const bool pollsOnly = command.Opens && end.Requests <= noReplyWrites;
             if (pollsOnly)
                 ++FFigures.OpeningsThatOnlyPoll;
-            const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - noReplyWrites;
+            const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - noReplyWrites - lost;
             if (end.Outcome == TCommandOutcome::Done && !pollsOnly) {
                 EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
                     << command.Name.toStdString() << " ended as done though the logger refused " << refused
                     << " and left " << ignored << " requests unanswered";
             }
+            // The eighth way: the logger took the change and lost its reply.
+            // Done only when the command asked again and the logger
+            // answered (a retry, a read of what it holds); a refusal only
+            // for one the logger made (above); never silence; and what the
+            // logger holds afterwards is held against the message below as
+            // a refusal's is.
+            if (lost > 0) {
+                ++FFigures.LostReplyOutcomes[outcome];
+                if (end.Outcome == TCommandOutcome::Done) {
+                    EXPECT_TRUE(askedAfterLoss)
+                        << command.Name.toStdString() << " ended as done though the logger's reply to function "
+                        << int(FLost.Function) << " at " << FLost.DestIntDB
+                        << " was lost and nothing asked since was answered";
+                } else {
+                    QStringList told = FAnswers->Messages.mid(messagesAtArm);
+                    told << FEndTexts << FToldBeforeTheWait;
+                    told.removeAll(QString());
+                    EXPECT_TRUE(end.Told || !told.isEmpty())
+                        << command.Name.toStdString() << " (" << outcome << ") said nothing after the logger took "
+                        << "function " << int(FLost.Function) << " at " << FLost.DestIntDB << " and its reply was lost";
+                }
+            }
             if (refused > 0 && !pollsOnly) {
                 EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
             }
             if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
-                EXPECT_GT(refused, 0) << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
+                EXPECT_GT(std::max(refused, refusalsSent), 0)
+                    << command.Name.toStdString() << " ended as refused, but the logger refused nothing; shown: "
+                    << FAnswers->Messages.mid(messagesAtArm).join(QLatin1Char('|')).toStdString();
             }
             if (phase == TPhase::Silent && !finalTaken && ignored > 0 && !pollsOnly) {
                 EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";
@@ -1739,18 +1845,30 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
         std::printf("\n");
         // Every command runs in every run, with the logger slow or silent and
         // ended by one last press (Disconnect, another view, the close box):
-        // one of these six ways or the seventh below, turning with the seed and the command's
-        // place, or all six.
+        // one of these six ways or the seventh or eighth below, turning with
+        // the seed and the command's place, or all of them.
         // The seventh way: the logger refuses the command's first request
         // (and every other of its function), its replies held so that the
         // presses come while the command waits on the refusal, and no last
         // press: the command ends with what the logger said.
+        // The eighth way: the logger takes one of the command's changes and
+        // its reply is lost, its other replies held as in the seventh, and
+        // no last press: which change turns with the seed as well (each in
+        // turn, every eighth day), all of them with EVERY_PRESS_FULL. A
+        // command that changes nothing runs in the seventh way in its turn,
+        // or in one of the six when it asks the logger nothing.
         constexpr TFinal kFinals[] = {TFinal::Disconnect, TFinal::AnotherView, TFinal::Close};
         constexpr TPhase kPhases[] = {TPhase::Slow, TPhase::Silent};
         for (TControl c : commands) {
-            if (c.Opens)
+            if (c.Opens) {
                 c.FirstFunction = FOpenFunction[id];
-            const int turn = (Seed() + commandIndex) % 7;
+                c.Changes = FOpenChanges[id];
+            }
+            int turn = (Seed() + commandIndex) % 8;
+            if (turn == 7 && c.Changes == 0) {
+                ++FFigures.ChangeNothing;
+                turn = c.FirstFunction >= 0 ? 6 : (Seed() / 8 + commandIndex) % 6;
+            }
             for (int k = 0; k < 6; ++k)
                 if (Full() || k == turn)
                     Run(c, view, others, kPhases[k % 2], kFinals[k % 3]);
@@ -1760,6 +1878,11 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
                 else
                     ++FFigures.NotRefusable;
             }
+            if (Full())
+                for (int n = 1; n <= c.Changes; ++n)
+                    Run(c, view, others, TPhase::ReplyLost, TFinal::None, n);
+            else if (turn == 7)
+                Run(c, view, others, TPhase::ReplyLost, TFinal::None, 1 + (Seed() / 8 + commandIndex) % c.Changes);
             ++commandIndex;
         }
     }
@@ -1779,6 +1902,17 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
             std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), here);
     }
     std::printf("\n");
+    std::printf("model %d: a change taken, its reply lost, by outcome:", GetParam());
+    for (const auto& [outcome, runs] : FFigures.LostReplyOutcomes) {
+        const auto before = start.LostReplyOutcomes.find(outcome);
+        const int here = runs - (before == start.LostReplyOutcomes.end() ? 0 : before->second);
+        if (here > 0)
+            std::printf(" [%s: %d]", outcome.c_str(), here);
+    }
+    std::printf("; asked the logger again and were answered: %d; fewer changes than the one to lose: %d; "
+                "commands that change nothing, run in another way in its turn: %d\n",
+                FFigures.AskedAfterLoss - start.AskedAfterLoss, FFigures.LossNotReached - start.LossNotReached,
+                FFigures.ChangeNothing - start.ChangeNothing);
     for (const std::string& run : FSerialNoPutBack)
         std::printf("model %d: the logger's serial number was put back after the run: %s\n", GetParam(), run.c_str());
 }

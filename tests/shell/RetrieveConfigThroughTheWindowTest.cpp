@@ -1,0 +1,155 @@
+// ctest-label: regional
+// Retrieve Config pressed in a Brellow GT's editor, through the window, with
+// the logger's cellular module silent, or refusing the read: the command
+// ends with one message telling what happened, naming the step, whether
+// the user stays on the editor or opens another view while it waits; the
+// profile and the editor keep the configuration they had.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtEndian>
+
+#include <memory>
+#include <string>
+
+#include "Clock.h"
+#include "SerialPortList.h"
+#include "ShellWindowTest.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSimGTLine.h"
+#include "TSimGTModule.h"
+#include "TSimModels.h"
+#include "TSimModem.h"
+#include "TSimPty.h"
+#include "TSimRig.h"
+#include "TestSupport.h"
+#include "TfrmMain.h"
+
+namespace retrieve_config_through_the_window_test {
+
+namespace {
+
+constexpr int kConfigGeneral = 201;
+constexpr int kRetrieveConfig = 215;
+constexpr int kOverview = 121;
+
+class RetrieveConfigThroughTheWindow : public ShellWindowTest {
+protected:
+    void TearDown() override
+    {
+        FWindow.reset();
+        if (FRig && FRig->Pty())
+            FRig->Pty()->SetPeer(FRig->Logger);
+        FLine.reset();
+        FRig.reset();
+        ShellWindowTest::TearDown();
+    }
+    // A Brellow GT on its serial line, its configuration kept in the module,
+    // connected through the window with its editor on show.
+    void ConnectGT(int type)
+    {
+        const TSimGTConfig config = LoadSimGTModule(FModem, type, "SIM0001", 1);
+        const auto address = qFromLittleEndian<quint16>(config.Image.constData() + 242);
+        FModem.Answers.insert("at+cclk?", "+CCLK: \""
+                                              + FClock.NowUtc().toString(QStringLiteral("yy/MM/dd,hh:mm:ss")).toLatin1()
+                                              + "+00\"");
+        FRig = std::make_unique<TSimRig>(FClock, type, address);
+        LoadSimModel(FRig->Device, 1, true);
+        FRig->Device.SetDeviceTime(FClock.NowUtc());
+        const TLinkDescription link = FRig->Start(TSimTransport::Serial);
+        FLine = std::make_unique<TSimGTLine>(FRig->Logger, FModem);
+        FRig->Pty()->SetPeer(*FLine);
+        TConnectionSettings serial;
+        serial.Type = 3;
+        serial.COMPort = 240 + type;
+        serial.BaudRate = 115200;
+        serial.Retries = 1;
+        serial.RetryTime = 1;
+        SetComPortOverride(serial.COMPort, link.ComPath);
+        StoreProfile(serial);
+        FWindow = std::make_unique<TfrmMain>(Services());
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(Told());
+        ASSERT_TRUE(Connected()) << qPrintable(Told());
+        ASSERT_TRUE(FWindow->ExecuteAction(kConfigGeneral)) << qPrintable(Told());
+        QCoreApplication::processEvents();
+    }
+    // The window handles what the command left for after it until a box
+    // came or a while passed.
+    void LetTheWindowFinish()
+    {
+        (void)WaitUntil(FClock, 3000, 10, [&] {
+            QCoreApplication::processEvents();
+            return !FPrompter.Messages().isEmpty() && !FWindow->CommandRunning();
+        });
+        QCoreApplication::processEvents();
+    }
+
+    TSimModem FModem;
+    std::unique_ptr<TSimRig> FRig;
+    std::unique_ptr<TSimGTLine> FLine;
+};
+
+} // namespace
+
+TEST_F(RetrieveConfigThroughTheWindow, AGTModuleThatIsSilentOrRefusesTheReadIsToldOnce)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        TSimModem::TMode Mode;
+        bool AnotherView; // the user opens the overview while the read waits
+        const char* Told; // what the one message says of the cause
+        bool Connected;   // the link after the command
+    };
+    const TCase cases[] = {
+        {"GT, silent module", 16, TSimModem::TMode::Silent, false, "No reply from the device", false},
+        {"GT, silent module, another view", 16, TSimModem::TMode::Silent, true, "No reply from the device",
+         false},
+        {"GT 4G, silent module, another view", 19, TSimModem::TMode::Silent, true,
+         "No reply from the device", false},
+        {"GT, the module refuses", 16, TSimModem::TMode::Error, false, "refused", true},
+        {"GT 4G, the module refuses", 19, TSimModem::TMode::Error, false, "refused", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(ConnectGT(c.Type));
+        ASSERT_TRUE(FWindow->LoggerProfile && FWindow->LoggerProfile->ModelImage());
+        const QByteArray before = *FWindow->LoggerProfile->ModelImage();
+        QAction* retrieve = FWindow->Action(kRetrieveConfig);
+        ASSERT_NE(retrieve, nullptr);
+        ASSERT_TRUE(retrieve->isEnabled());
+        FPrompter.Clear();
+        const size_t commands = FModem.Commands.size();
+
+        FModem.Mode = c.Mode;
+        if (c.AnotherView)
+            QTimer::singleShot(0, FWindow.get(), [&] {
+                if (QAction* overview = FWindow->Action(kOverview); overview && overview->isEnabled())
+                    overview->trigger();
+            });
+        retrieve->trigger();
+        LetTheWindowFinish();
+        FModem.Mode = TSimModem::TMode::Normal;
+
+        EXPECT_GT(FModem.Commands.size(), commands) << "the module was asked";
+        const QStringList told = FPrompter.Messages();
+        EXPECT_EQ(told.size(), 1) << "one message, not none and not two: " << qPrintable(Told());
+        // The step that failed stands before the cause, in the program's words.
+        const QString first = told.value(0);
+        EXPECT_TRUE(first.contains(QLatin1String(c.Told))) << qPrintable(first);
+        EXPECT_TRUE(first.startsWith(QLatin1String("Retrieve Config"))) << qPrintable(first);
+        EXPECT_FALSE(FWindow->CommandRunning());
+        EXPECT_EQ(Connected(), c.Connected) << qPrintable(first);
+        ASSERT_TRUE(FWindow->LoggerProfile && FWindow->LoggerProfile->ModelImage());
+        EXPECT_EQ(*FWindow->LoggerProfile->ModelImage(), before) << "the profile keeps its configuration";
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace retrieve_config_through_the_window_test

@@ -225,13 +225,14 @@ protected:
 // The window connected, then a scheduled run of the same profile, then the
 // window's Unload; the window unloading before a run; and the two at once
 // (the window's Unload pressed once the run is taking records from the
-// logger, so both start from the same stored pointers). Every sample the
+// logger, so both start from the same stored pointers, and a run started
+// once the window is taking records). Every sample the
 // logger served is in the store once and in the export files once, and the
 // messages of the two count each sample once: the window's only what it
 // brought.
 TEST_F(SecondWriterBesideTheWindowTest, EverySampleOnceInTheStoreAndTheExportsWhoeverUnloadsIt)
 {
-    enum class TOrder { RunThenWindow, WindowThenRun, Overlapping };
+    enum class TOrder { RunThenWindow, WindowThenRun, Overlapping, RunDuringWindow };
     struct TCase {
         const char* Name;
         TOrder Order;
@@ -240,6 +241,7 @@ TEST_F(SecondWriterBesideTheWindowTest, EverySampleOnceInTheStoreAndTheExportsWh
         {"a scheduled run, then the window's Unload", TOrder::RunThenWindow},
         {"the window's Unload, then a scheduled run", TOrder::WindowThenRun},
         {"the window's Unload while a scheduled run unloads", TOrder::Overlapping},
+        {"a scheduled run started while the window unloads", TOrder::RunDuringWindow},
     };
     constexpr int kFirst = 300; // held by the logger at the first unload
     constexpr int kMore = 20;   // logged after it
@@ -316,10 +318,32 @@ TEST_F(SecondWriterBesideTheWindowTest, EverySampleOnceInTheStoreAndTheExportsWh
             code = Finish(program);
             break;
         }
+        case TOrder::RunDuringWindow: {
+            // The run starts once the window is taking records from the
+            // logger: it read its pointers already.
+            const size_t before = rig.Logger.RequestLog.size();
+            bool started = false;
+            QTimer watch;
+            watch.setInterval(5);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (size_t i = before; !started && i < rig.Logger.RequestLog.size(); ++i)
+                    if (rig.Logger.RequestLog[i].Function == PmWire::kFuncUnload) {
+                        started = true;
+                        StartScheduledRun(program);
+                    }
+            });
+            watch.start();
+            ASSERT_NO_FATAL_FAILURE(windowUnloads());
+            watch.stop();
+            ASSERT_TRUE(started) << "the window asked the logger for no records\n" << qPrintable(windowSaid);
+            code = Finish(program);
+            break;
+        }
         }
         const QString log = RunLog();
         EXPECT_EQ(code, 0) << FRunOutput.constData() << qPrintable(log);
-        const int total = c.Order == TOrder::Overlapping ? kFirst : kFirst + kMore;
+        const bool oneRound = c.Order == TOrder::Overlapping || c.Order == TOrder::RunDuringWindow;
+        const int total = oneRound ? kFirst : kFirst + kMore;
         served += total;
 
         // Each sample once in the store and once in the export files.

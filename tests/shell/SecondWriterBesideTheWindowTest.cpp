@@ -22,6 +22,7 @@
 #include "ExportFolderReading.h"
 #include "Globals.h"
 #include "PmWire.h"
+#include "ProfileOpenMark.h"
 #include "Registry.h"
 #include "ShellWindowTest.h"
 #include "TLoggerProfile.h"
@@ -456,6 +457,68 @@ TEST_F(SecondWriterBesideTheWindowTest, AWaitForTheProfileFolderIsShownWithAbort
     EXPECT_FALSE(told.contains(QStringLiteral("Unload successful"))) << qPrintable(told);
     EXPECT_TRUE(Stored().empty());
     EXPECT_EQ(FWindow->LoggerProfile->SOD, 0);
+}
+
+// File > Edit renames "Weir 3", filed under its name, while an unattended
+// run or a window of another process has it open: its folder would move
+// under that one's saves, which would make the old folder anew. The rename
+// is refused, naming who has it open, and the folder, its file and the list
+// stay as they were; once the other has let go, the same edit renames it.
+TEST_F(SecondWriterBesideTheWindowTest, ARenameWhileAnotherProcessHasTheProfileOpenIsRefused)
+{
+    const struct {
+        const char* Name;
+        bool Run;
+    } cases[] = {
+        {"an unattended run", true},
+        {"a window of another process", false},
+    };
+    const QString locks = FBase + QStringLiteral("Temp/");
+    const auto openWindow = [&] {
+        TMainServices services = Services();
+        services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = QStringLiteral("Weir 4");
+            return false;
+        };
+        FWindow.reset();
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        return FWindow->ExecuteAction(102);
+    };
+    StoreProfile(Tcp(47772));
+    const QByteArray fileBefore = ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini"));
+    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset(); // its mark goes with it
+        THeldElsewhere other([&] {
+            if (c.Run) {
+                static TProfileLock lock(locks);
+                return lock.Lock({QStringLiteral("Weir 3")});
+            }
+            static std::unique_ptr<TProfileOpenMark> mark;
+            mark = std::make_unique<TProfileOpenMark>(locks, QStringList{QStringLiteral("Weir 3")});
+            return !mark->Other();
+        });
+        ASSERT_TRUE(other.Taken);
+        ASSERT_TRUE(openWindow());
+        FPrompter.Clear();
+        ASSERT_TRUE(FWindow->ExecuteAction(105));
+        const QString told = Told();
+        const QString who = c.Run ? QStringLiteral("an unattended run") : QStringLiteral("another window");
+        EXPECT_TRUE(told.contains(QStringLiteral("could not be renamed to \"Weir 4\"")) && told.contains(who)
+                    && told.contains(QStringLiteral("process %1").arg(other.Pid())))
+            << qPrintable(told);
+        EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini")), fileBefore);
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4")));
+    }
+    ASSERT_TRUE(openWindow());
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(105));
+    EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 4")) << qPrintable(Told());
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 4/Weir 4.ini")));
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 3")));
 }
 
 namespace {

@@ -217,6 +217,8 @@ protected:
         return values;
     }
 
+    void ShowsTheWaitWithAbortAtHand(bool earlierWindowClosed);
+
     QString FExports;
     QByteArray FRunOutput;
 };
@@ -421,13 +423,28 @@ TEST_F(SecondWriterBesideTheWindowTest, OpeningAProfileOpenElsewhereSaysSo)
 // Another process holds the profile folder throughout: the window's Unload
 // shows the wait, naming the holder, with Abort at hand while the window
 // goes on painting and taking presses; Abort ends the wait, and nothing is
-// stored or moved.
+// stored or moved. So too in a window opened while another was open and
+// closed before it: the wait is the open window's to show.
 TEST_F(SecondWriterBesideTheWindowTest, AWaitForTheProfileFolderIsShownWithAbortAtHand)
+{
+    for (const bool earlierWindowClosed : {false, true}) {
+        SCOPED_TRACE(earlierWindowClosed ? "a window opened and closed before this one" : "the only window");
+        ShowsTheWaitWithAbortAtHand(earlierWindowClosed);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void SecondWriterBesideTheWindowTest::ShowsTheWaitWithAbortAtHand(bool earlierWindowClosed)
 {
     const TWaitScope wait(std::chrono::milliseconds(5000));
     TSimRig rig(FClock, 13, 1);
     HoldSamples(rig.Device, 30);
+    FWindow.reset();
+    TScriptedPrompter earlierPrompter;
+    auto earlier = earlierWindowClosed ? std::make_unique<TfrmMain>(Services(earlierPrompter)) : nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
+    earlier.reset();
     const QString folder = QFileInfo(FWindow->LoggerProfile->ProfileFilePath()).path();
     THeldElsewhere holder([&] {
         static std::unique_ptr<TProfileWriteLock> lock;

@@ -34,6 +34,24 @@ QString TProfileOpenMark::LockFilePath(const QString& folder, const QString& key
     return QDir(folder).filePath(key + QStringLiteral(".window.lock"));
 }
 
+std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QString& folder, const QString& key)
+{
+    if (!IsValidProfileName(key))
+        return std::nullopt;
+    if (const qint64 pid = LiveOwner(TProfileLock::LockFilePath(folder, key)))
+        return TOther{true, pid, key};
+    if (const qint64 pid = LiveOwner(LockFilePath(folder, key)))
+        return TOther{false, pid, key};
+    return std::nullopt;
+}
+
+QString TProfileOpenMark::Who(const TOther& other)
+{
+    const QString pid = other.Pid > 0 ? QStringLiteral(" (process %1)").arg(other.Pid) : QString();
+    return other.Run ? QStringLiteral("an unattended run of the program%1").arg(pid)
+                     : QStringLiteral("another window of the program%1").arg(pid);
+}
+
 TProfileOpenMark::TProfileOpenMark(QString folder, const QStringList& keys)
 {
     QDir().mkpath(folder);
@@ -74,9 +92,7 @@ QString TProfileOpenMark::Notice(const QString& profileName) const
 {
     if (!FOther)
         return {};
-    const QString pid = FOther->Pid > 0 ? QStringLiteral(" (process %1)").arg(FOther->Pid) : QString();
-    const QString who = FOther->Run ? QStringLiteral("an unattended run of the program%1").arg(pid)
-                                    : QStringLiteral("another window of the program%1").arg(pid);
+    const QString who = Who(*FOther);
     return QStringLiteral("The profile \"%1\" is open in %2 as well. What either of them unloads is stored and "
                           "exported once; a change made to the profile there is not seen here until it is opened "
                           "again.")

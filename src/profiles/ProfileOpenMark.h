@@ -36,6 +36,14 @@ public:
 
     [[nodiscard]] static QString LockFilePath(const QString& folder, const QString& key);
 
+    // Who else has the profile under key open now: an unattended run (by
+    // its lock in folder), else a window of another process (by its mark);
+    // nothing when none does.
+    [[nodiscard]] static std::optional<TOther> OpenElsewhere(const QString& folder, const QString& key);
+    // Who other is, as a window tells it: "an unattended run of the program
+    // (process 4711)", "another window of the program (process 4711)".
+    [[nodiscard]] static QString Who(const TOther& other);
+
 private:
     std::vector<std::unique_ptr<QLockFile>> FMarks;
     std::optional<TOther> FOther;

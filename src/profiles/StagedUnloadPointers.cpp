@@ -111,12 +111,15 @@ bool TStagedUnloadPointers::Commit(QString& error, const std::function<void(TIni
     if (F->Error.isEmpty() && !F->Flushed)
         F->Error = QStringLiteral("Cannot write the unload pointers to %1: the disk did not take them").arg(F->Target);
     if (F->Error.isEmpty()) {
-        F->File.close();
+        // Renamed while still open, so still held: closed first, an old
+        // staged file (a long unload) would be a sweep's to remove before
+        // it is in its place.
         if (std::rename(QFile::encodeName(F->File.fileName()).constData(), QFile::encodeName(F->Target).constData())
             == 0)
             F->File.setAutoRemove(false);
         else
             F->Error = QStringLiteral("Cannot replace %1 with the new unload pointers").arg(F->Target);
+        F->File.close();
     }
     error = F->Error;
     return error.isEmpty();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -40,6 +43,19 @@ TProfileWriteLock::TWaitWatcher& Watcher()
 {
     static TProfileWriteLock::TWaitWatcher watcher;
     return watcher;
+}
+
+// The scopes' watchers alive, the one made last at the back.
+std::vector<std::pair<unsigned long long, TProfileWriteLock::TWaitWatcher>>& ScopedWatchers()
+{
+    static std::vector<std::pair<unsigned long long, TProfileWriteLock::TWaitWatcher>> watchers;
+    return watchers;
+}
+
+// The watcher asked now (the watcher mutex held).
+TProfileWriteLock::TWaitWatcher CurrentWatcher()
+{
+    return ScopedWatchers().empty() ? Watcher() : ScopedWatchers().back().second;
 }
 
 bool OnWindowThread()
@@ -111,6 +127,22 @@ TProfileWriteLock::TWaitWatcher TProfileWriteLock::SetWaitWatcher(TWaitWatcher w
     const std::lock_guard<std::mutex> guard(WatcherMutex());
     std::swap(Watcher(), watcher);
     return watcher;
+}
+
+TProfileWriteLock::TWaitWatcherScope::TWaitWatcherScope(TWaitWatcher watcher)
+{
+    static unsigned long long next = 0;
+    const std::lock_guard<std::mutex> guard(WatcherMutex());
+    FId = ++next;
+    ScopedWatchers().emplace_back(FId, std::move(watcher));
+}
+
+TProfileWriteLock::TWaitWatcherScope::~TWaitWatcherScope()
+{
+    const std::lock_guard<std::mutex> guard(WatcherMutex());
+    auto& watchers = ScopedWatchers();
+    watchers.erase(std::remove_if(watchers.begin(), watchers.end(), [this](const auto& w) { return w.first == FId; }),
+                   watchers.end());
 }
 
 TProfileWriteLock::TWaitBound::TWaitBound()
@@ -189,7 +221,7 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
     TWaitWatcher watcher;
     if (OnWindowThread()) {
         const std::lock_guard<std::mutex> guard(WatcherMutex());
-        watcher = Watcher();
+        watcher = CurrentWatcher();
     }
     bool told = false;
     for (;;) {

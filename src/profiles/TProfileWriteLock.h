@@ -71,6 +71,21 @@ public:
     using TWaitWatcher = std::function<bool(const TWaitNotice& notice)>;
     static TWaitWatcher SetWaitWatcher(TWaitWatcher watcher);
 
+    // A watcher for as long as the object lives, asked before the one set
+    // above: of those alive, the one made last. Their owners may go in any
+    // order (windows are closed in any order): one that goes takes only its
+    // own watcher with it, never another's, and leaves none of its own.
+    class TWaitWatcherScope {
+    public:
+        explicit TWaitWatcherScope(TWaitWatcher watcher);
+        ~TWaitWatcherScope();
+        TWaitWatcherScope(const TWaitWatcherScope&) = delete;
+        TWaitWatcherScope& operator=(const TWaitWatcherScope&) = delete;
+
+    private:
+        unsigned long long FId = 0;
+    };
+
     // One bound for all the waits of a piece of work (an unattended run, a
     // command): while one lives, no wait of this process goes past the
     // moment the first one alive was made plus Wait(); once that is past, a

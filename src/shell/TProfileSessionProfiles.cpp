@@ -213,6 +213,20 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
     // under its serial number keeps its folder and only shows the new name.
     if (!oldKey.isEmpty() && oldKey == oldName && oldKey != Profile->SerialNo
         && ProfileFolderExists(BaseFolder(), oldKey)) {
+        // Its folder does not move under a run or another window that has
+        // it open: their next save would go to the old folder, made anew.
+        const TGlobalSettings& g = Globals();
+        const QString locks =
+            g.TempFolder.isEmpty() ? SubFolder(BaseFolder(), QLatin1String(kTempSubFolder)) : g.TempFolder;
+        if (const std::optional<TProfileOpenMark::TOther> other = TProfileOpenMark::OpenElsewhere(locks, oldKey)) {
+            Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n")
+                     + QStringLiteral("The profile \"%1\" is open in %2; its folder keeps its name until it is "
+                                      "closed there.")
+                           .arg(oldName, TProfileOpenMark::Who(*other)),
+                 TDialogType::Error);
+            Profile->Name = oldName;
+            return false;
+        }
         const QString error = catalogue.RenameProfile(oldKey, newName);
         if (!error.isEmpty()) {
             Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,

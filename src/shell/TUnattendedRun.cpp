@@ -30,7 +30,8 @@ TUnattendedRun::TUnattendedRun(TProfileSession& session, const QString& profileN
     // A run that cannot have the profile folder (another process saves into
     // it) waits once, within one bound, and its log says on whom.
     FWaitBound = std::make_unique<TProfileWriteLock::TWaitBound>();
-    FOuterWatcher = TProfileWriteLock::SetWaitWatcher([this](const TProfileWriteLock::TWaitNotice& notice) {
+    using TNotice = TProfileWriteLock::TWaitNotice;
+    FWatcher = std::make_unique<TProfileWriteLock::TWaitWatcherScope>([this](const TNotice& notice) {
         if (notice.First)
             FLog.Write(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
                                          "seconds for it.")
@@ -46,7 +47,7 @@ TUnattendedRun::~TUnattendedRun()
     // The session outlives the run: its questions no longer go to this
     // run's log (a window showing the run points them at itself again).
     FSession.SetPrompter({});
-    (void)TProfileWriteLock::SetWaitWatcher(std::move(FOuterWatcher));
+    FWatcher.reset();
     if (Show.Gone)
         Show.Gone();
 }

@@ -80,7 +80,7 @@ private:
     // All the run's waits for another process's save into the profile
     // folder share one bound, and each is logged as it begins.
     std::unique_ptr<TProfileWriteLock::TWaitBound> FWaitBound;
-    TProfileWriteLock::TWaitWatcher FOuterWatcher;
+    std::unique_ptr<TProfileWriteLock::TWaitWatcherScope> FWatcher;
     bool FProfileFound = false;
     int FExitCode = -1;
 };

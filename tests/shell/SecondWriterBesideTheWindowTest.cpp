@@ -22,6 +22,7 @@
 #include "ExportFolderReading.h"
 #include "Globals.h"
 #include "PmWire.h"
+#include "ProfileOpenMark.h"
 #include "Registry.h"
 #include "ShellWindowTest.h"
 #include "TLoggerProfile.h"
@@ -216,6 +217,8 @@ protected:
         return values;
     }
 
+    void ShowsTheWaitWithAbortAtHand(bool earlierWindowClosed);
+
     QString FExports;
     QByteArray FRunOutput;
 };
@@ -225,13 +228,14 @@ protected:
 // The window connected, then a scheduled run of the same profile, then the
 // window's Unload; the window unloading before a run; and the two at once
 // (the window's Unload pressed once the run is taking records from the
-// logger, so both start from the same stored pointers). Every sample the
+// logger, so both start from the same stored pointers, and a run started
+// once the window is taking records). Every sample the
 // logger served is in the store once and in the export files once, and the
 // messages of the two count each sample once: the window's only what it
 // brought.
 TEST_F(SecondWriterBesideTheWindowTest, EverySampleOnceInTheStoreAndTheExportsWhoeverUnloadsIt)
 {
-    enum class TOrder { RunThenWindow, WindowThenRun, Overlapping };
+    enum class TOrder { RunThenWindow, WindowThenRun, Overlapping, RunDuringWindow };
     struct TCase {
         const char* Name;
         TOrder Order;
@@ -240,6 +244,7 @@ TEST_F(SecondWriterBesideTheWindowTest, EverySampleOnceInTheStoreAndTheExportsWh
         {"a scheduled run, then the window's Unload", TOrder::RunThenWindow},
         {"the window's Unload, then a scheduled run", TOrder::WindowThenRun},
         {"the window's Unload while a scheduled run unloads", TOrder::Overlapping},
+        {"a scheduled run started while the window unloads", TOrder::RunDuringWindow},
     };
     constexpr int kFirst = 300; // held by the logger at the first unload
     constexpr int kMore = 20;   // logged after it
@@ -316,10 +321,32 @@ TEST_F(SecondWriterBesideTheWindowTest, EverySampleOnceInTheStoreAndTheExportsWh
             code = Finish(program);
             break;
         }
+        case TOrder::RunDuringWindow: {
+            // The run starts once the window is taking records from the
+            // logger: it read its pointers already.
+            const size_t before = rig.Logger.RequestLog.size();
+            bool started = false;
+            QTimer watch;
+            watch.setInterval(5);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (size_t i = before; !started && i < rig.Logger.RequestLog.size(); ++i)
+                    if (rig.Logger.RequestLog[i].Function == PmWire::kFuncUnload) {
+                        started = true;
+                        StartScheduledRun(program);
+                    }
+            });
+            watch.start();
+            ASSERT_NO_FATAL_FAILURE(windowUnloads());
+            watch.stop();
+            ASSERT_TRUE(started) << "the window asked the logger for no records\n" << qPrintable(windowSaid);
+            code = Finish(program);
+            break;
+        }
         }
         const QString log = RunLog();
         EXPECT_EQ(code, 0) << FRunOutput.constData() << qPrintable(log);
-        const int total = c.Order == TOrder::Overlapping ? kFirst : kFirst + kMore;
+        const bool oneRound = c.Order == TOrder::Overlapping || c.Order == TOrder::RunDuringWindow;
+        const int total = oneRound ? kFirst : kFirst + kMore;
         served += total;
 
         // Each sample once in the store and once in the export files.
@@ -396,13 +423,28 @@ TEST_F(SecondWriterBesideTheWindowTest, OpeningAProfileOpenElsewhereSaysSo)
 // Another process holds the profile folder throughout: the window's Unload
 // shows the wait, naming the holder, with Abort at hand while the window
 // goes on painting and taking presses; Abort ends the wait, and nothing is
-// stored or moved.
+// stored or moved. So too in a window opened while another was open and
+// closed before it: the wait is the open window's to show.
 TEST_F(SecondWriterBesideTheWindowTest, AWaitForTheProfileFolderIsShownWithAbortAtHand)
+{
+    for (const bool earlierWindowClosed : {false, true}) {
+        SCOPED_TRACE(earlierWindowClosed ? "a window opened and closed before this one" : "the only window");
+        ShowsTheWaitWithAbortAtHand(earlierWindowClosed);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void SecondWriterBesideTheWindowTest::ShowsTheWaitWithAbortAtHand(bool earlierWindowClosed)
 {
     const TWaitScope wait(std::chrono::milliseconds(5000));
     TSimRig rig(FClock, 13, 1);
     HoldSamples(rig.Device, 30);
+    FWindow.reset();
+    TScriptedPrompter earlierPrompter;
+    auto earlier = earlierWindowClosed ? std::make_unique<TfrmMain>(Services(earlierPrompter)) : nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
+    earlier.reset();
     const QString folder = QFileInfo(FWindow->LoggerProfile->ProfileFilePath()).path();
     THeldElsewhere holder([&] {
         static std::unique_ptr<TProfileWriteLock> lock;
@@ -432,6 +474,68 @@ TEST_F(SecondWriterBesideTheWindowTest, AWaitForTheProfileFolderIsShownWithAbort
     EXPECT_FALSE(told.contains(QStringLiteral("Unload successful"))) << qPrintable(told);
     EXPECT_TRUE(Stored().empty());
     EXPECT_EQ(FWindow->LoggerProfile->SOD, 0);
+}
+
+// File > Edit renames "Weir 3", filed under its name, while an unattended
+// run or a window of another process has it open: its folder would move
+// under that one's saves, which would make the old folder anew. The rename
+// is refused, naming who has it open, and the folder, its file and the list
+// stay as they were; once the other has let go, the same edit renames it.
+TEST_F(SecondWriterBesideTheWindowTest, ARenameWhileAnotherProcessHasTheProfileOpenIsRefused)
+{
+    const struct {
+        const char* Name;
+        bool Run;
+    } cases[] = {
+        {"an unattended run", true},
+        {"a window of another process", false},
+    };
+    const QString locks = FBase + QStringLiteral("Temp/");
+    const auto openWindow = [&] {
+        TMainServices services = Services();
+        services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = QStringLiteral("Weir 4");
+            return false;
+        };
+        FWindow.reset();
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        return FWindow->ExecuteAction(102);
+    };
+    StoreProfile(Tcp(47772));
+    const QByteArray fileBefore = ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini"));
+    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset(); // its mark goes with it
+        THeldElsewhere other([&] {
+            if (c.Run) {
+                static TProfileLock lock(locks);
+                return lock.Lock({QStringLiteral("Weir 3")});
+            }
+            static std::unique_ptr<TProfileOpenMark> mark;
+            mark = std::make_unique<TProfileOpenMark>(locks, QStringList{QStringLiteral("Weir 3")});
+            return !mark->Other();
+        });
+        ASSERT_TRUE(other.Taken);
+        ASSERT_TRUE(openWindow());
+        FPrompter.Clear();
+        ASSERT_TRUE(FWindow->ExecuteAction(105));
+        const QString told = Told();
+        const QString who = c.Run ? QStringLiteral("an unattended run") : QStringLiteral("another window");
+        EXPECT_TRUE(told.contains(QStringLiteral("could not be renamed to \"Weir 4\"")) && told.contains(who)
+                    && told.contains(QStringLiteral("process %1").arg(other.Pid())))
+            << qPrintable(told);
+        EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini")), fileBefore);
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4")));
+    }
+    ASSERT_TRUE(openWindow());
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(105));
+    EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 4")) << qPrintable(Told());
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 4/Weir 4.ini")));
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 3")));
 }
 
 namespace {

@@ -209,7 +209,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
     FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     FSession->CommandShow.AbortBar = [this](bool shown) { ShowAbortBar(shown); };
-    FOuterWaitWatcher = TProfileWriteLock::SetWaitWatcher(
+    FWaitWatcher = std::make_unique<TProfileWriteLock::TWaitWatcherScope>(
         [this](const TProfileWriteLock::TWaitNotice& notice) { return ShowProfileFolderWait(notice); });
     FSession->RecentChanged = [this] { RefreshRecentMenu(); };
     FSession->ProfileReplaced = [this] { ProfileReplaced(); };
@@ -272,7 +272,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
 TfrmMain::~TfrmMain()
 {
     qApp->removeEventFilter(this);
-    (void)TProfileWriteLock::SetWaitWatcher(std::move(FOuterWaitWatcher));
+    FWaitWatcher.reset();
     // The device object outlives the window's widgets for a moment; it must
     // not report into them while it closes its link.
     if (LoggerComms) {

@@ -330,7 +330,7 @@ private:
     // the status bar with Abort at hand, the window painting and taking
     // presses meanwhile; false once the user pressed Abort.
     bool ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice);
-    TProfileWriteLock::TWaitWatcher FOuterWaitWatcher;
+    std::unique_ptr<TProfileWriteLock::TWaitWatcherScope> FWaitWatcher;
     bool FWaitShowsAbort = false; // the wait put up the Abort button
     TUnattendedRun* FUnattendedRun = nullptr; // the unattended run shown
     std::optional<TProfileSummary> FProfile;

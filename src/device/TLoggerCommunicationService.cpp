@@ -6,7 +6,6 @@
 
 #include "DeviceMap.h"
 #include "DeviceReplies.h"
-#include "NameKey.h"
 #include "PmFrame.h"
 #include "Prompter.h"
 #include "StatusText.h"
@@ -108,7 +107,7 @@ bool TLoggerCommunication::AnswersAtWithItsSerial(TResultCode result, int addres
         != TResultCode::Done)
         return false;
     const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    return SameNameKey(TSerialNumber::ToldText(FieldText(field, 0, field.size())), serial);
+    return TSerialNumber::ToldText(FieldText(field, 0, field.size())) == serial;
 }
 
 TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)

@@ -1,6 +1,9 @@
 #include "CalibrationCompare.h"
 
+#include "CalibrationBlock.h"
+#include "NameKey.h"
 #include "TManufacturingDb.h"
+#include "Windows1252.h"
 
 namespace {
 struct TCompared {
@@ -49,6 +52,13 @@ std::optional<QString> FirstCalibrationMismatch(const TCalibrationBlock& first, 
     for (const TCompared& f : kIdentityFields) {
         if (f.SkippedForK8 && k8)
             continue;
+        // Serial numbers compare as everywhere: in any letter case (the
+        // whole field, what follows the number's end included).
+        if (f.Offset == CalField::SerialNo.Offset) {
+            if (!SameNameKey(FromWindows1252(a.mid(f.Offset, f.Length)), FromWindows1252(b.mid(f.Offset, f.Length))))
+                return head + QLatin1String(f.Suffix);
+            continue;
+        }
         if (!Same(a, b, f.Offset, f.Length))
             return head + QLatin1String(f.Suffix);
     }

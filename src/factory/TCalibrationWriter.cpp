@@ -1,5 +1,7 @@
 #include "TCalibrationWriter.h"
 
+#include "NameKey.h"
+
 #include "ATCommands.h"
 #include "CalibrationFields.h"
 #include "Clock.h"
@@ -168,7 +170,7 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherDevice(const Q
 {
     const TLoggerProfile* profile = FComms.Profile();
     const QString held = TCalibrationBlock(profile->CalibrationBlock).Text(CalField::SerialNo);
-    if (held == serial)
+    if (SameNameKey(held, serial))
         return TWriteOutcome::Stored;
     const auto row = FDb.FindLoggerDetails(serial);
     if (!row.Ok()) {
@@ -176,8 +178,10 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherDevice(const Q
         FPrompter.ShowMessageBox(row.Error() + Tr(Serialstr::NothingSent), TDialogType::Error, TButton::Ok);
         return TWriteOutcome::Declined;
     }
-    if (!row.Value())
-        return ConfirmOtherCase(serial, held);
+    // The record found may spell the number in other letters' case: it is
+    // the same number, the logger's own when it holds it so.
+    if (!row.Value() || SameNameKey(row.Value()->SerialNum, held))
+        return TWriteOutcome::Stored;
     const bool passed = row.Value()->QC_Complete;
     const QString question =
         FormatText(Tr(Serialstr::OtherDevice),
@@ -187,25 +191,6 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherDevice(const Q
         != TModalResult::Yes)
         return TWriteOutcome::Declined;
     save = TManufacturingDb::TDetailsSave::ReplacesOtherDevice;
-    return TWriteOutcome::Stored;
-}
-
-TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherCase(const QString& serial, const QString& held)
-{
-    const auto other = FDb.FindOtherCaseSerial(serial);
-    if (!other.Ok()) {
-        FLastError = other.Error();
-        FPrompter.ShowMessageBox(other.Error() + Tr(Serialstr::NothingSent), TDialogType::Error, TButton::Ok);
-        return TWriteOutcome::Declined;
-    }
-    if (!other.Value())
-        return TWriteOutcome::Stored;
-    const QString& recorded = *other.Value();
-    const QString question = FormatText(Tr(recorded == held ? Serialstr::OtherCaseOwn : Serialstr::OtherCase),
-                                        {serial, recorded, HeldText(held), serial, recorded});
-    if (FPrompter.ShowMessageBoxWithDefault(question, TDialogType::Confirmation, TButton::YesNo, TButton::No)
-        != TModalResult::Yes)
-        return TWriteOutcome::Declined;
     return TWriteOutcome::Stored;
 }
 
@@ -255,7 +240,9 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
 void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
 {
     TLoggerProfile* profile = FComms.Profile();
-    if (!profile || profile->SerialNo == serial)
+    // The number in other letters' case is the number the profile is filed
+    // under: it keeps its key.
+    if (!profile || SameNameKey(profile->SerialNo, serial))
         return;
     const QString previous = profile->SerialNo;
     const QString shownPrevious = previous.isEmpty() ? Tr(Serialstr::NoSerialNumber) : previous;

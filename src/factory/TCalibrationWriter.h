@@ -108,9 +108,6 @@ private:
     // number on record for another device; Declined when the user says no
     // or the database cannot tell.
     TWriteOutcome ConfirmOtherDevice(const QString& serial, TManufacturingDb::TDetailsSave& save);
-    // No record under serial: one on record under the number in another
-    // letter case is asked about, naming both (held: what the logger holds).
-    TWriteOutcome ConfirmOtherCase(const QString& serial, const QString& held);
     // The database record of a calibration the device received; a failure
     // is shown.
     bool Store(const TCalibrationScreen& screen, const TCalibrationBlock& block, const QByteArray& k8Table,

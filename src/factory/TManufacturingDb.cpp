@@ -51,6 +51,13 @@ const QString kSelectLoggerDetails = QStringLiteral(
 const QString kSelectOtherCaseSerial = QStringLiteral(
     "SELECT SerialNum FROM LoggerDetails WHERE length(SerialNum) = :Length AND SerialNum <> :SerialNum "
     "ORDER BY SerialNum");
+const QString kSelectOtherCaseManufacture = QStringLiteral(
+    "SELECT SerialNum FROM ManufactureDetails WHERE length(SerialNum) = :Length AND SerialNum <> :SerialNum "
+    "ORDER BY ID");
+const QString kCountDetailsSpelling =
+    QStringLiteral("SELECT COUNT(*) FROM LoggerDetails WHERE SerialNum = :SerialNum");
+const QString kCountManufactureSpelling =
+    QStringLiteral("SELECT COUNT(*) FROM ManufactureDetails WHERE SerialNum = :SerialNum");
 const QString kUpdateLoggerBlock = QStringLiteral(
     "UPDATE LoggerDetails SET CalibrationBlock = :CalibrationBlock, UpdateDT = :UpdateDT WHERE SerialNum = :SerialNum");
 const QString kInsertLoggerDetails = QStringLiteral(
@@ -482,9 +489,33 @@ TDbResult<std::vector<TQcAuditRow>> TManufacturingDb::QcAuditRows()
     return rows;
 }
 
+TDbResult<QString> TManufacturingDb::RecordedSpelling(TRecordTable table, const QString& serial)
+{
+    const bool details = table == TRecordTable::LoggerDetails;
+    TDbResult<QSqlQuery> exact = Run(details ? kCountDetailsSpelling : kCountManufactureSpelling, {{"SerialNum", serial}});
+    if (!exact.Ok())
+        return TDbError{exact.Error()};
+    if (exact.Value().next() && exact.Value().value(0).toInt() > 0)
+        return serial;
+    exact.Value().finish();
+    TDbResult<QSqlQuery> r = Run(details ? kSelectOtherCaseSerial : kSelectOtherCaseManufacture,
+                                 {{"Length", int(serial.size())}, {"SerialNum", serial}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    while (r.Value().next()) {
+        const QString recorded = TextOf(r.Value(), "SerialNum");
+        if (SameNameKey(recorded, serial))
+            return recorded;
+    }
+    return serial;
+}
+
 TDbResult<std::optional<TLoggerDetailsRow>> TManufacturingDb::FindLoggerDetails(const QString& serial)
 {
-    TDbResult<QSqlQuery> r = Run(kSelectLoggerDetails, {{"SerialNum", serial}});
+    const TDbResult<QString> recorded = RecordedSpelling(TRecordTable::LoggerDetails, serial);
+    if (!recorded.Ok())
+        return TDbError{recorded.Error()};
+    TDbResult<QSqlQuery> r = Run(kSelectLoggerDetails, {{"SerialNum", recorded.Value()}});
     if (!r.Ok())
         return TDbError{r.Error()};
     QSqlQuery& q = r.Value();
@@ -501,21 +532,6 @@ TDbResult<std::optional<TLoggerDetailsRow>> TManufacturingDb::FindLoggerDetails(
     return std::optional<TLoggerDetailsRow>(std::move(row));
 }
 
-TDbResult<std::optional<QString>> TManufacturingDb::FindOtherCaseSerial(const QString& serial)
-{
-    TDbResult<QSqlQuery> r =
-        Run(kSelectOtherCaseSerial, {{"Length", int(serial.size())}, {"SerialNum", serial}});
-    if (!r.Ok())
-        return TDbError{r.Error()};
-    QSqlQuery& q = r.Value();
-    while (q.next()) {
-        const QString recorded = TextOf(q, "SerialNum");
-        if (SameNameKey(recorded, serial))
-            return std::optional<QString>(recorded);
-    }
-    return std::optional<QString>();
-}
-
 TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerType, const QByteArray& block,
                                               const QDateTime& now, TDetailsSave save)
 {
@@ -525,12 +541,18 @@ TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerT
             TSerialNumber::Parse(serial, loggerType, Tr(Serialstr::FieldSerialNumber));
         !number.Ok() && !serial.contains(QChar(0)))
         return TDbError{number.Message};
+    // The record of the number in any letter case is the device's: it keeps
+    // the spelling it was made under.
+    const TDbResult<QString> recorded = RecordedSpelling(TRecordTable::LoggerDetails, serial);
+    if (!recorded.Ok())
+        return TDbError{recorded.Error()};
     TDbStatus saved = TDbDone{};
     if (save == TDetailsSave::ReplacesOtherDevice)
-        if (const TDbStatus dropped = Exec(kDropQc, {{"SerialNum", serial}}); !dropped.Ok())
+        if (const TDbStatus dropped = Exec(kDropQc, {{"SerialNum", recorded.Value()}}); !dropped.Ok())
             return dropped;
-    TDbResult<QSqlQuery> updated = Run(
-        kUpdateLoggerBlock, {{"CalibrationBlock", block}, {"UpdateDT", DateValue(now)}, {"SerialNum", serial}});
+    TDbResult<QSqlQuery> updated = Run(kUpdateLoggerBlock, {{"CalibrationBlock", block},
+                                                            {"UpdateDT", DateValue(now)},
+                                                            {"SerialNum", recorded.Value()}});
     if (!updated.Ok())
         return TDbError{updated.Error()};
     if (updated.Value().numRowsAffected() < 1)
@@ -554,10 +576,13 @@ TDbResult<bool> TManufacturingDb::SetQcComplete(const QString& serial, const QSt
             TSerialNumber::ParseAnyWidth(serial, Tr(Serialstr::FieldSerialNumber));
         !number.Ok() && !serial.contains(QChar(0)))
         return TDbError{number.Message};
+    const TDbResult<QString> recorded = RecordedSpelling(TRecordTable::LoggerDetails, serial);
+    if (!recorded.Ok())
+        return TDbError{recorded.Error()};
     TDbResult<QSqlQuery> r = Run(kSetQc, {{"QC_Complete", BoolValue(true)},
                                           {"QC_StaffID", staff},
                                           {"QC_CompleteDT", DateValue(now)},
-                                          {"SerialNum", serial}});
+                                          {"SerialNum", recorded.Value()}});
     if (!r.Ok())
         return TDbError{r.Error()};
     return r.Value().numRowsAffected() > 0;
@@ -565,7 +590,10 @@ TDbResult<bool> TManufacturingDb::SetQcComplete(const QString& serial, const QSt
 
 TDbResult<bool> TManufacturingDb::ClearQcComplete(const QString& serial)
 {
-    TDbResult<QSqlQuery> r = Run(kClearQc, {{"QC_Complete", BoolValue(false)}, {"SerialNum", serial}});
+    const TDbResult<QString> recorded = RecordedSpelling(TRecordTable::LoggerDetails, serial);
+    if (!recorded.Ok())
+        return TDbError{recorded.Error()};
+    TDbResult<QSqlQuery> r = Run(kClearQc, {{"QC_Complete", BoolValue(false)}, {"SerialNum", recorded.Value()}});
     if (!r.Ok())
         return TDbError{r.Error()};
     return r.Value().numRowsAffected() > 0;
@@ -716,7 +744,10 @@ TDbResult<std::optional<TExpectedVersionsRow>> TManufacturingDb::ExpectedVersion
 
 TDbResult<std::optional<TManufactureDetailsRow>> TManufacturingDb::FindManufactureDetails(const QString& serial)
 {
-    TDbResult<QSqlQuery> r = Run(kSelectManufacture, {{"SerialNum", serial}});
+    const TDbResult<QString> recorded = RecordedSpelling(TRecordTable::ManufactureDetails, serial);
+    if (!recorded.Ok())
+        return TDbError{recorded.Error()};
+    TDbResult<QSqlQuery> r = Run(kSelectManufacture, {{"SerialNum", recorded.Value()}});
     if (!r.Ok())
         return TDbError{r.Error()};
     QSqlQuery& q = r.Value();

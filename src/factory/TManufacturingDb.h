@@ -75,14 +75,12 @@ public:
 
     // The QC list, highest serial number first.
     [[nodiscard]] TDbResult<std::vector<TQcAuditRow>> QcAuditRows();
+    // Every look-up, update and QC mark of a device's record goes by its
+    // serial number as NameKey compares numbers: "k8w-0042" finds the record
+    // made under K8W-0042, which keeps the spelling it was made under (an
+    // older database may hold both spellings: the one spelt as asked wins).
     // The LoggerDetails row of a serial number.
     [[nodiscard]] TDbResult<std::optional<TLoggerDetailsRow>> FindLoggerDetails(const QString& serial);
-    // A serial number on record (LoggerDetails) that differs from serial only
-    // in the case of its letters (as NameKey compares), or none. Records go by their numbers
-    // exactly, so "k8w-0042" is not K8W-0042's record; but a number typed in
-    // the other case is asked about as another device's is, before a second
-    // record is made beside it.
-    [[nodiscard]] TDbResult<std::optional<QString>> FindOtherCaseSerial(const QString& serial);
     // Stores a device's calibration block: an existing row gets only the
     // block and UpdateDT, a missing one is inserted with serial and type.
     // With ReplacesOtherDevice (the row was another device's, and the user
@@ -171,6 +169,12 @@ private:
     [[nodiscard]] TDbStatus BeginOutermost();
     [[nodiscard]] TDbStatus EndOutermost(bool commit);
     [[nodiscard]] TDbResult<std::optional<TSerialTake>> TryTakeSerial(int loggerType);
+    // The spelling the table's record of serial is made under (the one spelt
+    // so, else one in other letters' case), or serial when none is: the
+    // engines fold letter case differently (SQLite only A-Z), so NameKey
+    // decides.
+    enum class TRecordTable { LoggerDetails, ManufactureDetails };
+    [[nodiscard]] TDbResult<QString> RecordedSpelling(TRecordTable table, const QString& serial);
     // The number's block is stored (or the number given back): this station
     // may no longer give it back.
     void EndReservation(const QString& serial);

@@ -53,18 +53,6 @@ inline constexpr TText OtherDeviceQcRemoved{"Serialstr", "OtherDeviceQcRemoved",
                                             " The record's QC pass was that device's and is removed."};
 inline constexpr TText HoldsNoNumber{"Serialstr", "HoldsNoNumber", "has no serial number"};
 inline constexpr TText Holds{"Serialstr", "Holds", "holds %s"};
-// A send under a number that differs only in letter case from one on
-// record: the typed number, the recorded one, what this logger holds.
-inline constexpr TText OtherCase{"Serialstr", "OtherCase",
-                                 "The serial number %s differs only in letter case from %s, which is on record in "
-                                 "the manufacturing database for another device; this logger %s.\n\nSend this "
-                                 "calibration to this logger under %s and store it as a record of its own beside "
-                                 "%s's?"};
-inline constexpr TText OtherCaseOwn{"Serialstr", "OtherCaseOwn",
-                                    "The serial number %s differs only in letter case from %s, the number this "
-                                    "logger holds and is on record under; this logger %s.\n\nSend this calibration "
-                                    "to this logger under %s and store it as a record of its own beside %s's?"};
-
 // Restore From DB under another number: the number held, the number typed.
 inline constexpr TText RestoreOther{"Serialstr", "RestoreOther",
                                     "This logger holds the serial number %s, but the serial number box names "
@@ -108,7 +96,7 @@ inline constexpr const TText* All[] = {
     &NotAFolderName,    &NothingSent,       &NothingFetched,        &NothingReadOrStored,
     &NothingStored,     &NothingUnloaded,   &NoQcRun,               &OtherDevice,
     &OtherDevicePassedQc, &OtherDeviceQcRemoved, &HoldsNoNumber,    &Holds,
-    &OtherCase,         &OtherCaseOwn,      &RestoreOther,          &NotConfirmed,
+    &RestoreOther,          &NotConfirmed,
     &NoSerialNumber,    &NextCannotBeGiven, &QcNotHeld,             &LoggerTellsNone,
     &ServiceLogOther,   &FetchOther,        &ProfileStaysFiled,
     &NotAListKey,

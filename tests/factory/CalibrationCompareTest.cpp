@@ -85,6 +85,32 @@ TEST(CalibrationCompare, TheFirstDifferingFieldIsNamed)
     }
 }
 
+// A serial number is the same in any letter case, as the database finds its
+// record; another number, or one letter more, is not.
+TEST(CalibrationCompare, ASerialNumberInOtherLettersCaseIsTheSameNumber)
+{
+    const struct {
+        const char* Other;
+        bool Same;
+    } cases[] = {{"k8w-0042", true}, {"K8W-0042", true}, {"K8W-0043", false}, {"K8W-00421", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Other);
+        TCalibrationBlock held = Sample();
+        ASSERT_TRUE(held.SetText(CalField::SerialNo, QStringLiteral("K8W-0042")));
+        TCalibrationBlock other = held;
+        ASSERT_TRUE(other.SetText(CalField::SerialNo, QString::fromLatin1(c.Other)));
+        for (const int type : {12, 17}) {
+            const auto m = FirstCalibrationMismatch(held, other, QStringLiteral("Datalogger"), QStringLiteral("Database"),
+                                                    type);
+            if (c.Same)
+                EXPECT_FALSE(m) << m.value_or(QString()).toStdString();
+            else
+                EXPECT_EQ(m.value_or(QString()),
+                          QStringLiteral("Calibrations do not match (Datalogger vs Database). Serial Numbers do not match"));
+        }
+    }
+}
+
 TEST(CalibrationCompare, OrderDecidesWhichOfSeveralDifferencesIsNamed)
 {
     QByteArray raw = Sample().Bytes();

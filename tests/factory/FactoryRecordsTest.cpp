@@ -595,10 +595,9 @@ const char* ActionName(TSerialAction a)
     return "";
 }
 
-// OtherCase: another device's number in other letters' case. Records go
-// by their numbers exactly, so it is a number of its own, but it is asked
-// about, naming both, before a record is made beside the other's.
-enum class TNumberKind { Refused, Fresh, OtherDevice, PastWidth, OtherCase };
+// Another device's number in other letters' case is that device's number:
+// asked about as such, and never a record of its own beside it.
+enum class TNumberKind { Refused, Fresh, OtherDevice, PastWidth };
 struct TBenchNumber {
     const char* Name;
     int Type;           // the logger's model: 17 Tamrix K8 (8 characters), 13 Tamrix K9 FX (16)
@@ -615,7 +614,7 @@ const TBenchNumber kBenchNumbers[] = {
     {"WorkingProfileName", 17, "temp4711", TNumberKind::Refused},
     {"OtherDevice", 17, "K8W-0042", TNumberKind::OtherDevice},
     {"OtherDeviceQcPassed", 17, "K8W-0042", TNumberKind::OtherDevice, true},
-    {"OtherDeviceInOtherCase", 17, "k8w-0042", TNumberKind::OtherCase, true},
+    {"OtherDeviceInOtherCase", 17, "k8w-0042", TNumberKind::OtherDevice, true},
     {"LetterOutsideCodePage", 17, "K8W-\xC5\x81" "042", TNumberKind::Refused},
     {"MakeNextPastWidth", 17, "K8W-10000", TNumberKind::PastWidth},
 };
@@ -749,7 +748,7 @@ protected:
     std::optional<QSqlRecord> DetailsRow(const QString& serial) const
     {
         QSqlQuery q(Connection());
-        EXPECT_TRUE(q.prepare(QStringLiteral("SELECT * FROM LoggerDetails WHERE SerialNum = ?")));
+        EXPECT_TRUE(q.prepare(QStringLiteral("SELECT * FROM LoggerDetails WHERE upper(SerialNum) = upper(?)")));
         q.bindValue(0, serial);
         EXPECT_TRUE(q.exec());
         if (!q.next())
@@ -884,7 +883,8 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
         frame.findChild<QPushButton*>(QStringLiteral("btnLogger"))->click();
         if (Row.Kind == TNumberKind::OtherDevice) {
             // Asked with both numbers; stored under the connected logger's.
-            EXPECT_TRUE(rig.Prompter.Messages().first().contains(Own) && rig.Prompter.Messages().first().contains(Other))
+            EXPECT_TRUE(rig.Prompter.Messages().first().contains(Own)
+                        && rig.Prompter.Messages().first().contains(Other, Qt::CaseInsensitive))
                 << messages();
             EXPECT_EQ(ServiceLogCount(OwnId), 1) << messages();
             EXPECT_EQ(ServiceLogCount(OtherId), 1) << "the other device's log stays";
@@ -957,7 +957,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
 
     switch (Action) {
     case TSerialAction::Send:
-        if (Row.Kind == TNumberKind::OtherDevice || Row.Kind == TNumberKind::OtherCase) {
+        if (Row.Kind == TNumberKind::OtherDevice) {
             // No to the question: nothing is sent or stored.
             rig.Prompter.QueueResult(TModalResult::No);
             execute(402);
@@ -975,16 +975,16 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
         } else {
             if (Row.Kind == TNumberKind::OtherDevice) {
                 const QString asked = rig.Prompter.Messages().value(0);
-                EXPECT_TRUE(asked.contains(Own) && asked.contains(Other)) << messages();
-            }
-            if (Row.Kind == TNumberKind::OtherCase) {
-                const QString asked = rig.Prompter.Messages().value(0);
-                EXPECT_TRUE(asked.contains(Number) && asked.contains(Other) && asked.contains(Own)) << messages();
-                EXPECT_TRUE(asked.contains(QLatin1String("letter case"))) << messages();
+                EXPECT_TRUE(asked.contains(Own) && asked.contains(Other, Qt::CaseInsensitive)) << messages();
+                // One record holds the number, in any letter case.
+                QSqlQuery holding(Connection());
+                ASSERT_TRUE(holding.prepare(
+                    QStringLiteral("SELECT COUNT(*) FROM LoggerDetails WHERE upper(SerialNum) = upper(?)")));
+                holding.bindValue(0, Number);
+                ASSERT_TRUE(holding.exec() && holding.next());
+                EXPECT_EQ(holding.value(0).toInt(), 1) << messages();
             }
             sentUnder(Number);
-            if (Row.Kind == TNumberKind::OtherCase)
-                EXPECT_TRUE(sameRow(DetailsRow(Other), otherBefore)) << "the other device keeps its record and QC pass";
         }
         break;
     case TSerialAction::MakeNext:
@@ -1020,7 +1020,7 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
         EXPECT_EQ(Changes(before), "") << "a restore records nothing";
         if (Row.Kind == TNumberKind::OtherDevice) {
             const QString asked = rig.Prompter.Messages().value(1);
-            EXPECT_TRUE(asked.contains(Own) && asked.contains(Other)) << messages();
+            EXPECT_TRUE(asked.contains(Own) && asked.contains(Other, Qt::CaseInsensitive)) << messages();
             EXPECT_EQ(HeldBytes(rig, Type), FieldOf(Other, Type)) << messages();
             EXPECT_EQ(rig.Profile.SerialNo, Other) << "the profile follows the number the logger holds";
         } else {

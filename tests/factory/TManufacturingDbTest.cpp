@@ -18,6 +18,17 @@ VANTELO_BOTH_ENGINES(ManufacturingDbTest);
 
 const QDateTime kT0(QDate(2026, 3, 2), QTime(9, 30, 15, 250), Qt::UTC);
 
+// The first column of every row of sql, as text.
+QStringList Column(const TManufacturingDb& db, const char* sql)
+{
+    QSqlQuery q(QSqlDatabase::database(db.ConnectionName(), false));
+    EXPECT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
 QByteArray Block(char fill)
 {
     QByteArray b(256, fill);
@@ -194,11 +205,75 @@ TEST_P(ManufacturingDbTest, TakingASerialNumberPassesOverOneOnRecordInOtherLette
         const auto take = Db->TakeNextSerialNumber(13);
         ASSERT_TRUE(take.Ok()) << take.Error().toStdString();
         EXPECT_EQ(take.Value().Serial, QString::fromUtf8(c.Given));
-        // Asked about, a number in other letters' case finds its twin.
+        // Looked up in other letters' case, the number finds its twin's record.
         const QString first = QString::fromUtf8(c.Twins).section(u' ', 0, 0);
-        const auto other = Db->FindOtherCaseSerial(first.toUpper());
+        const auto other = Db->FindLoggerDetails(first.toUpper());
         ASSERT_TRUE(other.Ok());
-        EXPECT_EQ(other.Value().value_or(QString()), first);
+        ASSERT_TRUE(other.Value().has_value());
+        EXPECT_EQ(other.Value()->SerialNum, first);
+    }
+}
+
+// A device's records are found, changed and marked under its number in any
+// letter case, and keep the spelling they were made under: no second record
+// is made beside them. Letters past A-Z too (SQLite folds only A-Z).
+TEST_P(ManufacturingDbTest, ADevicesRecordsGoByItsNumberInAnyLetterCase)
+{
+    struct TCase {
+        const char* Recorded; // UTF-8
+        const char* Asked;
+    };
+    const TCase cases[] = {
+        {"K8W-0042", "k8w-0042"},
+        {"k9f-0043", "K9F-0043"},
+        {"\xC3\x84" "8W-0042", "\xC3\xA4" "8w-0042"}, // Ä and ä
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Asked);
+        Sql(QStringLiteral("DELETE FROM LoggerDetails"));
+        Sql(QStringLiteral("DELETE FROM MiscData"));
+        Sql(QStringLiteral("DELETE FROM ManufactureDetails"));
+        const QString recorded = QString::fromUtf8(c.Recorded);
+        const QString asked = QString::fromUtf8(c.Asked);
+        ASSERT_TRUE(Db->SaveLoggerDetails(recorded, 17, Block('a'), kT0).Ok());
+        TManufactureDetailsRow made;
+        made.SerialNum = recorded;
+        made.Model = QStringLiteral("Tamrix K8");
+        made.PCBRev = QStringLiteral("3.3");
+        const auto madeSave = Db->SaveManufactureDetails(made);
+        ASSERT_TRUE(madeSave.Ok()) << madeSave.Error().toStdString();
+
+        const auto found = Db->FindLoggerDetails(asked);
+        ASSERT_TRUE(found.Ok() && found.Value().has_value());
+        EXPECT_EQ(found.Value()->SerialNum, recorded);
+        const auto manufacture = Db->FindManufactureDetails(asked);
+        ASSERT_TRUE(manufacture.Ok() && manufacture.Value().has_value());
+        EXPECT_EQ(manufacture.Value()->Id, madeSave.Value().Id);
+
+        ASSERT_TRUE(Db->SaveLoggerDetails(asked, 17, Block('b'), kT0.addSecs(60)).Ok());
+        TManufactureDetailsRow again = made;
+        again.SerialNum = asked;
+        again.PCBRev = QStringLiteral("3.4");
+        const auto againSave = Db->SaveManufactureDetails(again);
+        ASSERT_TRUE(againSave.Ok());
+        EXPECT_EQ(againSave.Value().Id, madeSave.Value().Id);
+        EXPECT_FALSE(againSave.Value().IsNew);
+        const auto passed = Db->SetQcComplete(asked, QStringLiteral("Inspector"), kT0);
+        ASSERT_TRUE(passed.Ok());
+        EXPECT_TRUE(passed.Value());
+
+        // The database's own rows: one of each, spelt as made, changed.
+        EXPECT_EQ(Column(*Db, "SELECT SerialNum FROM LoggerDetails"), QStringList{recorded});
+        EXPECT_EQ(Column(*Db, "SELECT SerialNum FROM ManufactureDetails"), QStringList{recorded});
+        EXPECT_EQ(Column(*Db, "SELECT PCBRev FROM ManufactureDetails"), QStringList{QStringLiteral("3.4")});
+        const auto after = Db->FindLoggerDetails(recorded);
+        ASSERT_TRUE(after.Ok() && after.Value().has_value());
+        EXPECT_EQ(after.Value()->CalibrationBlock, Block('b'));
+        EXPECT_TRUE(after.Value()->QC_Complete);
+        const auto cleared = Db->ClearQcComplete(asked);
+        ASSERT_TRUE(cleared.Ok());
+        EXPECT_TRUE(cleared.Value());
+        EXPECT_FALSE(Db->FindLoggerDetails(recorded).Value()->QC_Complete);
     }
 }
 

@@ -21,12 +21,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "../factory/EngineSettings.h"
 #include "../factory/ServiceLogFixtures.h"
 #include "CalibrationBlock.h"
 #include "CalibrationRecords.h"
+#include "DeviceReplies.h"
 #include "Globals.h"
 #include "ManufacturingDbSettings.h"
 #include "NameKey.h"
@@ -442,7 +446,7 @@ TEST_F(NamesTheProfileListHoldsTest, ANumberTheFirstConnectionLearns)
 // database, the list or the folders, and the logger as it was (Make Next and
 // the service log's Logger go by the K8's own number whatever the box shows,
 // and nothing is stored under the typed value).
-enum class TFactoryPlace { Restore, MakeNext, ServiceLog, CustomerData };
+enum class TFactoryPlace { Restore, MakeNext, ServiceLog, CustomerData, Qc };
 
 namespace {
 
@@ -453,6 +457,7 @@ const char* PlaceName(TFactoryPlace place)
     case TFactoryPlace::MakeNext: return "MakeNext";
     case TFactoryPlace::ServiceLog: return "ServiceLog";
     case TFactoryPlace::CustomerData: return "CustomerData";
+    case TFactoryPlace::Qc: return "QC";
     }
     return "";
 }
@@ -482,6 +487,9 @@ protected:
             block.replace(22, 16, SerialField(raw));
             QByteArray table = FRig->Device.K8CalibrationTable();
             table.replace(0, 8, K8TableNumber(raw));
+            // The block as a connection reads it: the K8's identity (number,
+            // PCB revision and date) from its table.
+            PutK8Identity(block, table);
             (void)SaveCalibrationRecord(*FDb, number, 17, TCalibrationBlock(block), table, info, FClock.NowUtc());
         }
     }
@@ -581,6 +589,11 @@ protected:
             Button("btnUpdate")->click();
             break;
         }
+        case TFactoryPlace::Qc:
+            // The bench set the K8's clock before its QC.
+            FRig->Device.SetDeviceTime(FClock.NowUtc());
+            (void)FWindow->ExecuteAction(411);
+            break;
         }
     }
 
@@ -590,7 +603,10 @@ protected:
         const auto id = [&](const QString& serial) {
             return Value(QStringLiteral("SELECT ID FROM ManufactureDetails WHERE SerialNum = ?"), serial);
         };
-        EXPECT_FALSE(Told().contains(QLatin1String("serial number"), Qt::CaseInsensitive)) << qPrintable(Told());
+        // No refusal naming the serial number (QC's own question asks the
+        // staff to check it).
+        if (place != TFactoryPlace::Qc)
+            EXPECT_FALSE(Told().contains(QLatin1String("serial number"), Qt::CaseInsensitive)) << qPrintable(Told());
         switch (place) {
         case TFactoryPlace::Restore:
             EXPECT_FALSE(Told().contains(QLatin1String("no existing calibration data"))) << qPrintable(Told());
@@ -625,6 +641,15 @@ protected:
                       QStringLiteral("Weir Co"))
                 << qPrintable(Told());
             break;
+        case TFactoryPlace::Qc:
+            // Every check passed against the record, which holds the pass.
+            EXPECT_TRUE(Told().contains(QStringLiteral("Check the serial number [%1]").arg(number), Qt::CaseInsensitive))
+                << qPrintable(Told());
+            EXPECT_TRUE(Value(QStringLiteral("SELECT QC_Complete FROM LoggerDetails WHERE SerialNum = ?"), number)
+                            .toBool())
+                << qPrintable(Told());
+            EXPECT_EQ(Recorded().filter(number, Qt::CaseInsensitive).size(), 1) << "no record beside it";
+            break;
         }
     }
 
@@ -640,14 +665,20 @@ TEST_P(NamesTheFactoryPlacesHoldTest, ANumberAtTheBench)
     const TFactoryPlace place = std::get<1>(GetParam());
     int taken = 0;
     int refused = 0;
+    // The letter-case twin twice: with "Weir 7" filed under the number on
+    // record, and with no profile of it (the K8 is then filed under its own
+    // spelling, and only the database holds the other).
+    std::vector<std::pair<const TValue*, bool>> runs;
     for (const TValue& v : kValues) {
-        // The bench's records go by a number as it is spelt; a logger that
-        // tells K8W-0042 in small letters is not yet found under it there.
+        runs.emplace_back(&v, v.Twin);
         if (v.Twin)
-            continue;
-        SCOPED_TRACE(v.Label);
+            runs.emplace_back(&v, false);
+    }
+    for (const auto& [value, twinProfile] : runs) {
+        const TValue& v = *value;
+        SCOPED_TRACE(std::string(v.Label) + (v.Twin && !twinProfile ? ", no profile of it" : ""));
         const bool reported = !v.Serial.isNull();
-        Begin(reported ? v.Serial : QByteArray("K8W-0007"), 17, v.Twin);
+        Begin(reported ? v.Serial : QByteArray("K8W-0007"), 17, twinProfile);
         FRig->Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
         const QString number = FromWindows1252(v.Serial);
         QStringList records{QStringLiteral("K8W-0007"), QStringLiteral("K8W-0042")};
@@ -663,7 +694,8 @@ TEST_P(NamesTheFactoryPlacesHoldTest, ANumberAtTheBench)
             EXPECT_EQ(v.SerialRefused, nullptr) << "taken at the connection";
             QLineEdit* box = ShowPlace(place);
             ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->text(), v.Filed) << "the number the place goes by";
+            // The calibration window shows the number as the logger spells it.
+            EXPECT_TRUE(SameNameKey(box->text(), v.Filed)) << "the number the place goes by: " << qPrintable(box->text());
             const QStringList before = Snapshot();
             Press(place);
             ExpectTaken(place, v.Filed, before);
@@ -712,7 +744,7 @@ TEST_P(NamesTheFactoryPlacesHoldTest, ANumberAtTheBench)
         EXPECT_EQ(FRig->Device.K8CalibrationTable(), table);
         EXPECT_EQ(ReadAll(ListPath()), list);
     }
-    std::printf("[ %s ] %d taken, %d refused of %d\n", PlaceName(place), taken, refused, int(std::size(kValues)));
+    std::printf("[ %s ] %d taken, %d refused of %d\n", PlaceName(place), taken, refused, int(runs.size()));
 }
 
 std::string FactoryPlaceCaseName(const ::testing::TestParamInfo<std::tuple<TDbEngine, TFactoryPlace>>& info)
@@ -724,7 +756,7 @@ INSTANTIATE_TEST_SUITE_P(Places, NamesTheFactoryPlacesHoldTest,
                          ::testing::Combine(::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
                                             ::testing::Values(TFactoryPlace::Restore, TFactoryPlace::MakeNext,
                                                               TFactoryPlace::ServiceLog,
-                                                              TFactoryPlace::CustomerData)),
+                                                              TFactoryPlace::CustomerData, TFactoryPlace::Qc)),
                          FactoryPlaceCaseName);
 
 } // namespace names_the_profile_list_holds_test

@@ -11,6 +11,7 @@
 #include "K8CalibrationFetch.h"
 #include "K8CalibrationTable.h"
 #include "ManufacturingDbSettings.h"
+#include "NameKey.h"
 #include "Prompter.h"
 #include "QcStaffName.h"
 #include "FormatText.h"
@@ -957,7 +958,7 @@ void TfrCalibration::RestoreCalibrationFromDatabase()
     // numbers. A board without a number yet (a new or repaired board)
     // takes it.
     const QString held = TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo);
-    if (!held.isEmpty() && held != serial
+    if (!held.isEmpty() && !SameNameKey(held, serial)
         && WindowPrompter->ShowMessageBoxWithDefault(
                FormatText(Tr(Serialstr::RestoreOther), {held, serial, serial, held, serial}),
                TDialogType::Confirmation, TButton::YesNo, TButton::No)
@@ -1071,7 +1072,7 @@ void TfrCalibration::PerformQcChecks()
     // number the device holds (the one its checklist showed), never under
     // another device's typed on screen and not sent.
     const QString held = TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo);
-    if (edtSerialNo->text() != held) {
+    if (!SameNameKey(edtSerialNo->text(), held)) {
         WindowPrompter->ShowMessageBox(FormatText(Tr(Serialstr::QcNotHeld), {edtSerialNo->text(), held}),
                                        TDialogType::Error, TButton::Ok);
         SetLocked(false);

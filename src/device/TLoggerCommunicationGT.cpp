@@ -290,12 +290,15 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
                                                                           : Command("at#m2mdel=\"/mod/", old));
     }
 
-    if (kind == TGenerationKind::Script) {
-        if (!WriteScriptData(*FLink, name.toLatin1(), bytes))
-            return ModuleNoReply();
-    } else {
-        if (!WriteModuleFileData(*FLink, name.toLatin1(), bytes, true))
-            return ModuleNoReply();
+    // The module's "ERROR" to the store is its refusal, told as one.
+    const TATResult written = kind == TGenerationKind::Script
+        ? WriteScriptDataForResult(*FLink, name.toLatin1(), bytes)
+        : WriteModuleFileDataForResult(*FLink, name.toLatin1(), bytes, true);
+    if (written == TATResult::Error)
+        return ModuleRefused();
+    if (written != TATResult::Ok)
+        return ModuleNoReply();
+    if (kind != TGenerationKind::Script) {
         for (int i = 0; i < kStoreSettleCycles; ++i)
             (void)WaitFor(FClock, kStoreSettleMs, kStoreSettleMs);
         // The module's "ERROR" to the registration is its refusal, told as

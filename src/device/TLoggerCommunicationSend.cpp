@@ -271,9 +271,14 @@ TResultCode TLoggerCommunication::SendBrellowGTConfig()
     }
 
     ShowStatus(FormatText(LCS::SendingConfig, "Brellow GT"));
-    const bool stored = gt ? WriteScriptText(*FLink, "config", text) : WriteModuleFileText(*FLink, "/config", text);
-    if (!stored)
-        return TResultCode::NoReply;
+    // The module's "ERROR" is its refusal and ends the command as one (a
+    // resend would be refused again); no answer at all, its silence.
+    const TATResult stored = gt ? WriteScriptDataForResult(*FLink, "config", text)
+                                : WriteModuleFileDataForResult(*FLink, "/config", text, false);
+    if (stored == TATResult::Error)
+        return ModuleRefused();
+    if (stored != TATResult::Ok)
+        return ModuleNoReply();
     ShowStatus(Tr(LCS::ConfigSent));
     return TResultCode::Done;
 }

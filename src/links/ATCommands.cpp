@@ -76,7 +76,7 @@ bool IsSlowLine(const TPmInterfaceVantelo& link)
     return link.LineSpeed() > 0 && link.LineSpeed() <= 9600;
 }
 
-bool StoreWithPrompt(TPmInterfaceVantelo& link, const QByteArray& command, const QByteArray& data)
+TATResult StoreWithPrompt(TPmInterfaceVantelo& link, const QByteArray& command, const QByteArray& data)
 {
     TAnswerCollector c(link);
     c.Clear();
@@ -84,14 +84,16 @@ bool StoreWithPrompt(TPmInterfaceVantelo& link, const QByteArray& command, const
     // An "ERROR" instead of the prompt or the final OK ends the wait early.
     c.Poll(100, [&] { return c.Buffer().contains(">>>") || c.Buffer().contains("ERROR"); });
     if (!c.Buffer().contains(">>>"))
-        return false;
+        return c.Buffer().contains("ERROR") ? TATResult::Error : TATResult::None;
     c.Clear();
     for (qsizetype o = 0; o < data.size(); o += kPieceSize) {
         c.Write(data.mid(o, kPieceSize));
         c.Clock().Pump(0);
     }
     c.Poll(100, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
-    return c.Buffer().contains("OK");
+    if (c.Buffer().contains("OK"))
+        return TATResult::Ok;
+    return c.Buffer().contains("ERROR") ? TATResult::Error : TATResult::None;
 }
 
 // The last complete line of an answer (ended by CR or LF), without blanks.
@@ -237,8 +239,13 @@ bool WriteScriptText(TPmInterfaceVantelo& link, const QByteArray& name, const QB
 
 bool WriteScriptData(TPmInterfaceVantelo& link, const QByteArray& name, const QByteArray& data)
 {
+    return WriteScriptDataForResult(link, name, data) == TATResult::Ok;
+}
+
+TATResult WriteScriptDataForResult(TPmInterfaceVantelo& link, const QByteArray& name, const QByteArray& data)
+{
     if (!IsSafeModuleName(name))
-        return false;
+        return TATResult::None;
     const QByteArray command = "at#wscript=\"" + name + "\"," + QByteArray::number(data.size()) + ",0\r";
     return StoreWithPrompt(link, command, data);
 }
@@ -250,8 +257,14 @@ bool WriteModuleFileText(TPmInterfaceVantelo& link, const QByteArray& fileName, 
 
 bool WriteModuleFileData(TPmInterfaceVantelo& link, const QByteArray& fileName, const QByteArray& data, bool binary)
 {
+    return WriteModuleFileDataForResult(link, fileName, data, binary) == TATResult::Ok;
+}
+
+TATResult WriteModuleFileDataForResult(TPmInterfaceVantelo& link, const QByteArray& fileName, const QByteArray& data,
+                                       bool binary)
+{
     if (!IsSafeModuleName(fileName))
-        return false;
+        return TATResult::None;
     const QByteArray command = "at#m2mwrite=\"" + fileName + "\"," + QByteArray::number(data.size())
         + (binary ? ",1" : "") + "\r";
     return StoreWithPrompt(link, command, data);

@@ -52,6 +52,13 @@ struct TATAnswer {
 [[nodiscard]] bool WriteModuleFileText(TPmInterfaceVantelo& link, const QByteArray& fileName, const QByteArray& text);
 [[nodiscard]] bool WriteModuleFileData(TPmInterfaceVantelo& link, const QByteArray& fileName, const QByteArray& data,
                                        bool binary);
+// As WriteScriptData and WriteModuleFileData, telling the module's "ERROR"
+// (its refusal, to the command or to the bytes) from its silence; a name
+// refused unsent is None.
+[[nodiscard]] TATResult WriteScriptDataForResult(TPmInterfaceVantelo& link, const QByteArray& name,
+                                                 const QByteArray& data);
+[[nodiscard]] TATResult WriteModuleFileDataForResult(TPmInterfaceVantelo& link, const QByteArray& fileName,
+                                                     const QByteArray& data, bool binary);
 
 // The module family from AT+CGMR: "<d.dd>_Q2698", "Q2406", "Q24+", "Maxon",
 // "Q26", "Unknown", or "NoResponse" when the module never answers "at".

@@ -662,6 +662,37 @@ TEST(ProgramsScreen, AGTModuleThatRefusesTheRegistrationIsToldItRefused)
         << qPrintable(boxes[1]);
 }
 
+// As above, with the module answering "ERROR" to the store itself (a
+// locked file system): told as its refusal, never as its silence, and the
+// module holds no new program.
+TEST(ProgramsScreen, AGTModuleThatRefusesTheStoreIsToldItRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("BrellowGT_011.bin"));
+    ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+    TScreenRig s(19, TSimTransport::Serial);
+    ASSERT_TRUE(s.Rig.ConnectAs(19));
+    s.Frame.Initialise();
+    s.Execute(223);
+    ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
+    s.Frame.edtBank1->setText(file);
+    ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+    s.Rig.Modem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"", "[app]\r\nname=BrellowGT_010.bin\r\nrun=2");
+    s.Rig.Modem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
+                                             "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
+    s.Rig.Modem.RefuseStores = true;
+    s.Rig.Prompter.Clear();
+    s.Rig.Prompter.QueueResult(TModalResult::Ok);
+    s.Frame.btnManualOK->click();
+
+    EXPECT_FALSE(s.Rig.Modem.Files.contains("BrellowGT_011.bin"));
+    const QStringList boxes = s.Rig.Prompter.Messages();
+    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation, the failure
+    EXPECT_EQ(boxes[1], QStringLiteral("Upgrade process was cancelled or failed.\r\n\r\nPlease try again or logger "
+                                       "may behave unexpectedly.\r\n\r\nThe logger refused the request (ERROR)."))
+        << qPrintable(boxes[1]);
+}
+
 // The Manual page's "..." buttons: the chosen path lands in the row's own
 // field with its end in view; a cancelled picker leaves the field alone; a
 // K8's firmware goes to the K8 page's field.

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimeZone>
 
 #include <memory>
@@ -15,11 +17,14 @@
 #include "../config/models/K4FXTestImage.h"
 #include "../config/models/K4TestImage.h"
 #include "EditorSendSteps.h"
+#include "K8Image.h"
+#include "K8SimConfig.h"
 #include "PmFrame.h"
 #include "PmWire.h"
 #include "ShellWindowTest.h"
 #include "TLoggerCommunication.h"
 #include "TSimRig.h"
+#include "TfrCfgTamrixK8.h"
 #include "TfrmMain.h"
 
 namespace refused_send_test {
@@ -27,6 +32,18 @@ namespace refused_send_test {
 namespace {
 
 class RefusedSend : public ShellWindowTest {};
+
+// A K8 holding a configuration the editor opens on (its site name, the
+// address, the stamp the send changes).
+constexpr quint32 kK8ConfigId = 1'760'000'000u;
+QByteArray HeldK8Image()
+{
+    QByteArray image(kK8ImageSize, '\0');
+    image.replace(14, 8, "Hochbeh.");
+    image[58] = 1;
+    K8WriteU32(image, kK8StampOffset, kK8ConfigId);
+    return image;
+}
 
 } // namespace
 
@@ -81,6 +98,48 @@ TEST_F(RefusedSend, ARefusedSendIsToldOnceWithoutAnOfferToSendAgain)
         EXPECT_FALSE(window.CommandRunning());
         FWindow.reset();
     }
+}
+
+// The K8's editor sends through the same session: a refusal is told once
+// there too.
+TEST_F(RefusedSend, AK8ThatRefusesTheSendIsToldOnceWithoutAnOfferToSendAgain)
+{
+    TSimRig rig(FClock, 17, 1);
+    HoldK8Configuration(rig.Device, HeldK8Image(), kK8ConfigId);
+    TMainServices services = Services();
+    services.Zone = QTimeZone::utc();
+    TfrmMain& window = OpenWindow(rig, std::move(services));
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(Told());
+    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(window.ExecuteAction(201));
+    auto* editor = qobject_cast<TfrCfgTamrixK8*>(window.ContentFrame);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->ClickNode(1));
+    auto* site = editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(site, nullptr);
+    site->selectAll();
+    QTest::keyClick(site, Qt::Key_Delete);
+    QTest::keyClicks(site, QStringLiteral("Gate 12"));
+    QCoreApplication::processEvents();
+
+    rig.Logger.Faults.NakFunction = PmWire::kFuncRegisters;
+    FPrompter.Clear();
+    for (int i = 0; i < 3; ++i)
+        FPrompter.QueueResult(TModalResult::Yes);
+    FPrompter.QueueResult(TModalResult::No);
+    const int requests = rig.Logger.Counters.Requests;
+    window.Action(211)->trigger();
+    QCoreApplication::processEvents();
+    rig.Logger.Faults = TSimFaults{};
+
+    EXPECT_GT(rig.Logger.Counters.Requests, requests) << "the send reached the logger";
+    const QStringList messages = FPrompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("refused"))) << qPrintable(messages.first());
+    EXPECT_FALSE(messages.first().contains(QStringLiteral("send the configuration again")))
+        << qPrintable(messages.first());
+    EXPECT_FALSE(window.CommandRunning());
+    FWindow.reset();
 }
 
 } // namespace refused_send_test

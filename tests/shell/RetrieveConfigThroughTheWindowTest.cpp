@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Clock.h"
+#include "EditorSendSteps.h"
 #include "SerialPortList.h"
 #include "ShellWindowTest.h"
 #include "TLoggerCommunication.h"
@@ -94,6 +95,9 @@ protected:
     std::unique_ptr<TSimGTLine> FLine;
 };
 
+// Send Config pressed in the same editor, the module refusing or silent.
+class GTSendThroughTheWindow : public RetrieveConfigThroughTheWindow {};
+
 } // namespace
 
 TEST_F(RetrieveConfigThroughTheWindow, AGTModuleThatIsSilentOrRefusesTheReadIsToldOnce)
@@ -147,6 +151,64 @@ TEST_F(RetrieveConfigThroughTheWindow, AGTModuleThatIsSilentOrRefusesTheReadIsTo
         EXPECT_EQ(Connected(), c.Connected) << qPrintable(first);
         ASSERT_TRUE(FWindow->LoggerProfile && FWindow->LoggerProfile->ModelImage());
         EXPECT_EQ(*FWindow->LoggerProfile->ModelImage(), before) << "the profile keeps its configuration";
+        TearDown();
+        SetUp();
+    }
+}
+
+// The module answers, so a refusal is the same after any reconnection: it
+// is told once, as the module's refusal, with no offer to reconnect and
+// send again, even to a user who agrees to every question. A silent module
+// is told as silence, and the offer stays (the user declines it here).
+TEST_F(GTSendThroughTheWindow, ASendTheModuleRefusesIsToldOnceAsItsRefusal)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        TSimModem::TMode Mode;
+        const char* Told;   // what the first message says of the cause
+        bool OfferedAgain;  // "send the configuration again" asked
+    };
+    const TCase cases[] = {
+        {"GT, the module refuses", 16, TSimModem::TMode::Error, "refused", false},
+        {"GT 4G, the module refuses", 19, TSimModem::TMode::Error, "refused", false},
+        {"GT 4G, silent module", 19, TSimModem::TMode::Silent, "No reply from the device", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(ConnectGT(c.Type));
+        ASSERT_NE(RetypeSiteName(*FWindow, QStringLiteral("Gate 12")), nullptr);
+        QCoreApplication::processEvents();
+        QAction* send = FWindow->Action(211);
+        ASSERT_NE(send, nullptr);
+        ASSERT_TRUE(send->isEnabled());
+        const QByteArray scriptsBefore = FModem.Scripts.value(QByteArrayLiteral("config"));
+        const QByteArray filesBefore = FModem.Files.value(QByteArrayLiteral("/config"));
+        FPrompter.Clear();
+        // Agrees three times, then declines: a send that offers itself again
+        // after a refusal shows more than one box.
+        for (int i = 0; i < 3; ++i)
+            FPrompter.QueueResult(TModalResult::Yes);
+        FPrompter.QueueResult(TModalResult::No);
+        const size_t commands = FModem.Commands.size();
+
+        FModem.Mode = c.Mode;
+        send->trigger();
+        LetTheWindowFinish();
+        FModem.Mode = TSimModem::TMode::Normal;
+
+        EXPECT_GT(FModem.Commands.size(), commands) << "the module was asked";
+        const QStringList told = FPrompter.Messages();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told.first().startsWith(QLatin1String("The configuration was"))) << qPrintable(Told());
+        EXPECT_TRUE(told.first().contains(QLatin1String(c.Told))) << qPrintable(told.join(QLatin1Char('|')));
+        EXPECT_EQ(told.first().contains(QLatin1String("send the configuration again")), c.OfferedAgain)
+            << qPrintable(Told());
+        if (!c.OfferedAgain)
+            EXPECT_EQ(told.size(), 1) << "one message: " << qPrintable(Told());
+        EXPECT_FALSE(FWindow->CommandRunning());
+        EXPECT_EQ(FModem.Scripts.value(QByteArrayLiteral("config")), scriptsBefore) << "the module keeps its configuration";
+        EXPECT_EQ(FModem.Files.value(QByteArrayLiteral("/config")), filesBefore) << "the module keeps its configuration";
         TearDown();
         SetUp();
     }

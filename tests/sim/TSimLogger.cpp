@@ -150,6 +150,8 @@ void TSimLogger::Send(TSimChannel& channel, const TPmFrame& reply, const TPmFram
     ++Counters.Replies;
     if (reply.Class == kClassNak)
         ++Counters.RefusalsSent;
+    if (OnReplied)
+        OnReplied(request, reply, ChangesAndAnswers(request));
     TSimChannel* target = &channel;
     const int split = Faults.ReplySplit;
     if (Faults.HoldMs > 0) {

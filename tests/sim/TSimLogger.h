@@ -122,6 +122,10 @@ public:
     // before the logger acts on it: a test's second writer at a moment of
     // its choosing. Runs inside the receipt.
     std::function<void(const TPmFrame& request)> OnRequest;
+    // Told of every reply as it goes out (or is held to go out later): the
+    // request it answers, the reply, and whether that request changes the
+    // logger (as Faults.LoseReplyToChange counts changes).
+    std::function<void(const TPmFrame& request, const TPmFrame& reply, bool change)> OnReplied;
 
     // Sends the held replies now (true) or forgets them (false).
     void ReleaseHeld(bool send);

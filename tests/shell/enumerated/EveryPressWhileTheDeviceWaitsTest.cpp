@@ -676,6 +676,17 @@ protected:
         SetComPortOverride(serial.COMPort, link.ComPath);
         FConnection = serial;
         FRig->Logger.OnUnanswered = [this](const TPmFrame&) { Unanswered(); };
+        // After a change whose reply was lost, only an answer (not a
+        // refusal) to a retry of that request, or to a request that changes
+        // nothing (a read of what the logger holds), is the logger asked
+        // again: the next change's answer says nothing of the lost one.
+        FRig->Logger.OnReplied = [this](const TPmFrame& request, const TPmFrame& reply, bool change) {
+            if (FRepliesAtLoss < 0 || FAskedAfterLoss || reply.Class == PmWire::kClassNak)
+                return;
+            const bool retry = request.Sequence == FLost.Sequence && request.Function == FLost.Function;
+            if (retry || !change)
+                FAskedAfterLoss = true;
+        };
 #ifdef EVERY_PRESS_ASAN
         __sanitizer_set_death_callback(TellCurrentRun);
 #endif
@@ -1086,7 +1097,7 @@ protected:
                 + last();
         if (FHeldAtCut)
             return QStringLiteral("the link was closed while the logger held its reply to a request") + last();
-        if (FRepliesAtLoss >= 0 && logger.Counters.Replies == FRepliesAtLoss)
+        if (FRepliesAtLoss >= 0 && !FAskedAfterLoss)
             return QStringLiteral("the logger took function %1 at %2 and its reply was lost, and nothing asked "
                                   "since was answered")
                 .arg(int(FLost.Function))
@@ -1193,6 +1204,7 @@ protected:
     int FRepliesLostAtArm = 0;
     int FRefusalsSentAtArm = 0;
     int FRepliesAtLoss = -1;
+    bool FAskedAfterLoss = false; // a retry of the lost change, or a read, answered since
     TPmFrame FLost;
 
     // Where the simulated logger keeps its serial number: the text at
@@ -1504,6 +1516,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FRepliesLostAtArm = FRig->Logger.Counters.RepliesLost;
     FRefusalsSentAtArm = FRig->Logger.Counters.RefusalsSent;
     FRepliesAtLoss = -1;
+    FAskedAfterLoss = false;
     FLost = {};
     const int endedAtArm = FWindow->Session().Ended();
     const int deviceEndedAtArm = FWindow->Session().DeviceEnded();
@@ -1547,7 +1560,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // The eighth way: whether the change was taken and its reply lost, and
     // whether the command then asked the logger something it answered.
     const int lost = FRig->Logger.Counters.RepliesLost - FRepliesLostAtArm;
-    const bool askedAfterLoss = lost > 0 && FRig->Logger.Counters.Replies > FRepliesAtLoss;
+    const bool askedAfterLoss = lost > 0 && FAskedAfterLoss;
     // Every refusal the logger sent, its own among them (the retry of a
     // change it took may be one: a block out of turn).
     const int refusalsSent = FRig->Logger.Counters.RefusalsSent - FRefusalsSentAtArm;

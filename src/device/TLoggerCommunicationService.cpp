@@ -6,6 +6,7 @@
 
 #include "DeviceMap.h"
 #include "DeviceReplies.h"
+#include "NameKey.h"
 #include "PmFrame.h"
 #include "Prompter.h"
 #include "StatusText.h"
@@ -107,7 +108,8 @@ bool TLoggerCommunication::AnswersAtWithItsSerial(TResultCode result, int addres
         != TResultCode::Done)
         return false;
     const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    return TSerialNumber::ToldText(FieldText(field, 0, field.size())) == serial;
+    // The logger's own number in whatever letter case it spells it.
+    return SameNameKey(TSerialNumber::ToldText(FieldText(field, 0, field.size())), serial);
 }
 
 TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)

@@ -101,13 +101,14 @@ const QString kSelectCallIn = QStringLiteral(
     "WHERE IMEI = :IMEI\n"
     "ORDER By DT Desc\n"
     "LIMIT 1");
-// The outer query filters by type too: a row of another type with the same
-// serial number is not the device's.
-const QString kSelectExpectedVersions = QStringLiteral(
-    "select PCBRev, SoftwareVersion, FirmwareVersion, ManufactureDT\n"
+// The version ranges of one logger type, each starting at a serial number:
+// the engines order letters of other case differently (and neither as a
+// device's number is compared elsewhere), so NameKey picks the range.
+const QString kSelectVersionRanges = QStringLiteral(
+    "select SerialNum, PCBRev, SoftwareVersion, FirmwareVersion, ManufactureDT\n"
     "from LoggerVersionHistory \n"
-    "where LoggerType = :OuterLoggerType and SerialNum in (select MAX(SerialNum) from LoggerVersionHistory "
-    "where SerialNum <= :SerialNum and LoggerType = :LoggerType)");
+    "where LoggerType = :LoggerType\n"
+    "order by SerialNum");
 const QString kSelectManufacture = QStringLiteral(
     "SELECT ID, SerialNum, Model, FirmwareVer, MemoryKB, Storage, ManufactureDate, PCBRev\n"
     "FROM ManufactureDetails \n"
@@ -730,16 +731,24 @@ TDbResult<std::optional<TCallInRow>> TManufacturingDb::LatestCallIn(const QStrin
 TDbResult<std::optional<TExpectedVersionsRow>> TManufacturingDb::ExpectedVersions(const QString& serial,
                                                                                   int loggerType)
 {
-    TDbResult<QSqlQuery> r = Run(kSelectExpectedVersions,
-                                 {{"OuterLoggerType", loggerType}, {"SerialNum", serial}, {"LoggerType", loggerType}});
+    // The greatest range start not above the serial number, in any letter
+    // case; a row of another type with the same number is not the device's.
+    TDbResult<QSqlQuery> r = Run(kSelectVersionRanges, {{"LoggerType", loggerType}});
     if (!r.Ok())
         return TDbError{r.Error()};
     QSqlQuery& q = r.Value();
-    if (!q.next())
-        return std::optional<TExpectedVersionsRow>();
-    return std::optional<TExpectedVersionsRow>(TExpectedVersionsRow{FloatOf(q, "PCBRev"), FloatOf(q, "SoftwareVersion"),
-                                                                    FloatOf(q, "FirmwareVersion"),
-                                                                    ReadTime(Field(q, "ManufactureDT"))});
+    const QString key = NameKey(serial);
+    QString bestKey;
+    std::optional<TExpectedVersionsRow> best;
+    while (q.next()) {
+        const QString start = NameKey(TextOf(q, "SerialNum"));
+        if (start.compare(key) > 0 || (best && start.compare(bestKey) <= 0))
+            continue;
+        bestKey = start;
+        best = TExpectedVersionsRow{FloatOf(q, "PCBRev"), FloatOf(q, "SoftwareVersion"), FloatOf(q, "FirmwareVersion"),
+                                    ReadTime(Field(q, "ManufactureDT"))};
+    }
+    return best;
 }
 
 TDbResult<std::optional<TManufactureDetailsRow>> TManufacturingDb::FindManufactureDetails(const QString& serial)

@@ -44,12 +44,15 @@ TEST(UpdateCommsAddress, TheDeviceAndTheProfileMoveTogether)
         bool Silent;
         TResultCode Result;
         bool ReplyLost = false; // the logger takes the address, its acknowledgement is lost
+        const char* LoggerSerial = "SIM0001"; // the number the logger holds; the profile holds "SIM0001"
     };
     const TCase cases[] = {
         {"new address", 12, false, TResultCode::Done},
         {"the address it has: written all the same", TDeviceRig::kAddress, false, TResultCode::Done},
         {"no reply", 12, true, TResultCode::NoReply},
         {"taken, acknowledgement lost: found at the new address", 12, false, TResultCode::Done, true},
+        {"taken, acknowledgement lost: found at the new address under its number in other letters' case", 12,
+         false, TResultCode::Done, true, "sim0001"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -57,6 +60,7 @@ TEST(UpdateCommsAddress, TheDeviceAndTheProfileMoveTogether)
         ASSERT_TRUE(rig.ConnectAs(13));
         rig.Profile.SerialNo = QStringLiteral("SIM0001");
         ASSERT_TRUE(rig.Profile.SaveProfile());
+        rig.Sim.Device.LoadMemory(1046, QByteArray(c.LoggerSerial)); // the serial number's field
         rig.Sim.Logger.Faults.Silent = c.Silent;
         if (c.ReplyLost)
             rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
@@ -76,6 +80,7 @@ TEST(UpdateCommsAddress, TheDeviceAndTheProfileMoveTogether)
         reloaded.Name = rig.Profile.Name;
         ASSERT_TRUE(reloaded.LoadProfile());
         EXPECT_EQ(reloaded.CommsAddr, expected) << "the profile file follows the device";
+        EXPECT_EQ(reloaded.SerialNo, QStringLiteral("SIM0001")) << "the profile keeps the spelling it holds";
         if (done) {
             QDateTime clock;
             EXPECT_EQ(rig.Comms.ReadClock(clock), TResultCode::Done) << "later requests reach the new address";

@@ -418,6 +418,10 @@ TEST_P(ManufacturingDbTest, ExpectedVersionsAreTheGreatestRangeNotAboveTheSerial
     // Another type with the same first serial number must not be taken.
     Sql(sql, {QStringLiteral("BFX-0100"), 13, 9.9, 999, 999, Time(kT0)});
     Sql(sql, {QStringLiteral("BFX-0150"), 13, 8.8, 888, 888, Time(kT0)});
+    // Ranges whose numbers were typed in other letters' case start where the
+    // same number in capitals would.
+    Sql(sql, {QStringLiteral("bfx-0300"), 15, 2.1, 251, 265, Time(kT0)});
+    Sql(sql, {QStringLiteral("BFX-0400"), 15, 2.2, 252, 266, Time(kT0)});
 
     struct TCase {
         const char* Name;
@@ -432,6 +436,10 @@ TEST_P(ManufacturingDbTest, ExpectedVersionsAreTheGreatestRangeNotAboveTheSerial
         {"below the first range", "BFX-0050", 14, 0},
         {"other type", "BFX-0120", 13, 9.9},
         {"no range of the type", "BFX-0160", 12, 0},
+        {"a number in small letters inside the first range", "bfx-0160", 14, 1.1},
+        {"a number in capitals inside a range recorded in small letters", "BFX-0350", 15, 2.1},
+        {"a number in small letters past a range recorded in capitals", "bfx-0450", 15, 2.2},
+        {"a number in small letters below the first range", "bfx-0250", 15, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

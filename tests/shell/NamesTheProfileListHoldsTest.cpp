@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <QComboBox>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,8 +60,9 @@ namespace names_the_profile_list_holds_test {
 // connection dialog, typed over "Weir 3" in File > Edit, reported by the
 // logger to a connection made without a name and to the first connection of
 // "Weir 3", and named to the unattended run; and at every place of the
-// factory bench that goes by one (Restore From DB, Make Next, the service log
-// and the customer data), on SQLite and on PostgreSQL. Each value is
+// factory bench that goes by one (Restore From DB, Make Next, Send
+// Calibration, QC, the service log and the customer data), on SQLite and on
+// PostgreSQL. Each value is
 // either held by the profile list, the folders and the database so that it
 // reads back, or refused naming what of it is refused, with nothing stored.
 // What is right is read from outside: the profile list through a plain ini
@@ -135,6 +137,19 @@ const TValue kValues[] = {
 QByteArray K8TableNumber(const QByteArray& serial)
 {
     return serial.size() <= 8 ? serial.leftJustified(8, '\0') : QByteArray(8, '\0');
+}
+
+// The offsets at which two images differ, with their bytes before and after.
+std::string DifferingBytes(const QByteArray& before, const QByteArray& after)
+{
+    std::string text;
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const int a = i < before.size() ? quint8(before[i]) : -1;
+        const int b = i < after.size() ? quint8(after[i]) : -1;
+        if (a != b)
+            text += QStringLiteral(" %1: %2>%3").arg(i).arg(a).arg(b).toStdString();
+    }
+    return text;
 }
 
 // The calibration block's 16 serial-number bytes.
@@ -446,7 +461,7 @@ TEST_F(NamesTheProfileListHoldsTest, ANumberTheFirstConnectionLearns)
 // database, the list or the folders, and the logger as it was (Make Next and
 // the service log's Logger go by the K8's own number whatever the box shows,
 // and nothing is stored under the typed value).
-enum class TFactoryPlace { Restore, MakeNext, ServiceLog, CustomerData, Qc };
+enum class TFactoryPlace { Restore, MakeNext, ServiceLog, CustomerData, Qc, SendCalibration };
 
 namespace {
 
@@ -458,6 +473,7 @@ const char* PlaceName(TFactoryPlace place)
     case TFactoryPlace::ServiceLog: return "ServiceLog";
     case TFactoryPlace::CustomerData: return "CustomerData";
     case TFactoryPlace::Qc: return "QC";
+    case TFactoryPlace::SendCalibration: return "SendCalibration";
     }
     return "";
 }
@@ -594,6 +610,9 @@ protected:
             FRig->Device.SetDeviceTime(FClock.NowUtc());
             (void)FWindow->ExecuteAction(411);
             break;
+        case TFactoryPlace::SendCalibration:
+            (void)FWindow->ExecuteAction(402);
+            break;
         }
     }
 
@@ -650,11 +669,51 @@ protected:
                 << qPrintable(Told());
             EXPECT_EQ(Recorded().filter(number, Qt::CaseInsensitive).size(), 1) << "no record beside it";
             break;
+        case TFactoryPlace::SendCalibration: {
+            // Sent with nothing edited: the K8 holds what it held, its
+            // record is the one under the number in any letter case, with
+            // the board's revision and date as the bench gave them, and the
+            // profile stays filed under the number.
+            EXPECT_TRUE(Told().contains(QLatin1String("Calibration Table update successful"))) << qPrintable(Told());
+            // (Its number field holds the number it went by: one the logger
+            // padded with blanks is written without them.)
+            const QByteArray table = FRig->Device.K8CalibrationTable();
+            EXPECT_EQ(table.mid(8), FTableBefore.mid(8))
+                << "the logger holds what it held:" << DifferingBytes(FTableBefore.mid(8), table.mid(8));
+            EXPECT_EQ(FromWindows1252(table.left(8)).remove(QChar(0)),
+                      FromWindows1252(FTableBefore.left(8)).remove(QChar(0)).trimmed());
+            int holding = 0;
+            for (const QString& recorded : Recorded())
+                holding += SameNameKey(recorded, number) ? 1 : 0;
+            EXPECT_EQ(holding, 1) << Changes(before);
+            // The board's record keeps the revision and date the bench gave.
+            const QString revision = FromWindows1252(FTableBefore.mid(96, 4)).remove(QChar(0));
+            QSqlQuery made(Connection());
+            ASSERT_TRUE(made.exec(QStringLiteral("SELECT SerialNum, PCBRev, ManufactureDate FROM ManufactureDetails")));
+            int records = 0;
+            while (made.next()) {
+                if (!SameNameKey(made.value(0).toString(), number))
+                    continue;
+                ++records;
+                EXPECT_EQ(made.value(1).toString(), revision) << Changes(before);
+                EXPECT_TRUE(made.value(2).toString().startsWith(QLatin1String("2025-03-14"))) << Changes(before);
+            }
+            EXPECT_EQ(records, 1) << Changes(before);
+            FWindow.reset();
+            const TPlainList list = ReadPlainList(ListPath());
+            int listed = 0;
+            for (const QString& key : list.Keys)
+                listed += SameNameKey(key, number) ? 1 : 0;
+            EXPECT_EQ(listed, 1) << ReadAll(ListPath()).constData();
+            ExpectListAndFoldersAgree();
+            break;
+        }
         }
     }
 
     QTemporaryDir FDbDir;
     int FDbCount = 0;
+    QByteArray FTableBefore; // the K8's table before the place's command
     std::unique_ptr<TManufacturingDb> FDb;
 };
 
@@ -680,6 +739,9 @@ TEST_P(NamesTheFactoryPlacesHoldTest, ANumberAtTheBench)
         const bool reported = !v.Serial.isNull();
         Begin(reported ? v.Serial : QByteArray("K8W-0007"), 17, twinProfile);
         FRig->Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
+        // The bench gave the board its date, as its record holds it: 14 March
+        // 2025 in the table's packed form (day, month, last digit of the year).
+        FRig->Device.LoadRegisterImage(1025 + 92 / 2, QByteArray("\xD3\x36", 2));
         const QString number = FromWindows1252(v.Serial);
         QStringList records{QStringLiteral("K8W-0007"), QStringLiteral("K8W-0042")};
         if (reported && !v.Twin)
@@ -697,6 +759,7 @@ TEST_P(NamesTheFactoryPlacesHoldTest, ANumberAtTheBench)
             // The calibration window shows the number as the logger spells it.
             EXPECT_TRUE(SameNameKey(box->text(), v.Filed)) << "the number the place goes by: " << qPrintable(box->text());
             const QStringList before = Snapshot();
+            FTableBefore = FRig->Device.K8CalibrationTable();
             Press(place);
             ExpectTaken(place, v.Filed, before);
             continue;
@@ -756,7 +819,8 @@ INSTANTIATE_TEST_SUITE_P(Places, NamesTheFactoryPlacesHoldTest,
                          ::testing::Combine(::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
                                             ::testing::Values(TFactoryPlace::Restore, TFactoryPlace::MakeNext,
                                                               TFactoryPlace::ServiceLog,
-                                                              TFactoryPlace::CustomerData, TFactoryPlace::Qc)),
+                                                              TFactoryPlace::CustomerData, TFactoryPlace::Qc,
+                                                              TFactoryPlace::SendCalibration)),
                          FactoryPlaceCaseName);
 
 } // namespace names_the_profile_list_holds_test

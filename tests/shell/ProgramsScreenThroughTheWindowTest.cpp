@@ -24,6 +24,7 @@
 #include <string>
 
 #include "SerialPortList.h"
+#include "GTOnItsLine.h"
 #include "ShellWindowTest.h"
 #include "TLoggerCommunication.h"
 #include "TMainStatusBar.h"
@@ -47,33 +48,13 @@ protected:
     void TearDown() override
     {
         FWindow.reset();
-        if (FRig && FRig->Pty())
-            FRig->Pty()->SetPeer(FRig->Logger);
-        FLine.reset();
-        FRig.reset();
+        gt_on_its_line::StopGTOnItsLine(FRig, FLine);
         ShellWindowTest::TearDown();
     }
     // A Brellow GT on its serial line, its logger script behind the module.
     void ConnectGT(int type)
     {
-        const TSimGTConfig config = LoadSimGTModule(FModem, type, "SIM0001", 1);
-        const auto address = qFromLittleEndian<quint16>(config.Image.constData() + 242);
-        FModem.Answers.insert("at+cclk?", "+CCLK: \""
-                                              + FClock.NowUtc().toString(QStringLiteral("yy/MM/dd,hh:mm:ss")).toLatin1()
-                                              + "+00\"");
-        FRig = std::make_unique<TSimRig>(FClock, type, address);
-        LoadSimModel(FRig->Device, 1, true);
-        FRig->Device.SetDeviceTime(FClock.NowUtc());
-        const TLinkDescription link = FRig->Start(TSimTransport::Serial);
-        FLine = std::make_unique<TSimGTLine>(FRig->Logger, FModem);
-        FRig->Pty()->SetPeer(*FLine);
-        TConnectionSettings serial;
-        serial.Type = 3;
-        serial.COMPort = 240 + type;
-        serial.BaudRate = 115200;
-        serial.Retries = 1;
-        serial.RetryTime = 1;
-        SetComPortOverride(serial.COMPort, link.ComPath);
+        const TConnectionSettings serial = gt_on_its_line::StartGTOnItsLine(FClock, type, FModem, FRig, FLine);
         StoreProfile(serial);
         OpenAndConnect();
     }

@@ -31,7 +31,27 @@ namespace refused_send_test {
 
 namespace {
 
-class RefusedSend : public ShellWindowTest {};
+class RefusedSend : public ShellWindowTest {
+protected:
+    // Presses Send with every register write refused (the reads of a new
+    // connection would still be answered), the user agreeing three times and
+    // then declining: a send that offers itself again shows more than one
+    // box. Gives the messages shown.
+    QStringList SendRefused(TSimRig& rig, TfrmMain& window)
+    {
+        rig.Logger.Faults.NakFunction = PmWire::kFuncRegisters;
+        FPrompter.Clear();
+        for (int i = 0; i < 3; ++i)
+            FPrompter.QueueResult(TModalResult::Yes);
+        FPrompter.QueueResult(TModalResult::No);
+        const int requests = rig.Logger.Counters.Requests;
+        window.Action(211)->trigger();
+        QCoreApplication::processEvents();
+        rig.Logger.Faults = TSimFaults{};
+        EXPECT_GT(rig.Logger.Counters.Requests, requests) << "the send reached the logger";
+        return FPrompter.Messages();
+    }
+};
 
 // A K8 holding a configuration the editor opens on (its site name, the
 // address, the stamp the send changes).
@@ -75,22 +95,7 @@ TEST_F(RefusedSend, ARefusedSendIsToldOnceWithoutAnOfferToSendAgain)
         QCoreApplication::processEvents();
         ASSERT_TRUE(window.Action(211)->isEnabled());
 
-        // Every register write is refused; the reads of a new connection
-        // would still be answered.
-        rig.Logger.Faults.NakFunction = PmWire::kFuncRegisters;
-        FPrompter.Clear();
-        // A user who agrees three times, then declines: a send that offers
-        // itself again shows more than one box.
-        for (int i = 0; i < 3; ++i)
-            FPrompter.QueueResult(TModalResult::Yes);
-        FPrompter.QueueResult(TModalResult::No);
-        const int requests = rig.Logger.Counters.Requests;
-        window.Action(211)->trigger();
-        QCoreApplication::processEvents();
-        rig.Logger.Faults = TSimFaults{};
-
-        EXPECT_GT(rig.Logger.Counters.Requests, requests) << "the send reached the logger";
-        const QStringList messages = FPrompter.Messages();
+        const QStringList messages = SendRefused(rig, window);
         ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(QLatin1Char('\n')));
         EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The configuration was"))) << qPrintable(messages.first());
         EXPECT_FALSE(messages.first().contains(QStringLiteral("send the configuration again")))
@@ -122,18 +127,7 @@ TEST_F(RefusedSend, AK8ThatRefusesTheSendIsToldOnceWithoutAnOfferToSendAgain)
     QTest::keyClicks(site, QStringLiteral("Gate 12"));
     QCoreApplication::processEvents();
 
-    rig.Logger.Faults.NakFunction = PmWire::kFuncRegisters;
-    FPrompter.Clear();
-    for (int i = 0; i < 3; ++i)
-        FPrompter.QueueResult(TModalResult::Yes);
-    FPrompter.QueueResult(TModalResult::No);
-    const int requests = rig.Logger.Counters.Requests;
-    window.Action(211)->trigger();
-    QCoreApplication::processEvents();
-    rig.Logger.Faults = TSimFaults{};
-
-    EXPECT_GT(rig.Logger.Counters.Requests, requests) << "the send reached the logger";
-    const QStringList messages = FPrompter.Messages();
+    const QStringList messages = SendRefused(rig, window);
     ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(QLatin1Char('\n')));
     EXPECT_TRUE(messages.first().contains(QStringLiteral("refused"))) << qPrintable(messages.first());
     EXPECT_FALSE(messages.first().contains(QStringLiteral("send the configuration again")))

@@ -5,39 +5,96 @@
 # marked source files), label (its own label) and tests (the discovered test
 # names, in the order the executable lists them), fixtures and environment.
 #
-# The regional tests also run again in batches: each batch one process of
-# the executable running up to kRegionalBatch of them in list order, with
-# the label "regional_batch" (and not "regional"), which scripts/test.sh runs
-# under German and US settings. A test's own process costs a quarter of a
-# second of a core to load the program's libraries, some four fifths of what
-# most of these tests cost; three thousand reruns in processes of their own
-# took six minutes of a two-core run. The C run runs every test alone.
-set(kRegionalBatch 16)
-macro(vantelo_regional_batches)
-    list(LENGTH marked markedCount)
+# Every test also runs in batches: each batch one process of the executable
+# running up to kBatch tests in list order. A test's own process costs a
+# fifth to a quarter of a second of a core to load the program's libraries,
+# more than many of these tests cost; on two cores the C run of some 2,400
+# tests spent about five minutes on it. The batches carry the label "batch",
+# the tests themselves "alone": scripts/test.sh runs the batches in the C run
+# (VANTELO_ALONE=1 runs each test alone instead), and `ctest -R <name>` still
+# finds a single test.
+#
+# The regional tests also run again in batches of their own, with the label
+# "regional_batch" (and not "regional"), which scripts/test.sh runs under
+# German and US settings.
+set(kBatch 16)
+# The GoogleTest name of a CTest test: discovery appends the value of a
+# parameterised test ("  # GetParam() = ..."), which a filter must not hold
+# (its "-" would start the filter's negative patterns).
+function(vantelo_gtest_name test out)
+    string(REGEX REPLACE "  # GetParam\\(\\) = .*$" "" name "${test}")
+    set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+# The costs of the slow tests (tests/test-costs.txt, scripts/test-costs.py):
+# a test's is in the variable vantelo_cost_<MD5 of its name>.
+if(EXISTS "${costs}")
+    file(STRINGS "${costs}" costLines REGEX "^[0-9]")
+    foreach(line IN LISTS costLines)
+        string(REGEX MATCH "^([0-9.]+) (.*)$" _ "${line}")
+        string(MD5 key "${CMAKE_MATCH_2}")
+        set("vantelo_cost_${key}" "${CMAKE_MATCH_1}")
+    endforeach()
+endif()
+# Seconds of listed cost a batch takes at most: a slower test runs alone.
+set(kBatchCost 20)
+# vantelo_batches(<list of tests> <name prefix> <labels>): the tests in list
+# order, up to kBatch (and kBatchCost seconds) a process; each batch's COST
+# is what its tests cost, so that CTest starts the slow ones first.
+macro(vantelo_batches batchTests prefix batchLabels)
     set(batch "")
+    set(batchCost 0)
     set(batchNumber 0)
-    set(batchIndex 0)
-    foreach(test IN LISTS marked)
-        list(APPEND batch "${test}")
-        math(EXPR batchIndex "${batchIndex} + 1")
+    foreach(test IN LISTS ${batchTests} ITEMS "(end)")
+        set(name "")
+        set(cost 0.2)
+        if(NOT test STREQUAL "(end)")
+            vantelo_gtest_name("${test}" name)
+            string(MD5 key "${name}")
+            if(DEFINED "vantelo_cost_${key}")
+                set(cost "${vantelo_cost_${key}}")
+            endif()
+        endif()
         list(LENGTH batch batchCount)
-        if(batchCount EQUAL kRegionalBatch OR batchIndex EQUAL markedCount)
+        # Closes the batch before a test that would take it past its cost.
+        vantelo_add_seconds("${batchCost}" "${cost}" withTest)
+        if(batchCount GREATER 0 AND (name STREQUAL "" OR batchCount EQUAL kBatch OR withTest GREATER kBatchCost))
             list(JOIN batch ":" filter)
-            set(batchName "${label}_regional_batch_${batchNumber}")
-            add_test("${batchName}" "${exe}" "--gtest_filter=${filter}")
-            set_tests_properties("${batchName}" PROPERTIES LABELS "${label};regional_batch"
+            add_test("${prefix}${batchNumber}" "${exe}" "--gtest_filter=${filter}")
+            set_tests_properties("${prefix}${batchNumber}" PROPERTIES LABELS "${batchLabels}" COST "${batchCost}"
                                  FIXTURES_REQUIRED "${fixtures}" ENVIRONMENT "${environment}" TIMEOUT 1800)
             math(EXPR batchNumber "${batchNumber} + 1")
             set(batch "")
+            set(batchCost 0)
+        endif()
+        if(NOT name STREQUAL "")
+            list(APPEND batch "${name}")
+            vantelo_add_seconds("${batchCost}" "${cost}" batchCost)
         endif()
     endforeach()
 endmacro()
-if(NOT fixtures STREQUAL "VANTELO_REAL_HOME;" OR NOT environment STREQUAL "QT_QPA_PLATFORM=offscreen;")
-    foreach(test IN LISTS tests)
-        set_tests_properties("${test}" PROPERTIES FIXTURES_REQUIRED "${fixtures}" ENVIRONMENT "${environment}")
+# Adds two costs in seconds with a tenth's precision (CMake's arithmetic is
+# whole numbers).
+function(vantelo_add_seconds a b out)
+    foreach(v a b)
+        if(NOT "${${v}}" MATCHES "\\.")
+            set(${v} "${${v}}.0")
+        endif()
+        string(REGEX MATCH "^([0-9]*)\\.([0-9])" _ "${${v}}")
+        set(${v}_tenths "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+        if("${${v}_tenths}" STREQUAL "")
+            set(${v}_tenths 0)
+        endif()
     endforeach()
-endif()
+    math(EXPR sum "${a_tenths} + ${b_tenths}")
+    math(EXPR whole "${sum} / 10")
+    math(EXPR tenth "${sum} % 10")
+    set(${out} "${whole}.${tenth}" PARENT_SCOPE)
+endfunction()
+foreach(test IN LISTS tests)
+    set_tests_properties("${test}" PROPERTIES LABELS "${label};alone" FIXTURES_REQUIRED "${fixtures}"
+                         ENVIRONMENT "${environment}")
+endforeach()
+vantelo_batches(tests "${label}_batch_" "${label};batch")
 cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 if(NOT regional OR NOT EXISTS "${exe}")
@@ -66,10 +123,10 @@ if(NOT fileCount EQUAL testCount)
     # every test of the executable in every locale than drop one.
     message(WARNING "${exe}: ${testCount} tests but ${fileCount} files listed: every test of it is regional")
     foreach(test IN LISTS tests)
-        set_tests_properties("${test}" PROPERTIES LABELS "${label};regional")
+        set_tests_properties("${test}" PROPERTIES LABELS "${label};regional;alone")
     endforeach()
     set(marked "${tests}")
-    vantelo_regional_batches()
+    vantelo_batches(marked "${label}_regional_batch_" "${label};regional_batch")
     cmake_policy(POP)
     return()
 endif()
@@ -88,11 +145,21 @@ set(marked "")
 foreach(i RANGE ${last})
     list(GET files ${i} file)
     get_filename_component(name "${file}" NAME)
-    if(name IN_LIST names)
-        list(GET tests ${i} test)
-        set_tests_properties("${test}" PROPERTIES LABELS "${label};regional")
+    list(GET tests ${i} test)
+    set(skipped FALSE)
+    foreach(skip IN LISTS regionalSkip)
+        string(REGEX MATCH "^([^|]*)\\|(.*)$" _ "${skip}")
+        if(name STREQUAL CMAKE_MATCH_1)
+            string(FIND "${test}" "${CMAKE_MATCH_2}" at)
+            if(at GREATER -1)
+                set(skipped TRUE)
+            endif()
+        endif()
+    endforeach()
+    if(name IN_LIST names AND NOT skipped)
+        set_tests_properties("${test}" PROPERTIES LABELS "${label};regional;alone")
         list(APPEND marked "${test}")
     endif()
 endforeach()
-vantelo_regional_batches()
+vantelo_batches(marked "${label}_regional_batch_" "${label};regional_batch")
 cmake_policy(POP)

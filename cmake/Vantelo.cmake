@@ -94,7 +94,11 @@ endfunction()
 # Regional tests: the tests of a source file that holds the line
 #     // ctest-label: regional
 # also carry the label "regional", and only those run again under German and
-# US settings (scripts/test.sh). A test reads or writes regional text when
+# US settings (scripts/test.sh). A marked file may also hold lines
+#     // ctest-regional-skip: <text>
+# whose tests with <text> in their name are left out of those reruns (the
+# PostgreSQL twins of tests whose regional text our code makes alike for
+# either engine). A test reads or writes regional text when
 # what it types, shows or stores depends on the user's regional settings
 # (numbers, dates, times, zones, locale names); the test regional_tests_marked
 # (tests/support/regional-rule.sh) fails for a source file that shows signs of
@@ -120,11 +124,18 @@ function(vantelo_test_folder name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${VANTELO_TEST_TIMEOUT} FIXTURES_REQUIRED VANTELO_REAL_HOME
                    LABELS ${name})
     set(regional "")
+    set(regionalSkip "")
     foreach(src ${srcs})
         if(src MATCHES "\\.cpp$")
             file(STRINGS ${src} marked REGEX "^// ctest-label: regional$")
             if(marked)
                 list(APPEND regional ${src})
+                file(STRINGS ${src} skips REGEX "^// ctest-regional-skip: ")
+                get_filename_component(srcName ${src} NAME)
+                foreach(skip ${skips})
+                    string(REPLACE "// ctest-regional-skip: " "" skip "${skip}")
+                    list(APPEND regionalSkip "${srcName}|${skip}")
+                endforeach()
             endif()
         endif()
     endforeach()
@@ -134,11 +145,27 @@ function(vantelo_test_folder name)
     file(GENERATE OUTPUT ${labeller} CONTENT
 "set(exe [==[$<TARGET_FILE:test_${name}>]==])
 set(regional [==[${regional}]==])
+set(regionalSkip [==[${regionalSkip}]==])
 set(label [==[${name}]==])
+set(costs [==[${CMAKE_SOURCE_DIR}/tests/test-costs.txt]==])
 set(fixtures [==[VANTELO_REAL_HOME;${T_FIXTURES}]==])
 set(environment [==[QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}]==])
 set(tests \${test_${name}_TESTS})
 include([==[${CMAKE_SOURCE_DIR}/cmake/LabelRegionalTests.cmake]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labeller})
+endfunction()
+
+# vantelo_test_costs(): gives the tests registered so far in the current
+# folder that tests/test-costs.txt lists their cost (CTest's COST), so that
+# a fresh build starts the slow ones first (scripts/test-costs.py). The
+# GoogleTest tests get theirs with their batches (cmake/LabelRegionalTests.cmake).
+function(vantelo_test_costs)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/test-costs.txt lines REGEX "^[0-9]")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "^([0-9.]+) (.*)$" _ "${line}")
+        if(TEST "${CMAKE_MATCH_2}")
+            set_tests_properties("${CMAKE_MATCH_2}" PROPERTIES COST "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
 endfunction()

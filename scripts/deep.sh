@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The deep run: the property and enumeration tests whose test-command run is
 # a sample, with their wider sampling (VANTELO_DEEP=1: tests/support/TestDepth.h;
-# the serial number stations' rounds at full size), and all six parts of the
+# the serial number stations' rounds at full size), and the six parts of the
 # presses while the device waits under AddressSanitizer (the test command
-# runs two a day), in the test build (build/, as scripts/test.sh builds it).
+# runs them too), in the test build (build/, as scripts/test.sh builds it).
 # A test that takes a sample adds its name below.
 #
 #   scripts/deep.sh                     build and run them

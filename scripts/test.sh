@@ -29,15 +29,17 @@ cd build
 jobs=$(($(nproc) * 3))
 for loc in C de_DE.UTF-8 en_US.UTF-8; do
     echo "== Tests in the locale $loc"
-    # The sanitized runs of the editors' presses are left to scripts/sanitize.sh,
-    # all six parts of the window's presses to scripts/deep.sh (two run here).
-    labels=(-LE '^(shell_asan_editors|shell_asan_every_press|regional_batch)$')
-    # Under German and US settings the regional tests run in batches, a
-    # process of their executable for each batch (cmake/LabelRegionalTests.cmake);
-    # VANTELO_REGIONAL_ALONE=1 runs each in a process of its own, as the C run does.
+    # The sanitized runs of the editors' presses are left to scripts/sanitize.sh.
+    # The tests run in batches, a process of their executable for each sixteen
+    # (cmake/LabelRegionalTests.cmake); VANTELO_ALONE=1 runs each test in a
+    # process of its own. Under German and US settings only the regional
+    # tests run again.
+    alone="${VANTELO_ALONE:-${VANTELO_REGIONAL_ALONE:-0}}"
+    labels=(-LE '^(alone|shell_asan_editors|regional_batch)$')
+    if [ "$alone" = 1 ]; then labels=(-LE '^(batch|shell_asan_editors|regional_batch)$'); fi
     if [ "$loc" != C ]; then
         labels=(-L '^regional_batch$')
-        if [ "${VANTELO_REGIONAL_ALONE:-0}" = 1 ]; then labels=(-L '^regional$'); fi
+        if [ "$alone" = 1 ]; then labels=(-L '^regional$'); fi
     fi
     env -u LANGUAGE LANG="$loc" LC_ALL="$loc" \
         ctest --output-on-failure --parallel "$jobs" --timeout 600 "${labels[@]}"

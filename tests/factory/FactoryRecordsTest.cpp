@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: PostgreSQL
 // Every factory screen that writes a record builds it from the device the
 // record names: a screen shows device A, then device B, which lacks fields
 // A has, then writes. Each column the database schema gives the record's

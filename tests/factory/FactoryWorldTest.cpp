@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: PostgreSQL
 // The factory actions in the world a bench meets: a Tamrix K8 that refuses
 // the request, Disconnect pressed while the command waits on the logger,
 // and the database server stopped in the middle of the action. For each,

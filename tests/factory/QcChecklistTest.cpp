@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: PostgreSQL
 #include "DbFixture.h"
 #include "DeviceRig.h"
 #include "EngineSettings.h"

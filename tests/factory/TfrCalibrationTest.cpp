@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: PostgreSQL
 #include "BenchOperator.h"
 #include "DbFixture.h"
 #include "EngineSettings.h"

@@ -899,12 +899,8 @@ TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
 TEST_F(ConnectToDeviceTest, EditKeepsTheRecentEntriesOfOtherProfiles)
 {
     StoreProfile(Tcp(4001));
-    quint16 closedPort = 0;
-    {
-        QTcpServer listener;
-        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-        closedPort = listener.serverPort();
-    }
+    const TRefusingPort refusing;
+    const quint16 closedPort = refusing.Port();
     int rounds = 0;
     TMainServices services = Services();
     services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
@@ -1062,12 +1058,8 @@ TEST_F(ConnectToDeviceTest, CaptionKeepsTheProfileAfterPreferences)
 // the user cancels it.
 TEST_F(ConnectToDeviceTest, RefusedPortSaysWhereAndOffersTheDialogAgain)
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer listener;
-        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-        closedPort = listener.serverPort();
-    }
+    const TRefusingPort refusing;
+    const quint16 closedPort = refusing.Port();
     struct TRound {
         bool EditMode;
         QString Name;

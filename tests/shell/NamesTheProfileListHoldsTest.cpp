@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: PostgreSQL
 #include <gtest/gtest.h>
 
 #include <QApplication>

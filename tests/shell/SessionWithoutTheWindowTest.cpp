@@ -547,10 +547,8 @@ TEST_F(SessionWithoutTheWindowTest, ACommandLeftByAnExceptionLeavesAWayOut)
 TEST_F(SessionWithoutTheWindowTest, QuickConnectAsksAgainOnlyWhenTheLinkCouldNotBeOpened)
 {
     // A port nothing listens on: the system refuses the link itself.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const int closedPort = closed.serverPort();
-    closed.close();
+    const TRefusingPort closed;
+    const int closedPort = closed.Port();
     // A peer that takes the link and never answers.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));

@@ -13,6 +13,11 @@
 
 #include <QTimeZone>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -113,4 +118,23 @@ TScopedTimeZone::~TScopedTimeZone()
     else
         qunsetenv("TZ");
     tzset();
+}
+
+TRefusingPort::TRefusingPort()
+{
+    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        qFatal("TRefusingPort: no local port could be bound");
+    FPort = ntohs(address.sin_port);
+}
+
+TRefusingPort::~TRefusingPort()
+{
+    if (FSocket >= 0)
+        ::close(FSocket);
 }

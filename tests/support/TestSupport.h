@@ -99,3 +99,19 @@ public:
 private:
     QLocale FPrevious;
 };
+
+// A local TCP port that refuses every connection for as long as this object
+// lives: a socket bound to it that never listens. A port found free and let
+// go can be taken by another test running beside this one.
+class TRefusingPort {
+public:
+    TRefusingPort();
+    ~TRefusingPort();
+    TRefusingPort(const TRefusingPort&) = delete;
+    TRefusingPort& operator=(const TRefusingPort&) = delete;
+    [[nodiscard]] quint16 Port() const { return FPort; }
+
+private:
+    int FSocket = -1;
+    quint16 FPort = 0;
+};

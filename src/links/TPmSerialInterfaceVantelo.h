@@ -2,9 +2,11 @@
 
 #include "TPmInterfaceVantelo.h"
 
+#include <QByteArray>
+
 #include <memory>
 
-class QSerialPort;
+class QSocketNotifier;
 
 // Serial speed codes as the link stores them. Speeds without a code of their
 // own (9600 included) take the 9600 code.
@@ -13,8 +15,15 @@ enum class TBaudCode { B300 = 0, B1200, B2400, B4800, B9600, B19200, B38400, B57
 [[nodiscard]] TBaudCode BaudCodeFor(int bitsPerSecond);
 [[nodiscard]] int BitsPerSecond(TBaudCode code);
 
-// Serial link over QSerialPort, 8N1 without flow control. Bytes are read as
-// they arrive (readyRead on the user-interface thread) and handed on there.
+// Serial link over the port's device file, raw 8N1 without flow control.
+// The port is held with an exclusive flock on the open file: a second opener
+// (another link, window or program instance) is refused with "in use", and
+// the hold ends with the file, so a process that dies leaves nothing behind
+// (no lock file is written anywhere). Bytes are read as they arrive (a
+// notifier on the user-interface thread) and handed on there; writes the
+// port cannot take at once wait in a buffer and go out as it drains. A port
+// that hangs up or vanishes is reported through OnDropped; a Close of ours
+// is not.
 class TPmSerialInterfaceVantelo final : public TPmInterfaceVantelo {
     Q_OBJECT
 public:
@@ -43,7 +52,23 @@ protected:
 
 private:
     void ReadArrived();
-    std::unique_ptr<QSerialPort> FPort;
+    void WriteReady();
+    // Writes what waits in FPending until the port takes no more; false when
+    // the line is gone.
+    [[nodiscard]] bool Flush();
+    // Lets the port go: notifiers, saved settings back, the file closed.
+    void Release();
+    // The line went away under us: released and reported as dropped.
+    void LineLost();
+    int FFd = -1;
+    // Counts opens, so that a loss noticed during a write and reported later
+    // is not laid on a later open of the port.
+    quint64 FOpening = 0;
+    std::unique_ptr<QSocketNotifier> FReadNotifier;
+    std::unique_ptr<QSocketNotifier> FWriteNotifier;
+    // The port's settings before we opened it, put back when we let it go.
+    QByteArray FSavedSettings;
+    QByteArray FPending;
     int FComPort;
     QString FPath;
     TBaudCode FBaudCode;

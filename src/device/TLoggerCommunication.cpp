@@ -471,10 +471,15 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
     const QByteArray command = FProfile->Type == 16
         ? QByteArray("at#rscript=\"") + kGTCalibrationScript + "\"\r"
         : QByteArray("at#m2mread=\"") + kGTCalibrationFile + "\"\r";
-    // Only a whole answer tells the number: a module that is silent, refuses,
-    // or whose answer is cut or is a stray result line, holds an unknown one.
-    const std::optional<QString> answer = SendATQuery(*FLink, command, true);
-    const std::optional<QByteArray> serial = answer ? SerialOfGTCalibration(answer->toLatin1()) : std::nullopt;
+    // Only a whole answer tells the number: a module that is silent, or
+    // whose answer is cut or is a stray result line, holds an unknown one.
+    // Its "ERROR" is its refusal, and the command ends as one.
+    NameRequest(LCS::RequestReadSerial);
+    const TATAnswer answer = SendATQueryResult(*FLink, command, true);
+    if (answer.Result == TATResult::Error)
+        return ModuleRefused();
+    const std::optional<QByteArray> serial =
+        answer.Result == TATResult::Ok ? SerialOfGTCalibration(answer.Text.toLatin1()) : std::nullopt;
     if (!serial)
         return TResultCode::NoReply;
     FProfile->SerialNo = TSerialNumber::ToldText(FromWindows1252(*serial));

@@ -443,6 +443,12 @@ public:
     [[nodiscard]] TResultCode LockModuleFileSystem();
     // True when the module accepts the module password.
     [[nodiscard]] bool CheckModuleFileSystemLock();
+    // Stores a Brellow GT's calibration file (file: the scrambled serial
+    // number) on its module: the script "calib" on a Brellow GT (type 16),
+    // the file "/calib" on a GT 4G. Done only when the module confirmed the
+    // store. Its "ERROR" is its refusal: NoReply, the command ending as
+    // refused, naming the store. Silence is NoReply, told to OnNotify.
+    [[nodiscard]] TResultCode StoreGTCalibrationFile(const QByteArray& file);
 
     // The device address requests go to: the profile's comms address, or the
     // broadcast address while it has none.

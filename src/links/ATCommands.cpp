@@ -204,12 +204,12 @@ TATAnswer SendATQueryResult(TPmInterfaceVantelo& link, const QByteArray& command
     return {};
 }
 
-TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command)
+TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command, int pollMs)
 {
     TAnswerCollector c(link);
     c.Clear();
     c.Write(command);
-    c.Poll(300, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
+    c.Poll(pollMs, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
     if (c.Buffer().contains("OK"))
         return TATResult::Ok;
     return c.Buffer().contains("ERROR") ? TATResult::Error : TATResult::None;
@@ -225,11 +225,7 @@ bool SendATCommandWaitOK(TPmInterfaceVantelo& link, const QByteArray& command)
 
 bool SendATCommandWaitResult(TPmInterfaceVantelo& link, const QByteArray& command)
 {
-    TAnswerCollector c(link);
-    c.Clear();
-    c.Write(command);
-    c.Poll(100, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
-    return c.Buffer().contains("OK");
+    return SendATCommandForResult(link, command, 100) == TATResult::Ok;
 }
 
 bool WriteScriptText(TPmInterfaceVantelo& link, const QByteArray& name, const QByteArray& text)

@@ -38,8 +38,9 @@ struct TATAnswer {
 // True when "OK" came within 51 polls 300 ms apart.
 [[nodiscard]] bool SendATCommandWaitOK(TPmInterfaceVantelo& link, const QByteArray& command);
 // As SendATCommandWaitOK, ending at once on "ERROR": which of the two came,
-// or neither within the 51 polls.
-[[nodiscard]] TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command);
+// or neither within the 51 polls pollMs apart.
+[[nodiscard]] TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command,
+                                               int pollMs = 300);
 // True on "OK", false on "ERROR" or nothing within 51 polls 100 ms apart.
 [[nodiscard]] bool SendATCommandWaitResult(TPmInterfaceVantelo& link, const QByteArray& command);
 

@@ -424,10 +424,14 @@ void TLoggerCommunication::SayGoodbye()
 {
     if (FLink && FLink->IsOpen() && FProfile) {
         if (FProfile->Type == 16) {
+            // Said on the way out: a module that does not confirm it restarts
+            // its script when the line next opens all the same.
             (void)SendATCommandWaitOK(*FLink, "at#execscr\r");
             WaitFor(FClock, 300, 10);
         } else if (FProfile->Type == 19) {
-            FLink->Write(QByteArray("at#reboot\r"));
+            // Said without an answer on a line about to close: a module that
+            // did not get it goes on with the program it runs.
+            (void)FLink->Write(QByteArray("at#reboot\r"));
             WaitFor(FClock, 500, 10);
         }
     }
@@ -548,7 +552,10 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
         // The module keeps no calibration block; its identity comes from the
         // serial number and the configuration read.
         FProfile->SetLoggerType(type);
-        (void)FProfile->SaveIdentity();
+        // The device was read: a profile file that could not take it is
+        // told, and the profile in memory holds what was read.
+        if (!FProfile->SaveIdentity())
+            FPrompter.ShowError(FProfile->LastError());
         ShowStatus(QString());
         return TResultCode::Done;
     }
@@ -600,7 +607,9 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
         FProfile->SamplerBlock = std::make_unique<QByteArray>(int(kK9FXSamplerBlockSize), '\0');
     if (k8)
         FProfile->K8CalibrationTable = std::make_unique<QByteArray>(WordsToBytes(k8Table));
-    (void)FProfile->SaveIdentity();
+    // As above: the read stands, a file that could not take it is told.
+    if (!FProfile->SaveIdentity())
+        FPrompter.ShowError(FProfile->LastError());
     ShowStatus(QString());
     return TResultCode::Done;
 }

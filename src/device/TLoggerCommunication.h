@@ -182,7 +182,7 @@ public:
     // with checkType, reads the device type. reason receives why the link did
     // not open, or "TERMINAL" when the user chose the terminal for a TCP-server
     // logger that does not answer. Returns the connected flag.
-    bool Connect(bool checkType, QString& reason);
+    [[nodiscard]] bool Connect(bool checkType, QString& reason);
     // Identifies the device and sets the profile's logger type. Non-zero when
     // the type could not be read or is not supported; the link stays open.
     [[nodiscard]] TResultCode ReadDeviceDetails();
@@ -437,7 +437,7 @@ public:
 
     // The module's identification ("ati4", after waking it); answer gets the
     // text. True when the module answered "ERROR" or never woke.
-    bool ReadModemInfo(QString& answer);
+    [[nodiscard]] bool ReadModemInfo(QString& answer);
     // Protects the module's file system with the module password (set it,
     // then enter it). Done only when the module confirmed both commands.
     [[nodiscard]] TResultCode LockModuleFileSystem();

@@ -30,13 +30,15 @@ public:
     void Clear() { FBuffer.clear(); }
     [[nodiscard]] const QByteArray& Buffer() const { return FBuffer; }
     TClock& Clock() const { return FLink.Clock(); }
-    void Write(const QByteArray& bytes) { FLink.Write(bytes); }
+    // A write the link could not make is not told here: no answer comes to
+    // it, and the wait that follows reports the module's silence.
+    void Write(const QByteArray& bytes) { (void)FLink.Write(bytes); }
 
     // Types the text one character at a time, gapMs apart, then waits afterMs.
     void Type(const QByteArray& text, int gapMs, int afterMs)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            FLink.Write(text.mid(i, 1));
+            Write(text.mid(i, 1));
             if (i + 1 < text.size())
                 WaitFor(Clock(), gapMs, gapMs);
         }

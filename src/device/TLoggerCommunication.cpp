@@ -424,10 +424,14 @@ void TLoggerCommunication::SayGoodbye()
 {
     if (FLink && FLink->IsOpen() && FProfile) {
         if (FProfile->Type == 16) {
+            // Said on the way out: a module that does not confirm it restarts
+            // its script when the line next opens all the same.
             (void)SendATCommandWaitOK(*FLink, "at#execscr\r");
             WaitFor(FClock, 300, 10);
         } else if (FProfile->Type == 19) {
-            FLink->Write(QByteArray("at#reboot\r"));
+            // Said without an answer on a line about to close: a module that
+            // did not get it goes on with the program it runs.
+            (void)FLink->Write(QByteArray("at#reboot\r"));
             WaitFor(FClock, 500, 10);
         }
     }
@@ -471,10 +475,15 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
     const QByteArray command = FProfile->Type == 16
         ? QByteArray("at#rscript=\"") + kGTCalibrationScript + "\"\r"
         : QByteArray("at#m2mread=\"") + kGTCalibrationFile + "\"\r";
-    // Only a whole answer tells the number: a module that is silent, refuses,
-    // or whose answer is cut or is a stray result line, holds an unknown one.
-    const std::optional<QString> answer = SendATQuery(*FLink, command, true);
-    const std::optional<QByteArray> serial = answer ? SerialOfGTCalibration(answer->toLatin1()) : std::nullopt;
+    // Only a whole answer tells the number: a module that is silent, or
+    // whose answer is cut or is a stray result line, holds an unknown one.
+    // Its "ERROR" is its refusal, and the command ends as one.
+    NameRequest(LCS::RequestReadSerial);
+    const TATAnswer answer = SendATQueryResult(*FLink, command, true);
+    if (answer.Result == TATResult::Error)
+        return ModuleRefused();
+    const std::optional<QByteArray> serial =
+        answer.Result == TATResult::Ok ? SerialOfGTCalibration(answer.Text.toLatin1()) : std::nullopt;
     if (!serial)
         return TResultCode::NoReply;
     FProfile->SerialNo = TSerialNumber::ToldText(FromWindows1252(*serial));
@@ -543,7 +552,10 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
         // The module keeps no calibration block; its identity comes from the
         // serial number and the configuration read.
         FProfile->SetLoggerType(type);
-        (void)FProfile->SaveIdentity();
+        // The device was read: a profile file that could not take it is
+        // told, and the profile in memory holds what was read.
+        if (!FProfile->SaveIdentity())
+            FPrompter.ShowError(FProfile->LastError());
         ShowStatus(QString());
         return TResultCode::Done;
     }
@@ -595,7 +607,9 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
         FProfile->SamplerBlock = std::make_unique<QByteArray>(int(kK9FXSamplerBlockSize), '\0');
     if (k8)
         FProfile->K8CalibrationTable = std::make_unique<QByteArray>(WordsToBytes(k8Table));
-    (void)FProfile->SaveIdentity();
+    // As above: the read stands, a file that could not take it is told.
+    if (!FProfile->SaveIdentity())
+        FPrompter.ShowError(FProfile->LastError());
     ShowStatus(QString());
     return TResultCode::Done;
 }

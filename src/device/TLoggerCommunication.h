@@ -182,7 +182,7 @@ public:
     // with checkType, reads the device type. reason receives why the link did
     // not open, or "TERMINAL" when the user chose the terminal for a TCP-server
     // logger that does not answer. Returns the connected flag.
-    bool Connect(bool checkType, QString& reason);
+    [[nodiscard]] bool Connect(bool checkType, QString& reason);
     // Identifies the device and sets the profile's logger type. Non-zero when
     // the type could not be read or is not supported; the link stays open.
     [[nodiscard]] TResultCode ReadDeviceDetails();
@@ -437,12 +437,18 @@ public:
 
     // The module's identification ("ati4", after waking it); answer gets the
     // text. True when the module answered "ERROR" or never woke.
-    bool ReadModemInfo(QString& answer);
+    [[nodiscard]] bool ReadModemInfo(QString& answer);
     // Protects the module's file system with the module password (set it,
     // then enter it). Done only when the module confirmed both commands.
     [[nodiscard]] TResultCode LockModuleFileSystem();
     // True when the module accepts the module password.
     [[nodiscard]] bool CheckModuleFileSystemLock();
+    // Stores a Brellow GT's calibration file (file: the scrambled serial
+    // number) on its module: the script "calib" on a Brellow GT (type 16),
+    // the file "/calib" on a GT 4G. Done only when the module confirmed the
+    // store. Its "ERROR" is its refusal: NoReply, the command ending as
+    // refused, naming the store. Silence is NoReply, told to OnNotify.
+    [[nodiscard]] TResultCode StoreGTCalibrationFile(const QByteArray& file);
 
     // The device address requests go to: the profile's comms address, or the
     // broadcast address while it has none.

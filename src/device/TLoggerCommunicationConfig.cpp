@@ -168,17 +168,22 @@ TResultCode TLoggerCommunication::ReadGTConfig()
     ShowStatus(FormatText(LCS::GettingConfig, 1, 1));
     const QByteArray command = type == 16 ? QByteArray("at#rscript=\"config\"\r") : QByteArray("at#m2mread=\"/config\"\r");
     // The module's "ERROR" is its refusal (it keeps no configuration to
-    // give); no whole answer, or one that holds no whole configuration, is
-    // its silence. Either ends the command as what happened, so the user is
-    // told it: the profile keeps the image it had.
+    // give); no whole answer is its silence. An answer that holds no whole
+    // configuration is neither: the module answered, and what it gave is
+    // refused, in a box of its own. Each ends the command as what happened,
+    // so the user is told it: the profile keeps the image it had.
     const TATAnswer answer = SendATQueryResult(*FLink, command, true);
     if (answer.Result == TATResult::Error)
         return ModuleRefused();
     if (answer.Result != TATResult::Ok)
         return ModuleNoReply();
     const TGTParseResult parsed = ParseGTConfigText(answer.Text.toLatin1());
-    if (parsed.Status != TGTParseStatus::Parsed || parsed.Image.size() < qsizetype(kBrellowGTImageSize))
-        return ModuleNoReply();
+    if (parsed.Status != TGTParseStatus::Parsed || parsed.Image.size() < qsizetype(kBrellowGTImageSize)) {
+        ShowStatus(QString());
+        FPrompter.ShowError(Tr(LCS::GTConfigUnreadable));
+        RefuseCommand(true);
+        return TResultCode::BadArgument;
+    }
 
     FProfile->SetLoggerType(type);
     if (QByteArray* target = FProfile->ModelImage())

@@ -91,6 +91,8 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
     if (!FProfile->SaveProfile())
         FPrompter.ShowError(FProfile->LastError());
     QString reason;
+    // Whether the logger answers as its new model is read from the link
+    // below; the reason adds nothing to the step's own message.
     (void)Connect(true, reason);
 
     const QTimeZone zone = Zone.isValid() ? Zone : QTimeZone::systemTimeZone();

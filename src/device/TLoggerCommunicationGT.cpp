@@ -130,35 +130,31 @@ TProgramInventory ReadProgramInventory(TPmInterfaceVantelo& link)
     return inv;
 }
 
-} // namespace
-
-TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& storedNumber, qint32& activeSize,
-                                                qint16& activeNumber)
+// The scripts a Brellow GT module holds: the enabled one and the one stored
+// beside it. Only whole answers count: a module that is silent, or whose
+// answer is cut, has told nothing about its scripts (None); its "ERROR" to
+// either question is its refusal (Error). The values are set only for
+// entries whose name follows the generation pattern.
+TATResult ReadScriptInventory(TPmInterfaceVantelo& link, qint32& storedSize, qint16& storedNumber, qint32& activeSize,
+                              qint16& activeNumber)
 {
-    const TCommand gate(*this);
-    if (!gate)
-        return TResultCode::Busy;
-    if (!FLink)
-        return TResultCode::BadArgument;
-    // Only whole answers count: a module that is silent, or whose answer is
-    // cut, has told nothing about its scripts.
-    const std::optional<QString> active = SendATQuery(*FLink, "at#escript?\r", true);
-    if (!active)
-        return ModuleNoReply();
+    const TATAnswer active = SendATQueryResult(link, "at#escript?\r", true);
+    if (active.Result != TATResult::Ok)
+        return active.Result;
     // The enabled script's name ("" when none is enabled). An answer of
     // another form names none: every listed script would look stored, the
     // running one too, and an upgrade would remove it to make room.
     static const QRegularExpression activePattern(QStringLiteral("#ESCRIPT: \"(.*)\""));
-    const QRegularExpressionMatch am = activePattern.match(active->trimmed());
+    const QRegularExpressionMatch am = activePattern.match(active.Text.trimmed());
     if (!am.hasMatch())
-        return ModuleNoReply();
+        return TATResult::None;
     const QString activeName = am.captured(1);
 
-    const std::optional<QString> list = SendATQuery(*FLink, "at#lscript\r", false);
-    if (!list)
-        return ModuleNoReply();
+    const TATAnswer list = SendATQueryResult(link, "at#lscript\r", false);
+    if (list.Result != TATResult::Ok)
+        return list.Result;
     static const QRegularExpression entry(QStringLiteral("#LSCRIPT: \"(.+)\",(.+)"));
-    for (const QString& line : AnswerLines(*list)) {
+    for (const QString& line : AnswerLines(list.Text)) {
         const QRegularExpressionMatch m = entry.match(line);
         if (!m.hasMatch())
             continue;
@@ -175,7 +171,29 @@ TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& stor
             storedNumber = *number;
         }
     }
-    return TResultCode::Done;
+    return TATResult::Ok;
+}
+
+} // namespace
+
+TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& storedNumber, qint32& activeSize,
+                                                qint16& activeNumber)
+{
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
+    if (!FLink)
+        return TResultCode::BadArgument;
+    NameRequest(LCS::RequestReadModulePrograms);
+    switch (ReadScriptInventory(*FLink, storedSize, storedNumber, activeSize, activeNumber)) {
+    case TATResult::Ok:
+        return TResultCode::Done;
+    case TATResult::Error:
+        return ModuleRefused();
+    case TATResult::None:
+        break;
+    }
+    return ModuleNoReply();
 }
 
 TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& storedNumber, qint32& runningSize,
@@ -186,7 +204,12 @@ TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& sto
         return TResultCode::Busy;
     if (!FLink)
         return TResultCode::BadArgument;
+    NameRequest(LCS::RequestReadModulePrograms);
     const TProgramInventory inv = ReadProgramInventory(*FLink);
+    // The module's "ERROR" to either question is its refusal; no whole
+    // answer, its silence.
+    if (inv.Settings == TATResult::Error || inv.List == TATResult::Error)
+        return ModuleRefused();
     if (inv.Settings != TATResult::Ok || inv.List != TATResult::Ok)
         return ModuleNoReply();
     if (inv.RunningListed)
@@ -260,8 +283,10 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
     if (kind == TGenerationKind::Script) {
         qint32 activeSize = 0;
         qint16 activeNumber = 0;
-        // A list that could not be read names nothing to remove; the store goes on.
-        (void)ReadGTScripts(storedSize, storedNumber, activeSize, activeNumber);
+        // A list that could not be read (the module silent or refusing the
+        // question) names nothing to remove; the store goes on, and tells
+        // its own end.
+        (void)ReadScriptInventory(*FLink, storedSize, storedNumber, activeSize, activeNumber);
     } else {
         // What the module runs is read before anything of it changes. A
         // module that does not answer has told nothing: nothing is changed.

@@ -3,7 +3,15 @@
 #include "TLoggerCommunication.h"
 
 #include "ATCommands.h"
+#include "GTCalibrationFile.h"
+#include "TLoggerProfile.h"
 #include "ModulePassword.h"
+#include "Texts.h"
+#include "texts/Loggercommunicationstrings.h"
+
+#include <utility>
+
+namespace LCS = Loggercommunicationstrings;
 
 namespace {
 
@@ -42,11 +50,23 @@ TResultCode TLoggerCommunication::LockModuleFileSystem()
     const QString password = ModuleFileSystemPassword();
     if (!FLink || !IsUsableModulePassword(password))
         return TResultCode::BadArgument;
-    if (!SendATCommandWaitResult(*FLink, SetPasswordCommand(password)))
-        return TResultCode::NoReply;
-    // A module that took the new password but not its entry is not locked
-    // as the calibration check expects: say so.
-    return SendATCommandWaitResult(*FLink, EnterPasswordCommand(password)) ? TResultCode::Done : TResultCode::NoReply;
+    // The module's "ERROR" to either command is its refusal, and the command
+    // ends as one, naming the command; nothing at all, its silence. A module
+    // that took the new password but not its entry is not locked as the
+    // calibration check expects: say so.
+    const std::pair<const TText*, QByteArray> steps[] = {
+        {&LCS::RequestSetModulePassword, SetPasswordCommand(password)},
+        {&LCS::RequestEnterModulePassword, EnterPasswordCommand(password)},
+    };
+    for (const auto& [name, command] : steps) {
+        NameRequest(*name);
+        const TATResult result = SendATCommandForResult(*FLink, command, 100);
+        if (result == TATResult::Error)
+            return ModuleRefused();
+        if (result != TATResult::Ok)
+            return TResultCode::NoReply;
+    }
+    return TResultCode::Done;
 }
 
 bool TLoggerCommunication::CheckModuleFileSystemLock()
@@ -56,4 +76,27 @@ bool TLoggerCommunication::CheckModuleFileSystemLock()
         return false;
     const QString password = ModuleFileSystemPassword();
     return FLink && IsUsableModulePassword(password) && SendATCommandWaitResult(*FLink, EnterPasswordCommand(password));
+}
+
+TResultCode TLoggerCommunication::StoreGTCalibrationFile(const QByteArray& file)
+{
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
+    if (!FLink || !FProfile || !IsGT())
+        return TResultCode::BadArgument;
+    NameRequest(LCS::RequestStoreCalibration);
+    const TATResult stored = FProfile->Type == 16 ? WriteScriptDataForResult(*FLink, kGTCalibrationScript, file)
+                                                  : WriteModuleFileDataForResult(*FLink, kGTCalibrationFile, file, false);
+    if (stored == TATResult::Ok)
+        return TResultCode::Done;
+    // The module answered: it is there, and it kept what it held.
+    if (stored == TATResult::Error)
+        return ModuleRefused();
+    // A module that took the bytes may have lost only its OK: the caller
+    // asks it what it holds. The window follows this as it follows a
+    // logger that stopped answering.
+    if (OnNotify)
+        OnNotify(*this);
+    return TResultCode::NoReply;
 }

@@ -85,6 +85,8 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
         serial->Close();
         serial->SetBaudRate(speed);
         QString error;
+        // A port that does not open again is found by the next exchange,
+        // which fails as a link that is gone.
         (void)serial->Open(error);
     };
     (void)WaitFor(FClock, 500, 10);
@@ -167,6 +169,8 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     if (downloadMode && !FClosedOnPurpose) {
         RestartModem(*FLink);
         if (WaitWithDots(Tr(LCS::WaitingModem), kModuleRestartCycles, kModuleRestartCycleMs)) {
+            // What the module says to the start is not its version: the
+            // version read that follows tells whether it runs.
             (void)StartOpenATApplication(*FLink);
             if (!FClosedOnPurpose)
                 FPrompter.ShowInformation(ReadModemVersion(*FLink));

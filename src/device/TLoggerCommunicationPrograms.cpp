@@ -416,6 +416,8 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     // Whatever fails after the stop, the logger is not left without its
     // programs; the failure that ended the upgrade is what is returned.
     const auto endStopped = [&](TResultCode failure) {
+        // The start notes its own failure when it is the first; the
+        // upgrade's failure, which came before, is what the user is told.
         if (stopped)
             (void)StartStoppedPrograms();
         return failure;

@@ -313,7 +313,9 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     if (sod < 0 || eod < 0) {
         profile.SOD = int(deviceEnd);
         profile.EOD = int(deviceEnd);
-        (void)profile.SaveUnloadPointers();
+        // A profile file that could not take the pointers is told.
+        if (!profile.SaveUnloadPointers())
+            FPrompter.ShowError(profile.LastError());
         ShowStatus(QString());
         return TResultCode::Done;
     }
@@ -408,7 +410,9 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         return false;
     };
     if (r != TResultCode::Done) {
-        // Keep what arrived; the pointers stay.
+        // Keep what arrived; the pointers stay. The unload ends with the
+        // request's failure; a store that cannot take what arrived says so
+        // through the prompter it is given.
         if (received > 0)
             (void)store.Save(batch, TSampleStore::TCsvOptions{}, FPrompter, {}, noteAhead);
         if (!images.empty())

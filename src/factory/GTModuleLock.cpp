@@ -1,5 +1,6 @@
 #include "GTModuleLock.h"
 
+#include "FormatText.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "Texts.h"
@@ -10,28 +11,44 @@ inline constexpr TText AlreadyLocked{"Gtlockstr", "AlreadyLocked", "FileSystem p
 inline constexpr TText NoAnswer{"Gtlockstr", "NoAnswer",
                                 "The module did not confirm the file-system password: the file system is not "
                                 "known to be locked."};
+inline constexpr TText Refused{"Gtlockstr", "Refused",
+                               "The module refused %s: the file system is not known to be locked."};
 inline constexpr TText NotConnected{"Gtlockstr", "NotConnected",
                                     "No device is connected: the file system cannot be locked."};
 } // namespace Gtlockstr
 
-TGTLockOutcome LockGTModule(TLoggerCommunication* comms)
+TGTLockOutcome LockGTModule(TLoggerCommunication* comms, QString* refused)
 {
     if (!comms || !comms->Connected())
         return TGTLockOutcome::NotConnected;
     if (comms->LockModuleFileSystem() == TResultCode::Done)
         return TGTLockOutcome::Locked;
-    return comms->CheckModuleFileSystemLock() ? TGTLockOutcome::AlreadyLocked : TGTLockOutcome::NoAnswer;
+    // What the lock ended on, before the check below starts a command of
+    // its own: a module locked already refuses a new password, which the
+    // check then tells; any other refusal is told as the module's.
+    const TCommandEnd end = comms->CommandEnd();
+    if (comms->CheckModuleFileSystemLock())
+        return TGTLockOutcome::AlreadyLocked;
+    if (end.Outcome != TCommandOutcome::Refused)
+        return TGTLockOutcome::NoAnswer;
+    if (refused)
+        *refused = end.Request;
+    return TGTLockOutcome::Refused;
 }
 
 TGTLockOutcome btnBrellowGTLockClick(TLoggerCommunication* comms, TPrompter& prompter)
 {
-    const TGTLockOutcome outcome = LockGTModule(comms);
+    QString refused;
+    const TGTLockOutcome outcome = LockGTModule(comms, &refused);
     switch (outcome) {
     case TGTLockOutcome::Locked:
         prompter.ShowInformation(Tr(Gtlockstr::Locked));
         break;
     case TGTLockOutcome::AlreadyLocked:
         prompter.ShowMessageBox(Tr(Gtlockstr::AlreadyLocked), TDialogType::Warning, TButton::Ok);
+        break;
+    case TGTLockOutcome::Refused:
+        prompter.ShowError(FormatText(Tr(Gtlockstr::Refused), {refused}));
         break;
     case TGTLockOutcome::NoAnswer:
         prompter.ShowError(Tr(Gtlockstr::NoAnswer));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TLoggerCommunication;
 class TPrompter;
 
@@ -8,12 +10,15 @@ class TPrompter;
 enum class TGTLockOutcome {
     Locked,        // the module took the password and its entry
     AlreadyLocked, // it refused a new one and accepts the password in force
-    NoAnswer,      // neither: the module did not answer or is locked otherwise
+    Refused,       // neither: the module refused a command of the lock (named in the message)
+    NoAnswer,      // neither: the module did not answer
     NotConnected,  // no device
 };
 
 // Locks the module; a refused lock is told apart from a module that did not
-// answer by entering the password.
-[[nodiscard]] TGTLockOutcome LockGTModule(TLoggerCommunication* comms);
+// answer by entering the password. refused, when given, gets the command
+// the module refused ("setting the file-system password") when it refused
+// one and the password in force is not ours.
+[[nodiscard]] TGTLockOutcome LockGTModule(TLoggerCommunication* comms, QString* refused = nullptr);
 // The lock as the button does it: the outcome's message through the prompter.
 TGTLockOutcome btnBrellowGTLockClick(TLoggerCommunication* comms, TPrompter& prompter);

@@ -69,14 +69,8 @@ TResultCode SendGTCalibration(TLoggerCommunication& comms, const QByteArray& byt
     const QByteArray serial = ToWindows1252(block->Text(CalField::SerialNo));
     if (serial.isEmpty())
         return TResultCode::BadArgument;
-    const QByteArray file = ScrambleGTCalibration(serial);
-    const bool stored = comms.Profile()->Type == 16 ? WriteScriptText(*link, kGTCalibrationScript, file)
-                                                    : WriteModuleFileText(*link, kGTCalibrationFile, file);
-    if (stored)
-        return TResultCode::Done;
-    if (comms.OnNotify)
-        comms.OnNotify(comms);
-    return TResultCode::NoReply;
+    // The module's refusal ends the command as one, so the failure tells it.
+    return comms.StoreGTCalibrationFile(ScrambleGTCalibration(serial));
 }
 // The serial number the device holds now, as far as it tells: read back
 // after a send that failed, when the write may still have reached it (only

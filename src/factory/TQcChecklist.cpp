@@ -274,8 +274,12 @@ bool TQcChecklist::ChecklistK8()
 bool TQcChecklist::CheckBrellowGT()
 {
     TLoggerCommunication* comms = FContext.Comms;
-    if (!comms || comms->ReadSerialNumber() != TResultCode::Done)
-        return Ask(TQcForm::Stop, QStringLiteral("Unable to retrieve Serial Number from device"));
+    const QString unread = QStringLiteral("Unable to retrieve Serial Number from device");
+    if (!comms)
+        return Ask(TQcForm::Stop, unread);
+    // A module that refused the read is told as refusing it.
+    if (const TResultCode read = comms->ReadSerialNumber(); read != TResultCode::Done)
+        return Ask(TQcForm::Stop, WithOutcomeCause(unread, comms->CommandEnd(), read));
     if (!Ask(TQcForm::Question, SerialQuestion(ProfileBlock().Text(CalField::SerialNo), "front")))
         return false;
     if (FContext.Profile->Type == 19)

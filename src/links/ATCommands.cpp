@@ -30,13 +30,15 @@ public:
     void Clear() { FBuffer.clear(); }
     [[nodiscard]] const QByteArray& Buffer() const { return FBuffer; }
     TClock& Clock() const { return FLink.Clock(); }
-    void Write(const QByteArray& bytes) { FLink.Write(bytes); }
+    // A write the link could not make is not told here: no answer comes to
+    // it, and the wait that follows reports the module's silence.
+    void Write(const QByteArray& bytes) { (void)FLink.Write(bytes); }
 
     // Types the text one character at a time, gapMs apart, then waits afterMs.
     void Type(const QByteArray& text, int gapMs, int afterMs)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            FLink.Write(text.mid(i, 1));
+            Write(text.mid(i, 1));
             if (i + 1 < text.size())
                 WaitFor(Clock(), gapMs, gapMs);
         }
@@ -204,12 +206,12 @@ TATAnswer SendATQueryResult(TPmInterfaceVantelo& link, const QByteArray& command
     return {};
 }
 
-TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command)
+TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command, int pollMs)
 {
     TAnswerCollector c(link);
     c.Clear();
     c.Write(command);
-    c.Poll(300, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
+    c.Poll(pollMs, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
     if (c.Buffer().contains("OK"))
         return TATResult::Ok;
     return c.Buffer().contains("ERROR") ? TATResult::Error : TATResult::None;
@@ -225,11 +227,7 @@ bool SendATCommandWaitOK(TPmInterfaceVantelo& link, const QByteArray& command)
 
 bool SendATCommandWaitResult(TPmInterfaceVantelo& link, const QByteArray& command)
 {
-    TAnswerCollector c(link);
-    c.Clear();
-    c.Write(command);
-    c.Poll(100, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
-    return c.Buffer().contains("OK");
+    return SendATCommandForResult(link, command, 100) == TATResult::Ok;
 }
 
 bool WriteScriptText(TPmInterfaceVantelo& link, const QByteArray& name, const QByteArray& text)

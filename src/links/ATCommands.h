@@ -28,7 +28,7 @@ class TPmInterfaceVantelo;
 // How the module ended its answer to a command: "OK", "ERROR" (its
 // refusal), or neither (it never woke, stayed silent or stopped within its
 // answer).
-enum class TATResult { Ok, Error, None };
+enum class [[nodiscard]] TATResult { Ok, Error, None };
 struct TATAnswer {
     TATResult Result = TATResult::None;
     QString Text; // the cleaned answer (SendATCommand's rule) when Ok
@@ -38,8 +38,9 @@ struct TATAnswer {
 // True when "OK" came within 51 polls 300 ms apart.
 [[nodiscard]] bool SendATCommandWaitOK(TPmInterfaceVantelo& link, const QByteArray& command);
 // As SendATCommandWaitOK, ending at once on "ERROR": which of the two came,
-// or neither within the 51 polls.
-[[nodiscard]] TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command);
+// or neither within the 51 polls pollMs apart.
+[[nodiscard]] TATResult SendATCommandForResult(TPmInterfaceVantelo& link, const QByteArray& command,
+                                               int pollMs = 300);
 // True on "OK", false on "ERROR" or nothing within 51 polls 100 ms apart.
 [[nodiscard]] bool SendATCommandWaitResult(TPmInterfaceVantelo& link, const QByteArray& command);
 
@@ -72,7 +73,7 @@ void RestartModem(TPmInterfaceVantelo& link);
 // Wakes the module ("at\r" every 300 ms, at most 49 tries), then types
 // "AT+WOPEN=1\r" and "at\r". Returns what the module answered to those, or
 // "NoResponse" when it never woke.
-QString StartOpenATApplication(TPmInterfaceVantelo& link);
+[[nodiscard]] QString StartOpenATApplication(TPmInterfaceVantelo& link);
 // Wakes the module as IdentifyModem does and returns its answer to
 // "AT^IVER?\r", read as SendATCommand reads; empty when it never answered.
 [[nodiscard]] QString ReadModemVersion(TPmInterfaceVantelo& link);

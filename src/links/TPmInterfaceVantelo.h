@@ -21,7 +21,7 @@ public:
     Q_DISABLE_COPY_MOVE(TPmInterfaceVantelo)
 
     // Opens the port or socket; on failure fills error and returns false.
-    virtual bool Open(QString& error) = 0;
+    [[nodiscard]] virtual bool Open(QString& error) = 0;
     virtual void Close() = 0;
     [[nodiscard]] virtual bool IsOpen() const = 0;
     // True when bytes can flow to the device. A TCP server link is open while
@@ -29,7 +29,7 @@ public:
     [[nodiscard]] virtual bool IsConnected() const { return IsOpen(); }
 
     // Sends all bytes of the block; fires OnTraffic(transmit = true).
-    virtual bool Write(const TPmData& data);
+    [[nodiscard]] virtual bool Write(const TPmData& data);
     // The last block that arrived; fires OnTraffic(transmit = false).
     [[nodiscard]] TPmData Read();
 
@@ -53,12 +53,12 @@ public:
 protected:
     // Kinds call these: Transmit does the actual send, Received hands a
     // block in, Dropped reports the loss of the connection.
-    virtual bool Transmit(const TPmData& data) = 0;
+    [[nodiscard]] virtual bool Transmit(const TPmData& data) = 0;
     void Received(const TPmData& data);
     void Dropped();
     // Checks a port number before a kind opens it; a listening server may
     // take 0 (any free port), a peer never.
-    static bool ValidPort(int port, bool anyAllowed, QString& error);
+    [[nodiscard]] static bool ValidPort(int port, bool anyAllowed, QString& error);
 
 private:
     TClock& FClock;

@@ -32,7 +32,7 @@ public:
     TPmSerialInterfaceVantelo(TClock& clock, int comPort, int bitsPerSecond, const QString& path = QString());
     ~TPmSerialInterfaceVantelo() override;
 
-    bool Open(QString& error) override;
+    [[nodiscard]] bool Open(QString& error) override;
     void Close() override;
     [[nodiscard]] bool IsOpen() const override;
     [[nodiscard]] bool GetDTR() const override;
@@ -48,7 +48,7 @@ public:
     [[nodiscard]] QString DevicePath() const { return FPath; }
 
 protected:
-    bool Transmit(const TPmData& data) override;
+    [[nodiscard]] bool Transmit(const TPmData& data) override;
 
 private:
     void ReadArrived();

@@ -17,14 +17,14 @@ public:
     ~TPmTcpClientInterfaceVantelo() override;
 
     // Waits on the clock for the connection, at most kConnectTimeoutMs.
-    bool Open(QString& error) override;
+    [[nodiscard]] bool Open(QString& error) override;
     void Close() override;
     [[nodiscard]] bool IsOpen() const override;
     [[nodiscard]] QString Host() const { return FHost; }
     [[nodiscard]] int Port() const { return FPort; }
 
 protected:
-    bool Transmit(const TPmData& data) override;
+    [[nodiscard]] bool Transmit(const TPmData& data) override;
 
 private:
     // Why the connection failed, as a sentence naming the host and port.

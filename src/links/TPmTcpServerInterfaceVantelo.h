@@ -17,7 +17,7 @@ public:
     TPmTcpServerInterfaceVantelo(TClock& clock, int port);
     ~TPmTcpServerInterfaceVantelo() override;
 
-    bool Open(QString& error) override;
+    [[nodiscard]] bool Open(QString& error) override;
     void Close() override;
     // Open while listening, whether or not a logger has called in.
     [[nodiscard]] bool IsOpen() const override;
@@ -28,7 +28,7 @@ public:
     std::function<void(TPmTcpServerInterfaceVantelo& sender)> OnClientConnected;
 
 protected:
-    bool Transmit(const TPmData& data) override;
+    [[nodiscard]] bool Transmit(const TPmData& data) override;
 
 private:
     void Accept();

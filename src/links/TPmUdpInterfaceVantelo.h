@@ -17,13 +17,13 @@ public:
     TPmUdpInterfaceVantelo(TClock& clock, const QString& host, int port, int localPort = 0);
     ~TPmUdpInterfaceVantelo() override;
 
-    bool Open(QString& error) override;
+    [[nodiscard]] bool Open(QString& error) override;
     void Close() override;
     [[nodiscard]] bool IsOpen() const override;
     [[nodiscard]] int LocalPort() const;
 
 protected:
-    bool Transmit(const TPmData& data) override;
+    [[nodiscard]] bool Transmit(const TPmData& data) override;
 
 private:
     void ReadDatagrams();

@@ -130,6 +130,8 @@ TXModemSender::TAnswer TXModemSender::WaitAnswer(int timeoutMs, bool start)
 
 void TXModemSender::SendCancel()
 {
+    // The transfer ends either way: a receiver that does not get the
+    // cancel gives up on its own time-out.
     (void)FLink.Write(QByteArray(8, kCan));
 }
 

@@ -8,7 +8,7 @@
 class TPmInterfaceVantelo;
 
 // How an XMODEM transfer ended.
-enum class TXModemResult {
+enum class [[nodiscard]] TXModemResult {
     Done,              // every block and the end of transmission acknowledged
     Cancelled,         // our abort: the receiver was sent CAN CAN
     ReceiverCancelled, // the receiver sent CAN CAN

@@ -31,7 +31,7 @@ public:
     // Points the wrapped link's OnRx at this protocol again.
     void HookLink();
 
-    bool Open(QString& error) override { return FLink.Open(error); }
+    [[nodiscard]] bool Open(QString& error) override { return FLink.Open(error); }
     void Close() override { FLink.Close(); }
     [[nodiscard]] bool IsOpen() const override { return FLink.IsOpen(); }
     [[nodiscard]] bool IsConnected() const override { return FLink.IsConnected(); }
@@ -69,7 +69,7 @@ public:
     std::function<void(const QString& text)> OnProgressText;
 
 protected:
-    bool Transmit(const TPmData& data) override { return FLink.Write(data); }
+    [[nodiscard]] bool Transmit(const TPmData& data) override { return FLink.Write(data); }
     // Bytes from the wrapped link.
     virtual void Feed(const TPmData& data) = 0;
     // True (and clears the protocol's cancel) when the request must stop.

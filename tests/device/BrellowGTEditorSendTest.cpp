@@ -87,7 +87,8 @@ TEST(BrellowGTEditorSend, AnAnswerOfTooFewLinesKeepsThePreviousConfiguration)
     const QList<QByteArray> lines = rig.Modem.Scripts.value("config").split('\n');
     ASSERT_GE(lines.size(), 22);
     rig.Modem.Scripts["config"] = lines.mid(0, 21).join('\n') + '\n';
-    EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::NoReply);
+    EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::BadArgument);
+    EXPECT_TRUE(rig.Comms.CommandEnd().Told) << "the read says in its own box what it found";
     EXPECT_EQ(*rig.Profile.ModelImage(), before);
     EXPECT_EQ(editor->Session()->WorkingCopy(), before);
     EXPECT_EQ(editor->findChild<QLineEdit*>("edtSiteName")->text(), site);

@@ -341,6 +341,79 @@ TEST(GTSwitch, ActivatesTheNewAndRemovesTheOld)
 
 namespace {
 
+// The module answers "ERROR" to a question or a store of an operation: the
+// operation fails, and its command ends as the module's refusal with the
+// module's word, naming the request, never as silence (which a window
+// would tell as a logger that did not answer, and close).
+TEST(ModuleRefusal, EndsTheCommandAsRefusedNamingTheRequest)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        QByteArray ErrorTo; // the command the module refuses (its start)
+        TResultCode (*Run)(TLoggerCommunication&);
+        const char* Request;
+    };
+    const TCase cases[] = {
+        {"serial number, GT", 16, "at#rscript=\"calib\"",
+         [](TLoggerCommunication& c) { return c.ReadSerialNumber(); }, "reading the logger's serial number"},
+        {"serial number, GT 4G", 19, "at#m2mread=\"/calib\"",
+         [](TLoggerCommunication& c) { return c.ReadSerialNumber(); }, "reading the logger's serial number"},
+        {"scripts, the enabled one", 16, "at#escript?",
+         [](TLoggerCommunication& c) {
+             qint32 a = 0, b = 0;
+             qint16 x = 0, y = 0;
+             return c.ReadGTScripts(a, x, b, y);
+         },
+         "reading the programs the cellular module holds"},
+        {"scripts, the list", 16, "at#lscript",
+         [](TLoggerCommunication& c) {
+             qint32 a = 0, b = 0;
+             qint16 x = 0, y = 0;
+             return c.ReadGTScripts(a, x, b, y);
+         },
+         "reading the programs the cellular module holds"},
+        {"programs, the settings", 19, "at#m2mread=\"/mod/appcfg.ini\"",
+         [](TLoggerCommunication& c) {
+             qint32 a = 0, b = 0;
+             qint16 x = 0, y = 0;
+             return c.ReadGTPrograms(a, x, b, y);
+         },
+         "reading the programs the cellular module holds"},
+        {"module lock, the new password", 16, "at#filepwd=2",
+         [](TLoggerCommunication& c) { return c.LockModuleFileSystem(); }, "setting the file-system password"},
+        {"module lock, the entry", 16, "at#filepwd=1",
+         [](TLoggerCommunication& c) { return c.LockModuleFileSystem(); }, "entering the file-system password"},
+        {"calibration file, GT", 16, "at#wscript",
+         [](TLoggerCommunication& c) { return c.StoreGTCalibrationFile("1B1D"); },
+         "storing the calibration file on the cellular module"},
+        {"calibration file, GT 4G", 19, "at#m2mwrite",
+         [](TLoggerCommunication& c) { return c.StoreGTCalibrationFile("1B1D"); },
+         "storing the calibration file on the cellular module"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        rig.Modem.Answers.insert("at#escript?", "#ESCRIPT: \"BrellowGT_005.pyc\"");
+        rig.Modem.Answers.insert("at#lscript", kScriptList);
+        rig.Modem.ErrorToPrefixes << c.ErrorTo;
+        int silent = 0;
+        rig.Comms.OnModuleSilent = [&](TLoggerCommunication&) { ++silent; };
+        const int notifies = rig.Notifies;
+
+        EXPECT_EQ(c.Run(rig.Comms), TResultCode::NoReply);
+        EXPECT_GT(rig.Modem.Errors, 0) << "the module refused";
+        const TCommandEnd& end = rig.Comms.CommandEnd();
+        EXPECT_EQ(end.Outcome, TCommandOutcome::Refused) << OutcomeName(end.Outcome);
+        EXPECT_EQ(end.Reason, QStringLiteral("ERROR"));
+        EXPECT_EQ(end.Request, QString::fromLatin1(c.Request));
+        EXPECT_EQ(silent, 0) << "a refusal is no silence";
+        EXPECT_EQ(rig.Notifies, notifies) << "nor a lost link";
+        EXPECT_TRUE(rig.Comms.Connected());
+    }
+}
+
 TEST(ModuleLock, UsesThePasswordSettingAndReportsBothCommands)
 {
     struct TCase {

@@ -269,18 +269,22 @@ TEST(GetConfig, FailureOrCancelLeavesTheProfileImage)
     }
 }
 
-// The module's answer holds a whole configuration or the image stays.
+// The module's answer holds a whole configuration or the image stays. Its
+// "ERROR" is its refusal; an answer that is no configuration is neither
+// silence nor refusal: the read refuses it, saying so in its own box.
 TEST(GetConfig, BrellowGTAnswerThatIsNoConfigurationKeepsTheImage)
 {
     struct TCase {
         const char* Name;
         QByteArray Answer;
+        TResultCode Result;
+        bool Told; // the read's own box says what it found
     };
     const QByteArray whole = SimGTConfigText(kSeed, true).Text;
     const TCase cases[] = {
-        {"module error", "ERROR"},
-        {"too few lines", whole.left(whole.indexOf("base2.example"))},
-        {"a number that is no number", QByteArray(whole).replace("115200", "fast")},
+        {"module error", "ERROR", TResultCode::NoReply, false},
+        {"too few lines", whole.left(whole.indexOf("base2.example")), TResultCode::BadArgument, true},
+        {"a number that is no number", QByteArray(whole).replace("115200", "fast"), TResultCode::BadArgument, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -291,10 +295,17 @@ TEST(GetConfig, BrellowGTAnswerThatIsNoConfigurationKeepsTheImage)
         rig.Profile.ModelImage()->fill('\x11');
         const QByteArray before = *rig.Profile.ModelImage();
         const int commsAddr = rig.Profile.CommsAddr;
-        EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::NoReply);
+        rig.Prompter.Clear();
+        EXPECT_EQ(rig.Comms.GetConfig(), c.Result);
         EXPECT_EQ(*rig.Profile.ModelImage(), before);
         EXPECT_EQ(rig.Profile.CommsAddr, commsAddr);
         EXPECT_EQ(rig.Notifies, 0);
+        const TCommandEnd& end = rig.Comms.CommandEnd();
+        EXPECT_EQ(end.Outcome, TCommandOutcome::Refused) << OutcomeName(end.Outcome);
+        EXPECT_EQ(end.Told, c.Told);
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.Told ? 1 : 0);
+        if (c.Told)
+            EXPECT_TRUE(rig.Prompter.Messages().value(0).contains(QStringLiteral("not a whole configuration")));
     }
 }
 

@@ -348,13 +348,15 @@ TEST_P(CalibrationSendTest, BrellowGTCalibrationGoesAsAFileToItsModule)
         EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("BGT-0042"));
         EXPECT_TRUE(Db->FindLoggerDetails(QStringLiteral("BGT-0042")).Value());
 
-        // A module that does not store the file: the send fails and nothing
-        // is recorded.
+        // A module that refuses to store the file: the send fails, told as
+        // the module's refusal, and nothing is recorded.
         rig.Modem.Mode = TSimModem::TMode::Error;
         rig.Prompter.Clear();
         screen.SerialNo = QStringLiteral("BGT-0050");
         EXPECT_FALSE(writer.WriteCalibrationTable(screen, false));
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList{QStringLiteral("Calibration Table update failed")});
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{QStringLiteral(
+                      "Calibration Table update failed\r\n\r\nThe logger refused the request (ERROR).")});
         EXPECT_FALSE(Db->FindLoggerDetails(QStringLiteral("BGT-0050")).Value());
     }
 }

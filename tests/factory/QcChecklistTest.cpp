@@ -215,6 +215,10 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
              q.Rig.Modem.Answers.insert("at#filepwd=1,\"tq5lx2vr8n\"", "ERROR");
          },
          "FileSystem has not been locked."},
+        // The module's refusal is told as its refusal, not as silence.
+        {"GT 4G: module refuses the serial number's read", 19,
+         [](TQcRig& q) { q.Rig.Modem.ErrorToPrefixes << "at#m2mread=\"/calib\""; },
+         "Unable to retrieve Serial Number from device\r\n\r\nThe logger refused the request (ERROR)."},
         {"Brellow FX PCB revision", 14,
          [](TQcRig& q) {
              q.ExpectVersions(1.2);

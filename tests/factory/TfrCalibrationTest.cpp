@@ -1354,6 +1354,7 @@ TEST(TfrCalibration, AFailedMakeNextOnABrellowGTGivesBackOnlyANumberItsModuleDoe
         void (*Fault)(TSimModem&);
         bool Holds; // the module holds the new number afterwards
         bool GivenBack;
+        bool Refused = false; // the module answered the store with its refusal
     };
     const TCase cases[] = {
         {"the store's OK lost", 16, false, [](TSimModem& m) { m.LoseStoreOk = true; }, true, false},
@@ -1363,7 +1364,14 @@ TEST(TfrCalibration, AFailedMakeNextOnABrellowGTGivesBackOnlyANumberItsModuleDoe
         {"silent after the store, GT 4G", 19, false, [](TSimModem& m) { m.SilentAfterStore = true; }, true, false},
         {"silent throughout", 16, false, [](TSimModem& m) { m.Mode = TSimModem::TMode::Silent; }, false, false},
         {"the store refused, the module tells its old number", 19, false, [](TSimModem& m) { m.RefuseStores = true; },
-         false, true},
+         false, true, true},
+    };
+    // A refusal is told as the module's refusal; what the module did not
+    // answer says only that the update failed (the module is then asked
+    // what it holds).
+    const auto failure = [](const TCase& c) {
+        return c.Refused ? QStringLiteral("Calibration Table update failed\r\n\r\nThe logger refused the request (ERROR).")
+                         : QStringLiteral("Calibration Table update failed");
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1387,7 +1395,7 @@ TEST(TfrCalibration, AFailedMakeNextOnABrellowGTGivesBackOnlyANumberItsModuleDoe
         serial->clear();
         c.Fault(f.Rig.Modem);
         f.Find<QPushButton>("btnIncSerialNumber")->click();
-        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update failed")))
+        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(failure(c)))
             << f.Rig.Prompter.Messages().join(u'|').toStdString();
         EXPECT_EQ(ModuleNumber(f.Rig, c.Type), QByteArray(c.Holds ? "BGT-0043" : "BGT-0007"));
         {

@@ -39,7 +39,7 @@ protected:
         FOwnerBytes.clear();
         FModem.Mode = TSimModem::TMode::Normal;
         FModem.SleepyLines = 0;
-        FLink->Write("at\r");
+        ASSERT_TRUE(FLink->Write("at\r"));
         EXPECT_EQ(WaitUntil(FClock, 5000, 10, [&] { return FOwnerBytes.contains("OK"); }), TWaitResult::Done);
     }
 

@@ -90,6 +90,9 @@ TEST_F(RetrieveConfigThroughTheWindow, AGTModuleThatIsSilentOrRefusesTheReadIsTo
         bool AnotherView; // the user opens the overview while the read waits
         const char* Told; // what the one message says of the cause
         bool Connected;   // the link after the command
+        // What the module holds as its configuration when the read comes
+        // (none: the one it was given); it answers the read with it.
+        const char* Holds = nullptr;
     };
     const TCase cases[] = {
         {"GT, silent module", 16, TSimModem::TMode::Silent, false, "No reply from the device", false},
@@ -99,6 +102,12 @@ TEST_F(RetrieveConfigThroughTheWindow, AGTModuleThatIsSilentOrRefusesTheReadIsTo
          "No reply from the device", false},
         {"GT, the module refuses", 16, TSimModem::TMode::Error, false, "refused", true},
         {"GT 4G, the module refuses", 19, TSimModem::TMode::Error, false, "refused", true},
+        // The module answers, with a text that is no whole configuration:
+        // neither its silence nor its refusal, and the link stays.
+        {"GT, the module holds no whole configuration", 16, TSimModem::TMode::Normal, false,
+         "not a whole configuration", true, "Gate 12\r\n7"},
+        {"GT 4G, the module holds no whole configuration", 19, TSimModem::TMode::Normal, false,
+         "not a whole configuration", true, "x"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -112,6 +121,8 @@ TEST_F(RetrieveConfigThroughTheWindow, AGTModuleThatIsSilentOrRefusesTheReadIsTo
         const size_t commands = FModem.Commands.size();
 
         FModem.Mode = c.Mode;
+        if (c.Holds)
+            (c.Type == 16 ? FModem.Scripts : FModem.Files).insert(c.Type == 16 ? "config" : "/config", c.Holds);
         if (c.AnotherView)
             QTimer::singleShot(0, FWindow.get(), [&] {
                 if (QAction* overview = FWindow->Action(kOverview); overview && overview->isEnabled())
@@ -127,7 +138,10 @@ TEST_F(RetrieveConfigThroughTheWindow, AGTModuleThatIsSilentOrRefusesTheReadIsTo
         // The step that failed stands before the cause, in the program's words.
         const QString first = told.value(0);
         EXPECT_TRUE(first.contains(QLatin1String(c.Told))) << qPrintable(first);
-        EXPECT_TRUE(first.startsWith(QLatin1String("Retrieve Config"))) << qPrintable(first);
+        // A read the program refused in its own box says so there.
+        if (!c.Holds)
+            EXPECT_TRUE(first.startsWith(QLatin1String("Retrieve Config"))) << qPrintable(first);
+        EXPECT_FALSE(first.contains(QLatin1String("No reply")) && c.Connected) << qPrintable(first);
         EXPECT_FALSE(FWindow->CommandRunning());
         EXPECT_EQ(Connected(), c.Connected) << qPrintable(first);
         ASSERT_TRUE(FWindow->LoggerProfile && FWindow->LoggerProfile->ModelImage());

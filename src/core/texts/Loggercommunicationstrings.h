@@ -36,6 +36,11 @@ inline constexpr TText RequestEraseWait{"Loggercommunicationstrings", "RequestEr
 inline constexpr TText RequestReadBackCleared{"Loggercommunicationstrings", "RequestReadBackCleared", "reading the cleared device back"};
 inline constexpr TText RequestStartProgram{"Loggercommunicationstrings", "RequestStartProgram", "starting the device's programs"};
 inline constexpr TText RequestStopProgram{"Loggercommunicationstrings", "RequestStopProgram", "stopping the device's programs"};
+inline constexpr TText RequestReadSerial{"Loggercommunicationstrings", "RequestReadSerial", "reading the logger's serial number"};
+inline constexpr TText RequestReadModulePrograms{"Loggercommunicationstrings", "RequestReadModulePrograms", "reading the programs the cellular module holds"};
+inline constexpr TText RequestStoreCalibration{"Loggercommunicationstrings", "RequestStoreCalibration", "storing the calibration file on the cellular module"};
+inline constexpr TText RequestSetModulePassword{"Loggercommunicationstrings", "RequestSetModulePassword", "setting the file-system password"};
+inline constexpr TText RequestEnterModulePassword{"Loggercommunicationstrings", "RequestEnterModulePassword", "entering the file-system password"};
 inline constexpr TText RequestDeleteBank{"Loggercommunicationstrings", "RequestDeleteBank", "deleting software bank %d"};
 // The device took the clear but its end of data never read 0 in the wait.
 inline constexpr TText EraseNotConfirmed{"Loggercommunicationstrings", "EraseNotConfirmed", "The device took the clear, but did not confirm that its erase finished: its end of data still read %d when the wait ended.\r\n\r\nConnect again and check the device before you use it."};
@@ -131,6 +136,7 @@ inline constexpr TText ModuleSwitchStep{"Loggercommunicationstrings", "ModuleSwi
 inline constexpr TText UpgradeFileEmpty{"Loggercommunicationstrings", "UpgradeFileEmpty", "This file is empty:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 inline constexpr TText UpgradeFileMissingName{"Loggercommunicationstrings", "UpgradeFileMissingName", "No file was named for %s.\r\n\r\nThe device was not changed."};
 // A GT 4G program file named as the program the module runs.
+inline constexpr TText GTConfigUnreadable{"Loggercommunicationstrings", "GTConfigUnreadable", "The cellular module answered, but the configuration it holds is not a whole configuration this program can read.\r\n\r\nThe profile keeps the configuration it had."};
 inline constexpr TText GTProgramRunsAlready{"Loggercommunicationstrings", "GTProgramRunsAlready", "The cellular module already runs %s. A program is not stored over the one that runs, which would leave the module without a program to run.\r\n\r\nThe device was not changed."};
 inline constexpr TText GTFileNameExpected{"Loggercommunicationstrings", "GTFileNameExpected", "The cellular module takes only a file named %s, where nnn is the program's number (for example %s). The file chosen is named:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 
@@ -139,7 +145,7 @@ inline constexpr const TText* All[] = {
     &GettingConfigIncSensor, &GettingSensor, &GettingAlarm, &GettingLookupTable, &GettingLookupTable1,
     &GettingLookupTable2, &SendingLookupTable, &SendingLookupTable1, &SendingLookupTable2, &ProcessingData,
     &ProcessingDataIncSamples, &SavingData, &UnloadingCameraImages, &RequestReadClock, &RequestReadPointers, &RequestReadRecords,
-    &RequestReadImages, &RequestSetClock, &RequestClearLogs, &RequestClearDevice, &RequestEraseWait, &RequestReadBackCleared,
+    &RequestReadImages, &RequestSetClock, &RequestClearLogs, &RequestClearDevice, &RequestEraseWait, &RequestReadBackCleared, &RequestReadSerial, &RequestReadModulePrograms, &RequestStoreCalibration, &RequestSetModulePassword, &RequestEnterModulePassword,
     &RequestStartProgram, &RequestStopProgram, &RequestDeleteBank, &EraseNotConfirmed, &SynchronisingClock,
     &UpdatingCommsAddress2, &UpdatingSecurityString, &SendingConfig, &ConfigSent, &StoppingProgram,
     &StartingProgram, &GettingVersionInfo, &UpgradeSuccess, &UpgradeOpenATNotLoaded, &OpenATMaxon, &OpenATSerialOnly, &SendingBank, &SoftwareSuccess,
@@ -152,6 +158,6 @@ inline constexpr const TText* All[] = {
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
     &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
-    &GTProgramRunsAlready
+    &GTProgramRunsAlready, &GTConfigUnreadable
 };
 } // namespace Loggercommunicationstrings

@@ -110,6 +110,7 @@ inline constexpr TText CommandLinkLost{"Mainstrings", "CommandLinkLost",
                                        "%s failed: the connection to the device was lost. Connect again to go on."};
 // A request the logger answered with its refusal: the logger is there and
 // the link is up, so the connection settings are not at fault.
+inline constexpr TText CommandFailedResult{"Mainstrings", "CommandFailedResult", "%s failed: %s."};
 inline constexpr TText CommandRefused{"Mainstrings", "CommandRefused", "%s failed: the logger refused the request (%s)."};
 inline constexpr TText CommandCancelled{"Mainstrings", "CommandCancelled", "%s was cancelled."};
 inline constexpr TText LoggerRefused{"Mainstrings", "LoggerRefused", "the logger refused the request (%s)"};
@@ -204,5 +205,5 @@ inline constexpr const TText* All[] = {
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
-    &CommandRefused, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
+    &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

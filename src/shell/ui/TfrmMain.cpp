@@ -1425,22 +1425,30 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // read succeeded, so the editor never opens on a half-read image.
         if (LoggerComms) {
             TCommandEnd end;
+            QString unrecorded;
             {
                 const TLoggerCommunication::TCommand command(*LoggerComms);
                 ShowAbortBar(true);
                 FCommandToldAt = FToldCount;
-                if (command && LoggerComms->GetConfig() != TResultCode::Done) {
+                const TResultCode read = command ? LoggerComms->GetConfig() : TResultCode::Busy;
+                if (command && read != TResultCode::Done) {
                     // Told from the read's outcome: a silent logger or a
                     // link gone closes the connection, a refusal keeps it.
                     end = LoggerComms->CommandEnd();
                     end.Step = Action(tag) ? Action(tag)->text().remove(QLatin1Char('&')) : QString();
-                    if (EndClosesConnection(end))
+                    // A read that failed without saying how is told from its
+                    // result, never passed over in silence.
+                    if (end.Outcome == TCommandOutcome::Done)
+                        unrecorded = FormatText(Tr(Mainstrings::CommandFailedResult), {end.Step, ResultText(read)});
+                    else if (EndClosesConnection(end))
                         LoggerComms->Disconnect();
                 }
                 ShowAbortBar(false);
             }
             if (end.Outcome != TCommandOutcome::Done)
                 FSession->TellCommandFailure(end);
+            else if (!unrecorded.isEmpty())
+                FSession->Tell(unrecorded, TDialogType::Error);
         }
         ConfigGeneral();
         break;

@@ -143,7 +143,9 @@ void TfrModemTerminal::TakeOverLink()
 
 void TfrModemTerminal::SendWakeUp()
 {
-    FLink->Write(kWakeUpCommand);
+    // A wake-up the link could not send counts as one the module left
+    // unanswered: the timer sends the next, and the last gives up.
+    (void)FLink->Write(kWakeUpCommand);
     ++FWakeUpsSent;
 }
 
@@ -216,7 +218,9 @@ void TfrModemTerminal::memTerminalKeyPress(char16_t code)
         return;
     memTerminal->moveCursor(QTextCursor::End);
     TTerminalKey key = TerminalKeyPress(FText, code);
-    FLink->Write(key.Send);
+    // The terminal shows what was typed; a key the link could not send
+    // brings no echo, and a link that is gone is told by its drop.
+    (void)FLink->Write(key.Send);
     if (key.Text.size() > FText.size()) {
         memTerminal->insertPlainText(key.Text.sliced(FText.size()));
     } else if (key.Text.size() < FText.size()) {

@@ -477,6 +477,7 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
     const std::optional<QByteArray> serial = answer ? SerialOfGTCalibration(answer->toLatin1()) : std::nullopt;
     if (!serial)
         return TResultCode::NoReply;
+    FGTSerialField = *serial;
     FProfile->SerialNo = TSerialNumber::ToldText(FromWindows1252(*serial));
     return TResultCode::Done;
 }

@@ -95,7 +95,11 @@ TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCa
     TCollectedBlock out;
     // What each text entry showed of opened: an entry that still shows it
     // goes back as opened holds it, byte for byte.
-    const TCalibrationEntries shown = CalibrationTableToFields(opened, locale, today);
+    // A field never written (all 0xFF) showed as a board never written
+    // shows it.
+    TCalibrationBlock showing = opened;
+    showing.RepairUnsetIdentity();
+    const TCalibrationEntries shown = CalibrationTableToFields(showing, locale, today);
     // A letter the logger cannot hold is refused, naming the field; nothing
     // is built, so nothing is written as "?".
     const struct {

@@ -60,7 +60,8 @@ void PutText(QByteArray& bytes, int offset, int width, const QString& text)
 // screen showed none and the send carried the bytes the logger held (no
 // date, or bytes that are none, which a record cannot hold); the PCB
 // revision, when the send carried the logger's bytes and they are not a
-// text alone. before and sent are the K8 table (k8) or the block.
+// text alone (bytes after its end, or never written). before and sent are
+// the K8 table (k8) or the block.
 struct THeldIdentity {
     bool Date = false;
     bool PCBRev = false;
@@ -74,7 +75,8 @@ THeldIdentity HeldIdentity(bool k8, const QByteArray& before, const QByteArray& 
     held.Date = !shownDate.isValid() && before.size() >= dateAt + 2 && before.mid(dateAt, 2) == sent.mid(dateAt, 2);
     const QByteArray rev = sent.mid(revAt, revWidth);
     const qsizetype end = rev.indexOf('\0');
-    const bool text = end < 0 || rev.mid(end).count('\0') == rev.size() - end;
+    // Bytes never written (all 0xFF) are no text either.
+    const bool text = rev.count('\xFF') != rev.size() && (end < 0 || rev.mid(end).count('\0') == rev.size() - end);
     held.PCBRev = !text && before.size() >= revAt + revWidth && before.mid(revAt, revWidth) == rev;
     return held;
 }
@@ -164,9 +166,12 @@ void TCalibrationWriter::ApplyIdentity(const TCalibrationScreen& screen, TCalibr
     // changed (the user, or Make Next) is written.
     const QDate today = FClock.NowUtc().toLocalTime().date();
     const quint16 packed = screen.PCBManufacture.isValid() ? PackPcbDate(screen.PCBManufacture) : 0;
-    if (TSerialNumber::ToldText(block.Text(CalField::SerialNo)) != screen.SerialNo)
+    // A field never written (all 0xFF) is compared as the screen showed it.
+    TCalibrationBlock showing = block;
+    showing.RepairUnsetIdentity();
+    if (TSerialNumber::ToldText(showing.Text(CalField::SerialNo)) != screen.SerialNo)
         block.SetText(CalField::SerialNo, screen.SerialNo);
-    if (block.Text(CalField::PCBRev) != screen.PCBRev)
+    if (showing.Text(CalField::PCBRev) != screen.PCBRev)
         block.SetText(CalField::PCBRev, screen.PCBRev);
     if (!DateShowsPacked(screen.PCBManufacture, quint16(block.Number(CalField::ManufactureDate)), today))
         block.SetNumber(CalField::ManufactureDate, packed);
@@ -188,7 +193,12 @@ void TCalibrationWriter::ApplyIdentity(const TCalibrationScreen& screen, TCalibr
     };
     if (TSerialNumber::ToldText(tableText(K8Table::kSerialOffset, K8Table::kSerialWidth)) != screen.SerialNo)
         PutText(k8Table, K8Table::kSerialOffset, K8Table::kSerialWidth, screen.SerialNo);
-    if (tableText(K8Table::kPCBRevOffset, K8Table::kPCBRevWidth) != screen.PCBRev)
+    // A revision never written (0xFF) showed as "1.0" and stays as it is
+    // until the user changes it.
+    const QByteArray rev = k8Table.mid(K8Table::kPCBRevOffset, K8Table::kPCBRevWidth);
+    const QString revShown = rev.count('\xFF') == rev.size() ? QStringLiteral("1.0")
+                                                             : tableText(K8Table::kPCBRevOffset, K8Table::kPCBRevWidth);
+    if (revShown != screen.PCBRev)
         PutText(k8Table, K8Table::kPCBRevOffset, K8Table::kPCBRevWidth, screen.PCBRev);
     // The table takes the date the screen showed: a date set, or the bytes
     // the block held when it showed none (the table's own when the block
@@ -365,8 +375,9 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
     TLoggerProfile* profile = FComms.Profile();
     const bool k8 = profile && IsK8Family(profile->Type);
     // The stored number goes to the logger: it must be one the logger can
-    // hold and go by.
-    const QString serial = block.Text(CalField::SerialNo);
+    // hold and go by. The field may pad it with blanks, as the logger's own
+    // did: the number is the one it tells.
+    const QString serial = TSerialNumber::ToldText(block.Text(CalField::SerialNo));
     if (!CheckedSerial(serial, Tr(Serialstr::FieldStoredCalibration)))
         return false;
     const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;

@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -43,6 +44,9 @@ struct TRow {
     QDate Set = {};          // the date the user sets, none when nothing is edited
     const char* Shown = "";  // what the date box shows when it holds no date
     QByteArray Revision = QByteArray("3.3\0", 4); // the PCB revision's 4 bytes
+    // The number the logger goes by when not its field's text (a K8 whose
+    // table holds the first 8 characters of a longer number).
+    const char* GoesBy = nullptr;
 };
 
 constexpr quint16 kMarch14th2025 = 14035; // 14 x 1000 + 3 x 10 + 5
@@ -60,6 +64,11 @@ const TRow kRows[] = {
     {"K9 FX, erased", 13, 0xFFFF, "SIM0042", {}, "(stored: 0xFFFF)"},
     {"K9 FX, a number padded with blanks", 13, kMarch14th2025, " X12 "},
     {"K9 FX, a date set over an erased one", 13, 0xFFFF, "SIM0042", QDate(2024, 7, 9)},
+    {"K8, a revision of 0xFF bytes", 17, kMarch14th2025, "K8W-0042", {}, "", QByteArray(4, '\xFF')},
+    {"K9 FX, a revision of 0xFF bytes", 13, kMarch14th2025, "SIM0042", {}, "", QByteArray(4, '\xFF')},
+    {"K8, a 9-character number", 17, kMarch14th2025, "K8W-00421", {}, "", QByteArray("3.3\0", 4), "K8W-0042"},
+    {"K8, a number padded at the start only", 17, kMarch14th2025, "  X12"},
+    {"K9 FX, a number padded at the end only", 13, kMarch14th2025, "X12   "},
 };
 
 QByteArray Le16(quint16 v)
@@ -122,13 +131,16 @@ protected:
     }
 
     // The number the logger goes by.
-    static QString Number(const TRow& r) { return QString::fromLatin1(r.Serial).trimmed(); }
+    static QString Number(const TRow& r)
+    {
+        return r.GoesBy ? QString::fromLatin1(r.GoesBy) : QString::fromLatin1(r.Serial).trimmed();
+    }
 
     // The identity bytes the logger holds: its K8 table whole, or its
-    // block's date and number.
+    // block's PCB revision, date and number.
     QByteArray Held(int type) const
     {
-        return type == 17 ? FRig->Device.K8CalibrationTable() : FRig->Device.Memory(1024 + 20, 18);
+        return type == 17 ? FRig->Device.K8CalibrationTable() : FRig->Device.Memory(1024 + 16, 22);
     }
 
     QSqlDatabase Connection() const { return QSqlDatabase::database(FDb->ConnectionName(), false); }
@@ -141,14 +153,15 @@ protected:
         EXPECT_TRUE(q.exec());
         return q.next() ? q.value(0).toString() : QStringLiteral("<no record>");
     }
-    // The date and number bytes of the block the database stores.
+    // The PCB revision, date and number bytes of the block the database
+    // stores.
     QByteArray RecordedBlock(const QString& serial) const
     {
         QSqlQuery q(Connection());
         q.prepare(QStringLiteral("SELECT CalibrationBlock FROM LoggerDetails WHERE SerialNum = ?"));
         q.bindValue(0, serial);
         EXPECT_TRUE(q.exec());
-        return q.next() ? q.value(0).toByteArray().mid(20, 18) : QByteArray();
+        return q.next() ? q.value(0).toByteArray().mid(16, 22) : QByteArray();
     }
 
     std::unique_ptr<TSimRig> FRig;
@@ -181,7 +194,7 @@ TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, ASendWithNothingEditedWritesB
         EXPECT_TRUE(Told().contains(QLatin1String("Calibration Table update successful"))) << qPrintable(Told());
 
         QByteArray expected = before;
-        const int dateAt = r.Type == 17 ? 92 : 0;
+        const int dateAt = r.Type == 17 ? 92 : 4;
         if (r.Set.isValid())
             expected.replace(dateAt, 2, Le16(PackPcbDate(r.Set)));
         EXPECT_EQ(Held(r.Type).toHex(' ').toStdString(), expected.toHex(' ').toStdString());
@@ -189,7 +202,7 @@ TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, ASendWithNothingEditedWritesB
         // as the logger does.
         const QByteArray recorded = RecordedBlock(Number(r));
         if (r.Type == 17)
-            EXPECT_EQ(recorded.left(2).toHex(), Held(17).mid(92, 2).toHex());
+            EXPECT_EQ(recorded.mid(4, 2).toHex(), Held(17).mid(92, 2).toHex());
         else
             EXPECT_EQ(recorded.toHex(' ').toStdString(), Held(13).toHex(' ').toStdString());
         if (r.Type != 17)
@@ -198,6 +211,101 @@ TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, ASendWithNothingEditedWritesB
             EXPECT_TRUE(Recorded(Number(r)).startsWith(QLatin1String("2024-07-09"))) << qPrintable(Recorded(Number(r)));
         else
             EXPECT_EQ(Recorded(Number(r)), recordedBefore) << "the record keeps the date and revision the bench gave";
+    }
+}
+
+// Make Next gives the logger the next number of its model and nothing else:
+// the date and revision it holds stay, the new number is written and
+// recorded.
+TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, MakeNextWritesTheNewNumberAndKeepsTheRest)
+{
+    const struct {
+        const char* Label;
+        const TRow& Row;
+        const char* Next;
+    } cases[] = {
+        {"K8, a date", kRows[0], "K8W-0043"},
+        {"K8, month 33", kRows[2], "K8W-0043"},
+        // Four characters kept, the running number from the fifth on.
+        {"K9 FX, a date", kRows[8], "SIM00043"},
+        {"K9 FX, erased", kRows[10], "SIM00043"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ASSERT_NO_FATAL_FAILURE(Begin(c.Row));
+        const QByteArray before = Held(c.Row.Type);
+        auto* button = FWindow->ContentFrame->findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"));
+        ASSERT_NE(button, nullptr);
+        FPrompter.Clear();
+        FPrompter.QueueResult(TModalResult::Ok);
+        button->click();
+        EXPECT_TRUE(Told().contains(QLatin1String("Calibration Table update successful"))) << qPrintable(Told());
+        QByteArray expected = before;
+        const QByteArray next = QByteArray(c.Next);
+        if (c.Row.Type == 17)
+            expected.replace(0, 8, next.leftJustified(8, '\0'));
+        else
+            expected.replace(6, 16, next.leftJustified(16, '\0'));
+        EXPECT_EQ(Held(c.Row.Type).toHex(' ').toStdString(), expected.toHex(' ').toStdString());
+        EXPECT_NE(RecordedBlock(QString::fromLatin1(c.Next)), QByteArray()) << "the new number is on record";
+    }
+}
+
+// Restore From DB gives the logger what its record holds, its identity as
+// the logger held it when it was recorded.
+TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, RestoreFromTheDatabaseGivesBackWhatTheRecordHolds)
+{
+    for (const TRow* r : {&kRows[0], &kRows[2], &kRows[5], &kRows[8], &kRows[10], &kRows[11]}) {
+        SCOPED_TRACE(r->Label);
+        ASSERT_NO_FATAL_FAILURE(Begin(*r));
+        const QByteArray before = Held(r->Type);
+        // The logger's date changes behind the program's back; Retrieve
+        // shows it.
+        if (r->Type == 17)
+            FRig->Device.LoadRegisterImage(1025 + 92 / 2, Le16(0x2222));
+        else
+            FRig->Device.LoadMemory(1024 + 20, Le16(0x2222));
+        ASSERT_TRUE(FWindow->ExecuteAction(403)) << qPrintable(Told());
+        ASSERT_NE(Held(r->Type), before);
+        FPrompter.Clear();
+        FPrompter.QueueResult(TModalResult::Ok);
+        ASSERT_TRUE(FWindow->ExecuteAction(404));
+        EXPECT_TRUE(Told().contains(QLatin1String("Calibration Table update successful"))) << qPrintable(Told());
+        EXPECT_EQ(Held(r->Type).toHex(' ').toStdString(), before.toHex(' ').toStdString());
+    }
+}
+
+// A send the logger does not confirm (the line cut under it, or the logger
+// silent) is told as failed, and
+// the database keeps the record it had: nothing the logger did not confirm
+// is stored.
+TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, ASendTheLoggerDoesNotConfirmStoresNothing)
+{
+    const struct {
+        const char* Label;
+        const TRow& Row;
+        TSimFaults::TFrom Way;
+    } cases[] = {
+        {"K8, the line cut", kRows[0], TSimFaults::TFrom::Cut},
+        {"K8, the logger silent", kRows[0], TSimFaults::TFrom::Silent},
+        {"K9 FX, the line cut", kRows[8], TSimFaults::TFrom::Cut},
+        {"K9 FX, the logger silent", kRows[8], TSimFaults::TFrom::Silent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ASSERT_NO_FATAL_FAILURE(Begin(c.Row));
+        auto* date = FWindow->ContentFrame->findChild<QDateEdit*>(QStringLiteral("dtpPCBManufacture"));
+        ASSERT_NE(date, nullptr);
+        const QString recordedBefore = Recorded(Number(c.Row));
+        const QByteArray blockBefore = RecordedBlock(Number(c.Row));
+        date->setDate(QDate(2024, 7, 9));
+        FPrompter.Clear();
+        FRig->Logger.Faults.FailRequest(c.Way, FRig->Logger.Counters.Requests, 1);
+        (void)FWindow->ExecuteAction(402);
+        EXPECT_FALSE(Told().contains(QLatin1String("successful"))) << qPrintable(Told());
+        EXPECT_TRUE(Told().contains(QLatin1String("Calibration Table update failed"))) << qPrintable(Told());
+        EXPECT_EQ(RecordedBlock(Number(c.Row)).toHex(' ').toStdString(), blockBefore.toHex(' ').toStdString());
+        EXPECT_EQ(Recorded(Number(c.Row)), recordedBefore);
     }
 }
 

@@ -476,7 +476,11 @@ void TfrCalibration::Initialise()
         block.SetNumber(CalField::TempZeroRef, zeroRef);
         e.TempZeroRef = Locale().toString(zeroRef / 1000.0, 'f', 1);
     }
+    // A revision never written is shown as "1.0" but stays as the logger
+    // holds it until the user changes it: a send writes back its bytes.
     FOpened = block;
+    if (TCalibrationBlock(LoggerProfile->CalibrationBlock).IsUnset(CalField::PCBRev))
+        FOpened.CopyField(CalField::PCBRev, TCalibrationBlock(LoggerProfile->CalibrationBlock));
     // Another device than the one shown before (a board swapped on the
     // bench cable and retrieved): nothing of the one before stays, its
     // QC lock included.

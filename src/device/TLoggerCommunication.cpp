@@ -486,6 +486,7 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
         answer.Result == TATResult::Ok ? SerialOfGTCalibration(answer.Text.toLatin1()) : std::nullopt;
     if (!serial)
         return TResultCode::NoReply;
+    FGTSerialField = *serial;
     FProfile->SerialNo = TSerialNumber::ToldText(FromWindows1252(*serial));
     return TResultCode::Done;
 }

@@ -558,6 +558,11 @@ private:
     QString FRequestName;
     qint64 FFramesAtCommand = 0;
     bool FClosedOnPurpose = false;
+    // A Brellow GT's number as its module's calibration file holds it (blanks
+    // at either end and all), from the last read of it: the calibration
+    // block the configuration read builds carries it so, and a send writes
+    // it back unchanged unless the user changed the number.
+    QByteArray FGTSerialField;
     TLoggerProfile* FProfile = nullptr;
     bool FConnected = false;
     bool FOpenATNotLoaded = false;

@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
+#include "TSerialNumber.h"
 #include "Windows1252.h"
 #include "texts/Loggercommunicationstrings.h"
 
@@ -200,11 +201,15 @@ TResultCode TLoggerCommunication::ReadGTConfig()
     QByteArray model("BrellowGT");
     model.append(QByteArray(DeviceMap::kCalSerialText - model.size(), '\0'));
     cal.replace(DeviceMap::kCalModelText, model.size(), model);
-    // A serial number the block's code page cannot carry is not written
-    // altered ("?"): the block keeps the serial number it held.
+    // The block carries the number as the module holds it (padded with
+    // blanks, say) when the profile goes by that number; the profile's own
+    // text otherwise. A serial number the block's code page cannot carry is
+    // not written altered ("?"): the block keeps the serial number it held.
+    const bool moduleHoldsIt = !FGTSerialField.isEmpty()
+        && TSerialNumber::ToldText(FromWindows1252(FGTSerialField)) == FProfile->SerialNo;
     const TWindows1252Text encoded = EncodeWindows1252(FProfile->SerialNo);
-    if (encoded.Whole()) {
-        QByteArray serial = encoded.Bytes.left(DeviceMap::kCalSerialSize - 1);
+    if (moduleHoldsIt || encoded.Whole()) {
+        QByteArray serial = (moduleHoldsIt ? FGTSerialField : encoded.Bytes).left(DeviceMap::kCalSerialSize - 1);
         serial.append(QByteArray(DeviceMap::kCalSerialSize - serial.size(), '\0'));
         cal.replace(DeviceMap::kCalSerialText, serial.size(), serial);
     }

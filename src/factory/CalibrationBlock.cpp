@@ -115,6 +115,13 @@ quint16 TCalibrationBlock::AIRaw(int input) const
     return U16At(kAIRawOffset + 2 * (input - 1));
 }
 
+bool TCalibrationBlock::ReadsAsText(const TCalFieldDef& field) const
+{
+    const QByteArray raw = FBytes.mid(field.Offset, field.Width);
+    const qsizetype end = raw.indexOf('\0');
+    return end < 0 || raw.mid(end).count('\0') == raw.size() - end;
+}
+
 bool TCalibrationBlock::IsUnset(const TCalFieldDef& field) const
 {
     for (int i = 0; i < field.Width; ++i)
@@ -151,4 +158,11 @@ std::optional<QDate> DecodePackedDate(qint16 packed, const QDate& today)
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+bool DateShowsPacked(const QDate& shown, quint16 packed, const QDate& today)
+{
+    if (shown.isValid())
+        return PackPcbDate(shown) == packed;
+    return !DecodePackedDate(static_cast<qint16>(packed), today);
 }

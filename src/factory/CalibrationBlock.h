@@ -82,6 +82,10 @@ public:
     void SetPair(TCalPairSet set, int pair, quint16 zero, quint16 span);
     [[nodiscard]] quint16 AIRaw(int input) const; // input 1..4
 
+    // Whether the field is a text and nothing else: every byte after its
+    // first NUL is NUL too. Bytes beyond the text are held (written back as
+    // they are, never taken for the text).
+    [[nodiscard]] bool ReadsAsText(const TCalFieldDef& field) const;
     // True when every byte of the field is 0xFF (never written).
     [[nodiscard]] bool IsUnset(const TCalFieldDef& field) const;
     // What the factory shows for a board never written: an unset serial
@@ -104,3 +108,9 @@ private:
 // in the stored digit (a board made in 2019 and read in 2026 is from 2019);
 // an invalid date gives nullopt. The value is read as signed, as stored.
 [[nodiscard]] std::optional<QDate> DecodePackedDate(qint16 packed, const QDate& today);
+// Whether a date control showing shown (invalid: no date) shows what packed
+// holds: a date that packs to it, or no date for a value no date decodes
+// from (0, never set, or bytes that are no date, such as month 33 or
+// 0xFFFF). Such a value is held: written back as it is until the user sets
+// a date.
+[[nodiscard]] bool DateShowsPacked(const QDate& shown, quint16 packed, const QDate& today);

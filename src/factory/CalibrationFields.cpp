@@ -1,6 +1,7 @@
 #include "CalibrationFields.h"
 
 #include "RegionalText.h"
+#include "TSerialNumber.h"
 #include "Windows1252.h"
 
 #include <cmath>
@@ -89,19 +90,33 @@ QString OneOrTwoDecimals(double value, const QLocale& locale)
 }
 
 TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCalibrationBlock& opened, int commsAddr,
-                                         int loggerType, const QLocale& locale)
+                                         int loggerType, const QLocale& locale, const QDate& today)
 {
     TCollectedBlock out;
+    // What each text entry showed of opened: an entry that still shows it
+    // goes back as opened holds it, byte for byte.
+    // A field never written (all 0xFF) showed as a board never written
+    // shows it.
+    TCalibrationBlock showing = opened;
+    showing.RepairUnsetIdentity();
+    const TCalibrationEntries shown = CalibrationTableToFields(showing, locale, today);
     // A letter the logger cannot hold is refused, naming the field; nothing
     // is built, so nothing is written as "?".
     const struct {
         const QString& Text;
+        const QString& Shown;
+        const TCalFieldDef* Field;
         const char* What;
-    } texts[] = {{e.Model, "the model"},          {e.PCBRev, "the PCB revision"},
-                 {e.SerialNo, "the serial number"}, {e.IMEI, "the IMEI"},
-                 {e.IMSI, "the IMSI"},              {e.Firmware, "the firmware version"},
-                 {e.Security, "the security string"}};
+    } texts[] = {{e.Model, shown.Model, &CalField::Model, "the model"},
+                 {e.PCBRev, shown.PCBRev, &CalField::PCBRev, "the PCB revision"},
+                 {e.SerialNo, shown.SerialNo, &CalField::SerialNo, "the serial number"},
+                 {e.IMEI, shown.IMEI, &CalField::IMEI, "the IMEI"},
+                 {e.IMSI, shown.IMSI, &CalField::IMSI, "the IMSI"},
+                 {e.Firmware, shown.Firmware, &CalField::FirmwareVer, "the firmware version"},
+                 {e.Security, shown.Security, nullptr, "the security string"}};
     for (const auto& t : texts) {
+        if (t.Field && t.Text == t.Shown)
+            continue;
         const TWindows1252Text encoded = EncodeWindows1252(t.Text);
         if (!encoded.Whole()) {
             out.Error = QStringLiteral("The logger cannot hold %1 in %2; please use other letters.")
@@ -116,13 +131,18 @@ TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCa
     b.SetNumber(CalField::SoftwareVer, opened.Number(CalField::SoftwareVer));
     b.SetNumber(CalField::CommsModule, opened.Number(CalField::CommsModule));
     b.SetNumber(CalField::CommsAddr, commsAddr);
-    b.SetText(CalField::Model, e.Model);
-    b.SetText(CalField::PCBRev, e.PCBRev);
-    b.SetNumber(CalField::ManufactureDate, e.PCBManufacture.isValid() ? PackPcbDate(e.PCBManufacture) : 0);
-    b.SetText(CalField::SerialNo, e.SerialNo);
-    b.SetText(CalField::IMEI, e.IMEI);
-    b.SetText(CalField::IMSI, e.IMSI);
-    b.SetText(CalField::FirmwareVer, e.Firmware);
+    for (const auto& t : texts) {
+        if (!t.Field)
+            continue;
+        if (t.Text == t.Shown)
+            b.CopyField(*t.Field, opened);
+        else
+            b.SetText(*t.Field, t.Text);
+    }
+    if (DateShowsPacked(e.PCBManufacture, quint16(opened.Number(CalField::ManufactureDate)), today))
+        b.CopyField(CalField::ManufactureDate, opened);
+    else
+        b.SetNumber(CalField::ManufactureDate, e.PCBManufacture.isValid() ? PackPcbDate(e.PCBManufacture) : 0);
     bool memoryOk = false;
     const int memory = e.Memory.left(e.Memory.size() - 3).trimmed().toInt(&memoryOk);
     if (!memoryOk || !InRange(memory, -32768, 32767)) {
@@ -220,7 +240,7 @@ TCalibrationEntries CalibrationTableToFields(const TCalibrationBlock& b, const Q
 {
     TCalibrationEntries e;
     e.Model = b.Text(CalField::Model);
-    e.SerialNo = b.Text(CalField::SerialNo);
+    e.SerialNo = TSerialNumber::ToldText(b.Text(CalField::SerialNo));
     e.PCBRev = b.Text(CalField::PCBRev);
     e.PCBManufacture =
         DecodePackedDate(static_cast<qint16>(b.Number(CalField::ManufactureDate)), today).value_or(QDate());

@@ -48,9 +48,16 @@ struct TCollectedBlock {
 // entry refuses the whole block (it is never sent as 0). The K8 family
 // (types 17, 18) leaves the outputs zero; other types get the output
 // defaults (pair 2 zero 742, pair 1 span 3800, pair 2 span 3730) for zeros.
+// A text entry or the PCB date that still shows what opened holds is
+// carried from opened byte for byte: bytes after a text's NUL, a number
+// padded with blanks (shown without them), a date no calendar holds (month
+// 33, 0xFFFF) or none (0) go back as the logger holds them; only what the
+// user changed is built from the entries. today places the packed date as
+// the entries showed it.
 [[nodiscard]] TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& entries,
                                                        const TCalibrationBlock& opened, int commsAddr,
-                                                       int loggerType, const QLocale& locale);
+                                                       int loggerType, const QLocale& locale,
+                                                       const QDate& today = QDate::currentDate());
 
 // A value with one or two decimals ("#0.0#").
 // The flash storage a block's configuration flags (bit 3: 8 MB chips) give a
@@ -58,6 +65,8 @@ struct TCollectedBlock {
 [[nodiscard]] QString StorageText(int configFlags, int type);
 [[nodiscard]] QString OneOrTwoDecimals(double value, const QLocale& locale);
 
-// The entries that show a block. today places the packed PCB date.
+// The entries that show a block. today places the packed PCB date. The
+// serial number is shown as the number the device goes by, without the
+// blanks a logger may pad its field with.
 [[nodiscard]] TCalibrationEntries CalibrationTableToFields(const TCalibrationBlock& block, const QLocale& locale,
                                                            const QDate& today);

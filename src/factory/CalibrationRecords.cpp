@@ -43,6 +43,19 @@ TDbStatus SaveCalibrationRecord(TManufacturingDb& db, const QString& serial, int
         row.Storage = info.Storage;
         row.ManufactureDate = info.ManufactureDate.startOfDay(Qt::UTC);
         row.PCBRev = info.PCBRev;
+        if (info.KeepManufactureDate || info.KeepPCBRev) {
+            const auto found = db.FindManufactureDetails(serial);
+            if (!found.Ok())
+                return TDbError{found.Error()};
+            if (found.Value()) {
+                if (info.KeepManufactureDate)
+                    row.ManufactureDate = found.Value()->ManufactureDate;
+                if (info.KeepPCBRev)
+                    row.PCBRev = found.Value()->PCBRev;
+            } else if (info.KeepManufactureDate) {
+                row.ManufactureDate = QDateTime();
+            }
+        }
         const TDbResult<TManufactureSave> manufacture = db.SaveManufactureDetails(row);
         if (!manufacture.Ok())
             return TDbError{manufacture.Error()};

@@ -38,6 +38,10 @@ struct TManufactureInfo {
     QString Storage;
     QString PCBRev;
     QDate ManufactureDate;
+    // The record keeps the date or revision it has: the device holds one the
+    // screen could not read and nobody changed (a new record has none).
+    bool KeepManufactureDate = false;
+    bool KeepPCBRev = false;
 };
 
 // Stores a calibration the device has received: the LoggerDetails row of

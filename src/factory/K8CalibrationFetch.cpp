@@ -143,7 +143,10 @@ TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const TSerialNumber
     const qint64 flags = block.Number(CalField::ConfigFlags);
     block.SetNumber(CalField::ConfigFlags,
                     m.Storage.contains(QLatin1Char('8')) ? (flags | 0x08) : (flags & ~qint64(0x08)));
-    block.SetNumber(CalField::ManufactureDate, PackPcbDate(m.ManufactureDate.toUTC().date()));
+    // A record without a date (the board holds none it could read) leaves
+    // the date the block holds: no date is made up, none is wiped.
+    if (m.ManufactureDate.isValid())
+        block.SetNumber(CalField::ManufactureDate, PackPcbDate(m.ManufactureDate.toUTC().date()));
     block.SetText(CalField::PCBRev, m.PCBRev);
 
     profile.CalibrationBlock = block.Bytes();

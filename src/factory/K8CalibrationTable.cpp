@@ -1,5 +1,7 @@
 #include "K8CalibrationTable.h"
 
+#include "TSerialNumber.h"
+
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
@@ -53,6 +55,14 @@ quint16 Word(const QByteArray& table, int offset)
 
 void PutSerial(QByteArray& table, const QString& serial)
 {
+    // A table that already holds the number keeps its bytes: a number the
+    // logger pads with blanks is written back padded.
+    if (table.size() >= kSerialOffset + kSerialSize) {
+        const QByteArray held = table.mid(kSerialOffset, kSerialSize);
+        const qsizetype end = held.indexOf('\0');
+        if (TSerialNumber::ToldText(FromWindows1252(end < 0 ? held : held.left(end))) == serial)
+            return;
+    }
     const QByteArray narrow = ToNarrowString(serial).left(kSerialSize);
     for (int i = 0; i < kSerialSize; ++i)
         table[kSerialOffset + i] = i < narrow.size() ? narrow[i] : '\0';

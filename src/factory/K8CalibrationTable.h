@@ -49,7 +49,8 @@ inline constexpr double kMaxPositiveOffset = 0.5;
 void PutPair(QByteArray& table, int offset, quint16 slope, quint16 offsetWord);
 [[nodiscard]] quint16 Word(const QByteArray& table, int offset);
 // The first 8 characters of the serial number as 8-bit text, zero-padded,
-// no terminator when full.
+// no terminator when full. A table that holds the number already (padded
+// with blanks, say) keeps its bytes.
 void PutSerial(QByteArray& table, const QString& serial);
 
 // Writes the profile's table to device memory 1024. BadArgument without a

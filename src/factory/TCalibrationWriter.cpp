@@ -56,6 +56,31 @@ void PutText(QByteArray& bytes, int offset, int width, const QString& text)
     bytes.replace(offset, width, raw);
 }
 
+// What of the identity the record keeps as it has it: the date, when the
+// screen showed none and the send carried the bytes the logger held (no
+// date, or bytes that are none, which a record cannot hold); the PCB
+// revision, when the send carried the logger's bytes and they are not a
+// text alone (bytes after its end, or never written). before and sent are
+// the K8 table (k8) or the block.
+struct THeldIdentity {
+    bool Date = false;
+    bool PCBRev = false;
+};
+THeldIdentity HeldIdentity(bool k8, const QByteArray& before, const QByteArray& sent, const QDate& shownDate)
+{
+    const int dateAt = k8 ? K8Table::kDateOffset : CalField::ManufactureDate.Offset;
+    const int revAt = k8 ? K8Table::kPCBRevOffset : CalField::PCBRev.Offset;
+    const int revWidth = CalField::PCBRev.Width;
+    THeldIdentity held;
+    held.Date = !shownDate.isValid() && before.size() >= dateAt + 2 && before.mid(dateAt, 2) == sent.mid(dateAt, 2);
+    const QByteArray rev = sent.mid(revAt, revWidth);
+    const qsizetype end = rev.indexOf('\0');
+    // Bytes never written (all 0xFF) are no text either.
+    const bool text = rev.count('\xFF') != rev.size() && (end < 0 || rev.mid(end).count('\0') == rev.size() - end);
+    held.PCBRev = !text && before.size() >= revAt + revWidth && before.mid(revAt, revWidth) == rev;
+    return held;
+}
+
 // A Brellow GT keeps its calibration as a file on its cellular module: the
 // serial number of the block, scrambled (the script "calib" on a Brellow GT,
 // the file "/calib" on a GT 4G).
@@ -129,10 +154,21 @@ TCalibrationWriter::TCalibrationWriter(TLoggerCommunication& comms, TManufacturi
 void TCalibrationWriter::ApplyIdentity(const TCalibrationScreen& screen, TCalibrationBlock& block,
                                        QByteArray& k8Table) const
 {
-    const quint16 packed = PackPcbDate(screen.PCBManufacture);
-    block.SetText(CalField::SerialNo, screen.SerialNo);
-    block.SetText(CalField::PCBRev, screen.PCBRev);
-    block.SetNumber(CalField::ManufactureDate, screen.PCBManufacture.isValid() ? packed : 0);
+    // Each store keeps a field that already says what the screen says, as
+    // it holds it (a number padded with blanks, bytes after a revision's
+    // NUL, a date no calendar holds or none): only a value the screen
+    // changed (the user, or Make Next) is written.
+    const QDate today = FClock.NowUtc().toLocalTime().date();
+    const quint16 packed = screen.PCBManufacture.isValid() ? PackPcbDate(screen.PCBManufacture) : 0;
+    // A field never written (all 0xFF) is compared as the screen showed it.
+    TCalibrationBlock showing = block;
+    showing.RepairUnsetIdentity();
+    if (TSerialNumber::ToldText(showing.Text(CalField::SerialNo)) != screen.SerialNo)
+        block.SetText(CalField::SerialNo, screen.SerialNo);
+    if (showing.Text(CalField::PCBRev) != screen.PCBRev)
+        block.SetText(CalField::PCBRev, screen.PCBRev);
+    if (!DateShowsPacked(screen.PCBManufacture, quint16(block.Number(CalField::ManufactureDate)), today))
+        block.SetNumber(CalField::ManufactureDate, packed);
     // The block holds the security string as the screen collected it (the
     // logger's own, byte for byte, when nobody edited it); only a new one
     // (the factory's, given by Make Next) is written here.
@@ -144,9 +180,25 @@ void TCalibrationWriter::ApplyIdentity(const TCalibrationScreen& screen, TCalibr
     k8Table = profile->K8CalibrationTable ? *profile->K8CalibrationTable : QByteArray();
     if (k8Table.size() < K8Table::kSize)
         k8Table.append(QByteArray(K8Table::kSize - k8Table.size(), '\0'));
-    PutText(k8Table, K8Table::kSerialOffset, K8Table::kSerialWidth, screen.SerialNo);
-    PutText(k8Table, K8Table::kPCBRevOffset, K8Table::kPCBRevWidth, screen.PCBRev);
-    qToLittleEndian<quint16>(screen.PCBManufacture.isValid() ? packed : 0,
+    const auto tableText = [&k8Table](int offset, int width) {
+        const QByteArray raw = k8Table.mid(offset, width);
+        const qsizetype end = raw.indexOf('\0');
+        return FromWindows1252(end < 0 ? raw : raw.left(end));
+    };
+    if (TSerialNumber::ToldText(tableText(K8Table::kSerialOffset, K8Table::kSerialWidth)) != screen.SerialNo)
+        PutText(k8Table, K8Table::kSerialOffset, K8Table::kSerialWidth, screen.SerialNo);
+    // A revision never written (0xFF) showed as "1.0" and stays as it is
+    // until the user changes it.
+    const QByteArray rev = k8Table.mid(K8Table::kPCBRevOffset, K8Table::kPCBRevWidth);
+    const QString revShown = rev.count('\xFF') == rev.size() ? QStringLiteral("1.0")
+                                                             : tableText(K8Table::kPCBRevOffset, K8Table::kPCBRevWidth);
+    if (revShown != screen.PCBRev)
+        PutText(k8Table, K8Table::kPCBRevOffset, K8Table::kPCBRevWidth, screen.PCBRev);
+    // The table takes the date the screen showed: a date set, or the bytes
+    // the block held when it showed none (the table's own when the block
+    // carries the table's identity, which a connection gives it once the
+    // table holds a number).
+    qToLittleEndian<quint16>(screen.PCBManufacture.isValid() ? packed : quint16(block.Number(CalField::ManufactureDate)),
                              reinterpret_cast<uchar*>(k8Table.data()) + K8Table::kDateOffset);
 }
 
@@ -163,7 +215,7 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherDevice(const Q
                                                                          TManufacturingDb::TDetailsSave& save)
 {
     const TLoggerProfile* profile = FComms.Profile();
-    const QString held = TCalibrationBlock(profile->CalibrationBlock).Text(CalField::SerialNo);
+    const QString held = TSerialNumber::ToldText(TCalibrationBlock(profile->CalibrationBlock).Text(CalField::SerialNo));
     if (SameNameKey(held, serial))
         return TWriteOutcome::Stored;
     const auto row = FDb.FindLoggerDetails(serial);
@@ -214,6 +266,8 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     QByteArray k8Table;
     ApplyIdentity(screen, block, k8Table);
     const bool k8 = IsK8Family(profile->Type);
+    const QByteArray before = k8 ? (profile->K8CalibrationTable ? *profile->K8CalibrationTable : QByteArray())
+                                 : profile->CalibrationBlock;
     const TResultCode sent = SendCalibration(FComms, k8 ? k8Table : block.Bytes());
     if (sent != TResultCode::Done) {
         FPrompter.ShowMessageBox(WithOutcomeCause(SendFailedText(sent), FComms.CommandEnd(), sent),
@@ -228,7 +282,9 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
         FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateSuccessful), TDialogType::Information,
                                  TButton::Ok);
     FollowDeviceNumber(screen.SerialNo);
-    return Store(screen, block, k8Table, save) ? TWriteOutcome::Stored : TWriteOutcome::StoreFailed;
+    const THeldIdentity held = HeldIdentity(k8, before, k8 ? k8Table : block.Bytes(), screen.PCBManufacture);
+    return Store(screen, block, k8Table, save, held.Date, held.PCBRev) ? TWriteOutcome::Stored
+                                                                       : TWriteOutcome::StoreFailed;
 }
 
 void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
@@ -266,7 +322,8 @@ void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
 }
 
 bool TCalibrationWriter::Store(const TCalibrationScreen& screen, const TCalibrationBlock& block,
-                               const QByteArray& k8Table, TManufacturingDb::TDetailsSave save)
+                               const QByteArray& k8Table, TManufacturingDb::TDetailsSave save, bool keepDate,
+                               bool keepPCBRev)
 {
     // The manufacture record is built now, from what the device was just
     // given: its identity in the block, the PCB revision and date the send
@@ -279,6 +336,8 @@ bool TCalibrationWriter::Store(const TCalibrationScreen& screen, const TCalibrat
     info.Storage = StorageText(static_cast<int>(block.Number(CalField::ConfigFlags)), type);
     info.PCBRev = block.Text(CalField::PCBRev);
     info.ManufactureDate = screen.PCBManufacture;
+    info.KeepManufactureDate = keepDate;
+    info.KeepPCBRev = keepPCBRev;
     const TDbStatus stored =
         SaveCalibrationRecord(FDb, screen.SerialNo, type, block, k8Table, info, FClock.NowUtc(), save);
     if (stored.Ok())
@@ -300,7 +359,9 @@ bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen, TMa
     QByteArray identityTable; // the table keeps the identity it was sent with
     ApplyIdentity(screen, block, identityTable);
     profile->CalibrationBlock = block.Bytes();
-    return Store(screen, block, *profile->K8CalibrationTable, save);
+    const QByteArray& table = *profile->K8CalibrationTable;
+    const THeldIdentity held = HeldIdentity(true, table, table, screen.PCBManufacture);
+    return Store(screen, block, table, save, held.Date, held.PCBRev);
 }
 
 bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, const QByteArray& k8Table)
@@ -308,8 +369,9 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
     TLoggerProfile* profile = FComms.Profile();
     const bool k8 = profile && IsK8Family(profile->Type);
     // The stored number goes to the logger: it must be one the logger can
-    // hold and go by.
-    const QString serial = block.Text(CalField::SerialNo);
+    // hold and go by. The field may pad it with blanks, as the logger's own
+    // did: the number is the one it tells.
+    const QString serial = TSerialNumber::ToldText(block.Text(CalField::SerialNo));
     if (!CheckedSerial(serial, Tr(Serialstr::FieldStoredCalibration)))
         return false;
     const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;

@@ -110,8 +110,11 @@ private:
     TWriteOutcome ConfirmOtherDevice(const QString& serial, TManufacturingDb::TDetailsSave& save);
     // The database record of a calibration the device received; a failure
     // is shown.
+    // keepDate, keepPCBRev: the record keeps the date or revision it has
+    // (the logger holds one the record cannot, and it was not changed).
     bool Store(const TCalibrationScreen& screen, const TCalibrationBlock& block, const QByteArray& k8Table,
-               TManufacturingDb::TDetailsSave save = TManufacturingDb::TDetailsSave::SameDevice);
+               TManufacturingDb::TDetailsSave save = TManufacturingDb::TDetailsSave::SameDevice,
+               bool keepDate = false, bool keepPCBRev = false);
     // After a send that gave the logger serial: the open profile takes the
     // number once the logger confirms holding it, and its folder and entry
     // follow (so the next connection's identity check and the service log

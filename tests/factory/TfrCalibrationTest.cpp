@@ -1208,8 +1208,9 @@ TEST(TfrCalibration, ANewBoardShowsTheLastPcbRevisionAndItsZeroReference)
         // Shown in the user's number format.
         EXPECT_EQ(f.Find<QLineEdit>("edtTamrixTempZero")->text(),
                   QLocale().toString(QString::fromLatin1(c.ZeroRef).toDouble(), 'f', 1));
-        // A PCB date never written says so; it is kept unset, not made 1 Jan 1970.
-        EXPECT_EQ(f.Find<QDateEdit>("dtpPCBManufacture")->text(), QStringLiteral("Not set"));
+        // A PCB date never written (erased, 0xFFFF) is held as the bytes it
+        // is, not made 1 Jan 1970.
+        EXPECT_EQ(f.Find<QDateEdit>("dtpPCBManufacture")->text(), QStringLiteral("(stored: 0xFFFF)"));
         EXPECT_FALSE(f.Frame.Entries().PCBManufacture.isValid());
         EXPECT_EQ(ReadRegString(QStringLiteral("LastPCBRevision"), QStringLiteral("none")),
                   c.Registry ? QString::fromLatin1(c.Registry) : QStringLiteral("none"))

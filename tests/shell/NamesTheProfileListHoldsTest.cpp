@@ -48,6 +48,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TProfileSession.h"
+#include "TSerialNumber.h"
 #include "TSimRig.h"
 #include "TUnattendedRun.h"
 #include "TestSupport.h"
@@ -628,12 +629,20 @@ protected:
         if (place != TFactoryPlace::Qc)
             EXPECT_FALSE(Told().contains(QLatin1String("serial number"), Qt::CaseInsensitive)) << qPrintable(Told());
         switch (place) {
-        case TFactoryPlace::Restore:
+        case TFactoryPlace::Restore: {
             EXPECT_FALSE(Told().contains(QLatin1String("no existing calibration data"))) << qPrintable(Told());
             EXPECT_EQ(Changes(before), "") << "a restore records nothing";
-            EXPECT_EQ(FRig->Device.K8CalibrationTable().left(8), K8TableNumber(ToWindows1252(number)))
-                << "the table on record, under the number";
+            // The table on record, under the number; a logger that holds
+            // the number already (padded with blanks, say) keeps its bytes.
+            const QByteArray held = FRig->Device.K8CalibrationTable().left(8);
+            const auto told = [](const QByteArray& field) {
+                return TSerialNumber::ToldText(FromWindows1252(field).remove(QChar(0)));
+            };
+            EXPECT_EQ(told(held), number) << "the table on record, under the number";
+            if (told(FTableBefore.left(8)) == number)
+                EXPECT_EQ(held, FTableBefore.left(8)) << "the number as the logger holds it";
             break;
+        }
         case TFactoryPlace::MakeNext: {
             // The board goes by a number of its own: one record holds it in
             // any letter case, the number shown before keeps its record, and
@@ -676,13 +685,12 @@ protected:
             // the board's revision and date as the bench gave them, and the
             // profile stays filed under the number.
             EXPECT_TRUE(Told().contains(QLatin1String("Calibration Table update successful"))) << qPrintable(Told());
-            // (Its number field holds the number it went by: one the logger
-            // padded with blanks is written without them.)
+            // Byte for byte, its number field too: a number the logger pads
+            // with blanks goes by the number between them and is written
+            // back padded as it was.
             const QByteArray table = FRig->Device.K8CalibrationTable();
-            EXPECT_EQ(table.mid(8), FTableBefore.mid(8))
-                << "the logger holds what it held:" << DifferingBytes(FTableBefore.mid(8), table.mid(8));
-            EXPECT_EQ(FromWindows1252(table.left(8)).remove(QChar(0)),
-                      FromWindows1252(FTableBefore.left(8)).remove(QChar(0)).trimmed());
+            EXPECT_EQ(table, FTableBefore)
+                << "the logger holds what it held:" << DifferingBytes(FTableBefore, table);
             int holding = 0;
             for (const QString& recorded : Recorded())
                 holding += SameNameKey(recorded, number) ? 1 : 0;

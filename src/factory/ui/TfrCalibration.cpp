@@ -25,6 +25,8 @@
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
 #include "TSerialNumber.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -474,7 +476,11 @@ void TfrCalibration::Initialise()
         block.SetNumber(CalField::TempZeroRef, zeroRef);
         e.TempZeroRef = Locale().toString(zeroRef / 1000.0, 'f', 1);
     }
+    // A revision never written is shown as "1.0" but stays as the logger
+    // holds it until the user changes it: a send writes back its bytes.
     FOpened = block;
+    if (TCalibrationBlock(LoggerProfile->CalibrationBlock).IsUnset(CalField::PCBRev))
+        FOpened.CopyField(CalField::PCBRev, TCalibrationBlock(LoggerProfile->CalibrationBlock));
     // Another device than the one shown before (a board swapped on the
     // bench cable and retrieved): nothing of the one before stays, its
     // QC lock included.
@@ -485,6 +491,15 @@ void TfrCalibration::Initialise()
     lblFirmware->setText(e.Firmware);
     lblMemory->setText(e.Memory);
     lblStorage->setText(StorageText(static_cast<int>(block.Number(CalField::ConfigFlags)), type));
+    // A date no calendar holds (month 33, erased 0xFFFF) is held: shown as
+    // the bytes it is, and sent back so until the user sets a date. 0 is no
+    // date, and stays 0.
+    const quint16 packedDate = quint16(block.Number(CalField::ManufactureDate));
+    const bool heldDate = !e.PCBManufacture.isValid() && packedDate != 0;
+    const QString heldText = FormatText(
+        Tr(Cfgstr::HeldValue), {QStringLiteral("0x") + QString::number(packedDate, 16).toUpper().rightJustified(4, u'0')});
+    dtpPCBManufacture->setSpecialValueText(heldDate ? heldText : QStringLiteral("Not set"));
+    dtpPCBManufacture->setToolTip(heldDate ? heldText : QString());
     dtpPCBManufacture->setDate(e.PCBManufacture.isValid() ? e.PCBManufacture : kUnsetPcbDate);
     edtIMEI->setText(e.IMEI);
     edtIMSI->setText(e.IMSI);
@@ -688,8 +703,9 @@ void TfrCalibration::tmrKeepAliveTimer()
 
 std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls()
 {
+    const QDate today = (WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc()).toLocalTime().date();
     const TCollectedBlock collected =
-        FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr, LoggerProfile->Type, Locale());
+        FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr, LoggerProfile->Type, Locale(), today);
     // Every refused entry is named; then nothing goes on.
     for (const QString& m : collected.Messages)
         WindowPrompter->ShowMessageBox(m, TDialogType::Error, TButton::Ok);
@@ -957,7 +973,8 @@ void TfrCalibration::RestoreCalibrationFromDatabase()
     // under: another logger's only when the user agrees, asked with both
     // numbers. A board without a number yet (a new or repaired board)
     // takes it.
-    const QString held = TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo);
+    const QString held =
+        TSerialNumber::ToldText(TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo));
     if (!held.isEmpty() && !SameNameKey(held, serial)
         && WindowPrompter->ShowMessageBoxWithDefault(
                FormatText(Tr(Serialstr::RestoreOther), {held, serial, serial, held, serial}),
@@ -1071,7 +1088,8 @@ void TfrCalibration::PerformQcChecks()
     // The pass is the checked device's: it is recorded only under the
     // number the device holds (the one its checklist showed), never under
     // another device's typed on screen and not sent.
-    const QString held = TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo);
+    const QString held =
+        TSerialNumber::ToldText(TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo));
     if (!SameNameKey(edtSerialNo->text(), held)) {
         WindowPrompter->ShowMessageBox(FormatText(Tr(Serialstr::QcNotHeld), {edtSerialNo->text(), held}),
                                        TDialogType::Error, TButton::Ok);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResultCode.h"
+#include "HeldPrograms.h"
 #include "TCommandOutcome.h"
 
 #include <QByteArray>
@@ -376,8 +377,13 @@ public:
     // conversion file leaves them stopped. A failed OpenAT step does not end
     // the upgrade: the programs are started and the version read, and then
     // its result is returned without the success text.
+    // What the logger runs and holds is read before its first change, so
+    // that a file whose last block's reply was lost is judged by what the
+    // logger holds afterwards: only the package's version (versions, when
+    // known), new since that first read, counts as the file gone in.
     [[nodiscard]] TResultCode UpgradeDevice(const QString& firmwareFile, const QString& softwareList,
-                                            const QString& openATList, bool stop);
+                                            const QString& openATList, bool stop,
+                                            const TUpgradeVersions& versions = {});
     // Software banks from a comma-separated list of paths; an empty entry
     // is an unreadable file. Brellow GT models: one script or program file
     // named BrellowGT_<number>.pyc or .bin (BadArgument otherwise or when
@@ -530,15 +536,20 @@ private:
     // Shows the command's failure in a box of its own: its end is marked
     // told, so that the caller does not tell it a second time.
     void TellFailure(const QString& text);
-    // A program file (what names it for the user) whose end block went out
-    // and whose reply was lost: the logger may have stored it. What the
-    // logger holds decides: a K8 holding firmware pending took it, and the
-    // command goes on as before the failure (Done); a K8 holding none did
-    // not, and one that cannot be asked, or a model whose programs do not
-    // show what was stored, may hold it. Each of these is told in a box of
-    // its own; sent is returned.
-    [[nodiscard]] TResultCode SettleLostEndBlock(TResultCode sent, const QString& what, bool firmware,
+    // A program file (what names it for the user; bank 0 the firmware, 1..3
+    // a software bank) whose end block went out and whose reply was lost:
+    // the logger may have stored it. What it holds now, against what it
+    // held before the upgrade (FHeldBefore), decides: the package's
+    // version, new since then, pending or running, went in, and the command
+    // goes on as before the failure (Done); a logger holding what it held
+    // did not take it; one that cannot be asked, or whose holdings do not
+    // tell, may hold it. Each of the last two is told in a box of its own;
+    // sent is returned.
+    [[nodiscard]] TResultCode SettleLostEndBlock(TResultCode sent, const QString& what, int bank,
                                                  const TCommandEnd& endBefore, bool failedBefore);
+    // What the logger runs and holds of its programs: the K8 and FX models'
+    // version block, every other model's calibration block.
+    [[nodiscard]] TResultCode ReadHeldPrograms(QByteArray& held);
     // Sends a GT module's switch commands in turn, each waiting for its OK.
     [[nodiscard]] TResultCode SwitchModule(const std::vector<QByteArray>& commands);
     // The cellular module answered "ERROR": its refusal.
@@ -566,6 +577,11 @@ private:
     TLoggerProfile* FProfile = nullptr;
     bool FConnected = false;
     bool FOpenATNotLoaded = false;
+    // During UpgradeDevice: what the logger held before its first change,
+    // the package's versions, and whether a bank went in already.
+    std::optional<QByteArray> FHeldBefore;
+    TUpgradeVersions FUpgradeVersions;
+    bool FBankSent = false;
     std::unique_ptr<TPmInterfaceVantelo> FLink;
     std::unique_ptr<TPmPelmoraProtocol> FProtocol;
 };

@@ -369,20 +369,23 @@ TResultCode TLoggerCommunication::SendSoftwareList(const QString& softwareList)
                                        : FProtocol->SendSoftwareBank(bank, DeviceAddress(), entries[i]);
         if (r != TResultCode::Done && bank <= 3 && FProtocol->EndBlockReplyLost()) {
             const QString what = FormatText(Tr(LCS::SoftwareBankFile), {QString::number(bank), QFileInfo(entries[i]).fileName()});
-            const TResultCode settled = SettleLostEndBlock(r, what, false, endBefore, failedBefore);
-            if (settled == TResultCode::Done)
-                continue;
-            return settled;
+            const TResultCode settled = SettleLostEndBlock(r, what, bank, endBefore, failedBefore);
+            if (settled != TResultCode::Done)
+                return settled;
+            FBankSent = true;
+            continue;
         }
         if (r != TResultCode::Done)
             return Fail(r);
+        FBankSent = true;
     }
     ShowStatus(Tr(LCS::SoftwareSuccess));
     return TResultCode::Done;
 }
 
 TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, const QString& softwareList,
-                                                const QString& openATList, bool stop)
+                                                const QString& openATList, bool stop,
+                                                const TUpgradeVersions& versions)
 {
     const TCommand gate(*this);
     if (!gate)
@@ -404,6 +407,27 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         return SendSoftwareList(softwareList);
     const bool classic = !IsFX(type) && !IsK8(type);
     const bool onlyOpenAT = firmwareFile.isEmpty() && softwareList.isEmpty();
+
+    // What the logger runs and holds is read before anything changes it: a
+    // file whose last reply is lost is judged against it.
+    struct TUpgradeScope {
+        TLoggerCommunication& Comms;
+        ~TUpgradeScope()
+        {
+            Comms.FHeldBefore.reset();
+            Comms.FUpgradeVersions = {};
+            Comms.FBankSent = false;
+        }
+    } const scope{*this};
+    FUpgradeVersions = versions;
+    FBankSent = false;
+    if (!onlyOpenAT) {
+        QByteArray held;
+        const TResultCode r = ReadHeldPrograms(held);
+        if (r != TResultCode::Done)
+            return Fail(r);
+        FHeldBefore = held;
+    }
 
     bool stopped = false;
     if (classic && stop && !onlyOpenAT) {
@@ -428,7 +452,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         TResultCode r = FProtocol->SendFirmware(DeviceAddress(), firmwareFile, type);
         if (r != TResultCode::Done && FProtocol->EndBlockReplyLost()) {
             const QString what = FormatText(Tr(LCS::FirmwareFile), {QFileInfo(firmwareFile).fileName()});
-            r = SettleLostEndBlock(r, what, true, endBefore, failedBefore);
+            r = SettleLostEndBlock(r, what, 0, endBefore, failedBefore);
             if (r != TResultCode::Done)
                 return endStopped(r);
         }
@@ -485,7 +509,21 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     return openAT;
 }
 
-TResultCode TLoggerCommunication::SettleLostEndBlock(TResultCode sent, const QString& what, bool firmware,
+TResultCode TLoggerCommunication::ReadHeldPrograms(QByteArray& held)
+{
+    const int type = FProfile->Type;
+    if (IsK8(type) || IsFX(type)) {
+        if (const std::optional<TMemorySpan> span = VersionBlockSpan(type)) {
+            held = QByteArray(span->Length, '\0');
+            return FProtocol->ReadMemory(reinterpret_cast<quint8*>(held.data()), span->Address, false,
+                                         DeviceAddress(), span->Length);
+        }
+    }
+    held = QByteArray(TLoggerProfile::kCalibrationBlockSize, '\0');
+    return FProtocol->ReadCalibrationBlock(DeviceAddress(), reinterpret_cast<quint8*>(held.data()), false);
+}
+
+TResultCode TLoggerCommunication::SettleLostEndBlock(TResultCode sent, const QString& what, int bank,
                                                      const TCommandEnd& endBefore, bool failedBefore)
 {
     // The retry's refusal is no answer about the file: the command's end is
@@ -493,34 +531,30 @@ TResultCode TLoggerCommunication::SettleLostEndBlock(TResultCode sent, const QSt
     FCommandEnd = endBefore;
     FCommandFailed = failedBefore;
     const int type = FProfile->Type;
-    if (firmware && IsK8(type) && !FClosedOnPurpose) {
-        // A K8 holds the firmware it stored pending until an activation.
-        if (const std::optional<TMemorySpan> span = VersionBlockSpan(type); span && span->Length >= 8) {
-            QByteArray block(span->Length, '\0');
-            const TResultCode read = FProtocol->ReadMemory(reinterpret_cast<quint8*>(block.data()), span->Address,
-                                                           false, DeviceAddress(), span->Length);
-            if (read == TResultCode::Done) {
-                if (qFromLittleEndian<quint32>(block.constData() + 4) != 0)
-                    return TResultCode::Done;
-                NoteFailure(TCommandOutcome::Silent);
-                TellFailure(FormatText(Tr(LCS::UploadEndNotStored), {what}));
-                if (OnNotify)
-                    OnNotify(*this);
-                return sent;
-            }
-            if (FClosedOnPurpose)
-                return Fail(read);
-        }
-    }
+    const auto told = [&](const TText& text) {
+        NoteFailure(TCommandOutcome::Silent);
+        TellFailure(FormatText(Tr(text), {what}));
+        if (OnNotify)
+            OnNotify(*this);
+        return sent;
+    };
     if (FClosedOnPurpose)
         return Fail(sent);
-    // The first try of the end block went unanswered: that is the failure,
-    // and the box says the logger may hold the file.
-    NoteFailure(TCommandOutcome::Silent);
-    TellFailure(FormatText(Tr(LCS::UploadEndUnconfirmed), {what}));
-    if (OnNotify)
-        OnNotify(*this);
-    return sent;
+    QByteArray after;
+    const TResultCode read = ReadHeldPrograms(after);
+    if (FClosedOnPurpose)
+        return Fail(read == TResultCode::Done ? sent : read);
+    // Without both readings nobody can tell: the box says the logger may
+    // hold the file.
+    if (read != TResultCode::Done || !FHeldBefore)
+        return told(LCS::UploadEndUnconfirmed);
+    const std::optional<quint32> expected = bank == 0 ? FUpgradeVersions.Firmware : FUpgradeVersions.Software;
+    switch (UploadLanded(type, bank, FBankSent, *FHeldBefore, after, expected)) {
+    case TUploadLanded::Yes: return TResultCode::Done;
+    case TUploadLanded::No: return told(LCS::UploadEndNotStored);
+    case TUploadLanded::Unknown: break;
+    }
+    return told(LCS::UploadEndUnconfirmed);
 }
 
 TResultCode TLoggerCommunication::StartStoppedPrograms()

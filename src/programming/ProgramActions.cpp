@@ -176,6 +176,67 @@ TResultCode ActivateK8(TLoggerCommunication& comms, TPrompter& prompter, const s
     return TResultCode::BadArgument;
 }
 
+// An FX model's version block as the logger gives it now; nothing when it
+// could not be read.
+std::optional<TFxVersionBlock> ReadFxVersions(TLoggerCommunication& comms, int type, TResultCode& result)
+{
+    QByteArray buffer(128, '\0'); // room for every model's block
+    result = comms.ReadVersionBlock(reinterpret_cast<quint8*>(buffer.data()));
+    if (result != TResultCode::Done)
+        return std::nullopt;
+    return DecodeFxVersionBlock(buffer, type == 13 || type == 14 ? 3 : 1);
+}
+
+// Activates the programs an FX model holds pending and tells what the
+// logger did. The activation word has no reply, and a logger that refuses
+// it (its pending programs fail its own check) stays silent too: what it
+// runs and holds pending is read before the word and again after the wait,
+// and only the pending versions running now, gone live since the word, are
+// an activation. One that kept what it ran is told so in a box naming the
+// versions (BadArgument); one that does not tell afterwards is told that
+// nobody knows. A failure of the activation itself is returned untold when
+// the caller tells it (tellSilence false), as WaitForFXActivation does;
+// told says whether a box told the outcome.
+TResultCode ActivateFX(TLoggerCommunication& comms, int type, TPrompter& prompter, bool tellSilence, bool& told)
+{
+    told = false;
+    const auto tell = [&](const TText& text, TResultCode r) {
+        if (r != TResultCode::Cancelled && r != TResultCode::Busy && !comms.CommandEnd().Told) {
+            prompter.ShowMessageBox(Filled(text, OutcomeReason(comms.CommandEnd(), r)), TDialogType::Error,
+                                    TButton::Ok);
+            told = true;
+        }
+        return r;
+    };
+    TResultCode r = TResultCode::Done;
+    const std::optional<TFxVersionBlock> before = ReadFxVersions(comms, type, r);
+    if (!before)
+        return tellSilence ? tell(Programmingstrings::FxActivationFailed, r) : r;
+    r = comms.WaitForFXActivation(tellSilence);
+    if (r != TResultCode::Done)
+        return r;
+    const std::optional<TFxVersionBlock> after = ReadFxVersions(comms, type, r);
+    if (!after)
+        return tell(Programmingstrings::FxActivationUnconfirmed, r);
+    const quint16 firmware = before->PendingFirmwareVersion;
+    const quint16 software = before->PendingBankVersion[0];
+    const bool firmwareTaken = firmware == 0
+        || (after->ActiveFirmwareVersion == firmware && after->ActiveFirmwareLiveSince != before->ActiveFirmwareLiveSince);
+    const bool softwareTaken = software == 0
+        || (after->ActiveSoftwareVersion == software && after->ActiveSoftwareLiveSince != before->ActiveSoftwareLiveSince);
+    if ((firmware != 0 || software != 0) && firmwareTaken && softwareTaken)
+        return TResultCode::Done;
+    prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::FxActivationKept),
+                                       {VersionText(after->ActiveFirmwareVersion),
+                                        VersionText(after->ActiveSoftwareVersion),
+                                        VersionText(after->PendingFirmwareVersion),
+                                        VersionText(after->PendingBankVersion[0])}),
+                            TDialogType::Error, TButton::Ok);
+    told = true;
+    comms.RefuseCommand(true);
+    return TResultCode::BadArgument;
+}
+
 // The refusal of the first file that cannot be sent as a program file, if
 // any, naming it.
 std::optional<QString> UnusableFile(const TProgramFiles& files)
@@ -226,16 +287,25 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
                                     TDialogType::Error, TButton::Ok);
         return r;
     };
-    const TResultCode sent = comms.UpgradeDevice(files.FirmwareFile, *software, QString(), true);
+    // The package's versions: a file whose last reply was lost went in only
+    // when the logger holds that version anew.
+    TUpgradeVersions versions;
+    if (!files.FirmwareVersion.isEmpty())
+        versions.Firmware = LoggerFirmwareNumber(loggerType, files.FirmwareVersion);
+    if (!files.SoftwareVersion.isEmpty())
+        versions.Software = LoggerSoftwareNumber(files.SoftwareVersion);
+    const TResultCode sent = comms.UpgradeDevice(files.FirmwareFile, *software, QString(), true, versions);
     if (sent != TResultCode::Done)
         return failed(sent, Programmingstrings::K8UpgradeFailedClosed);
     if (!ActivationModel(loggerType))
         return sent;
     if (k8)
         return ActivateK8(comms, prompter, closeLink);
-    // The failure is told once, below, naming its cause.
-    const TResultCode activated = comms.WaitForFXActivation(false);
-    if (activated != TResultCode::Done)
+    // The failure is told once, below, naming its cause; a logger that
+    // kept what it ran has been told so.
+    bool told = false;
+    const TResultCode activated = ActivateFX(comms, loggerType, prompter, false, told);
+    if (activated != TResultCode::Done && !told)
         return failed(activated, Programmingstrings::K8ActivationFailedClosed);
     return activated;
 }
@@ -459,7 +529,8 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
         prompter.ShowMessageBox(Tr(*text), TDialogType::Error, TButton::Ok);
         return std::nullopt;
     }
-    return comms.WaitForFXActivation();
+    bool told = false;
+    return ActivateFX(comms, t, prompter, true, told);
 }
 
 TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)

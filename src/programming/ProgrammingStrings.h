@@ -51,6 +51,22 @@ inline constexpr TText K8ActivationUnconfirmed{
     "Programmingstrings", "K8ActivationUnconfirmed",
     "The activation was sent, but the logger did not tell afterwards which firmware it runs: %s.\r\n\r\nThe "
     "connection was closed. Connect again once the logger has restarted to see its programs."};
+// An FX model read back after its activation: it runs what was pending, or
+// it kept what it ran (the pending programs stay pending), or it did not
+// tell.
+inline constexpr TText FxActivated{
+    "Programmingstrings", "FxActivated",
+    "The programs were activated: the logger runs firmware %s and software %s."};
+inline constexpr TText FxActivationKept{
+    "Programmingstrings", "FxActivationKept",
+    "The programs were not activated: the logger still runs firmware %s and software %s, and firmware %s and "
+    "software %s stay pending."};
+inline constexpr TText FxActivationFailed{
+    "Programmingstrings", "FxActivationFailed", "Activating the pending programs failed: %s."};
+inline constexpr TText FxActivationUnconfirmed{
+    "Programmingstrings", "FxActivationUnconfirmed",
+    "The activation was sent, but the logger did not tell afterwards which programs it runs: %s.\r\n\r\nRead "
+    "its programs again once it has restarted."};
 // The Auto Upgrade page's heading when its choices do not come from a
 // successful check.
 inline constexpr TText AutoCheckFailedNothingHeld{

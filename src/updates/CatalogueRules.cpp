@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "FormatText.h"
@@ -167,6 +168,21 @@ std::optional<double> FirmwareVersionNumber(int loggerType, const QString& versi
     return number;
 }
 
+std::optional<quint32> LoggerFirmwareNumber(int loggerType, const QString& version)
+{
+    const std::optional<double> number = FirmwareVersionNumber(loggerType, version);
+    if (!number || *number <= 0 || *number > 1e7)
+        return std::nullopt;
+    return quint32(std::llround(IsK8Family(loggerType) ? *number : *number * 100));
+}
+
+std::optional<quint32> LoggerSoftwareNumber(const QString& version)
+{
+    // Every model but the K8 family counts a software version as a
+    // firmware one does: the version times 100.
+    return LoggerFirmwareNumber(0, version);
+}
+
 QString DeviceFirmwareVersion(int loggerType, const QString& firmwareText)
 {
     if (IsK8Family(loggerType))
@@ -213,6 +229,8 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
     if (!softwarePaths)
         return catalogueError();
     files.SoftwareFiles = *softwarePaths;
+    files.FirmwareVersion = *fw;
+    files.SoftwareVersion = *sw;
 
     QString firmwareName = *fwFiles;
     bool pcbProblem = false;

@@ -66,6 +66,10 @@ struct TProgramFiles {
     QStringList SoftwareFiles; // full paths, in the catalogue's order
     QString FirmwareFile;      // full path, or empty
     bool CatalogueError = false;
+    // The catalogue's versions of the files ("2.10", "1.7.0"); empty when
+    // the files were not chosen from a catalogue.
+    QString FirmwareVersion{};
+    QString SoftwareVersion{};
 };
 
 // Chooses the firmware and software files of the catalogue entry model /
@@ -78,6 +82,12 @@ struct TProgramFiles {
 // being asked); the K8 family gets no software, the Brellow GT models no
 // firmware. The versions the questions show read with a point in every
 // region ("2.10"): a version number is a name, not a quantity.
+// The versions a logger of this type counts (UpgradeDevice's) for the
+// catalogue's version texts of its files; nothing for a text that is no
+// version.
+[[nodiscard]] std::optional<quint32> LoggerFirmwareNumber(int loggerType, const QString& version);
+[[nodiscard]] std::optional<quint32> LoggerSoftwareNumber(const QString& version);
+
 [[nodiscard]] TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& model,
                                                const QString& variant, const QString& commsType,
                                                const TDeviceVersions& device, bool silent, TPrompter& prompter);

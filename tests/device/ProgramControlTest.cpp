@@ -374,19 +374,21 @@ TEST(UpgradeDevice, StepsByModelGroup)
         int Type;
         QString Firmware;
         QString Software;
-        std::vector<int> Functions; // up to and with the version check
+        // Up to and with the version check, after the reading of what the
+        // logger runs and holds before its first change.
+        std::vector<int> Functions;
         QStringList Texts;
     };
     const TCase cases[] = {
         {"K6: stop, firmware, three banks, start, version", 5, files.Firmware, files.Banks(3),
-         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kFuncMemoryRead},
+         {kFuncMemoryRead, kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kFuncMemoryRead},
          {stopping, bank(1), bank(2), bank(3), softwareSent, starting, version, success}},
-        {"K9 FX firmware only: no stop, no start", 13, files.Firmware, QString(), {kFuncFirmware, kFuncMemoryRead},
-         {version, success}},
-        {"K8 software only", 17, QString(), files.Banks(2), {kFuncBank, kFuncMemoryRead},
+        {"K9 FX firmware only: no stop, no start", 13, files.Firmware, QString(),
+         {kFuncMemoryRead, kFuncFirmware, kFuncMemoryRead}, {version, success}},
+        {"K8 software only", 17, QString(), files.Banks(2), {kFuncMemoryRead, kFuncBank, kFuncMemoryRead},
          {bank(1), bank(2), softwareSent, version, success}},
-        {"K9 X conversion file alone: stop, send, end", 10, files.Conversion, QString(), {kFuncStop, kFuncFirmware},
-         {stopping}},
+        {"K9 X conversion file alone: stop, send, end", 10, files.Conversion, QString(),
+         {kFuncMemoryRead, kFuncStop, kFuncFirmware}, {stopping}},
         {"nothing to send", 5, QString(), QString(), {}, {}},
     };
     for (const TCase& c : cases) {
@@ -400,7 +402,8 @@ TEST(UpgradeDevice, StepsByModelGroup)
         EXPECT_EQ(rig.Comms.UpgradeDevice(c.Firmware, c.Software, QString(), true), TResultCode::Done);
         std::vector<int> functions = FunctionRuns(rig.Sim.Logger);
         // After the version check the device information is read again.
-        const auto check = std::find(functions.begin(), functions.end(), kFuncMemoryRead);
+        const auto first = std::find(functions.begin(), functions.end(), kFuncMemoryRead);
+        const auto check = first == functions.end() ? first : std::find(first + 1, functions.end(), kFuncMemoryRead);
         if (check != functions.end())
             functions.erase(check + 1, functions.end());
         EXPECT_EQ(functions, c.Functions);
@@ -439,17 +442,24 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
         std::vector<int> Functions;
         bool CannotConnect;
         bool Running; // the logger's programs afterwards
+        // The request refused by its number (the 11th: the version check
+        // after the reading, the stop, 4 firmware and 3 bank requests and
+        // the start); -1: none.
+        int RefusedRequest = -1;
     };
+    constexpr int kMem = kFuncMemoryRead;
     const TCase cases[] = {
-        {"stop refused", kFuncStop, files.Banks(1), TResultCode::NoReply, {kFuncStop}, false, true},
+        {"what the logger holds unreadable: nothing changed", kMem, files.Banks(1), TResultCode::NoReply, {kMem},
+         false, true},
+        {"stop refused", kFuncStop, files.Banks(1), TResultCode::NoReply, {kMem, kFuncStop}, false, true},
         {"firmware refused", kFuncFirmware, files.Banks(1), TResultCode::NoReply,
-         {kFuncStop, kFuncFirmware, kFuncStart}, false, true},
+         {kMem, kFuncStop, kFuncFirmware, kFuncStart}, false, true},
         {"bank refused", kFuncBank, files.Banks(1), TResultCode::NoReply,
-         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, true},
+         {kMem, kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, true},
         {"start refused", kFuncStart, files.Banks(1), TResultCode::NoReply,
-         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, false},
-        {"version check unanswered", kFuncMemoryRead, files.Banks(1), TResultCode::NoReply,
-         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kFuncMemoryRead}, true, true},
+         {kMem, kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, false},
+        {"version check refused", -1, files.Banks(1), TResultCode::NoReply,
+         {kMem, kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kMem}, true, true, 11},
         // Every file is read before the first request: a list naming no
         // file for bank 2 is refused whole, and the logger is not stopped.
         {"empty middle entry: refused before the logger is stopped", -1,
@@ -463,6 +473,9 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
         TDeviceRig rig(5, TSimTransport::TcpClient);
         Connect(rig, 5);
         rig.Sim.Logger.Faults.NakFunction = c.RefusedFunction;
+        if (c.RefusedRequest > 0)
+            rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::Refused, rig.Sim.Logger.Counters.Requests,
+                                              c.RefusedRequest);
 
         EXPECT_EQ(rig.Comms.UpgradeDevice(files.Firmware, c.Software, QString(), true), c.Result);
         EXPECT_EQ(FunctionRuns(rig.Sim.Logger), c.Functions);

@@ -242,8 +242,13 @@ TEST(AutoUpgrade, AFailureAtEachRequestIsToldOnce)
             if (r != TResultCode::Done) {
                 EXPECT_EQ(errors.size(), 1) << qPrintable(all);
             }
+            // The activation word has no reply: a logger that refuses it says
+            // nothing, and what it runs, read back, tells the refusal.
             if (way == TWay::Refused && !errors.isEmpty()) {
-                EXPECT_TRUE(errors[0].contains(QLatin1String("refused"))) << qPrintable(errors[0]);
+                EXPECT_TRUE(errors[0].contains(QLatin1String("refused"))
+                            || errors[0].startsWith(QLatin1String("The programs were not activated: the logger still "
+                                                                  "runs")))
+                    << qPrintable(errors[0]);
                 EXPECT_FALSE(errors[0].contains(QLatin1String("not responding"))) << qPrintable(errors[0]);
             }
             if (rig.Sim.Device.Activations > 0) {
@@ -330,38 +335,115 @@ TEST(ManualUpgrade, FailureTellsTheUserAndDisconnects)
     }
 }
 
+// The logger's version block before an upgrade (K8: pending firmware at 0
+// (time) and 4, running at 8 (time) and 12; K4 FX: pending firmware at 0
+// (time) and 4, pending bank 1 version at 18; K9 FX: pending software time
+// at 8, bank 1 version at 18).
+QByteArray K8Held(quint32 pending)
+{
+    QByteArray block(28, '\0');
+    qToLittleEndian<quint32>(pending ? 1700000000u : 0u, block.data());
+    qToLittleEndian<quint32>(pending, block.data() + 4);
+    qToLittleEndian<quint32>(1600000000u, block.data() + 8);
+    qToLittleEndian<quint32>(10605u, block.data() + 12);
+    return block;
+}
+QByteArray FxHeld(int type, quint16 pendingFirmware, quint16 pendingBank1)
+{
+    QByteArray block(type == 13 || type == 14 ? 64 : 48, '\0');
+    qToLittleEndian<quint32>(pendingFirmware ? 1700000000u : 0u, block.data());
+    qToLittleEndian<quint16>(pendingFirmware, block.data() + 4);
+    qToLittleEndian<quint32>(pendingBank1 ? 1700000000u : 0u, block.data() + 8);
+    qToLittleEndian<quint16>(pendingBank1, block.data() + 18);
+    return block;
+}
+
 // The logger takes the end block of a file and its reply is lost: the
 // retry finds the logger's buffer empty and is refused for its length. That
-// refusal is no answer about the file: a K8 is asked what it holds pending
-// and the upgrade goes on when the firmware is there; a model whose programs
-// do not show what was stored is told as one that may hold the file, never
-// as a refusal.
-TEST(UpgradeReplyLost, AnEndBlockTakenWhoseReplyWasLostIsAskedAboutNotToldRefused)
+// refusal is no answer about the file: what the logger runs and holds is
+// read before the upgrade and again now, and only the package's version,
+// new since, pending or running, is the file gone in (the upgrade goes on);
+// a logger holding what it held did not take it (one that discarded the
+// file, though it held the same version pending before, among them); one
+// whose holdings do not tell may hold it. Never told as a refusal, and a
+// file that did not go in is never activated.
+TEST(UpgradeReplyLost, AFileWhoseLastReplyWasLostIsJudgedByWhatTheLoggerHoldsAnew)
 {
     struct TCase {
         const char* Name;
         int Type;
         bool Manual;
+        bool Firmware; // a firmware file is sent
         int Banks;
-        int LoseChange; // the end block among the changes (stop 1; 700 bytes of firmware 3 blocks and its end; 300 of bank 1 2 and its end)
+        // The end block among the changes: stop 1 (classic models); 700
+        // bytes of firmware 3 blocks and its end; bank n of 300n bytes
+        // ceil(300n / 256) blocks and its end.
+        int LoseChange;
+        QByteArray HeldBefore; // the version block before (empty: the model's own)
+        quint32 SentFirmware;  // the version the logger records for a whole firmware file (K8: a.b.c)
+        quint16 SentSoftware;
+        bool Discards; // the logger's own check fails the file: it keeps what it held
+        const char* FirmwareVersion; // the package's ("": files the user chose)
+        const char* SoftwareVersion;
         TResultCode Result;
         QStringList Steps;
         const char* Told; // a box that says this ("" = none after the confirmation)
     };
+    const char* const kNotStored = "did not complete: the reply to its last block was lost, and the logger holds "
+                                   "and runs what it held before";
+    const char* const kMayHold = "was lost: the logger may hold the file";
     const TCase cases[] = {
-        {"K8 manual, firmware end", 17, true, 0, 4, TResultCode::Done, {"firmware"}, ""},
-        {"K8 auto, firmware end: activated", 18, false, 0, 4, TResultCode::Done, {"firmware", "activate"}, ""},
-        {"K4 auto, bank 1 end: programs restarted", 8, false, 1, 8, TResultCode::NoReply,
-         {"stop", "firmware", "bank 1", "start"}, "software bank 1 (bank1.bin) was lost: the logger may hold the file"},
-        {"K4 FX auto, firmware end", 12, false, 1, 4, TResultCode::NoReply, {"firmware"},
-         "the firmware fw.bin was lost: the logger may hold the file"},
+        {"K8 manual, firmware end", 17, true, true, 0, 4, {}, 10700, 0, false, "", "", TResultCode::Done,
+         {"firmware"}, ""},
+        {"K8 auto, firmware end: activated", 18, false, true, 0, 4, {}, 10700, 0, false, "1.7.0", "",
+         TResultCode::Done, {"firmware", "activate"}, ""},
+        {"K8 holding the package's version pending, takes it again", 17, false, true, 0, 4, K8Held(10700), 10700, 0,
+         false, "1.7.0", "", TResultCode::Done, {"firmware", "activate"}, ""},
+        {"K8 holding the package's version pending, discards the new file", 17, false, true, 0, 4, K8Held(10700),
+         10700, 0, true, "1.7.0", "", TResultCode::NoReply, {"firmware"}, kNotStored},
+        {"K8 takes a version other than the package's", 17, false, true, 0, 4, K8Held(0), 10800, 0, false, "1.7.0",
+         "", TResultCode::NoReply, {"firmware"}, kMayHold},
+        {"K4 FX, firmware end: activated", 12, false, true, 1, 4, {}, 220, 210, false, "2.20", "2.10",
+         TResultCode::Done, {"firmware", "bank 1", "activate"}, ""},
+        {"K4 FX holding the package's firmware pending, discards the new file", 12, false, true, 0, 4,
+         FxHeld(12, 220, 0), 220, 0, true, "2.20", "2.10", TResultCode::NoReply, {"firmware"}, kNotStored},
+        {"K9 FX holding the package's software pending, discards bank 1", 13, false, false, 1, 3,
+         FxHeld(13, 0, 210), 0, 210, true, "2.20", "2.10", TResultCode::NoReply, {"bank 1"}, kNotStored},
+        {"K9 FX, bank 2 end after bank 1: activated", 13, false, true, 3, 11, {}, 220, 210, false, "2.20", "2.10",
+         TResultCode::Done, {"firmware", "bank 1", "bank 2", "bank 3", "activate"}, ""},
+        {"K4, firmware end: runs the package's version", 8, false, true, 1, 5, {}, 150, 0, false, "1.50", "2.10",
+         TResultCode::Done, {"stop", "firmware", "bank 1", "start"}, ""},
+        {"K4 discards the firmware: programs restarted", 8, false, true, 0, 5, {}, 150, 0, true, "1.50", "2.10",
+         TResultCode::NoReply, {"stop", "firmware", "start"}, kNotStored},
+        {"K4, bank 1 end: runs the package's version", 8, false, true, 1, 8, {}, 0, 210, false, "1.50", "2.10",
+         TResultCode::Done, {"stop", "firmware", "bank 1", "start"}, ""},
+        {"K4, bank 1 end: the logger's software shows nothing new", 8, false, true, 1, 8, {}, 0, 0, false, "", "",
+         TResultCode::NoReply, {"stop", "firmware", "bank 1", "start"}, "software bank 1 (bank1.bin) was lost: the "
+                                                                        "logger may hold the file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::TcpClient);
         ASSERT_TRUE(rig.ConnectAs(c.Type));
-        rig.Sim.Device.ActivationOfflineMs = 0;
-        const TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), c.Banks);
+        TSimDevice& device = rig.Sim.Device;
+        device.ActivationOfflineMs = 0;
+        if (!c.HeldBefore.isEmpty())
+            device.SetVersionBlock(c.HeldBefore);
+        if (c.Type == 17 || c.Type == 18)
+            device.K8SentFirmwareVersion = c.SentFirmware;
+        else
+            device.SentFirmwareVersion = quint16(c.SentFirmware);
+        device.SentSoftwareVersion = c.SentSoftware;
+        device.ClassicRunsSentVersions = true;
+        device.DiscardsUploads = c.Discards;
+        TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), c.Banks);
+        if (!c.Firmware)
+            files.FirmwareFile.clear();
+        files.FirmwareVersion = QLatin1String(c.FirmwareVersion);
+        files.SoftwareVersion = QLatin1String(c.SoftwareVersion);
+        const auto [place, length] = device.VersionBlockPlace();
+        const QByteArray blockBefore = device.Memory(place, length);
+        const QByteArray calibrationBefore = device.Memory(1024, 256);
         rig.Sim.Logger.RequestLog.clear();
         rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, c.LoseChange);
         TResultCode result = TResultCode::Done;
@@ -372,13 +454,18 @@ TEST(UpgradeReplyLost, AnEndBlockTakenWhoseReplyWasLostIsAskedAboutNotToldRefuse
             result = RunAutoUpgrade(rig.Comms, c.Type, files, rig.Prompter);
         }
         EXPECT_EQ(result, c.Result);
-        ASSERT_EQ(rig.Sim.Logger.Counters.RepliesLost, 1) << "the end block's reply was lost";
+        EXPECT_EQ(rig.Sim.Logger.Counters.RepliesLost, 1) << "the end block's reply was lost";
         EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
-        // What the logger holds: the whole file, whatever the program made of it.
-        if (c.LoseChange == 4)
-            EXPECT_EQ(rig.Sim.Device.Firmware, ReadAll(files.FirmwareFile));
-        else
-            EXPECT_EQ(rig.Sim.Device.Banks[0], ReadAll(files.SoftwareFiles[0]));
+        if (c.Discards) {
+            EXPECT_EQ(device.Memory(place, length), blockBefore) << "the logger kept what it held";
+            EXPECT_EQ(device.Memory(1024, 256), calibrationBefore) << "the logger runs what it ran";
+            EXPECT_EQ(device.Activations, 0);
+        } else if (c.LoseChange == 4 || (c.Type == 8 && c.LoseChange == 5)) {
+            EXPECT_EQ(device.Firmware, ReadAll(files.FirmwareFile));
+        } else {
+            const int bank = c.Type == 13 ? 2 : 1;
+            EXPECT_EQ(device.Banks[size_t(bank - 1)], ReadAll(files.SoftwareFiles[bank - 1]));
+        }
         QStringList told = rig.Prompter.Messages();
         if (c.Manual)
             told.removeFirst(); // the confirmation
@@ -387,12 +474,13 @@ TEST(UpgradeReplyLost, AnEndBlockTakenWhoseReplyWasLostIsAskedAboutNotToldRefuse
         if (QLatin1String(c.Told).isEmpty()) {
             EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
         } else {
-            ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(told.front().contains(QLatin1String(c.Told))) << told.front().toStdString();
+            EXPECT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(!told.isEmpty() && told.front().contains(QLatin1String(c.Told)))
+                << told.join(QLatin1Char('|')).toStdString();
             EXPECT_NE(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused);
         }
         if (c.Type == 8)
-            EXPECT_TRUE(rig.Sim.Device.ProgramsRunning) << "the programs stopped for the upgrade run again";
+            EXPECT_TRUE(device.ProgramsRunning) << "the programs stopped for the upgrade run again";
     }
 }
 
@@ -496,6 +584,11 @@ TEST(Activation, FXRefusalSendsNothingAndAllowedOneActivates)
         rig.Sim.Device.ActivationOfflineMs = 0;
         rig.Sim.Logger.RequestLog.clear();
         const TProgramStatus s = FxStatus(12, 0, allowed ? 220 : 200, 210, {0, 0, 0});
+        // The logger holds what the status says: firmware pending, 2.10 running.
+        QByteArray block(48, '\0');
+        qToLittleEndian<quint16>(allowed ? 220 : 200, block.data() + 4);
+        qToLittleEndian<quint16>(210, block.data() + 24);
+        rig.Sim.Device.SetVersionBlock(block);
         const std::optional<TResultCode> activated = RunActivation(rig.Comms, s, rig.Prompter);
         EXPECT_EQ(activated.has_value(), allowed) << "asked the device";
         if (activated)

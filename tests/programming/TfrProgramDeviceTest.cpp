@@ -1554,6 +1554,74 @@ TEST(ProgramsScreen, AK8ActivationOfTheVersionItRunsIsToldAsTheLoggerTookIt)
     }
 }
 
+// The activation word has no reply, and an FX model that refuses it (its
+// pending programs fail its own check) stays on line and says nothing. What
+// it runs and holds pending is read back: one that took it is said to run
+// the programs that were pending, one that kept what it ran is told so in a
+// box naming every version, and the screen shows the programs still
+// pending. Never "activated and restarting". Through the Activate button.
+TEST(ProgramsScreen, AnFXActivationIsToldAsTheLoggerTookIt)
+{
+    for (const int type : {12, 13}) {
+        for (const bool refuses : {false, true}) {
+            SCOPED_TRACE(std::to_string(type) + (refuses ? ", refused" : ", taken"));
+            TScreenRig s(type);
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimDevice& device = s.Rig.Sim.Device;
+            device.ActivationOfflineMs = 0;
+            device.RefusesActivation = refuses;
+            // Running firmware 2.10 and software 2.00; pending firmware 2.20
+            // and software 2.10 (in every bank of a three-bank model).
+            const bool threeBanks = type == 13;
+            QByteArray block(threeBanks ? 64 : 48, '\0');
+            qToLittleEndian<quint32>(1700000000u, block.data());
+            qToLittleEndian<quint16>(220, block.data() + 4);
+            qToLittleEndian<quint32>(1700000000u, block.data() + 8);
+            for (int n = 0; n < (threeBanks ? 3 : 1); ++n)
+                qToLittleEndian<quint16>(210, block.data() + 18 + 6 * n);
+            const int activeFirmware = threeBanks ? 32 : 20;
+            const int activeSoftware = threeBanks ? 40 : 28;
+            qToLittleEndian<quint32>(1600000000u, block.data() + activeFirmware);
+            qToLittleEndian<quint16>(210, block.data() + activeFirmware + 4);
+            qToLittleEndian<quint32>(1600000000u, block.data() + activeSoftware);
+            qToLittleEndian<quint16>(200, block.data() + activeSoftware + 4);
+            device.SetVersionBlock(block);
+            const auto [place, length] = device.VersionBlockPlace();
+            QStringList shown;
+            s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+            s.Frame.Initialise();
+            s.Execute(202);
+            ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+            s.Rig.Prompter.Clear();
+            s.Frame.btnActivatePendingSW->click();
+
+            ASSERT_EQ(device.Activations, 1);
+            const QStringList texts = s.Rig.Texts + shown;
+            for (const QString& t : texts + s.Rig.Prompter.Messages())
+                EXPECT_FALSE(t.contains(QLatin1String("restarting"))) << t.toStdString();
+            const QByteArray now = device.Memory(place, length);
+            if (refuses) {
+                ASSERT_EQ(now, block) << "the logger kept what it had";
+                EXPECT_EQ(s.Rig.Prompter.Messages(),
+                          QStringList{QStringLiteral("The programs were not activated: the logger still runs firmware "
+                                                     "2.10 and software 2.00, and firmware 2.20 and software 2.10 "
+                                                     "stay pending.")});
+                EXPECT_TRUE(s.Rig.Comms.Connected());
+                EXPECT_EQ(s.Text("lblPendingFWVersion"), QStringLiteral("2.20"));
+                EXPECT_EQ(s.Text("lblActiveFWVersion"), QStringLiteral("2.10"));
+            } else {
+                ASSERT_EQ(qFromLittleEndian<quint16>(now.constData() + activeFirmware + 4), 220)
+                    << "the logger runs the new firmware";
+                ASSERT_EQ(qFromLittleEndian<quint16>(now.constData() + 4), 0) << "nothing is pending";
+                EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{});
+                EXPECT_EQ(shown.isEmpty() ? QString() : shown.last(),
+                          QStringLiteral("The programs were activated: the logger runs firmware 2.20 and software 2.10."));
+                EXPECT_EQ(s.Text("lblActiveFWVersion"), QStringLiteral("2.20"));
+            }
+        }
+    }
+}
+
 // A logger whose firmware text is all zeros or erased (0xFF) has no version
 // to compare with the catalogue's: the Auto page says that the logger's
 // version could not be read, not that the local catalogue failed, and sends

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <array>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,60 @@ TEST_F(SimulatedLogger, AK8RunsItsPendingFirmwareOnlyAfterAnActivationItTook)
         ASSERT_EQ(WaitUntil(FClock, 2000, 10, [&] { return FRig->Device.Activations == 1; }), TWaitResult::Done);
         EXPECT_EQ(versions(), refuses ? std::pair(FRig->Device.K8SentFirmwareVersion, kSimK8FirmwareVersion)
                                       : std::pair(0u, FRig->Device.K8SentFirmwareVersion));
+    }
+}
+
+// An FX model holds firmware and software sent to it pending (the versions
+// it records, in its version block at 0x0FD0: pending firmware at 4, bank 1
+// at 18, running firmware at 24 and software at 32); an activation it takes
+// makes them run and leaves nothing pending, one it refuses leaves both as
+// they were. A logger whose own check fails a file refuses its end block
+// and keeps what it held.
+TEST_F(SimulatedLogger, AnFXRunsItsPendingProgramsOnlyAfterAnActivationItTook)
+{
+    struct TCase {
+        const char* Name;
+        bool Refuses;
+        bool Discards;
+    };
+    const TCase cases[] = {{"taken", false, false}, {"refused", true, false}, {"file discarded", false, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start(12);
+        FRig->Device.ActivationOfflineMs = 0;
+        FRig->Device.RefusesActivation = c.Refuses;
+        FRig->Device.DiscardsUploads = c.Discards;
+        FRig->Device.SentFirmwareVersion = 220;
+        FRig->Device.SentSoftwareVersion = 210;
+        QByteArray running(48, '\0');
+        qToLittleEndian<quint16>(210, running.data() + 24);
+        qToLittleEndian<quint16>(200, running.data() + 32);
+        FRig->Device.SetVersionBlock(running);
+        QTemporaryDir dir;
+        const QString firmware = dir.filePath(QStringLiteral("fx.bin"));
+        const QString bank = dir.filePath(QStringLiteral("bank1.bin"));
+        ASSERT_TRUE(WriteAll(firmware, QByteArray(400, 'F')));
+        ASSERT_TRUE(WriteAll(bank, QByteArray(300, 'S')));
+        const TResultCode want = c.Discards ? TResultCode::NoReply : TResultCode::Done;
+        EXPECT_EQ(FProtocol->SendFirmware(5, firmware, 12), want);
+        EXPECT_EQ(FProtocol->SendSoftwareBank(1, 5, bank), want);
+        // Pending firmware, pending bank 1, running firmware, running software.
+        const auto versions = [&] {
+            quint8 block[48] = {};
+            EXPECT_EQ(FProtocol->ReadMemory(block, 0x0FD0, false, 5, 48), TResultCode::Done);
+            return std::array<quint16, 4>{qFromLittleEndian<quint16>(block + 4), qFromLittleEndian<quint16>(block + 18),
+                                          qFromLittleEndian<quint16>(block + 24), qFromLittleEndian<quint16>(block + 32)};
+        };
+        using TVersions = std::array<quint16, 4>;
+        const TVersions held = c.Discards ? TVersions{0, 0, 210, 200} : TVersions{220, 210, 210, 200};
+        EXPECT_EQ(versions(), held);
+        const quint16 activate = 0xA55A;
+        ASSERT_EQ(FProtocol->WriteRegistersNoReply(&activate, 0, false, 5, 1), TResultCode::Done);
+        ASSERT_EQ(WaitUntil(FClock, 2000, 10, [&] { return FRig->Device.Activations == 1; }), TWaitResult::Done);
+        const TVersions after = c.Discards ? TVersions{0, 0, 210, 200}
+                              : c.Refuses  ? TVersions{220, 210, 210, 200}
+                                           : TVersions{0, 0, 220, 210};
+        EXPECT_EQ(versions(), after);
     }
 }
 

@@ -179,6 +179,7 @@ void TSimDevice::ApplyRegisterWrite(quint16 start, const std::vector<quint16>& w
         if (!RefusesActivation) {
             FOfflineUntilMs = FClock.ElapsedMs() + ActivationOfflineMs;
             K8RunPending();
+            FxRunPending();
         }
     }
     for (size_t i = 0; i < words.size() && start + i <= 0xFFFF; ++i)
@@ -199,9 +200,123 @@ void TSimDevice::ApplyRegisterWrite(quint16 start, const std::vector<quint16>& w
         hook(start, static_cast<int>(words.size()));
 }
 
+namespace {
+bool IsFxType(int type)
+{
+    return type >= 12 && type <= 15;
+}
+bool IsClassicType(int type)
+{
+    return type == 5 || type == 8 || type == 9 || type == 10 || type == 11;
+}
+// The FX version block's places: pending firmware (time 0, version 4,
+// checksum 6), pending software (time 8), bank n's pending entry
+// (checksum, size, version), the active firmware (time, version, checksum)
+// and software (time, version), and bank n's active entry (checksum, size).
+struct TFxPlaces {
+    int PendingBank[3];
+    int ActiveFirmware;
+    int ActiveSoftware;
+    int ActiveBank[3];
+};
+TFxPlaces FxPlaces(int type)
+{
+    if (type == 13 || type == 14)
+        return {{14, 20, 26}, 32, 40, {46, 50, 54}};
+    return {{14, -1, -1}, 20, 28, {34, -1, -1}};
+}
+// The calibration block's firmware field (8 bytes, offsets 38-45: the comms
+// address follows it) for a version times 100: "Vm/2.20".
+QByteArray FirmwareText(quint16 version)
+{
+    QByteArray text = QStringLiteral("Vm/%1").arg(version / 100.0, 0, 'f', 2).toLatin1().left(8);
+    text.append(QByteArray(8 - text.size(), '\0'));
+    return text;
+}
+quint16 Sum16(const QByteArray& bytes)
+{
+    quint16 sum = 0;
+    for (const char c : bytes)
+        sum = quint16(sum + quint8(c));
+    return sum;
+}
+} // namespace
+
+void TSimDevice::BankStored(int bank, const QByteArray& file)
+{
+    if (SentSoftwareVersion == 0)
+        return;
+    if (IsClassicType(LoggerType)) {
+        if (!ClassicRunsSentVersions)
+            return;
+        QByteArray version(2, '\0');
+        qToLittleEndian<quint16>(SentSoftwareVersion, version.data());
+        LoadMemory(kCalibrationAddress + 210, version);
+        return;
+    }
+    const auto [address, length] = VersionBlockPlace();
+    const int at = IsFxType(LoggerType) && bank >= 1 && bank <= 3 ? FxPlaces(LoggerType).PendingBank[bank - 1] : -1;
+    if (length == 0 || at < 0)
+        return;
+    QByteArray block = Memory(address, length);
+    qToLittleEndian<quint32>(static_cast<quint32>(DeviceTime().toSecsSinceEpoch()), block.data() + 8);
+    qToLittleEndian<quint16>(Sum16(file), block.data() + at);
+    qToLittleEndian<quint16>(quint16(file.size()), block.data() + at + 2);
+    qToLittleEndian<quint16>(SentSoftwareVersion, block.data() + at + 4);
+    LoadMemory(address, block);
+}
+
+void TSimDevice::FxRunPending()
+{
+    if (!IsFxType(LoggerType))
+        return;
+    const auto [address, length] = VersionBlockPlace();
+    QByteArray block = Memory(address, length);
+    const TFxPlaces p = FxPlaces(LoggerType);
+    const auto now = static_cast<quint32>(DeviceTime().toSecsSinceEpoch());
+    const quint16 firmware = qFromLittleEndian<quint16>(block.constData() + 4);
+    if (firmware != 0) {
+        qToLittleEndian<quint32>(now, block.data() + p.ActiveFirmware);
+        qToLittleEndian<quint16>(firmware, block.data() + p.ActiveFirmware + 4);
+        block.replace(p.ActiveFirmware + 6, 2, block.mid(6, 2));
+        block.replace(0, 8, QByteArray(8, '\0'));
+    }
+    const quint16 software = qFromLittleEndian<quint16>(block.constData() + p.PendingBank[0] + 4);
+    if (software != 0) {
+        qToLittleEndian<quint32>(now, block.data() + p.ActiveSoftware);
+        qToLittleEndian<quint16>(software, block.data() + p.ActiveSoftware + 4);
+        for (int n = 0; n < 3; ++n) {
+            if (p.PendingBank[n] < 0)
+                continue;
+            block.replace(p.ActiveBank[n], 4, block.mid(p.PendingBank[n], 4));
+            block.replace(p.PendingBank[n], 6, QByteArray(6, '\0'));
+        }
+        block.replace(8, 6, QByteArray(6, '\0'));
+    }
+    LoadMemory(address, block);
+    // What it runs is what its calibration block names.
+    if (firmware != 0)
+        LoadMemory(kCalibrationAddress + 38, FirmwareText(firmware));
+    if (software != 0) {
+        QByteArray version(2, '\0');
+        qToLittleEndian<quint16>(software, version.data());
+        LoadMemory(kCalibrationAddress + 210, version);
+    }
+}
+
 void TSimDevice::FirmwareStored()
 {
     ApplyConversion();
+    if (SentFirmwareVersion != 0 && ClassicRunsSentVersions && IsClassicType(LoggerType))
+        LoadMemory(kCalibrationAddress + 38, FirmwareText(SentFirmwareVersion));
+    if (SentFirmwareVersion != 0 && IsFxType(LoggerType)) {
+        const auto [address, length] = VersionBlockPlace();
+        QByteArray block = Memory(address, length);
+        qToLittleEndian<quint32>(static_cast<quint32>(DeviceTime().toSecsSinceEpoch()), block.data());
+        qToLittleEndian<quint16>(SentFirmwareVersion, block.data() + 4);
+        qToLittleEndian<quint16>(Sum16(Firmware), block.data() + 6);
+        LoadMemory(address, block);
+    }
     if (!K8Family())
         return;
     const auto [address, length] = VersionBlockPlace();

@@ -143,8 +143,26 @@ public:
     // makes the pending firmware the one it runs (live from then on) and
     // leaves nothing pending; the simulation reads no version from the file.
     quint32 K8SentFirmwareVersion = 10700;
+    // The FX and classic models, likewise, read no version from a file
+    // sent to them: these are the versions (times 100) they record for a
+    // whole firmware file and a whole bank that came; 0 records nothing.
+    // An FX model holds them pending in its version block (with the time
+    // they came, the file's size and checksum) until an activation it takes
+    // makes them the ones it runs. A classic model runs them at once (its
+    // calibration block's firmware text "Vm/x.yy", its software version)
+    // when ClassicRunsSentVersions is set; otherwise its calibration block
+    // stays as it was.
+    quint16 SentFirmwareVersion = 220;
+    quint16 SentSoftwareVersion = 200;
+    bool ClassicRunsSentVersions = false;
+    // A logger whose own check fails every whole file that comes (firmware
+    // or a bank): it empties its buffer, keeps what it ran and held, and
+    // refuses the end block.
+    bool DiscardsUploads = false;
     // A whole firmware file came (the end block of the upload).
     void FirmwareStored();
+    // A whole software file came for bank 1..3.
+    void BankStored(int bank, const QByteArray& file);
     [[nodiscard]] bool IsOffline() const;
 
     // Service-log records written to memory 0x8888 are appended to the
@@ -220,6 +238,8 @@ public:
 private:
     // K8 family: the activation taken makes the pending firmware run.
     void K8RunPending();
+    // FX models: the activation taken makes the pending programs run.
+    void FxRunPending();
 
     TClock& FClock;
     std::vector<quint16> FRegisters;

@@ -317,6 +317,11 @@ std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)
         if (q.SrcIntDB == kBlockEnd) {
             if (b.size() != 4 || GetU32(b, 0) != static_cast<quint32>(buffer.size()))
                 return nak(kNakLength);
+            if (d.DiscardsUploads) {
+                buffer.clear();
+                next = 0;
+                return nak(kNakRange);
+            }
             if (firmware) {
                 d.Firmware = buffer;
                 d.FirmwareLoggerType = q.DestIntDB;
@@ -324,6 +329,7 @@ std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)
             } else {
                 d.Banks[bank] = buffer;
                 d.BankLoaded[bank] = true;
+                d.BankStored(int(bank) + 1, buffer);
             }
             buffer.clear();
             next = 0;

@@ -130,7 +130,7 @@ inline constexpr TText UpgradeFileUnreadable{"Loggercommunicationstrings", "Upgr
 inline constexpr TText FirmwareFile{"Loggercommunicationstrings", "FirmwareFile", "the firmware %s"};
 inline constexpr TText SoftwareBankFile{"Loggercommunicationstrings", "SoftwareBankFile", "software bank %s (%s)"};
 inline constexpr TText UploadEndUnconfirmed{"Loggercommunicationstrings", "UploadEndUnconfirmed", "The logger's reply to the last block of %s was lost: the logger may hold the file. Read what it holds on the Programming page before sending it again."};
-inline constexpr TText UploadEndNotStored{"Loggercommunicationstrings", "UploadEndNotStored", "Sending %s failed at its last block: its reply was lost, and the logger holds no firmware pending."};
+inline constexpr TText UploadEndNotStored{"Loggercommunicationstrings", "UploadEndNotStored", "Sending %s did not complete: the reply to its last block was lost, and the logger holds and runs what it held before."};
 inline constexpr TText ActivationStep{"Loggercommunicationstrings", "ActivationStep", "Activating the pending programs"};
 inline constexpr TText ModuleSwitchStep{"Loggercommunicationstrings", "ModuleSwitchStep", "Switching the module to its pending program"};
 inline constexpr TText UpgradeFileEmpty{"Loggercommunicationstrings", "UpgradeFileEmpty", "This file is empty:\r\n\r\n%s\r\n\r\nThe device was not changed."};

@@ -917,6 +917,18 @@ void TfrProgramDevice::btnAutoOKClick()
     // has been told, naming its cause.
     if (IsK8(type) && r == TResultCode::Done && !IsConnected())
         Status(Tr(Programmingstrings::K8Restarting));
+    else if (r == TResultCode::Done)
+        TellFxActivated(type);
+}
+
+void TfrProgramDevice::TellFxActivated(int type)
+{
+    // What an FX model runs after an activation it took, as its status was
+    // read back.
+    if (type < 12 || type > 15 || !FStatus.Fx)
+        return;
+    Status(FormatText(Tr(Programmingstrings::FxActivated),
+                      {VersionText(FStatus.Fx->ActiveFirmwareVersion), VersionText(FStatus.Fx->ActiveSoftwareVersion)}));
 }
 
 void TfrProgramDevice::ShowManualUpgrade()
@@ -1060,6 +1072,8 @@ void TfrProgramDevice::btnActivatePendingSWClick()
     // Only a K8 that activated restarts; a failed activation has been told.
     if (IsK8(type) && *activated == TResultCode::Done && !IsConnected())
         Status(Tr(Programmingstrings::K8Restarting));
+    else if (*activated == TResultCode::Done)
+        TellFxActivated(type);
 }
 
 std::function<void()> TfrProgramDevice::RestartingLinkCloser()

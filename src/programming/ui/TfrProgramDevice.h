@@ -130,6 +130,8 @@ private:
     void OfferOpenATWhereItWorks(int type);
     // How a K8 that restarts after activating its firmware is let go.
     [[nodiscard]] std::function<void()> RestartingLinkCloser();
+    // The status bar after an FX model took its activation.
+    void TellFxActivated(int type);
     // While the update server is asked: the blank page and the check's
     // status text; afterwards the page shown before and no text.
     [[nodiscard]] std::function<void(bool)> OnlineCheckShown();

@@ -1149,7 +1149,8 @@ protected:
             &Loggercommunicationstrings::AudioSuccess, &Loggercommunicationstrings::LogsCleared,
             &Loggercommunicationstrings::ResultDone, &Cfgstr::ConfigSent, &Cfgstr::SamplerManualSuccess,
             &Cfgstr::AudioScriptSuccess, &Mainstrings::EODLabel, &Mainstrings::UnloadSuccess,
-            &Programstrings::UpgradeProcessSuccess, &Programmingstrings::K8Restarting, &Toolsstr::ConsoleUpdated};
+            &Programstrings::UpgradeProcessSuccess, &Programmingstrings::K8Restarting, &Programmingstrings::FxActivated,
+            &Toolsstr::ConsoleUpdated};
         for (const TText* t : kDone) {
             const QString done = Tr(*t);
             const QString stem = done.left(done.indexOf(QLatin1Char('%'))).trimmed();

@@ -202,8 +202,11 @@ TResultCode ActivateFX(TLoggerCommunication& comms, int type, TPrompter& prompte
     told = false;
     const auto tell = [&](const TText& text, TResultCode r) {
         if (r != TResultCode::Cancelled && r != TResultCode::Busy && !comms.CommandEnd().Told) {
-            prompter.ShowMessageBox(Filled(text, OutcomeReason(comms.CommandEnd(), r)), TDialogType::Error,
-                                    TButton::Ok);
+            // A line that went is told with the way on: Connect again.
+            const QString box = comms.CommandEnd().Outcome == TCommandOutcome::Cut
+                ? FormatText(Tr(Mainstrings::CommandLinkLost), {Tr(Loggercommunicationstrings::ActivationStep)})
+                : Filled(text, OutcomeReason(comms.CommandEnd(), r));
+            prompter.ShowMessageBox(box, TDialogType::Error, TButton::Ok);
             told = true;
         }
         return r;

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The Programs screen's commands against the simulated logger: what the
 // logger was asked, in order, and what the user was told.
 #include "DeviceRig.h"

@@ -265,7 +265,7 @@ TEST_F(ProgramsScreen, AnActivationRefusedOrCutIsToldOnceAsItHappened)
             QCoreApplication::processEvents();
             FClock.Advance(100);
         }
-        EXPECT_EQ(FPrompter.Messages(), QStringList{QLatin1String(c.Box)});
+        EXPECT_EQ(FPrompter.Messages().join(QLatin1Char('|')).toStdString(), std::string(c.Box));
         if (c.Type != 19)
             EXPECT_EQ(FRig->Device.Activations, 0);
         EXPECT_EQ(FWindow->LoggerComms && FWindow->LoggerComms->Connected(), c.Connected);

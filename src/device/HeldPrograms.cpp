@@ -129,3 +129,20 @@ TUploadLanded UploadLanded(int loggerType, int bank, bool earlierBankSent, const
         return TUploadLanded::No;
     return TUploadLanded::Unknown;
 }
+
+bool FxActivationTaken(int loggerType, const QByteArray& before, const QByteArray& after)
+{
+    if (!IsFX(loggerType))
+        return false;
+    // One entry per file: the firmware (bank 0), the software (bank 1,
+    // whose running version and live time the banks share).
+    const auto taken = [&](int bank) {
+        const TEntries was = FxEntries(loggerType, bank, false, before);
+        const TEntries is = FxEntries(loggerType, bank, false, after);
+        const quint32 pending = was.Pending.Version;
+        return pending == 0 || (is.Running.Version == pending && is.Running.Marks[0] != was.Running.Marks[0]);
+    };
+    const bool anyPending = FxEntries(loggerType, 0, false, before).Pending.Version != 0
+        || FxEntries(loggerType, 1, false, before).Pending.Version != 0;
+    return anyPending && taken(0) && taken(1);
+}

@@ -32,3 +32,10 @@ enum class TUploadLanded {
 // running version then tell nothing of this bank).
 [[nodiscard]] TUploadLanded UploadLanded(int loggerType, int bank, bool earlierBankSent, const QByteArray& before,
                                          const QByteArray& after, std::optional<quint32> expected);
+
+// Whether an FX model took an activation, from its version blocks read
+// before the activation word and after the wait: the firmware and software
+// it held pending run now, gone live since. A logger that held nothing
+// pending took nothing; one whose pending versions were already running
+// took them only when they went live again.
+[[nodiscard]] bool FxActivationTaken(int loggerType, const QByteArray& before, const QByteArray& after);

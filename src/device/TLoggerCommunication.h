@@ -367,6 +367,19 @@ public:
     // user, unless the caller tells the failure itself (tellSilence false),
     // so that one failure is told in one box, the one naming its cause.
     [[nodiscard]] TResultCode WaitForFXActivation(bool tellSilence = true);
+    // An FX model's activation read back: its version block is read before
+    // the activation word and again after the wait, and Taken says whether
+    // the pending programs run now (FxActivationTaken). Stage names the step
+    // a failure ended at; reads that fail are returned untold, a failed
+    // activation as WaitForFXActivation tells it.
+    struct TFxActivation {
+        enum class TStage { ReadBefore, Activate, ReadAfter, Judged };
+        TStage Stage = TStage::ReadBefore;
+        QByteArray Before;
+        QByteArray After;
+        bool Taken = false;
+    };
+    [[nodiscard]] TResultCode ActivateFXReadBack(bool tellSilence, TFxActivation& activation);
     // ReadDeviceInfo that keeps the profile's configuration image.
     [[nodiscard]] TResultCode RefreshDeviceInfo();
 

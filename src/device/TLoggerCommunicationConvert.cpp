@@ -2,7 +2,9 @@
 #include "TLoggerCommunication.h"
 
 #include "Clock.h"
+#include "FormatText.h"
 #include "Prompter.h"
+#include "RequestFailureText.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "TPmSerialInterfaceVantelo.h"
@@ -108,10 +110,38 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
         steps.push_back([&] { return Fail(UpgradeOpenAT(openATList)); });
     if (newType == kTypeK4FX)
         steps.push_back(syncToUtc);
+    // The activation word has no reply, and a logger whose pending programs
+    // fail its own check keeps what it ran without a word: what it runs is
+    // read back after the wait, and one that kept it ends the conversion
+    // there, told, before anything more is sent to a logger in a state
+    // nobody planned.
+    const auto activate = [&] {
+        TFxActivation activation;
+        const TResultCode result = ActivateFXReadBack(true, activation);
+        if (result == TResultCode::Cancelled || result == TResultCode::Busy)
+            return result;
+        if (result != TResultCode::Done) {
+            // The activation step tells its own failure; a read of what the
+            // logger holds, on either side of it, is told here.
+            if (activation.Stage != TFxActivation::TStage::Activate && !FClosedOnPurpose && !FCommandEnd.Told)
+                TellFailure(FormatText(Tr(LCS::ConversionActivationUnread),
+                                       {RequestFailureText(FProtocol.get(), FConnected, Tr(LCS::ActivationStep))}));
+            return result;
+        }
+        if (activation.Taken)
+            return TResultCode::Done;
+        // The logger's refusal ends the conversion as a failed step does,
+        // told to the notify callback too.
+        FPrompter.ShowError(Tr(LCS::ConversionActivationKept));
+        RefuseCommand(true);
+        if (OnNotify)
+            OnNotify(*this);
+        return TResultCode::BadArgument;
+    };
     steps.push_back([&] { return UpgradeDevice(firmwareFile, QString(), QString(), true); });
-    steps.push_back([&] { return WaitForFXActivation(); });
+    steps.push_back(activate);
     steps.push_back([&] { return UpgradeDevice(QString(), softwareList, QString(), true); });
-    steps.push_back([&] { return WaitForFXActivation(); });
+    steps.push_back(activate);
     if (newType == kTypeK9FX)
         steps.push_back(syncToUtc);
     for (const auto& next : steps) {

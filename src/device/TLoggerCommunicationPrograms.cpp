@@ -2,6 +2,8 @@
 // bank erase, FX activation, firmware and software banks.
 #include "TLoggerCommunication.h"
 
+#include "HeldPrograms.h"
+
 #include "RequestFailureText.h"
 
 #include "Clock.h"
@@ -312,6 +314,34 @@ TResultCode TLoggerCommunication::WaitForFXActivation(bool tellSilence)
             return r;
         }
     }
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ActivateFXReadBack(bool tellSilence, TFxActivation& activation)
+{
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
+    if (!FProfile)
+        return TResultCode::BadArgument;
+    activation = {};
+    const auto read = [this](QByteArray& block) {
+        block = QByteArray(128, '\0'); // room for every model's block
+        return ReadVersionBlock(reinterpret_cast<quint8*>(block.data()));
+    };
+    TResultCode r = read(activation.Before);
+    if (r != TResultCode::Done)
+        return r;
+    activation.Stage = TFxActivation::TStage::Activate;
+    r = WaitForFXActivation(tellSilence);
+    if (r != TResultCode::Done)
+        return r;
+    activation.Stage = TFxActivation::TStage::ReadAfter;
+    r = read(activation.After);
+    if (r != TResultCode::Done)
+        return r;
+    activation.Stage = TFxActivation::TStage::Judged;
+    activation.Taken = FxActivationTaken(FProfile->Type, activation.Before, activation.After);
     return TResultCode::Done;
 }
 

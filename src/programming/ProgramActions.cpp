@@ -176,17 +176,6 @@ TResultCode ActivateK8(TLoggerCommunication& comms, TPrompter& prompter, const s
     return TResultCode::BadArgument;
 }
 
-// An FX model's version block as the logger gives it now; nothing when it
-// could not be read.
-std::optional<TFxVersionBlock> ReadFxVersions(TLoggerCommunication& comms, int type, TResultCode& result)
-{
-    QByteArray buffer(128, '\0'); // room for every model's block
-    result = comms.ReadVersionBlock(reinterpret_cast<quint8*>(buffer.data()));
-    if (result != TResultCode::Done)
-        return std::nullopt;
-    return DecodeFxVersionBlock(buffer, type == 13 || type == 14 ? 3 : 1);
-}
-
 // Activates the programs an FX model holds pending and tells what the
 // logger did. The activation word has no reply, and a logger that refuses
 // it (its pending programs fail its own check) stays silent too: what it
@@ -211,29 +200,24 @@ TResultCode ActivateFX(TLoggerCommunication& comms, int type, TPrompter& prompte
         }
         return r;
     };
-    TResultCode r = TResultCode::Done;
-    const std::optional<TFxVersionBlock> before = ReadFxVersions(comms, type, r);
-    if (!before)
-        return tellSilence ? tell(Programmingstrings::FxActivationFailed, r) : r;
-    r = comms.WaitForFXActivation(tellSilence);
-    if (r != TResultCode::Done)
+    using TStage = TLoggerCommunication::TFxActivation::TStage;
+    TLoggerCommunication::TFxActivation activation;
+    const TResultCode r = comms.ActivateFXReadBack(tellSilence, activation);
+    if (r != TResultCode::Done) {
+        if (activation.Stage == TStage::ReadBefore)
+            return tellSilence ? tell(Programmingstrings::FxActivationFailed, r) : r;
+        if (activation.Stage == TStage::ReadAfter)
+            return tell(Programmingstrings::FxActivationUnconfirmed, r);
         return r;
-    const std::optional<TFxVersionBlock> after = ReadFxVersions(comms, type, r);
-    if (!after)
-        return tell(Programmingstrings::FxActivationUnconfirmed, r);
-    const quint16 firmware = before->PendingFirmwareVersion;
-    const quint16 software = before->PendingBankVersion[0];
-    const bool firmwareTaken = firmware == 0
-        || (after->ActiveFirmwareVersion == firmware && after->ActiveFirmwareLiveSince != before->ActiveFirmwareLiveSince);
-    const bool softwareTaken = software == 0
-        || (after->ActiveSoftwareVersion == software && after->ActiveSoftwareLiveSince != before->ActiveSoftwareLiveSince);
-    if ((firmware != 0 || software != 0) && firmwareTaken && softwareTaken)
+    }
+    if (activation.Taken)
         return TResultCode::Done;
+    const TFxVersionBlock after = DecodeFxVersionBlock(activation.After, type == 13 || type == 14 ? 3 : 1);
     prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::FxActivationKept),
-                                       {VersionText(after->ActiveFirmwareVersion),
-                                        VersionText(after->ActiveSoftwareVersion),
-                                        VersionText(after->PendingFirmwareVersion),
-                                        VersionText(after->PendingBankVersion[0])}),
+                                       {VersionText(after.ActiveFirmwareVersion),
+                                        VersionText(after.ActiveSoftwareVersion),
+                                        VersionText(after.PendingFirmwareVersion),
+                                        VersionText(after.PendingBankVersion[0])}),
                             TDialogType::Error, TButton::Ok);
     told = true;
     comms.RefuseCommand(true);

@@ -135,6 +135,11 @@ TEST(Conversion, AFailureAtEachStepEndsIt)
         {"clock refused", [](TModuleRig& m, TConversionFiles&) {
              m.Rig.Sim.Logger.Faults.NakFunction = kFuncSetClock;
          }, TResultCode::NoReply, 13, 1},
+        // The activation word has no reply: a logger that kept what it ran
+        // is read back and the conversion ends there, the software unsent.
+        {"firmware activation refused", [](TModuleRig& m, TConversionFiles&) {
+             m.Rig.Sim.Device.RefusesActivation = true;
+         }, TResultCode::BadArgument, 13, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -158,6 +163,26 @@ TEST(Conversion, AFailureAtEachStepEndsIt)
         EXPECT_EQ(stored.SOD, 40);
         EXPECT_EQ(stored.EOD, 50);
     }
+}
+
+// A logger that takes the activation word and keeps what it ran is told so,
+// in a box, and the conversion sends nothing after it; the programs it was
+// sent stay pending, as the logger holds them.
+TEST(Conversion, ARefusedActivationIsToldAndEndsIt)
+{
+    TModuleRig m(10);
+    LoadSimModel(m.Rig.Sim.Device, 2);
+    m.Rig.Modem.VersionAnswer = "R7.46.0 Q26Elite";
+    ASSERT_TRUE(m.Rig.ConnectAs(10));
+    const TConversionFiles files(m.Rig.Comms.BaseFolder);
+    m.Rig.Sim.Device.RefusesActivation = true;
+
+    EXPECT_EQ(m.Rig.Comms.ConvertToK9FX(files.Software, files.Firmware, files.OpenAT), TResultCode::BadArgument);
+    EXPECT_EQ(m.Rig.Sim.Device.Activations, 1);
+    EXPECT_NE(m.Rig.Sim.Device.Banks[0], ReadAll(files.Software.split(QLatin1Char(','))[0]));
+    EXPECT_EQ(m.Rig.Prompter.Messages().filter(QStringLiteral("did not activate")).size(), 1)
+        << m.Rig.Prompter.Messages().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(m.Rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused);
 }
 
 } // namespace

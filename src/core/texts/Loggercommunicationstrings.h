@@ -132,6 +132,10 @@ inline constexpr TText SoftwareBankFile{"Loggercommunicationstrings", "SoftwareB
 inline constexpr TText UploadEndUnconfirmed{"Loggercommunicationstrings", "UploadEndUnconfirmed", "The logger's reply to the last block of %s was lost: the logger may hold the file. Read what it holds on the Programming page before sending it again."};
 inline constexpr TText UploadEndNotStored{"Loggercommunicationstrings", "UploadEndNotStored", "Sending %s did not complete: the reply to its last block was lost, and the logger holds and runs what it held before."};
 inline constexpr TText ActivationStep{"Loggercommunicationstrings", "ActivationStep", "Activating the pending programs"};
+// A conversion whose activation the logger did not take (what it runs
+// read back after the wait) or whose programs could not be read back.
+inline constexpr TText ConversionActivationKept{"Loggercommunicationstrings", "ConversionActivationKept", "The logger did not activate the programs it was sent: it runs what it ran before, and they stay pending. The conversion stopped there; nothing more was sent."};
+inline constexpr TText ConversionActivationUnread{"Loggercommunicationstrings", "ConversionActivationUnread", "The logger did not tell which programs it holds and runs (%s), so the activation could not be checked. The conversion stopped there; nothing more was sent."};
 inline constexpr TText ModuleSwitchStep{"Loggercommunicationstrings", "ModuleSwitchStep", "Switching the module to its pending program"};
 inline constexpr TText UpgradeFileEmpty{"Loggercommunicationstrings", "UpgradeFileEmpty", "This file is empty:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 inline constexpr TText UpgradeFileMissingName{"Loggercommunicationstrings", "UpgradeFileMissingName", "No file was named for %s.\r\n\r\nThe device was not changed."};
@@ -157,7 +161,7 @@ inline constexpr const TText* All[] = {
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
-    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
+    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ConversionActivationKept, &ConversionActivationUnread, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
     &GTProgramRunsAlready, &GTConfigUnreadable
 };
 } // namespace Loggercommunicationstrings

@@ -311,12 +311,22 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
 
     // Pointers forgotten: take the device's own, unload nothing.
     if (sod < 0 || eod < 0) {
+        const int keptSOD = profile.SOD;
+        const int keptEOD = profile.EOD;
         profile.SOD = int(deviceEnd);
         profile.EOD = int(deviceEnd);
-        // A profile file that could not take the pointers is told.
-        if (!profile.SaveUnloadPointers())
-            FPrompter.ShowError(profile.LastError());
         ShowStatus(QString());
+        // A profile file that could not take the pointers fails the command,
+        // told with the file's reason: the profile keeps the pointers it had,
+        // in memory as on disk, so that what is shown is what the next
+        // unload goes by.
+        if (!profile.SaveUnloadPointers()) {
+            profile.SOD = keptSOD;
+            profile.EOD = keptEOD;
+            FPrompter.ShowError(profile.LastError());
+            RefuseCommand(true);
+            return Fail(TResultCode::BadArgument);
+        }
         return TResultCode::Done;
     }
 

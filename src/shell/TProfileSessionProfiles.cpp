@@ -278,9 +278,17 @@ bool TProfileSession::IdentifyLogger()
     // A logger that does not tell its serial number now does not tell it to
     // the identity read that follows either: the connection goes on as it
     // did, without its configuration, and nothing can be unloaded under a
-    // name the logger did not confirm.
-    if (Comms->ReadSerialNumber() != TResultCode::Done)
+    // name the logger did not confirm. A Brellow GT's module that refused
+    // the read ("ERROR") has said so to nobody else (a refusal of the
+    // logger's own protocol goes to the link's notifier): it is told here,
+    // naming the read, and the connection goes on.
+    if (Comms->ReadSerialNumber() != TResultCode::Done) {
+        const TCommandEnd& end = Comms->CommandEnd();
+        const bool gt = Profile->Type == 16 || Profile->Type == 19;
+        if (gt && end.Outcome == TCommandOutcome::Refused && !end.Told)
+            Tell(FormatText(Tr(Mainstrings::GTSerialRefused), {end.Request, end.Reason}), TDialogType::Error);
         return true;
+    }
     const QString told = Profile->SerialNo;
     // A number the logger tells passes the door before anything is stored
     // under it or names the profile: one no device can go by (a working

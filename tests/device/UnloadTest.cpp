@@ -1,6 +1,8 @@
 // ctest-label: regional
 #include "DeviceRig.h"
 
+#include "NoPermissionOverride.h"
+
 #include "StoreTime.h"
 #include "TProfileWriteLock.h"
 #include "TSampleStore.h"
@@ -8,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -709,6 +712,63 @@ TEST(FetchPointers, TakesTheDevicePointersAndStoresNothing)
     EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
     EXPECT_TRUE(Stored(rig).empty());
     EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[12], 0);
+}
+
+// Pointers forgotten take the logger's own: a profile file that cannot take
+// them fails Fetch Pointers and the automatic unload alike, told once with
+// the file's reason, and the profile keeps the pointers it had, in memory as
+// on disk (no Done with pointers only the window holds).
+TEST(FetchPointers, AProfileFileThatCannotTakeThePointersKeepsThemAndIsTold)
+{
+    struct TMode {
+        const char* Name;
+        int SOD;
+        int EOD;
+        bool Fetch;
+    };
+    const TMode modes[] = {
+        {"fetch pointers", 17, 40, true},
+        {"automatic unload, pointers forgotten", -1, -1, false},
+    };
+    for (const TMode& m : modes) {
+        SCOPED_TRACE(m.Name);
+        TDeviceRig rig(5, TSimTransport::TcpClient);
+        Prepare(rig, 5, 230);
+        rig.Profile.SOD = m.SOD;
+        rig.Profile.EOD = m.EOD;
+        ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
+        rig.Prompter.Clear();
+        const QString folder = QFileInfo(rig.Profile.ProfileFilePath()).path();
+        const QFileDevice::Permissions was = QFile(folder).permissions();
+        ASSERT_TRUE(QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        TResultCode r = TResultCode::Done;
+        {
+            const TNoPermissionOverride asAnyUser;
+            QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+            if (!asAnyUser.Active() || probe.open(QIODevice::WriteOnly)) {
+                probe.close();
+                (void)probe.remove();
+                ASSERT_TRUE(QFile(folder).setPermissions(was));
+                GTEST_SKIP() << "the folder stays writable";
+            }
+            int count = -1;
+            QDateTime first;
+            QDateTime last;
+            r = m.Fetch ? rig.Comms.FetchPointers() : rig.Comms.UnloadData(count, first, last, false);
+            if (!m.Fetch)
+                EXPECT_EQ(count, 0);
+        }
+        ASSERT_TRUE(QFile(folder).setPermissions(was));
+        EXPECT_NE(r, TResultCode::Done);
+        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_FALSE(rig.Prompter.Messages().front().isEmpty());
+        EXPECT_EQ(rig.Profile.SOD, m.SOD);
+        EXPECT_EQ(rig.Profile.EOD, m.EOD);
+        EXPECT_EQ(SavedPointers(rig), std::make_pair(m.SOD, m.EOD));
+        EXPECT_TRUE(Stored(rig).empty());
+        EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[12], 0);
+    }
 }
 
 } // namespace

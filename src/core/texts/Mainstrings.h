@@ -108,9 +108,10 @@ inline constexpr TText CommandNoAnswer{"Mainstrings", "CommandNoAnswer",
                                        "%s failed: the device is not responding. Please check the connection."};
 inline constexpr TText CommandLinkLost{"Mainstrings", "CommandLinkLost",
                                        "%s failed: the connection to the device was lost. Connect again to go on."};
+// A command that failed without its end saying how: told from its result.
+inline constexpr TText CommandFailedResult{"Mainstrings", "CommandFailedResult", "%s failed: %s."};
 // A request the logger answered with its refusal: the logger is there and
 // the link is up, so the connection settings are not at fault.
-inline constexpr TText CommandFailedResult{"Mainstrings", "CommandFailedResult", "%s failed: %s."};
 inline constexpr TText CommandRefused{"Mainstrings", "CommandRefused", "%s failed: the logger refused the request (%s)."};
 inline constexpr TText CommandCancelled{"Mainstrings", "CommandCancelled", "%s was cancelled."};
 inline constexpr TText LoggerRefused{"Mainstrings", "LoggerRefused", "the logger refused the request (%s)"};
@@ -187,6 +188,11 @@ inline constexpr TText OtherLoggerNoSerialNo{
     "Mainstrings", "OtherLoggerNoSerialNo",
     "The logger that answered reports no serial number, but the profile \"%s\" belongs to the logger \"%s\". "
     "The connection was closed and nothing was stored."};
+// A Brellow GT's module refused to tell the serial number at Connect.
+inline constexpr TText GTSerialRefused{
+    "Mainstrings", "GTSerialRefused",
+    "The cellular module refused %s: it answered \"%s\". The connection stays open, but the logger's serial "
+    "number and configuration were not read, and the profile keeps what it held."};
 inline constexpr TText KnownLoggerRenamed{"Mainstrings", "KnownLoggerRenamed",
                                           "The logger \"%s\" already had the profile \"%s\": it is now named \"%s\"."};
 inline constexpr TText KnownLoggerKept{
@@ -203,7 +209,7 @@ inline constexpr const TText* All[] = {
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
-    &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
+    &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
     &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

@@ -127,6 +127,9 @@ void TLoggerCommunication::TellFailure(const QString& text)
 
 TResultCode TLoggerCommunication::ModuleRefused()
 {
+    // Not the module's refusal when the link was closed on purpose.
+    if (!FClosedOnPurpose && OnModuleRefused)
+        OnModuleRefused(*this);
     NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Refused,
                 QStringLiteral("ERROR"));
     return TResultCode::NoReply;

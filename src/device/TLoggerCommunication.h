@@ -147,10 +147,11 @@ public:
     std::optional<int> K8ConfirmedAddress;
     TStatusCallback OnStatus;
     TNotifyCallback OnNotify;
-    // Told when a Brellow GT module left a command unanswered (or answered
-    // it with an error): those operations notify nobody, but the window
+    // Told when a Brellow GT module left a command unanswered, or refused it
+    // with "ERROR": those operations notify nobody else, but the window
     // follows them to tell a command that ended so.
     TNotifyCallback OnModuleSilent;
+    TNotifyCallback OnModuleRefused;
     // The operation abort flag (the shell's Abort button); polled at every wait step.
     std::function<bool()> AbortCheck;
     // How long a TCP server link waits for its logger to call in: an hour,
@@ -565,7 +566,8 @@ private:
     [[nodiscard]] TResultCode ReadHeldPrograms(QByteArray& held);
     // Sends a GT module's switch commands in turn, each waiting for its OK.
     [[nodiscard]] TResultCode SwitchModule(const std::vector<QByteArray>& commands);
-    // The cellular module answered "ERROR": its refusal.
+    // The cellular module answered "ERROR": its refusal. Tells
+    // OnModuleRefused, returns NoReply.
     [[nodiscard]] TResultCode ModuleRefused();
     // A request that failed on the wire (the protocol's report).
     void NoteRequestFailure();

@@ -115,6 +115,7 @@ TProfileSession::~TProfileSession()
         Comms->OnNotify = nullptr;
         Comms->OnStatus = nullptr;
         Comms->OnModuleSilent = nullptr;
+        Comms->OnModuleRefused = nullptr;
         Comms->OnGate = nullptr;
         Comms->OnCommandEnd = nullptr;
     }
@@ -523,6 +524,7 @@ void TProfileSession::ReleaseComms(bool fromItsCall)
     comms->OnStatus = nullptr;
     comms->OnNotify = nullptr;
     comms->OnModuleSilent = nullptr;
+    comms->OnModuleRefused = nullptr;
     comms->OnClosed = nullptr;
     if (comms->Connected())
         comms->CloseLink();

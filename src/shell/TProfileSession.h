@@ -179,6 +179,7 @@ public:
         std::function<void(const QString& text, bool transmit, bool receive, bool refresh)> Status;
         std::function<void()> LinkLost;
         std::function<void()> ModuleSilent;
+        std::function<void()> ModuleRefused;
         std::function<void(TLoggerCommunication& comms, bool held)> Gate;
         std::function<void(TLoggerCommunication& comms)> Closed;
         std::function<void()> Made;

@@ -106,6 +106,10 @@ void TProfileSession::WireComms()
         if (CommsShow.ModuleSilent)
             CommsShow.ModuleSilent();
     };
+    Comms->OnModuleRefused = [this](TLoggerCommunication&) {
+        if (CommsShow.ModuleRefused)
+            CommsShow.ModuleRefused();
+    };
     Comms->OnGate = [this](TLoggerCommunication& comms, bool held) {
         if (CommsShow.Gate)
             CommsShow.Gate(comms, held);

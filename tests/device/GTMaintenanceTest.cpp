@@ -399,7 +399,9 @@ TEST(ModuleRefusal, EndsTheCommandAsRefusedNamingTheRequest)
         rig.Modem.Answers.insert("at#lscript", kScriptList);
         rig.Modem.ErrorToPrefixes << c.ErrorTo;
         int silent = 0;
+        int refused = 0;
         rig.Comms.OnModuleSilent = [&](TLoggerCommunication&) { ++silent; };
+        rig.Comms.OnModuleRefused = [&](TLoggerCommunication&) { ++refused; };
         const int notifies = rig.Notifies;
 
         EXPECT_EQ(c.Run(rig.Comms), TResultCode::NoReply);
@@ -409,6 +411,7 @@ TEST(ModuleRefusal, EndsTheCommandAsRefusedNamingTheRequest)
         EXPECT_EQ(end.Reason, QStringLiteral("ERROR"));
         EXPECT_EQ(end.Request, QString::fromLatin1(c.Request));
         EXPECT_EQ(silent, 0) << "a refusal is no silence";
+        EXPECT_EQ(refused, 1) << "the window follows the refusal to tell it";
         EXPECT_EQ(rig.Notifies, notifies) << "nor a lost link";
         EXPECT_TRUE(rig.Comms.Connected());
     }

@@ -209,4 +209,46 @@ TEST_F(GTSendThroughTheWindow, ASendTheModuleRefusesIsToldOnceAsItsRefusal)
     }
 }
 
+// The Programs screen reads what the module holds; a module that answers
+// "ERROR" to one of the questions has refused the read: one message says
+// so, naming the module's word, and the link stays (the module answered).
+TEST_F(RetrieveConfigThroughTheWindow, AProgramsReadTheModuleRefusesIsToldOnceAsItsRefusal)
+{
+    constexpr int kLoggerProgram = 202;
+    const struct {
+        const char* Name;
+        int Type;
+        QByteArray Refused; // the question the module refuses (its start)
+    } cases[] = {
+        {"GT, the enabled script", 16, "at#escript?"},
+        {"GT, the script list", 16, "at#lscript"},
+        {"GT 4G, the program settings", 19, "at#m2mread=\"/mod/appcfg.ini\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(ConnectGT(c.Type));
+        FModem.Answers.insert("at#escript?", "#ESCRIPT: \"BrellowGT_005.pyc\"");
+        FModem.Answers.insert("at#lscript", "#LSCRIPT: \"BrellowGT_005.pyc\",40000");
+        FModem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120");
+        FModem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"", "[app]");
+        FModem.ErrorToPrefixes = {c.Refused};
+        FPrompter.Clear();
+        const int errors = FModem.Errors;
+
+        ASSERT_TRUE(FWindow->ExecuteAction(kLoggerProgram)) << qPrintable(Told());
+        LetTheWindowFinish();
+        FModem.ErrorToPrefixes.clear();
+
+        EXPECT_GT(FModem.Errors, errors) << "the module refused";
+        const QStringList told = FPrompter.Messages();
+        ASSERT_EQ(told.size(), 1) << "one message, not none and not two: " << qPrintable(Told());
+        EXPECT_TRUE(told[0].contains(QLatin1String("refused")) && told[0].contains(QLatin1String("ERROR")))
+            << qPrintable(told[0]);
+        EXPECT_FALSE(FWindow->CommandRunning());
+        EXPECT_TRUE(Connected()) << "the module answered: the link stays";
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace retrieve_config_through_the_window_test

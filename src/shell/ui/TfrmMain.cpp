@@ -225,6 +225,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     };
     FSession->CommsShow.LinkLost = [this] { ConnectionLost(); };
     FSession->CommsShow.ModuleSilent = [this] { NoteCommandFailure(); };
+    FSession->CommsShow.ModuleRefused = [this] { NoteCommandFailure(); };
     FSession->CommsShow.Gate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
     FSession->CommsShow.Closed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
     FSession->CommsShow.Made = [this] {
@@ -279,6 +280,7 @@ TfrmMain::~TfrmMain()
         LoggerComms->OnStatus = nullptr;
         LoggerComms->OnNotify = nullptr;
         LoggerComms->OnModuleSilent = nullptr;
+        LoggerComms->OnModuleRefused = nullptr;
         LoggerComms->OnGate = nullptr;
         LoggerComms->OnClosed = nullptr;
         LoggerComms->OnCommandEnd = nullptr;

@@ -641,6 +641,16 @@ protected:
         if (GetParam() == 16 || GetParam() == 19) {
             const TSimGTConfig config = LoadSimGTModule(FModem, GetParam(), "SIM0001", 1);
             address = qFromLittleEndian<quint16>(config.Image.constData() + 242);
+            // The programs the module holds, as a module answers for them:
+            // the enabled script of a GT, the registered program of a GT 4G.
+            if (GetParam() == 16) {
+                FModem.Answers.insert("at#escript?", "#ESCRIPT: \"BrellowGT_005.pyc\"");
+                FModem.Answers.insert("at#lscript", "#LSCRIPT: \"BrellowGT_005.pyc\",40000");
+            } else {
+                FModem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"", "[app]\r\nname=BrellowGT_010.bin\r\nrun=2");
+                FModem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
+                                                    "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
+            }
             FModem.Answers.insert("at+cclk?", "+CCLK: \""
                                                   + FClock.NowUtc().toString(QStringLiteral("yy/MM/dd,hh:mm:ss")).toLatin1()
                                                   + "+00\"");
@@ -1204,6 +1214,7 @@ protected:
     // that change.
     int FRepliesLostAtArm = 0;
     int FRefusalsSentAtArm = 0;
+    int FModuleErrorsAtArm = 0;
     int FRepliesAtLoss = -1;
     bool FAskedAfterLoss = false; // a retry of the lost change, or a read, answered since
     TPmFrame FLost;
@@ -1516,6 +1527,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FRefusedFunction = -1;
     FRepliesLostAtArm = FRig->Logger.Counters.RepliesLost;
     FRefusalsSentAtArm = FRig->Logger.Counters.RefusalsSent;
+    FModuleErrorsAtArm = FModem.Errors;
     FRepliesAtLoss = -1;
     FAskedAfterLoss = false;
     FLost = {};
@@ -1563,8 +1575,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     const int lost = FRig->Logger.Counters.RepliesLost - FRepliesLostAtArm;
     const bool askedAfterLoss = lost > 0 && FAskedAfterLoss;
     // Every refusal the logger sent, its own among them (the retry of a
-    // change it took may be one: a block out of turn).
-    const int refusalsSent = FRig->Logger.Counters.RefusalsSent - FRefusalsSentAtArm;
+    // change it took may be one: a block out of turn), and its cellular
+    // module's "ERROR" answers.
+    const int refusalsSent = FRig->Logger.Counters.RefusalsSent - FRefusalsSentAtArm + FModem.Errors - FModuleErrorsAtArm;
     FRig->Logger.Faults = TSimFaults{};
     FRig->Logger.ReleaseHeld(false);
     FModem.Mode = TSimModem::TMode::Normal;

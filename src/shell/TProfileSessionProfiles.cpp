@@ -287,6 +287,10 @@ bool TProfileSession::IdentifyLogger()
         const bool gt = Profile->Type == 16 || Profile->Type == 19;
         if (gt && end.Outcome == TCommandOutcome::Refused && !end.Told)
             Tell(FormatText(Tr(Mainstrings::GTSerialRefused), {end.Request, end.Reason}), TDialogType::Error);
+        // Its silence likewise; a line lost under the read is told as the
+        // lost link it is.
+        if (gt && end.Outcome == TCommandOutcome::Silent && !end.Told)
+            Tell(FormatText(Tr(Mainstrings::GTSerialSilent), {end.Request}), TDialogType::Error);
         return true;
     }
     const QString told = Profile->SerialNo;

@@ -176,4 +176,56 @@ TEST_F(GTConnectThroughTheWindow, AModuleSilentToTheSerialNumberIsToldAndALineCu
     }
 }
 
+// Retrieve Calibration reads the logger's serial number again: a module that
+// refuses that read, or leaves it unanswered, is told once, naming the read,
+// as at Connect, and the connection and the profile's number stay.
+TEST_F(GTConnectThroughTheWindow, RetrieveCalibrationTellsAModuleThatWillNotTellTheSerialNumber)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        const char* Read;
+        bool Silent; // else the module answers ERROR
+        const char* Told;
+    };
+    const TCase cases[] = {
+        {"GT, refused", 16, "at#rscript=\"calib\"", false, "refused reading the logger's serial number"},
+        {"GT 4G, refused", 19, "at#m2mread=\"/calib\"", false, "refused reading the logger's serial number"},
+        {"GT, silent", 16, "at#rscript=\"calib\"", true, "did not answer reading the logger's serial number"},
+        {"GT 4G, silent", 19, "at#m2mread=\"/calib\"", true, "did not answer reading the logger's serial number"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FModem.SilentTo.clear();
+        FModem.ErrorToPrefixes.clear();
+        const TConnectionSettings serial = gt_on_its_line::StartGTOnItsLine(FClock, c.Type, FModem, FRig, FLine);
+        StoreProfile(serial);
+        FWindow = std::make_unique<TfrmMain>(Services());
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(Told());
+        ASSERT_TRUE(Connected()) << qPrintable(Told());
+        ASSERT_TRUE(FWindow->LoggerProfile);
+        const QString known = FWindow->LoggerProfile->SerialNo;
+        ASSERT_TRUE(FWindow->ExecuteAction(401)) << qPrintable(Told()); // the calibration view carries it out
+        QCoreApplication::processEvents();
+        FPrompter.Clear();
+        if (c.Silent)
+            FModem.SilentTo.insert(QByteArray(c.Read));
+        else
+            FModem.ErrorToPrefixes << QByteArray(c.Read);
+
+        ASSERT_TRUE(FWindow->ExecuteAction(403));
+        QCoreApplication::processEvents();
+
+        const QStringList told = FPrompter.Messages();
+        ASSERT_EQ(told.size(), 1) << "one message, not none and not two: " << qPrintable(Told());
+        EXPECT_TRUE(told.front().contains(QLatin1String(c.Told))) << qPrintable(told.front());
+        EXPECT_TRUE(Connected());
+        ASSERT_TRUE(FWindow->LoggerProfile);
+        EXPECT_EQ(FWindow->LoggerProfile->SerialNo, known);
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace gt_connect_through_the_window_test

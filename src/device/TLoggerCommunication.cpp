@@ -487,8 +487,15 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
         return ModuleRefused();
     const std::optional<QByteArray> serial =
         answer.Result == TATResult::Ok ? SerialOfGTCalibration(answer.Text.toLatin1()) : std::nullopt;
-    if (!serial)
-        return TResultCode::NoReply;
+    if (!serial) {
+        // A line that went under the read is a lost link, not a module that
+        // kept quiet; either is the command's end, naming the read.
+        if (!FLink->IsConnected()) {
+            NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Cut);
+            return TResultCode::NoReply;
+        }
+        return ModuleNoReply();
+    }
     FGTSerialField = *serial;
     FProfile->SerialNo = TSerialNumber::ToldText(FromWindows1252(*serial));
     return TResultCode::Done;

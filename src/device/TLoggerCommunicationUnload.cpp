@@ -463,8 +463,11 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // What the samples owe the export is noted already; the pointers move
     // once the store holds them. When they cannot be written the next
     // unload brings the same records again, and owes nothing of them twice.
+    // With the automatic export off as with it on, the unload then fails,
+    // told with the file's reason, and the profile keeps the pointers it
+    // had, in memory as on disk: no Done with pointers only memory holds.
     QString pointerError;
-    if (!pointers.Commit(pointerError) && note) {
+    if (!pointers.Commit(pointerError)) {
         FPrompter.ShowError(pointerError);
         RefuseCommand(true);
         return Fail(TResultCode::BadArgument);

@@ -346,6 +346,11 @@ public:
     // set and connected), else loaded from the stored files; ConfigLoaded
     // says whether the configuration is in hand.
     void AfterProfileOpened(TPrompter& prompter, TClock& clock, TConfigStoreDevice* device);
+    // Tells a Brellow GT's module that refused the serial-number read, or
+    // left it unanswered, when the command that read it (end) told nothing
+    // of it: the connection goes on without the configuration. True when
+    // told.
+    bool TellGTSerialFailure(const TCommandEnd& end);
 
     // The identity check of a connection: the serial number of the logger
     // that answered against the open profile and the listed ones, before

@@ -283,10 +283,7 @@ bool TProfileSession::IdentifyLogger()
     // logger's own protocol goes to the link's notifier): it is told here,
     // naming the read, and the connection goes on.
     if (Comms->ReadSerialNumber() != TResultCode::Done) {
-        const TCommandEnd& end = Comms->CommandEnd();
-        const bool gt = Profile->Type == 16 || Profile->Type == 19;
-        if (gt && end.Outcome == TCommandOutcome::Refused && !end.Told)
-            Tell(FormatText(Tr(Mainstrings::GTSerialRefused), {end.Request, end.Reason}), TDialogType::Error);
+        (void)TellGTSerialFailure(Comms->CommandEnd()); // told or not, the connection goes on
         return true;
     }
     const QString told = Profile->SerialNo;
@@ -528,6 +525,22 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
         if (!connect(*scan))
             RemoveWorkingFolder();
     }
+}
+
+bool TProfileSession::TellGTSerialFailure(const TCommandEnd& end)
+{
+    // Its silence likewise; a line lost under the read is told as the lost
+    // link it is, by the link's own notice.
+    const bool gt = Profile && (Profile->Type == 16 || Profile->Type == 19);
+    if (!gt || end.Told || end.Request != Tr(Loggercommunicationstrings::RequestReadSerial))
+        return false;
+    if (end.Outcome == TCommandOutcome::Refused)
+        Tell(FormatText(Tr(Mainstrings::GTSerialRefused), {end.Request, end.Reason}), TDialogType::Error);
+    else if (end.Outcome == TCommandOutcome::Silent)
+        Tell(FormatText(Tr(Mainstrings::GTSerialSilent), {end.Request}), TDialogType::Error);
+    else
+        return false;
+    return true;
 }
 
 void TProfileSession::AfterProfileOpened(TPrompter& prompter, TClock& clock, TConfigStoreDevice* device)

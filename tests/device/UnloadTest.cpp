@@ -771,6 +771,56 @@ TEST(FetchPointers, AProfileFileThatCannotTakeThePointersKeepsThemAndIsTold)
     }
 }
 
+// An unload without the automatic export whose new pointers the profile file
+// cannot take (its folder read-only, the store's own folder in it writable):
+// the samples are stored, but the unload fails, told once with the file's
+// reason, and the profile keeps the pointers it had, in memory as on disk;
+// once the file can take them the next unload moves them to the end.
+TEST(UnloadData, PointersTheProfileFileCannotTakeFailTheUnloadAndStayAsTheyWere)
+{
+    TDeviceRig rig(5, TSimTransport::TcpClient);
+    Prepare(rig, 5, 120);
+    rig.Profile.SOD = 0;
+    rig.Profile.EOD = 0;
+    ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
+    rig.Prompter.Clear();
+    const QString folder = QFileInfo(rig.Profile.ProfileFilePath()).path();
+    ASSERT_TRUE(QDir().mkpath(TSampleStore(rig.Profile).DataFolder()));
+    const QFileDevice::Permissions was = QFile(folder).permissions();
+    ASSERT_TRUE(QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    TResultCode r = TResultCode::Done;
+    int count = -1;
+    QDateTime first;
+    QDateTime last;
+    {
+        const TNoPermissionOverride asAnyUser;
+        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+        if (!asAnyUser.Active() || probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            (void)probe.remove();
+            ASSERT_TRUE(QFile(folder).setPermissions(was));
+            GTEST_SKIP() << "the folder stays writable";
+        }
+        r = rig.Comms.UnloadData(count, first, last, false);
+    }
+    ASSERT_TRUE(QFile(folder).setPermissions(was));
+    EXPECT_NE(r, TResultCode::Done);
+    EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('\n').toStdString();
+    EXPECT_TRUE(rig.Prompter.Messages().front().contains(QLatin1String("unload pointers")))
+        << rig.Prompter.Messages().front().toStdString();
+    EXPECT_EQ(rig.Profile.SOD, 0);
+    EXPECT_EQ(rig.Profile.EOD, 0);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(0, 0));
+
+    rig.Prompter.Clear();
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 120));
+    EXPECT_EQ(rig.Profile.SOD, 120);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(120, 120));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
+}
+
 } // namespace
 
 } // namespace unload_test

@@ -193,6 +193,11 @@ inline constexpr TText GTSerialRefused{
     "Mainstrings", "GTSerialRefused",
     "The cellular module refused %s: it answered \"%s\". The connection stays open, but the logger's serial "
     "number and configuration were not read, and the profile keeps what it held."};
+// A Brellow GT's module left the serial-number read at Connect unanswered.
+inline constexpr TText GTSerialSilent{
+    "Mainstrings", "GTSerialSilent",
+    "The cellular module did not answer %s. The connection stays open, but the logger's serial number and "
+    "configuration were not read, and the profile keeps what it held."};
 inline constexpr TText KnownLoggerRenamed{"Mainstrings", "KnownLoggerRenamed",
                                           "The logger \"%s\" already had the profile \"%s\": it is now named \"%s\"."};
 inline constexpr TText KnownLoggerKept{
@@ -209,7 +214,7 @@ inline constexpr const TText* All[] = {
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
-    &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
+    &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
     &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

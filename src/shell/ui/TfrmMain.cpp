@@ -1397,8 +1397,15 @@ bool TfrmMain::RunCase(QAction&, int tag)
 {
     // Retrieve Calibration first reads the device's identity and, when it
     // changed, its configuration again; the view on show then does its part.
-    if (RouteTag(tag).Case == TMainCase::RetrieveCalibration)
+    // A Brellow GT's module that would not tell the serial number stops
+    // that read, and is told as at Connect.
+    if (RouteTag(tag).Case == TMainCase::RetrieveCalibration) {
+        const int ended = FSession->DeviceEnded();
         AfterProfileOpened();
+        for (const TCommandEnd& end : FSession->DeviceEndsSince(ended))
+            if (FSession->TellGTSerialFailure(end))
+                break;
+    }
     if (FServices.Actions.Has(tag)) {
         const TWindowHold hold(*this);
         FServices.Actions.Run(tag, RoomActionContext());

@@ -162,10 +162,20 @@ void TLoggerCommunication::RefuseCommand(bool told)
 
 TResultCode TLoggerCommunication::ModuleNoReply()
 {
-    // Not a failure of the device when the link was closed on purpose.
-    if (!FClosedOnPurpose && OnModuleSilent)
+    // Not a failure of the device when the link was closed on purpose; a
+    // line that went under the read is a lost link, not a module that kept
+    // quiet.
+    if (FClosedOnPurpose) {
+        NoteFailure(TCommandOutcome::ClosedByProgram);
+        return TResultCode::NoReply;
+    }
+    if (FLink && !FLink->IsConnected()) {
+        NoteFailure(TCommandOutcome::Cut);
+        return TResultCode::NoReply;
+    }
+    if (OnModuleSilent)
         OnModuleSilent(*this);
-    NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Silent);
+    NoteFailure(TCommandOutcome::Silent);
     return TResultCode::NoReply;
 }
 
@@ -487,15 +497,8 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
         return ModuleRefused();
     const std::optional<QByteArray> serial =
         answer.Result == TATResult::Ok ? SerialOfGTCalibration(answer.Text.toLatin1()) : std::nullopt;
-    if (!serial) {
-        // A line that went under the read is a lost link, not a module that
-        // kept quiet; either is the command's end, naming the read.
-        if (!FLink->IsConnected()) {
-            NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Cut);
-            return TResultCode::NoReply;
-        }
+    if (!serial) // silence or a lost line: the command's end, naming the read
         return ModuleNoReply();
-    }
     FGTSerialField = *serial;
     FProfile->SerialNo = TSerialNumber::ToldText(FromWindows1252(*serial));
     return TResultCode::Done;

@@ -39,6 +39,19 @@ void PrintTo(const TSampleRecord& r, std::ostream* os)
 
 namespace {
 
+// True when a folder made read-only still takes a file (run as root, or on
+// a file system without permissions): a test of a write refused has nothing
+// to show then.
+bool StillTakesFiles(const QString& folder, const TNoPermissionOverride& asAnyUser)
+{
+    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+    if (asAnyUser.Active() && !probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    (void)probe.remove();
+    return true;
+}
+
 constexpr int kIds = 3;
 
 // The samples of records [from, to) of the device, by data id, as the store
@@ -744,10 +757,7 @@ TEST(FetchPointers, AProfileFileThatCannotTakeThePointersKeepsThemAndIsTold)
         TResultCode r = TResultCode::Done;
         {
             const TNoPermissionOverride asAnyUser;
-            QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
-            if (!asAnyUser.Active() || probe.open(QIODevice::WriteOnly)) {
-                probe.close();
-                (void)probe.remove();
+            if (StillTakesFiles(folder, asAnyUser)) {
                 ASSERT_TRUE(QFile(folder).setPermissions(was));
                 GTEST_SKIP() << "the folder stays writable";
             }
@@ -794,10 +804,7 @@ TEST(UnloadData, PointersTheProfileFileCannotTakeFailTheUnloadAndStayAsTheyWere)
     QDateTime last;
     {
         const TNoPermissionOverride asAnyUser;
-        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
-        if (!asAnyUser.Active() || probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            (void)probe.remove();
+        if (StillTakesFiles(folder, asAnyUser)) {
             ASSERT_TRUE(QFile(folder).setPermissions(was));
             GTEST_SKIP() << "the folder stays writable";
         }

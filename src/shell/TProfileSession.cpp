@@ -191,6 +191,13 @@ bool TProfileSession::TellUntoldFailure(bool toldByText)
     // line) tells the failure; what else was to be told still is.
     if (!failure.Pending || ToldCount != failure.ToldAt || toldByText)
         return false;
+    // A command that said why it failed in a box of its own before it gave
+    // up (a file the unload could not write) is not told again, and never
+    // as a logger that kept quiet: the logger answered, and the link is up.
+    const bool linkUp = !failure.LinkLost && Comms && Comms->Connected();
+    if (linkUp && DeviceEnded() > failure.EndedAt && LastDeviceEnd().Told
+        && LastDeviceEnd().Outcome == TCommandOutcome::Refused)
+        return false;
     // The message is built from the command's end as the device object
     // told it, when it has ended on a failure of the logger or the link.
     TCommandEnd end;

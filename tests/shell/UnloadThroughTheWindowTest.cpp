@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,9 +19,11 @@
 #include <vector>
 
 #include "ExportFolderReading.h"
+#include "NoPermissionOverride.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "ShellWindowTest.h"
+#include "TSampleStore.h"
 #include "TSimRig.h"
 #include "TestSupport.h"
 #include "TfrExportData.h"
@@ -177,6 +181,65 @@ TEST_F(UnloadThroughTheWindowTest, EverySampleInOneAutomaticFileAndExportAllFoll
     std::printf("[ property ] %zu zone and time-option cases, %d unloads through the window, %d samples served, each "
                 "in one automatic export file; %d presses of Export All, each writing every stored sample\n",
                 std::size(cases), unloads, served, exportAlls);
+}
+
+// An unload without the automatic export whose new pointers the profile
+// file cannot take (the profile's folder read-only, its Data folder
+// writable), pressed in the window: the user is told once, with the file's
+// reason, and not again as a logger that kept quiet or a lost connection;
+// the link stays up and the profile keeps the pointers it had.
+TEST_F(UnloadThroughTheWindowTest, PointersTheProfileFileCannotTakeAreToldOnce)
+{
+    constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+    Globals().AutoExport = false;
+    TSimRig rig(FClock, 13, 1);
+    const QByteArray image = K9FXTest::FixtureImage();
+    rig.Device.LoadRegisterImage(3000, image.left(7400));
+    rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+    rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+    for (int i = 0; i < 20; ++i) {
+        TLoggedRecord record;
+        record.DataId = 1;
+        record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+        record.Value = static_cast<float>(100 + i);
+        rig.Device.Records.push_back(record);
+    }
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    FWindow = std::make_unique<TfrmMain>(Services());
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(FWindow->LoggerProfile);
+    const int sod = FWindow->LoggerProfile->SOD;
+    const int eod = FWindow->LoggerProfile->EOD;
+    const QString folder = QFileInfo(FWindow->LoggerProfile->ProfileFilePath()).path();
+    ASSERT_TRUE(QDir().mkpath(TSampleStore(*FWindow->LoggerProfile).DataFolder()));
+    const QFileDevice::Permissions was = QFile(folder).permissions();
+    ASSERT_TRUE(QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    FPrompter.Clear();
+    {
+        const TNoPermissionOverride asAnyUser;
+        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+        if (!asAnyUser.Active() || probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            (void)probe.remove();
+            ASSERT_TRUE(QFile(folder).setPermissions(was));
+            GTEST_SKIP() << "the folder stays writable";
+        }
+        (void)FWindow->ExecuteAction(131);
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            FClock.Advance(100);
+        }
+    }
+    ASSERT_TRUE(QFile(folder).setPermissions(was));
+    const QString messages = FPrompter.Messages().join(QLatin1Char('|'));
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(messages);
+    EXPECT_TRUE(messages.contains(QLatin1String("unload pointers"))) << qPrintable(messages);
+    EXPECT_FALSE(messages.contains(QLatin1String("successful"))) << qPrintable(messages);
+    EXPECT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+    EXPECT_EQ(FWindow->LoggerProfile->SOD, sod);
+    EXPECT_EQ(FWindow->LoggerProfile->EOD, eod);
 }
 
 } // namespace unload_through_the_window_test

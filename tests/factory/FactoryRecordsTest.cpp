@@ -735,15 +735,7 @@ protected:
     // The rows that went (-) and came (+) since before, one per line.
     std::string Changes(const QStringList& before) const
     {
-        const QStringList after = Snapshot();
-        QStringList lines;
-        for (const QString& r : before)
-            if (!after.contains(r))
-                lines << QStringLiteral("- ") + r;
-        for (const QString& r : after)
-            if (!before.contains(r))
-                lines << QStringLiteral("+ ") + r;
-        return lines.join(u'\n').toStdString();
+        return RowChanges(before, Snapshot());
     }
     // The LoggerDetails row of a serial number, read with plain SQL.
     std::optional<QSqlRecord> DetailsRow(const QString& serial) const

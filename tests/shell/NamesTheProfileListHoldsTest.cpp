@@ -536,15 +536,7 @@ protected:
     // The rows that went (-) and came (+) since before.
     std::string Changes(const QStringList& before) const
     {
-        const QStringList after = Snapshot();
-        QStringList lines;
-        for (const QString& r : before)
-            if (!after.contains(r))
-                lines << QStringLiteral("- ") + r;
-        for (const QString& r : after)
-            if (!before.contains(r))
-                lines << QStringLiteral("+ ") + r;
-        return lines.join(u'\n').toStdString();
+        return RowChanges(before, Snapshot());
     }
     // The numbers of the LoggerDetails rows.
     QStringList Recorded() const

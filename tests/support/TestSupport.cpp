@@ -138,3 +138,15 @@ TRefusingPort::~TRefusingPort()
     if (FSocket >= 0)
         ::close(FSocket);
 }
+
+std::string RowChanges(const QStringList& before, const QStringList& after)
+{
+    QStringList lines;
+    for (const QString& r : before)
+        if (!after.contains(r))
+            lines << QStringLiteral("- ") + r;
+    for (const QString& r : after)
+        if (!before.contains(r))
+            lines << QStringLiteral("+ ") + r;
+    return lines.join(u'\n').toStdString();
+}

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 // Points the settings store at a fresh ini file for its lifetime.
 class TTempSettings {
@@ -115,3 +116,7 @@ private:
     int FSocket = -1;
     quint16 FPort = 0;
 };
+
+// The rows that went ("- row") and came ("+ row") from before to after, one
+// a line: what a test shows when a store changed where it should not.
+[[nodiscard]] std::string RowChanges(const QStringList& before, const QStringList& after);

@@ -415,8 +415,24 @@ public:
                                              qint16& runningNumber);
     // Makes the new generation active and removes the old one. Names must
     // follow the generation pattern (BadArgument unsent otherwise).
+    // A switch whose module may have taken the new generation and then left
+    // a step unconfirmed (the removal of the old one refused or unanswered,
+    // or the answer to the switch itself lost) fails as that step failed,
+    // and what the module holds afterwards is read back: GTSwitchReadBack.
     [[nodiscard]] TResultCode SwitchGTScript(const QString& newName, const QString& oldName);
     [[nodiscard]] TResultCode SwitchGTProgram(const QString& newName, const QString& oldName);
+    // What the module told after the last switch that failed past its
+    // switch command: the generation it runs ("" when none) and whether the
+    // old generation is still stored. Nothing when the switch did not get
+    // that far, or the module did not tell.
+    struct TGTSwitchReadBack {
+        QString Running;
+        bool OldKept = false;
+    };
+    [[nodiscard]] const std::optional<TGTSwitchReadBack>& GTSwitchReadBack() const { return FGTSwitchReadBack; }
+    // Whether the last UpgradeDevice sent the device anything that may have
+    // changed it; false after a refusal before the first such request.
+    [[nodiscard]] bool UpgradeTouchedDevice() const { return FUpgradeTouched; }
 
     // Loads OpenAT firmware into the cellular module of a logger on the
     // serial link: pass-through, module identification and guards, download
@@ -564,8 +580,10 @@ private:
     // What the logger runs and holds of its programs: the K8 and FX models'
     // version block, every other model's calibration block.
     [[nodiscard]] TResultCode ReadHeldPrograms(QByteArray& held);
-    // Sends a GT module's switch commands in turn, each waiting for its OK.
-    [[nodiscard]] TResultCode SwitchModule(const std::vector<QByteArray>& commands);
+    // Has a GT module take the new script (script) or program and remove the
+    // old one, each command waiting for its OK; reads back what the module
+    // holds when a step failed after the switch command went out.
+    [[nodiscard]] TResultCode SwitchModule(bool script, const QString& newName, const QString& oldName);
     // The cellular module answered "ERROR": its refusal. Tells
     // OnModuleRefused, returns NoReply.
     [[nodiscard]] TResultCode ModuleRefused();
@@ -597,6 +615,8 @@ private:
     std::optional<QByteArray> FHeldBefore;
     TUpgradeVersions FUpgradeVersions;
     bool FBankSent = false;
+    std::optional<TGTSwitchReadBack> FGTSwitchReadBack;
+    bool FUpgradeTouched = false;
     std::unique_ptr<TPmInterfaceVantelo> FLink;
     std::unique_ptr<TPmPelmoraProtocol> FProtocol;
 };

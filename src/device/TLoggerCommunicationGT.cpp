@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace LCS = Loggercommunicationstrings;
 
@@ -174,6 +176,50 @@ TATResult ReadScriptInventory(TPmInterfaceVantelo& link, qint32& storedSize, qin
     return TATResult::Ok;
 }
 
+// Everything a Brellow GT module tells of its scripts before one is stored
+// or after a switch: the enabled one (Active Ok with its name; any other
+// end, or an answer of another form, names none) and the names it lists
+// with their sizes (List Ok). The list is asked even when the enabled
+// script was not told, so that a name already held is known.
+struct TScriptHoldings {
+    TATResult Active = TATResult::None;
+    std::optional<QString> ActiveName;
+    TATResult List = TATResult::None;
+    std::vector<std::pair<QString, qint32>> Listed; // generation names only
+};
+
+TScriptHoldings ReadScriptHoldings(TPmInterfaceVantelo& link)
+{
+    TScriptHoldings h;
+    const TATAnswer active = SendATQueryResult(link, "at#escript?\r", true);
+    h.Active = active.Result;
+    if (active.Result == TATResult::Ok) {
+        static const QRegularExpression activePattern(QStringLiteral("#ESCRIPT: \"(.*)\""));
+        const QRegularExpressionMatch am = activePattern.match(active.Text.trimmed());
+        if (am.hasMatch())
+            h.ActiveName = am.captured(1);
+    }
+    if (!link.IsConnected())
+        return h;
+    const TATAnswer list = SendATQueryResult(link, "at#lscript\r", false);
+    h.List = list.Result;
+    if (list.Result != TATResult::Ok)
+        return h;
+    static const QRegularExpression entry(QStringLiteral("#LSCRIPT: \"(.+)\",(.+)"));
+    for (const QString& line : AnswerLines(list.Text)) {
+        const QRegularExpressionMatch m = entry.match(line);
+        if (!m.hasMatch() || !GenerationNumber(m.captured(1), TGenerationKind::Script))
+            continue;
+        h.Listed.emplace_back(m.captured(1), SizeValue(m.captured(2)).value_or(0));
+    }
+    return h;
+}
+
+bool Lists(const TScriptHoldings& h, const QString& name)
+{
+    return std::any_of(h.Listed.cbegin(), h.Listed.cend(), [&](const auto& e) { return e.first == name; });
+}
+
 } // namespace
 
 TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& storedNumber, qint32& activeSize,
@@ -226,7 +272,7 @@ TResultCode TLoggerCommunication::SwitchGTScript(const QString& newName, const Q
         return TResultCode::Busy;
     if (!FLink || !GenerationNumber(newName, TGenerationKind::Script) || !GenerationNumber(oldName, TGenerationKind::Script))
         return TResultCode::BadArgument;
-    const TResultCode r = SwitchModule({"at\r", Command("at#escript=\"", newName), Command("at#dscript=\"", oldName)});
+    const TResultCode r = SwitchModule(true, newName, oldName);
     ShowStatus(QString());
     return r;
 }
@@ -239,25 +285,51 @@ TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const 
     if (!FLink || !GenerationNumber(newName, TGenerationKind::Program)
         || !GenerationNumber(oldName, TGenerationKind::Program))
         return TResultCode::BadArgument;
-    const TResultCode r =
-        SwitchModule({"at\r", Command("at#m2mrun=2,\"", newName), Command("at#m2mdel=\"/mod/", oldName)});
+    const TResultCode r = SwitchModule(false, newName, oldName);
     ShowStatus(QString());
     return r;
 }
 
-TResultCode TLoggerCommunication::SwitchModule(const std::vector<QByteArray>& commands)
+TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newName, const QString& oldName)
 {
+    FGTSwitchReadBack.reset();
     NameRequest(LCS::ModuleSwitchStep);
-    for (const QByteArray& command : commands) {
-        // The module's "ERROR" is its refusal (the old program stays);
-        // nothing at all, its silence.
-        const TATResult result = SendATCommandForResult(*FLink, command);
-        if (result == TATResult::Error)
-            return ModuleRefused();
-        if (result != TATResult::Ok)
-            return ModuleNoReply();
+    // The module's "ERROR" is its refusal; nothing at all, its silence.
+    const auto failed = [this](TATResult result) {
+        return result == TATResult::Error ? ModuleRefused() : ModuleNoReply();
+    };
+    const TATResult awake = SendATCommandForResult(*FLink, "at\r");
+    if (awake != TATResult::Ok)
+        return failed(awake);
+    const TATResult taken = SendATCommandForResult(
+        *FLink, script ? Command("at#escript=\"", newName) : Command("at#m2mrun=2,\"", newName));
+    // Refused: the module runs what it ran, and holds both.
+    if (taken == TATResult::Error)
+        return ModuleRefused();
+    TATResult removed = TATResult::None;
+    if (taken == TATResult::Ok) {
+        removed = SendATCommandForResult(
+            *FLink, script ? Command("at#dscript=\"", oldName) : Command("at#m2mdel=\"/mod/", oldName));
+        if (removed == TATResult::Ok)
+            return TResultCode::Done;
     }
-    return TResultCode::Done;
+    // The module may run the new generation (it took the switch, or its
+    // answer to the switch was lost) and hold the old one still: the step
+    // fails as it failed, and what the module runs and holds is read back
+    // for the user, so that a switch it took is not told as one it refused.
+    const TResultCode r = failed(taken == TATResult::Ok ? removed : taken);
+    if (!FLink->IsConnected() || FClosedOnPurpose)
+        return r;
+    if (script) {
+        const TScriptHoldings h = ReadScriptHoldings(*FLink);
+        if (h.Active == TATResult::Ok && h.ActiveName && h.List == TATResult::Ok)
+            FGTSwitchReadBack = TGTSwitchReadBack{*h.ActiveName, Lists(h, oldName)};
+    } else {
+        const TProgramInventory inv = ReadProgramInventory(*FLink);
+        if (inv.Settings == TATResult::Ok && inv.List == TATResult::Ok)
+            FGTSwitchReadBack = TGTSwitchReadBack{inv.Running, inv.Stored == oldName || inv.Running == oldName};
+    }
+    return r;
 }
 
 // The Brellow GT branch of SendSoftwareList: one script (type 16) or
@@ -281,12 +353,40 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
     qint32 storedSize = 0;
     qint16 storedNumber = 0;
     if (kind == TGenerationKind::Script) {
-        qint32 activeSize = 0;
-        qint16 activeNumber = 0;
-        // A list that could not be read (the module silent or refusing the
-        // question) names nothing to remove; the store goes on, and tells
-        // its own end.
-        (void)ReadScriptInventory(*FLink, storedSize, storedNumber, activeSize, activeNumber);
+        // A script is never stored under the name of the one the module
+        // runs: the store would remove the generation kept beside it and
+        // write over the running script, with nothing whole left to run
+        // should it be cut short. When the module does not say which script
+        // it runs, a name it already holds may be that one, and is refused
+        // too. Either refusal names the script and changes nothing. A
+        // module silent to both questions has told nothing: nothing is
+        // changed. One that refuses both holds nothing to list: the store
+        // goes on, and tells its own end.
+        const TScriptHoldings h = ReadScriptHoldings(*FLink);
+        if (h.ActiveName && *h.ActiveName == name) {
+            FPrompter.ShowError(FormatText(Tr(LCS::GTScriptRunsAlready), {name}));
+            RefuseCommand(true);
+            return TResultCode::BadArgument;
+        }
+        if (!h.ActiveName && h.List == TATResult::Ok && Lists(h, name)) {
+            FPrompter.ShowError(FormatText(Tr(LCS::GTScriptMayRun), {name}));
+            RefuseCommand(true);
+            return TResultCode::BadArgument;
+        }
+        if (!h.ActiveName && h.List != TATResult::Ok) {
+            if (h.Active == TATResult::None || h.List == TATResult::None)
+                return ModuleNoReply();
+        }
+        // Only a module that named its enabled script shows which listed
+        // one is stored beside it; that one is removed to make room.
+        if (h.ActiveName && h.List == TATResult::Ok) {
+            for (const auto& [listed, size] : h.Listed) {
+                if (listed != *h.ActiveName) {
+                    storedSize = size;
+                    storedNumber = *GenerationNumber(listed, kind);
+                }
+            }
+        }
     } else {
         // What the module runs is read before anything of it changes. A
         // module that does not answer has told nothing: nothing is changed.
@@ -304,9 +404,11 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
             RefuseCommand(true);
             return TResultCode::BadArgument;
         }
+        FUpgradeTouched = true;
         if (inv.StoredListed)
             std::tie(storedSize, storedNumber) = *inv.StoredListed;
     }
+    FUpgradeTouched = true;
     if (storedSize > 0) {
         const QString old = GenerationName(storedNumber, kind);
         // A generation that cannot be removed does not stop the store: the

@@ -423,6 +423,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     FOpenATNotLoaded = false;
+    FUpgradeTouched = false;
     if (firmwareFile.isEmpty() && softwareList.isEmpty() && openATList.isEmpty())
         return TResultCode::Done;
     const int type = FProfile->Type;
@@ -433,8 +434,11 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         RefuseCommand(true);
         return TResultCode::BadArgument;
     }
+    // A GT module is touched only once its store begins; every other
+    // model from its first request on.
     if (IsGTType(type))
         return SendSoftwareList(softwareList);
+    FUpgradeTouched = true;
     const bool classic = !IsFX(type) && !IsK8(type);
     const bool onlyOpenAT = firmwareFile.isEmpty() && softwareList.isEmpty();
 

@@ -85,6 +85,32 @@ TDeviceVersions DeviceVersionsOf(const TLoggerProfile& profile)
     return d;
 }
 
+std::optional<TDeviceVersions> GTDeviceVersions(TLoggerCommunication& comms, const TLoggerProfile& profile,
+                                                TPrompter& prompter)
+{
+    const int type = profile.Type;
+    TGTInventory inv;
+    const TResultCode r = type == 16
+        ? comms.ReadGTScripts(inv.PendingSize, inv.PendingNumber, inv.ActiveSize, inv.ActiveNumber)
+        : comms.ReadGTPrograms(inv.PendingSize, inv.PendingNumber, inv.ActiveSize, inv.ActiveNumber);
+    if (r != TResultCode::Done) {
+        if (r != TResultCode::Cancelled && r != TResultCode::Busy) {
+            const TCommandEnd end =
+                CommandEndWithNoted(r, comms, Tr(Loggercommunicationstrings::RequestReadModulePrograms));
+            if (!end.Told && end.Outcome != TCommandOutcome::ClosedByProgram)
+                prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::GTRunningUnread), {OutcomeReason(end, r)}),
+                                        TDialogType::Error, TButton::Ok);
+        }
+        return std::nullopt;
+    }
+    TDeviceVersions d = DeviceVersionsOf(profile);
+    d.FirmwareText.clear();
+    d.SoftwareVersion = static_cast<quint16>(inv.ActiveNumber);
+    if (inv.ActiveNumber > 0 || inv.ActiveSize > 0)
+        d.RunningGeneration = GTFileName(type, inv.ActiveNumber);
+    return d;
+}
+
 namespace {
 // A K8-family device restarts after its activation, so its link goes, on
 // purpose (no lost connection); a link that could not be closed is read
@@ -431,7 +457,11 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
             prompter.ShowMessageBox(Filled(Programmingstrings::K8UpgradeFailedClosed, OutcomeReason(comms.CommandEnd(), r)),
                                     TDialogType::Error, TButton::Ok);
         // Closed on purpose: the failure has been told, the link is not lost.
-        comms.CloseLink();
+        // A refusal before anything of the device changed (a file it cannot
+        // take, a module that already runs the generation) leaves the device
+        // as it was, its link too: a GT module is not restarted for it.
+        if (comms.UpgradeTouchedDevice() || comms.CommandEnd().Outcome != TCommandOutcome::Refused)
+            comms.CloseLink();
     }
     return r;
 }
@@ -500,13 +530,27 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
         const QString pending = GTFileName(t, status.GT->PendingNumber);
         const QString active = GTFileName(t, status.GT->ActiveNumber);
         const TResultCode r = t == 16 ? comms.SwitchGTScript(pending, active) : comms.SwitchGTProgram(pending, active);
-        // The module's refusal or silence is told, naming the step; the
-        // pending program stays pending.
+        // The module's refusal or silence is told, naming the step. Where
+        // the module was told to switch and a later step failed, what it
+        // runs was read back: a switch it took is told as taken, with the
+        // old generation it still holds.
         if (r != TResultCode::Done && r != TResultCode::Cancelled && r != TResultCode::Busy) {
             const TCommandEnd end = CommandEndWithNoted(r, comms, Tr(Loggercommunicationstrings::ModuleSwitchStep));
             if (!end.Told && end.Outcome != TCommandOutcome::ClosedByProgram) {
-                if (const QString text = OutcomeMessage(end); !text.isEmpty())
+                if (const auto& back = comms.GTSwitchReadBack()) {
+                    const QString cause = OutcomeReason(end, r);
+                    const bool taken = back->Running == pending;
+                    const QString text = taken
+                        ? FormatText(Tr(back->OldKept ? Programmingstrings::GTSwitchTakenOldKept
+                                                      : Programmingstrings::GTSwitchTakenOldGone),
+                                     {pending, active, cause})
+                        : FormatText(Tr(Programmingstrings::GTSwitchNotTaken),
+                                     {back->Running.isEmpty() ? Tr(Programmingstrings::GTNoGeneration) : back->Running,
+                                      pending, cause});
+                    prompter.ShowMessageBox(text, taken ? TDialogType::Warning : TDialogType::Error, TButton::Ok);
+                } else if (const QString text = OutcomeMessage(end); !text.isEmpty()) {
                     prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+                }
             }
         }
         return r;

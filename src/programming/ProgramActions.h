@@ -38,6 +38,11 @@ struct TProgramActionState {
 // The device's firmware text, software version and PCB revision from the
 // profile's calibration block, for the catalogue's file choice.
 [[nodiscard]] TDeviceVersions DeviceVersionsOf(const TLoggerProfile& profile);
+// A Brellow GT's versions for the Auto page's file choice: the generation
+// its module runs, read from the module now (a GT keeps no versions in its
+// profile). Nothing when the module did not tell; the failure was told.
+[[nodiscard]] std::optional<TDeviceVersions> GTDeviceVersions(TLoggerCommunication& comms,
+                                                              const TLoggerProfile& profile, TPrompter& prompter);
 
 // Sends the chosen files (firmware, then banks 1..n) with the programs
 // stopped, and only when every part went in activates them (types 12-15,

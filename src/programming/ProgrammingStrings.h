@@ -97,4 +97,24 @@ inline constexpr TText ProgramFilesNotTaken{
     "Programmingstrings", "ProgramFilesNotTaken",
     "The program files could not be read: %s.\r\n\r\nNothing was sent to the device. Please try again in a "
     "moment."};
+// A Brellow GT switch that failed after the module was told to switch, as
+// the module's holdings read back show it; and the Auto page's read of the
+// generation the module runs.
+inline constexpr TText GTSwitchTakenOldKept{
+    "Programmingstrings", "GTSwitchTakenOldKept",
+    "The cellular module now runs %s. Removing %s, the generation it ran before, was not confirmed (%s): it "
+    "stays stored on the module, and Activate would switch back to it."};
+inline constexpr TText GTSwitchTakenOldGone{
+    "Programmingstrings", "GTSwitchTakenOldGone",
+    "The cellular module now runs %s. %s, the generation it ran before, is no longer stored on it, although the "
+    "module did not confirm its removal (%s)."};
+inline constexpr TText GTSwitchNotTaken{
+    "Programmingstrings", "GTSwitchNotTaken",
+    "The cellular module runs %s, not %s: the switch was not confirmed (%s). Both generations stay as they were "
+    "read back on the status page."};
+inline constexpr TText GTNoGeneration{"Programmingstrings", "GTNoGeneration", "no generation"};
+inline constexpr TText GTRunningUnread{
+    "Programmingstrings", "GTRunningUnread",
+    "The programs the cellular module holds could not be read (%s), so the generation it runs is not known.\r\n\r\n"
+    "Nothing was sent to the device."};
 } // namespace Programmingstrings

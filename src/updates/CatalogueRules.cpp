@@ -195,6 +195,14 @@ QString DeviceSoftwareVersion(quint16 versionTimes100)
     return QStringLiteral("%1").arg(versionTimes100, 3, 10, QLatin1Char('0'));
 }
 
+QString GTGenerationText(const TDeviceVersions& device)
+{
+    const int n = device.SoftwareVersion;
+    const QString version = QStringLiteral("%1.%2").arg(n / 100).arg(n % 100, 2, 10, QLatin1Char('0'));
+    return device.RunningGeneration.isEmpty() ? version
+                                              : QStringLiteral("%1 (%2)").arg(version, device.RunningGeneration);
+}
+
 TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& model, const QString& variant,
                                  const QString& commsType, const TDeviceVersions& device, bool silent,
                                  TPrompter& prompter)
@@ -256,10 +264,15 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
         files.FirmwareFile = *path;
     }
 
+    // The Brellow GT models take no firmware: theirs is not compared, and
+    // they have no firmware text to compare.
+    const bool gt = type == 16 || type == 19;
+    if (gt)
+        files.FirmwareFile.clear();
     // Firmware: the versions must be numbers before anything is asked; an
     // unknown PCB revision leaves no firmware to compare.
     const QString deviceFirmware = DeviceFirmwareVersion(type, device.FirmwareText);
-    if (!pcbProblem) {
+    if (!pcbProblem && !gt) {
         const std::optional<double> deviceNumber = FirmwareVersionNumber(type, deviceFirmware);
         const std::optional<double> catalogueNumber = FirmwareVersionNumber(type, *fw);
         // A logger whose firmware text reads as no version (a field of
@@ -272,9 +285,7 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
         if (!catalogueNumber)
             return catalogueError();
         const bool downgradeAllowed = type == 9 || IsK8Family(type);
-        if (type == 16 || type == 19) {
-            files.FirmwareFile.clear();
-        } else if (*deviceNumber > *catalogueNumber && !downgradeAllowed) {
+        if (*deviceNumber > *catalogueNumber && !downgradeAllowed) {
             prompter.ShowMessageBox(Tr(Updatestrings::DowngradeForbidden), TDialogType::Warning, TButton::Ok);
             files.FirmwareFile.clear();
         } else if (!silent) {
@@ -290,10 +301,12 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
     if (IsK8Family(type)) {
         files.SoftwareFiles.clear();
     } else if (!silent) {
+        // A GT's software is the generation its module runs, named.
+        const QString deviceSoftware = gt ? GTGenerationText(device)
+                                          : NormaliseVersionText(DeviceSoftwareVersion(device.SoftwareVersion),
+                                                                 decimalSeparator);
         const QString question = FormatText(Tr(Programstrings::SoftwareConfirm),
-                                            {NormaliseVersionText(DeviceSoftwareVersion(device.SoftwareVersion),
-                                                                  decimalSeparator),
-                                             NormaliseVersionText(*sw, decimalSeparator)});
+                                            {deviceSoftware, NormaliseVersionText(*sw, decimalSeparator)});
         if (prompter.ShowMessageBox(question, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
             files.SoftwareFiles.clear();
     }

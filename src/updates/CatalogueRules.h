@@ -59,7 +59,15 @@ struct TDeviceVersions {
     QString FirmwareText;        // calibration block firmware field, up to its first zero byte
     quint16 SoftwareVersion = 0; // version times 100
     QString PcbRevision;         // "1.1" or "1.2"; read for the TamrixK6 only
+    // Brellow GT models: the module file of the generation the module runs
+    // ("BrellowGT_010.pyc"), as its inventory tells it, with its number in
+    // SoftwareVersion; empty when it runs none. A GT has no firmware text.
+    QString RunningGeneration{};
 };
+
+// How the software question shows a Brellow GT's running generation: its
+// number as the status page shows it ("0.10") and its module file.
+[[nodiscard]] QString GTGenerationText(const TDeviceVersions& device);
 
 // The files a device is to be programmed with; both empty means nothing.
 struct TProgramFiles {

@@ -3,6 +3,7 @@
 #include "DeviceRig.h"
 
 #include "Registry.h"
+#include "TSimGTModule.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,131 @@ TEST(GTUpgrade, TheProgramTheModuleRunsIsNeverStoredOver)
             EXPECT_TRUE(rig.Comms.CommandEnd().Told);
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        }
+    }
+}
+
+// A Brellow GT module that runs BrellowGT_010.pyc and keeps BrellowGT_009.pyc
+// stored beside it, as its inventory tells it. A new script replaces the
+// stored one; a script named as the running one is refused before anything
+// changes, naming it; so is one the module already holds when it does not
+// tell which script it runs; a module silent to both questions is changed
+// in nothing. Judged against the module's scripts afterwards.
+TEST(GTUpgrade, AScriptIsNeverStoredOverTheOneTheModuleRuns)
+{
+    QTemporaryDir dir;
+    const QByteArray sent(300, 'p');
+    const QString runs = QStringLiteral("The cellular module already runs BrellowGT_010.pyc. A script is not stored over "
+                                        "the one that runs, which would replace it without an activation and remove "
+                                        "the script kept beside it.\r\n\r\nThe device was not changed.");
+    const QString mayRun = QStringLiteral("The cellular module already holds BrellowGT_010.pyc and did not tell which "
+                                          "script it runs. A script is not stored over one that may be running.\r\n\r\n"
+                                          "The device was not changed.");
+    struct TCase {
+        const char* Name;
+        const char* File;
+        QSet<QByteArray> Silent;
+        TResultCode Result;
+        QStringList Boxes;
+        bool StoredKept; // BrellowGT_009.pyc is still held as it was
+    };
+    const TCase cases[] = {
+        {"a new generation replaces the stored one", "BrellowGT_011.pyc", {}, TResultCode::Done, {}, false},
+        {"the running script again", "BrellowGT_010.pyc", {}, TResultCode::BadArgument, {runs}, true},
+        {"the stored script again", "BrellowGT_009.pyc", {}, TResultCode::Done, {}, false},
+        {"the running one's name, the module silent about what runs", "BrellowGT_010.pyc", {"at#escript?"},
+         TResultCode::BadArgument, {mayRun}, true},
+        {"a new name, the module silent about what runs", "BrellowGT_011.pyc", {"at#escript?"}, TResultCode::Done, {},
+         true},
+        {"silent to both questions", "BrellowGT_011.pyc", {"at#escript?", "at#lscript"}, TResultCode::NoReply, {}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(QLatin1String(c.File));
+        ASSERT_TRUE(WriteAll(path, sent));
+        TDeviceRig rig(16, TSimTransport::Serial);
+        ASSERT_TRUE(rig.ConnectAs(16));
+        TSimModem& module = rig.Modem;
+        const TSimGTGenerations g = LoadSimGTGenerations(module, 16, 10, 9);
+        const QByteArray running = module.Scripts.value(g.Running);
+        const QByteArray stored = module.Scripts.value(g.Stored);
+        module.SilentTo = c.Silent;
+        rig.Prompter.Clear();
+        const std::size_t before = module.Commands.size();
+
+        EXPECT_EQ(rig.Comms.UpgradeDevice(QString(), path, QString(), true), c.Result);
+        EXPECT_EQ(module.EnabledScript, g.Running) << "the module still runs its script";
+        EXPECT_EQ(module.Scripts.value(g.Running), running) << "as it was";
+        EXPECT_EQ(module.Scripts.value(g.Stored) == stored, c.StoredKept);
+        EXPECT_EQ(module.Scripts.value(c.File) == sent, c.Result == TResultCode::Done);
+        if (c.Result != TResultCode::Done) {
+            for (const QByteArray& command : CommandsFrom(module, before))
+                EXPECT_FALSE(command.startsWith("at#dscript") || command.startsWith("at#wscript")) << command.constData();
+        }
+        EXPECT_EQ(rig.Prompter.Messages(), c.Boxes);
+        EXPECT_EQ(rig.Comms.UpgradeTouchedDevice(), c.Result == TResultCode::Done);
+        EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), c.Result == TResultCode::Done);
+    }
+}
+
+// Each step of storing a new generation (the removal of the stored one, the
+// store, a GT 4G's registration) refused, left unanswered, or carried out
+// with its answer lost: the running generation always runs on, whole; the
+// command is done only when the module holds the new generation (a GT 4G's
+// registered as stored, not run); the stored one is gone only when the
+// module carried out its removal.
+TEST(GTUpgrade, EachStepRefusedUnansweredOrLostLeavesTheRunningGenerationWhole)
+{
+    QTemporaryDir dir;
+    const QByteArray sent(300, 'p');
+    enum class TWay { Refused, Silent, Lost };
+    struct TStep {
+        const char* Name;
+        QByteArray Command; // lower case, as the module sees it
+        bool Stops;         // its failure fails the command
+    };
+    for (const int type : {16, 19}) {
+        const bool script = type == 16;
+        const QString file = script ? QStringLiteral("BrellowGT_011.pyc") : QStringLiteral("BrellowGT_011.bin");
+        const std::vector<TStep> steps = script
+            ? std::vector<TStep>{{"removal", "at#dscript=\"brellowgt_009.pyc\"", false},
+                                 {"store", "at#wscript=\"brellowgt_011.pyc\",300,0", true}}
+            : std::vector<TStep>{{"removal", "at#m2mdel=\"/mod/brellowgt_009.bin\"", false},
+                                 {"store", "at#m2mwrite=\"brellowgt_011.bin\",300,1", true},
+                                 {"registration", "at#m2mrun=0,\"brellowgt_011.bin\"", true}};
+        const QString path = dir.filePath(file);
+        ASSERT_TRUE(WriteAll(path, sent));
+        for (const TStep& step : steps) {
+            for (const TWay way : {TWay::Refused, TWay::Silent, TWay::Lost}) {
+                SCOPED_TRACE(std::to_string(type) + " " + step.Name
+                             + (way == TWay::Refused ? " refused" : way == TWay::Silent ? " unanswered" : " lost"));
+                TDeviceRig rig(type, TSimTransport::Serial);
+                ASSERT_TRUE(rig.ConnectAs(type));
+                TSimModem& module = rig.Modem;
+                const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+                const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+                const QByteArray running = held.value(g.Running);
+                if (way == TWay::Refused)
+                    module.ErrorToPrefixes = {step.Command};
+                else if (way == TWay::Silent)
+                    module.SilentTo = {step.Command};
+                else
+                    module.LoseAnswerTo = {step.Command};
+
+                const TResultCode r = rig.Comms.UpgradeDevice(QString(), path, QString(), true);
+                EXPECT_EQ(r == TResultCode::Done, !step.Stops);
+                EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
+                EXPECT_EQ(held.value(g.Running), running);
+                const bool removed = QByteArray(step.Name) != "removal" || way == TWay::Lost;
+                EXPECT_EQ(held.contains(g.Stored), !removed);
+                if (r == TResultCode::Done) {
+                    EXPECT_EQ(held.value(file.toLatin1()), sent);
+                    if (!script)
+                        EXPECT_EQ(module.ProgramRuns.value(file.toLatin1(), -1), 0) << "stored, not run";
+                }
+                EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), r == TResultCode::Done);
+                EXPECT_TRUE(rig.Comms.UpgradeTouchedDevice());
+            }
         }
     }
 }

@@ -9,7 +9,9 @@
 #include "Globals.h"
 #include "Registry.h"
 #include "TLocalHttpServer.h"
+#include "TSimGTModule.h"
 #include "TSimModels.h"
+#include "TSimModem.h"
 #include "TUpdateSource.h"
 #include "TdmImages.h"
 #include "TestSupport.h"
@@ -583,49 +585,101 @@ TEST(ProgramsScreen, AnFXActivationThatFailsIsToldOnceAsItFailed)
     }
 }
 
-// Activate on a Brellow GT 4G whose module answers "ERROR" to, or leaves
-// unanswered, each command of the switch in turn: the module asked nothing
-// after it, and one box names the step and says the module refused (or did
-// not answer); the module's refusal is never told as its silence.
+// Activate on a Brellow GT and a GT 4G whose module (running generation 10,
+// generation 9 stored beside it) refuses, leaves unanswered, or carries out
+// without its answer reaching the program each command of the switch in
+// turn. The module is asked nothing that changes it after the command that
+// failed; one box tells what the module holds afterwards, judged against
+// the module itself: a switch it refused or never got leaves it running
+// the old generation; one it took is told as taken, naming the old
+// generation it still holds (or no longer holds); a refusal is never told
+// as silence. The status read afterwards shows what the module runs.
 TEST(ProgramsScreen, AGTModuleThatRefusesTheSwitchIsToldSo)
 {
-    const char* const commands[] = {"at", "at#m2mrun=2,\"brellowgt_009.bin\"", "at#m2mdel=\"/mod/brellowgt_010.bin\""};
-    for (int n = 0; n < 3; ++n) {
-        for (const bool silent : {false, true}) {
-            SCOPED_TRACE(std::string(commands[n]) + (silent ? " unanswered" : " refused"));
-            TScreenRig s(19, TSimTransport::Serial);
-            ASSERT_TRUE(s.Rig.ConnectAs(19));
-            s.Rig.Modem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"",
-                                       "[app]\r\nname=BrellowGT_010.bin\r\nrun=2\r\nname=BrellowGT_009.bin, run=0");
-            s.Rig.Modem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
-                                                     "#M2MLIST: \"/mod/BrellowGT_009.bin\",70000\r\n"
-                                                     "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
-            s.Frame.Initialise();
-            s.Execute(202);
-            ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
-            if (silent) {
-                s.Rig.Modem.SilentTo.insert(QByteArray(commands[n]));
-            } else {
-                s.Rig.Modem.ErrorCountFrom = int(s.Rig.Modem.Commands.size());
-                s.Rig.Modem.ErrorToCommand = n + 1;
-            }
-            s.Rig.Prompter.Clear();
-            const size_t before = s.Rig.Modem.Commands.size();
-            s.Frame.btnActivatePendingSW->click();
+    enum class TWay { Refused, Silent, Lost };
+    const QString refused = QStringLiteral("the logger refused the request (ERROR)");
+    const QString silence = QStringLiteral("No reply from the device");
+    for (const int type : {16, 19}) {
+        const bool script = type == 16;
+        const QByteArray ext = script ? ".pyc" : ".bin";
+        const QByteArray running = "BrellowGT_010" + ext;
+        const QByteArray stored = "BrellowGT_009" + ext;
+        const QByteArray commands[] = {
+            "at", (script ? "at#escript=\"brellowgt_009" : "at#m2mrun=2,\"brellowgt_009") + ext + "\"",
+            (script ? "at#dscript=\"brellowgt_010" : "at#m2mdel=\"/mod/brellowgt_010") + ext + "\""};
+        for (int n = 0; n < 3; ++n) {
+            for (const TWay way : {TWay::Refused, TWay::Silent, TWay::Lost}) {
+                if (way == TWay::Lost && n == 0)
+                    continue; // the wake-up changes nothing: lost is silent
+                SCOPED_TRACE(std::to_string(type) + " " + commands[n].toStdString()
+                             + (way == TWay::Refused ? " refused" : way == TWay::Silent ? " unanswered" : " lost"));
+                TScreenRig s(type, TSimTransport::Serial);
+                ASSERT_TRUE(s.Rig.ConnectAs(type));
+                TSimModem& module = s.Rig.Modem;
+                (void)LoadSimGTGenerations(module, type, 10, 9);
+                s.Frame.Initialise();
+                s.Execute(202);
+                ASSERT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.09"));
+                ASSERT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.10"));
+                ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+                if (way == TWay::Silent) {
+                    module.SilentTo.insert(commands[n]);
+                } else if (way == TWay::Lost) {
+                    module.LoseAnswerTo = {commands[n]};
+                } else {
+                    module.ErrorCountFrom = int(module.Commands.size());
+                    module.ErrorToCommand = n + 1;
+                }
+                s.Rig.Prompter.Clear();
+                const size_t before = module.Commands.size();
+                s.Frame.btnActivatePendingSW->click();
 
-            ASSERT_GE(s.Rig.Modem.Commands.size(), before + size_t(n) + 1);
-            EXPECT_EQ(QByteArray(s.Rig.Modem.Commands[before + size_t(n)]).toLower(), QByteArray(commands[n]));
-            // Nothing after the command that failed, but the status read that follows.
-            for (size_t k = before + size_t(n) + 1; k < s.Rig.Modem.Commands.size(); ++k)
-                EXPECT_FALSE(s.Rig.Modem.Commands[k].toLower().startsWith("at#m2mrun=2")
-                             || s.Rig.Modem.Commands[k].toLower().startsWith("at#m2mdel"))
-                    << s.Rig.Modem.Commands[k].toStdString();
-            EXPECT_EQ(s.Rig.Prompter.Messages(),
-                      QStringList{silent ? QStringLiteral("Switching the module to its pending program failed: the "
-                                                          "device is not responding. Please check the connection.")
-                                         : QStringLiteral("Switching the module to its pending program failed: the "
-                                                          "logger refused the request (ERROR).")});
-            EXPECT_FALSE(s.Frame.Busy);
+                ASSERT_GE(module.Commands.size(), before + size_t(n) + 1);
+                EXPECT_EQ(QByteArray(module.Commands[before + size_t(n)]).toLower(), commands[n]);
+                for (size_t k = before + size_t(n) + 1; k < module.Commands.size(); ++k) {
+                    const QByteArray c = module.Commands[k].toLower();
+                    EXPECT_FALSE(c.startsWith("at#m2mrun=") || c.startsWith("at#m2mdel") || c.startsWith("at#escript=")
+                                 || c.startsWith("at#dscript"))
+                        << c.toStdString();
+                }
+                // What the module runs and holds now.
+                const QByteArray runs = script ? module.EnabledScript : module.RunningProgram();
+                const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+                const bool switched = n >= 1 && way == TWay::Lost ? true : n == 2;
+                EXPECT_EQ(runs, switched ? stored : running);
+                EXPECT_TRUE(held.contains(stored));
+                const bool oldGone = n == 2 && way == TWay::Lost;
+                EXPECT_EQ(held.contains(running), !oldGone);
+
+                const QString cause = way == TWay::Refused ? refused : silence;
+                QString told;
+                if (n == 0 || (n == 1 && way == TWay::Refused)) {
+                    told = way == TWay::Refused
+                        ? QStringLiteral("Switching the module to its pending program failed: the logger refused the "
+                                         "request (ERROR).")
+                        : QStringLiteral("Switching the module to its pending program failed: the device is not "
+                                         "responding. Please check the connection.");
+                } else if (!switched) {
+                    told = QStringLiteral("The cellular module runs %1, not %2: the switch was not confirmed (%3). Both "
+                                          "generations stay as they were read back on the status page.")
+                               .arg(QLatin1String(running), QLatin1String(stored), cause);
+                } else if (oldGone) {
+                    told = QStringLiteral("The cellular module now runs %1. %2, the generation it ran before, is no "
+                                          "longer stored on it, although the module did not confirm its removal (%3).")
+                               .arg(QLatin1String(stored), QLatin1String(running), cause);
+                } else {
+                    told = QStringLiteral("The cellular module now runs %1. Removing %2, the generation it ran before, "
+                                          "was not confirmed (%3): it stays stored on the module, and Activate would "
+                                          "switch back to it.")
+                               .arg(QLatin1String(stored), QLatin1String(running), cause);
+                }
+                EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{told});
+                // The status page follows the module.
+                EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), switched ? QStringLiteral("0.09") : QStringLiteral("0.10"));
+                EXPECT_EQ(s.Text("lblPendingSWVersionBank1"),
+                          oldGone ? QStringLiteral("0.00") : switched ? QStringLiteral("0.10") : QStringLiteral("0.09"));
+                EXPECT_FALSE(s.Frame.Busy);
+            }
         }
     }
 }
@@ -1717,6 +1771,138 @@ TEST(ProgramsScreen, AGTReinstallOfTheRunningProgramLeavesTheModuleRunningIt)
             EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation
         }
         EXPECT_FALSE(s.Frame.UpgradeInProgress);
+    }
+}
+
+// The Auto Upgrade of a Brellow GT and a GT 4G whose module runs generation
+// 10 and keeps 9 beside it, with nothing planted in the profile (a GT keeps
+// no firmware text and no software version there): the software question
+// names the generation the module runs, as its inventory tells it, and the
+// catalogue's generation is stored beside it, replacing the stored one. A
+// module that refuses or does not answer the read of what it runs is told
+// so, and nothing is sent. Judged against the module afterwards.
+TEST(ProgramsScreen, AGTAutoUpgradeAsksFromTheGenerationTheModuleRuns)
+{
+    enum class TFault { None, Refused, Silent };
+    for (const int type : {16, 19}) {
+        for (const TFault fault : {TFault::None, TFault::Refused, TFault::Silent}) {
+            const bool script = type == 16;
+            SCOPED_TRACE(std::to_string(type)
+                         + (fault == TFault::None ? "" : fault == TFault::Refused ? " read refused" : " read silent"));
+            TScreenRig s(type, TSimTransport::Serial);
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimModem& module = s.Rig.Modem;
+            const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+            const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+            const QByteArray running = held.value(g.Running);
+            const QString model = script ? QStringLiteral("BrellowGT") : QStringLiteral("BrellowGT_4G");
+            const QString name = script ? QStringLiteral("BrellowGT_011.pyc") : QStringLiteral("BrellowGT_011.bin");
+            const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
+            WriteAll(programs + QStringLiteral("CurrentVersions.xml"),
+                     QStringLiteral("<V><%1><Standard><Cellular sw=\"011\" swFiles=\"%2\" fw=\"\" fwFiles=\"\"/>"
+                                    "</Standard></%1></V>")
+                         .arg(model, name)
+                         .toUtf8());
+            const QByteArray sent(300, 'n');
+            WriteAll(programs + name, sent);
+            TTempSettings settings;
+            WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+            s.Frame.Initialise();
+            s.Execute(221);
+            ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsAutomatic);
+            s.Frame.cboAutoVariant->setCurrentIndex(s.Frame.cboAutoVariant->findText(QStringLiteral("Standard")));
+            s.Frame.cboAutoType->setCurrentIndex(s.Frame.cboAutoType->findText(QStringLiteral("Cellular")));
+            ASSERT_TRUE(s.Frame.btnAutoOK->isEnabled());
+            const QByteArray question = script ? "at#escript?" : "at#m2mread=\"/mod/appcfg.ini\"";
+            if (fault == TFault::Refused)
+                module.ErrorToPrefixes = {question};
+            else if (fault == TFault::Silent)
+                module.SilentTo = {question};
+            s.Rig.Prompter.Clear();
+            s.Rig.Prompter.QueueResult(TModalResult::Yes); // the software
+            s.Frame.btnAutoOK->click();
+
+            const QStringList boxes = s.Rig.Prompter.Messages();
+            EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
+            EXPECT_EQ(held.value(g.Running), running);
+            if (fault == TFault::None) {
+                EXPECT_EQ(boxes, QStringList{QStringLiteral("Upgrade software from version 0.10 (%1) to 0.11?")
+                                                 .arg(QLatin1String(g.Running))});
+                EXPECT_EQ(held.value(name.toLatin1()), sent) << "stored beside the running one";
+                EXPECT_FALSE(held.contains(g.Stored)) << "in place of the stored one";
+                if (!script)
+                    EXPECT_EQ(module.ProgramRuns.value(name.toLatin1(), -1), 0);
+                EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
+                EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.11"));
+                EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.10"));
+            } else {
+                const QString cause = fault == TFault::Refused ? QStringLiteral("the logger refused the request (ERROR)")
+                                                               : QStringLiteral("No reply from the device");
+                EXPECT_EQ(boxes, QStringList{QStringLiteral("The programs the cellular module holds could not be read "
+                                                            "(%1), so the generation it runs is not known.\r\n\r\n"
+                                                            "Nothing was sent to the device.")
+                                                 .arg(cause)});
+                EXPECT_FALSE(held.contains(name.toLatin1()));
+                EXPECT_TRUE(held.contains(g.Stored));
+            }
+            EXPECT_FALSE(s.Frame.UpgradeInProgress);
+        }
+    }
+}
+
+// Manual Upgrade of a Brellow GT and a GT 4G with the file of the generation
+// the module runs: refused before anything changes, naming it; the link
+// stays open and the module is not told to restart (no at#execscr, no
+// at#reboot), and it runs on as it was. A new generation is stored beside
+// it, the link open too.
+TEST(ProgramsScreen, AGTUpgradeRefusedBeforeAnyChangeLeavesTheModuleAndItsLink)
+{
+    QTemporaryDir dir;
+    for (const int type : {16, 19}) {
+        for (const int number : {10, 11}) {
+            const bool script = type == 16;
+            const QString name = QStringLiteral("BrellowGT_%1%2")
+                                     .arg(number, 3, 10, QLatin1Char('0'))
+                                     .arg(script ? QLatin1String(".pyc") : QLatin1String(".bin"));
+            SCOPED_TRACE(name.toStdString());
+            const QString file = dir.filePath(name);
+            ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+            TScreenRig s(type, TSimTransport::Serial);
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimModem& module = s.Rig.Modem;
+            const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+            const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+            const QByteArray running = held.value(g.Running);
+            s.Frame.Initialise();
+            s.Execute(223);
+            ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
+            s.Frame.edtBank1->setText(file);
+            ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+            s.Rig.Prompter.Clear();
+            s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+            const std::size_t before = module.Commands.size();
+            s.Frame.btnManualOK->click();
+
+            EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
+            EXPECT_EQ(held.value(g.Running), running);
+            const QStringList boxes = s.Rig.Prompter.Messages();
+            if (number == 10) {
+                ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|')));
+                EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("The cellular module already runs %1.").arg(name)))
+                    << qPrintable(boxes[1]);
+                EXPECT_TRUE(held.contains(g.Stored)) << "the stored generation stays";
+            } else {
+                EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+                EXPECT_EQ(held.value(name.toLatin1()), QByteArray(300, 'p'));
+            }
+            for (std::size_t k = before; k < module.Commands.size(); ++k) {
+                const QByteArray c = module.Commands[k].toLower();
+                EXPECT_FALSE(c == "at#reboot" || c == "at#execscr") << "told to restart";
+            }
+            EXPECT_EQ(module.Restarts, 0);
+            EXPECT_TRUE(s.Rig.Comms.Connected());
+            EXPECT_FALSE(s.Frame.UpgradeInProgress);
+        }
     }
 }
 

@@ -36,6 +36,8 @@ void TSimModem::SetSlowLine(TClock& clock, int pieceSize, int gapMs)
 
 void TSimModem::Emit(TSimChannel& channel, const QByteArray& bytes)
 {
+    if (FMuted)
+        return;
     if (FPieceSize <= 0 || !FPaceClock) {
         channel.Send(bytes);
         return;
@@ -105,8 +107,9 @@ void TSimModem::Received(TSimChannel& channel, const QByteArray& bytes)
                 (FDataIsScript ? Scripts : Files).insert(FDataName, FData);
                 if (SilentAfterStore)
                     Mode = TMode::Silent;
-                if (Mode != TMode::Silent && !LoseStoreOk)
+                if (Mode != TMode::Silent && !LoseStoreOk && !FLoseStoreAnswer)
                     Ok(channel);
+                FLoseStoreAnswer = false;
             }
             continue;
         }
@@ -152,6 +155,22 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
         Error(channel);
         return;
     }
+    const bool lose = std::any_of(LoseAnswerTo.cbegin(), LoseAnswerTo.cend(),
+                                  [&](const QByteArray& prefix) { return lower.startsWith(prefix.toLower()); });
+    if (lose && (lower.startsWith("at#wscript=") || lower.startsWith("at#m2mwrite="))) {
+        // The data prompt goes out; the answer after the data is lost.
+        FLoseStoreAnswer = true;
+    } else if (lose) {
+        FMuted = true;
+        CarryOut(channel, line, lower);
+        FMuted = false;
+        return;
+    }
+    CarryOut(channel, line, lower);
+}
+
+void TSimModem::CarryOut(TSimChannel& channel, const QByteArray& line, const QByteArray& lower)
+{
     static const QRegularExpression store(QStringLiteral("^at#(wscript|m2mwrite)=\"([^\"]+)\",(\\d+)(,\\d+)?$"));
     const QRegularExpressionMatch m = store.match(QString::fromLatin1(lower));
     if (m.hasMatch() && RefuseStores) {
@@ -173,6 +192,8 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
         return;
     }
     if (KeepsPrograms && ProgramLine(channel, line))
+        return;
+    if (KeepsScripts && ScriptLine(channel, line))
         return;
     if (Answers.contains(lower)) {
         const QByteArray a = Answers.value(lower);
@@ -259,7 +280,13 @@ bool TSimModem::ProgramLine(TSimChannel& channel, const QByteArray& line)
             Error(channel);
             return true;
         }
-        ProgramRuns.insert(name, m.captured(1).toInt());
+        const int runSetting = m.captured(1).toInt();
+        if (runSetting == 2) {
+            for (auto it = ProgramRuns.begin(); it != ProgramRuns.end(); ++it)
+                if (it.key() != name && it.value() != 0)
+                    it.value() = 0;
+        }
+        ProgramRuns.insert(name, runSetting);
         Ok(channel);
         return true;
     }
@@ -312,4 +339,48 @@ void TSimModem::FileSystemPasswordLine(TSimChannel& channel, const QByteArray& l
         return;
     }
     Error(channel);
+}
+
+bool TSimModem::ScriptLine(TSimChannel& channel, const QByteArray& line)
+{
+    static const QRegularExpression enable(QStringLiteral("^at#escript=\"([^\"]+)\"$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression remove(QStringLiteral("^at#dscript=\"([^\"]+)\"$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromLatin1(line);
+    const QByteArray lower = line.toLower();
+    if (const QRegularExpressionMatch m = enable.match(text); m.hasMatch()) {
+        const QByteArray name = m.captured(1).toLatin1();
+        if (!Scripts.contains(name)) {
+            Error(channel);
+            return true;
+        }
+        EnabledScript = name;
+        Ok(channel);
+        return true;
+    }
+    if (const QRegularExpressionMatch m = remove.match(text); m.hasMatch()) {
+        const QByteArray name = m.captured(1).toLatin1();
+        if (!Scripts.contains(name)) {
+            Error(channel);
+            return true;
+        }
+        Scripts.remove(name);
+        if (EnabledScript == name)
+            EnabledScript.clear();
+        Ok(channel);
+        return true;
+    }
+    if (lower == "at#escript?") {
+        Answer(channel, "#ESCRIPT: \"" + EnabledScript + "\"");
+        return true;
+    }
+    if (lower == "at#lscript") {
+        QByteArray list;
+        for (auto it = Scripts.cbegin(); it != Scripts.cend(); ++it)
+            list += (list.isEmpty() ? "" : "\r\n") + ("#LSCRIPT: \"" + it.key() + "\"," + QByteArray::number(it.value().size()));
+        Answer(channel, list);
+        return true;
+    }
+    return false;
 }

@@ -84,8 +84,23 @@ public:
     // hold); at#m2mread="/mod/appcfg.ini" reads the settings back as
     // "name=" and "run=" items and at#m2mlist lists the settings and the
     // files with their sizes.
+    // A program given run setting 2 becomes the one the module runs: every
+    // other program's setting goes to 0 (kept, not run).
     bool KeepsPrograms = false;
     QMap<QByteArray, int> ProgramRuns;
+    // A Brellow GT module that keeps its scripts (off: the script inventory
+    // commands are answered only from Answers): Scripts holds them (the
+    // configuration and calibration scripts among them), EnabledScript the
+    // one that runs. at#escript? names it, at#lscript lists every script
+    // with its size, at#escript="<name>" enables a held one and
+    // at#dscript="<name>" removes one (the enabled one too, which leaves
+    // none enabled); a name it does not hold is refused.
+    bool KeepsScripts = false;
+    QByteArray EnabledScript;
+    // Commands (lower case, by the start of their text) the module carries
+    // out but whose answer is lost on the line: a store keeps its data, a
+    // switch or removal takes effect, and no OK comes back.
+    QList<QByteArray> LoseAnswerTo;
     // The program the module runs: a held file whose run setting is not 0;
     // empty when none (the first in name order when several).
     [[nodiscard]] QByteArray RunningProgram() const;
@@ -107,6 +122,7 @@ public:
 
 private:
     void Command(TSimChannel& channel, const QByteArray& line);
+    void CarryOut(TSimChannel& channel, const QByteArray& line, const QByteArray& lower);
     void Answer(TSimChannel& channel, const QByteArray& text);
     void Ok(TSimChannel& channel);
     void Error(TSimChannel& channel);
@@ -114,11 +130,18 @@ private:
     // The program commands of a module that keeps its programs; false for
     // any other line.
     bool ProgramLine(TSimChannel& channel, const QByteArray& line);
+    // The script commands of a module that keeps its scripts; false for
+    // any other line.
+    bool ScriptLine(TSimChannel& channel, const QByteArray& line);
     // Every byte the module sends passes here (whole, or paced on a slow line).
     void Emit(TSimChannel& channel, const QByteArray& bytes);
     void SendDuePiece();
 
     QByteArray FLine;
+    // The answer to the command being carried out is lost (LoseAnswerTo);
+    // a store's is lost once its data came.
+    bool FMuted = false;
+    bool FLoseStoreAnswer = false;
     QByteArray FAnswering; // the command whose answer goes out paced
     // Data mode after a store command: the bytes still expected and where they go.
     qsizetype FDataLeft = 0;

@@ -158,6 +158,7 @@ constexpr char kEntries[] =
     R"(<TamrixK6><Standard><Cellular sw="300" swFiles="" fw="2.00" fwFiles="pcb11.bin,pcb12.bin"/></Standard></TamrixK6>)"
     R"(<TamrixK8><Standard><Cellular sw="1" swFiles="k8.bnk" fw="1.10.0" fwFiles="k8.bin"/></Standard></TamrixK8>)"
     R"(<BrellowGT><Standard><Cellular sw="150" swFiles="gt.bnk" fw="3.00" fwFiles="gt.bin"/></Standard></BrellowGT>)"
+    R"(<BrellowGT_4G><Standard><Cellular sw="011" swFiles="BrellowGT_011.bin" fw="" fwFiles=""/></Standard></BrellowGT_4G>)"
     R"(<Brellow><Standard><Cellular sw="150" swFiles="br.bnk" fw="3.00" fwFiles="br.bin"/></Standard></Brellow>)"
     R"(<BrellowFX><Standard><Cellular sw="150" swFiles="b1.fx,b2.fx," fw="3.00" fwFiles="fx.bin"/></Standard></BrellowFX>)";
 
@@ -199,8 +200,16 @@ TEST_F(ProgramFilesTest, RuleMatrix)
          {firmwareQ.arg("1.10.1", "1.10.0")}},
         {"K8 no to firmware", "TamrixK8", {18, "1.9.99", 100, ""}, false, {N}, {}, "",
          {firmwareQ.arg("1.9.99", "1.10.0"), nothingK8}},
-        {"GT gets no firmware and no question about it", "BrellowGT", {16, "Vm/1.00", 100, ""}, false, {Y},
-         {P("gt.bnk")}, "", {softwareQ.arg("1.00", "1.50")}},
+        // A GT has no firmware text; its software is the generation its
+        // module runs, named.
+        {"GT gets no firmware and no question about it", "BrellowGT", {16, "", 10, "", "BrellowGT_010.pyc"}, false,
+         {Y}, {P("gt.bnk")}, "", {softwareQ.arg("0.10 (BrellowGT_010.pyc)", "1.50")}},
+        {"GT 4G from a catalogue that names no firmware", "BrellowGT_4G", {19, "", 10, "", "BrellowGT_010.bin"},
+         false, {Y}, {P("BrellowGT_011.bin")}, "", {softwareQ.arg("0.10 (BrellowGT_010.bin)", "0.11")}},
+        {"GT whose module runs no generation", "BrellowGT", {16, "", 0, "", ""}, false, {N}, {}, "",
+         {softwareQ.arg("0.00", "1.50"), nothing}},
+        {"GT 4G silent", "BrellowGT_4G", {19, "", 1234, "", "BrellowGT_1234.bin"}, true, {}, {P("BrellowGT_011.bin")},
+         "", {}},
         {"a trailing comma in the software list names no bank", "BrellowFX", {14, "Vm/2.00", 100, ""}, true, {},
          {P("b1.fx"), P("b2.fx")}, P("fx.bin"), {}},
         {"K6 PCB 1.1", "TamrixK6", {5, "Vm/1.00", 100, "1.1"}, true, {}, {}, P("pcb11.bin"), {}},

@@ -142,6 +142,8 @@ inline constexpr TText UpgradeFileMissingName{"Loggercommunicationstrings", "Upg
 // A GT 4G program file named as the program the module runs.
 inline constexpr TText GTConfigUnreadable{"Loggercommunicationstrings", "GTConfigUnreadable", "The cellular module answered, but the configuration it holds is not a whole configuration this program can read.\r\n\r\nThe profile keeps the configuration it had."};
 inline constexpr TText GTProgramRunsAlready{"Loggercommunicationstrings", "GTProgramRunsAlready", "The cellular module already runs %s. A program is not stored over the one that runs, which would leave the module without a program to run.\r\n\r\nThe device was not changed."};
+inline constexpr TText GTScriptRunsAlready{"Loggercommunicationstrings", "GTScriptRunsAlready", "The cellular module already runs %s. A script is not stored over the one that runs, which would replace it without an activation and remove the script kept beside it.\r\n\r\nThe device was not changed."};
+inline constexpr TText GTScriptMayRun{"Loggercommunicationstrings", "GTScriptMayRun", "The cellular module already holds %s and did not tell which script it runs. A script is not stored over one that may be running.\r\n\r\nThe device was not changed."};
 inline constexpr TText GTFileNameExpected{"Loggercommunicationstrings", "GTFileNameExpected", "The cellular module takes only a file named %s, where nnn is the program's number (for example %s). The file chosen is named:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 
 inline constexpr const TText* All[] = {
@@ -162,6 +164,6 @@ inline constexpr const TText* All[] = {
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
     &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ConversionActivationKept, &ConversionActivationUnread, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
-    &GTProgramRunsAlready, &GTConfigUnreadable
+    &GTProgramRunsAlready, &GTScriptRunsAlready, &GTScriptMayRun, &GTConfigUnreadable
 };
 } // namespace Loggercommunicationstrings

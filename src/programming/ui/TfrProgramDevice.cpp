@@ -900,8 +900,14 @@ void TfrProgramDevice::btnAutoOKClick()
                                  TDialogType::Error, TButton::Ok);
         return;
     }
-    const TProgramFiles files = SelectProgramFiles(copy.PackageFolder(), model, variant, commsType,
-                                                   DeviceVersionsOf(*LoggerProfile), false, Prompts());
+    // A Brellow GT's running generation is what its module says now.
+    std::optional<TDeviceVersions> device = DeviceVersionsOf(*LoggerProfile);
+    if (type == 16 || type == 19)
+        device = GTDeviceVersions(*LoggerComms, *LoggerProfile, Prompts());
+    if (!device)
+        return;
+    const TProgramFiles files =
+        SelectProgramFiles(copy.PackageFolder(), model, variant, commsType, *device, false, Prompts());
     if (files.SoftwareFiles.isEmpty() && files.FirmwareFile.isEmpty())
         return;
     const TCommandHold hold(*this);

@@ -425,6 +425,51 @@ TEST(GTUpgrade, EachStepRefusedUnansweredOrLostLeavesTheRunningGenerationWhole)
     }
 }
 
+// A switch that fails after its switch command went out reads back what the
+// module runs and holds: the removal refused leaves the new generation
+// running with the old one kept; a module that then does not tell what it
+// runs gives no read-back (the failure alone is told); a switch refused
+// outright reads nothing back (the module said it kept what it ran).
+TEST(GTSwitch, AFailureAfterTheSwitchReadsBackWhatTheModuleRuns)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        QByteArray Refused;            // the command the module answers with ERROR
+        QSet<QByteArray> SilentAfter;  // questions it leaves unanswered
+        bool ReadBack;
+        const char* Running;
+        bool OldKept;
+    };
+    const TCase cases[] = {
+        {"script: removal refused", 16, "at#dscript", {}, true, "BrellowGT_009.pyc", true},
+        {"program: removal refused", 19, "at#m2mdel", {}, true, "BrellowGT_009.bin", true},
+        {"script: removal refused, running script not told", 16, "at#dscript", {"at#escript?"}, false, "", false},
+        {"program: removal refused, listing not told", 19, "at#m2mdel", {"at#m2mlist"}, false, "", false},
+        {"script: switch refused", 16, "at#escript=", {}, false, "", false},
+        {"program: switch refused", 19, "at#m2mrun=2", {}, false, "", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        const TSimGTGenerations g = LoadSimGTGenerations(rig.Modem, c.Type, 10, 9);
+        rig.Modem.ErrorToPrefixes = {c.Refused};
+        rig.Modem.SilentTo = c.SilentAfter;
+        const TResultCode r = c.Type == 16 ? rig.Comms.SwitchGTScript(QString::fromLatin1(g.Stored), QString::fromLatin1(g.Running))
+                                           : rig.Comms.SwitchGTProgram(QString::fromLatin1(g.Stored), QString::fromLatin1(g.Running));
+        EXPECT_EQ(r, TResultCode::NoReply);
+        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused) << "the refusal stays the command's end";
+        const auto& back = rig.Comms.GTSwitchReadBack();
+        ASSERT_EQ(back.has_value(), c.ReadBack);
+        if (back) {
+            EXPECT_EQ(back->Running, QString::fromLatin1(c.Running));
+            EXPECT_EQ(back->OldKept, c.OldKept);
+            EXPECT_EQ(c.Type == 16 ? rig.Modem.EnabledScript : rig.Modem.RunningProgram(), QByteArray(c.Running));
+        }
+    }
+}
+
 TEST(GTSwitch, ActivatesTheNewAndRemovesTheOld)
 {
     struct TCase {

@@ -700,15 +700,14 @@ TEST(ProgramsScreen, AGTModuleThatRefusesTheRegistrationIsToldItRefused)
     ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
     s.Frame.edtBank1->setText(file);
     ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
-    s.Rig.Modem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"", "[app]\r\nname=BrellowGT_010.bin\r\nrun=2");
-    s.Rig.Modem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
-                                             "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
+    const TSimGTGenerations g = LoadSimGTGenerations(s.Rig.Modem, 19, 10, 0);
     s.Rig.Modem.ErrorToPrefixes = {QByteArray("at#m2mrun=0")};
     s.Rig.Prompter.Clear();
     s.Rig.Prompter.QueueResult(TModalResult::Ok);
     s.Frame.btnManualOK->click();
 
     EXPECT_EQ(s.Rig.Modem.Files.value("BrellowGT_011.bin"), QByteArray(300, 'p')) << "the module stored it";
+    EXPECT_EQ(s.Rig.Modem.RunningProgram(), g.Running) << "and runs what it ran";
     const QStringList boxes = s.Rig.Prompter.Messages();
     ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation, the failure
     EXPECT_EQ(boxes[1], QStringLiteral("Upgrade process was cancelled or failed.\r\n\r\nPlease try again or logger "
@@ -731,15 +730,14 @@ TEST(ProgramsScreen, AGTModuleThatRefusesTheStoreIsToldItRefused)
     ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
     s.Frame.edtBank1->setText(file);
     ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
-    s.Rig.Modem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"", "[app]\r\nname=BrellowGT_010.bin\r\nrun=2");
-    s.Rig.Modem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
-                                             "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
+    const TSimGTGenerations g = LoadSimGTGenerations(s.Rig.Modem, 19, 10, 0);
     s.Rig.Modem.RefuseStores = true;
     s.Rig.Prompter.Clear();
     s.Rig.Prompter.QueueResult(TModalResult::Ok);
     s.Frame.btnManualOK->click();
 
     EXPECT_FALSE(s.Rig.Modem.Files.contains("BrellowGT_011.bin"));
+    EXPECT_EQ(s.Rig.Modem.RunningProgram(), g.Running) << "the module runs what it ran";
     const QStringList boxes = s.Rig.Prompter.Messages();
     ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation, the failure
     EXPECT_EQ(boxes[1], QStringLiteral("Upgrade process was cancelled or failed.\r\n\r\nPlease try again or logger "

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -42,18 +43,33 @@ bool IsCameraRow(int loggerType, int id)
         || (id == 63 && loggerType == TLoggerType::K6);
 }
 
-// Of times (ascending, no repeats), those no record of stored has.
-template <typename TRecord>
-std::vector<qint64> NewInstants(const std::vector<qint64>& times, const std::vector<TRecord>& stored)
+// Whether a record of the store already holds what r holds: a value is the
+// same when its bits are (NaN as NaN, whatever the factor made of it).
+bool SameRecord(const TSampleRecord& a, const TSampleRecord& b)
 {
-    std::vector<qint64> have;
-    have.reserve(stored.size());
-    for (const TRecord& r : stored)
-        have.push_back(r.Time);
-    std::sort(have.begin(), have.end());
-    std::vector<qint64> fresh;
-    std::set_difference(times.begin(), times.end(), have.begin(), have.end(), std::back_inserter(fresh));
-    return fresh;
+    return std::bit_cast<quint64>(a.Value) == std::bit_cast<quint64>(b.Value);
+}
+
+bool SameRecord(const TImageRecord& a, const TImageRecord& b)
+{
+    return a.Jpeg == b.Jpeg;
+}
+
+// Of records (ascending, no repeats), the instants whose stored record the
+// save changes: those stored has no record of, and those it holds with
+// another value (a logger whose clock was set back logs an instant again).
+// An instant fetched again with the value stored changes nothing.
+template <typename TRecord>
+std::vector<qint64> ChangedInstants(const std::vector<TRecord>& records, const std::vector<TRecord>& stored)
+{
+    std::vector<qint64> changed;
+    auto at = stored.begin();
+    for (const TRecord& r : records) {
+        at = std::lower_bound(at, stored.end(), r.Time, [](const TRecord& s, qint64 t) { return s.Time < t; });
+        if (at == stored.end() || at->Time != r.Time || !SameRecord(*at, r))
+            changed.push_back(r.Time);
+    }
+    return changed;
 }
 
 // Adds more (ascending) to into, keeping it ascending without repeats.
@@ -314,7 +330,7 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
     using TFileWork = TBatch::TFileWork;
     std::vector<TStoreFile::TSampleFile> contents;
     std::vector<std::pair<TBatch::TFileKey, TFileWork*>> batched;
-    // Of each file's instants, those the store did not hold yet.
+    // Of each file's instants, those whose stored record the save changes.
     std::vector<std::vector<qint64>> fresh;
     for (auto& [key, work] : batch.FFiles) {
         const QString path = MonthFilePath(key.second, key.first);
@@ -323,16 +339,13 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
         for (TSampleRecord& r : work.Records)
             r.Value *= work.Factor;
         TStoreFile::SortUnique(work.Records);
-        work.Times.reserve(work.Records.size());
-        for (const TSampleRecord& r : work.Records)
-            work.Times.push_back(r.Time);
         TStoreFile::TSamples stored = TStoreFile::ReadSamples(path);
         if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
             // Never replace a file we could not read: its rows would be lost.
             result.Errors << stored.Status.Message;
             continue;
         }
-        fresh.push_back(NewInstants(work.Times, stored.Records));
+        fresh.push_back(ChangedInstants(work.Records, stored.Records));
         const uint32_t flags = stored.Flags | (work.Unscaled ? TStoreFile::kFlagUnscaled : 0u);
         contents.push_back({path, TStoreFile::Merge(std::move(stored.Records), std::move(work.Records)), flags});
         batched.emplace_back(key, &work);
@@ -461,16 +474,12 @@ TSampleStore::TSaveResult TSampleStore::SaveImages(const std::vector<TCameraImag
         work.Path = MonthFilePath(month, id);
         work.Count = records.size();
         TStoreFile::SortUnique(records);
-        std::vector<qint64> times;
-        times.reserve(records.size());
-        for (const TImageRecord& r : records)
-            times.push_back(r.Time);
         TStoreFile::TImages stored = TStoreFile::ReadImages(work.Path);
         if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
             result.Errors << stored.Status.Message;
             continue;
         }
-        work.Fresh = NewInstants(times, stored.Records);
+        work.Fresh = ChangedInstants(records, stored.Records);
         AppendSorted(allFresh, work.Fresh);
         work.Flags = stored.Flags;
         work.Merged = TStoreFile::Merge(std::move(stored.Records), std::move(records));

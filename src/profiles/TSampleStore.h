@@ -80,11 +80,13 @@ public:
         int SamplesStored = 0;
         QList<int> UnscaledIds; // ids stored raw because their divisor was 0
         QStringList Errors;     // files left as they were, CSV copy not written
-        // The instants this save brought into the store, by data id (the
-        // camera id for pictures), ascending: those of files that were
-        // written which the store did not hold before. A time the store held
-        // already (another unload of the same records stored it) is no new
-        // sample: its value is replaced, and it is not counted here.
+        // The instants whose stored record this save changed, by data id
+        // (the camera id for pictures), ascending: of the files that were
+        // written, the instants the store did not hold before and those it
+        // held with another value or picture (a logger whose clock was set
+        // back logs an instant again, and the later record wins). An instant
+        // the store held with the same value (another unload of the same
+        // records stored it) changed nothing and is not counted here.
         std::map<int, std::vector<qint64>> Stored;
         [[nodiscard]] bool Ok() const { return DataFolderMade && Errors.isEmpty(); }
     };
@@ -108,7 +110,6 @@ public:
         using TFileKey = std::pair<int, int>; // data id, month key
         struct TFileWork {
             std::vector<TSampleRecord> Records; // raw values until the save scales them
-            std::vector<qint64> Times;          // the instants of Records, once sorted
             size_t Count = 0;                   // rows given for this file, before duplicates are dropped
             double Factor = 1;
             bool Unscaled = false;
@@ -130,8 +131,8 @@ public:
     };
 
     // Called under the profile folder's write lock once the files are read
-    // and merged and before any is replaced, with the instants new to the
-    // store (as Stored will hold them, if every file is written): what must
+    // and merged and before any is replaced, with the instants whose stored
+    // record changes (as Stored will hold them, if every file is written): what must
     // be noted before they are there, so that a save stopped anywhere after
     // leaves them noted. False, with the reason in error: nothing is written.
     using TBeforeWrite = std::function<bool(const std::map<int, std::vector<qint64>>& fresh, QString& error)>;

@@ -445,29 +445,58 @@ TEST_F(TSampleStoreTest, ImagesMergeByTimePerMonth)
     EXPECT_TRUE(store.SaveImages({}).Ok());
 }
 
-// A save reports as stored only the instants the store did not hold: the
-// same records unloaded again (by another window or run, or a repeat after
-// a failure) bring nothing, so nothing of them is owed to the export twice.
-// What is new is handed over, under the folder's lock, before any file is
-// replaced; a refusal there writes nothing.
-TEST_F(TSampleStoreTest, ASaveReportsOnlyWhatIsNewToTheStoreAndHandsItOverFirst)
+// A save reports as stored every instant whose stored record it changed:
+// one new to the store, and one the store held with another value (a logger
+// whose clock was set back logs that instant again; the later record wins
+// and the export owes it). The same records unloaded again with the same
+// values (by another window or run, or a repeat after a failure) bring
+// nothing, so nothing of them is owed to the export twice. What changed is
+// handed over, under the folder's lock, before any file is replaced; a
+// refusal there writes nothing.
+TEST_F(TSampleStoreTest, ASaveReportsEveryInstantWhoseStoredRecordItChangedAndHandsItOverFirst)
 {
     using TInstants = std::map<int, std::vector<qint64>>;
     const qint64 t1 = At(2024, 1, 31, 23), t2 = At(2024, 2, 1), t3 = At(2024, 2, 1, 0, 15), t4 = At(2024, 3, 5);
-    TSampleStore store(FProfile);
-    EXPECT_EQ(Save({{1, t2, 2}, {1, t1, 1}}).Stored, (TInstants{{1, {t1, t2}}}));
-
-    TInstants handed;
-    const auto take = [&](const TInstants& fresh, QString&) {
-        handed = fresh;
-        return !QFile::exists(Data("202402_1.dat")) || Stored(1, 202402).size() == 1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Each row saves onto what the rows before it stored: 1 = 1 at t1, 2 at
+    // t2, NaN at t3 and 2 = 5 at t1 once the first rows are through.
+    const struct {
+        const char* Label;
+        std::vector<TSample> Samples;
+        TInstants Changed;
+    } cases[] = {
+        {"the first unload: nothing stored yet", {{1, t2, 2}, {1, t1, 1}}, {{1, {t1, t2}}}},
+        {"the same instants with the same values", {{1, t1, 1}, {1, t2, 2}}, {}},
+        {"one instant again with another value, one with the same", {{1, t1, 1}, {1, t2, 20}}, {{1, {t2}}}},
+        {"the value stored before comes back", {{1, t2, 2}}, {{1, {t2}}}},
+        {"a new instant and another series at a stored instant", {{1, t3, nan}, {2, t1, 5}}, {{1, {t3}}, {2, {t1}}}},
+        {"a value that is no number, fetched again", {{1, t3, nan}}, {}},
+        {"a value given twice in one unload: the later one counts", {{2, t1, 6}, {2, t1, 5}}, {}},
+        {"the later of two values of one instant is another", {{2, t1, 5}, {2, t1, 7}}, {{2, {t1}}}},
     };
-    const auto again = store.SaveSamples({{1, t1, 10}, {1, t3, 3}, {1, t2, 20}, {2, t1, 5}}, {}, FPrompter, {}, take);
-    EXPECT_TRUE(again.Ok());
-    EXPECT_EQ(handed, (TInstants{{1, {t3}}, {2, {t1}}}));
-    EXPECT_EQ(again.Stored, handed);
-    EXPECT_EQ(Stored(1, 202402), std::vector<TSampleRecord>({{t2, 20}, {t3, 3}})) << "the value is replaced";
-    EXPECT_TRUE(store.SaveSamples({{1, t3, 3}}, {}, FPrompter).Stored.empty());
+    TSampleStore store(FProfile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TInstants handed;
+        const auto take = [&](const TInstants& fresh, QString&) {
+            handed = fresh;
+            return true;
+        };
+        const auto saved = store.SaveSamples(c.Samples, {}, FPrompter, {}, take);
+        EXPECT_TRUE(saved.Ok());
+        EXPECT_EQ(saved.Stored, c.Changed);
+        EXPECT_EQ(handed, c.Changed);
+    }
+    EXPECT_EQ(Stored(1, 202401), std::vector<TSampleRecord>({{t1, 1}}));
+    const std::vector<TSampleRecord> february = Stored(1, 202402);
+    ASSERT_EQ(february.size(), 2u);
+    EXPECT_EQ(february[0], (TSampleRecord{t2, 2})) << "the later record replaces the value";
+    EXPECT_TRUE(std::isnan(february[1].Value));
+    EXPECT_EQ(Stored(2, 202401), std::vector<TSampleRecord>({{t1, 7}}));
+
+    // What is handed over is what the store held before any file changed.
+    const auto before = [&](const TInstants&, QString&) { return Stored(1, 202401).front().Value == 1; };
+    EXPECT_EQ(store.SaveSamples({{1, t1, 10}}, {}, FPrompter, {}, before).Stored, (TInstants{{1, {t1}}}));
 
     const auto refused = store.SaveSamples({{1, t4, 4}, {1, t1, 11}}, {}, FPrompter, {}, [](const TInstants&, QString& error) {
         error = QStringLiteral("cannot note");
@@ -479,9 +508,28 @@ TEST_F(TSampleStoreTest, ASaveReportsOnlyWhatIsNewToTheStoreAndHandsItOverFirst)
     EXPECT_FALSE(QFile::exists(Data("202403_1.dat")));
     EXPECT_EQ(Stored(1, 202401), std::vector<TSampleRecord>({{t1, 10}}));
 
+    // The camera's pictures: the same rule over the picture's bytes.
     FProfile.SetLoggerType(17);
-    EXPECT_EQ(store.SaveImages({{t1, "a"}, {t2, "b"}}).Stored, (TInstants{{-376, {t1, t2}}}));
-    EXPECT_EQ(store.SaveImages({{t2, "b"}, {t3, "c"}}).Stored, (TInstants{{-376, {t3}}}));
+    const struct {
+        const char* Label;
+        std::vector<TCameraImage> Images;
+        TInstants Changed;
+    } pictures[] = {
+        {"the first pictures", {{t1, "a"}, {t2, "b"}}, {{-376, {t1, t2}}}},
+        {"one fetched again, one new", {{t2, "b"}, {t3, "c"}}, {{-376, {t3}}}},
+        {"another picture under a stored instant", {{t1, "a2"}, {t2, "b"}}, {{-376, {t1}}}},
+    };
+    for (const auto& c : pictures) {
+        SCOPED_TRACE(c.Label);
+        TInstants handed;
+        const auto saved = store.SaveImages(c.Images, {}, [&](const TInstants& fresh, QString&) {
+            handed = fresh;
+            return true;
+        });
+        EXPECT_EQ(saved.Stored, c.Changed);
+        EXPECT_EQ(handed, c.Changed);
+    }
+    EXPECT_EQ(store.ReadImages(202401).Records, std::vector<TImageRecord>({{t1, "a2"}}));
 }
 
 TEST(TSampleStoreNamesTest, FileNamesAndCameraIds)

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,7 @@ public:
         QDir().mkpath(FExports);
         FExpected.clear();
         FSimArguments.clear();
+        FSetBack.reset();
         FEnvironment = QProcessEnvironment();
         FFileSizeLimit = 0;
         WriteSettings([&] {
@@ -349,12 +351,47 @@ public:
         return values;
     }
 
+    // The logger's clock set back: once it has logged At samples, it logs
+    // Seconds earlier (sets of the default two ids every 900 s).
+    struct TSetBack {
+        int At = 0;
+        int Seconds = 0;
+    };
+    void SetClockBack(const TSetBack& back)
+    {
+        FSetBack = back;
+        FSimArguments << QStringLiteral("--clock-set-back")
+                      << QStringLiteral("%1:%2").arg(back.At).arg(back.Seconds);
+    }
+
+    // What the store holds of the samples served: the last value logged at
+    // each instant (all of them, unless the logger's clock was set back).
+    std::vector<double> StoredValues() const
+    {
+        if (!FSetBack)
+            return FExpected;
+        std::map<std::pair<int, qint64>, double> at;
+        for (size_t i = 0; i < FExpected.size(); ++i) {
+            const qint64 seconds = qint64(i / 2) * 900 - (int(i) >= FSetBack->At ? FSetBack->Seconds : 0);
+            at[{int(i % 2), seconds}] = FExpected[i];
+        }
+        std::vector<double> values;
+        for (const auto& [key, value] : at)
+            values.push_back(value);
+        return values;
+    }
+
+    // Every stored sample once through the data views; every sample served
+    // once across the export folder, read by an outside reader (a value an
+    // instant held before the logger logged it again was exported before).
     void ExpectEverySampleOnce()
     {
+        std::vector<double> stored = StoredValues();
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(InDataViews(FBase), stored) << "each stored sample once through a listed profile's data view\n"
+                                         << qPrintable(Logs());
         std::vector<double> expected = FExpected;
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(InDataViews(FBase), expected) << "each served sample once through a listed profile's data view\n"
-                                           << qPrintable(Logs());
         EXPECT_EQ(InExports(FExports), expected) << "each served sample once across the export folder\n"
                                          << qPrintable(QDir(FExports).entryList(QDir::Files).join(QLatin1Char('\n')));
     }
@@ -377,6 +414,7 @@ public:
     QByteArray FOutput;
     std::vector<double> FExpected; // every sample served so far in the scenario
     QStringList FSimArguments;      // the scenario's logger
+    std::optional<TSetBack> FSetBack; // when the scenario's logger clock is set back
     QProcessEnvironment FEnvironment;
     qint64 FFileSizeLimit = 0;      // bytes; 0: none
     int FRuns = 0;
@@ -529,6 +567,15 @@ TEST_F(EverySampleOnceTest, OverStoreFaultsAndClockChangesEverySampleIsFoundOnce
                ASSERT_TRUE(WriteAll(data + QStringLiteral("202512_1.dat.Xy12Ab"),
                                     ReadAll(data + QStringLiteral("202601_1.dat")).left(40)));
            }}}},
+        // Set back an hour (Sync Clock of a clock that ran fast) between two
+        // runs, it logs four sets again with new values: 8 samples the store
+        // holds take new values and 10 are new, and the second run's export
+        // gets all 18.
+        {"the logger's clock set back between two runs",
+         {{weir, serial, 12, true, QString(), false, true,
+           [](EverySampleOnceTest& t) { t.SetClockBack({12, 3600}); }},
+          {weir, serial, 30, true, QStringLiteral("Unload successful (18 samples unloaded)")},
+          {weir, serial, 30, true, QStringLiteral("No new samples since the last unload.")}}},
         {"hourly runs across the change to summer time", hourlyRuns("2024-03-31")},
         {"hourly runs across the change to winter time", hourlyRuns("2024-10-27")},
         {"a full disk",
@@ -762,6 +809,10 @@ TEST_P(KilledBesideAnotherProfileTest, ExportingIntoTheSameFolderEachSampleIsExp
     StartScenario(QStringLiteral("two-profiles"));
     ASSERT_NO_FATAL_FAILURE(MakeProfile(weir));
     ASSERT_NO_FATAL_FAILURE(MakeProfile(gauge));
+    // Both loggers' clocks are set back an hour once the clean runs have
+    // their first samples: the runs after log four sets again with new
+    // values, which the exports get too.
+    SetClockBack({kBefore, 3600});
     ASSERT_NO_FATAL_FAILURE(StartSimulator(FSim, serial, kBefore, weir));
     ASSERT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
     ASSERT_NO_FATAL_FAILURE(StartSimulator(FSecondSim, otherSerial, kBefore, gauge));

@@ -150,45 +150,49 @@ public:
                                            ? std::uniform_int_distribution<int>(1, 3)(FRandom)
                                            : 0;
 
-        // The unload: what it stores, as the store keeps it.
-        std::map<std::pair<int, int>, std::vector<TSampleRecord>> samples; // (id, month) -> records
-        std::map<int, std::vector<TImageRecord>> images;                    // month -> records
-        std::optional<qint64> first;
-        std::optional<qint64> lastTime;
-        const auto seen = [&](qint64 t) {
-            first = first ? std::min(*first, t) : t;
-            lastTime = lastTime ? std::max(*lastTime, t) : t;
-        };
-        int count = 0;
-        // What this unload brings, as the store reports it: by data id, the
-        // camera's 127 for the pictures.
-        std::map<int, std::vector<qint64>> brought;
+        // The unload: what the logger gives, stored by the store's own save.
+        std::vector<TSample> samples;
+        std::vector<TCameraImage> images;
+        // What the store must report it changed, by data id, the camera's
+        // 127 for the pictures: every instant new to it or logged again
+        // with another value, none fetched again with the value it holds.
+        std::map<int, std::vector<qint64>> expected;
         for (int r = 0; r < rows && FNextValue < 999; ++r) {
             const qint64 t = FClock + r * 10 * kMinute;
             for (const int id : FSensors) {
                 if (FNextValue >= 999)
                     continue;
-                // A sample of a time already stored replaces it (a logger
-                // whose clock was set back), or the logger skips that time.
+                // A sample of a time already stored (a logger whose clock
+                // was set back) replaces it with a new value, or is the
+                // same record fetched again, or the logger skips that time.
                 if (const auto old = FStored.find({id, t}); old != FStored.end()) {
-                    if (percent(FRandom) < 50)
+                    const int choice = percent(FRandom);
+                    if (choice < 30)
                         continue;
+                    if (choice < 60) {
+                        samples.push_back({id, t, double(old->second)});
+                        continue;
+                    }
                     FUnexported.erase(old->second);
                 }
                 const int value = FNextValue++;
                 FStored[{id, t}] = value;
                 FUnexported.insert(value);
-                samples[{id, StoreTime::MonthKey(t)}].push_back({t, double(value)});
-                brought[id].push_back(t);
-                seen(t);
-                ++count;
+                samples.push_back({id, t, double(value)});
+                expected[id].push_back(t);
             }
         }
+        const int camera = TSampleStore::CameraDataId(kK9FX);
         for (int p = 0; p < pictures; ++p) {
             const qint64 t = FClock + p * 10 * kMinute + 5 * kMinute;
             if (const auto old = FPictureAt.find(t); old != FPictureAt.end()) {
-                if (percent(FRandom) < 50)
+                const int choice = percent(FRandom);
+                if (choice < 30)
                     continue;
+                if (choice < 60) {
+                    images.push_back({t, old->second});
+                    continue;
+                }
                 FUnexportedPictures.erase(old->second);
             }
             QByteArray jpeg = "PICTURE " + QByteArray::number(FNextPicture++) + " ";
@@ -196,28 +200,31 @@ public:
             FPictureAt[t] = jpeg;
             FEverStoredPictures.insert(jpeg);
             FUnexportedPictures.insert(jpeg);
-            images[StoreTime::MonthKey(t)].push_back({t, jpeg});
-            brought[TSampleStore::CameraDataId(kK9FX)].push_back(t);
-            seen(t);
+            images.push_back({t, jpeg});
+            expected[camera].push_back(t);
         }
-        for (auto& [id, times] : brought)
+        for (auto& [id, times] : expected)
             std::sort(times.begin(), times.end());
         FClock += std::max(rows, pictures) * 10 * kMinute + 10 * kMinute;
+        TScriptedPrompter storePrompter;
         const TSampleStore store(FProfile);
-        QDir().mkpath(store.DataFolder());
-        for (auto& [key, records] : samples) {
-            const QString path = store.MonthFilePath(key.second, key.first);
-            std::vector<TSampleRecord> all = TStoreFile::ReadSamples(path).Records;
-            all.insert(all.end(), records.begin(), records.end());
-            TStoreFile::SortUnique(all);
-            ASSERT_TRUE(TStoreFile::WriteSamples(path, all, 0).Ok());
-        }
-        for (auto& [month, records] : images) {
-            const QString path = store.MonthFilePath(month, TSampleStore::CameraDataId(kK9FX));
-            std::vector<TImageRecord> all = TStoreFile::ReadImages(path).Records;
-            all.insert(all.end(), records.begin(), records.end());
-            TStoreFile::SortUnique(all);
-            ASSERT_TRUE(TStoreFile::WriteImages(path, all, 0).Ok());
+        const TSampleStore::TSaveResult savedSamples = store.SaveSamples(samples, {}, storePrompter);
+        ASSERT_TRUE(savedSamples.Ok()) << qPrintable(savedSamples.Errors.join(QLatin1Char('\n')));
+        const TSampleStore::TSaveResult savedImages = store.SaveImages(images);
+        ASSERT_TRUE(savedImages.Ok()) << qPrintable(savedImages.Errors.join(QLatin1Char('\n')));
+        // What this unload brings, as the store reports it.
+        std::map<int, std::vector<qint64>> brought = savedSamples.Stored;
+        for (const auto& [id, times] : savedImages.Stored)
+            brought[id] = times;
+        ASSERT_EQ(brought, expected) << "the store's save reports every changed instant, and only those";
+        int count = 0;
+        std::optional<qint64> first;
+        std::optional<qint64> lastTime;
+        for (const auto& [id, times] : brought) {
+            if (id != camera)
+                count += int(times.size());
+            first = first ? std::min(*first, times.front()) : times.front();
+            lastTime = lastTime ? std::max(*lastTime, times.back()) : times.back();
         }
 
         // The export, with the failure of this step in place while it runs.

@@ -96,6 +96,11 @@ int main(int argc, char** argv)
                                          QStringLiteral("Put a Tamrix K9 FX channel in use in the configuration "
                                                         "(repeatable)."),
                                          QStringLiteral("n:name:unit"));
+    const QCommandLineOption setBack(QStringLiteral("clock-set-back"),
+                                     QStringLiteral("Set the logger's clock back this many seconds once it has "
+                                                    "logged n samples: samples n on are logged that much earlier, "
+                                                    "instants it logged before among them, with new values."),
+                                     QStringLiteral("n:seconds"));
     const QCommandLineOption dump(QStringLiteral("dump"),
                                   QStringLiteral("Write registers, memory and the writes received to this file on "
                                                  "SIGUSR1 and on exit."),
@@ -151,7 +156,7 @@ int main(int argc, char** argv)
                                                   "(0: any free port), wired to the logger's inputs."),
                                    QStringLiteral("meter-port,supply-port"));
     parser.addOptions({model, address, serial, seed, tcp, udp, dial, pty, modem, samples, firstSample, interval,
-                       sampleIds, k9fxChannel, dump, silent, duplicate, onlyRetry, bench});
+                       sampleIds, k9fxChannel, setBack, dump, silent, duplicate, onlyRetry, bench});
     for (const TIntOption& o : intOptions)
         parser.addOption(o.Option);
     parser.process(app);
@@ -215,11 +220,25 @@ int main(int argc, char** argv)
         }
         PutSimK9FXChannel(device, n, parts[1].toLatin1(), parts[2].toLatin1());
     }
+    int setBackAt = sampleCount;
+    quint32 setBackSeconds = 0;
+    if (parser.isSet(setBack)) {
+        const QStringList parts = parser.value(setBack).split(QLatin1Char(':'));
+        bool atOk = false;
+        bool secondsOk = false;
+        setBackAt = parts.value(0).toInt(&atOk);
+        setBackSeconds = parts.value(1).toUInt(&secondsOk);
+        if (parts.size() != 2 || !atOk || !secondsOk || setBackAt < 0 || setBackSeconds > kFirstSample) {
+            err << "--clock-set-back wants n:seconds, no further back than 2000-01-01" << Qt::endl;
+            return 2;
+        }
+    }
     const int perSet = int(ids.size());
     for (int i = 0; i < sampleCount; ++i) {
         TLoggedRecord record;
         record.DataId = ids[size_t(i % perSet)];
-        record.Seconds = kFirstSample + static_cast<quint32>(i / perSet) * static_cast<quint32>(intervalSeconds);
+        record.Seconds = kFirstSample + static_cast<quint32>(i / perSet) * static_cast<quint32>(intervalSeconds)
+                         - (i >= setBackAt ? setBackSeconds : 0);
         record.Value = static_cast<float>(10.0 + 0.25 * i);
         device.Records.push_back(record);
     }

@@ -235,12 +235,13 @@ public:
 
     // Unloads the records between the profile's pointers into its sample
     // store (and the camera images), then moves and saves the pointers.
-    // count is the number of samples stored; first and last the device times
+    // count is the number of samples whose stored record the unload changed
+    // (new to the store, or held with another value); first and last the device times
     // of the earliest and the latest sample or camera picture, which a clock
     // set back puts elsewhere than at the ends (invalid when none came).
-    // stored, when given, gets the instants the unload wrote to the store by
-    // data id (the camera id for pictures), ascending; empty unless Done.
-    // note, when set, writes what the instants new to the store owe (the
+    // stored, when given, gets those changed instants by data id (the
+    // camera id for pictures), ascending; empty unless Done.
+    // note, when set, writes what the instants it changes in the store owe (the
     // automatic export's record) into the profile file before the store holds
     // them (in its turn of the profile's writers); the pointers move after.
     using TOwedNote = std::function<void(const std::map<int, std::vector<qint64>>& stored, TIniFile& profileFile)>;
@@ -252,10 +253,14 @@ public:
         int SOD = 0;
         int EOD = 0;
     };
+    // fetched, when given, gets the number of records the logger gave (those
+    // the store held already with the same values among them; 0 unless Done),
+    // so that a range unloaded again is told as already stored.
     [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                          std::map<int, std::vector<qint64>>* stored = nullptr,
                                          const TOwedNote& note = {},
-                                         const std::optional<TUnloadRange>& range = std::nullopt);
+                                         const std::optional<TUnloadRange>& range = std::nullopt,
+                                         int* fetched = nullptr);
     // Why the logger's data pointers name no records the unload could read:
     // a start past the end, a pointer past the record capacity (the
     // profile's, as the logger reported it; 0: not reported), or, without
@@ -544,7 +549,8 @@ private:
     [[nodiscard]] TResultCode UnloadRecords(quint32 from, quint32 to,
                                             const std::function<void(const std::vector<TLoggedRecord>&)>& take,
                                             quint32& reached);
-    // The camera images the device lists that the store does not hold yet.
+    // The camera images the device lists that the store does not hold yet,
+    // or holds under the same instant with another size.
     [[nodiscard]] TResultCode FetchNewImages(std::vector<TCameraImage>& images);
 
     void EnterGate(TWork work);

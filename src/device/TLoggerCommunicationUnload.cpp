@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -164,7 +165,10 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
         entries.insert(entries.end(), page.begin(), page.end());
     } while (int(entries.size()) < total);
 
-    // Images already in the store are not fetched again.
+    // Images already in the store are not fetched again. A picture the
+    // device lists under a stored instant with another size is another
+    // picture (a camera whose clock was set back took it): it is fetched,
+    // and replaces the stored one.
     const TSampleStore store(*FProfile);
     std::vector<qint64> times;
     std::set<int> months;
@@ -172,17 +176,17 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
         times.push_back(StoreTimeOf(e.Seconds));
         months.insert(StoreTime::MonthKey(times.back()));
     }
-    std::set<qint64> have;
+    std::map<qint64, qsizetype> have;
     for (const int month : months) {
         for (const TImageRecord& img : store.ReadImages(month).Records)
-            have.insert(img.Time);
+            have[img.Time] = img.Jpeg.size();
     }
 
     for (size_t i = 0; i < entries.size(); ++i) {
         if (Aborted())
             return TResultCode::Cancelled;
         const qint64 time = times[i];
-        if (have.count(time))
+        if (const auto held = have.find(time); held != have.end() && held->second == qsizetype(entries[i].Size))
             continue;
         QByteArray jpeg;
         const TResultCode r = FProtocol->ReadImage(DeviceAddress(), false, int(i), entries[i].Size, jpeg);
@@ -210,10 +214,12 @@ QString TLoggerCommunication::PointersRefusal(quint32 start, quint32 end, quint3
 
 TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                              std::map<int, std::vector<qint64>>* stored, const TOwedNote& note,
-                                             const std::optional<TUnloadRange>& range)
+                                             const std::optional<TUnloadRange>& range, int* fetched)
 {
     if (stored)
         stored->clear();
+    if (fetched)
+        *fetched = 0;
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
@@ -401,11 +407,13 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
     // The batch is whole (and the store's again) from here on.
     filler.Finish();
-    // What is new to the store is owed to the export: noted in the profile
-    // file before the store holds it (in the same turn of the profile's
-    // writers), so that a save stopped anywhere after leaves it owed, and a
-    // later unload of the same records (this one repeated, or another
-    // window's or run's) owes nothing of it again.
+    // What changes in the store (an instant new to it, or one it holds with
+    // another value: a logger whose clock was set back logs it again) is
+    // owed to the export: noted in the profile file before the store holds
+    // it (in the same turn of the profile's writers), so that a save stopped
+    // anywhere after leaves it owed, and a later unload of the same records
+    // with the same values (this one repeated, or another window's or run's)
+    // owes nothing of it again.
     const TSampleStore::TBeforeWrite noteAhead = [&](const std::map<int, std::vector<qint64>>& fresh,
                                                      QString& error) {
         if (!note || fresh.empty())
@@ -454,9 +462,9 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         storedImages = std::move(savedImages.Stored);
     }
 
-    // What this unload brought: the samples and pictures new to the store
-    // (those it fetched that the store held already, stored by another
-    // window or run meanwhile, are theirs).
+    // What this unload brought: the samples and pictures whose stored record
+    // it changed (those it fetched that the store held already with the same
+    // value, stored by another window or run meanwhile, are theirs).
     std::map<int, std::vector<qint64>> brought = std::move(saved.Stored);
     for (auto& [id, times] : storedImages)
         brought.insert_or_assign(id, std::move(times));
@@ -498,6 +506,8 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
     if (stored)
         *stored = std::move(brought);
+    if (fetched)
+        *fetched = received;
     ShowStatus(QString());
     return TResultCode::Done;
 }

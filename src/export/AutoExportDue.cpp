@@ -34,6 +34,7 @@ const QString kPending = QStringLiteral("ExportDuePending");
 const QString kPendingInstants = QStringLiteral("Instants");
 const QString kPendingWriter = QStringLiteral("Writer");
 const QString kDamaged = QStringLiteral("ExportDueDamaged");
+const QString kExportedFile = QStringLiteral("ExportedFile");
 
 // The profile file, when the profile has one.
 QString ProfileFile(const TLoggerProfile& profile)
@@ -162,6 +163,55 @@ TExportDue ReadExportDue(const TIniFile& ini)
         due.Pending.push_back(std::move(pending));
     }
     return due;
+}
+
+namespace {
+
+std::vector<TExportedFile> ExportedFilesOf(const TIniFile& ini)
+{
+    std::vector<TExportedFile> files;
+    for (int n = 1; n <= kExportedFilesKept; ++n) {
+        const QString key = kExportedFile + QString::number(n);
+        TExportedFile file;
+        file.File = ini.ReadString(kLogger, key, QString());
+        const std::optional<TOwedInstants> instants =
+            ParseInstants(ini.ReadString(kLogger, key + kPendingInstants, QString()));
+        if (file.File.isEmpty() || !instants)
+            continue;
+        file.Instants = *instants;
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+} // namespace
+
+std::vector<TExportedFile> ReadExportedFiles(const TLoggerProfile& profile)
+{
+    const QString path = ProfileFile(profile);
+    if (path.isEmpty())
+        return {};
+    return ExportedFilesOf(TIniFile(path));
+}
+
+void NoteExportedFiles(TIniFile& ini, const std::vector<TExportedFile>& files)
+{
+    if (files.empty())
+        return;
+    std::vector<TExportedFile> kept = ExportedFilesOf(ini);
+    kept.insert(kept.end(), files.begin(), files.end());
+    if (kept.size() > size_t(kExportedFilesKept))
+        kept.erase(kept.begin(), kept.end() - kExportedFilesKept);
+    for (int n = 1; n <= kExportedFilesKept; ++n) {
+        const QString key = kExportedFile + QString::number(n);
+        if (size_t(n) <= kept.size()) {
+            ini.WriteString(kLogger, key, kept[size_t(n - 1)].File);
+            ini.WriteString(kLogger, key + kPendingInstants, InstantsText(kept[size_t(n - 1)].Instants));
+        } else {
+            RemoveKey(ini, key);
+            RemoveKey(ini, key + kPendingInstants);
+        }
+    }
 }
 
 void NoteOwedInstants(TIniFile& ini, const TOwedInstants& instants)

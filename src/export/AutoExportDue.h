@@ -62,7 +62,8 @@ private:
 };
 
 // What the automatic export still owes. The unload notes every sample and
-// picture new to the store before the store holds it (in the same turn of
+// picture whose stored record it changes (new to the store, or held with
+// another value) before the store holds it (in the same turn of
 // the profile's writers, before its pointers move), and the export settles
 // them only once the file that holds them is in its place: a run that fails or is killed anywhere between leaves
 // them owed, and each of them reaches exactly one export file.
@@ -110,6 +111,22 @@ void PutExportDue(TIniFile& profileFile, const TExportDue& due);
 // of its note as it is; a list there that cannot be read is marked damaged
 // (and told by the export that follows).
 void NoteOwedInstants(TIniFile& profileFile, const TOwedInstants& instants);
+
+// A data file the automatic export put in its place, and the instants it
+// holds. The last few are kept in [Logger] (ExportedFile<n> names the file,
+// ExportedFile<n>Instants what it holds, 1 the oldest), so that a run whose
+// samples another run on the same profile exported (a window beside a
+// scheduled run) can tell the user where they went.
+struct TExportedFile {
+    QString File;
+    TOwedInstants Instants;
+};
+inline constexpr int kExportedFilesKept = 8;
+// Oldest first; a record that cannot be read is passed by.
+[[nodiscard]] std::vector<TExportedFile> ReadExportedFiles(const TLoggerProfile& profile);
+// Adds files to the record of a profile file being updated, keeping the last
+// kExportedFilesKept.
+void NoteExportedFiles(TIniFile& profileFile, const std::vector<TExportedFile>& files);
 
 // Adds more to into / takes gone out of from.
 void AddInstants(TOwedInstants& into, const TOwedInstants& more);

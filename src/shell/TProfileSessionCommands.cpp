@@ -119,10 +119,15 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
         if (u.Result != TResultCode::Done)
             return;
         // An automatic unload that found nothing continues from the last
-        // one: it says so plainly.
-        const QString text = u.Count == 0 && kind == TUnloadKind::Automatic
-                                 ? Tr(Mainstrings::NoNewSamples)
-                                 : UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, Profile->Type));
+        // one: it says so plainly. A range whose records the store held
+        // already, with the same values, brought nothing new either: no
+        // "0 samples unloaded" success, but what happened and how to export
+        // them again.
+        const QString text =
+            u.Count == 0 && kind == TUnloadKind::Automatic ? Tr(Mainstrings::NoNewSamples)
+            : u.Count == 0 && u.Fetched > 0
+                ? FormatText(Tr(Mainstrings::UnloadAlreadyStored), {QString::number(u.Fetched)})
+                : UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, Profile->Type));
         if (Status)
             Status(text);
         if (kind == TUnloadKind::Automatic)
@@ -133,7 +138,7 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
     const TUnloadFlow::TOutcome outcome = flow.Run([this, manual, &range](const TUnloadFlow::TOwedNote& note) {
         TUnloadFlow::TUnloaded u;
         u.Stored.emplace();
-        u.Result = Comms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note, range);
+        u.Result = Comms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note, range, &u.Fetched);
         return u;
     });
     // What shows the store follows it (also what a broken-off unload kept

@@ -156,6 +156,8 @@ TUnloadFlow::TOutcome TUnloadFlow::Run(const TUnloadStep& unload)
     if (!brought && ReadExportDue(FProfile).Empty())
         return outcome;
     outcome.Exported = Export();
+    if (u.Stored)
+        TellExportedElsewhere(*u.Stored, outcome.Exported);
     return outcome;
 }
 
@@ -247,7 +249,8 @@ void TUnloadFlow::TakeEarlierPeriods(TExportDue& due, TTold& told) const
     take(due.Pictures, false);
 }
 
-bool TUnloadFlow::NoteTurn(const std::function<void(TExportDue& due)>& change, TTold& told) const
+bool TUnloadFlow::NoteTurn(const std::function<void(TExportDue& due)>& change, TTold& told,
+                           const std::function<void(TIniFile& profileFile)>& more) const
 {
     const TProfileWriteLock lock(ProfileFolder());
     if (!lock.Held()) {
@@ -259,7 +262,44 @@ bool TUnloadFlow::NoteTurn(const std::function<void(TExportDue& due)>& change, T
     TExportDue due = ReadExportDue(ini);
     change(due);
     PutExportDue(ini, due);
+    if (more)
+        more(ini);
     return ini.EndUpdate();
+}
+
+void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TExported& exported) const
+{
+    const int camera = TSampleStore::CameraDataId(FProfile.Type);
+    TOwedInstants theirs = stored;
+    theirs.erase(camera);
+    RemoveInstants(theirs, exported.Handled);
+    RemoveInstants(theirs, exported.Owed.Instants);
+    for (const TPendingExport& pending : exported.Owed.Pending)
+        RemoveInstants(theirs, pending.Instants);
+    if (theirs.empty())
+        return;
+    int count = 0;
+    for (const auto& [id, times] : theirs)
+        count += int(times.size());
+    // The files that hold them, latest first, as the runs that wrote them
+    // noted them.
+    QStringList files;
+    const std::vector<TExportedFile> noted = ReadExportedFiles(FProfile);
+    for (auto it = noted.rbegin(); it != noted.rend(); ++it) {
+        bool holds = false;
+        for (const auto& [id, times] : theirs)
+            holds = holds || std::any_of(times.begin(), times.end(), [&](qint64 t) { return HoldsInstant(it->Instants, id, t); });
+        if (holds && !files.contains(it->File))
+            files << QDir::toNativeSeparators(it->File);
+    }
+    if (files.isEmpty())
+        Message(FormatText(Tr(Mainstrings::UnloadExportedByOtherUnnamed),
+                           {QString::number(count), QDir::toNativeSeparators(ReadExportSettings().ExportFolder)}),
+                TDialogType::Information);
+    else
+        Message(FormatText(Tr(Mainstrings::UnloadExportedByOther),
+                           {QString::number(count), files.join(QStringLiteral("\n"))}),
+                TDialogType::Information);
 }
 
 TUnloadFlow::TExported TUnloadFlow::Export()
@@ -382,6 +422,7 @@ TUnloadFlow::TExported TUnloadFlow::Export()
             continue;
         }
         file.State = placed.Moved ? TState::Moved : TState::Linked;
+        file.Placed = placed.Name;
         if (file.Picture) {
             ++placedPictures;
             continue;
@@ -406,6 +447,16 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     };
     unlink.clear();
     bool linked = false;
+    // The data files put in their places are noted with what they hold: a
+    // run whose samples this export took from the note (a window beside
+    // this scheduled run) names them.
+    std::vector<TExportedFile> placedFiles;
+    for (const TUnplaced& file : files) {
+        if (file.State == TState::Moved || file.State == TState::Linked || file.State == TState::Settled)
+            AddInstants(out.Handled, file.Instants);
+        if (!file.Picture && (file.State == TState::Moved || file.State == TState::Linked))
+            placedFiles.push_back({file.Placed, file.Instants});
+    }
     const bool settled = files.empty() || NoteTurn(
         [&](TExportDue& due) {
             std::vector<TPendingExport> kept;
@@ -425,7 +476,7 @@ TUnloadFlow::TExported TUnloadFlow::Export()
             due.Pending = std::move(kept);
             (void)SettleEnded(due, unlink, writer.Id());
         },
-        told);
+        told, [&placedFiles](TIniFile& ini) { NoteExportedFiles(ini, placedFiles); });
     if (!settled) {
         // The files keep their unplaced names: the next export sees that
         // they are in their places, and writes none of them again.

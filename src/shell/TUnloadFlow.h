@@ -23,7 +23,8 @@ struct TExportSettings;
 // The unload, the store and the automatic export as one flow, without
 // widgets: the window starts it and shows what it says, and the unattended
 // run drives it the same way. The unload step stores what the logger gave
-// and notes every instant new to the store as owed to the export, before
+// and notes every instant whose stored record it changed (new to the store,
+// or logged again with another value) as owed to the export, before
 // the store holds it and before its pointers move. The export then
 // writes what is owed (the instants themselves, whatever order the logger's
 // clock gave them, over every series the store holds) to a file beside its
@@ -45,6 +46,9 @@ public:
         // Unset when the unload does not say: every sample and picture of
         // its period then counts as brought by it.
         std::optional<TStoredInstants> Stored;
+        // The records the logger gave, those the store held already with
+        // the same values among them (which Count leaves out).
+        int Fetched = 0;
     };
     // Writes what the stored instants owe the export into the profile file
     // that the unload is about to put in place with its pointers; empty
@@ -72,6 +76,9 @@ public:
         int SampleRows = 0;    // rows in it
         int PicturesWritten = 0;
         TExportDue Owed;       // what stays owed afterwards
+        // The instants of the files this export put in their places, and
+        // of those it found no longer stored.
+        TOwedInstants Handled;
     };
 
     struct TOutcome {
@@ -126,11 +133,18 @@ private:
         TStoredInstants Instants;
         bool Picture = false;
         TState State = TState::Planned;
+        QString Placed; // the name it took in its place
     };
     // One turn among the profile's writers: the note read, changed and
     // written under its write lock; false (the lock's reason in told) when
     // it was not written.
-    bool NoteTurn(const std::function<void(TExportDue& due)>& change, TTold& told) const;
+    // more, when set, writes what else the turn notes into the profile file.
+    bool NoteTurn(const std::function<void(TExportDue& due)>& change, TTold& told,
+                  const std::function<void(TIniFile& profileFile)>& more = {}) const;
+    // Of the samples an unload stored, those another run on the profile
+    // exported meanwhile (not this export's, and no longer owed) are told,
+    // with the file that holds them.
+    void TellExportedElsewhere(const TStoredInstants& stored, const TExported& exported) const;
     // Writes the samples of file; false when they could not be written
     // (told). Settled when none of them is stored any more.
     bool WriteSamples(TUnplaced& file, const TExportSettings& settings, TExported& out);

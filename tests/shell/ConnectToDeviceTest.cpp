@@ -2522,4 +2522,73 @@ TEST_F(ConnectToDeviceTest, StartAndStopProgramsShowTheLoggersStateReadBack)
     }
 }
 
+
+// A manual range, or Unload All, over samples the store holds already with
+// the same values brings nothing new: no "0 samples unloaded" success, but
+// the box says the logger's samples were already stored and how to export
+// them again, and the automatic export writes nothing. A sample of the range
+// the logger now holds with another value (its clock was set back and it
+// logged that instant again) is stored, counted and exported.
+TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
+{
+    const struct {
+        const char* Name;
+        int Action;
+    } cases[] = {{"a manual range", 132}, {"Unload All", 134}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 20);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        const QString exports = FDir.path() + QStringLiteral("/exports-") + QString::number(c.Action) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(exports));
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        Globals().AutoExport = true;
+        const auto press = [&] {
+            FPrompter.Clear();
+            if (c.Action == 132) {
+                FPrompter.QueueText(QStringLiteral("0"));
+                FPrompter.QueueText(QStringLiteral("20"));
+            }
+            EXPECT_TRUE(window.ExecuteAction(c.Action));
+            return FPrompter.Messages();
+        };
+        ASSERT_TRUE(window.ExecuteAction(131));
+        const QStringList first = QDir(exports).entryList(QDir::Files);
+        ASSERT_EQ(first.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+
+        const QStringList again = press();
+        ASSERT_EQ(again.size(), 1) << qPrintable(again.join(QLatin1Char('\n')));
+        EXPECT_EQ(again.first(), QStringLiteral("The logger gave 20 samples, and all of them were already stored with "
+                                                "the same values: nothing new was unloaded, and the automatic export "
+                                                "wrote nothing. To export them again, press Export, set Start and End "
+                                                "to their period (or check Export All) and press Export."));
+        EXPECT_EQ(QDir(exports).entryList(QDir::Files).size(), 1) << "nothing exported";
+        EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Done);
+
+        rig.Device.Records[5].Value = 99;
+        const QStringList changed = press();
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_TRUE(changed.first().startsWith(QStringLiteral("Unload successful (1 samples unloaded)")))
+            << qPrintable(changed.join(QLatin1Char('\n')));
+        QStringList files = QDir(exports).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 2) << qPrintable(changed.join(QLatin1Char('\n')));
+        files.removeAll(first.first());
+        ASSERT_EQ(files.size(), 1);
+        const QStringList lines =
+            QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << "the heading and the sample logged again";
+        EXPECT_TRUE(lines[1].split(QLatin1Char(',')).contains(QStringLiteral("99"))) << qPrintable(lines.join(QLatin1Char('\n')));
+        FWindow.reset();
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
 } // namespace connect_to_device_test

@@ -16,7 +16,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExportFolderReading.h"
@@ -374,6 +376,100 @@ TEST_F(SecondWriterBesideTheWindowTest, EverySampleOnceInTheStoreAndTheExportsWh
     std::printf("[ property ] %zu orders of a window and a scheduled run on one profile, %d samples served, each "
                 "once in the store, once in the export files and once in the messages\n",
                 std::size(cases), served);
+}
+
+namespace {
+
+// A user who reads the window's boxes as the scripted prompter answers them;
+// when the box that tells what an unload brought is shown, OnUnloaded runs
+// first (once), while the window's command waits for the box.
+class TOnUnloadedPrompter final : public TPrompter {
+public:
+    explicit TOnUnloadedPrompter(TScriptedPrompter& inner) : FInner(inner) {}
+    std::function<void()> OnUnloaded;
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext) override
+    {
+        if (OnUnloaded && text.startsWith(QStringLiteral("Unload successful")))
+            std::exchange(OnUnloaded, {})();
+        return FInner.ShowMessageBox(text, type, buttons, helpContext);
+    }
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& value,
+                                    bool password) override
+    {
+        return FInner.InputBox(caption, prompt, value, password);
+    }
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return FInner.OpenFileName(caption, folder, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return FInner.SaveFileName(caption, folder, filter);
+    }
+    QString ExistingDirectory(const QString& caption, const QString& folder) override
+    {
+        return FInner.ExistingDirectory(caption, folder);
+    }
+
+private:
+    TScriptedPrompter& FInner;
+};
+
+} // namespace
+
+// The window's Unload has stored its samples and noted them owed when a
+// scheduled run of the same profile comes (while the window tells what it
+// unloaded): the run finds nothing new and exports what the window's unload
+// owes. The window's own export then has nothing to write: it says that its
+// samples were exported by another run, and names the file the run wrote,
+// instead of saying nothing of the export.
+TEST_F(SecondWriterBesideTheWindowTest, AWindowWhoseSamplesARunExportedSaysWhereTheyWent)
+{
+    constexpr int kFirst = 300;
+    TSimRig rig(FClock, 13, 1);
+    HoldSamples(rig.Device, kFirst);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    PrepareScheduledRun();
+    TOnUnloadedPrompter user(FPrompter);
+    QProcess program;
+    int code = -1;
+    bool ran = false;
+    user.OnUnloaded = [&] {
+        ran = true;
+        StartScheduledRun(program);
+        code = Finish(program);
+    };
+    FWindow = std::make_unique<TfrmMain>(Services(user));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(Told());
+    ASSERT_TRUE(Connected()) << qPrintable(Told());
+    FPrompter.Clear();
+
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    ASSERT_TRUE(ran) << qPrintable(Told());
+    const QString log = RunLog();
+    EXPECT_EQ(code, 0) << FRunOutput.constData() << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("No new samples since the last unload."))) << qPrintable(log);
+    const QStringList files = QDir(FExports).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(files.join(QLatin1Char('\n')));
+    const QString file = QDir::toNativeSeparators(FExports + files.first());
+    EXPECT_TRUE(log.contains(QStringLiteral("Sample Export Complete: ") + file)) << qPrintable(log);
+
+    const QString said = Told();
+    EXPECT_TRUE(said.contains(QStringLiteral("Unload successful (%1 samples unloaded)").arg(kFirst))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("%1 of the samples this unload stored were exported meanwhile by another "
+                                             "run of Vantelo on this profile (another window, or a scheduled run). "
+                                             "They are in:\n%2")
+                                  .arg(kFirst)
+                                  .arg(file)))
+        << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("Sample Export Complete"))) << qPrintable(said);
+    std::vector<double> expected;
+    for (const TLoggedRecord& record : rig.Device.Records)
+        expected.push_back(record.Value);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ReadExports(FExports), expected);
 }
 
 // A window that opens a profile an unattended run or another window has

@@ -32,6 +32,14 @@ inline constexpr TText EODLabel{"Mainstrings", "EODLabel", "Fetch Pointers succe
 inline constexpr TText UnloadSuccess{"Mainstrings", "UnloadSuccess", "Unload successful (%d samples unloaded). "};
 inline constexpr TText UnloadDates{"Mainstrings", "UnloadDates", "Samples range from %s to %s."};
 inline constexpr TText NoNewSamples{"Mainstrings", "NoNewSamples", "No new samples since the last unload."};
+// A manual range or Unload All whose records the store held already, with
+// the same values: nothing new was stored, so the automatic export has
+// nothing to write. The Export action (the export view) writes them again.
+inline constexpr TText UnloadAlreadyStored{
+    "Mainstrings", "UnloadAlreadyStored",
+    "The logger gave %d samples, and all of them were already stored with the same values: nothing new was "
+    "unloaded, and the automatic export wrote nothing. To export them again, press Export, set Start and End "
+    "to their period (or check Export All) and press Export."};
 inline constexpr TText SyncClockOffset{"Mainstrings", "SyncClockOffset",
                                        "Your computer is running in %s. Would you like to synchronise to %s instead?"};
 inline constexpr TText VanteloOutOfDate{
@@ -176,6 +184,16 @@ inline constexpr TText AutoExportNotSettled{
 inline constexpr TText AutoExportLeftToOther{
     "Mainstrings", "AutoExportLeftToOther",
     "Another export of this profile is still writing %s file(s): they were left to it."};
+// An unload whose samples another run on the same profile (a second window,
+// a scheduled run) exported before this run's own export came to them.
+inline constexpr TText UnloadExportedByOther{
+    "Mainstrings", "UnloadExportedByOther",
+    "%s of the samples this unload stored were exported meanwhile by another run of Vantelo on this profile "
+    "(another window, or a scheduled run). They are in:\n%s"};
+inline constexpr TText UnloadExportedByOtherUnnamed{
+    "Mainstrings", "UnloadExportedByOtherUnnamed",
+    "%s of the samples this unload stored were exported meanwhile by another run of Vantelo on this profile "
+    "(another window, or a scheduled run), into the export folder %s."};
 
 // The logger that answered a connection is not the open profile's, or
 // already has a profile of its own.
@@ -209,12 +227,13 @@ inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
     &CannotConnect,    &ScanProgress,     &FolderError,     &FolderError2,    &FolderError3,
     &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
-    &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
+    &UnloadDates,      &UnloadAlreadyStored, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
+    &UnloadExportedByOther, &UnloadExportedByOtherUnnamed,
     &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

@@ -1152,6 +1152,17 @@ TEST_F(CameraPicturesTest, TheAutomaticExportWritesEveryPictureOnce)
     EXPECT_TRUE(messages.contains(QStringLiteral("No new samples since the last unload."))) << qPrintable(messages);
     EXPECT_EQ(InExports(exports), Values(0, 6));
     EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2), picture(3)}));
+
+    // The camera's clock was set back: it took another picture under the
+    // instant of the second one (00:55), and still lists that one too. The
+    // new picture is fetched, stored in its place and exported; those the
+    // store holds are not exported again.
+    rig.Device.Images.push_back({kJan1 + 55 * 60, picture(40)});
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2), picture(3), picture(40)}))
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(InExports(exports), Values(0, 6));
 }
 
 } // namespace every_sample_once_test

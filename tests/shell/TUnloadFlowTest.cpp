@@ -857,6 +857,81 @@ TEST(UnloadFlow, AnExportFolderOutOfReachKeepsWhatIsOwedAndSaysSo)
 // or the unattended run beside the open window) notes what its unload
 // stored while this run's export is writing its file: that stays owed, and
 // the next export writes it; nothing this run wrote is written again.
+// A run whose unload noted its samples owed, and whose export finds that
+// another run on the profile exported them meanwhile (a scheduled run beside
+// a window), says so and names the file that holds them, or, when no file
+// is noted, the export folder; samples the other run left owed, or this
+// run's export wrote, are not told as the other's.
+TEST(UnloadFlow, SamplesAnotherRunExportedAreToldWithTheirFile)
+{
+    const struct {
+        const char* Label;
+        int OtherTakes;        // of samples 1 to 4, how many the other run's note holds when it exports
+        bool FileNoted;        // the other run's export file is in the profile file's record
+        const char* Told;      // what this run says of them; empty: nothing
+    } cases[] = {
+        {"all four exported by the other run", 4, true, "4 of the samples this unload stored were exported meanwhile"},
+        {"two exported by the other run", 2, true, "2 of the samples this unload stored were exported meanwhile"},
+        {"its file not noted", 4, false, "4 of the samples this unload stored were exported meanwhile"},
+        {"none: this run exports its own", 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TStoredProfile p(dir.path(), 4);
+        const TUnloadFlow::TStoredInstants mine = p.Instants;
+        TUnloadFlow flow(p.Profile, {true, 0, QTimeZone("Europe/Berlin"), [] { return Utc(2026, 3, 1, 12); }});
+        QStringList messages;
+        flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        QStringList otherSaid;
+        flow.OnUnloaded = [&](const TUnloadFlow::TUnloaded&) {
+            if (c.OtherTakes == 0)
+                return;
+            // The other run exports what is owed before this one's export;
+            // it takes the samples its own note holds, the rest stays owed.
+            TExportDue due = ReadExportDue(p.Profile);
+            const TOwedInstants left{{1, std::vector<qint64>(mine.at(1).begin() + c.OtherTakes, mine.at(1).end())}};
+            RemoveInstants(due.Instants, left);
+            ASSERT_TRUE(WriteExportDue(p.Profile, due));
+            EXPECT_TRUE(p.RunEmpty(otherSaid).Exported.Ok) << otherSaid.join('\n').toStdString();
+            TExportDue after = ReadExportDue(p.Profile);
+            AddInstants(after.Instants, left);
+            ASSERT_TRUE(WriteExportDue(p.Profile, after));
+            if (!c.FileNoted) {
+                TIniFile ini(p.Profile.ProfileFilePath());
+                for (const QString& key : ini.ReadSection(QStringLiteral("Logger")))
+                    if (key.startsWith(QStringLiteral("ExportedFile")))
+                        ini.DeleteKey(QStringLiteral("Logger"), key);
+            }
+        };
+        const TUnloadFlow::TOutcome outcome = flow.Run([&mine] { return TStoredProfile::FirstFour(mine); });
+        EXPECT_TRUE(outcome.Exported.Ok) << messages.join('\n').toStdString();
+        EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4})) << "each sample once";
+        const QStringList otherFiles = otherSaid.filter(QStringLiteral("Sample Export Complete: "));
+        const QStringList told = messages.filter(QStringLiteral("exported meanwhile"));
+        if (QString::fromLatin1(c.Told).isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << messages.join('\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QString::fromLatin1(c.Told))) << told.first().toStdString();
+        ASSERT_EQ(otherFiles.size(), 1);
+        const QString file = otherFiles.first().mid(QStringLiteral("Sample Export Complete: ").size());
+        if (c.FileNoted)
+            EXPECT_TRUE(told.first().endsWith(QStringLiteral("They are in:\n") + file)) << told.first().toStdString();
+        else
+            EXPECT_TRUE(told.first().endsWith(QStringLiteral("into the export folder ")
+                                              + QDir::toNativeSeparators(p.Exports) + QLatin1Char('.')))
+                << told.first().toStdString();
+        // This run's own file holds only what the other left.
+        const bool ownFile = std::any_of(messages.begin(), messages.end(), [](const QString& m) {
+            return m.startsWith(QStringLiteral("Sample Export Complete: "));
+        });
+        EXPECT_EQ(ownFile, c.OtherTakes < 4);
+    }
+}
+
 TEST(UnloadFlow, WhatAnotherRunNotesWhileThisOneExportsStaysOwed)
 {
     QTemporaryDir dir;

@@ -243,6 +243,46 @@ TEST_F(AutoExportDueTest, AHugeNoteIsDamageWhateverListsItIsSpreadOver)
     EXPECT_LE(held, 10'000'000u);
 }
 
+// The record of the export files last put in their places keeps the
+// latest eight, oldest first, passes by an entry it cannot read, and leaves
+// what is owed as it is.
+TEST_F(AutoExportDueTest, TheExportedFilesRecordKeepsTheLatestEight)
+{
+    const auto file = [](int n) {
+        return TExportedFile{QStringLiteral("/exports/4711 %1.csv").arg(n), {{1, {qint64(n) * 1000, qint64(n) * 2000}}}};
+    };
+    EXPECT_TRUE(ReadExportedFiles(FProfile).empty());
+    {
+        TIniFile ini = File();
+        ini.BeginUpdate();
+        NoteOwedInstants(ini, {{2, {5000}}});
+        NoteExportedFiles(ini, {file(1), file(2), file(3)});
+        ASSERT_TRUE(ini.EndUpdate());
+    }
+    std::vector<TExportedFile> read = ReadExportedFiles(FProfile);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].File, file(1).File);
+    EXPECT_EQ(read[2].Instants, file(3).Instants);
+    for (int n = 4; n <= 10; ++n) {
+        TIniFile ini = File();
+        ini.BeginUpdate();
+        NoteExportedFiles(ini, {file(n)});
+        ASSERT_TRUE(ini.EndUpdate());
+    }
+    read = ReadExportedFiles(FProfile);
+    ASSERT_EQ(read.size(), size_t(kExportedFilesKept));
+    EXPECT_EQ(read.front().File, file(3).File);
+    EXPECT_EQ(read.back().File, file(10).File);
+    EXPECT_EQ(ReadExportDue(FProfile).Instants, (TOwedInstants{{2, {5000}}}));
+    EXPECT_FALSE(ReadExportDue(FProfile).Damaged);
+
+    ASSERT_TRUE(File().WriteString(QStringLiteral("Logger"), QStringLiteral("ExportedFile2Instants"), QStringLiteral("garbage")));
+    read = ReadExportedFiles(FProfile);
+    ASSERT_EQ(read.size(), size_t(kExportedFilesKept) - 1);
+    EXPECT_EQ(read[1].File, file(5).File);
+    EXPECT_FALSE(ReadExportDue(FProfile).Damaged) << "the record is no part of what is owed";
+}
+
 } // namespace auto_export_due_test
 
 namespace auto_export_due_test {

@@ -1,7 +1,8 @@
 // ctest-label: regional
 // The unload flow without the window: random sequences of unloads into the
-// store (the logger's clock set forward and back, samples and pictures of a
-// stored time replaced, sensors new and dropped, pictures only), export
+// store through its own save (the logger's clock set forward and back,
+// samples and pictures of a stored time replaced by new values or fetched
+// again with the values stored, sensors new and dropped, pictures only), export
 // failures (export or picture folder missing, a full disk), an export view
 // open or not, in several zones. At the end every stored sample and picture
 // is in exactly one export file, also after a clock set back and after a

@@ -4,6 +4,7 @@
 #include "CalibrationCompare.h"
 #include "CalibrationFields.h"
 #include "CalibrationLayout.h"
+#include "FactoryViewActions.h"
 #include "Clock.h"
 #include "GTModuleLock.h"
 #include "Globals.h"
@@ -115,9 +116,6 @@ constexpr TK8Label kK8Labels[] = {
     {3, "AOUT 4", "lblK8CalibAOUT4m", "lblK8CalibAOUT4c", 84},
 };
 
-// The date edit's lowest date stands for a PCB date never written.
-const QDate kUnsetPcbDate(1970, 1, 1);
-
 bool IsK8Family(int type)
 {
     return type == 17 || type == 18;
@@ -159,8 +157,7 @@ void TfrCalibration::BuildControls()
     dtpPCBManufacture = Named(new QDateEdit(gbx), "dtpPCBManufacture");
     dtpPCBManufacture->setDisplayFormat(QStringLiteral("ddd, dd MMM yyyy"));
     // A board whose date was never written shows so, not a made-up date.
-    dtpPCBManufacture->setMinimumDate(kUnsetPcbDate);
-    dtpPCBManufacture->setSpecialValueText(QStringLiteral("Not set"));
+    PreparePcbDateEdit(dtpPCBManufacture);
     lblFirmware = Named(new QLabel(gbx), "lblFirmware");
     lblMemory = Named(new QLabel(gbx), "lblMemory");
     lblStorage = Named(new QLabel(gbx), "lblStorage");
@@ -494,13 +491,7 @@ void TfrCalibration::Initialise()
     // A date no calendar holds (month 33, erased 0xFFFF) is held: shown as
     // the bytes it is, and sent back so until the user sets a date. 0 is no
     // date, and stays 0.
-    const quint16 packedDate = quint16(block.Number(CalField::ManufactureDate));
-    const bool heldDate = !e.PCBManufacture.isValid() && packedDate != 0;
-    const QString heldText = FormatText(
-        Tr(Cfgstr::HeldValue), {QStringLiteral("0x") + QString::number(packedDate, 16).toUpper().rightJustified(4, u'0')});
-    dtpPCBManufacture->setSpecialValueText(heldDate ? heldText : QStringLiteral("Not set"));
-    dtpPCBManufacture->setToolTip(heldDate ? heldText : QString());
-    dtpPCBManufacture->setDate(e.PCBManufacture.isValid() ? e.PCBManufacture : kUnsetPcbDate);
+    ShowPcbDate(dtpPCBManufacture, quint16(block.Number(CalField::ManufactureDate)), today);
     edtIMEI->setText(e.IMEI);
     edtIMSI->setText(e.IMSI);
     // The whole string the logger holds, however long: cut, it would be

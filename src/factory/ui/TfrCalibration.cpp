@@ -337,7 +337,7 @@ void TfrCalibration::BuildControls()
             g->addWidget(edtAOZero[n - 1], n, 1);
             g->addWidget(edtAOSpan[n - 1], n, 2);
             // Only AO1 is calibrated here.
-            const bool shown = n <= 2;
+            const bool shown = n <= kShownOutputPairs;
             FAORowCaptions[n - 1]->setVisible(shown);
             edtAOZero[n - 1]->setVisible(shown);
             edtAOSpan[n - 1]->setVisible(shown);
@@ -692,11 +692,11 @@ void TfrCalibration::tmrKeepAliveTimer()
     FKeepAlive->Tick();
 }
 
-std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls()
+std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls(bool outputDefaults)
 {
     const QDate today = (WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc()).toLocalTime().date();
-    const TCollectedBlock collected =
-        FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr, LoggerProfile->Type, Locale(), today);
+    const TCollectedBlock collected = FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr,
+                                                               LoggerProfile->Type, Locale(), today, outputDefaults);
     // Every refused entry is named; then nothing goes on.
     for (const QString& m : collected.Messages)
         WindowPrompter->ShowMessageBox(m, TDialogType::Error, TButton::Ok);
@@ -1069,8 +1069,10 @@ void TfrCalibration::PerformQcChecks()
     context.Clock = WindowClock;
     context.SerialOnScreen = edtSerialNo->text();
     context.Locale = Locale();
+    // The block the screen shows: an output value shown as 0 is 0 here (a
+    // send gives it its default; the logger holds what it shows).
     context.ScreenBlock = [this]() -> std::optional<TCalibrationBlock> {
-        const std::optional<TCalibrationScreen> screen = ScreenFromControls();
+        const std::optional<TCalibrationScreen> screen = ScreenFromControls(false);
         return screen ? std::optional<TCalibrationBlock>(screen->Block) : std::nullopt;
     };
     TQcChecklist checklist(std::move(context));

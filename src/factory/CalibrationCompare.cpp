@@ -1,6 +1,7 @@
 #include "CalibrationCompare.h"
 
 #include "CalibrationBlock.h"
+#include "CalibrationLayout.h"
 #include "NameKey.h"
 #include "TManufacturingDb.h"
 #include "Windows1252.h"
@@ -64,22 +65,37 @@ std::optional<QString> FirstCalibrationMismatch(const TCalibrationBlock& first, 
     }
     if (k8)
         return std::nullopt;
-    // Inputs 0-3 are the low-temperature set, 4-7 the high one (both start
-    // at 128), outputs 0-7 the output pairs; n is the zero-based position.
-    for (int n = 0; n < 8; ++n) {
-        const struct {
-            int Offset;
-            const char* Kind;
-            const char* Value;
-        } values[] = {
-            {128 + 4 * n, "). AIN ", " Zero Values do not match"},
-            {130 + 4 * n, "). AIN ", " Span Values do not match"},
-            {160 + 4 * n, "). AO ", " Zero Values do not match"},
-            {162 + 4 * n, "). AO ", " Span Values do not match"},
-        };
-        for (const auto& v : values)
-            if (!Same(a, b, v.Offset, 2))
-                return head + QLatin1String(v.Kind) + QString::number(n) + QLatin1String(v.Value);
+    // Only the pairs the model has, as the calibration window shows them:
+    // its inputs' low pairs, the high pair where it has the "High (25°C)"
+    // column, and the output pairs of its "Analogue Outputs" rows. A pair the
+    // model lacks calibrates nothing, whatever it holds (a send gives hidden
+    // output pairs their defaults; the logger may hold 0). Each is named as
+    // the window labels it, counting from 1.
+    const TCalibrationLayout layout = CalibrationLayoutFor(loggerType);
+    const auto pair = [&](TCalPairSet set, int n, const QString& name) -> std::optional<QString> {
+        if (first.PairZero(set, n) != second.PairZero(set, n))
+            return head + QStringLiteral("). ") + name + QStringLiteral(" Zero Values do not match");
+        if (first.PairSpan(set, n) != second.PairSpan(set, n))
+            return head + QStringLiteral("). ") + name + QStringLiteral(" Span Values do not match");
+        return std::nullopt;
+    };
+    // In the factory's order: place n of the eight input pairs (the low
+    // pairs of inputs 1-4, then their high pairs) and of the eight output
+    // pairs, n from 1 to 8.
+    for (int n = 1; n <= 8; ++n) {
+        const bool high = n > 4;
+        const int input = high ? n - 4 : n;
+        if (layout.Inputs && input <= layout.InputCount && (!high || layout.HighColumn))
+            if (auto m = pair(high ? TCalPairSet::InputHigh : TCalPairSet::InputLow, input,
+                              QStringLiteral("AIN %1 %2").arg(input).arg(high ? QStringLiteral("High")
+                                                                               : QStringLiteral("Low"))))
+                return m;
+        // Pair n is output (n + 1) / 2, in volts when odd, in mA when even.
+        if (layout.Outputs && n <= kShownOutputPairs)
+            if (auto m = pair(TCalPairSet::Output, n,
+                              QStringLiteral("AO%1 (%2)").arg((n + 1) / 2).arg(n % 2 ? QStringLiteral("V")
+                                                                                     : QStringLiteral("mA"))))
+                return m;
     }
     return std::nullopt;
 }

@@ -17,7 +17,9 @@ inline constexpr const char* kLabelDatabase = "Database";
 // order and returns the message for the first field that differs
 // ("Calibrations do not match (Datalogger vs Screen). Models do not match"),
 // or nullopt when they agree. The K8 family (types 17, 18) ignores the PCB
-// date and the input and output pairs.
+// date and the input and output pairs; other models compare only the pairs
+// their calibration window shows (CalibrationLayoutFor), each named as the
+// window labels it ("AIN 1 Low", "AIN 1 High", "AO1 (V)", "AO1 (mA)").
 [[nodiscard]] std::optional<QString> FirstCalibrationMismatch(const TCalibrationBlock& first,
                                                               const TCalibrationBlock& second,
                                                               const QString& firstLabel, const QString& secondLabel,

@@ -90,7 +90,8 @@ QString OneOrTwoDecimals(double value, const QLocale& locale)
 }
 
 TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCalibrationBlock& opened, int commsAddr,
-                                         int loggerType, const QLocale& locale, const QDate& today)
+                                         int loggerType, const QLocale& locale, const QDate& today,
+                                         bool outputDefaults)
 {
     TCollectedBlock out;
     // What each text entry showed of opened: an entry that still shows it
@@ -220,11 +221,11 @@ TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCa
             const QString pair = QString::number(n);
             quint16 zero = collect(e.AOZero[n - 1], QStringLiteral("Invalid entry in zero for AOUT ") + pair + QLatin1Char('.'));
             quint16 span = collect(e.AOSpan[n - 1], QStringLiteral("Invalid entry in span for AOUT ") + pair + QLatin1Char('.'));
-            if (n == 2 && zero == 0)
+            if (outputDefaults && n == 2 && zero == 0)
                 zero = 742;
-            if (n == 1 && span == 0)
+            if (outputDefaults && n == 1 && span == 0)
                 span = 3800;
-            if (n == 2 && span == 0)
+            if (outputDefaults && n == 2 && span == 0)
                 span = 3730;
             b.SetPair(TCalPairSet::Output, n, zero, span);
         }

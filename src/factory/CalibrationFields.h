@@ -53,11 +53,13 @@ struct TCollectedBlock {
 // padded with blanks (shown without them), a date no calendar holds (month
 // 33, 0xFFFF) or none (0) go back as the logger holds them; only what the
 // user changed is built from the entries. today places the packed date as
-// the entries showed it.
+// the entries showed it. outputDefaults false builds the block the screen
+// shows, without the output defaults (what QC compares with the logger).
 [[nodiscard]] TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& entries,
                                                        const TCalibrationBlock& opened, int commsAddr,
                                                        int loggerType, const QLocale& locale,
-                                                       const QDate& today = QDate::currentDate());
+                                                       const QDate& today = QDate::currentDate(),
+                                                       bool outputDefaults = true);
 
 // A value with one or two decimals ("#0.0#").
 // The flash storage a block's configuration flags (bit 3: 8 MB chips) give a

@@ -17,4 +17,8 @@ struct TCalibrationLayout {
     TPage FirstPage = TPage::Security;
 };
 
+// The output pairs the "Analogue Outputs" tab shows, where a model has it:
+// AO1 (V) and AO1 (mA). The pairs of AO2 to AO4 are calibrated nowhere.
+inline constexpr int kShownOutputPairs = 2;
+
 [[nodiscard]] TCalibrationLayout CalibrationLayoutFor(int loggerType);

@@ -39,7 +39,9 @@ struct TManufactureInfo {
     QString PCBRev;
     QDate ManufactureDate;
     // The record keeps the date or revision it has: the device holds one the
-    // screen could not read and nobody changed (a new record has none).
+    // screen could not read and nobody changed. A first record has none to
+    // keep: it takes the revision given (the one the window showed) and no
+    // date.
     bool KeepManufactureDate = false;
     bool KeepPCBRev = false;
 };

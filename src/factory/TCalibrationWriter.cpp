@@ -334,7 +334,10 @@ bool TCalibrationWriter::Store(const TCalibrationScreen& screen, const TCalibrat
     info.Model = block.Text(CalField::Model);
     info.FirmwareVer = block.Text(CalField::FirmwareVer);
     info.Storage = StorageText(static_cast<int>(block.Number(CalField::ConfigFlags)), type);
-    info.PCBRev = block.Text(CalField::PCBRev);
+    // A revision the record keeps (bytes the logger holds that are no text
+    // alone) is, on a first record, the one the window showed: the record
+    // has none of its own to keep, and the bytes read as text are none.
+    info.PCBRev = keepPCBRev ? screen.PCBRev : block.Text(CalField::PCBRev);
     info.ManufactureDate = screen.PCBManufacture;
     info.KeepManufactureDate = keepDate;
     info.KeepPCBRev = keepPCBRev;
@@ -447,7 +450,10 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
     if (profile->Type == 14)
         screen.SecurityString = FactorySecurityString();
     if (previous.Ok() && previous.Value()) {
-        if (const auto block = TCalibrationBlock::FromStored(previous.Value()->CalibrationBlock)) {
+        if (auto block = TCalibrationBlock::FromStored(previous.Value()->CalibrationBlock)) {
+            // The previous board's revision as a window shows it: one never
+            // written (0xFF) is "1.0", not four 0xFF bytes read as text.
+            block->RepairUnsetIdentity();
             screen.PCBRev = block->Text(CalField::PCBRev);
             const auto date = DecodePackedDate(static_cast<qint16>(block->Number(CalField::ManufactureDate)),
                                                FClock.NowUtc().toLocalTime().date());

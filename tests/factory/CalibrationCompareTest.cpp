@@ -57,11 +57,24 @@ TEST(CalibrationCompare, TheFirstDifferingFieldIsNamed)
         {"supply", 201, 12, "). Supply Calibrations do not match"},
         {"charge", 204, 12, "). Charge Calibrations do not match"},
         {"temperature", 57, 12, "). Temperature Calibrations do not match"},
-        {"input 1 low zero", 128, 12, "). AIN 0 Zero Values do not match"},
-        {"input 1 high span", 146, 12, "). AIN 4 Span Values do not match"},
-        {"input 4 high zero", 156, 12, "). AIN 7 Zero Values do not match"},
-        {"output pair 1 zero", 160, 12, "). AO 0 Zero Values do not match"},
-        {"output pair 8 span", 190, 12, "). AO 7 Span Values do not match"},
+        // The pairs a model's calibration window shows, named as it labels
+        // them; a pair it does not show is no part of its calibration.
+        {"input 1 low zero", 128, 12, "). AIN 1 Low Zero Values do not match"},
+        {"input 4 low span", 142, 12, "). AIN 4 Low Span Values do not match"},
+        {"input 4 low span on a Brellow FX (AIN 1 only)", 142, 14, nullptr},
+        {"input 2 low zero on a Brellow (AIN 1 only)", 132, 11, nullptr},
+        {"input 1 high span on a Brellow FX", 146, 14, "). AIN 1 High Span Values do not match"},
+        {"input 1 high zero on a Brellow FX", 144, 14, "). AIN 1 High Zero Values do not match"},
+        {"input 1 high span without the high column", 146, 12, nullptr},
+        {"input 4 high zero", 156, 14, nullptr},
+        {"output pair 1 zero", 160, 13, "). AO1 (V) Zero Values do not match"},
+        {"output pair 1 span", 162, 9, "). AO1 (V) Span Values do not match"},
+        {"output pair 2 span", 166, 10, "). AO1 (mA) Span Values do not match"},
+        {"output pair 1 span on a Brellow FX (no outputs)", 162, 14, nullptr},
+        {"output pair 2 zero on a Brellow (no outputs)", 164, 11, nullptr},
+        {"output pair 1 zero on a model without outputs", 160, 12, nullptr},
+        {"output pair 3 zero (AO2 is shown nowhere)", 168, 13, nullptr},
+        {"output pair 8 span", 190, 13, nullptr},
         {"inputs on a Pindrel", 130, 18, nullptr},
         {"outputs on a K8", 162, 17, nullptr},
         {"reading", 50, 12, nullptr},
@@ -119,12 +132,13 @@ TEST(CalibrationCompare, OrderDecidesWhichOfSeveralDifferencesIsNamed)
     EXPECT_EQ(FirstCalibrationMismatch(Sample(), TCalibrationBlock(raw), QStringLiteral("A"), QStringLiteral("B"), 14),
               QStringLiteral("Calibrations do not match (A vs B). Models do not match"));
 
+    // Place by place: AIN 2's low zero comes after AO1 (V)'s span.
     raw = Sample().Bytes();
-    raw[128 + 4] ^= 1; // input zero 1
-    raw[162] ^= 1;     // output span 0
+    raw[128 + 4] ^= 1; // AIN 2 low zero
+    raw[162] ^= 1;     // AO1 (V) span
     EXPECT_EQ(FirstCalibrationMismatch(Sample(), TCalibrationBlock(raw), QStringLiteral("Datalogger"),
-                                       QStringLiteral("Screen"), 14),
-              kHead + QStringLiteral("). AO 0 Span Values do not match"));
+                                       QStringLiteral("Screen"), 13),
+              kHead + QStringLiteral("). AO1 (V) Span Values do not match"));
 }
 
 class CalibrationDatabaseCheck : public TDbFixture {};

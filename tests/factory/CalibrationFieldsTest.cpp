@@ -119,11 +119,16 @@ TEST(CalibrationFields, OutputDefaultsAndWhatIsCarriedFromTheOpenedBlock)
         const char* Name;
         int Type;
         quint16 Pair2Zero, Pair1Span, Pair2Span;
+        bool Defaults = true; // false: the block the screen shows, as QC compares it
     };
-    const TCase cases[] = {{"K9 FX", 12, 742, 3800, 3730}, {"K8", 17, 0, 0, 0}};
+    const TCase cases[] = {{"K9 FX", 12, 742, 3800, 3730},
+                           {"K8", 17, 0, 0, 0},
+                           {"K9 FX as shown", 12, 0, 0, 0, false},
+                           {"Tamrix K9 FX as shown", 13, 0, 0, 0, false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TCollectedBlock r = FieldsToCalibrationTable(Valid(), TCalibrationBlock(opened), 5, c.Type, QLocale::c());
+        const TCollectedBlock r = FieldsToCalibrationTable(Valid(), TCalibrationBlock(opened), 5, c.Type, QLocale::c(),
+                                                           QDate::currentDate(), c.Defaults);
         ASSERT_TRUE(r.Block);
         const QByteArray& b = r.Block->Bytes();
         EXPECT_EQ(r.Block->PairZero(TCalPairSet::Output, 1), 0);

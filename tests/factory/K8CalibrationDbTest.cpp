@@ -1,4 +1,5 @@
 // ctest-label: regional
+#include "Clock.h"
 #include "DbFixture.h"
 #include "K8CalibrationFetch.h"
 #include "Prompter.h"
@@ -261,6 +262,101 @@ TEST_P(K8CalibrationDbTest, ANumberNoK8CanGoByFetchesNothing)
     frame.btnGetCalibrationClick();
     EXPECT_EQ(prompter.Messages(), QStringList()) << prompter.Messages().join(u'|').toStdString();
     EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 10), 120);
+}
+
+// A record without a date leaves the profile the date its block holds: none
+// (0) or one no calendar holds shows so, as the calibration window shows it,
+// never as 1 January 1970.
+TEST_P(K8CalibrationDbTest, AMissingOrUnreadableDateShowsSo)
+{
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
+    const int id = AddDevice(QStringLiteral("K8-0001"));
+    AddSend(id, {{1012, 1.0, 120}});
+    Sql(QStringLiteral("UPDATE ManufactureDetails SET ManufactureDate = NULL WHERE ID = ?"), {id});
+    const struct {
+        const char* Name;
+        quint16 Packed;
+        const char* Shown;
+    } cases[] = {
+        {"none", 0, "Not set"},
+        {"month 33", 14335, "(stored: 0x37FF)"},
+        {"31 April", 31045, "(stored: 0x7945)"},
+        {"erased", 0xFFFF, "(stored: 0xFFFF)"},
+        {"a date", 14035, "Fri, 14 Mar 2025"},
+    };
+    TManualClock clock(kNow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Profile.CalibrationBlock[20] = char(c.Packed & 0xFF);
+        Profile.CalibrationBlock[21] = char(c.Packed >> 8);
+        TScriptedPrompter prompter;
+        TfrCalibrationDBK8 frame(nullptr);
+        frame.WindowPrompter = &prompter;
+        frame.WindowClock = &clock;
+        frame.Database.UseSettings(Settings);
+        Profile.SerialNo = QStringLiteral("K8-0001");
+        frame.LoggerProfile = &Profile;
+        frame.Initialise();
+        frame.btnGetCalibrationClick();
+        ASSERT_EQ(prompter.Messages(), QStringList()) << prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(WordAt(Profile.CalibrationBlock, 20), c.Packed) << "the block keeps its date";
+        EXPECT_EQ(frame.findChild<QDateEdit*>(QStringLiteral("dtpPCBManufacture"))->text(),
+                  QString::fromLatin1(c.Shown));
+    }
+}
+
+// The one-digit year of the packed date is placed in the decade of the PC's
+// own date, as the calibration window places it: on the last day of 2029 in
+// UTC it is already 2030 at Lord Howe and Kiritimati. On the days the clocks
+// change, the date shown is the date stored.
+TEST_P(K8CalibrationDbTest, TheYearIsPlacedByThePcsLocalDate)
+{
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDateTime newYear(QDate(2029, 12, 31), QTime(13, 30), Qt::UTC);
+    const struct {
+        const char* Zone;
+        QDateTime Now;
+        QDate Stored;
+        QDate Shown;
+    } cases[] = {
+        {"UTC", newYear, QDate(2020, 1, 1), QDate(2020, 1, 1)},
+        {"Europe/Berlin", newYear, QDate(2020, 1, 1), QDate(2020, 1, 1)},
+        {"Australia/Lord_Howe", newYear, QDate(2020, 1, 1), QDate(2030, 1, 1)},
+        {"Pacific/Kiritimati", newYear, QDate(2020, 1, 1), QDate(2030, 1, 1)},
+        // Berlin's changes: 29 March and 25 October 2026, an hour after them.
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC), QDate(2026, 3, 29),
+         QDate(2026, 3, 29)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC), QDate(2026, 10, 25),
+         QDate(2026, 10, 25)},
+        // Lord Howe's half-hour changes: 5 April and 4 October 2026.
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 30), Qt::UTC), QDate(2026, 4, 5),
+         QDate(2026, 4, 5)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(16, 0), Qt::UTC), QDate(2026, 10, 4),
+         QDate(2026, 10, 4)},
+    };
+    const int id = AddDevice(QStringLiteral("K8-0001"));
+    AddSend(id, {{1012, 1.0, 120}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(c.Zone), c.Now.toString(Qt::ISODate))));
+        const TScopedTimeZone zone(c.Zone);
+        ASSERT_TRUE(zone.Ok());
+        Sql(QStringLiteral("UPDATE ManufactureDetails SET ManufactureDate = ? WHERE ID = ?"),
+            {QDateTime(c.Stored, QTime(0, 0), Qt::UTC), id});
+        TManualClock clock(c.Now);
+        TScriptedPrompter prompter;
+        TfrCalibrationDBK8 frame(nullptr);
+        frame.WindowPrompter = &prompter;
+        frame.WindowClock = &clock;
+        frame.Database.UseSettings(Settings);
+        Profile.SerialNo = QStringLiteral("K8-0001");
+        frame.LoggerProfile = &Profile;
+        frame.Initialise();
+        frame.btnGetCalibrationClick();
+        ASSERT_EQ(prompter.Messages(), QStringList()) << prompter.Messages().join(u'|').toStdString();
+        auto* date = frame.findChild<QDateEdit*>(QStringLiteral("dtpPCBManufacture"));
+        EXPECT_EQ(date->date(), c.Shown);
+        EXPECT_EQ(date->text(), QLocale().toString(c.Shown, QStringLiteral("ddd, dd MMM yyyy")));
+    }
 }
 
 VANTELO_BOTH_ENGINES(K8CalibrationDbTest);

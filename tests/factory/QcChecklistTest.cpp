@@ -22,10 +22,16 @@
 namespace qc_checklist_test {
 
 namespace {
+// How the rig's logger comes to the QC check: its calibration sent from the
+// window and stored, or untouched: the block as the simulated logger holds
+// it (its input pairs calibrated, every output pair 0), read from it, and
+// stored as the bench stored it, with nothing sent from this window.
+enum class TQcStart { Sent, Untouched };
+
 // A connected device of a type with its calibration sent and stored, and
 // the calibration frame showing it.
 struct TQcRig {
-    explicit TQcRig(int type, TDbEngine engine = TDbEngine::SQLite)
+    explicit TQcRig(int type, TDbEngine engine = TDbEngine::SQLite, TQcStart start = TQcStart::Sent)
         : Rig(type, TDeviceRig::IsGT(type) ? TSimTransport::Serial : TSimTransport::TcpClient)
     {
         Problem = UseManufacturingDb(engine, Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
@@ -43,12 +49,44 @@ struct TQcRig {
         block.SetText(CalField::SecurityString, QStringLiteral("fobrix"));
         Rig.Profile.CalibrationBlock = block.Bytes();
         Rig.Sim.Device.SetRegister(29, 1); // clock crystal found
+        const bool gt = TDeviceRig::IsGT(type);
+        if (start == TQcStart::Untouched && !gt) {
+            for (int n = 1; n <= 4; ++n) {
+                block.SetPair(TCalPairSet::InputLow, n, quint16(100 + n), quint16(4000 + n));
+                block.SetPair(TCalPairSet::InputHigh, n, quint16(200 + n), quint16(4100 + n));
+            }
+            block.SetNumber(CalField::BattCal, 12);
+            block.SetNumber(CalField::TempCal, -15);
+            Rig.Sim.Device.LoadMemory(1024, block.Bytes());
+            if (type == 17 || type == 18) {
+                QByteArray table(100, '\0');
+                for (int i = 8; i < 92; ++i)
+                    table[i] = char(i);
+                table.replace(0, 8, QByteArray("QC-0001\0", 8));
+                table.replace(92, 2, block.Bytes().mid(20, 2));
+                table.replace(96, 4, block.Bytes().mid(16, 4));
+                Rig.Sim.Device.LoadRegisterImage(1025, table);
+            }
+            Connected = Connected && Rig.Comms.ReadDeviceInfo() == TResultCode::Done;
+            Frame.LoggerProfile = &Rig.Profile;
+            Frame.LoggerComms = &Rig.Comms;
+            Frame.WindowPrompter = &Rig.Prompter;
+            Frame.WindowClock = &Rig.Clock;
+            Frame.Initialise();
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            Stored = db.SaveLoggerDetails(QStringLiteral("QC-0001"), type, Rig.Profile.CalibrationBlock,
+                                          Rig.Clock.NowUtc())
+                         .Ok();
+            Rig.Profile.SerialNo = QStringLiteral("QC-0007");
+            Rig.Prompter.Clear();
+            return;
+        }
         Frame.LoggerProfile = &Rig.Profile;
         Frame.LoggerComms = &Rig.Comms;
         Frame.WindowPrompter = &Rig.Prompter;
         Frame.WindowClock = &Rig.Clock;
         Frame.Initialise();
-        if (TDeviceRig::IsGT(type)) {
+        if (gt) {
             // The module's calibration file names another serial number: the
             // question shows the block's.
             Rig.Modem.Answers.insert(type == 16 ? "at#rscript=\"calib\"" : "at#m2mread=\"/calib\"",
@@ -157,6 +195,99 @@ TEST_P(QcChecksDb, AScriptedPassPerModelRecordsStaffAndTimeAndLocks)
         for (std::size_t i = commandsBefore; i < q.Rig.Modem.Commands.size(); ++i)
             lockChecked = lockChecked || q.Rig.Modem.Commands[i].startsWith("at#filepwd");
         EXPECT_EQ(lockChecked, c.Type == 16) << "only the Brellow GT checks its module lock";
+    }
+}
+
+// Every model passes its own QC on a logger nobody touched in this window:
+// the screen check compares what the screen shows with what the logger
+// holds, only where the model's window shows it (a Brellow FX has no
+// analogue outputs; its logger holds 0 where a send would put 3800), and
+// the database check likewise. A mismatch planted where the model has a
+// field is still caught, named as the window labels it.
+TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
+{
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
+    std::vector<int> k9fx{TModalResult::Ignore}; // no IMEI: the online check is overridden
+    k9fx.insert(k9fx.end(), 14, TModalResult::Yes);
+    const std::vector<int> brellowFX{TModalResult::Ignore, TModalResult::Yes, TModalResult::Yes, TModalResult::Yes};
+    const std::vector<int> k8(15, TModalResult::Yes);
+    const auto record = [](const std::function<void(TCalibrationBlock&)>& change) {
+        return [change](TQcRig& q) {
+            TCalibrationBlock stored(q.Rig.Profile.CalibrationBlock);
+            change(stored);
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("QC-0001"), q.Rig.Profile.Type, stored.Bytes(),
+                                             q.Rig.Clock.NowUtc())
+                            .Ok());
+        };
+    };
+    const auto typed = [](const char* edit, const char* text) {
+        return [edit, text](TQcRig& q) {
+            auto* e = q.Frame.findChild<QLineEdit*>(QString::fromLatin1(edit));
+            ASSERT_NE(e, nullptr) << edit;
+            e->setText(QString::fromLatin1(text));
+        };
+    };
+    struct TCase {
+        const char* Name;
+        int Type;
+        std::vector<int> Answers;
+        std::function<void(TQcRig&)> Arrange;
+        const char* Failure; // nullptr: the unit passes
+    };
+    const TCase cases[] = {
+        {"Tamrix K9 FX", 13, k9fx, nullptr, nullptr},
+        {"Brellow FX", 14, brellowFX, nullptr, nullptr},
+        {"Tamrix K8", 17, k8, nullptr, nullptr},
+        {"Tamrix Pindrel", 18, k8, nullptr, nullptr},
+        {"Brellow GT", 16, {TModalResult::Yes}, nullptr, nullptr},
+        {"Brellow GT 4G", 19, {TModalResult::Yes}, nullptr, nullptr},
+        // A record a send made (the output defaults stored) beside a logger
+        // that holds 0 there: the Brellow FX has no outputs to differ.
+        {"Brellow FX, outputs it lacks differ in the record", 14, brellowFX,
+         record([](TCalibrationBlock& b) {
+             b.SetPair(TCalPairSet::Output, 1, 0, 3800);
+             b.SetPair(TCalPairSet::Output, 2, 742, 3730);
+         }),
+         nullptr},
+        {"Tamrix K9 FX, AO1 (mA) span typed and not sent", 13, k9fx, typed("edtAOSpan2", "3731"),
+         "Calibrations do not match (Datalogger vs Screen). AO1 (mA) Span Values do not match"},
+        {"Tamrix K9 FX, AIN 4 zero in the record", 13, k9fx,
+         record([](TCalibrationBlock& b) { b.SetPair(TCalPairSet::InputLow, 4, 1, b.PairSpan(TCalPairSet::InputLow, 4)); }),
+         "Calibrations do not match (Datalogger vs Database). AIN 4 Low Zero Values do not match"},
+        {"Brellow FX, AIN 1 high span typed and not sent", 14, brellowFX, typed("edtAISpan1High", "1"),
+         "Calibrations do not match (Datalogger vs Screen). AIN 1 High Span Values do not match"},
+        {"Brellow FX, AIN 1 high zero in the record", 14, brellowFX,
+         record([](TCalibrationBlock& b) { b.SetPair(TCalPairSet::InputHigh, 1, 9, b.PairSpan(TCalPairSet::InputHigh, 1)); }),
+         "Calibrations do not match (Datalogger vs Database). AIN 1 High Zero Values do not match"},
+        {"Tamrix K8, firmware in the record", 17, k8,
+         record([](TCalibrationBlock& b) { b.SetText(CalField::FirmwareVer, QStringLiteral("1.61.00")); }),
+         "Calibrations do not match (Datalogger vs Database). Firmware Versions do not match"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQcRig q(c.Type, TDbEngine::SQLite, TQcStart::Untouched);
+        ASSERT_TRUE(q.Problem.isEmpty()) << q.Problem.toStdString();
+        ASSERT_TRUE(q.Connected);
+        ASSERT_TRUE(q.Stored);
+        if (c.Arrange)
+            ASSERT_NO_FATAL_FAILURE(c.Arrange(q));
+        for (int a : c.Answers)
+            q.Answer(a);
+        q.Execute(411);
+        const QString told = q.Rig.Prompter.Messages().join(u'|');
+        const auto row = q.Row();
+        ASSERT_TRUE(row);
+        if (!c.Failure) {
+            EXPECT_FALSE(told.contains(QLatin1String("do not match"))) << told.toStdString();
+            EXPECT_TRUE(row->QC_Complete) << told.toStdString();
+            EXPECT_TRUE(q.Frame.Locked());
+            continue;
+        }
+        ASSERT_FALSE(q.Rig.Prompter.Messages().isEmpty());
+        EXPECT_EQ(q.Rig.Prompter.Messages().last(), QString::fromLatin1(c.Failure)) << told.toStdString();
+        EXPECT_FALSE(row->QC_Complete);
+        EXPECT_FALSE(q.Frame.Locked());
     }
 }
 

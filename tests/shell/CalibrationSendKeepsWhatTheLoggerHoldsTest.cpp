@@ -48,7 +48,16 @@ struct TRow {
     // The number the logger goes by when not its field's text (a K8 whose
     // table holds the first 8 characters of a longer number).
     const char* GoesBy = nullptr;
+    // The board has no record yet: the send makes its first.
+    bool FirstRecord = false;
+    // The number the user types, the logger holding none (erased).
+    const char* Typed = nullptr;
 };
+
+bool IsK8Family(int type)
+{
+    return type == 17 || type == 18;
+}
 
 constexpr quint16 kMarch14th2025 = 14035; // 14 x 1000 + 3 x 10 + 5
 const TRow kRows[] = {
@@ -94,11 +103,11 @@ protected:
         QDir().mkpath(FBase);
         FPrompter.Clear();
         FRig = std::make_unique<TSimRig>(FClock, r.Type, 1);
-        if (r.Type == 17)
+        if (IsK8Family(r.Type))
             (void)LoadSimModel(FRig->Device, 1);
         const QByteArray serial = r.Serial.leftJustified(16, '\0');
         FRig->Device.LoadMemory(1024 + 22, serial);
-        if (r.Type == 17) {
+        if (IsK8Family(r.Type)) {
             FRig->Device.LoadRegisterImage(1025, serial.left(8));
             FRig->Device.LoadRegisterImage(1025 + 92 / 2, Le16(r.Date));
             FRig->Device.LoadRegisterImage(1025 + 96 / 2, r.Revision);
@@ -112,14 +121,15 @@ protected:
         FDb = std::make_unique<TManufacturingDb>(LoadManufacturingDbSettings(QString()));
         ASSERT_TRUE(FDb->Open().Ok());
         QByteArray block = FRig->Device.Memory(1024, 256);
-        const QByteArray table = r.Type == 17 ? FRig->Device.K8CalibrationTable() : QByteArray();
-        if (r.Type == 17)
+        const QByteArray table = IsK8Family(r.Type) ? FRig->Device.K8CalibrationTable() : QByteArray();
+        if (IsK8Family(r.Type))
             PutK8Identity(block, table);
         const TManufactureInfo info{QStringLiteral("Tamrix K8"), QStringLiteral("1.7.0"), QStringLiteral("2 x 2MB"),
                                     QStringLiteral("3.3"), QDate(2025, 3, 14)};
-        ASSERT_TRUE(SaveCalibrationRecord(*FDb, Number(r), r.Type, TCalibrationBlock(block), table, info,
-                                          FClock.NowUtc())
-                        .Ok());
+        if (!r.FirstRecord)
+            ASSERT_TRUE(SaveCalibrationRecord(*FDb, Number(r), r.Type, TCalibrationBlock(block), table, info,
+                                              FClock.NowUtc())
+                            .Ok());
 
         const TLinkDescription link = FRig->Start(TSimTransport::TcpClient);
         StoreProfile(Tcp(link.Port));
@@ -134,6 +144,8 @@ protected:
     // The number the logger goes by.
     static QString Number(const TRow& r)
     {
+        if (r.Typed)
+            return QString::fromLatin1(r.Typed);
         return r.GoesBy ? QString::fromLatin1(r.GoesBy) : QString::fromLatin1(r.Serial).trimmed();
     }
 
@@ -141,7 +153,7 @@ protected:
     // block's PCB revision, date and number.
     QByteArray Held(int type) const
     {
-        return type == 17 ? FRig->Device.K8CalibrationTable() : FRig->Device.Memory(1024 + 16, 22);
+        return IsK8Family(type) ? FRig->Device.K8CalibrationTable() : FRig->Device.Memory(1024 + 16, 22);
     }
 
     QSqlDatabase Connection() const { return QSqlDatabase::database(FDb->ConnectionName(), false); }
@@ -149,7 +161,8 @@ protected:
     QString Recorded(const QString& serial) const
     {
         QSqlQuery q(Connection());
-        q.prepare(QStringLiteral("SELECT ManufactureDate || '|' || PCBRev FROM ManufactureDetails WHERE SerialNum = ?"));
+        q.prepare(QStringLiteral("SELECT COALESCE(ManufactureDate, '') || '|' || COALESCE(PCBRev, '') "
+                                 "FROM ManufactureDetails WHERE SerialNum = ?"));
         q.bindValue(0, serial);
         EXPECT_TRUE(q.exec());
         return q.next() ? q.value(0).toString() : QStringLiteral("<no record>");
@@ -215,6 +228,89 @@ TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, ASendWithNothingEditedWritesB
     }
 }
 
+// A board with no record yet whose identity fields were never written
+// (0xFF): Send with nothing edited (but the number, when the logger holds
+// none) keeps the logger's bytes, and the first record takes what the
+// window showed: a K8's manufacture record the revision "1.0" the window
+// showed for erased bytes, never those bytes read as text, and no date where
+// the window showed none; another model's record the block as the logger
+// holds it.
+TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, AFirstRecordTakesWhatTheWindowShowed)
+{
+    const QByteArray erasedRev(4, '\xFF');
+    const QByteArray erasedNumber(16, '\xFF');
+    const QByteArray rev("3.3\0", 4);
+    const TRow rows[] = {
+        {"K8, a revision of 0xFF bytes", 17, kMarch14th2025, "K8W-0042", {}, "", erasedRev, nullptr, true},
+        {"Pindrel, a revision of 0xFF bytes", 18, kMarch14th2025, "K8W-0042", {}, "", erasedRev, nullptr, true},
+        {"K8, a revision with bytes after its end", 17, kMarch14th2025, "K8W-0042", {}, "",
+         QByteArray("3\0\xAB\xCD", 4), nullptr, true},
+        {"K8, an erased date", 17, 0xFFFF, "K8W-0042", {}, "(stored: 0xFFFF)", rev, nullptr, true},
+        {"Pindrel, an erased date and revision", 18, 0xFFFF, "K8W-0042", {}, "(stored: 0xFFFF)", erasedRev, nullptr,
+         true},
+        {"K8, an erased number", 17, kMarch14th2025, erasedNumber, {}, "", rev, nullptr, true, "K8W-0042"},
+        {"K8, all erased", 17, 0xFFFF, erasedNumber, {}, "", erasedRev, nullptr, true, "K8W-0042"},
+        {"K9 FX, a revision of 0xFF bytes", 13, kMarch14th2025, "SIM0042", {}, "", erasedRev, nullptr, true},
+        {"K9 FX, an erased date", 13, 0xFFFF, "SIM0042", {}, "(stored: 0xFFFF)", rev, nullptr, true},
+        {"K9 FX, all erased", 13, 0xFFFF, erasedNumber, {}, "", erasedRev, nullptr, true, "SIM0042"},
+        {"Brellow FX, a revision of 0xFF bytes", 14, kMarch14th2025, "SIM0042", {}, "", erasedRev, nullptr, true},
+        {"Brellow FX, an erased date", 14, 0xFFFF, "SIM0042", {}, "(stored: 0xFFFF)", rev, nullptr, true},
+    };
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(r.Label);
+        ASSERT_NO_FATAL_FAILURE(Begin(r));
+        ASSERT_EQ(Recorded(Number(r)), QStringLiteral("<no record>"));
+        auto* date = FWindow->ContentFrame->findChild<QDateEdit*>(QStringLiteral("dtpPCBManufacture"));
+        auto* serial = FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+        auto* pcbRev = FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtPCBRev"));
+        ASSERT_TRUE(date && serial && pcbRev);
+        if (*r.Shown)
+            EXPECT_EQ(date->text(), QString::fromLatin1(r.Shown));
+        if (r.Typed) {
+            EXPECT_EQ(serial->text(), QString()) << "a number never written shows none";
+            serial->setText(QString::fromLatin1(r.Typed));
+        }
+        const QString revShown = pcbRev->text();
+        const QDate dateShown = date->date() == QDate(1970, 1, 1) ? QDate() : date->date();
+        const QByteArray before = Held(r.Type);
+        FPrompter.Clear();
+        ASSERT_TRUE(FWindow->ExecuteAction(402));
+        EXPECT_TRUE(Told().contains(QLatin1String("Calibration Table update successful"))) << qPrintable(Told());
+
+        // The logger keeps what it held but the number typed. A board
+        // without a number is a new one: the window showed the revision
+        // last used in its place, and a K8 whose table holds no number
+        // shows the date its identity block holds; the send gives the
+        // logger what the window showed. The K8's pairs stay as they were.
+        const QByteArray held = Held(r.Type);
+        const int numberAt = IsK8Family(r.Type) ? 0 : 6;
+        const int numberWidth = IsK8Family(r.Type) ? 8 : 16;
+        const int revAt = IsK8Family(r.Type) ? 96 : 0;
+        QByteArray expected = before;
+        if (r.Typed)
+            expected.replace(numberAt, numberWidth, QByteArray(r.Typed).leftJustified(numberWidth, '\0'));
+        if (r.Typed && revShown != QLatin1String("1.0"))
+            expected.replace(revAt, 4, revShown.toLatin1().leftJustified(4, '\0'));
+        if (r.Typed && IsK8Family(r.Type))
+            EXPECT_EQ(held.left(92).toHex(' ').toStdString(), expected.left(92).toHex(' ').toStdString());
+        else
+            EXPECT_EQ(held.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
+        if (IsK8Family(r.Type)) {
+            // The record holds the revision the window showed, and a date
+            // only where the window showed one.
+            const QString recorded = Recorded(Number(r));
+            EXPECT_FALSE(recorded.contains(QChar(0xFF))) << qPrintable(recorded);
+            EXPECT_EQ(recorded.section(QLatin1Char('|'), 0, 0).left(10),
+                      dateShown.isValid() ? dateShown.toString(Qt::ISODate) : QString());
+            EXPECT_EQ(recorded.section(QLatin1Char('|'), 1), revShown);
+        } else {
+            EXPECT_EQ(Recorded(Number(r)), QStringLiteral("<no record>")) << "a manufacture record is the K8's";
+            EXPECT_EQ(RecordedBlock(Number(r)).toHex(' ').toStdString(), held.toHex(' ').toStdString())
+                << "the block as the logger holds it";
+        }
+    }
+}
+
 // Make Next gives the logger the next number of its model and nothing else:
 // the date and revision it holds stay, the new number is written and
 // recorded.
@@ -230,6 +326,10 @@ TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, MakeNextWritesTheNewNumberAnd
         // Four characters kept, the running number from the fifth on.
         {"K9 FX, a date", kRows[8], "SIM00043"},
         {"K9 FX, erased", kRows[10], "SIM00043"},
+        // The board before holds a revision never written: the next takes
+        // it as the window shows it, "1.0".
+        {"K8, a revision of 0xFF bytes", kRows[13], "K8W-0043"},
+        {"K9 FX, a revision of 0xFF bytes", kRows[14], "SIM00043"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -249,6 +349,12 @@ TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, MakeNextWritesTheNewNumberAnd
             expected.replace(6, 16, next.leftJustified(16, '\0'));
         EXPECT_EQ(Held(c.Row.Type).toHex(' ').toStdString(), expected.toHex(' ').toStdString());
         EXPECT_NE(RecordedBlock(QString::fromLatin1(c.Next)), QByteArray()) << "the new number is on record";
+        auto* pcbRev = FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtPCBRev"));
+        ASSERT_NE(pcbRev, nullptr);
+        EXPECT_FALSE(pcbRev->text().contains(QChar(0xFF))) << qPrintable(pcbRev->text());
+        if (c.Row.Type == 17)
+            EXPECT_FALSE(Recorded(QString::fromLatin1(c.Next)).contains(QChar(0xFF)))
+                << qPrintable(Recorded(QString::fromLatin1(c.Next)));
     }
 }
 

@@ -149,6 +149,53 @@ TEST_F(K8BenchWindowTest, AfterABenchCalibrationTheLoggersOwnProfileIsAcceptedAg
     FWindow.reset();
 }
 
+// A K8 whose PCB revision was never written (0xFF), calibrated at the bench
+// before it has any record: the logger keeps its revision bytes, and the
+// board's first manufacture record takes the revision the window showed,
+// "1.0", not those bytes read as text.
+TEST_F(K8BenchWindowTest, ABenchRunGivesABoardsFirstRecordTheRevisionTheWindowShowed)
+{
+    TSimRig rig(FClock, kK8, 1);
+    LoadSimModel(rig.Device, 1);
+    rig.Device.LoadMemory(1024 + 22, QByteArray("K8W60003").leftJustified(16, '\0'));
+    rig.Device.LoadRegisterImage(1025, QByteArray("K8W60003"));
+    rig.Device.LoadRegisterImage(1025 + 96 / 2, QByteArray(4, '\xFF'));
+    rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TSimBench bench(rig.Device);
+    ASSERT_TRUE(bench.Start());
+    bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
+    bench.Output = {1.015, 6};
+    UseBench(bench);
+    UseManufacturingDb(FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Three"), QStringLiteral("K8W60003"), link.Port));
+
+    TBenchOperator bencher(bench);
+    FWindow = std::make_unique<TfrmMain>(
+        ServicesChoosing(bencher, QStringLiteral("K8 Three"), QStringLiteral("K8W60003")));
+    TfrmMain& window = *FWindow;
+    const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_TRUE(window.ExecuteAction(111)) << said();
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected()) << said();
+    ASSERT_TRUE(window.ExecuteAction(401)) << said();
+    ASSERT_NE(window.ContentFrame, nullptr);
+    EXPECT_EQ(window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtPCBRev"))->text(), QStringLiteral("1.0"));
+    bencher.Messages.clear();
+    ASSERT_TRUE(window.ExecuteAction(406)) << said();
+    ASSERT_FALSE(bencher.Messages.isEmpty());
+    ASSERT_EQ(bencher.Messages.last(), QStringLiteral("Calibration of TamrixK8 Complete")) << said();
+    EXPECT_EQ(rig.Device.K8CalibrationTable().mid(96, 4), QByteArray(4, '\xFF')) << "the logger keeps its bytes";
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        const auto made = db.FindManufactureDetails(QStringLiteral("K8W60003"));
+        ASSERT_TRUE(made.Ok() && made.Value()) << said();
+        EXPECT_EQ(made.Value()->PCBRev, QStringLiteral("1.0"));
+    }
+    FWindow.reset();
+}
+
 // A K8 given a new number by Make Next at the bench: its calibration table
 // holds the new number, its identity block the one it was built with. The
 // next Connect takes the logger as its profile's own under the new number,

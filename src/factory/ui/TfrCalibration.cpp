@@ -4,6 +4,7 @@
 #include "CalibrationCompare.h"
 #include "CalibrationFields.h"
 #include "CalibrationLayout.h"
+#include "FactoryViewActions.h"
 #include "Clock.h"
 #include "GTModuleLock.h"
 #include "Globals.h"
@@ -115,9 +116,6 @@ constexpr TK8Label kK8Labels[] = {
     {3, "AOUT 4", "lblK8CalibAOUT4m", "lblK8CalibAOUT4c", 84},
 };
 
-// The date edit's lowest date stands for a PCB date never written.
-const QDate kUnsetPcbDate(1970, 1, 1);
-
 bool IsK8Family(int type)
 {
     return type == 17 || type == 18;
@@ -159,8 +157,7 @@ void TfrCalibration::BuildControls()
     dtpPCBManufacture = Named(new QDateEdit(gbx), "dtpPCBManufacture");
     dtpPCBManufacture->setDisplayFormat(QStringLiteral("ddd, dd MMM yyyy"));
     // A board whose date was never written shows so, not a made-up date.
-    dtpPCBManufacture->setMinimumDate(kUnsetPcbDate);
-    dtpPCBManufacture->setSpecialValueText(QStringLiteral("Not set"));
+    PreparePcbDateEdit(dtpPCBManufacture);
     lblFirmware = Named(new QLabel(gbx), "lblFirmware");
     lblMemory = Named(new QLabel(gbx), "lblMemory");
     lblStorage = Named(new QLabel(gbx), "lblStorage");
@@ -340,7 +337,7 @@ void TfrCalibration::BuildControls()
             g->addWidget(edtAOZero[n - 1], n, 1);
             g->addWidget(edtAOSpan[n - 1], n, 2);
             // Only AO1 is calibrated here.
-            const bool shown = n <= 2;
+            const bool shown = n <= kShownOutputPairs;
             FAORowCaptions[n - 1]->setVisible(shown);
             edtAOZero[n - 1]->setVisible(shown);
             edtAOSpan[n - 1]->setVisible(shown);
@@ -494,13 +491,7 @@ void TfrCalibration::Initialise()
     // A date no calendar holds (month 33, erased 0xFFFF) is held: shown as
     // the bytes it is, and sent back so until the user sets a date. 0 is no
     // date, and stays 0.
-    const quint16 packedDate = quint16(block.Number(CalField::ManufactureDate));
-    const bool heldDate = !e.PCBManufacture.isValid() && packedDate != 0;
-    const QString heldText = FormatText(
-        Tr(Cfgstr::HeldValue), {QStringLiteral("0x") + QString::number(packedDate, 16).toUpper().rightJustified(4, u'0')});
-    dtpPCBManufacture->setSpecialValueText(heldDate ? heldText : QStringLiteral("Not set"));
-    dtpPCBManufacture->setToolTip(heldDate ? heldText : QString());
-    dtpPCBManufacture->setDate(e.PCBManufacture.isValid() ? e.PCBManufacture : kUnsetPcbDate);
+    ShowPcbDate(dtpPCBManufacture, quint16(block.Number(CalField::ManufactureDate)), today);
     edtIMEI->setText(e.IMEI);
     edtIMSI->setText(e.IMSI);
     // The whole string the logger holds, however long: cut, it would be
@@ -701,11 +692,11 @@ void TfrCalibration::tmrKeepAliveTimer()
     FKeepAlive->Tick();
 }
 
-std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls()
+std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls(bool outputDefaults)
 {
     const QDate today = (WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc()).toLocalTime().date();
-    const TCollectedBlock collected =
-        FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr, LoggerProfile->Type, Locale(), today);
+    const TCollectedBlock collected = FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr,
+                                                               LoggerProfile->Type, Locale(), today, outputDefaults);
     // Every refused entry is named; then nothing goes on.
     for (const QString& m : collected.Messages)
         WindowPrompter->ShowMessageBox(m, TDialogType::Error, TButton::Ok);
@@ -1078,8 +1069,10 @@ void TfrCalibration::PerformQcChecks()
     context.Clock = WindowClock;
     context.SerialOnScreen = edtSerialNo->text();
     context.Locale = Locale();
+    // The block the screen shows: an output value shown as 0 is 0 here (a
+    // send gives it its default; the logger holds what it shows).
     context.ScreenBlock = [this]() -> std::optional<TCalibrationBlock> {
-        const std::optional<TCalibrationScreen> screen = ScreenFromControls();
+        const std::optional<TCalibrationScreen> screen = ScreenFromControls(false);
         return screen ? std::optional<TCalibrationBlock>(screen->Block) : std::nullopt;
     };
     TQcChecklist checklist(std::move(context));

@@ -75,8 +75,9 @@ private:
     [[nodiscard]] TManufacturingDb& Database();
     [[nodiscard]] bool CanWorkWithDevice() const;
     // The block and identity the controls show; nullopt (after the message)
-    // when an entry cannot be read.
-    [[nodiscard]] std::optional<TCalibrationScreen> ScreenFromControls();
+    // when an entry cannot be read. outputDefaults: as sent (an output value
+    // of 0 takes its default), or false as shown.
+    [[nodiscard]] std::optional<TCalibrationScreen> ScreenFromControls(bool outputDefaults = true);
     // Reads the device's calibration into the profile and shows it.
     void RetrieveCalibration();
     // Loads the block stored for the serial number on screen and sends it.

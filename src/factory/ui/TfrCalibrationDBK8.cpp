@@ -61,6 +61,7 @@ TfrCalibrationDBK8::TfrCalibrationDBK8(QWidget* owner)
     dtpPCBManufacture = new QDateEdit(gbxManufacturingDetails);
     dtpPCBManufacture->setObjectName(QStringLiteral("dtpPCBManufacture"));
     dtpPCBManufacture->setDisplayFormat(QStringLiteral("ddd, dd MMM yyyy"));
+    PreparePcbDateEdit(dtpPCBManufacture);
     dtpPCBManufacture->setEnabled(false);
     lblFirmware = label("lblFirmware");
     lblMemory = label("lblMemory");
@@ -185,9 +186,10 @@ void TfrCalibrationDBK8::ShowFromProfile()
     lblFirmware->setText(block.Text(CalField::FirmwareVer));
     lblMemory->setText(QString::number(block.Number(CalField::MemoryKB)) + QStringLiteral(" KB"));
     lblStorage->setText(StorageText(block.Number(CalField::ConfigFlags), p.Type));
-    const QDate today = (WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc()).date();
-    const auto made = DecodePackedDate(static_cast<qint16>(block.Number(CalField::ManufactureDate)), today);
-    dtpPCBManufacture->setDate(made ? *made : QDate(1970, 1, 1));
+    // The year digit is placed in the decade of the PC's own date, as the
+    // calibration window places it; a date missing or unreadable says so.
+    const QDate today = (WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc()).toLocalTime().date();
+    ShowPcbDate(dtpPCBManufacture, quint16(block.Number(CalField::ManufactureDate)), today);
     const QByteArray table = p.K8CalibrationTable ? *p.K8CalibrationTable : QByteArray();
     for (const TK8CodeRow& r : K8CodeRows()) {
         const bool has = table.size() >= r.Offset + 4;

@@ -270,7 +270,8 @@ TResultCode TLoggerCommunication::SwitchGTScript(const QString& newName, const Q
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
-    if (!FLink || !GenerationNumber(newName, TGenerationKind::Script) || !GenerationNumber(oldName, TGenerationKind::Script))
+    if (!FLink || !GenerationNumber(newName, TGenerationKind::Script)
+        || (!oldName.isEmpty() && !GenerationNumber(oldName, TGenerationKind::Script)))
         return TResultCode::BadArgument;
     const TResultCode r = SwitchModule(true, newName, oldName);
     ShowStatus(QString());
@@ -283,7 +284,7 @@ TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const 
     if (!gate)
         return TResultCode::Busy;
     if (!FLink || !GenerationNumber(newName, TGenerationKind::Program)
-        || !GenerationNumber(oldName, TGenerationKind::Program))
+        || (!oldName.isEmpty() && !GenerationNumber(oldName, TGenerationKind::Program)))
         return TResultCode::BadArgument;
     const TResultCode r = SwitchModule(false, newName, oldName);
     ShowStatus(QString());
@@ -293,6 +294,7 @@ TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const 
 TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newName, const QString& oldName)
 {
     FGTSwitchReadBack.reset();
+    FGTSwitchReached = TGTSwitchReached::Nothing;
     NameRequest(LCS::ModuleSwitchStep);
     // The module's "ERROR" is its refusal; nothing at all, its silence.
     const auto failed = [this](TATResult result) {
@@ -301,11 +303,19 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
     const TATResult awake = SendATCommandForResult(*FLink, "at\r");
     if (awake != TATResult::Ok)
         return failed(awake);
+    FGTSwitchReached = TGTSwitchReached::SwitchSent;
     const TATResult taken = SendATCommandForResult(
         *FLink, script ? Command("at#escript=\"", newName) : Command("at#m2mrun=2,\"", newName));
     // Refused: the module runs what it ran, and holds both.
-    if (taken == TATResult::Error)
+    if (taken == TATResult::Error) {
+        FGTSwitchReached = TGTSwitchReached::Nothing;
         return ModuleRefused();
+    }
+    if (taken == TATResult::Ok)
+        FGTSwitchReached = TGTSwitchReached::SwitchTaken;
+    // A module that ran no generation has none to remove.
+    if (taken == TATResult::Ok && oldName.isEmpty())
+        return TResultCode::Done;
     TATResult removed = TATResult::None;
     if (taken == TATResult::Ok) {
         removed = SendATCommandForResult(
@@ -323,11 +333,12 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
     if (script) {
         const TScriptHoldings h = ReadScriptHoldings(*FLink);
         if (h.Active == TATResult::Ok && h.ActiveName && h.List == TATResult::Ok)
-            FGTSwitchReadBack = TGTSwitchReadBack{*h.ActiveName, Lists(h, oldName)};
+            FGTSwitchReadBack = TGTSwitchReadBack{*h.ActiveName, !oldName.isEmpty() && Lists(h, oldName)};
     } else {
         const TProgramInventory inv = ReadProgramInventory(*FLink);
         if (inv.Settings == TATResult::Ok && inv.List == TATResult::Ok)
-            FGTSwitchReadBack = TGTSwitchReadBack{inv.Running, inv.Stored == oldName || inv.Running == oldName};
+            FGTSwitchReadBack = TGTSwitchReadBack{
+                inv.Running, !oldName.isEmpty() && (inv.Stored == oldName || inv.Running == oldName)};
     }
     return r;
 }

@@ -1905,33 +1905,44 @@ TEST(ProgramsScreen, AGTUpgradeRefusedBeforeAnyChangeLeavesTheModuleAndItsLink)
 }
 
 // Manual Upgrade of a Brellow GT and a GT 4G (running generation 10,
-// generation 9 stored beside it) with the serial line cut at each step of
-// the store: before the step reaches the module, or after the module carried
-// it out and before its answer. Judged against the module afterwards: it
-// runs generation 10 whole; generation 9 is gone only when its removal was
-// carried out; the new generation is held only when its store went in (and
-// a GT 4G's is registered as stored, never run). The user reads one box
-// after the confirmation, the lost connection, never a success.
-TEST(ProgramsScreen, AGTStoreCutAtEachStepLeavesTheRunningGenerationWhole)
+// generation 9 stored beside it) with one step of the store refused, left
+// unanswered, carried out with its answer lost, or with the serial line cut
+// before the step reaches the module or after the module carried it out.
+// Judged against the module afterwards: it runs generation 10 whole;
+// generation 9 is gone only when its removal was carried out; the new
+// generation is held only when its store went in (and a GT 4G's is
+// registered as stored, never run). The user reads the confirmation and,
+// when the command did not end done, one box with the cause as it was (a
+// refusal as a refusal, a cut as the lost connection), never a success; a
+// store that ended done shows the new generation pending on the status page.
+TEST(ProgramsScreen, AGTStoreFaultAtEachStepLeavesTheRunningGenerationWhole)
 {
+    enum class TWay { Refused, Silent, Lost, CutBefore, CutAfter };
+    const char* wayNames[] = {"refused", "unanswered", "answer lost", "cut before", "cut after"};
     QTemporaryDir dir;
     for (const int type : {16, 19}) {
         const bool script = type == 16;
         const QByteArray ext = script ? ".pyc" : ".bin";
         const QString file = dir.filePath(QLatin1String("BrellowGT_011" + ext));
         ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
-        // The steps in the order the store takes them.
+        // The steps in the order the store takes them: the questions of
+        // what the module holds, the removal of the stored generation, the
+        // store and a GT 4G's registration.
         const std::vector<QByteArray> steps = script
             ? std::vector<QByteArray>{"at#escript?", "at#lscript", "at#dscript=\"brellowgt_009.pyc\"",
-                                      "at#wscript=\"brellowgt_011.pyc\""}
+                                      "at#wscript=\"brellowgt_011.pyc\",300,0"}
             : std::vector<QByteArray>{"at#m2mread=\"/mod/appcfg.ini\"", "at#m2mlist",
-                                      "at#m2mdel=\"/mod/brellowgt_009.bin\"", "at#m2mwrite=\"brellowgt_011.bin\"",
+                                      "at#m2mdel=\"/mod/brellowgt_009.bin\"", "at#m2mwrite=\"brellowgt_011.bin\",300,1",
                                       "at#m2mrun=0,\"brellowgt_011.bin\""};
         const int removal = 2;
         const int store = 3;
         for (int n = 0; n < int(steps.size()); ++n) {
-            for (const bool after : {false, true}) {
-                SCOPED_TRACE(std::to_string(type) + " cut " + (after ? "after " : "before ") + steps[size_t(n)].toStdString());
+            for (const TWay way : {TWay::Refused, TWay::Silent, TWay::Lost, TWay::CutBefore, TWay::CutAfter}) {
+                const QByteArray& step = steps[size_t(n)];
+                SCOPED_TRACE(std::to_string(type) + " " + step.toStdString() + " " + wayNames[int(way)]);
+                const bool cut = way == TWay::CutBefore || way == TWay::CutAfter;
+                // Carried out: the module did what the step asks.
+                const bool carried = way == TWay::Lost || way == TWay::CutAfter;
                 TScreenRig s(type, TSimTransport::Serial);
                 ASSERT_TRUE(s.Rig.ConnectAs(type));
                 TSimModem& module = s.Rig.Modem;
@@ -1942,27 +1953,58 @@ TEST(ProgramsScreen, AGTStoreCutAtEachStepLeavesTheRunningGenerationWhole)
                 s.Execute(223);
                 s.Frame.edtBank1->setText(file);
                 ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
-                (after ? module.CutAfter : module.CutBefore) = {steps[size_t(n)]};
+                switch (way) {
+                case TWay::Refused: module.ErrorToPrefixes = {step}; break;
+                case TWay::Silent: module.SilentTo = {step}; break;
+                case TWay::Lost: module.LoseAnswerTo = {step}; break;
+                case TWay::CutBefore: module.CutBefore = {step}; break;
+                case TWay::CutAfter: module.CutAfter = {step}; break;
+                }
                 s.Rig.Prompter.Clear();
                 s.Rig.Texts.clear();
                 s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
                 s.Frame.btnManualOK->click();
 
-                ASSERT_TRUE(module.LineCut);
+                // A question of what the module holds that fails short of a
+                // cut leaves nothing to remove, and the store goes on; only a
+                // GT 4G module that does not tell what it runs is changed in
+                // nothing. A failed removal does not stop the store.
+                const bool unknownRunning = !script && n == 0 && (way == TWay::Silent || way == TWay::Lost);
+                const bool done = !cut && !unknownRunning && n <= removal;
+                const bool removed = n > removal || (n == removal && carried);
+                const bool stored = done || n > store || (n == store && carried);
+                EXPECT_EQ(module.LineCut, cut);
                 EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
                 EXPECT_EQ(held.value(g.Running), running);
-                const bool removed = n > removal || (n == removal && after);
                 EXPECT_EQ(held.contains(g.Stored), !removed);
-                const bool stored = n > store || (n == store && after);
                 EXPECT_EQ(held.value(QByteArray("BrellowGT_011") + ext) == QByteArray(300, 'p'), stored);
-                if (!script)
-                    EXPECT_EQ(module.ProgramRuns.value("BrellowGT_011.bin", -1), n == store + 1 && after ? 0 : -1);
+                if (!script) {
+                    const bool registered = done || (n == store + 1 && carried);
+                    EXPECT_EQ(module.ProgramRuns.value("BrellowGT_011.bin", -1), registered ? 0 : -1);
+                }
                 const QStringList boxes = s.Rig.Prompter.Messages();
-                ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|')));
-                EXPECT_TRUE(boxes[1].contains(QStringLiteral("the connection to the device was lost"), Qt::CaseInsensitive))
-                    << qPrintable(boxes[1]);
-                EXPECT_FALSE(s.Rig.Texts.contains(QStringLiteral("Software sent successfully")));
-                EXPECT_FALSE(s.Rig.Comms.Connected());
+                EXPECT_EQ(s.Rig.Texts.contains(QStringLiteral("Software sent successfully")), done);
+                if (done) {
+                    EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation
+                    EXPECT_TRUE(s.Rig.Comms.Connected());
+                    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
+                    // (The status read asks the questions that failed again.)
+                    if (n >= removal) {
+                        EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.10"));
+                        EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.11"));
+                    }
+                } else {
+                    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|')));
+                    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Upgrade process was cancelled or failed.")))
+                        << qPrintable(boxes[1]);
+                    EXPECT_EQ(boxes[1].contains(QStringLiteral("refused")), way == TWay::Refused)
+                        << qPrintable(boxes[1]);
+                    EXPECT_EQ(boxes[1].contains(QStringLiteral("the connection to the device was lost"),
+                                                Qt::CaseInsensitive),
+                              cut)
+                        << qPrintable(boxes[1]);
+                    EXPECT_FALSE(s.Rig.Comms.Connected());
+                }
                 EXPECT_FALSE(s.Frame.UpgradeInProgress);
                 EXPECT_TRUE(s.Frame.btnManualCancel->isEnabled());
             }

@@ -440,26 +440,37 @@ TEST(GTSwitch, AFailureAfterTheSwitchReadsBackWhatTheModuleRuns)
         bool ReadBack;
         const char* Running;
         bool OldKept;
+        TLoggerCommunication::TGTSwitchReached Reached;
     };
+    using R = TLoggerCommunication::TGTSwitchReached;
     const TCase cases[] = {
-        {"script: removal refused", 16, "at#dscript", {}, true, "BrellowGT_009.pyc", true},
-        {"program: removal refused", 19, "at#m2mdel", {}, true, "BrellowGT_009.bin", true},
-        {"script: removal refused, running script not told", 16, "at#dscript", {"at#escript?"}, false, "", false},
-        {"program: removal refused, listing not told", 19, "at#m2mdel", {"at#m2mlist"}, false, "", false},
-        {"script: switch refused", 16, "at#escript=", {}, false, "", false},
-        {"program: switch refused", 19, "at#m2mrun=2", {}, false, "", false},
+        {"script: removal refused", 16, "at#dscript", {}, true, "BrellowGT_009.pyc", true, R::SwitchTaken},
+        {"program: removal refused", 19, "at#m2mdel", {}, true, "BrellowGT_009.bin", true, R::SwitchTaken},
+        {"script: removal refused, running script not told", 16, "at#dscript", {"at#escript?"}, false, "", false,
+         R::SwitchTaken},
+        {"program: removal refused, listing not told", 19, "at#m2mdel", {"at#m2mlist"}, false, "", false,
+         R::SwitchTaken},
+        {"script: switch refused", 16, "at#escript=", {}, false, "", false, R::Nothing},
+        {"program: switch refused", 19, "at#m2mrun=2", {}, false, "", false, R::Nothing},
+        {"script: switch unanswered, then nothing told", 16, "", {"at#escript=\"brellowgt_009.pyc\"", "at#escript?"},
+         false, "", false, R::SwitchSent},
+        {"program: switch unanswered, then nothing told", 19, "",
+         {"at#m2mrun=2,\"brellowgt_009.bin\"", "at#m2mread=\"/mod/appcfg.ini\""}, false, "", false, R::SwitchSent},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::Serial);
         ASSERT_TRUE(rig.ConnectAs(c.Type));
         const TSimGTGenerations g = LoadSimGTGenerations(rig.Modem, c.Type, 10, 9);
-        rig.Modem.ErrorToPrefixes = {c.Refused};
+        if (!c.Refused.isEmpty())
+            rig.Modem.ErrorToPrefixes = {c.Refused};
         rig.Modem.SilentTo = c.SilentAfter;
         const TResultCode r = c.Type == 16 ? rig.Comms.SwitchGTScript(QString::fromLatin1(g.Stored), QString::fromLatin1(g.Running))
                                            : rig.Comms.SwitchGTProgram(QString::fromLatin1(g.Stored), QString::fromLatin1(g.Running));
         EXPECT_EQ(r, TResultCode::NoReply);
-        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused) << "the refusal stays the command's end";
+        if (!c.Refused.isEmpty())
+            EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused) << "the refusal stays the command's end";
+        EXPECT_EQ(rig.Comms.GTSwitchReached(), c.Reached);
         const auto& back = rig.Comms.GTSwitchReadBack();
         ASSERT_EQ(back.has_value(), c.ReadBack);
         if (back) {
@@ -488,6 +499,11 @@ TEST(GTSwitch, ActivatesTheNewAndRemovesTheOld)
          {"at", "at#m2mrun=2,\"BrellowGT_011.bin\"", "at#m2mdel=\"/mod/BrellowGT_010.bin\""}},
         {"program refused: the old one stays", 19, QStringLiteral("BrellowGT_011.bin"),
          QStringLiteral("BrellowGT_010.bin"), "at#m2mrun=2,\"brellowgt_011.bin\"", TResultCode::NoReply,
+         {"at", "at#m2mrun=2,\"BrellowGT_011.bin\""}},
+        // A module that ran no generation: nothing to remove.
+        {"script, none ran before", 16, QStringLiteral("BrellowGT_006.pyc"), QString(), {}, TResultCode::Done,
+         {"at", "at#escript=\"BrellowGT_006.pyc\""}},
+        {"program, none ran before", 19, QStringLiteral("BrellowGT_011.bin"), QString(), {}, TResultCode::Done,
          {"at", "at#m2mrun=2,\"BrellowGT_011.bin\""}},
         {"a quote in a name", 16, QStringLiteral("BrellowGT_006.pyc\"\r\nat#dscript=\"config"),
          QStringLiteral("BrellowGT_005.pyc"), {}, TResultCode::BadArgument, {}},

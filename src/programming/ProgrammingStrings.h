@@ -127,6 +127,7 @@ inline constexpr TText GTSwitchNotTaken{
     "Programmingstrings", "GTSwitchNotTaken",
     "The cellular module runs %s, not %s: the switch was not confirmed (%s). Both generations stay as they were "
     "read back on the status page."};
+inline constexpr TText GTSwitched{"Programmingstrings", "GTSwitched", "The cellular module now runs %s."};
 inline constexpr TText GTNoGeneration{"Programmingstrings", "GTNoGeneration", "no generation"};
 inline constexpr TText GTRunningUnread{
     "Programmingstrings", "GTRunningUnread",

@@ -2063,40 +2063,56 @@ TEST(ProgramsScreen, AGTSwitchCutAtEachStepIsToldAsTheModuleMayHoldIt)
     }
 }
 
-// Activate on a module that runs no generation (none enabled, or none set
-// to run) and holds generation 9: the module is told to run it and nothing
-// is removed (there is no "BrellowGT_000" to remove); the switch is done,
-// with no box, and the status page shows generation 9 running.
-TEST(ProgramsScreen, AGTSwitchFromNoRunningGenerationRemovesNothing)
+// Activate on a module that runs generation 10, or no generation at all
+// (none enabled, or none set to run), and holds generation 9: the module is
+// told to run it and removes generation 10, or nothing where it ran none
+// (there is no "BrellowGT_000" to remove). The switch is done with no box;
+// the status bar says what the module runs as its status was read back, and
+// the status page shows generation 9 running.
+TEST(ProgramsScreen, AGTSwitchTheModuleTookIsToldAsItRuns)
 {
     for (const int type : {16, 19}) {
-        const bool script = type == 16;
-        SCOPED_TRACE(type);
-        TScreenRig s(type, TSimTransport::Serial);
-        ASSERT_TRUE(s.Rig.ConnectAs(type));
-        TSimModem& module = s.Rig.Modem;
-        const TSimGTGenerations g = LoadSimGTGenerations(module, type, 9, 0);
-        if (script)
-            module.EnabledScript.clear();
-        else
-            module.ProgramRuns[g.Running] = 0;
-        s.Frame.Initialise();
-        s.Execute(202);
-        ASSERT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.09"));
-        ASSERT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.00"));
-        ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
-        s.Rig.Prompter.Clear();
-        const std::size_t before = module.Commands.size();
-        s.Frame.btnActivatePendingSW->click();
+        for (const bool ranNone : {false, true}) {
+            const bool script = type == 16;
+            SCOPED_TRACE(std::to_string(type) + (ranNone ? ", none ran" : ", 10 ran"));
+            TScreenRig s(type, TSimTransport::Serial);
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimModem& module = s.Rig.Modem;
+            const TSimGTGenerations g = ranNone ? LoadSimGTGenerations(module, type, 9, 0)
+                                                : LoadSimGTGenerations(module, type, 10, 9);
+            const QByteArray next = ranNone ? g.Running : g.Stored;
+            if (ranNone && script)
+                module.EnabledScript.clear();
+            else if (ranNone)
+                module.ProgramRuns[g.Running] = 0;
+            QStringList shown;
+            s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+            s.Frame.Initialise();
+            s.Execute(202);
+            ASSERT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.09"));
+            ASSERT_EQ(s.Text("lblActiveSWVersionBank1"), ranNone ? QStringLiteral("0.00") : QStringLiteral("0.10"));
+            ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+            s.Rig.Prompter.Clear();
+            const std::size_t before = module.Commands.size();
+            s.Frame.btnActivatePendingSW->click();
 
-        EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
-        for (std::size_t k = before; k < module.Commands.size(); ++k) {
-            const QByteArray c = module.Commands[k].toLower();
-            EXPECT_FALSE(c.startsWith("at#dscript") || c.startsWith("at#m2mdel")) << c.constData();
+            EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), next);
+            const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+            EXPECT_TRUE(held.contains(next));
+            if (!ranNone)
+                EXPECT_FALSE(held.contains(g.Running)) << "the generation it ran is removed";
+            std::size_t removals = 0;
+            for (std::size_t k = before; k < module.Commands.size(); ++k) {
+                const QByteArray c = module.Commands[k].toLower();
+                removals += c.startsWith("at#dscript") || c.startsWith("at#m2mdel") ? 1 : 0;
+            }
+            EXPECT_EQ(removals, ranNone ? 0u : 1u);
+            EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{});
+            EXPECT_EQ(shown.isEmpty() ? QString() : shown.last(),
+                      QStringLiteral("The cellular module now runs %1.").arg(QLatin1String(next)));
+            EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.09"));
+            EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.00"));
         }
-        EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{});
-        EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.09"));
-        EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.00"));
     }
 }
 

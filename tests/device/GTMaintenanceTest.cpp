@@ -408,7 +408,9 @@ TEST(GTUpgrade, EachStepRefusedUnansweredOrLostLeavesTheRunningGenerationWhole)
                     module.LoseAnswerTo = {step.Command};
 
                 const TResultCode r = rig.Comms.UpgradeDevice(QString(), path, QString(), true);
-                EXPECT_EQ(r == TResultCode::Done, !step.Stops);
+                // A step whose answer was lost is asked after: the module
+                // shows it took it.
+                EXPECT_EQ(r == TResultCode::Done, !step.Stops || way == TWay::Lost);
                 EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
                 EXPECT_EQ(held.value(g.Running), running);
                 const bool removed = QByteArray(step.Name) != "removal" || way == TWay::Lost;
@@ -421,6 +423,43 @@ TEST(GTUpgrade, EachStepRefusedUnansweredOrLostLeavesTheRunningGenerationWhole)
                 EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), r == TResultCode::Done);
                 EXPECT_TRUE(rig.Comms.UpgradeTouchedDevice());
             }
+        }
+    }
+}
+
+// A store whose answer was lost is asked after, and counts as done only when
+// the module lists the new generation whole under a name it did not hold
+// before: re-installing the stored generation whose removal the module
+// refused leaves the old file under that name, so a lost answer stays
+// unconfirmed (the listing could show the old file); the running
+// generation runs on whole either way.
+TEST(GTUpgrade, ALostStoreAnswerIsConfirmedOnlyByAFileTheModuleDidNotHoldBefore)
+{
+    QTemporaryDir dir;
+    const QByteArray sent(700, 'n'); // the size of the stored generation's file
+    for (const int type : {16, 19}) {
+        for (const bool removalRefused : {false, true}) {
+            const bool script = type == 16;
+            SCOPED_TRACE(std::to_string(type) + (removalRefused ? " removal refused" : " removal done"));
+            const QString file = dir.filePath(script ? QStringLiteral("BrellowGT_009.pyc")
+                                                     : QStringLiteral("BrellowGT_009.bin"));
+            ASSERT_TRUE(WriteAll(file, sent));
+            TDeviceRig rig(type, TSimTransport::Serial);
+            ASSERT_TRUE(rig.ConnectAs(type));
+            TSimModem& module = rig.Modem;
+            const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+            const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+            const QByteArray running = held.value(g.Running);
+            if (removalRefused)
+                module.ErrorToPrefixes = {script ? QByteArray("at#dscript") : QByteArray("at#m2mdel")};
+            module.LoseAnswerTo = {script ? QByteArray("at#wscript") : QByteArray("at#m2mwrite")};
+
+            const TResultCode r = rig.Comms.UpgradeDevice(QString(), file, QString(), true);
+            EXPECT_EQ(r, removalRefused ? TResultCode::NoReply : TResultCode::Done);
+            EXPECT_EQ(held.value(g.Stored), sent) << "the module took the store";
+            EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
+            EXPECT_EQ(held.value(g.Running), running);
+            EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), !removalRefused);
         }
     }
 }

@@ -1968,9 +1968,11 @@ TEST(ProgramsScreen, AGTStoreFaultAtEachStepLeavesTheRunningGenerationWhole)
                 // A question of what the module holds that fails short of a
                 // cut leaves nothing to remove, and the store goes on; only a
                 // GT 4G module that does not tell what it runs is changed in
-                // nothing. A failed removal does not stop the store.
+                // nothing. A failed removal does not stop the store. A store
+                // or registration whose answer was lost is asked after, and
+                // the module shows it took it.
                 const bool unknownRunning = !script && n == 0 && (way == TWay::Silent || way == TWay::Lost);
-                const bool done = !cut && !unknownRunning && n <= removal;
+                const bool done = !cut && !unknownRunning && (n <= removal || way == TWay::Lost);
                 const bool removed = n > removal || (n == removal && carried);
                 const bool stored = done || n > store || (n == store && carried);
                 EXPECT_EQ(module.LineCut, cut);

@@ -418,7 +418,8 @@ public:
                                             qint16& activeNumber);
     [[nodiscard]] TResultCode ReadGTPrograms(qint32& storedSize, qint16& storedNumber, qint32& runningSize,
                                              qint16& runningNumber);
-    // Makes the new generation active and removes the old one. Names must
+    // Makes the new generation active and removes the old one (none when
+    // the old name is empty: the module ran no generation). Names must
     // follow the generation pattern (BadArgument unsent otherwise).
     // A switch whose module may have taken the new generation and then left
     // a step unconfirmed (the removal of the old one refused or unanswered,
@@ -435,6 +436,11 @@ public:
         bool OldKept = false;
     };
     [[nodiscard]] const std::optional<TGTSwitchReadBack>& GTSwitchReadBack() const { return FGTSwitchReadBack; }
+    // How far the last switch went: its switch command never went out,
+    // went out unconfirmed (the module may run either generation), or was
+    // confirmed (the module runs the new one).
+    enum class TGTSwitchReached { Nothing, SwitchSent, SwitchTaken };
+    [[nodiscard]] TGTSwitchReached GTSwitchReached() const { return FGTSwitchReached; }
     // Whether the last UpgradeDevice sent the device anything that may have
     // changed it; false after a refusal before the first such request.
     [[nodiscard]] bool UpgradeTouchedDevice() const { return FUpgradeTouched; }
@@ -622,6 +628,7 @@ private:
     TUpgradeVersions FUpgradeVersions;
     bool FBankSent = false;
     std::optional<TGTSwitchReadBack> FGTSwitchReadBack;
+    TGTSwitchReached FGTSwitchReached = TGTSwitchReached::Nothing;
     bool FUpgradeTouched = false;
     std::unique_ptr<TPmInterfaceVantelo> FLink;
     std::unique_ptr<TPmPelmoraProtocol> FProtocol;

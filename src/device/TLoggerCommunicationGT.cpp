@@ -11,6 +11,7 @@
 #include "texts/Loggercommunicationstrings.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -87,6 +88,8 @@ struct TProgramInventory {
     QString Stored;
     std::optional<std::pair<qint32, qint16>> RunningListed; // size, generation number
     std::optional<std::pair<qint32, qint16>> StoredListed;
+    QMap<QString, int> RunSettings; // every program the settings name, with its run digit
+    QStringList Listed;             // every file the list names, without its folder
 };
 
 TProgramInventory ReadProgramInventory(TPmInterfaceVantelo& link)
@@ -107,6 +110,7 @@ TProgramInventory ReadProgramInventory(TPmInterfaceVantelo& link)
             if (digit.isEmpty() || !digit[0].isDigit())
                 continue;
             (digit == QLatin1String("0") ? inv.Stored : inv.Running) = current;
+            inv.RunSettings.insert(current, digit.toInt());
         }
     }
 
@@ -120,6 +124,7 @@ TProgramInventory ReadProgramInventory(TPmInterfaceVantelo& link)
         if (!m.hasMatch())
             continue;
         const QString listed = m.captured(1).section(QLatin1Char('/'), -1);
+        inv.Listed << listed;
         const std::optional<qint32> size = SizeValue(m.captured(2));
         const std::optional<qint16> number = GenerationNumber(listed, TGenerationKind::Program);
         if (!size || !number)
@@ -220,6 +225,25 @@ bool Lists(const TScriptHoldings& h, const QString& name)
     return std::any_of(h.Listed.cbegin(), h.Listed.cend(), [&](const auto& e) { return e.first == name; });
 }
 
+// Whether the module's listing (of its scripts, or of its files) names a
+// generation of that name at that size: what a store whose answer was lost
+// left when the module took it whole. Only a whole answer counts.
+bool ListsWhole(TPmInterfaceVantelo& link, TGenerationKind kind, const QString& name, qint32 size)
+{
+    const bool script = kind == TGenerationKind::Script;
+    const TATAnswer list = SendATQueryResult(link, script ? "at#lscript\r" : "at#m2mlist\r", true);
+    if (list.Result != TATResult::Ok)
+        return false;
+    static const QRegularExpression scriptEntry(QStringLiteral("#LSCRIPT: \"(.+)\",(.+)"));
+    static const QRegularExpression fileEntry(QStringLiteral("#M2MLIST: \"(.+)\",(.+)"));
+    for (const QString& line : AnswerLines(list.Text)) {
+        const QRegularExpressionMatch m = (script ? scriptEntry : fileEntry).match(line);
+        if (m.hasMatch() && m.captured(1).section(QLatin1Char('/'), -1) == name && SizeValue(m.captured(2)) == size)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& storedNumber, qint32& activeSize,
@@ -270,7 +294,8 @@ TResultCode TLoggerCommunication::SwitchGTScript(const QString& newName, const Q
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
-    if (!FLink || !GenerationNumber(newName, TGenerationKind::Script) || !GenerationNumber(oldName, TGenerationKind::Script))
+    if (!FLink || !GenerationNumber(newName, TGenerationKind::Script)
+        || (!oldName.isEmpty() && !GenerationNumber(oldName, TGenerationKind::Script)))
         return TResultCode::BadArgument;
     const TResultCode r = SwitchModule(true, newName, oldName);
     ShowStatus(QString());
@@ -283,7 +308,7 @@ TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const 
     if (!gate)
         return TResultCode::Busy;
     if (!FLink || !GenerationNumber(newName, TGenerationKind::Program)
-        || !GenerationNumber(oldName, TGenerationKind::Program))
+        || (!oldName.isEmpty() && !GenerationNumber(oldName, TGenerationKind::Program)))
         return TResultCode::BadArgument;
     const TResultCode r = SwitchModule(false, newName, oldName);
     ShowStatus(QString());
@@ -293,6 +318,7 @@ TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const 
 TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newName, const QString& oldName)
 {
     FGTSwitchReadBack.reset();
+    FGTSwitchReached = TGTSwitchReached::Nothing;
     NameRequest(LCS::ModuleSwitchStep);
     // The module's "ERROR" is its refusal; nothing at all, its silence.
     const auto failed = [this](TATResult result) {
@@ -301,11 +327,19 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
     const TATResult awake = SendATCommandForResult(*FLink, "at\r");
     if (awake != TATResult::Ok)
         return failed(awake);
+    FGTSwitchReached = TGTSwitchReached::SwitchSent;
     const TATResult taken = SendATCommandForResult(
         *FLink, script ? Command("at#escript=\"", newName) : Command("at#m2mrun=2,\"", newName));
     // Refused: the module runs what it ran, and holds both.
-    if (taken == TATResult::Error)
+    if (taken == TATResult::Error) {
+        FGTSwitchReached = TGTSwitchReached::Nothing;
         return ModuleRefused();
+    }
+    if (taken == TATResult::Ok)
+        FGTSwitchReached = TGTSwitchReached::SwitchTaken;
+    // A module that ran no generation has none to remove.
+    if (taken == TATResult::Ok && oldName.isEmpty())
+        return TResultCode::Done;
     TATResult removed = TATResult::None;
     if (taken == TATResult::Ok) {
         removed = SendATCommandForResult(
@@ -323,11 +357,12 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
     if (script) {
         const TScriptHoldings h = ReadScriptHoldings(*FLink);
         if (h.Active == TATResult::Ok && h.ActiveName && h.List == TATResult::Ok)
-            FGTSwitchReadBack = TGTSwitchReadBack{*h.ActiveName, Lists(h, oldName)};
+            FGTSwitchReadBack = TGTSwitchReadBack{*h.ActiveName, !oldName.isEmpty() && Lists(h, oldName)};
     } else {
         const TProgramInventory inv = ReadProgramInventory(*FLink);
         if (inv.Settings == TATResult::Ok && inv.List == TATResult::Ok)
-            FGTSwitchReadBack = TGTSwitchReadBack{inv.Running, inv.Stored == oldName || inv.Running == oldName};
+            FGTSwitchReadBack = TGTSwitchReadBack{
+                inv.Running, !oldName.isEmpty() && (inv.Stored == oldName || inv.Running == oldName)};
     }
     return r;
 }
@@ -352,6 +387,10 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
 
     qint32 storedSize = 0;
     qint16 storedNumber = 0;
+    // The module already held a file of the new generation's name (the
+    // stored one, re-installed): a listing after a lost answer could then
+    // show the old file, and tells nothing of the store.
+    bool heldBefore = false;
     if (kind == TGenerationKind::Script) {
         // A script is never stored under the name of the one the module
         // runs: the store would remove the generation kept beside it and
@@ -379,6 +418,7 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
         }
         // Only a module that named its enabled script shows which listed
         // one is stored beside it; that one is removed to make room.
+        heldBefore = h.List != TATResult::Ok || Lists(h, name);
         if (h.ActiveName && h.List == TATResult::Ok) {
             for (const auto& [listed, size] : h.Listed) {
                 if (listed != *h.ActiveName) {
@@ -407,15 +447,21 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
         FUpgradeTouched = true;
         if (inv.StoredListed)
             std::tie(storedSize, storedNumber) = *inv.StoredListed;
+        heldBefore = inv.List != TATResult::Ok || inv.Listed.contains(name) || inv.RunSettings.contains(name);
     }
     FUpgradeTouched = true;
     if (storedSize > 0) {
         const QString old = GenerationName(storedNumber, kind);
         // A generation that cannot be removed does not stop the store: the
         // module then keeps it, and the new one is stored beside it.
-        (void)SendATCommandWaitOK(*FLink, kind == TGenerationKind::Script ? Command("at#dscript=\"", old)
-                                                                          : Command("at#m2mdel=\"/mod/", old));
+        const bool removed = SendATCommandWaitOK(
+            *FLink, kind == TGenerationKind::Script ? Command("at#dscript=\"", old) : Command("at#m2mdel=\"/mod/", old));
+        if (removed && old == name)
+            heldBefore = false;
     }
+    // A step whose answer did not come while the line stayed up is asked
+    // after: a module that shows it took the step is not told as silent.
+    const auto settled = [&] { return FLink->IsConnected() && !FClosedOnPurpose; };
 
     // The module's "ERROR" to the store is its refusal, told as one.
     const TATResult written = kind == TGenerationKind::Script
@@ -423,18 +469,24 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
         : WriteModuleFileDataForResult(*FLink, name.toLatin1(), bytes, true);
     if (written == TATResult::Error)
         return ModuleRefused();
-    if (written != TATResult::Ok)
+    if (written != TATResult::Ok
+        && (heldBefore || !settled() || !ListsWhole(*FLink, kind, name, qint32(bytes.size()))))
         return ModuleNoReply();
     if (kind != TGenerationKind::Script) {
         for (int i = 0; i < kStoreSettleCycles; ++i)
             (void)WaitFor(FClock, kStoreSettleMs, kStoreSettleMs);
         // The module's "ERROR" to the registration is its refusal, told as
-        // one; nothing at all, its silence.
+        // one; nothing at all, its silence, unless its settings show the
+        // program registered as stored.
         const TATResult registered = SendATCommandForResult(*FLink, Command("at#m2mrun=0,\"", name));
         if (registered == TATResult::Error)
             return ModuleRefused();
-        if (registered != TATResult::Ok)
-            return ModuleNoReply();
+        if (registered != TATResult::Ok) {
+            const TProgramInventory after =
+                !heldBefore && settled() ? ReadProgramInventory(*FLink) : TProgramInventory{};
+            if (after.Settings != TATResult::Ok || after.RunSettings.value(name, -1) != 0)
+                return ModuleNoReply();
+        }
     }
     ShowStatus(Tr(LCS::SoftwareSuccess));
     return TResultCode::Done;

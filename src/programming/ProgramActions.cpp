@@ -528,7 +528,11 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
         if (!status.GT)
             return std::nullopt;
         const QString pending = GTFileName(t, status.GT->PendingNumber);
-        const QString active = GTFileName(t, status.GT->ActiveNumber);
+        // A module that runs no generation (nothing listed as running) has
+        // none to remove: asking it to remove "BrellowGT_000" would be
+        // refused, and a switch it took told as failed.
+        const bool runsNone = status.GT->ActiveNumber == 0 && status.GT->ActiveSize == 0;
+        const QString active = runsNone ? QString() : GTFileName(t, status.GT->ActiveNumber);
         const TResultCode r = t == 16 ? comms.SwitchGTScript(pending, active) : comms.SwitchGTProgram(pending, active);
         // The module's refusal or silence is told, naming the step. Where
         // the module was told to switch and a later step failed, what it
@@ -540,7 +544,9 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
                 if (const auto& back = comms.GTSwitchReadBack()) {
                     const QString cause = OutcomeReason(end, r);
                     const bool taken = back->Running == pending;
-                    const QString text = taken
+                    const QString text = taken && runsNone
+                        ? FormatText(Tr(Programmingstrings::GTSwitchTakenNoOld), {pending, cause})
+                        : taken
                         ? FormatText(Tr(back->OldKept ? Programmingstrings::GTSwitchTakenOldKept
                                                       : Programmingstrings::GTSwitchTakenOldGone),
                                      {pending, active, cause})
@@ -548,6 +554,17 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
                                      {back->Running.isEmpty() ? Tr(Programmingstrings::GTNoGeneration) : back->Running,
                                       pending, cause});
                     prompter.ShowMessageBox(text, taken ? TDialogType::Warning : TDialogType::Error, TButton::Ok);
+                } else if (comms.GTSwitchReached() != TLoggerCommunication::TGTSwitchReached::Nothing) {
+                    // The module was told to switch and could not be asked
+                    // afterwards (the line went, or it kept quiet): what it
+                    // may run is told, never a plain failure.
+                    const QString cause = OutcomeReason(end, r);
+                    const QString text =
+                        comms.GTSwitchReached() == TLoggerCommunication::TGTSwitchReached::SwitchTaken
+                        ? FormatText(Tr(Programmingstrings::GTSwitchTakenRemovalUnknown), {pending, active, cause})
+                        : runsNone ? FormatText(Tr(Programmingstrings::GTSwitchUnknownNoOld), {pending, cause})
+                                   : FormatText(Tr(Programmingstrings::GTSwitchUnknown), {pending, active, cause});
+                    prompter.ShowMessageBox(text, TDialogType::Warning, TButton::Ok);
                 } else if (const QString text = OutcomeMessage(end); !text.isEmpty()) {
                     prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
                 }

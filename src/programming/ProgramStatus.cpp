@@ -39,13 +39,6 @@ bool IsK8(int type) { return type == 17 || type == 18; }
 bool IsGT(int type) { return type == 16 || type == 19; }
 bool IsFx(int type) { return type >= 12 && type <= 15; }
 
-void WriteCalibrationFirmware(QByteArray& block, const char* text)
-{
-    QByteArray field(kFirmwareSize, '\0');
-    field.replace(0, int(qstrlen(text)), text);
-    block.replace(kFirmwareOffset, kFirmwareSize, field);
-}
-
 QString BankText(TBankState state)
 {
     switch (state) {
@@ -197,13 +190,14 @@ TProgramStatus ReadProgramStatus(TLoggerCommunication& comms, TLoggerProfile& pr
             : comms.ReadGTPrograms(inv.PendingSize, inv.PendingNumber, inv.ActiveSize, inv.ActiveNumber);
         if (r == TResultCode::Done) {
             s.GT = inv;
-            // The file choice of the automatic upgrade reads the module's
-            // active generation from here; a failed read leaves what was known.
+            // The header's software version is the generation the module
+            // runs, as it told it now; a failed read leaves what was known.
+            // A GT has no firmware text: its field stays as the GT left it
+            // (empty), so that no header or export shows a version the
+            // logger never gave.
             QByteArray& cal = profile.CalibrationBlock;
-            if (cal.size() >= TLoggerProfile::kCalibrationBlockSize) {
+            if (cal.size() >= TLoggerProfile::kCalibrationBlockSize)
                 qToLittleEndian<quint16>(static_cast<quint16>(inv.ActiveNumber), cal.data() + kSoftwareOffset);
-                WriteCalibrationFirmware(cal, type == 16 ? "Vm/0.00" : "Vm/1.00");
-            }
         }
     }
 

@@ -108,10 +108,26 @@ inline constexpr TText GTSwitchTakenOldGone{
     "Programmingstrings", "GTSwitchTakenOldGone",
     "The cellular module now runs %s. %s, the generation it ran before, is no longer stored on it, although the "
     "module did not confirm its removal (%s)."};
+inline constexpr TText GTSwitchTakenNoOld{
+    "Programmingstrings", "GTSwitchTakenNoOld",
+    "The cellular module now runs %s, although it did not confirm the switch (%s)."};
+inline constexpr TText GTSwitchTakenRemovalUnknown{
+    "Programmingstrings", "GTSwitchTakenRemovalUnknown",
+    "The cellular module now runs %s. Removing %s, the generation it ran before, was not confirmed (%s): it may "
+    "still be stored on the module, and then Activate would switch back to it."};
+inline constexpr TText GTSwitchUnknown{
+    "Programmingstrings", "GTSwitchUnknown",
+    "The cellular module was told to run %s in place of %s and did not confirm it (%s): it may run either. The "
+    "status page shows which once the module answers (connect again if the connection was lost)."};
+inline constexpr TText GTSwitchUnknownNoOld{
+    "Programmingstrings", "GTSwitchUnknownNoOld",
+    "The cellular module was told to run %s and did not confirm it (%s): it may run it, or still no generation. "
+    "The status page shows which once the module answers (connect again if the connection was lost)."};
 inline constexpr TText GTSwitchNotTaken{
     "Programmingstrings", "GTSwitchNotTaken",
     "The cellular module runs %s, not %s: the switch was not confirmed (%s). Both generations stay as they were "
     "read back on the status page."};
+inline constexpr TText GTSwitched{"Programmingstrings", "GTSwitched", "The cellular module now runs %s."};
 inline constexpr TText GTNoGeneration{"Programmingstrings", "GTNoGeneration", "no generation"};
 inline constexpr TText GTRunningUnread{
     "Programmingstrings", "GTRunningUnread",

@@ -408,7 +408,9 @@ TEST(GTUpgrade, EachStepRefusedUnansweredOrLostLeavesTheRunningGenerationWhole)
                     module.LoseAnswerTo = {step.Command};
 
                 const TResultCode r = rig.Comms.UpgradeDevice(QString(), path, QString(), true);
-                EXPECT_EQ(r == TResultCode::Done, !step.Stops);
+                // A step whose answer was lost is asked after: the module
+                // shows it took it.
+                EXPECT_EQ(r == TResultCode::Done, !step.Stops || way == TWay::Lost);
                 EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
                 EXPECT_EQ(held.value(g.Running), running);
                 const bool removed = QByteArray(step.Name) != "removal" || way == TWay::Lost;
@@ -421,6 +423,43 @@ TEST(GTUpgrade, EachStepRefusedUnansweredOrLostLeavesTheRunningGenerationWhole)
                 EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), r == TResultCode::Done);
                 EXPECT_TRUE(rig.Comms.UpgradeTouchedDevice());
             }
+        }
+    }
+}
+
+// A store whose answer was lost is asked after, and counts as done only when
+// the module lists the new generation whole under a name it did not hold
+// before: re-installing the stored generation whose removal the module
+// refused leaves the old file under that name, so a lost answer stays
+// unconfirmed (the listing could show the old file); the running
+// generation runs on whole either way.
+TEST(GTUpgrade, ALostStoreAnswerIsConfirmedOnlyByAFileTheModuleDidNotHoldBefore)
+{
+    QTemporaryDir dir;
+    const QByteArray sent(700, 'n'); // the size of the stored generation's file
+    for (const int type : {16, 19}) {
+        for (const bool removalRefused : {false, true}) {
+            const bool script = type == 16;
+            SCOPED_TRACE(std::to_string(type) + (removalRefused ? " removal refused" : " removal done"));
+            const QString file = dir.filePath(script ? QStringLiteral("BrellowGT_009.pyc")
+                                                     : QStringLiteral("BrellowGT_009.bin"));
+            ASSERT_TRUE(WriteAll(file, sent));
+            TDeviceRig rig(type, TSimTransport::Serial);
+            ASSERT_TRUE(rig.ConnectAs(type));
+            TSimModem& module = rig.Modem;
+            const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+            const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+            const QByteArray running = held.value(g.Running);
+            if (removalRefused)
+                module.ErrorToPrefixes = {script ? QByteArray("at#dscript") : QByteArray("at#m2mdel")};
+            module.LoseAnswerTo = {script ? QByteArray("at#wscript") : QByteArray("at#m2mwrite")};
+
+            const TResultCode r = rig.Comms.UpgradeDevice(QString(), file, QString(), true);
+            EXPECT_EQ(r, removalRefused ? TResultCode::NoReply : TResultCode::Done);
+            EXPECT_EQ(held.value(g.Stored), sent) << "the module took the store";
+            EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
+            EXPECT_EQ(held.value(g.Running), running);
+            EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), !removalRefused);
         }
     }
 }
@@ -440,26 +479,37 @@ TEST(GTSwitch, AFailureAfterTheSwitchReadsBackWhatTheModuleRuns)
         bool ReadBack;
         const char* Running;
         bool OldKept;
+        TLoggerCommunication::TGTSwitchReached Reached;
     };
+    using R = TLoggerCommunication::TGTSwitchReached;
     const TCase cases[] = {
-        {"script: removal refused", 16, "at#dscript", {}, true, "BrellowGT_009.pyc", true},
-        {"program: removal refused", 19, "at#m2mdel", {}, true, "BrellowGT_009.bin", true},
-        {"script: removal refused, running script not told", 16, "at#dscript", {"at#escript?"}, false, "", false},
-        {"program: removal refused, listing not told", 19, "at#m2mdel", {"at#m2mlist"}, false, "", false},
-        {"script: switch refused", 16, "at#escript=", {}, false, "", false},
-        {"program: switch refused", 19, "at#m2mrun=2", {}, false, "", false},
+        {"script: removal refused", 16, "at#dscript", {}, true, "BrellowGT_009.pyc", true, R::SwitchTaken},
+        {"program: removal refused", 19, "at#m2mdel", {}, true, "BrellowGT_009.bin", true, R::SwitchTaken},
+        {"script: removal refused, running script not told", 16, "at#dscript", {"at#escript?"}, false, "", false,
+         R::SwitchTaken},
+        {"program: removal refused, listing not told", 19, "at#m2mdel", {"at#m2mlist"}, false, "", false,
+         R::SwitchTaken},
+        {"script: switch refused", 16, "at#escript=", {}, false, "", false, R::Nothing},
+        {"program: switch refused", 19, "at#m2mrun=2", {}, false, "", false, R::Nothing},
+        {"script: switch unanswered, then nothing told", 16, "", {"at#escript=\"brellowgt_009.pyc\"", "at#escript?"},
+         false, "", false, R::SwitchSent},
+        {"program: switch unanswered, then nothing told", 19, "",
+         {"at#m2mrun=2,\"brellowgt_009.bin\"", "at#m2mread=\"/mod/appcfg.ini\""}, false, "", false, R::SwitchSent},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::Serial);
         ASSERT_TRUE(rig.ConnectAs(c.Type));
         const TSimGTGenerations g = LoadSimGTGenerations(rig.Modem, c.Type, 10, 9);
-        rig.Modem.ErrorToPrefixes = {c.Refused};
+        if (!c.Refused.isEmpty())
+            rig.Modem.ErrorToPrefixes = {c.Refused};
         rig.Modem.SilentTo = c.SilentAfter;
         const TResultCode r = c.Type == 16 ? rig.Comms.SwitchGTScript(QString::fromLatin1(g.Stored), QString::fromLatin1(g.Running))
                                            : rig.Comms.SwitchGTProgram(QString::fromLatin1(g.Stored), QString::fromLatin1(g.Running));
         EXPECT_EQ(r, TResultCode::NoReply);
-        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused) << "the refusal stays the command's end";
+        if (!c.Refused.isEmpty())
+            EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused) << "the refusal stays the command's end";
+        EXPECT_EQ(rig.Comms.GTSwitchReached(), c.Reached);
         const auto& back = rig.Comms.GTSwitchReadBack();
         ASSERT_EQ(back.has_value(), c.ReadBack);
         if (back) {
@@ -488,6 +538,11 @@ TEST(GTSwitch, ActivatesTheNewAndRemovesTheOld)
          {"at", "at#m2mrun=2,\"BrellowGT_011.bin\"", "at#m2mdel=\"/mod/BrellowGT_010.bin\""}},
         {"program refused: the old one stays", 19, QStringLiteral("BrellowGT_011.bin"),
          QStringLiteral("BrellowGT_010.bin"), "at#m2mrun=2,\"brellowgt_011.bin\"", TResultCode::NoReply,
+         {"at", "at#m2mrun=2,\"BrellowGT_011.bin\""}},
+        // A module that ran no generation: nothing to remove.
+        {"script, none ran before", 16, QStringLiteral("BrellowGT_006.pyc"), QString(), {}, TResultCode::Done,
+         {"at", "at#escript=\"BrellowGT_006.pyc\""}},
+        {"program, none ran before", 19, QStringLiteral("BrellowGT_011.bin"), QString(), {}, TResultCode::Done,
          {"at", "at#m2mrun=2,\"BrellowGT_011.bin\""}},
         {"a quote in a name", 16, QStringLiteral("BrellowGT_006.pyc\"\r\nat#dscript=\"config"),
          QStringLiteral("BrellowGT_005.pyc"), {}, TResultCode::BadArgument, {}},

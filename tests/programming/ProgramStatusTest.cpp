@@ -6,6 +6,8 @@
 
 #include "ProgramDetection.h"
 #include "ProgramStatus.h"
+#include "TSimGTModule.h"
+#include "TSimModem.h"
 
 #include <QtEndian>
 
@@ -250,58 +252,83 @@ TEST(ProgramStatus, DeviceTimesAreShownUnlessZero)
     EXPECT_EQ(DeviceTimeText(kSomeTime, f), QStringLiteral("04/03/2026 15:06:07"));
 }
 
+// A Brellow GT and a GT 4G as they are: the module holds the generations
+// (the running one and one stored beside it) and the profile holds no
+// firmware text for them, only the software version an earlier read left
+// (generation 10 here). The refresh shows the module's inventory, puts the
+// running generation in the header's software version and plants no
+// firmware text; a module that refuses or leaves a question unanswered
+// leaves what was known.
 TEST(ProgramStatus, GTInventoryFillsBankOneAndTheCalibrationCopy)
 {
+    enum class TFault { None, Refused, Silent };
     struct TCase {
         const char* Name;
         int Type;
-        QMap<QByteArray, QByteArray> Answers;
+        int Running;
+        int Stored;
+        QSet<QByteArray> Faulty; // the questions the module refuses or leaves unanswered
+        TFault Fault;
         std::vector<std::pair<const char*, const char*>> Want;
         bool Activate;
         quint16 CalibrationSoftware;
-        const char* CalibrationFirmware;
-        QSet<QByteArray> Silent = {}; // commands the module takes and never answers
+        bool ForeignScript = false; // the module also holds "other.pyc"
     };
     const TCase cases[] = {
-        {"GT: enabled 215, stored 220", 16,
-         {{"at#escript?", "#ESCRIPT: \"BrellowGT_215.pyc\""},
-          {"at#lscript", "#LSCRIPT: \"BrellowGT_215.pyc\",4000\r\n#LSCRIPT: \"BrellowGT_220.pyc\",4100"}},
+        {"GT: running 215, stored 220", 16, 215, 220, {}, TFault::None,
          {{"lblPendingSWVersionBank1", "2.20"}, {"lblPendingSWSizeBank1", "4100"}, {"lblActiveSWVersionBank1", "2.15"},
           {"lblActiveSWSizeBank1", "4000"}, {"lblSoftware", "2.15"}, {"lblFirmware", "N/A"}},
-         true, 215, "Vm/0.00"},
-        {"GT: a foreign script is skipped", 16,
-         {{"at#escript?", "#ESCRIPT: \"BrellowGT_215.pyc\""},
-          {"at#lscript", "#LSCRIPT: \"BrellowGT_215.pyc\",4000\r\n#LSCRIPT: \"other.pyc\",9"}},
-         {{"lblPendingSWVersionBank1", "0.00"}, {"lblPendingSWSizeBank1", "0"}}, false, 215, "Vm/0.00"},
-        {"GT 4G: programs and the module's identification", 19,
-         {{"ati4", "ME910C1-E2\r\nrev 1"},
-          {"at#m2mread=\"/mod/appcfg.ini\"", "[app]\r\nname=BrellowGT_010.bin\r\nrun=2\r\nname=BrellowGT_012.bin, run=0"},
-          {"at#m2mlist", "#M2MLIST: \"/mod/BrellowGT_012.bin\",70000\r\n#M2MLIST: \"/mod/BrellowGT_010.bin\",65000"}},
-         {{"lblPendingSWVersionBank1", "0.12"}, {"lblPendingSWSizeBank1", "70000"}, {"lblActiveSWVersionBank1", "0.10"},
-          {"lblActiveSWSizeBank1", "65000"}, {"lblCommsType", "ME910C1-E2\r\nrev 1"}, {"lblSoftware", "0.10"}},
-         true, 10, "Vm/1.00"},
-        {"GT: ERROR keeps the calibration copy", 16,
-         {{"at#escript?", "ERROR"}, {"at#lscript", "ERROR"}},
-         {{"lblPendingSWVersionBank1", ""}, {"lblSoftware", "3.01"}}, false, 301, "Vm/3.01"},
-        {"GT: a module silent to both questions keeps the calibration copy", 16, {},
-         {{"lblPendingSWVersionBank1", ""}, {"lblSoftware", "3.01"}}, false, 301, "Vm/3.01",
-         {"at#escript?", "at#lscript"}},
-        {"GT 4G: a module silent to the listing keeps the calibration copy", 19,
-         {{"at#m2mread=\"/mod/appcfg.ini\"", "[app]\r\nname=BrellowGT_010.bin\r\nrun=2"}},
-         {{"lblActiveSWVersionBank1", ""}, {"lblSoftware", "3.01"}}, false, 301, "Vm/3.01", {"at#m2mlist"}},
+         true, 215},
+        {"GT: a foreign script is skipped", 16, 215, 0, {}, TFault::None,
+         {{"lblPendingSWVersionBank1", "0.00"}, {"lblPendingSWSizeBank1", "0"}, {"lblActiveSWVersionBank1", "2.15"}},
+         false, 215, true},
+        {"GT: a module that runs no script", 16, 0, 220, {}, TFault::None,
+         {{"lblPendingSWVersionBank1", "2.20"}, {"lblActiveSWVersionBank1", "0.00"}, {"lblActiveSWSizeBank1", "0"},
+          {"lblSoftware", "0.00"}},
+         true, 0},
+        {"GT 4G: programs and the module's identification", 19, 10, 12, {}, TFault::None,
+         {{"lblPendingSWVersionBank1", "0.12"}, {"lblPendingSWSizeBank1", "4100"}, {"lblActiveSWVersionBank1", "0.10"},
+          {"lblActiveSWSizeBank1", "4000"}, {"lblCommsType", "ME910C1-E2\r\nrev 1"}, {"lblSoftware", "0.10"},
+          {"lblFirmware", "N/A"}},
+         true, 10},
+        {"GT: ERROR keeps the calibration copy", 16, 215, 220, {"at#escript?", "at#lscript"}, TFault::Refused,
+         {{"lblPendingSWVersionBank1", ""}, {"lblSoftware", "0.10"}}, false, 10},
+        {"GT: a module silent to both questions keeps the calibration copy", 16, 215, 220,
+         {"at#escript?", "at#lscript"}, TFault::Silent, {{"lblPendingSWVersionBank1", ""}, {"lblSoftware", "0.10"}},
+         false, 10},
+        {"GT 4G: a module silent to the listing keeps the calibration copy", 19, 215, 220, {"at#m2mlist"},
+         TFault::Silent, {{"lblActiveSWVersionBank1", ""}, {"lblSoftware", "0.10"}}, false, 10},
+        {"GT 4G: a module refusing its settings keeps the calibration copy", 19, 215, 220,
+         {"at#m2mread=\"/mod/appcfg.ini\""}, TFault::Refused,
+         {{"lblActiveSWVersionBank1", ""}, {"lblSoftware", "0.10"}}, false, 10},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TStatusRig rig(c.Type);
-        rig.Rig.Profile.CalibrationBlock = Calibration("Brellow GT", "Vm/3.01", 1, 301);
-        for (auto it = c.Answers.begin(); it != c.Answers.end(); ++it)
-            rig.Rig.Modem.Answers.insert(it.key(), it.value());
-        rig.Rig.Modem.SilentTo = c.Silent;
+        // What a GT profile holds: model, serial number and address from
+        // the module's configuration, the generation an earlier read found,
+        // no firmware text.
+        rig.Rig.Profile.CalibrationBlock = Calibration("BrellowGT", "", 1, 10);
+        TSimModem& module = rig.Rig.Modem;
+        if (c.Running != 0) {
+            (void)LoadSimGTGenerations(module, c.Type, c.Running, c.Stored, 4000, 4100);
+        } else {
+            (void)LoadSimGTGenerations(module, c.Type, c.Stored, 0, 4100);
+            module.EnabledScript.clear();
+        }
+        if (c.ForeignScript)
+            module.Scripts.insert("other.pyc", QByteArray(9, 'x'));
+        module.Answers.insert("ati4", "ME910C1-E2\r\nrev 1");
+        if (c.Fault == TFault::Refused)
+            module.ErrorToPrefixes = QList<QByteArray>(c.Faulty.cbegin(), c.Faulty.cend());
+        else if (c.Fault == TFault::Silent)
+            module.SilentTo = c.Faulty;
         ExpectTexts(rig.Texts(), c.Want);
         EXPECT_EQ(rig.Status.ActivateEnabled(), c.Activate);
         const QByteArray& cal = rig.Rig.Profile.CalibrationBlock;
         EXPECT_EQ(qFromLittleEndian<quint16>(cal.constData() + 210), c.CalibrationSoftware);
-        EXPECT_EQ(cal.mid(38, 8), QByteArray(c.CalibrationFirmware).leftJustified(8, '\0'));
+        EXPECT_EQ(cal.mid(38, 8), QByteArray(8, '\0')) << "no firmware text a GT never gave";
+        EXPECT_EQ(cal.left(9), QByteArray("BrellowGT")) << "the rest of the block as it was";
     }
 }
 

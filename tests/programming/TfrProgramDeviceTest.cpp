@@ -1904,4 +1904,274 @@ TEST(ProgramsScreen, AGTUpgradeRefusedBeforeAnyChangeLeavesTheModuleAndItsLink)
     }
 }
 
+// Manual Upgrade of a Brellow GT and a GT 4G (running generation 10,
+// generation 9 stored beside it) with one step of the store refused, left
+// unanswered, carried out with its answer lost, or with the serial line cut
+// before the step reaches the module or after the module carried it out.
+// Judged against the module afterwards: it runs generation 10 whole;
+// generation 9 is gone only when its removal was carried out; the new
+// generation is held only when its store went in (and a GT 4G's is
+// registered as stored, never run). The user reads the confirmation and,
+// when the command did not end done, one box with the cause as it was (a
+// refusal as a refusal, a cut as the lost connection), never a success; a
+// store that ended done shows the new generation pending on the status page.
+TEST(ProgramsScreen, AGTStoreFaultAtEachStepLeavesTheRunningGenerationWhole)
+{
+    enum class TWay { Refused, Silent, Lost, CutBefore, CutAfter };
+    const char* wayNames[] = {"refused", "unanswered", "answer lost", "cut before", "cut after"};
+    QTemporaryDir dir;
+    for (const int type : {16, 19}) {
+        const bool script = type == 16;
+        const QByteArray ext = script ? ".pyc" : ".bin";
+        const QString file = dir.filePath(QLatin1String("BrellowGT_011" + ext));
+        ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+        // The steps in the order the store takes them: the questions of
+        // what the module holds, the removal of the stored generation, the
+        // store and a GT 4G's registration.
+        const std::vector<QByteArray> steps = script
+            ? std::vector<QByteArray>{"at#escript?", "at#lscript", "at#dscript=\"brellowgt_009.pyc\"",
+                                      "at#wscript=\"brellowgt_011.pyc\",300,0"}
+            : std::vector<QByteArray>{"at#m2mread=\"/mod/appcfg.ini\"", "at#m2mlist",
+                                      "at#m2mdel=\"/mod/brellowgt_009.bin\"", "at#m2mwrite=\"brellowgt_011.bin\",300,1",
+                                      "at#m2mrun=0,\"brellowgt_011.bin\""};
+        const int removal = 2;
+        const int store = 3;
+        for (int n = 0; n < int(steps.size()); ++n) {
+            for (const TWay way : {TWay::Refused, TWay::Silent, TWay::Lost, TWay::CutBefore, TWay::CutAfter}) {
+                const QByteArray& step = steps[size_t(n)];
+                SCOPED_TRACE(std::to_string(type) + " " + step.toStdString() + " " + wayNames[int(way)]);
+                const bool cut = way == TWay::CutBefore || way == TWay::CutAfter;
+                // Carried out: the module did what the step asks.
+                const bool carried = way == TWay::Lost || way == TWay::CutAfter;
+                TScreenRig s(type, TSimTransport::Serial);
+                ASSERT_TRUE(s.Rig.ConnectAs(type));
+                TSimModem& module = s.Rig.Modem;
+                const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+                const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+                const QByteArray running = held.value(g.Running);
+                s.Frame.Initialise();
+                s.Execute(223);
+                s.Frame.edtBank1->setText(file);
+                ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+                switch (way) {
+                case TWay::Refused: module.ErrorToPrefixes = {step}; break;
+                case TWay::Silent: module.SilentTo = {step}; break;
+                case TWay::Lost: module.LoseAnswerTo = {step}; break;
+                case TWay::CutBefore: module.CutBefore = {step}; break;
+                case TWay::CutAfter: module.CutAfter = {step}; break;
+                }
+                s.Rig.Prompter.Clear();
+                s.Rig.Texts.clear();
+                s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+                s.Frame.btnManualOK->click();
+
+                // A question of what the module holds that fails short of a
+                // cut leaves nothing to remove, and the store goes on; only a
+                // GT 4G module that does not tell what it runs is changed in
+                // nothing. A failed removal does not stop the store. A store
+                // or registration whose answer was lost is asked after, and
+                // the module shows it took it.
+                const bool unknownRunning = !script && n == 0 && (way == TWay::Silent || way == TWay::Lost);
+                const bool done = !cut && !unknownRunning && (n <= removal || way == TWay::Lost);
+                const bool removed = n > removal || (n == removal && carried);
+                const bool stored = done || n > store || (n == store && carried);
+                EXPECT_EQ(module.LineCut, cut);
+                EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
+                EXPECT_EQ(held.value(g.Running), running);
+                EXPECT_EQ(held.contains(g.Stored), !removed);
+                EXPECT_EQ(held.value(QByteArray("BrellowGT_011") + ext) == QByteArray(300, 'p'), stored);
+                if (!script) {
+                    const bool registered = done || (n == store + 1 && carried);
+                    EXPECT_EQ(module.ProgramRuns.value("BrellowGT_011.bin", -1), registered ? 0 : -1);
+                }
+                const QStringList boxes = s.Rig.Prompter.Messages();
+                EXPECT_EQ(s.Rig.Texts.contains(QStringLiteral("Software sent successfully")), done);
+                if (done) {
+                    EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|'))); // the confirmation
+                    EXPECT_TRUE(s.Rig.Comms.Connected());
+                    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
+                    // (The status read asks the questions that failed again.)
+                    if (n >= removal) {
+                        EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.10"));
+                        EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.11"));
+                    }
+                } else {
+                    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|')));
+                    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Upgrade process was cancelled or failed.")))
+                        << qPrintable(boxes[1]);
+                    EXPECT_EQ(boxes[1].contains(QStringLiteral("refused")), way == TWay::Refused)
+                        << qPrintable(boxes[1]);
+                    EXPECT_EQ(boxes[1].contains(QStringLiteral("the connection to the device was lost"),
+                                                Qt::CaseInsensitive),
+                              cut)
+                        << qPrintable(boxes[1]);
+                    EXPECT_FALSE(s.Rig.Comms.Connected());
+                }
+                EXPECT_FALSE(s.Frame.UpgradeInProgress);
+                EXPECT_TRUE(s.Frame.btnManualCancel->isEnabled());
+            }
+        }
+    }
+}
+
+// Activate on a Brellow GT and a GT 4G (running generation 10, generation 9
+// stored beside it) with the serial line cut at each step of the switch,
+// before the step reaches the module or after the module carried it out.
+// Judged against the module: it runs generation 9 only when the switch was
+// carried out, generation 10 is gone only when its removal was; the user
+// reads one box that says the connection went, and, where the switch went
+// out, that the module may run either generation, never that it refused.
+TEST(ProgramsScreen, AGTSwitchCutAtEachStepIsToldAsTheModuleMayHoldIt)
+{
+    for (const int type : {16, 19}) {
+        const bool script = type == 16;
+        const QByteArray ext = script ? ".pyc" : ".bin";
+        const QByteArray steps[] = {
+            "at", (script ? "at#escript=\"brellowgt_009" : "at#m2mrun=2,\"brellowgt_009") + ext + "\"",
+            (script ? "at#dscript=\"brellowgt_010" : "at#m2mdel=\"/mod/brellowgt_010") + ext + "\""};
+        for (int n = 0; n < 3; ++n) {
+            for (const bool after : {false, true}) {
+                SCOPED_TRACE(std::to_string(type) + " cut " + (after ? "after " : "before ") + steps[n].toStdString());
+                TScreenRig s(type, TSimTransport::Serial);
+                ASSERT_TRUE(s.Rig.ConnectAs(type));
+                TSimModem& module = s.Rig.Modem;
+                const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+                const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+                s.Frame.Initialise();
+                s.Execute(202);
+                ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+                (after ? module.CutAfter : module.CutBefore) = {steps[n]};
+                s.Rig.Prompter.Clear();
+                s.Frame.btnActivatePendingSW->click();
+
+                ASSERT_TRUE(module.LineCut);
+                const bool switched = n > 1 || (n == 1 && after);
+                EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), switched ? g.Stored : g.Running);
+                EXPECT_EQ(held.contains(g.Running), !(n == 2 && after));
+                EXPECT_TRUE(held.contains(g.Stored));
+                const QStringList boxes = s.Rig.Prompter.Messages();
+                ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+                EXPECT_TRUE(boxes[0].contains(QStringLiteral("the connection to the device was lost"), Qt::CaseInsensitive))
+                    << qPrintable(boxes[0]);
+                EXPECT_FALSE(boxes[0].contains(QStringLiteral("refused")));
+                if (n >= 1) {
+                    EXPECT_TRUE(boxes[0].contains(QLatin1String(g.Stored)) && boxes[0].contains(QLatin1String(g.Running)))
+                        << "names what the module may run: " << qPrintable(boxes[0]);
+                }
+                EXPECT_FALSE(s.Rig.Comms.Connected());
+                EXPECT_FALSE(s.Frame.Busy);
+            }
+        }
+    }
+}
+
+// Activate on a module that runs generation 10, or no generation at all
+// (none enabled, or none set to run), and holds generation 9: the module is
+// told to run it and removes generation 10, or nothing where it ran none
+// (there is no "BrellowGT_000" to remove). The switch is done with no box;
+// the status bar says what the module runs as its status was read back, and
+// the status page shows generation 9 running.
+TEST(ProgramsScreen, AGTSwitchTheModuleTookIsToldAsItRuns)
+{
+    for (const int type : {16, 19}) {
+        for (const bool ranNone : {false, true}) {
+            const bool script = type == 16;
+            SCOPED_TRACE(std::to_string(type) + (ranNone ? ", none ran" : ", 10 ran"));
+            TScreenRig s(type, TSimTransport::Serial);
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimModem& module = s.Rig.Modem;
+            const TSimGTGenerations g = ranNone ? LoadSimGTGenerations(module, type, 9, 0)
+                                                : LoadSimGTGenerations(module, type, 10, 9);
+            const QByteArray next = ranNone ? g.Running : g.Stored;
+            if (ranNone && script)
+                module.EnabledScript.clear();
+            else if (ranNone)
+                module.ProgramRuns[g.Running] = 0;
+            QStringList shown;
+            s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+            s.Frame.Initialise();
+            s.Execute(202);
+            ASSERT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.09"));
+            ASSERT_EQ(s.Text("lblActiveSWVersionBank1"), ranNone ? QStringLiteral("0.00") : QStringLiteral("0.10"));
+            ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+            s.Rig.Prompter.Clear();
+            const std::size_t before = module.Commands.size();
+            s.Frame.btnActivatePendingSW->click();
+
+            EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), next);
+            const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+            EXPECT_TRUE(held.contains(next));
+            if (!ranNone)
+                EXPECT_FALSE(held.contains(g.Running)) << "the generation it ran is removed";
+            std::size_t removals = 0;
+            for (std::size_t k = before; k < module.Commands.size(); ++k) {
+                const QByteArray c = module.Commands[k].toLower();
+                removals += c.startsWith("at#dscript") || c.startsWith("at#m2mdel") ? 1 : 0;
+            }
+            EXPECT_EQ(removals, ranNone ? 0u : 1u);
+            EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{});
+            EXPECT_EQ(shown.isEmpty() ? QString() : shown.last(),
+                      QStringLiteral("The cellular module now runs %1.").arg(QLatin1String(next)));
+            EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.09"));
+            EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.00"));
+        }
+    }
+}
+
+// The Auto Upgrade of a Brellow GT and a GT 4G whose package names the
+// generation the module runs: the store is refused before the module
+// changes, naming it, once; the module runs it on with the generation
+// stored beside it, and the link stays open.
+TEST(ProgramsScreen, AGTAutoUpgradeToTheRunningGenerationIsRefusedAndChangesNothing)
+{
+    for (const int type : {16, 19}) {
+        const bool script = type == 16;
+        SCOPED_TRACE(type);
+        TScreenRig s(type, TSimTransport::Serial);
+        ASSERT_TRUE(s.Rig.ConnectAs(type));
+        TSimModem& module = s.Rig.Modem;
+        const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+        const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+        const QByteArray running = held.value(g.Running);
+        const QByteArray stored = held.value(g.Stored);
+        const QString model = script ? QStringLiteral("BrellowGT") : QStringLiteral("BrellowGT_4G");
+        const QString name = QString::fromLatin1(g.Running);
+        const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
+        WriteAll(programs + QStringLiteral("CurrentVersions.xml"),
+                 QStringLiteral("<V><%1><Standard><Cellular sw=\"010\" swFiles=\"%2\" fw=\"\" fwFiles=\"\"/>"
+                                "</Standard></%1></V>")
+                     .arg(model, name)
+                     .toUtf8());
+        WriteAll(programs + name, QByteArray(300, 'n'));
+        TTempSettings settings;
+        WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+        s.Frame.Initialise();
+        s.Execute(221);
+        s.Frame.cboAutoVariant->setCurrentIndex(s.Frame.cboAutoVariant->findText(QStringLiteral("Standard")));
+        s.Frame.cboAutoType->setCurrentIndex(s.Frame.cboAutoType->findText(QStringLiteral("Cellular")));
+        ASSERT_TRUE(s.Frame.btnAutoOK->isEnabled());
+        s.Rig.Prompter.Clear();
+        s.Rig.Prompter.QueueResult(TModalResult::Yes); // the software
+        const std::size_t before = module.Commands.size();
+        s.Frame.btnAutoOK->click();
+
+        EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Running);
+        EXPECT_EQ(held.value(g.Running), running);
+        EXPECT_EQ(held.value(g.Stored), stored);
+        const QStringList boxes = s.Rig.Prompter.Messages();
+        ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|'))); // the question, the refusal
+        EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("The cellular module already runs %1.").arg(name)))
+            << qPrintable(boxes[1]);
+        for (std::size_t k = before; k < module.Commands.size(); ++k) {
+            const QByteArray c = module.Commands[k].toLower();
+            EXPECT_FALSE(c.startsWith("at#dscript") || c.startsWith("at#m2mdel") || c.startsWith("at#wscript")
+                         || c.startsWith("at#m2mwrite") || c.startsWith("at#m2mrun") || c == "at#reboot"
+                         || c == "at#execscr")
+                << c.constData();
+        }
+        EXPECT_TRUE(s.Rig.Comms.Connected());
+        EXPECT_FALSE(s.Frame.UpgradeInProgress);
+    }
+}
+
 } // namespace tfr_program_device_test

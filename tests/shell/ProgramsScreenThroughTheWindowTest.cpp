@@ -227,17 +227,22 @@ TEST_F(ProgramsScreen, AnActivationRefusedOrCutIsToldOnceAsItHappened)
          "Activating the pending programs failed: the connection to the device was lost. Connect again to go on.", false},
         {"GT 4G module refuses", 19, false,
          "Switching the module to its pending program failed: the logger refused the request (ERROR).", true},
+        {"GT 4G line gone at the switch", 19, true,
+         "The cellular module was told to run BrellowGT_009.bin in place of BrellowGT_010.bin and did not confirm it "
+         "(the connection to the device was lost): it may run either. The status page shows which once the module "
+         "answers (connect again if the connection was lost).",
+         false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         FPrompter.Clear();
         if (c.Type == 19) {
+            // The module outlives a case: the faults of the last one go.
+            FModem.ErrorToPrefixes.clear();
+            FModem.CutBefore.clear();
+            FModem.LineCut = false;
             ASSERT_NO_FATAL_FAILURE(ConnectGT(19));
-            FModem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"",
-                                  "[app]\r\nname=BrellowGT_010.bin\r\nrun=2\r\nname=BrellowGT_009.bin, run=0");
-            FModem.Answers.insert("at#m2mlist", "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
-                                                "#M2MLIST: \"/mod/BrellowGT_009.bin\",70000\r\n"
-                                                "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000");
+            (void)LoadSimGTGenerations(FModem, 19, 10, 9);
         } else {
             ASSERT_NO_FATAL_FAILURE(ConnectTcp(c.Type));
             FRig->Device.ActivationOfflineMs = 0;
@@ -250,7 +255,9 @@ TEST_F(ProgramsScreen, AnActivationRefusedOrCutIsToldOnceAsItHappened)
         TfrProgramDevice* screen = Programs();
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(screen->btnActivatePendingSW->isEnabled());
-        if (c.Type == 19) {
+        if (c.Type == 19 && c.Cut) {
+            FModem.CutBefore = {QByteArray("at#m2mrun=2")};
+        } else if (c.Type == 19) {
             FModem.ErrorToPrefixes = {QByteArray("at#m2mrun=2")};
         } else if (c.Cut) {
             FRig->Logger.Faults.DropAfter = FRig->Logger.Counters.Requests;
@@ -268,6 +275,8 @@ TEST_F(ProgramsScreen, AnActivationRefusedOrCutIsToldOnceAsItHappened)
         EXPECT_EQ(FPrompter.Messages().join(QLatin1Char('|')).toStdString(), std::string(c.Box));
         if (c.Type != 19)
             EXPECT_EQ(FRig->Device.Activations, 0);
+        else
+            EXPECT_EQ(FModem.RunningProgram(), QByteArray("BrellowGT_010.bin")) << "the module runs what it ran";
         EXPECT_EQ(FWindow->LoggerComms && FWindow->LoggerComms->Connected(), c.Connected);
         TearDown();
         SetUp();

@@ -98,6 +98,8 @@ void TSimModem::Error(TSimChannel& channel)
 void TSimModem::Received(TSimChannel& channel, const QByteArray& bytes)
 {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (LineCut)
+            return;
         if (FDataLeft > 0) {
             const qsizetype take = qMin(FDataLeft, bytes.size() - i);
             FData += bytes.mid(i, take);
@@ -105,6 +107,12 @@ void TSimModem::Received(TSimChannel& channel, const QByteArray& bytes)
             i += take - 1;
             if (FDataLeft == 0) {
                 (FDataIsScript ? Scripts : Files).insert(FDataName, FData);
+                if (FCutAfterStore) {
+                    FCutAfterStore = false;
+                    LineCut = true;
+                    channel.Drop();
+                    return;
+                }
                 if (SilentAfterStore)
                     Mode = TMode::Silent;
                 if (Mode != TMode::Silent && !LoseStoreOk && !FLoseStoreAnswer)
@@ -155,8 +163,31 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
         Error(channel);
         return;
     }
-    const bool lose = std::any_of(LoseAnswerTo.cbegin(), LoseAnswerTo.cend(),
-                                  [&](const QByteArray& prefix) { return lower.startsWith(prefix.toLower()); });
+    const auto listed = [&](const QList<QByteArray>& prefixes) {
+        return std::any_of(prefixes.cbegin(), prefixes.cend(),
+                           [&](const QByteArray& prefix) { return lower.startsWith(prefix.toLower()); });
+    };
+    const bool isStore = lower.startsWith("at#wscript=") || lower.startsWith("at#m2mwrite=");
+    if (listed(CutBefore)) {
+        LineCut = true;
+        channel.Drop();
+        return;
+    }
+    if (listed(CutAfter)) {
+        if (isStore) {
+            // The data prompt goes out; the line goes once the data came.
+            FCutAfterStore = true;
+            CarryOut(channel, line, lower);
+            return;
+        }
+        FMuted = true;
+        CarryOut(channel, line, lower);
+        FMuted = false;
+        LineCut = true;
+        channel.Drop();
+        return;
+    }
+    const bool lose = listed(LoseAnswerTo);
     if (lose && (lower.startsWith("at#wscript=") || lower.startsWith("at#m2mwrite="))) {
         // The data prompt goes out; the answer after the data is lost.
         FLoseStoreAnswer = true;

@@ -101,6 +101,14 @@ public:
     // out but whose answer is lost on the line: a store keeps its data, a
     // switch or removal takes effect, and no OK comes back.
     QList<QByteArray> LoseAnswerTo;
+    // Commands (lower case, by the start of their text) at which the serial
+    // line is cut: CutBefore, the command never reaches the module; CutAfter,
+    // the module carries it out (a store keeps its data) and the line goes
+    // before its answer. LineCut tells that it went; nothing after the cut
+    // reaches the module.
+    QList<QByteArray> CutBefore;
+    QList<QByteArray> CutAfter;
+    bool LineCut = false;
     // The program the module runs: a held file whose run setting is not 0;
     // empty when none (the first in name order when several).
     [[nodiscard]] QByteArray RunningProgram() const;
@@ -142,6 +150,7 @@ private:
     // a store's is lost once its data came.
     bool FMuted = false;
     bool FLoseStoreAnswer = false;
+    bool FCutAfterStore = false; // the line goes once the store's data came
     QByteArray FAnswering; // the command whose answer goes out paced
     // Data mode after a store command: the bytes still expected and where they go.
     qsizetype FDataLeft = 0;

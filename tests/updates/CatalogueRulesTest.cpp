@@ -157,7 +157,7 @@ constexpr char kEntries[] =
     R"(<TamrixK9X><Standard><Cellular sw="210" swFiles="b1.bnk, b2.bnk" fw="105" fwFiles="k9,x.bin"/></Standard></TamrixK9X>)"
     R"(<TamrixK6><Standard><Cellular sw="300" swFiles="" fw="2.00" fwFiles="pcb11.bin,pcb12.bin"/></Standard></TamrixK6>)"
     R"(<TamrixK8><Standard><Cellular sw="1" swFiles="k8.bnk" fw="1.10.0" fwFiles="k8.bin"/></Standard></TamrixK8>)"
-    R"(<BrellowGT><Standard><Cellular sw="150" swFiles="gt.bnk" fw="3.00" fwFiles="gt.bin"/></Standard></BrellowGT>)"
+    R"(<BrellowGT><Standard><Cellular sw="150" swFiles="BrellowGT_150.pyc" fw="3.00" fwFiles="gt.bin"/></Standard></BrellowGT>)"
     R"(<BrellowGT_4G><Standard><Cellular sw="011" swFiles="BrellowGT_011.bin" fw="" fwFiles=""/></Standard></BrellowGT_4G>)"
     R"(<Brellow><Standard><Cellular sw="150" swFiles="br.bnk" fw="3.00" fwFiles="br.bin"/></Standard></Brellow>)"
     R"(<BrellowFX><Standard><Cellular sw="150" swFiles="b1.fx,b2.fx," fw="3.00" fwFiles="fx.bin"/></Standard></BrellowFX>)";
@@ -203,7 +203,7 @@ TEST_F(ProgramFilesTest, RuleMatrix)
         // A GT has no firmware text; its software is the generation its
         // module runs, named.
         {"GT gets no firmware and no question about it", "BrellowGT", {16, "", 10, "", "BrellowGT_010.pyc"}, false,
-         {Y}, {P("gt.bnk")}, "", {softwareQ.arg("0.10 (BrellowGT_010.pyc)", "1.50")}},
+         {Y}, {P("BrellowGT_150.pyc")}, "", {softwareQ.arg("0.10 (BrellowGT_010.pyc)", "1.50")}},
         {"GT 4G from a catalogue that names no firmware", "BrellowGT_4G", {19, "", 10, "", "BrellowGT_010.bin"},
          false, {Y}, {P("BrellowGT_011.bin")}, "", {softwareQ.arg("0.10 (BrellowGT_010.bin)", "0.11")}},
         {"GT whose module runs no generation", "BrellowGT", {16, "", 0, "", ""}, false, {N}, {}, "",

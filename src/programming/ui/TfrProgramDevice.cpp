@@ -1078,8 +1078,17 @@ void TfrProgramDevice::btnActivatePendingSWClick()
     // Only a K8 that activated restarts; a failed activation has been told.
     if (IsK8(type) && *activated == TResultCode::Done && !IsConnected())
         Status(Tr(Programmingstrings::K8Restarting));
+    else if (*activated == TResultCode::Done && (type == 16 || type == 19))
+        TellGTSwitched(type);
     else if (*activated == TResultCode::Done)
         TellFxActivated(type);
+}
+
+void TfrProgramDevice::TellGTSwitched(int type)
+{
+    if (!FStatus.GT || (FStatus.GT->ActiveNumber == 0 && FStatus.GT->ActiveSize == 0))
+        return;
+    Status(FormatText(Tr(Programmingstrings::GTSwitched), {GTFileName(type, FStatus.GT->ActiveNumber)}));
 }
 
 std::function<void()> TfrProgramDevice::RestartingLinkCloser()

@@ -132,6 +132,9 @@ private:
     [[nodiscard]] std::function<void()> RestartingLinkCloser();
     // The status bar after an FX model took its activation.
     void TellFxActivated(int type);
+    // What a Brellow GT module runs after a switch it confirmed, as its
+    // status was read back.
+    void TellGTSwitched(int type);
     // While the update server is asked: the blank page and the check's
     // status text; afterwards the page shown before and no text.
     [[nodiscard]] std::function<void(bool)> OnlineCheckShown();

@@ -255,17 +255,18 @@ TEST(K8EditorSequences, EveryDeleteOfARecordPointedAtLeavesSoundPointersAndAWayO
     }
     ASSERT_EQ(deletes.size(), size_t(7 + 1 + 4 + 1 + 1 + 3));
     int sequences = 0;
-    for (const TDelete& d : deletes) {
-        SCOPED_TRACE(d.Name);
+    // Each delete with each alarm the last one seen before it (its page's
+    // controls then still stand for it).
+    std::vector<std::pair<TDelete, int>> runs;
+    for (const TDelete& d : deletes)
+        for (int alarm = 0; alarm < 4; ++alarm)
+            runs.push_back({d, K8Node::FirstAlarm + alarm});
+    for (const auto& [d, seen] : runs) {
+        SCOPED_TRACE(d.Name + ", alarm node " + std::to_string(seen) + " seen last");
         TSequenceRig rig(PointingImage());
         ASSERT_TRUE(rig.Retrieved);
         const QByteArray before = rig.Working();
-        // The alarm pages were seen before the delete.
-        for (const int node : rig.Nodes()) {
-            if (node >= K8Node::FirstAlarm && node < K8Node::FirstAlarm + kAlarms) {
-                ASSERT_TRUE(rig.Frame->ClickNode(node));
-            }
-        }
+        ASSERT_TRUE(rig.Frame->ClickNode(seen));
         ASSERT_TRUE(rig.Frame->ClickNode(d.Node));
         if (d.Row >= 0) {
             auto* rows = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
@@ -324,9 +325,12 @@ TEST(K8EditorSequences, EveryDeleteOfARecordPointedAtLeavesSoundPointersAndAWayO
         // reads a new device, no alarm watches a new sensor.
         const std::set<std::string> pointers = Pointers(rig.Working());
         const std::set<int> slotsBefore = HeldSlots(rig.Working());
-        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+        EXPECT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
         const int added = rig.Frame->Tree()->currentItem()->data(0, Qt::UserRole).toInt() - K8Node::FirstSensor;
-        ASSERT_TRUE(added >= 0 && added < kSensors);
+        if (added < 0 || added >= kSensors) {
+            ADD_FAILURE() << "no sensor added: the editor stays on node " << added + K8Node::FirstSensor;
+            continue;
+        }
         for (int j = 0; j < kAlarms; ++j)
             EXPECT_NE(quint8(rig.Working()[kAlarm + kAlarmSize * j + 12]), added + 1)
                 << "alarm " << j + 1 << " watches the new sensor " << added + 1;
@@ -351,7 +355,9 @@ TEST(K8EditorSequences, EveryDeleteOfARecordPointedAtLeavesSoundPointersAndAWayO
         }
         ++sequences;
     }
-    std::printf("K8 delete sequences: %d (every page, Save, Send and an add of each kind after each)\n", sequences);
+    std::printf("K8 delete sequences: %d (%d deletes, each with each of 4 alarms seen last; every page, Save, "
+                "Send and an add of each kind after each)\n",
+                sequences, int(deletes.size()));
 }
 
 namespace {

@@ -9,11 +9,13 @@
 #include "Prompter.h"
 #include "TEditorSession.h"
 #include "TK8EditorSession.h"
+#include "TK8Records.h"
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
 #include "TfrCfgTamrixK8.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -344,6 +346,64 @@ TEST(K8Deletes, ModbusVariablesWithoutFreeMeasurementsAreRefusedNamingTheRegiste
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << "moving on needs nothing more";
         EXPECT_EQ(rig.Working(), before);
     }
+}
+
+// The edge of the rule: a free sensor slot an alarm watches is not offered
+// to an add (nor to the wind wizard), and with every free slot watched no
+// sensor is added; once the alarm picks another sensor the slot is free.
+TEST(K8Deletes, ANewSensorTakesNoSlotAnAlarmWatchesAndNoneWhenEveryFreeOneIsWatched)
+{
+    QByteArray image = BaseImage();
+    for (int i = 0; i < 20; ++i)
+        if (i != 4 && i != 9)
+            PutSensor(image, i, "S", 1);
+    image[kAlarm + 12] = 5; // alarm 1 watches sensor 5, which has no source
+    TK8Records records(image, 20, 40);
+    EXPECT_EQ(records.AlarmsWatching(4), QList<int>{0});
+    EXPECT_EQ(records.LowestFree(TK8Family::Sensor), 9);
+    EXPECT_EQ(records.Add(TK8Family::Sensor), 9);
+    EXPECT_EQ(records.LowestFree(TK8Family::Sensor), -1);
+    EXPECT_FALSE(records.Add(TK8Family::Sensor));
+    EXPECT_FALSE(records.AddWindPair(QStringLiteral("Speed"), QStringLiteral("Heading")));
+    image[kAlarm + 12] = 1;
+    EXPECT_EQ(records.LowestFree(TK8Family::Sensor), 4);
+}
+
+// Sensors follow their Modbus variable when it is dragged to another row:
+// "A" reads variable 1 (U_INT16) and "C" variable 3 (FLOAT) of device 1
+// (slots 0-2; the register map's types at 1456); the FLOAT dragged onto the
+// first row makes C read slot 0 and A slot 1.
+TEST(K8Deletes, SensorsFollowADraggedModbusVariable)
+{
+    QByteArray image = BaseImage();
+    image[kModbus + 4] = 1;
+    K8WriteU16(image, kModbus + 24, 1);
+    K8WriteU16(image, kModbus + 26, 4);
+    K8WriteU16(image, kModbus + 28, 1);
+    image.replace(kModbus + 51, 5, "Meter");
+    K8WriteU16(image, 1456 + 2, 1); // U_INT16, S_INT16, FLOAT
+    K8WriteU16(image, 1456 + 4, 6);
+    PutMapEntry(image, 0, 64, 0, 3);
+    PutSensor(image, 0, "A", 65);
+    PutSensor(image, 1, "C", 67);
+    TRig rig(image);
+    rig.Frame->resize(900, 1200);
+    rig.Frame->show();
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+    auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    QApplication::processEvents();
+    ASSERT_EQ(list->count(), 3);
+    const QPoint from = list->visualItemRect(list->item(2)).center();
+    const QPoint to = list->visualItemRect(list->item(0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list->viewport(), from + QPoint(0, -2));
+    QTest::mouseMove(list->viewport(), to);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_EQ(rig.Source(1), 65) << "C goes with its variable to the first row";
+    EXPECT_EQ(rig.Source(0), 66) << "A goes with its variable to the second row";
+    EXPECT_EQ(rig.Working().mid(kMap, 6), QByteArray("\x40\0\0\0\0\x03", 6)) << "the block stays";
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
 }
 
 // Schedule times typed on the day the clocks change are stored as the

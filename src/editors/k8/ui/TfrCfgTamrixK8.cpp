@@ -924,11 +924,11 @@ void TfrCfgTamrixK8::DeleteSelected()
     FCurrentSensor = -1;
     FSdi12Device = -1;
     FModbusDevice = -1;
-    // No sensor is on show while they are refilled: a deleted sensor's zero
-    // multiplier stays zero.
     // The alarm list loses the sensors gone first, so that the alarm shown
     // holds a sensor it watched rather than show no choice.
     FillAlarmSensorList();
+    // No sensor is on show while they are refilled: a deleted sensor's zero
+    // multiplier stays zero.
     FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), false);
     for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice"})
         (void)FBinder->SetRecordInstance(QLatin1String(record), FBinder->RecordInstance(QLatin1String(record)));
@@ -1082,13 +1082,13 @@ bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)
             QStringLiteral("edtReset")};
         if (kShownAgain.contains(name) && !FQuietStore)
             FBinder->Refill(name);
-        // An SDI-12 address or count the logger has no room for: both show
-        // what the device keeps, and the page's other fields go in once
-        // the user moves on.
         // Modbus variables the logger has no room for: the list shows the
         // variables the device keeps.
         if (name == QLatin1String("lvRegisters") && !FQuietStore)
             FBinder->Refill(name);
+        // An SDI-12 address or count the logger has no room for: both show
+        // what the device keeps, and the page's other fields go in once
+        // the user moves on.
         if ((name == QLatin1String("cbxSDI12Address") || name == QLatin1String("spnSDI12NumVariables")) &&
             !FQuietStore) {
             FBinder->Refill(QStringLiteral("cbxSDI12Address"));

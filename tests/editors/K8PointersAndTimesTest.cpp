@@ -6,6 +6,8 @@
 #include "HeldValues.h"
 #include "Clock.h"
 #include "K8Image.h"
+#include "K8ModbusRemap.h"
+#include "Sdi12Remap.h"
 #include "Prompter.h"
 #include "TEditorSession.h"
 #include "TK8EditorSession.h"
@@ -51,6 +53,11 @@ constexpr int kSdi12 = 4048;
 constexpr int kModbus = 776;
 constexpr int kMap = 14680;
 constexpr int kFirmwareVersion = 38; // in the calibration block
+
+int kMeasurementSourceOf(int slot)
+{
+    return 65 + slot;
+}
 
 int SensorAt(int slot)
 {
@@ -404,6 +411,52 @@ TEST(K8Deletes, SensorsFollowADraggedModbusVariable)
     EXPECT_EQ(rig.Source(0), 66) << "A goes with its variable to the second row";
     EXPECT_EQ(rig.Working().mid(kMap, 6), QByteArray("\x40\0\0\0\0\x03", 6)) << "the block stays";
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+}
+
+// A block that grows finds no run beside its old slots: it takes its own
+// slots again, with the rest it needs, and its sensors keep their places
+// in it; with no room even so nothing changes.
+TEST(K8Deletes, AGrowingBlockTakesItsOwnSlotsAgainWhenNoOtherRunIsFree)
+{
+    struct TCase {
+        const char* Name;
+        bool Sdi12;
+        int Wanted;
+        bool Grows;
+    };
+    const TCase cases[] = {
+        {"Modbus", false, 60, true},
+        {"Modbus, no room even so", false, 93, false},
+        {"SDI-12", true, 75, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = BaseImage();
+        // The device grown holds slots 100-149 (entry 1); another holds 0-99,
+        // so 150-191 (42 slots) are free.
+        image[kSdi12] = '3';
+        K8WriteU32(image, kSdi12 + 24, 50);
+        PutMapEntry(image, 0, c.Sdi12 ? 64 : 5, 0, 100);
+        PutMapEntry(image, 1, c.Sdi12 ? 5 : 64, 100, 50);
+        PutSensor(image, 0, "Mid", kMeasurementSourceOf(110));
+        QList<TSensorSourceChange> moved;
+        if (c.Sdi12) {
+            K8WriteU32(image, kSdi12 + 24, quint32(c.Wanted));
+            moved = RemapSdi12Sensors(image, 0, '3');
+        } else {
+            moved = RemapModbusSensors(image, 0, c.Wanted);
+        }
+        const QByteArray entry = image.mid(kMap + 8 * 1, 6);
+        if (c.Grows) {
+            EXPECT_EQ(K8ReadU32(image, kMap + 8), 0u) << "the old entry is freed";
+            EXPECT_EQ(image.mid(kMap + 16, 6),
+                      QByteArray(c.Sdi12 ? "\x05\0\0\0" : "\x40\0\0\0", 4) + char(100) + char(c.Wanted));
+            EXPECT_EQ(K8ReadU16(image, SensorAt(0) + 12), kMeasurementSourceOf(110)) << "the sensor keeps its place";
+        } else {
+            EXPECT_EQ(entry, QByteArray(c.Sdi12 ? "\x05\0\0\0" : "\x40\0\0\0", 4) + char(100) + char(50));
+            EXPECT_TRUE(moved.isEmpty());
+        }
+    }
 }
 
 // Schedule times typed on the day the clocks change are stored as the

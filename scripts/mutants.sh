@@ -241,6 +241,29 @@ try "a report line of a held site name printed cut to its edit" \
     '    Value(QStringLiteral("Site Name:"), K.Text(0, 19));' \
     'EveryEditor/EditorFidelity.*/TamrixK9FX'
 
+# The K8's deletes of records others point at and its times typed on the
+# days the clocks change, judged by their own sequences (which must pass
+# without a mutant first).
+k8seq='K8EditorSequences.*'
+if [ -z "$only" ] || [[ "a K8 sensor left on a freed measurement|a K8 time typed read on the neighbouring day" == *"$only"* ]]; then
+    if run_checks "$k8seq"; then
+        try "a K8 sensor left on a freed measurement (the delete of its device)" \
+            src/editors/k8/TK8Records.cpp \
+            '                cleared.append({sensor, K8ReadU16(FImage, at), 0});
+                K8WriteU16(FImage, at, 0);' \
+            '                cleared.append({sensor, K8ReadU16(FImage, at), 0});' \
+            "$k8seq"
+        try "a K8 time typed read on the neighbouring day (the UTC date's offset)" \
+            src/config/common/ConfigHelpers.cpp \
+            '    const QDateTime wall(day, shown, QTimeZone::utc());' \
+            '    const QDateTime wall(now.toUTC().date(), shown, QTimeZone::utc());' \
+            "$k8seq"
+    else
+        results+=("NOT RUN      the K8 sequences: they fail without a mutant; see $out")
+        survived=1
+    fi
+fi
+
 echo
 echo "== Mutants (seed $seed)"
 for r in "${results[@]}"; do

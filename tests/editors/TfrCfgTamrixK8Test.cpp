@@ -1831,11 +1831,9 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
 }
 
 // A comms time that is no time of day is held and kept, and so is its
-// partner, also where showing it and
-// storing it back would not meet (local standard or daylight time, Berlin,
-// on the day the clocks go forward: 23:30 UTC shows as 01:30, which read
-// back on that day gives 00:30). Slot 1's start at 76 + 258, end at 76 + 260
-// (hour, minute, UTC).
+// partner (local standard or daylight time, Berlin, on the day the clocks
+// go forward: 23:30 UTC shows as 00:30, its instant on that day, before the
+// change). Slot 1's start at 76 + 258, end at 76 + 260 (hour, minute, UTC).
 TEST(TfrCfgTamrixK8, ACommsTimeThatIsNoTimeIsHeldAndItsPartnerKept)
 {
     TRig rig;
@@ -1860,7 +1858,7 @@ TEST(TfrCfgTamrixK8, ACommsTimeThatIsNoTimeIsHeldAndItsPartnerKept)
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
     EXPECT_TRUE(rig.Prompter.Messages().front().contains(QLatin1String("Comms Module 1 - Schedule - Start Time")));
     EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->text(), "(stored: 255:255)");
-    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsEnd"))->time(), QTime(1, 30));
+    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsEnd"))->time(), QTime(0, 30));
 
     ASSERT_TRUE(frame.ClickNode(1));
     const QByteArray& written = frame.Session()->WorkingCopy();
@@ -4693,9 +4691,11 @@ TEST(TfrCfgTamrixK8, TimesShowInTheZoneAndStoreInUtcWithoutAShiftWhenOnlyShown)
          QByteArray("\x05\x0F\x05", 3)},
         {"Europe/Berlin", QDate(2026, 7, 15), 2, QTime(23, 30, 15), QTime(1, 10, 20), QByteArray("\x05\x0F\x05", 3),
          QByteArray("\x04\x0F\x05", 3)},
-        {"Europe/Berlin", QDate(2026, 3, 29), 2, QTime(23, 30, 15), QTime(1, 10, 20), QByteArray("\x05\x0F\x05", 3),
+        // On the days the clocks change the DIO start shows its instant of
+        // that day: 23:10:20 UTC of the day before, before the change.
+        {"Europe/Berlin", QDate(2026, 3, 29), 2, QTime(23, 30, 15), QTime(0, 10, 20), QByteArray("\x05\x0F\x05", 3),
          QByteArray("\x04\x0F\x05", 3)},
-        {"Europe/Berlin", QDate(2026, 10, 25), 2, QTime(23, 30, 15), QTime(0, 10, 20),
+        {"Europe/Berlin", QDate(2026, 10, 25), 2, QTime(23, 30, 15), QTime(1, 10, 20),
          QByteArray("\x05\x0F\x05", 3), QByteArray("\x05\x0F\x05", 3)},
         {"Australia/Lord_Howe", QDate(2026, 1, 15), 1, QTime(9, 0, 15), QTime(9, 40, 20), QByteArray("\x13\x2D\x05", 3),
          QByteArray("\x13\x2D\x05", 3)},

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -155,6 +156,79 @@ QDateTime LocalToUtc(const QDateTime& time, int mode, const QTimeZone& zone)
         return time;
     const QDateTime local(time.date(), time.time(), zone);
     return WallClock(WallClock(time).addSecs(-ZoneOffset(mode, zone, local)));
+}
+
+namespace {
+
+// Seconds the shown time is ahead of UTC at the instant utc, under the mode.
+int ShownOffset(int mode, const QTimeZone& zone, const QDateTime& utc)
+{
+    return mode == 1 || mode == 2 ? ZoneOffset(mode, zone, utc) : 0;
+}
+
+// The day now falls on as the time option shows it.
+QDate ShownDay(int mode, const QTimeZone& zone, const QDateTime& now)
+{
+    const QDateTime utc = now.toUTC();
+    return WallClock(utc).addSecs(ShownOffset(mode, zone, utc)).date();
+}
+
+// The offset in force at the end of the shown day: after any change the day holds.
+int OffsetAfterTheDay(int mode, const QTimeZone& zone, const QDate& day)
+{
+    const QDateTime midnight(day.addDays(1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime end = midnight.addSecs(-ShownOffset(mode, zone, midnight));
+    return ShownOffset(mode, zone, end.addSecs(-1));
+}
+
+bool Shifts(int mode, const QTimeZone& zone)
+{
+    return (mode == 1 || mode == 2) && zone.isValid();
+}
+
+} // namespace
+
+QTime TimeOfDayShown(const QTime& utc, int mode, const QTimeZone& zone, const QDateTime& now)
+{
+    if (!utc.isValid() || !Shifts(mode, zone))
+        return utc;
+    const QDate day = ShownDay(mode, zone, now);
+    std::optional<QDateTime> shown;
+    for (int d = -1; d <= 1; ++d) {
+        const QDateTime instant(day.addDays(d), utc, QTimeZone::utc());
+        const QDateTime local = WallClock(instant).addSecs(ShownOffset(mode, zone, instant));
+        // The later of two (a day the clock goes back) is the one after the change.
+        if (local.date() == day)
+            shown = local;
+    }
+    if (!shown)
+        shown = QDateTime(day, utc, QTimeZone::utc()).addSecs(OffsetAfterTheDay(mode, zone, day));
+    return shown->time();
+}
+
+QTime TimeOfDayUtc(const QTime& shown, int mode, const QTimeZone& zone, const QDateTime& now)
+{
+    if (!shown.isValid() || !Shifts(mode, zone))
+        return shown;
+    const QDate day = ShownDay(mode, zone, now);
+    const QDateTime wall(day, shown, QTimeZone::utc());
+    // The offsets in force around the day; each that gives back the wall
+    // time at its own instant names an instant typed.
+    QList<int> offsets;
+    for (int k = 0; k <= 12; ++k) {
+        const int offset = ShownOffset(mode, zone, QDateTime(day.addDays(-1), QTime(0, 0), QTimeZone::utc()).addSecs(k * 6 * 3600));
+        if (!offsets.contains(offset))
+            offsets.append(offset);
+    }
+    QList<QDateTime> instants;
+    for (const int offset : std::as_const(offsets)) {
+        const QDateTime instant = wall.addSecs(-offset);
+        if (ShownOffset(mode, zone, instant) == offset)
+            instants.append(instant);
+    }
+    if (instants.size() == 1)
+        return instants.first().time();
+    return wall.addSecs(-OffsetAfterTheDay(mode, zone, day)).time();
 }
 
 QDateTime LocalToUtcBound(const QDateTime& time, int mode, const QTimeZone& zone, bool latest)

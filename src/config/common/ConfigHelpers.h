@@ -97,6 +97,18 @@ enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
 // the value unchanged.
 [[nodiscard]] QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone);
 [[nodiscard]] QDateTime LocalToUtc(const QDateTime& time, int mode, const QTimeZone& zone);
+// A time of day the logger keeps in UTC (a daily schedule's start) as the
+// time option shows it on the PC's day of now, and back. A time typed is
+// the instant with that wall-clock time on the day now falls on in the
+// zone (under the option), converted with the offset in force at that
+// instant; a time of day the day's clock change repeats or skips is read
+// with the offset in force after the change, the one the schedule keeps
+// from then on. A stored time shows as its occurrence on that day (the one
+// after the change where the day's change gives it two, the offset after
+// the change where it gives none). Mode 0 (and an invalid zone) leaves the
+// time as it is.
+[[nodiscard]] QTime TimeOfDayShown(const QTime& utc, int mode, const QTimeZone& zone, const QDateTime& now);
+[[nodiscard]] QTime TimeOfDayUtc(const QTime& shown, int mode, const QTimeZone& zone, const QDateTime& now);
 // LocalToUtc for a bound of a period: a time of the hour repeated as
 // daylight-saving time ends stands for two instants, and a period's start
 // takes the earlier (latest false), its end the later (latest true), so the

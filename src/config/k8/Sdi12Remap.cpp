@@ -192,7 +192,15 @@ QList<TSensorSourceChange> RemapSdi12Sensors(QByteArray& image, int device, quin
         return changes;
     }
 
-    const int entry = FindFreeMeasurementBlock(image, quint8(Sdi12CharToCode(address)), newCount, usage);
+    int entry = FindFreeMeasurementBlock(image, quint8(Sdi12CharToCode(address)), newCount, usage);
+    if (entry < 0 && old >= 0) {
+        // No run beside the old block: the block may take its own slots
+        // again, its sensors going along to their places in it.
+        TMeasurementUsage own = usage;
+        for (int i = oldFirst; i < std::min(oldFirst + oldCount, kK8MeasurementSlots); ++i)
+            own[size_t(i)].Used = false;
+        entry = FindFreeMeasurementBlock(image, quint8(Sdi12CharToCode(address)), newCount, own);
+    }
     if (entry < 0 || old < 0)
         return changes;
     const int newFirst = EntryFirst(image, entry);

@@ -57,7 +57,8 @@ using TChangeLog = std::function<void(const QString& line)>;
 // address and the new number of measurements; previousAddress is the
 // address it had before. An unchanged count only re-codes the device's map
 // entry. A larger count (or a device without a block) gets a new block that
-// does not overlap the old one; every sensor on the old block, not only the
+// does not overlap the old one where room is free elsewhere (else it may
+// take the old one's slots again); every sensor on the old block, not only the
 // first on each measurement, moves to the same place in the new one, and the
 // old entry is freed. A smaller count keeps the block's start; sensors on
 // the measurements given up are taken off them (source 0), so they cannot

@@ -59,7 +59,15 @@ QList<TSensorSourceChange> RemapModbusSensors(QByteArray& image, int device, int
                               .arg(kK8MeasurementSource + i));
         return changes;
     }
-    const int entry = FindFreeMeasurementBlock(image, quint8(key), wanted, usage);
+    int entry = FindFreeMeasurementBlock(image, quint8(key), wanted, usage);
+    if (entry < 0 && old >= 0) {
+        // No run beside the old block: the block may take its own slots
+        // again, its sensors going along to their places in it.
+        TMeasurementUsage own = usage;
+        for (int i = oldFirst; i < std::min(oldFirst + oldCount, kK8MeasurementSlots); ++i)
+            own[size_t(i)].Used = false;
+        entry = FindFreeMeasurementBlock(image, quint8(key), wanted, own);
+    }
     if (entry < 0 || old < 0)
         return changes;
     const int newFirst = quint8(image[MapEntry(entry) + kK8MapFirstSlotField]);
@@ -76,6 +84,18 @@ QList<TSensorSourceChange> RemapModbusSensors(QByteArray& image, int device, int
     image[MapEntry(old) + kK8MapFirstSlotField] = 0;
     image[MapEntry(old) + kK8MapSlotCountField] = 0;
     return changes;
+}
+
+bool ModbusDeviceOwnsItsMeasurements(const QByteArray& image, int device, int wanted)
+{
+    if (wanted == 0)
+        return true;
+    if (image.size() < kK8ImageSize || device < 0 || device >= kModbusDevices)
+        return false;
+    for (int e = 0; e < kK8MapEntryCount; ++e)
+        if (qint32(K8ReadU32(image, MapEntry(e))) == kK8ModbusKeyBase + device)
+            return quint8(image[MapEntry(e) + kK8MapSlotCountField]) == wanted;
+    return false;
 }
 
 bool OtherSlaveOnChannel(const QByteArray& image, int device, int channel)

@@ -17,12 +17,19 @@ inline constexpr int kK8ModbusKeyBase = 64;
 // block's count in place; sensors on the slots given up are taken off them
 // (source 0), so they never read what a later block puts there. A device
 // without a block gets the first free entry and run; a larger count gets a
-// new block (the old slots still count as taken while it is sought), every
+// new block (the old slots still count as taken while it is sought, and
+// are taken again only when no other run is free), every
 // sensor on the old block moves to the same place in the new one and the
 // old entry is freed. Each changed sensor gets a log line. With no free
 // entry or run, or an image too short, nothing changes.
 QList<TSensorSourceChange> RemapModbusSensors(QByteArray& image, int device, int wanted,
                                               const TChangeLog& log = {});
+
+// Whether Modbus device d owns the measurements its wanted variables ask
+// for: the first map entry under its key holds exactly that many (none are
+// needed for no variables). RemapModbusSensors changes nothing when no room
+// is free; this tells such a change from one that went through.
+[[nodiscard]] bool ModbusDeviceOwnsItsMeasurements(const QByteArray& image, int device, int wanted);
 
 // Whether another Modbus device is the Slave on the serial channel of
 // device d, which is set to channel (a device on "Disabled", 0, counts as

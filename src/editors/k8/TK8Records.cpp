@@ -7,6 +7,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -148,9 +149,20 @@ int TK8Records::LowestFree(TK8Family family) const
 {
     const std::vector<bool>& taken = Taken(family);
     for (size_t slot = 0; slot < taken.size(); ++slot)
-        if (!taken[slot])
+        if (!taken[slot] && (family != TK8Family::Sensor || AlarmsWatching(int(slot)).isEmpty()))
             return int(slot);
     return -1;
+}
+
+QList<int> TK8Records::AlarmsWatching(int sensor) const
+{
+    QList<int> alarms;
+    if (sensor < 0 || sensor >= FSensorCapacity || FImage.size() != kK8ImageSize)
+        return alarms;
+    for (int j = 0; j < FAlarmCapacity; ++j)
+        if (quint8(FImage[RecordOffset(TK8Family::Alarm, j) + kAlarmSensorField]) == sensor + 1)
+            alarms.append(j);
+    return alarms;
 }
 
 void TK8Records::SetTaken(TK8Family family, int slot, bool taken)
@@ -306,12 +318,13 @@ std::optional<int> TK8Records::Add(TK8Family family, std::optional<int> copyFrom
     return slot;
 }
 
-void TK8Records::FreeMapEntry(TK8Family family, int slot)
+QList<TSensorSourceChange> TK8Records::FreeMapEntry(TK8Family family, int slot)
 {
+    QList<TSensorSourceChange> cleared;
     const int base = RecordOffset(family, slot);
     const quint8 address = quint8(FImage[base + kK8Sdi12AddressField]);
     if (family == TK8Family::Sdi12Device && address == 0)
-        return;
+        return cleared;
     for (int e = 0; e < kK8MapEntryCount; ++e) {
         const int entry = kK8MapBase + kK8MapEntrySize * e;
         const qint32 key = qint32(K8ReadU32(FImage, entry));
@@ -319,17 +332,31 @@ void TK8Records::FreeMapEntry(TK8Family family, int slot)
                                                            : key == kModbusMapKeyBase + slot;
         if (!owner)
             continue;
+        // The sensors on the released measurements are taken off them, as
+        // when a device's block shrinks.
+        const TMeasurementUsage usage = MeasurementUsage(FImage);
+        const int first = quint8(FImage[entry + kK8MapFirstSlotField]);
+        const int end = std::min(first + quint8(FImage[entry + kK8MapSlotCountField]), kK8MeasurementSlots);
+        for (int i = first; i < end; ++i) {
+            for (const int sensor : usage[size_t(i)].Sensors) {
+                const int at = RecordOffset(TK8Family::Sensor, sensor - 1) + kK8SensorSourceField;
+                cleared.append({sensor, K8ReadU16(FImage, at), 0});
+                K8WriteU16(FImage, at, 0);
+            }
+        }
         K8WriteU32(FImage, entry, 0);
         FImage[entry + kK8MapFirstSlotField] = 0;
         FImage[entry + kK8MapSlotCountField] = 0;
-        return;
+        return cleared;
     }
+    return cleared;
 }
 
-void TK8Records::Delete(TK8Family family, int slot, bool withRelated)
+QList<TSensorSourceChange> TK8Records::Delete(TK8Family family, int slot, bool withRelated)
 {
+    QList<TSensorSourceChange> cleared;
     if (slot < 0 || slot >= Capacity(family) || FImage.size() != kK8ImageSize)
-        return;
+        return cleared;
     if (family == TK8Family::Sensor && withRelated) {
         for (int k = 0; k < FSensorCapacity; ++k) {
             const int field = RecordOffset(family, k) + kSensorRelatedField;
@@ -338,9 +365,10 @@ void TK8Records::Delete(TK8Family family, int slot, bool withRelated)
         }
     }
     if (family == TK8Family::Sdi12Device || family == TK8Family::ModbusDevice)
-        FreeMapEntry(family, slot);
+        cleared = FreeMapEntry(family, slot);
     FImage.replace(RecordOffset(family, slot), RecordSize(family), QByteArray(RecordSize(family), '\0'));
     SetTaken(family, slot, false);
+    return cleared;
 }
 
 std::optional<std::pair<int, int>> TK8Records::AddWindPair(const QString& speedName, const QString& directionName)

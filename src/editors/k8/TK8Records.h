@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Sdi12Remap.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -69,8 +71,13 @@ public:
 
     [[nodiscard]] int Capacity(TK8Family family) const;
     [[nodiscard]] bool InUse(TK8Family family, int slot) const;
-    // The lowest free slot of the family; -1 when none is free.
+    // The lowest free slot of the family; -1 when none is free. A sensor
+    // slot that an alarm in use still watches (its sensor deleted, or never
+    // given a source) is not offered: a new sensor there would be watched by
+    // an alarm nobody gave it.
     [[nodiscard]] int LowestFree(TK8Family family) const;
+    // The alarms in use (0-based, ascending) whose sensor number names sensor slot.
+    [[nodiscard]] QList<int> AlarmsWatching(int sensor) const;
     [[nodiscard]] bool IsFree(TK8Family family, int slot) const;
     // Marks a slot taken or free without touching its record (the wind wizard).
     void SetTaken(TK8Family family, int slot, bool taken);
@@ -108,10 +115,14 @@ public:
                                              const QString& command, TScannedSdi12Refusal* refusal = nullptr);
 
     // Frees a slot and zeroes its record. Deleting a sensor clears the
-    // related number of every sensor that named it; deleting a device frees
-    // its measurement-map entry. withRelated false keeps other sensors'
-    // related numbers (a whole Wind Device node is deleted).
-    void Delete(TK8Family family, int slot, bool withRelated = true);
+    // related number of every sensor that named it and leaves the alarms
+    // that watch it on its number (as the logger would hold them); deleting
+    // a device frees its measurement-map entry and takes the sensors that
+    // read its measurements off them (source 0), so that they never read
+    // what a device given those measurements later measures. withRelated
+    // false keeps other sensors' related numbers (a whole Wind Device node
+    // is deleted). Returns the sensors taken off.
+    QList<TSensorSourceChange> Delete(TK8Family family, int slot, bool withRelated = true);
 
     // The caption a new node gets: its name, or the family's default.
     [[nodiscard]] QString AddedCaption(TK8Family family, int slot, bool copy) const;
@@ -129,7 +140,7 @@ private:
     [[nodiscard]] const std::vector<bool>& Taken(TK8Family family) const;
     [[nodiscard]] std::vector<TK8TreeNode> SensorNodes() const;
     [[nodiscard]] std::vector<TK8TreeNode> DeviceNodes(TK8Family family);
-    void FreeMapEntry(TK8Family family, int slot);
+    QList<TSensorSourceChange> FreeMapEntry(TK8Family family, int slot);
 
     QByteArray& FImage;
     int FSensorCapacity;

@@ -111,10 +111,24 @@ void TfrCfgTamrixK8::FillAlarmSensorList()
             cboAlarmSensor->addItem(ReadK8Text(image, base + kK8SensorNameField, kK8SensorNameWidth),
                                     QVariant::fromValue(qint64(i + 1)));
     }
+    // A sensor the list no longer offers (deleted, or its source taken
+    // away) stays the alarm's choice, held, until the user picks another:
+    // the list never shows no choice for a number the alarm holds.
     if (!held.isEmpty())
         ShowInList(cboAlarmSensor, chosen.toLongLong(), held);
+    else if (chosen.isValid() && cboAlarmSensor->findData(chosen) < 0)
+        ShowInList(cboAlarmSensor, chosen.toLongLong(), AlarmSensorHeldText(chosen.toLongLong()));
     else
         cboAlarmSensor->setCurrentIndex(chosen.isValid() ? cboAlarmSensor->findData(chosen) : -1);
+}
+
+QString TfrCfgTamrixK8::AlarmSensorHeldText(qint64 sensor) const
+{
+    const auto deleted = FDeletedSensorNames.constFind(int(sensor));
+    if (deleted == FDeletedSensorNames.constEnd())
+        return HeldText(sensor);
+    const QString name = deleted->isEmpty() ? QStringLiteral("Sensor %1").arg(sensor) : *deleted;
+    return QStringLiteral("%1 (deleted) %2").arg(name, HeldText(sensor));
 }
 
 void TfrCfgTamrixK8::UpdateAlarmCaption()

@@ -207,6 +207,7 @@ void TfrCfgTamrixK8::RegisterModbusFields()
     // only once the write-back is accepted. Registered before the write
     // value, which reads the total written here.
     auto moved = std::make_shared<QStringList>();
+    auto noRoom = std::make_shared<QString>();
     TCompositeField variables;
     variables.Controls = {lvRegisters};
     variables.Record = QStringLiteral("ModbusDevice");
@@ -215,6 +216,7 @@ void TfrCfgTamrixK8::RegisterModbusFields()
         FPendingRegisters = FSession && device >= 0 && device < kK8ModbusDeviceCount
                                 ? FSession->RegisterLists()[size_t(device)]
                                 : TK8RegisterList();
+        FPendingRegisterRows.clear();
         if (device == FModbusDevice)
             LoadRegisterList();
     };
@@ -233,22 +235,75 @@ void TfrCfgTamrixK8::RegisterModbusFields()
             return TFieldValue(qint64(K8ReadU16(FSession->WorkingCopy(), ModbusBase(device) + kRegisterCountField)));
         return TFieldValue(qint64(RegisterTotal(list)));
     };
-    variables.Write = [this, moved](QByteArray& image, int device) {
+    variables.Write = [this, moved, noRoom](QByteArray& image, int device) {
         moved->clear();
         if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
             return TFieldResult::OutOfRange;
         const TK8RegisterList& list = ModbusVariables(device);
         // A list the page changed brings its register total; an unchanged
         // one leaves the count the block holds.
-        if (list != FSession->RegisterLists()[size_t(device)])
+        const bool changed = list != FSession->RegisterLists()[size_t(device)];
+        if (changed)
             K8WriteU16(image, ModbusBase(device) + kRegisterCountField, quint16(RegisterTotal(list)));
+        // The sensors on the device's measurements follow their variables to
+        // the rows the page's list gave them (a row deleted, a row dragged):
+        // taken off before the block is fitted to the list, and set on it
+        // again after; a sensor whose variable went is left on none.
+        QList<QPair<int, int>> followers; // sensor (0-based), its variable's row in the new list
+        const int key = kK8ModbusKeyBase + device;
+        const auto block = [&image, key]() -> std::pair<int, int> {
+            for (int e = 0; e < kK8MapEntryCount; ++e)
+                if (qint32(K8ReadU32(image, kK8MapBase + kK8MapEntrySize * e)) == key)
+                    return {quint8(image[kK8MapBase + kK8MapEntrySize * e + kK8MapFirstSlotField]),
+                            quint8(image[kK8MapBase + kK8MapEntrySize * e + kK8MapSlotCountField])};
+            return {0, 0};
+        };
+        if (changed) {
+            const auto [first, count] = block();
+            for (int n = 0; n < kK8SensorCount; ++n) {
+                const int at = kK8SensorBase + kK8SensorSize * n + kK8SensorSourceField;
+                const int k = K8ReadU16(image, at) - kK8MeasurementSource - first;
+                if (k < 0 || k >= count)
+                    continue;
+                const bool rowsMoved = device == FPendingRegistersDevice && !FPendingRegisterRows.isEmpty();
+                followers.append({n, rowsMoved ? (k < FPendingRegisterRows.size() ? FPendingRegisterRows[k] : -1) : k});
+                K8WriteU16(image, at, 0);
+            }
+        }
         (void)RemapModbusSensors(image, device, int(list.size()),
                                  [moved](const QString& line) { moved->append(line); });
+        const int first = block().first;
+        for (const auto& [n, row] : std::as_const(followers)) {
+            const int at = kK8SensorBase + kK8SensorSize * n + kK8SensorSourceField;
+            const int old = K8ReadU16(FSession->WorkingCopy(), at);
+            if (row < 0 || row >= list.size()) {
+                moved->append(QStringLiteral("Cleared Sensor %1 from %2: measurement released").arg(n + 1).arg(old));
+                continue;
+            }
+            const int source = kK8MeasurementSource + first + row;
+            K8WriteU16(image, at, quint16(source));
+            if (source != old)
+                moved->append(QStringLiteral("Updated Sensor %1 from %2 to %3").arg(n + 1).arg(old).arg(source));
+        }
+        // Variables the measurement map has no room for would be sent
+        // without measurements a sensor can read: the whole write-back is
+        // refused, so nothing of it is stored, and the list shows what the
+        // device keeps.
+        if (changed && !ModbusDeviceOwnsItsMeasurements(image, device, int(list.size()))) {
+            *noRoom = QStringLiteral("The logger has no room left for the %1 variables of Modbus device \"%2\": "
+                                     "nothing was changed; the device keeps its Registers as stored.")
+                          .arg(list.size())
+                          .arg(FRecords ? FRecords->AddedCaption(TK8Family::ModbusDevice, device, false) : QString());
+            return TFieldResult::OutOfRange;
+        }
         return TFieldResult::Ok;
     };
+    variables.Refusal = [noRoom] { return *noRoom; };
     variables.Accepted = [this, moved](int device) {
-        if (FSession && device >= 0 && device == FPendingRegistersDevice)
+        if (FSession && device >= 0 && device == FPendingRegistersDevice) {
             FSession->RegisterLists()[size_t(device)] = FPendingRegisters;
+            FPendingRegisterRows.clear();
+        }
         const QStringList lines = std::exchange(*moved, {});
         AppendRemapLog(lines);
     };
@@ -312,6 +367,8 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
     if (!FSession || FModbusDevice < 0)
         return;
     TK8RegisterList list = ModbusVariables(FModbusDevice);
+    // Where each row goes (-1: gone); none given, every row stays in place.
+    QList<int> rows;
     const char type = char(cboEnums->currentIndex() < 0 ? 0 : cboEnums->currentIndex());
     if (name == QLatin1String("btnAdd")) {
         int total = 0;
@@ -325,24 +382,47 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
         }
         list.append(type);
     } else if (name == QLatin1String("btnClear")) {
+        rows = QList<int>(list.size(), -1);
         list.clear();
     } else {
+        const bool deleting = name != QLatin1String("btnChange");
+        if (deleting)
+            for (int row = 0; row < list.size(); ++row)
+                rows.append(row);
         for (int row = lvRegisters->count() - 1; row >= 0; --row) {
             if (lvRegisters->item(row)->checkState() != Qt::Checked || row >= list.size())
                 continue;
-            if (name == QLatin1String("btnChange"))
+            if (!deleting) {
                 list[row] = type;
-            else
-                list.remove(row, 1);
+                continue;
+            }
+            list.remove(row, 1);
+            rows[row] = -1;
+            for (int later = row + 1; later < rows.size(); ++later)
+                if (rows[later] >= 0)
+                    --rows[later];
         }
     }
-    RegisterListChanged(list);
+    RegisterListChanged(list, rows);
 }
 
-void TfrCfgTamrixK8::RegisterListChanged(const QByteArray& list)
+void TfrCfgTamrixK8::RegisterListChanged(const QByteArray& list, const QList<int>& rows)
 {
     // The page holds the new list; the write-back that follows takes it,
-    // with the register total and the device's block of measurements.
+    // with the register total and the device's block of measurements. The
+    // rows of the device's stored list follow each change to their rows in
+    // the page's list.
+    if (FPendingRegistersDevice != FModbusDevice) {
+        FPendingRegisterRows.clear();
+        FPendingRegisters = ModbusVariables(FModbusDevice);
+    }
+    if (!rows.isEmpty()) {
+        if (FPendingRegisterRows.isEmpty())
+            for (int row = 0; row < ModbusVariables(FModbusDevice).size(); ++row)
+                FPendingRegisterRows.append(row);
+        for (int& row : FPendingRegisterRows)
+            row = row < 0 || row >= rows.size() ? -1 : rows[row];
+    }
     FPendingRegistersDevice = FModbusDevice;
     FPendingRegisters = list;
     LoadRegisterList();
@@ -442,7 +522,16 @@ bool TfrCfgTamrixK8::RegisterMouseEvent(QEvent* event)
         const char code = list[from];
         list.insert(to, code);
         list.remove(from < to ? from : from + 1, 1);
-        RegisterListChanged(list);
+        // Row from goes in front of row to; the rows between close up.
+        QList<int> order;
+        for (int row = 0; row < list.size(); ++row)
+            order.append(row);
+        order.insert(to, from);
+        order.remove(from < to ? from : from + 1);
+        QList<int> rows(list.size(), -1);
+        for (int row = 0; row < order.size(); ++row)
+            rows[order[row]] = row;
+        RegisterListChanged(list, rows);
         lvRegisters->setCurrentRow(from < to ? to - 1 : to);
         return true;
     }

@@ -195,15 +195,17 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
 
 QTime TfrCfgTamrixK8::ShownFromUtc(QTime utc) const
 {
+    // Shown and typed on the PC's day of now, where a time typed is an
+    // instant of that day: never a wall-clock time of the UTC date read with
+    // the offset of the day beside it.
     if (!utc.isValid())
         utc = QTime(0, 0);
-    return UtcToLocal(QDateTime(Clock().NowUtc().date(), utc, QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+    return TimeOfDayShown(utc, FServices.TimeOption, Zone(), Clock().NowUtc());
 }
 
 QTime TfrCfgTamrixK8::UtcFromShown(QTime shown) const
 {
-    return LocalToUtc(QDateTime(Clock().NowUtc().date(), shown, QTimeZone::utc()), FServices.TimeOption, Zone())
-        .time();
+    return TimeOfDayUtc(shown, FServices.TimeOption, Zone(), Clock().NowUtc());
 }
 
 QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)

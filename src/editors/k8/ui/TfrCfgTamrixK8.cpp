@@ -243,7 +243,9 @@ void TfrCfgTamrixK8::Initialise()
     if (!FBinder) {
         FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), FServices.Locale, &Prompter());
         // A sensor's format byte the list lacks reads as three decimals.
-        FBinder->HeldListText = [](const QString& name, qint64 code) {
+        FBinder->HeldListText = [this](const QString& name, qint64 code) {
+            if (name == QLatin1String("cboAlarmSensor"))
+                return AlarmSensorHeldText(code);
             return name == QLatin1String("cboDisplayFormat") ? QStringLiteral("0.000 ") + HeldText(code) : QString();
         };
         // The secondary base goes with a primary the user takes away.
@@ -340,6 +342,7 @@ void TfrCfgTamrixK8::LoadControls()
     FCurrentSensor = -1;
     FSdi12Device = -1;
     FReportedTimes.clear();
+    FDeletedSensorNames.clear();
     FCommsSlot = -1;
     BuildTree();
     FillAlarmSensorList();
@@ -855,9 +858,16 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     ShowPageOf(item->data(0, kNodeDataRole).toInt());
 }
 
-void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot)
+void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot, bool withRelated)
 {
-    FRecords->Delete(family, slot);
+    // An alarm that watches a deleted sensor keeps its number and shows it
+    // held under the sensor's name.
+    if (family == TK8Family::Sensor && !FRecords->AlarmsWatching(slot).isEmpty())
+        FDeletedSensorNames.insert(slot + 1, FRecords->Name(TK8Family::Sensor, slot));
+    QStringList lines;
+    for (const TSensorSourceChange& change : FRecords->Delete(family, slot, withRelated))
+        lines << QStringLiteral("Cleared Sensor %1 from %2: measurement released").arg(change.Sensor).arg(change.OldSource);
+    AppendRemapLog(lines);
     // The variables go with the device, so a device added in its slot later
     // does not show them.
     if (family == TK8Family::ModbusDevice)
@@ -904,8 +914,8 @@ void TfrCfgTamrixK8::DeleteSelected()
         return;
     if (data == K8Node::WindDevice) {
         for (int i = 0; i < item->childCount(); ++i)
-            FRecords->Delete(TK8Family::Sensor, item->child(i)->data(0, kNodeDataRole).toInt() - K8Node::FirstSensor,
-                             false);
+            DeleteRecord(TK8Family::Sensor, item->child(i)->data(0, kNodeDataRole).toInt() - K8Node::FirstSensor,
+                         false);
     } else {
         DeleteRecord(*family, data - TK8Records::FirstNodeData(*family));
     }
@@ -914,6 +924,9 @@ void TfrCfgTamrixK8::DeleteSelected()
     FCurrentSensor = -1;
     FSdi12Device = -1;
     FModbusDevice = -1;
+    // The alarm list loses the sensors gone first, so that the alarm shown
+    // holds a sensor it watched rather than show no choice.
+    FillAlarmSensorList();
     // No sensor is on show while they are refilled: a deleted sensor's zero
     // multiplier stays zero.
     FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), false);
@@ -1068,6 +1081,10 @@ bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)
             QStringLiteral("edtRejectLow"),  QStringLiteral("edtRejectHigh"), QStringLiteral("edtTrigger"),
             QStringLiteral("edtReset")};
         if (kShownAgain.contains(name) && !FQuietStore)
+            FBinder->Refill(name);
+        // Modbus variables the logger has no room for: the list shows the
+        // variables the device keeps.
+        if (name == QLatin1String("lvRegisters") && !FQuietStore)
             FBinder->Refill(name);
         // An SDI-12 address or count the logger has no room for: both show
         // what the device keeps, and the page's other fields go in once

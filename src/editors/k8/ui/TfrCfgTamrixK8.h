@@ -116,6 +116,9 @@ private:
     void AddNodes(QTreeWidgetItem* parent, const std::vector<TK8TreeNode>& nodes);
     void LoadControls();
     void FillAlarmSensorList();
+    // What the alarm's sensor list shows for a sensor number it has no
+    // entry for: a deleted sensor by its name, else the stored number.
+    [[nodiscard]] QString AlarmSensorHeldText(qint64 sensor) const;
     void Click();
     void SelectionChanged(QTreeWidgetItem* current);
     void HidePages();
@@ -124,7 +127,7 @@ private:
     void ShowPageOf(int data);
     void ShowSelectedPage();
     void AddRecord(TK8Family family, bool copy);
-    void DeleteRecord(TK8Family family, int slot);
+    void DeleteRecord(TK8Family family, int slot, bool withRelated = true);
     [[nodiscard]] std::optional<TK8Family> FamilyOf(int data) const;
     [[nodiscard]] QTreeWidgetItem* GroupOf(TK8Family family) const;
     [[nodiscard]] int SelectedData() const;
@@ -240,7 +243,9 @@ private:
     // the editor's register list.
     [[nodiscard]] const QByteArray& ModbusVariables(int device) const;
     // The page's register list changed (a button, a drop): written back at once.
-    void RegisterListChanged(const QByteArray& list);
+    // rows: where each row of the list before goes in list (-1: gone);
+    // empty when every row stays where it was.
+    void RegisterListChanged(const QByteArray& list, const QList<int>& rows = {});
     // The write value of the Modbus device, kept by the binder.
     void RegisterModbusFields();
     // What a refused write value says (and shows again without a register).
@@ -312,6 +317,9 @@ private:
     // accepted write-back.
     int FPendingRegistersDevice = -1;
     QByteArray FPendingRegisters; // one data-type byte per variable
+    // The row in FPendingRegisters of each variable of the device's stored
+    // list (-1: deleted); empty while every variable keeps its row.
+    QList<int> FPendingRegisterRows;
     QComboBox* cboSensorSource = nullptr;
     QComboBox* cboSDI12Device = nullptr;
     QPushButton* btnSDI12Scan = nullptr;
@@ -327,6 +335,7 @@ private:
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
+    QHash<int, QString> FDeletedSensorNames; // by sensor number: sensors deleted while alarms watch them
     bool FCommsLoading = false;
     // Set while the unsafe-values box closes: what was typed while allowed is stored.
     bool FUnsafeClosing = false;

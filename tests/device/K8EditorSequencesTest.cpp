@@ -1,0 +1,490 @@
+// ctest-label: regional
+// The K8 editor's sequences beyond one control at a time, as users meet
+// them: every delete of a record that another record points at, followed by
+// every page, Save and Send against the simulated logger and by an add of
+// each kind; and every time of day typed, in Berlin and on Lord Howe on both
+// days the clocks change, at hours across the day, under each time option.
+#include "DeviceRig.h"
+
+#include "HeldValues.h"
+#include "K8Dictionary.h"
+#include "K8Image.h"
+#include "TEditorSession.h"
+#include "TK8EditorSession.h"
+#include "TSimModels.h"
+#include "TestSupport.h"
+#include "TfrCfgTamrixK8.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace k8_editor_sequences_test {
+
+namespace {
+
+constexpr int kK8Type = 17;
+constexpr quint32 kConfigId = 1'760'000'000u;
+// Records: sensor 108 bytes at 4528 (source u16 +12, related u16 +14, name
+// +16, multiplier +8, process mode i32 +104); alarm 36 bytes at 9928
+// (sensor +12, flags +14, name +15); SDI-12 device 48 bytes at 4048
+// (address +0, name +1, variables i32 +24); Modbus device 68 bytes at 776
+// (channel +4, slave address +24, register count +26, start register +28,
+// name +51); the register map's types (u16) at 1456; the measurement map's
+// 8-byte entries at 14680 (key i32, first slot +4, count +5).
+constexpr int kSensor = 4528;
+constexpr int kSensorSize = 108;
+constexpr int kAlarm = 9928;
+constexpr int kAlarmSize = 36;
+constexpr int kSdi12 = 4048;
+constexpr int kModbus = 776;
+constexpr int kMap = 14680;
+constexpr int kSensors = 50;
+constexpr int kAlarms = 100;
+constexpr int kMeasurementSource = 65;
+
+int SensorAt(int slot)
+{
+    return kSensor + kSensorSize * slot;
+}
+
+void PutSensor(QByteArray& image, int slot, const char* name, int source, int mode = 0, int related = 0)
+{
+    K8WriteU16(image, SensorAt(slot) + 12, quint16(source));
+    K8WriteU16(image, SensorAt(slot) + 14, quint16(related));
+    K8WriteU32(image, SensorAt(slot) + 8, 0x3F800000u);
+    image.replace(SensorAt(slot) + 16, int(qstrlen(name)), name);
+    K8WriteU32(image, SensorAt(slot) + 104, quint32(mode));
+}
+
+void PutAlarm(QByteArray& image, int slot, const char* name, int sensor)
+{
+    image[kAlarm + kAlarmSize * slot + 12] = char(sensor);
+    image[kAlarm + kAlarmSize * slot + 14] = 1;
+    image.replace(kAlarm + kAlarmSize * slot + 15, int(qstrlen(name)), name);
+}
+
+void PutMapEntry(QByteArray& image, int entry, int key, int first, int count)
+{
+    K8WriteU32(image, kMap + 8 * entry, quint32(key));
+    image[kMap + 8 * entry + 4] = char(first);
+    image[kMap + 8 * entry + 5] = char(count);
+}
+
+// A logger whose records point at one another every way the editor lets
+// them: sensors on an SDI-12 device's and a Modbus device's measurements, a
+// wind pair, alarms on a plain sensor, on a device's sensor and on a pair's.
+QByteArray PointingImage()
+{
+    QByteArray image(kK8ImageSize, '\0');
+    image.replace(14, 9, "Upper Dam");
+    image[58] = char(TDeviceRig::kAddress);
+    image.replace(618, 13, "river-gauge-7");
+    K8WriteU32(image, kK8StampOffset, kConfigId);
+    image[kSdi12] = '3';
+    image.replace(kSdi12 + 1, 6, "ProbeA");
+    K8WriteU32(image, kSdi12 + 24, 2);
+    PutMapEntry(image, 0, 5, 0, 2);
+    image[kModbus + 4] = 1;
+    K8WriteU16(image, kModbus + 24, 1);
+    K8WriteU16(image, kModbus + 26, 3);
+    K8WriteU16(image, kModbus + 28, 1);
+    image.replace(kModbus + 51, 5, "Meter");
+    PutMapEntry(image, 1, 64, 2, 3);
+    PutSensor(image, 0, "Level", 1);
+    PutSensor(image, 1, "Stage", kMeasurementSource + 0);
+    PutSensor(image, 2, "Temp", kMeasurementSource + 1);
+    PutSensor(image, 3, "Flow", kMeasurementSource + 2);
+    PutSensor(image, 4, "Head", kMeasurementSource + 4);
+    PutSensor(image, 5, "Speed", 1, 4, 7);
+    PutSensor(image, 6, "Heading", 1, 5, 6);
+    PutAlarm(image, 0, "High Stage", 2);
+    PutAlarm(image, 1, "Gale", 7);
+    PutAlarm(image, 2, "Low Level", 1);
+    PutAlarm(image, 3, "Flow", 4);
+    return image;
+}
+
+struct TSequenceRig {
+    explicit TSequenceRig(const QByteArray& held)
+    {
+        std::vector<TSimDeltaField> fields;
+        for (int i = 0; i < kK8ParameterCount; ++i) {
+            const TK8Field f = *K8FieldAt(i);
+            fields.push_back({f.Id, f.Offset, f.Size, f.Kind == TK8Kind::Text});
+        }
+        InstallDeltaWindow(Rig.Sim.Device, EncodeSimDeltaBlocks(held, fields, kK8TransferBlockSize), kConfigId);
+        Retrieved = Rig.ConnectAs(kK8Type) && Rig.Comms.GetConfig() == TResultCode::Done;
+        Rig.Sim.Device.Writes.clear();
+        Rig.Profile.CalibrationBlock.replace(38, 5, "1.6.5");
+        TK8EditorServices services;
+        services.Prompter = &Rig.Prompter;
+        services.Clock = &Rig.Clock;
+        services.Zone = QTimeZone::utc();
+        services.BaseFolder = Rig.Base.path();
+        services.LogsFolder = Rig.Base.filePath(QStringLiteral("Logs"));
+        Frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+        Frame->LoggerComms = &Rig.Comms;
+        Frame->LoggerProfile = &Rig.Profile;
+        Frame->Initialise();
+    }
+
+    bool Execute(int tag)
+    {
+        QAction action;
+        action.setData(tag);
+        Frame->ActionUpdate(action);
+        if (!action.isEnabled())
+            return false;
+        Frame->ActionExecute(action);
+        return true;
+    }
+
+    QList<int> Nodes() const
+    {
+        QList<int> nodes;
+        for (QTreeWidgetItemIterator it(Frame->Tree()); *it; ++it)
+            nodes << (*it)->data(0, Qt::UserRole).toInt();
+        return nodes;
+    }
+
+    QByteArray& Working() { return Frame->Session()->WorkingCopy(); }
+
+    TDeviceRig Rig{kK8Type, TSimTransport::TcpClient};
+    bool Retrieved = false;
+    std::unique_ptr<TfrCfgTamrixK8> Frame;
+};
+
+// The measurement slots (0-191) a map entry holds.
+std::set<int> HeldSlots(const QByteArray& image)
+{
+    std::set<int> held;
+    for (int e = 0; e < 64; ++e) {
+        if (K8ReadU32(image, kMap + 8 * e) == 0)
+            continue;
+        const int first = quint8(image[kMap + 8 * e + 4]);
+        for (int i = first; i < first + quint8(image[kMap + 8 * e + 5]) && i < 192; ++i)
+            held.insert(i);
+    }
+    return held;
+}
+
+// Who points at what: each sensor's source, each sensor's related sensor,
+// each alarm's sensor ("s3 source 66", "s6 related 7", "a1 sensor 2").
+std::set<std::string> Pointers(const QByteArray& image)
+{
+    std::set<std::string> pointers;
+    for (int n = 0; n < kSensors; ++n) {
+        if (const int source = K8ReadU16(image, SensorAt(n) + 12))
+            pointers.insert("s" + std::to_string(n + 1) + " source " + std::to_string(source));
+        if (const int related = K8ReadU16(image, SensorAt(n) + 14))
+            pointers.insert("s" + std::to_string(n + 1) + " related " + std::to_string(related));
+    }
+    for (int j = 0; j < kAlarms; ++j)
+        if (const int sensor = quint8(image[kAlarm + kAlarmSize * j + 12]))
+            pointers.insert("a" + std::to_string(j + 1) + " sensor " + std::to_string(sensor));
+    return pointers;
+}
+
+// The pointers that break the rule: a sensor on a measurement no block
+// holds, a sensor naming a partner that is gone or does not name it back.
+QStringList BrokenPointers(const QByteArray& image)
+{
+    QStringList broken;
+    const std::set<int> held = HeldSlots(image);
+    for (int n = 0; n < kSensors; ++n) {
+        const int source = K8ReadU16(image, SensorAt(n) + 12);
+        if (source >= kMeasurementSource && source < kMeasurementSource + 192 &&
+            !held.contains(source - kMeasurementSource))
+            broken << QStringLiteral("sensor %1 reads freed measurement %2").arg(n + 1).arg(source);
+        const int related = K8ReadU16(image, SensorAt(n) + 14);
+        if (related >= 1 && related <= kSensors && source != 0 &&
+            (K8ReadU16(image, SensorAt(related - 1) + 12) == 0 ||
+             K8ReadU16(image, SensorAt(related - 1) + 14) != n + 1))
+            broken << QStringLiteral("sensor %1 names partner %2, which is gone").arg(n + 1).arg(related);
+    }
+    return broken;
+}
+
+} // namespace
+
+// (c) Every delete of a record another record points at, and every delete
+// of a Modbus variable sensors read: the pointers follow one rule (a sensor
+// of a deleted device or variable reads nothing, a partner of a deleted wind
+// sensor names none, an alarm of a deleted sensor keeps it and shows it
+// held), every page opens without a word, Save and Send go through and the
+// logger holds what the editor holds, and an add of each kind afterwards
+// takes nothing it was not given.
+TEST(K8EditorSequences, EveryDeleteOfARecordPointedAtLeavesSoundPointersAndAWayOn)
+{
+    struct TDelete {
+        std::string Name;
+        int Node;    // the tree node deleted
+        int Row = -1; // a Modbus variable of node 400 deleted instead (its row)
+    };
+    std::vector<TDelete> deletes;
+    {
+        TSequenceRig probe(PointingImage());
+        ASSERT_TRUE(probe.Retrieved);
+        for (const int node : probe.Nodes())
+            if ((node >= K8Node::FirstSensor && node < K8Node::FirstSensor + kSensors) ||
+                (node >= K8Node::FirstAlarm && node < K8Node::FirstAlarm + kAlarms) ||
+                (node >= K8Node::FirstSdi12Device && node < K8Node::FirstSdi12Device + 10) ||
+                (node >= K8Node::FirstModbusDevice && node < K8Node::FirstModbusDevice + 10) ||
+                node == K8Node::WindDevice)
+                deletes.push_back({"node " + std::to_string(node), node});
+        for (int row = 0; row < 3; ++row)
+            deletes.push_back({"Modbus variable " + std::to_string(row + 1), K8Node::FirstModbusDevice, row});
+    }
+    ASSERT_EQ(deletes.size(), size_t(7 + 1 + 4 + 1 + 1 + 3));
+    int sequences = 0;
+    // Each delete with each alarm the last one seen before it (its page's
+    // controls then still stand for it).
+    std::vector<std::pair<TDelete, int>> runs;
+    for (const TDelete& d : deletes)
+        for (int alarm = 0; alarm < 4; ++alarm)
+            runs.push_back({d, K8Node::FirstAlarm + alarm});
+    for (const auto& [d, seen] : runs) {
+        SCOPED_TRACE(d.Name + ", alarm node " + std::to_string(seen) + " seen last");
+        TSequenceRig rig(PointingImage());
+        ASSERT_TRUE(rig.Retrieved);
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(seen));
+        ASSERT_TRUE(rig.Frame->ClickNode(d.Node));
+        if (d.Row >= 0) {
+            auto* rows = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+            ASSERT_EQ(rows->count(), 3);
+            rows->item(d.Row)->setCheckState(Qt::Checked);
+            rig.Frame->findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        } else {
+            rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+            rig.Frame->DeleteSelected();
+        }
+        rig.Rig.Prompter.Clear();
+
+        EXPECT_EQ(BrokenPointers(rig.Working()).join(u'|').toStdString(), "");
+        // A variable deleted: the sensors on later variables follow them.
+        if (d.Row >= 0) {
+            const int source4 = K8ReadU16(rig.Working(), SensorAt(3) + 12);
+            const int source5 = K8ReadU16(rig.Working(), SensorAt(4) + 12);
+            const int first = quint8(rig.Working()[kMap + 8 + 4]);
+            EXPECT_EQ(source4, d.Row == 0 ? 0 : kMeasurementSource + first) << "Flow read variable 1";
+            EXPECT_EQ(source5, d.Row == 2 ? 0 : kMeasurementSource + first + 1) << "Head read variable 3";
+        }
+        // Alarms keep their sensors; one whose sensor is gone shows it held.
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(rig.Working()[kAlarm + kAlarmSize * j + 12],
+                      d.Node == K8Node::FirstAlarm + j ? char(0) : before[kAlarm + kAlarmSize * j + 12])
+                << "alarm " << j + 1;
+        for (const int node : rig.Nodes()) {
+            if (node == K8Node::AddSensor || node == K8Node::AddAlarm || node == K8Node::AddSdi12Device ||
+                node == K8Node::AddModbusDevice)
+                continue;
+            EXPECT_TRUE(rig.Frame->ClickNode(node)) << node;
+            if (node >= K8Node::FirstAlarm && node < K8Node::FirstAlarm + kAlarms) {
+                const int sensor = quint8(rig.Working()[kAlarm + kAlarmSize * (node - K8Node::FirstAlarm) + 12]);
+                const bool gone = K8ReadU16(rig.Working(), SensorAt(sensor - 1) + 12) == 0;
+                auto* list = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
+                EXPECT_EQ(IsHeld(list), gone) << "alarm node " << node << " shows " << list->currentText().toStdString();
+                EXPECT_FALSE(list->currentText().isEmpty()) << "alarm node " << node;
+            }
+        }
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "") << "every page opens without a word";
+        EXPECT_TRUE(rig.Frame->ValidateGeneral(true));
+        const QString path = rig.Rig.Base.filePath(QStringLiteral("after-delete.tamrixk8cfg"));
+        rig.Rig.Prompter.QueueText(path);
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        EXPECT_TRUE(QFileInfo::exists(path));
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        EXPECT_EQ(WaitUntil(rig.Rig.Clock, 2000, 10, [&] { return rig.Rig.Sim.Device.K8Commits == 1; }),
+                  TWaitResult::Done);
+        EXPECT_EQ(*rig.Rig.Profile.K8Image, rig.Working()) << "the logger holds what the editor holds";
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "Configuration sent successfully");
+        rig.Rig.Prompter.Clear();
+
+        // An add of each kind takes nothing it was not given: no sensor
+        // reads a new device, no alarm watches a new sensor.
+        const std::set<std::string> pointers = Pointers(rig.Working());
+        const std::set<int> slotsBefore = HeldSlots(rig.Working());
+        EXPECT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+        const int added = rig.Frame->Tree()->currentItem()->data(0, Qt::UserRole).toInt() - K8Node::FirstSensor;
+        if (added < 0 || added >= kSensors) {
+            ADD_FAILURE() << "no sensor added: the editor stays on node " << added + K8Node::FirstSensor;
+            continue;
+        }
+        for (int j = 0; j < kAlarms; ++j)
+            EXPECT_NE(quint8(rig.Working()[kAlarm + kAlarmSize * j + 12]), added + 1)
+                << "alarm " << j + 1 << " watches the new sensor " << added + 1;
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSdi12Device));
+        auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+        address->setCurrentIndex(address->findText(QStringLiteral("5")));
+        rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"))->setValue(3);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddModbusDevice));
+        auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+        add->click();
+        add->click();
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+        EXPECT_EQ(Pointers(rig.Working()), pointers);
+        EXPECT_EQ(BrokenPointers(rig.Working()).join(u'|').toStdString(), "");
+        const std::set<int> slotsAfter = HeldSlots(rig.Working());
+        EXPECT_GT(slotsAfter.size(), slotsBefore.size()) << "the new devices have measurements";
+        for (int n = 0; n < kSensors; ++n) {
+            const int slot = K8ReadU16(rig.Working(), SensorAt(n) + 12) - kMeasurementSource;
+            EXPECT_FALSE(slotsAfter.contains(slot) && !slotsBefore.contains(slot))
+                << "sensor " << n + 1 << " reads a new device's measurement " << slot;
+        }
+        ++sequences;
+    }
+    std::printf("K8 delete sequences: %d (%d deletes, each with each of 4 alarms seen last; every page, Save, "
+                "Send and an add of each kind after each)\n",
+                sequences, int(deletes.size()));
+}
+
+namespace {
+
+// What a typed wall-clock time stands for, from the zone's transitions: the
+// instant with that wall time on the day now falls on (under the option);
+// where that day's change repeats or skips it, the instant read with the
+// offset in force after the change.
+QTime ExpectedUtc(const QTime& typed, int option, const QTimeZone& zone, const QDateTime& now)
+{
+    if (option != 1 && option != 2)
+        return typed;
+    const int nowOffset = option == 1 ? zone.standardTimeOffset(now) : zone.offsetFromUtc(now);
+    const QDate day = now.toUTC().addSecs(nowOffset).date();
+    const QDateTime wall(day, typed, QTimeZone::utc());
+    const QDateTime noon(day, QTime(12, 0), QTimeZone::utc());
+    if (option == 1)
+        return wall.addSecs(-zone.standardTimeOffset(noon)).time();
+    for (const QTimeZone::OffsetData& change : zone.transitions(noon.addDays(-2), noon.addDays(2))) {
+        const int after = change.offsetFromUtc;
+        const int before = zone.offsetFromUtc(change.atUtc.addSecs(-1));
+        if (change.atUtc.addSecs(before).date() != day)
+            continue;
+        if (wall.addSecs(-before) < change.atUtc && wall.addSecs(-after) < change.atUtc)
+            return wall.addSecs(-before).time();
+        return wall.addSecs(-after).time();
+    }
+    return wall.addSecs(-zone.offsetFromUtc(noon.addSecs(-zone.offsetFromUtc(noon)))).time();
+}
+
+struct TTimeControl {
+    const char* Name;
+    int Node;
+    int Hour, Minute, Second; // second -1: none
+    bool Standard;            // shown in standard time whatever the option
+};
+
+// Every time of day the K8 editor lets the user type: the DIO and DO
+// schedules, the comms module's schedule, the SDI-12 device's first
+// measurement and first command.
+const TTimeControl kTimeControls[] = {
+    {"dtpDIOStart", K8Node::DigitalIO, 3988, 3989, 4025, false},
+    {"dtpDIOEnd", K8Node::DigitalIO, 3990, 3991, 4026, false},
+    {"dtpDOStart", K8Node::DigitalIO, 3976, 3977, 4023, false},
+    {"dtpDOEnd", K8Node::DigitalIO, 3978, 3979, 4024, false},
+    {"dtpCommsStart", K8Node::CommsModule1, 76 + 258, 76 + 259, -1, false},
+    {"dtpCommsEnd", K8Node::CommsModule1, 76 + 260, 76 + 261, -1, false},
+    {"dtpMeasureStartTime", K8Node::FirstSdi12Device, kSdi12 + 28, kSdi12 + 29, kSdi12 + 30, true},
+    {"dtpCustomStartTime", K8Node::FirstSdi12Device, kSdi12 + 42, kSdi12 + 43, kSdi12 + 44, true},
+};
+
+} // namespace
+
+// (d) Every time-of-day control typed in Berlin and on Lord Howe on both
+// days the clocks change, at hours across the day, under each time option:
+// stored as the instant typed on the day shown (see ExpectedUtc); the SDI-12
+// times in standard time under every option.
+TEST(K8EditorSequences, EveryTimeOfDayTypedOnAClockChangeDayIsStoredAsTheInstantTyped)
+{
+    struct TDay {
+        const char* Zone;
+        QDate Day; // the UTC date of the change
+    };
+    const TDay days[] = {
+        {"Europe/Berlin", QDate(2026, 3, 29)},
+        {"Europe/Berlin", QDate(2026, 10, 25)},
+        {"Australia/Lord_Howe", QDate(2026, 4, 4)},
+        {"Australia/Lord_Howe", QDate(2026, 10, 3)},
+    };
+    const QTime typed[] = {QTime(0, 20, 5), QTime(1, 50), QTime(2, 10, 30), QTime(2, 35), QTime(2, 50),
+                           QTime(3, 10), QTime(12, 0), QTime(23, 40)};
+    QByteArray image = PointingImage();
+    image.replace(kSdi12 + 34, 1, "R"); // a custom command, so its times are open
+    int checked = 0;
+    for (const TDay& day : days) {
+        const QTimeZone zone{QByteArray(day.Zone)};
+        ASSERT_TRUE(zone.isValid());
+        for (int option = 0; option <= 2; ++option) {
+            for (const int hour : {1, 7, 13, 15, 16, 19, 23}) {
+                const QDateTime now(day.Day, QTime(hour, 20), QTimeZone::utc());
+                SCOPED_TRACE(std::string(day.Zone) + " option " + std::to_string(option) + " now " +
+                             now.toString(Qt::ISODate).toStdString());
+                QTemporaryDir base;
+                TManualClock clock(now);
+                TScriptedPrompter prompter;
+                TLoggerProfile profile;
+                profile.SetBaseFolder(base.path() + QLatin1Char('/'));
+                profile.Name = QStringLiteral("times");
+                profile.SetLoggerType(kK8Type);
+                profile.LogFlags = 0x040C;
+                profile.K8Image = std::make_unique<QByteArray>(image);
+                profile.CalibrationBlock.replace(38, 5, "1.6.5");
+                TK8EditorServices services;
+                services.Prompter = &prompter;
+                services.Clock = &clock;
+                services.Zone = zone;
+                services.TimeOption = option;
+                services.BaseFolder = base.path();
+                TfrCfgTamrixK8 frame(nullptr, services);
+                frame.LoggerProfile = &profile;
+                frame.Initialise();
+                for (const QTime& time : typed) {
+                    for (const TTimeControl& control : kTimeControls) {
+                        ASSERT_TRUE(frame.ClickNode(control.Node)) << control.Name;
+                        auto* edit = frame.findChild<QTimeEdit*>(QLatin1String(control.Name));
+                        ASSERT_NE(edit, nullptr) << control.Name;
+                        edit->setTime(time);
+                    }
+                    ASSERT_TRUE(frame.ClickNode(K8Node::System));
+                    const QByteArray& working = frame.Session()->WorkingCopy();
+                    for (const TTimeControl& control : kTimeControls) {
+                        const QTime shown = control.Second < 0 ? QTime(time.hour(), time.minute()) : time;
+                        const QTime expected =
+                            control.Standard ? shown.addSecs(-zone.standardTimeOffset(now))
+                                             : ExpectedUtc(shown, option, zone, now);
+                        const QTime stored(working[control.Hour], working[control.Minute],
+                                           control.Second < 0 ? 0 : int(working[control.Second]));
+                        EXPECT_EQ(stored, expected) << control.Name << " typed " << time.toString().toStdString();
+                        ++checked;
+                    }
+                }
+                EXPECT_EQ(prompter.Messages(), QStringList());
+            }
+        }
+    }
+    std::printf("K8 times typed on clock-change days: %d (4 days, 3 options, 7 hours, %d times, %d controls)\n",
+                checked, int(std::size(typed)), int(std::size(kTimeControls)));
+}
+
+} // namespace k8_editor_sequences_test

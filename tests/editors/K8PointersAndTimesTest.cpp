@@ -1,0 +1,508 @@
+// ctest-label: regional
+// The K8 editor through its widgets: records that others point at deleted
+// (a sensor an alarm watches, a device sensors read), variables the
+// measurement map has no room for, and schedule times typed on the day the
+// clocks change.
+#include "HeldValues.h"
+#include "Clock.h"
+#include "K8Image.h"
+#include "K8ModbusRemap.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TEditorSession.h"
+#include "TK8EditorSession.h"
+#include "TK8Records.h"
+#include "TLoggerProfile.h"
+#include "TestSupport.h"
+#include "TfrCfgTamrixK8.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace k8_pointers_and_times_test {
+
+namespace {
+
+// Records: sensor 108 bytes at 4528 (source u16 +12, related u16 +14, name
+// +16, process mode i32 +104); alarm 36 bytes at 9928 (sensor +12, flags
+// +14, name +15); SDI-12 device 48 bytes at 4048 (address +0, name +1,
+// variables i32 +24); Modbus device 68 bytes at 776 (channel +4, register
+// count u16 +26, name +51); the register map's u16 types at 1456; the
+// measurement map's 8-byte entries at 14680 (key i32, first slot +4, count +5).
+constexpr int kSensor = 4528;
+constexpr int kSensorSize = 108;
+constexpr int kAlarm = 9928;
+constexpr int kSdi12 = 4048;
+constexpr int kModbus = 776;
+constexpr int kMap = 14680;
+constexpr int kFirmwareVersion = 38; // in the calibration block
+
+int kMeasurementSourceOf(int slot)
+{
+    return 65 + slot;
+}
+
+int SensorAt(int slot)
+{
+    return kSensor + kSensorSize * slot;
+}
+
+void PutSensor(QByteArray& image, int slot, const char* name, int source, int mode = 0, int related = 0)
+{
+    K8WriteU16(image, SensorAt(slot) + 12, quint16(source));
+    K8WriteU16(image, SensorAt(slot) + 14, quint16(related));
+    K8WriteU32(image, SensorAt(slot) + 8, 0x3F800000u); // multiplier 1.0f
+    image.replace(SensorAt(slot) + 16, int(qstrlen(name)), name);
+    K8WriteU32(image, SensorAt(slot) + 104, quint32(mode));
+}
+
+void PutMapEntry(QByteArray& image, int entry, int key, int first, int count)
+{
+    K8WriteU32(image, kMap + 8 * entry, quint32(key));
+    image[kMap + 8 * entry + 4] = char(first);
+    image[kMap + 8 * entry + 5] = char(count);
+}
+
+QByteArray BaseImage()
+{
+    QByteArray image(kK8ImageSize, '\0');
+    image.replace(14, 9, "Upper Dam");
+    image.replace(618, 13, "river-gauge-7");
+    K8WriteU16(image, 58, 7);
+    K8WriteU32(image, kK8StampOffset, 1'700'000'000u);
+    return image;
+}
+
+struct TRig {
+    explicit TRig(const QByteArray& image, const QTimeZone& zone = QTimeZone::utc(), int timeOption = 0,
+                  const QDateTime& now = QDateTime(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc()))
+        : Clock(now)
+    {
+        Profile.SetBaseFolder(Base.path() + QLatin1Char('/'));
+        Profile.Name = QStringLiteral("rig");
+        Profile.SetLoggerType(17);
+        Profile.CommsAddr = 7;
+        Profile.LogFlags = 0x040C;
+        Profile.K8Image = std::make_unique<QByteArray>(image);
+        Profile.CalibrationBlock.replace(kFirmwareVersion, 5, "1.6.5");
+        TK8EditorServices services;
+        services.Prompter = &Prompter;
+        services.Clock = &Clock;
+        services.Zone = zone;
+        services.TimeOption = timeOption;
+        services.BaseFolder = Base.path();
+        services.LogsFolder = Base.filePath(QStringLiteral("Logs"));
+        Frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+        Frame->LoggerProfile = &Profile;
+        Frame->Initialise();
+    }
+
+    bool Execute(int tag)
+    {
+        QAction action;
+        action.setData(tag);
+        Frame->ActionUpdate(action);
+        if (!action.isEnabled())
+            return false;
+        Frame->ActionExecute(action);
+        return true;
+    }
+
+    // Deletes the record of node data, answering Yes.
+    void Delete(int data)
+    {
+        ASSERT_TRUE(Frame->ClickNode(data));
+        Prompter.QueueResult(TModalResult::Yes);
+        Frame->DeleteSelected();
+    }
+
+    // Opens every node of the tree but the "+ Add" ones; the messages shown meanwhile.
+    QStringList WalkEveryNode()
+    {
+        Prompter.Clear();
+        QList<int> nodes;
+        for (QTreeWidgetItemIterator it(Frame->Tree()); *it; ++it)
+            nodes << (*it)->data(0, Qt::UserRole).toInt();
+        for (const int data : std::as_const(nodes))
+            if (data != K8Node::AddSensor && data != K8Node::AddAlarm && data != K8Node::AddSdi12Device &&
+                data != K8Node::AddModbusDevice)
+                EXPECT_TRUE(Frame->ClickNode(data)) << data;
+        return Prompter.Messages();
+    }
+
+    // Saves to disk; true when the file was written and nothing was said.
+    bool SaveToDisk()
+    {
+        Prompter.Clear();
+        const QString path = Base.filePath(QStringLiteral("saved.tamrixk8cfg"));
+        Prompter.QueueText(path);
+        return Execute(kActionSaveConfig) && QFileInfo::exists(path) && Prompter.Messages().isEmpty();
+    }
+
+    QByteArray& Working() { return Frame->Session()->WorkingCopy(); }
+    int Source(int slot) { return K8ReadU16(Working(), SensorAt(slot) + 12); }
+
+    QTemporaryDir Base;
+    TManualClock Clock;
+    TScriptedPrompter Prompter;
+    TLoggerProfile Profile;
+    std::unique_ptr<TfrCfgTamrixK8> Frame;
+};
+
+} // namespace
+
+// Alarm 1 "High Stage" watches sensor 2 "Stage". Deleting the sensor (or
+// the Wind Device holding it) leaves the alarm on sensor 2, as the logger
+// would hold it, shown held under the deleted sensor's name; every node,
+// the write-back Send runs first and Save to Disk stay usable; the next
+// sensor added takes a slot no alarm watches.
+TEST(K8Deletes, AnAlarmKeepsADeletedSensorHeldAndEveryPageAndSaveStayUsable)
+{
+    struct TCase {
+        const char* Name;
+        bool Wind;
+        int Deleted; // node data
+        int NextAdded;
+    };
+    const TCase cases[] = {
+        {"the sensor", false, 101, 102},
+        {"its Wind Device", true, K8Node::WindDevice, 102},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = BaseImage();
+        PutSensor(image, 0, "Level", 1);
+        if (c.Wind) {
+            PutSensor(image, 1, "Stage", 1, 4, 3);
+            PutSensor(image, 2, "Heading", 1, 5, 2);
+        } else {
+            PutSensor(image, 1, "Stage", 1);
+        }
+        image[kAlarm + 12] = 2;
+        image[kAlarm + 14] = 1; // enabled
+        image.replace(kAlarm + 15, 10, "High Stage");
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstAlarm)); // the alarm's page was seen
+        rig.Delete(c.Deleted);
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "only the question";
+
+        EXPECT_EQ(rig.WalkEveryNode(), QStringList()) << "every node opens without a word";
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstAlarm));
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsAlarmConfig"));
+        auto* sensor = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
+        EXPECT_EQ(sensor->currentText(), QStringLiteral("Stage (deleted) (stored: 2)"));
+        EXPECT_TRUE(IsHeld(sensor));
+        EXPECT_TRUE(rig.Frame->ValidateGeneral(true)) << "the write-back Send runs first goes through";
+        EXPECT_TRUE(rig.SaveToDisk());
+        EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 2) << "the alarm keeps what the logger would hold";
+        EXPECT_EQ(int(rig.Working()[kAlarm + 14]) & 1, 1);
+        EXPECT_EQ(rig.Working().mid(SensorAt(1), kSensorSize), QByteArray(kSensorSize, '\0'));
+
+        // A new sensor is not given the alarm nobody gave it.
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+        EXPECT_NE(rig.Frame->NodeOf(c.NextAdded), nullptr);
+        EXPECT_EQ(rig.Frame->NodeOf(101), nullptr);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstAlarm));
+        EXPECT_EQ(sensor->currentText(), QStringLiteral("Stage (deleted) (stored: 2)"));
+
+        // Picked anew, the alarm watches the sensor picked.
+        sensor->setCurrentIndex(sensor->findText(QStringLiteral("Level")));
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 1);
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
+// "Stage" and "Temp" read the two measurements of a device (slots 0 and 1).
+// Deleting the device takes them off those measurements, so the device
+// added next, whose block takes some of them, is read by no sensor nobody
+// chose.
+TEST(K8Deletes, TheSensorsOfADeletedDeviceReadNothingTheNextDeviceMeasures)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(QByteArray&)> Put;
+        int Deleted;
+        std::function<void(TRig&)> AddNext;
+        int NextKey;
+    };
+    const TCase cases[] = {
+        {"SDI-12",
+         [](QByteArray& image) {
+             image[kSdi12] = '3';
+             image.replace(kSdi12 + 1, 6, "ProbeA");
+             K8WriteU32(image, kSdi12 + 24, 2);
+             PutMapEntry(image, 0, 5, 0, 2);
+         },
+         K8Node::FirstSdi12Device,
+         [](TRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSdi12Device));
+             auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+             address->setCurrentIndex(address->findText(QStringLiteral("5")));
+             rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"))->setValue(2);
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+         },
+         7},
+        {"Modbus",
+         [](QByteArray& image) {
+             image[kModbus + 4] = 1;
+             K8WriteU16(image, kModbus + 24, 1);
+             K8WriteU16(image, kModbus + 26, 2);
+             K8WriteU16(image, kModbus + 28, 1);
+             image.replace(kModbus + 51, 6, "ProbeM");
+             PutMapEntry(image, 0, 64, 0, 2);
+         },
+         K8Node::FirstModbusDevice,
+         [](TRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddModbusDevice));
+             auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+             add->click();
+             add->click();
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+         },
+         64},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = BaseImage();
+        c.Put(image);
+        PutSensor(image, 0, "Stage", 65);
+        PutSensor(image, 1, "Temp", 66);
+        PutSensor(image, 2, "Level", 1);
+        TRig rig(image);
+        rig.Delete(c.Deleted);
+        EXPECT_EQ(rig.Source(0), 0);
+        EXPECT_EQ(rig.Source(1), 0);
+        EXPECT_EQ(rig.Source(2), 1) << "a sensor on another source stays";
+        EXPECT_EQ(rig.Working().mid(kMap, 6), QByteArray(6, '\0'));
+
+        c.AddNext(rig);
+        // The new device's block takes measurements the deleted one had.
+        int first = -1;
+        int count = 0;
+        for (int e = 0; e < 64; ++e)
+            if (qint32(K8ReadU32(rig.Working(), kMap + 8 * e)) == c.NextKey) {
+                first = quint8(rig.Working()[kMap + 8 * e + 4]);
+                count = quint8(rig.Working()[kMap + 8 * e + 5]);
+            }
+        EXPECT_EQ(count, 2);
+        EXPECT_TRUE(first == 0 || first == 1) << first;
+        EXPECT_EQ(rig.Source(0), 0) << "no sensor reads the new device unasked";
+        EXPECT_EQ(rig.Source(1), 0);
+        EXPECT_EQ(rig.WalkEveryNode(), QStringList());
+        EXPECT_TRUE(rig.SaveToDisk());
+    }
+}
+
+// Every measurement slot but those of Modbus device 1 (3 variables at
+// 189-191) is held by an SDI-12 block: a fourth variable for it, or a first
+// for device 2, finds no room. The page refuses it, naming the Registers,
+// and shows and keeps what the device holds.
+TEST(K8Deletes, ModbusVariablesWithoutFreeMeasurementsAreRefusedNamingTheRegisters)
+{
+    QByteArray image = BaseImage();
+    image[kSdi12] = '3';
+    K8WriteU32(image, kSdi12 + 24, 75);
+    PutMapEntry(image, 0, 5, 0, 189);
+    for (const int device : {0, 1}) {
+        image[kModbus + 68 * device + 4] = 1;
+        K8WriteU16(image, kModbus + 68 * device + 24, 1);
+        K8WriteU16(image, kModbus + 68 * device + 28, 1);
+    }
+    K8WriteU16(image, kModbus + 26, 3);
+    PutMapEntry(image, 1, 64, 189, 3);
+    struct TCase {
+        const char* Name;
+        int Device;
+        int Rows;
+    };
+    for (const TCase& c : {TCase{"three to four", 400, 3}, TCase{"none to one", 401, 0}}) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Device));
+        auto* rows = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+        ASSERT_EQ(rows->count(), c.Rows);
+        rig.Prompter.Clear();
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_TRUE(rig.Prompter.Messages().first().contains(QStringLiteral("no room")));
+        EXPECT_TRUE(rig.Prompter.Messages().first().contains(QStringLiteral("Registers")));
+        EXPECT_EQ(rows->count(), c.Rows) << "the list shows what the device keeps";
+        EXPECT_EQ(rig.Working(), before);
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << "moving on needs nothing more";
+        EXPECT_EQ(rig.Working(), before);
+    }
+}
+
+// The edge of the rule: a free sensor slot an alarm watches is not offered
+// to an add (nor to the wind wizard), and with every free slot watched no
+// sensor is added; once the alarm picks another sensor the slot is free.
+TEST(K8Deletes, ANewSensorTakesNoSlotAnAlarmWatchesAndNoneWhenEveryFreeOneIsWatched)
+{
+    QByteArray image = BaseImage();
+    for (int i = 0; i < 20; ++i)
+        if (i != 4 && i != 9)
+            PutSensor(image, i, "S", 1);
+    image[kAlarm + 12] = 5; // alarm 1 watches sensor 5, which has no source
+    TK8Records records(image, 20, 40);
+    EXPECT_EQ(records.AlarmsWatching(4), QList<int>{0});
+    EXPECT_EQ(records.LowestFree(TK8Family::Sensor), 9);
+    EXPECT_EQ(records.Add(TK8Family::Sensor), 9);
+    EXPECT_EQ(records.LowestFree(TK8Family::Sensor), -1);
+    EXPECT_FALSE(records.Add(TK8Family::Sensor));
+    EXPECT_FALSE(records.AddWindPair(QStringLiteral("Speed"), QStringLiteral("Heading")));
+    image[kAlarm + 12] = 1;
+    EXPECT_EQ(records.LowestFree(TK8Family::Sensor), 4);
+}
+
+// Sensors follow their Modbus variable when it is dragged to another row:
+// "A" reads variable 1 (U_INT16) and "C" variable 3 (FLOAT) of device 1
+// (slots 0-2; the register map's types at 1456); the FLOAT dragged onto the
+// first row makes C read slot 0 and A slot 1.
+TEST(K8Deletes, SensorsFollowADraggedModbusVariable)
+{
+    QByteArray image = BaseImage();
+    image[kModbus + 4] = 1;
+    K8WriteU16(image, kModbus + 24, 1);
+    K8WriteU16(image, kModbus + 26, 4);
+    K8WriteU16(image, kModbus + 28, 1);
+    image.replace(kModbus + 51, 5, "Meter");
+    K8WriteU16(image, 1456 + 2, 1); // U_INT16, S_INT16, FLOAT
+    K8WriteU16(image, 1456 + 4, 6);
+    PutMapEntry(image, 0, 64, 0, 3);
+    PutSensor(image, 0, "A", 65);
+    PutSensor(image, 1, "C", 67);
+    TRig rig(image);
+    rig.Frame->resize(900, 1200);
+    rig.Frame->show();
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+    auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    QApplication::processEvents();
+    ASSERT_EQ(list->count(), 3);
+    const QPoint from = list->visualItemRect(list->item(2)).center();
+    const QPoint to = list->visualItemRect(list->item(0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list->viewport(), from + QPoint(0, -2));
+    QTest::mouseMove(list->viewport(), to);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_EQ(rig.Source(1), 65) << "C goes with its variable to the first row";
+    EXPECT_EQ(rig.Source(0), 66) << "A goes with its variable to the second row";
+    EXPECT_EQ(rig.Working().mid(kMap, 6), QByteArray("\x40\0\0\0\0\x03", 6)) << "the block stays";
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+}
+
+// A block that grows finds no run beside its old slots: it takes its own
+// slots again, with the rest it needs, and its sensors keep their places
+// in it; with no room even so nothing changes.
+TEST(K8Deletes, AGrowingBlockTakesItsOwnSlotsAgainWhenNoOtherRunIsFree)
+{
+    struct TCase {
+        const char* Name;
+        bool Sdi12;
+        int Wanted;
+        bool Grows;
+    };
+    const TCase cases[] = {
+        {"Modbus", false, 60, true},
+        {"Modbus, no room even so", false, 93, false},
+        {"SDI-12", true, 75, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = BaseImage();
+        // The device grown holds slots 100-149 (entry 1); another holds 0-99,
+        // so 150-191 (42 slots) are free.
+        image[kSdi12] = '3';
+        K8WriteU32(image, kSdi12 + 24, 50);
+        PutMapEntry(image, 0, c.Sdi12 ? 64 : 5, 0, 100);
+        PutMapEntry(image, 1, c.Sdi12 ? 5 : 64, 100, 50);
+        PutSensor(image, 0, "Mid", kMeasurementSourceOf(110));
+        QList<TSensorSourceChange> moved;
+        if (c.Sdi12) {
+            K8WriteU32(image, kSdi12 + 24, quint32(c.Wanted));
+            moved = RemapSdi12Sensors(image, 0, '3');
+        } else {
+            moved = RemapModbusSensors(image, 0, c.Wanted);
+        }
+        const QByteArray entry = image.mid(kMap + 8 * 1, 6);
+        if (c.Grows) {
+            EXPECT_EQ(K8ReadU32(image, kMap + 8), 0u) << "the old entry is freed";
+            EXPECT_EQ(image.mid(kMap + 16, 6),
+                      QByteArray(c.Sdi12 ? "\x05\0\0\0" : "\x40\0\0\0", 4) + char(100) + char(c.Wanted));
+            EXPECT_EQ(K8ReadU16(image, SensorAt(0) + 12), kMeasurementSourceOf(110)) << "the sensor keeps its place";
+        } else {
+            EXPECT_EQ(entry, QByteArray(c.Sdi12 ? "\x05\0\0\0" : "\x40\0\0\0", 4) + char(100) + char(50));
+            EXPECT_TRUE(moved.isEmpty());
+        }
+    }
+}
+
+// Schedule times typed on the day the clocks change are stored as the
+// instant typed on that day: the DO start (hour 3976, minute 3977, second
+// 4023) and the comms module's schedule start (hour 334, minute 335).
+TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsTheInstantTyped)
+{
+    struct TCase {
+        const char* Zone;
+        QDateTime Now;
+        QTime StoredBefore; // UTC
+        QTime ShownBefore;
+        QTime Typed;
+        QTime Stored; // UTC
+    };
+    const TCase cases[] = {
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 0), QTimeZone::utc()), QTime(15, 15),
+         QTime(1, 45), QTime(1, 50), QTime(15, 20)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(16, 0), QTimeZone::utc()), QTime(15, 15),
+         QTime(1, 45), QTime(2, 50), QTime(15, 50)},
+        {"Pacific/Auckland", QDateTime(QDate(2026, 4, 4), QTime(14, 30), QTimeZone::utc()), QTime(14, 0),
+         QTime(2, 0), QTime(2, 35), QTime(14, 35)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 30), QTimeZone::utc()), QTime(1, 0),
+         QTime(2, 0), QTime(2, 30), QTime(1, 30)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Zone) + " " + c.Now.toString(Qt::ISODate).toStdString());
+        QByteArray image = BaseImage();
+        image[3976] = char(c.StoredBefore.hour());
+        image[3977] = char(c.StoredBefore.minute());
+        image[76 + 258] = char(c.StoredBefore.hour());
+        image[76 + 259] = char(c.StoredBefore.minute());
+        TRig rig(image, QTimeZone(QByteArray(c.Zone)), 2, c.Now);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+        auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpDOStart"));
+        EXPECT_EQ(start->time(), c.ShownBefore);
+        start->setTime(c.Typed);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::CommsModule1));
+        auto* comms = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"));
+        EXPECT_EQ(comms->time(), c.ShownBefore);
+        comms->setTime(c.Typed);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        EXPECT_EQ(QTime(rig.Working()[3976], rig.Working()[3977], rig.Working()[4023]), c.Stored);
+        EXPECT_EQ(QTime(rig.Working()[76 + 258], rig.Working()[76 + 259]), c.Stored);
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
+} // namespace k8_pointers_and_times_test

@@ -80,6 +80,8 @@ TEST_F(UnattendedRunWaitsWithinOneBoundTest, TheWaitIsLoggedFirstAndTheRunWaitsO
         TLoggerProfile stored(FBase);
         stored.Name = QStringLiteral("Weir 3");
         stored.SerialNo = QStringLiteral("SIM0001");
+        stored.Connection.Retries = 1;
+        stored.Connection.RetryTime = 1;
         QDir().mkpath(FBase + QStringLiteral("SIM0001"));
         ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
         if (workingFolder)

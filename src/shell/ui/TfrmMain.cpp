@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QMenu>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QThread>
@@ -1373,6 +1374,10 @@ bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
     if (!widget)
         return false;
     if (auto* button = qobject_cast<QToolButton*>(widget); button && button->defaultAction() == Action(110))
+        return false;
+    // A box that comes up meanwhile (a poll's failure told) only closes:
+    // its buttons work, or the wait behind it could not go on.
+    if (qobject_cast<QMessageBox*>(widget->window()))
         return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();

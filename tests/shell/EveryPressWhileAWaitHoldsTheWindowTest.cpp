@@ -144,7 +144,8 @@ protected:
     }
 
     // Runs command; once its wait shows, presses everything, then ends the
-    // wait as end says (release: the holder lets go; or Abort).
+    // wait as end says (release: the holder lets go; or Abort, and then the
+    // holder lets go).
     TPresses DuringTheWait(TEnd end, const std::function<void()>& command, const std::function<void()>& release,
                            const std::function<void(TPresses&)>& more = {})
     {
@@ -158,10 +159,15 @@ protected:
             seen = true;
             look.stop();
             presses = PressEverything(more);
-            if (end == TEnd::Released)
+            if (end == TEnd::Released) {
                 release();
-            else
+            } else {
+                // Abort ends this wait (the watcher says so before the
+                // lock is tried again); the holder then lets go, so that
+                // what the command does next does not wait again.
                 FWindow->Action(110)->trigger();
+                release();
+            }
         });
         look.start();
         command();

@@ -3767,7 +3767,8 @@ private:
                                      });
                 if (settled) {
                     for (const QString& field : fields)
-                        SettledSeen.insert(c.Name + QStringLiteral(" -> ") + field.section(u'/', 1) +
+                        SettledSeen.insert(c.Name + QStringLiteral(" -> ") +
+                                           (field.contains(u'/') ? field.section(u'/', 1) : field) +
                                            QStringLiteral(": ") + QString::fromLatin1(SettledWhy(c.Name, field)));
                     (void)editor->Run(kActionDiscardChanges);
                 } else if (!checked || !unlike.isEmpty()) {

@@ -3653,18 +3653,6 @@ private:
     QList<int> Differences(const QByteArray& a, const QByteArray& b) const
     {
         QList<int> offsets = ImageDifferences(a, b);
-        if (M.Type != 17) {
-            // A text is its value up to its NUL: a text typed and set back
-            // leaves the longer text's tail behind the NUL, which is no
-            // part of the value (settled, counted apart).
-            QSet<int> tails;
-            for (const TFieldAt& at : FlattenFields(M.Layout))
-                if ((at.Field->Kind == TFieldKind::Text || at.Field->Kind == TFieldKind::TextFull) &&
-                    ReadField(a, *at.Field, at.Offset) == ReadField(b, *at.Field, at.Offset))
-                    for (const int offset : FieldBytes(at))
-                        tails.insert(offset);
-            offsets.removeIf([&tails](int offset) { return tails.contains(offset); });
-        }
         if (M.Type == 17) {
             // A K8 text is compared up to its NUL (the tail is no part of it).
             offsets.clear();
@@ -3788,14 +3776,7 @@ private:
         Prompter.Calls.clear();
         Prompter.AnswerYes = false;
         const bool left = editor->CanLeave();
-        // A text typed and set back keeps the typed text's tail behind its
-        // NUL: the value is the logger's, the bytes are not, and leaving
-        // asks (settled, counted).
-        const bool tails = !left && Unlike(*editor).isEmpty() && editor->Working() != Logger.ProfileImage();
-        if (tails)
-            SettledSeen.insert(QStringLiteral("(leaving) a text set back keeps the typed text's tail behind its NUL, "
-                                              "which counts as a change"));
-        else if (!left || !Prompter.Calls.empty())
+        if (!left || !Prompter.Calls.empty())
             Faults.Add('f', QStringLiteral("(leaving)"),
                        QStringLiteral("every change set back, leaving asked: ") + Prompter.Texts().join(u'|').left(160),
                        where);

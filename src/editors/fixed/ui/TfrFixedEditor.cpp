@@ -548,6 +548,34 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
     return true;
 }
 
+void TfrFixedEditor::KeepHeldTextBytes()
+{
+    // A text written with the value the logger holds keeps the logger's
+    // bytes: a text typed and set back leaves nothing of the typed one
+    // behind its end, which would count as a change and go to the logger.
+    const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    if (!FSession || !held)
+        return;
+    QByteArray& working = FSession->WorkingCopy();
+    if (held->size() != working.size())
+        return;
+    if (!FTextFieldsListed) {
+        for (const TFieldAt& at : FlattenFields(FShape.Layout))
+            if (at.Field->Kind == TFieldKind::Text || at.Field->Kind == TFieldKind::TextFull)
+                FTextFields.push_back(at);
+        FTextFieldsListed = true;
+    }
+    for (const TFieldAt& at : FTextFields) {
+        const qsizetype width = qsizetype(FieldWidth(*at.Field));
+        const qsizetype offset = qsizetype(at.Offset);
+        if (offset + width > working.size() ||
+            QByteArrayView(working).sliced(offset, width) == QByteArrayView(*held).sliced(offset, width))
+            continue;
+        if (ReadField(working, *at.Field, at.Offset) == ReadField(*held, *at.Field, at.Offset))
+            working.replace(offset, width, held->mid(offset, width));
+    }
+}
+
 void TfrFixedEditor::TakeBackSerialCommsAddress()
 {
     // The serial number no longer gives the address (the box was cleared,
@@ -689,6 +717,7 @@ bool TfrFixedEditor::ValidateGeneral()
     // Everything accepted: written as checked.
     if (!AcceptBindErrors(FBinder->Read()))
         return false;
+    KeepHeldTextBytes();
     WriteBackMore();
     (void)ComputeCommsAddress(FSession->WorkingCopy(), true);
     TakeTypedSecurityString();
@@ -755,7 +784,10 @@ bool TfrFixedEditor::StorePending(bool quiet)
         TakeTypedSecurityString();
     }
     // A grid cell typed but not yet written counts as an edit too.
-    return FBinder && FBinder->Read().isEmpty() && StorePendingMore();
+    if (!FBinder || !FBinder->Read().isEmpty())
+        return false;
+    KeepHeldTextBytes();
+    return StorePendingMore();
 }
 
 bool TfrFixedEditor::CanLeave()

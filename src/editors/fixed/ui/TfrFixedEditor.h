@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixedEditorKit.h"
+#include "ImageCodec.h"
 #include "ImageField.h"
 #include "TEditorSession.h"
 #include "TfrContentFrame.h"
@@ -10,6 +11,7 @@
 #include <QTime>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QCheckBox;
@@ -132,6 +134,9 @@ protected:
     // The address the serial number gave, put back to the one it stood in
     // for once the serial number no longer gives it.
     void TakeBackSerialCommsAddress();
+    // Texts of the working copy whose value is the one the logger holds
+    // take the logger's bytes again (what followed a longer typed text).
+    void KeepHeldTextBytes();
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is refused with message, when the
@@ -195,6 +200,8 @@ protected:
     bool FCommsAddressEdited = false;
     int FTypedCommsAddress = 0;        // what the user last set in spnCommsAddress
     bool FSerialAddressShown = false;  // spnCommsAddress shows the serial number's address
+    std::vector<TFieldAt> FTextFields; // the layout's texts (KeepHeldTextBytes)
+    bool FTextFieldsListed = false;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;

@@ -272,6 +272,16 @@ try "a fallback (\"Disabled\") stored after a refused SDI-12 address" \
         cboSDI12Address->setCurrentIndex(0);' \
     "$takeback/TamrixK4FX"
 
+try "a text set back to the logger's value keeping the typed text's tail" \
+    src/editors/fixed/ui/TfrFixedEditor.cpp \
+    '    if (!FSession || !held)
+        return;
+    QByteArray& working = FSession->WorkingCopy();' \
+    '    if (!FSession || !held || held)
+        return;
+    QByteArray& working = FSession->WorkingCopy();' \
+    "$takeback/BrellowFX:$takeback/TamrixK6"
+
 echo
 echo "== Mutants (seed $seed)"
 for r in "${results[@]}"; do

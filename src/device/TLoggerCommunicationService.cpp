@@ -72,14 +72,19 @@ TResultCode TLoggerCommunication::UpdateCommsAddress(qint16 address)
         // A logger that took the address and whose acknowledgement was lost
         // answers only at the new one, the retries at the old one included:
         // it is asked there before anything is decided.
-        if (SendBlocksTaken == 0 || !AnswersAtWithItsSerial(r, quint16(address)))
+        if (SendBlocksTaken == 0)
             return Fail(r);
+        if (!AnswersAtWithItsSerial(r, quint16(address))) {
+            NoteUnconfirmedAddress(quint16(address));
+            return Fail(r);
+        }
         FCommandEnd = endBefore;
         FCommandFailed = failedBefore;
         SendBlocksTaken = 0;
     }
 
     FProfile->CommsAddr = address;
+    FProfile->CommsAddrUnconfirmed.reset();
     QByteArray& cal = FProfile->CalibrationBlock;
     if (cal.size() < TLoggerProfile::kCalibrationBlockSize)
         cal.append(QByteArray(TLoggerProfile::kCalibrationBlockSize - cal.size(), '\0'));
@@ -103,13 +108,9 @@ bool TLoggerCommunication::AnswersAtWithItsSerial(TResultCode result, int addres
     const QString serial = FProfile->SerialNo;
     if (serial.isEmpty())
         return false;
-    std::array<quint8, DeviceMap::kCalSerialSize> bytes{};
-    if (FProtocol->ReadMemory(bytes.data(), DeviceMap::kSerialNumberMemory, false, address, int(bytes.size()))
-        != TResultCode::Done)
-        return false;
-    const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QString told;
     // The logger's own number in whatever letter case it spells it.
-    return SameNameKey(TSerialNumber::ToldText(FieldText(field, 0, field.size())), serial);
+    return ReadSerialNumberAt(address, told) == TResultCode::Done && SameNameKey(told, serial);
 }
 
 TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)

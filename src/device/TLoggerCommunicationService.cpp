@@ -168,10 +168,13 @@ TResultCode TLoggerCommunication::TriggerManualSample()
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
+    SendBlocksTaken = 0;
     const quint16 on = 1;
     const TResultCode r = WriteRegisters(&on, kManualSampleRegister, 1);
     if (r != TResultCode::Done)
         return r;
+    // The logger took the trigger: a failure from here leaves it set.
+    SendBlocksTaken = 1;
     const quint16 off = 0;
     return WriteRegisters(&off, kManualSampleRegister, 1);
 }
@@ -365,9 +368,15 @@ TResultCode TLoggerCommunication::SendAudioFile(const QString& path, int partiti
     if (!FProtocol || partition < 0 || partition > 3 || index < 0 || index > 255)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::SendingAudio));
+    SendBlocksTaken = 0;
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->SendAudioFile(partition, index, false, path, DeviceAddress());
-    if (r != TResultCode::Done)
+    if (r != TResultCode::Done) {
+        // A block the logger acknowledged, or one left unanswered, may be in
+        // its message already: only a refusal of the first says nothing went in.
+        SendBlocksTaken = WentOutUnanswered(framesBefore) ? 1 : 0;
         return Fail(r);
+    }
     ShowStatus(Tr(LCS::AudioSuccess));
     return TResultCode::Done;
 }

@@ -589,12 +589,15 @@ bool TLoggerCommunication::FollowedUnconfirmedAddress(QString& reason)
     QString told;
     if (serial.isEmpty()) {
         // Nothing to hold an answer against: another logger on the same
-        // line could be taken for this one, so the user decides.
+        // line could be taken for this one, so the user decides (No unless
+        // someone says otherwise: an unattended run takes no such address).
         int type = 0;
         if (FProtocol->ReadDeviceType(type, moved, false) != TResultCode::Done)
             return false;
         const QStringList addresses{QString::number(old), QString::number(moved), QString::number(moved)};
-        if (!FPrompter.Confirm(FormatText(Tr(LCS::MovedAddressAsk), addresses))) {
+        if (FPrompter.ShowMessageBoxWithDefault(FormatText(Tr(LCS::MovedAddressAsk), addresses),
+                                                TDialogType::Confirmation, TButton::Yes | TButton::No, TButton::No)
+            != TModalResult::Yes) {
             reason = FormatText(Tr(LCS::MovedAddressNotTaken),
                                 {QString::number(old), QString::number(moved), QString::number(old)});
             return false;

@@ -999,7 +999,7 @@ TEST(TamrixK8EditorSend, TheNextConnectionAsksWhereALinkLostAtTheConfirmationLef
     const struct {
         const char* Name;
         TSerial Serial;
-        int Answer; // to the question asked without a serial number; 0: none asked
+        int Answer; // to the question asked without a serial number; 0: none asked; -1: none given
         bool Follows;
         const char* Told; // in the reason of a connection that failed
     } cases[] = {
@@ -1009,6 +1009,9 @@ TEST(TamrixK8EditorSend, TheNextConnectionAsksWhereALinkLostAtTheConfirmationLef
          "number "},
         {"no serial number, the user takes the address", TSerial::None, TModalResult::Yes, true, ""},
         {"no serial number, the user does not", TSerial::None, TModalResult::No, false,
+         "the profile keeps comms address 7. Set the address in the connection settings"},
+        // Nobody there to answer (an unattended run): the question's default.
+        {"no serial number, nobody answers", TSerial::None, -1, false,
          "the profile keeps comms address 7. Set the address in the connection settings"},
     };
     const auto savedAddress = [](const TLoggerProfile& profile, const char* key) {
@@ -1042,7 +1045,7 @@ TEST(TamrixK8EditorSend, TheNextConnectionAsksWhereALinkLostAtTheConfirmationLef
         rig.Rig.Sim.Logger.Faults.DropAfter = -1;
         rig.Rig.Comms.Disconnect();
         rig.Rig.Prompter.Clear();
-        if (c.Answer)
+        if (c.Answer > 0)
             rig.Rig.Prompter.QueueResult(c.Answer);
         QString reason;
         EXPECT_EQ(rig.Rig.Connect(true, &reason), c.Follows) << reason.toStdString();

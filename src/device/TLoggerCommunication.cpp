@@ -9,6 +9,7 @@
 #include "ConnectionEntry.h"
 #include "DeviceMap.h"
 #include "DeviceReplies.h"
+#include "FormatText.h"
 #include "GTCalibrationFile.h"
 #include "LinkFactory.h"
 #include "ModuleAnswers.h"
@@ -376,8 +377,21 @@ bool TLoggerCommunication::Connect(bool checkType, QString& reason)
     if (!checkType)
         return true;
     int type = 0;
-    if (FProtocol->ReadDeviceType(type, DeviceAddress(), false) == TResultCode::Done)
+    if (FProtocol->ReadDeviceType(type, DeviceAddress(), false) == TResultCode::Done) {
+        // It answers where the profile says: a send that may have moved it
+        // did not.
+        if (FProfile && FProfile->CommsAddrUnconfirmed) {
+            FProfile->CommsAddrUnconfirmed.reset();
+            (void)FProfile->SaveIdentity();
+        }
         return true;
+    }
+    if (FollowedUnconfirmedAddress(reason))
+        return true;
+    if (!reason.isEmpty()) {
+        Disconnect();
+        return false;
+    }
     if (tcpServer
         && FPrompter.ShowMessageBox(Tr(LCS::TerminalOnTCPServer), TDialogType::Confirmation,
                                     TButton::Yes | TButton::No)
@@ -513,6 +527,28 @@ void TLoggerCommunication::KeepSerialNumber(const QString& told)
         FProfile->SerialNo = told;
 }
 
+TResultCode TLoggerCommunication::ReadSerialNumberAt(int address, QString& told)
+{
+    std::array<quint8, DeviceMap::kCalSerialSize> bytes{};
+    TResultCode r =
+        FProtocol->ReadMemory(bytes.data(), DeviceMap::kSerialNumberMemory, false, address, int(bytes.size()));
+    if (r != TResultCode::Done)
+        return r;
+    const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    told = TSerialNumber::ToldText(FieldText(field, 0, field.size()));
+    if (FProfile->Type == 17 || FProfile->Type == 18) {
+        // A K8 goes by the number the factory gave it in its calibration
+        // table (see K8SerialNumber).
+        std::array<quint16, DeviceMap::kK8TableSerialSize / 2> words{};
+        r = FProtocol->ReadRegisters(words.data(), DeviceMap::kK8CalibrationRegister, false, address,
+                                     int(words.size()));
+        if (r != TResultCode::Done)
+            return r;
+        told = K8SerialNumber(WordsToBytes({words.begin(), words.end()}), told);
+    }
+    return TResultCode::Done;
+}
+
 TResultCode TLoggerCommunication::ReadSerialNumber()
 {
     const TCommand gate(*this);
@@ -522,25 +558,72 @@ TResultCode TLoggerCommunication::ReadSerialNumber()
         return TResultCode::BadArgument;
     if (IsGT())
         return ReadGTSerialNumber();
-    std::array<quint8, DeviceMap::kCalSerialSize> bytes{};
-    TResultCode r = FProtocol->ReadMemory(bytes.data(), DeviceMap::kSerialNumberMemory, false, DeviceAddress(),
-                                          int(bytes.size()));
-    if (r != TResultCode::Done)
+    QString told;
+    if (const TResultCode r = ReadSerialNumberAt(DeviceAddress(), told); r != TResultCode::Done)
         return Fail(r);
-    const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    QString told = TSerialNumber::ToldText(FieldText(field, 0, field.size()));
-    if (FProfile->Type == 17 || FProfile->Type == 18) {
-        // A K8 goes by the number the factory gave it in its calibration
-        // table (see K8SerialNumber).
-        std::array<quint16, DeviceMap::kK8TableSerialSize / 2> words{};
-        r = FProtocol->ReadRegisters(words.data(), DeviceMap::kK8CalibrationRegister, false, DeviceAddress(),
-                                     int(words.size()));
-        if (r != TResultCode::Done)
-            return Fail(r);
-        told = K8SerialNumber(WordsToBytes({words.begin(), words.end()}), told);
-    }
     KeepSerialNumber(told);
     return TResultCode::Done;
+}
+
+void TLoggerCommunication::NoteUnconfirmedAddress(int address)
+{
+    if (!FProfile || FProfile->CommsAddr < 0 || address < 0 || address == FProfile->CommsAddr)
+        return;
+    FProfile->CommsAddrUnconfirmed = address;
+    // Kept in the file as well, so that a later start asks there too; the
+    // command's failure is being told, and the profile in memory holds the
+    // address for this run whatever the file took.
+    (void)FProfile->SaveIdentity();
+}
+
+bool TLoggerCommunication::FollowedUnconfirmedAddress(QString& reason)
+{
+    if (!FProfile || !FProtocol || !FProfile->CommsAddrUnconfirmed || FProfile->CommsAddr < 0 || IsGT())
+        return false;
+    const int moved = *FProfile->CommsAddrUnconfirmed;
+    const int old = FProfile->CommsAddr;
+    if (moved == old || FClosedOnPurpose || FProtocol->Status() == commsstatus::Refused || !FLink
+        || !FLink->IsConnected())
+        return false;
+    const QString serial = FProfile->SerialNo;
+    QString told;
+    if (serial.isEmpty()) {
+        // Nothing to hold an answer against: another logger on the same
+        // line could be taken for this one, so the user decides (No unless
+        // someone says otherwise: an unattended run takes no such address).
+        int type = 0;
+        if (FProtocol->ReadDeviceType(type, moved, false) != TResultCode::Done)
+            return false;
+        const QStringList addresses{QString::number(old), QString::number(moved), QString::number(moved)};
+        if (FPrompter.ShowMessageBoxWithDefault(FormatText(Tr(LCS::MovedAddressAsk), addresses),
+                                                TDialogType::Confirmation, TButton::Yes | TButton::No, TButton::No)
+            != TModalResult::Yes) {
+            reason = FormatText(Tr(LCS::MovedAddressNotTaken),
+                                {QString::number(old), QString::number(moved), QString::number(old)});
+            return false;
+        }
+    } else {
+        if (ReadSerialNumberAt(moved, told) != TResultCode::Done)
+            return false;
+        // The logger's own number in whatever letter case it spells it.
+        if (!SameNameKey(told, serial)) {
+            reason = FormatText(Tr(LCS::MovedAddressOtherLogger),
+                                {QString::number(old), QString::number(moved), told, serial, QString::number(old)});
+            return false;
+        }
+    }
+    FProfile->CommsAddr = moved;
+    FProfile->CommsAddrUnconfirmed.reset();
+    QByteArray& cal = FProfile->CalibrationBlock;
+    if (cal.size() < TLoggerProfile::kCalibrationBlockSize)
+        cal.append(QByteArray(TLoggerProfile::kCalibrationBlockSize - cal.size(), '\0'));
+    cal[DeviceMap::kCalCommsAddress] = char(moved & 0xFF);
+    cal[DeviceMap::kCalCommsAddress + 1] = char(moved >> 8);
+    // Every later connection reaches the logger only if the file holds the
+    // new address.
+    if (!FProfile->SaveIdentity())
+        FPrompter.ShowError(FProfile->LastError());
+    return true;
 }
 
 TResultCode TLoggerCommunication::ReadDeviceInfo()

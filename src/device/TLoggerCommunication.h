@@ -575,6 +575,18 @@ private:
     // asked about where it would have gone, and only the serial number the
     // profile names, read from there, says it is this logger.
     [[nodiscard]] bool AnswersAtWithItsSerial(TResultCode result, int address);
+    // The serial number the logger at address tells (a K8's from its
+    // calibration table); told is set only on Done.
+    [[nodiscard]] TResultCode ReadSerialNumberAt(int address, QString& told);
+    // A write that may have moved the logger to address went unconfirmed:
+    // the profile notes it for the next connection.
+    void NoteUnconfirmedAddress(int address);
+    // Nothing answered at the profile's address while it notes another a
+    // send may have moved the logger to: asks there, and moves the profile
+    // when the logger's serial number (or, without one, the user) says it
+    // is this logger. reason is set when a logger answered there that the
+    // profile does not take.
+    [[nodiscard]] bool FollowedUnconfirmedAddress(QString& reason);
     // Shows the command's failure in a box of its own: its end is marked
     // told, so that the caller does not tell it a second time.
     void TellFailure(const QString& text);

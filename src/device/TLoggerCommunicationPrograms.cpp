@@ -128,9 +128,16 @@ TResultCode TLoggerCommunication::ClearDevice()
         return TResultCode::BadArgument;
     const int type = FProfile->Type;
     NameRequest(LCS::RequestClearDevice);
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->ClearDevice(DeviceAddress(), false, IsK8(type));
-    if (r != TResultCode::Done && !K8TookUnansweredClear(r))
+    if (r != TResultCode::Done && !K8TookUnansweredClear(r)) {
+        // A K8 clear that went out and could not be asked about (the link
+        // gone) may have moved the logger to address 1: the next connection
+        // asks there.
+        if (IsK8(type) && WentOutUnanswered(framesBefore))
+            NoteUnconfirmedAddress(kK8ClearedAddress);
         return Fail(r);
+    }
 
     // The erase runs in the device after its acknowledgement: wait until its
     // end-of-data pointer reads 0 or the time is up. A cleared K8 answers on
@@ -188,6 +195,7 @@ TResultCode TLoggerCommunication::ClearDevice()
         cal.append(QByteArray(TLoggerProfile::kCalibrationBlockSize - cal.size(), '\0'));
     if (IsK8(type)) {
         FProfile->CommsAddr = kK8ClearedAddress;
+        FProfile->CommsAddrUnconfirmed.reset();
         cal[DeviceMap::kCalCommsAddress] = char(kK8ClearedAddress);
         cal[DeviceMap::kCalCommsAddress + 1] = 0;
         if (!FProfile->SaveIdentity())

@@ -209,8 +209,12 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
     const quint16 commit = kK8CommitValue;
     for (int attempt = 0; attempt < kK8CommitAttempts; ++attempt) {
         r = FProtocol->WriteRegistersNoReply(&commit, kK8CommitRegister, false, address, 1);
-        if (r != TResultCode::Done)
+        if (r != TResultCode::Done) {
+            // An earlier commit of this send may have reached the logger.
+            if (attempt > 0)
+                NoteUnconfirmedAddress(newAddress);
             return Fail(r);
+        }
         // Held blocks change nothing until a commit: from here the logger
         // may have applied them.
         SendBlocksTaken = 1;
@@ -218,16 +222,23 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
         r = ReadK8ConfigId(newAddress, idAfter);
         if (r == TResultCode::Done && idAfter != idBefore) {
             K8ConfirmedAddress = newAddress;
+            FProfile->CommsAddrUnconfirmed.reset();
             return TResultCode::Done;
         }
         // The logger did not move: it still answers where it was.
         if (r == TResultCode::NoReply && newAddress != address)
             r = ReadK8ConfigId(address, idAfter);
-        if (r != TResultCode::Done)
+        if (r != TResultCode::Done) {
+            // Unanswered at both addresses (the link gone as the logger
+            // answered, say): it may have applied the records and moved, and
+            // the next connection asks there.
+            NoteUnconfirmedAddress(newAddress);
             return Fail(r);
+        }
         if (idAfter != idBefore) {
             // Applied, but the logger kept its address.
             K8ConfirmedAddress = address;
+            FProfile->CommsAddrUnconfirmed.reset();
             return TResultCode::Done;
         }
     }

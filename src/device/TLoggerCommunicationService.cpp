@@ -72,14 +72,19 @@ TResultCode TLoggerCommunication::UpdateCommsAddress(qint16 address)
         // A logger that took the address and whose acknowledgement was lost
         // answers only at the new one, the retries at the old one included:
         // it is asked there before anything is decided.
-        if (SendBlocksTaken == 0 || !AnswersAtWithItsSerial(r, quint16(address)))
+        if (SendBlocksTaken == 0)
             return Fail(r);
+        if (!AnswersAtWithItsSerial(r, quint16(address))) {
+            NoteUnconfirmedAddress(quint16(address));
+            return Fail(r);
+        }
         FCommandEnd = endBefore;
         FCommandFailed = failedBefore;
         SendBlocksTaken = 0;
     }
 
     FProfile->CommsAddr = address;
+    FProfile->CommsAddrUnconfirmed.reset();
     QByteArray& cal = FProfile->CalibrationBlock;
     if (cal.size() < TLoggerProfile::kCalibrationBlockSize)
         cal.append(QByteArray(TLoggerProfile::kCalibrationBlockSize - cal.size(), '\0'));
@@ -103,13 +108,9 @@ bool TLoggerCommunication::AnswersAtWithItsSerial(TResultCode result, int addres
     const QString serial = FProfile->SerialNo;
     if (serial.isEmpty())
         return false;
-    std::array<quint8, DeviceMap::kCalSerialSize> bytes{};
-    if (FProtocol->ReadMemory(bytes.data(), DeviceMap::kSerialNumberMemory, false, address, int(bytes.size()))
-        != TResultCode::Done)
-        return false;
-    const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QString told;
     // The logger's own number in whatever letter case it spells it.
-    return SameNameKey(TSerialNumber::ToldText(FieldText(field, 0, field.size())), serial);
+    return ReadSerialNumberAt(address, told) == TResultCode::Done && SameNameKey(told, serial);
 }
 
 TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)
@@ -167,10 +168,13 @@ TResultCode TLoggerCommunication::TriggerManualSample()
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
+    SendBlocksTaken = 0;
     const quint16 on = 1;
     const TResultCode r = WriteRegisters(&on, kManualSampleRegister, 1);
     if (r != TResultCode::Done)
         return r;
+    // The logger took the trigger: a failure from here leaves it set.
+    SendBlocksTaken = 1;
     const quint16 off = 0;
     return WriteRegisters(&off, kManualSampleRegister, 1);
 }
@@ -364,9 +368,15 @@ TResultCode TLoggerCommunication::SendAudioFile(const QString& path, int partiti
     if (!FProtocol || partition < 0 || partition > 3 || index < 0 || index > 255)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::SendingAudio));
+    SendBlocksTaken = 0;
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->SendAudioFile(partition, index, false, path, DeviceAddress());
-    if (r != TResultCode::Done)
+    if (r != TResultCode::Done) {
+        // A block the logger acknowledged, or one left unanswered, may be in
+        // its message already: only a refusal of the first says nothing went in.
+        SendBlocksTaken = WentOutUnanswered(framesBefore) ? 1 : 0;
         return Fail(r);
+    }
     ShowStatus(Tr(LCS::AudioSuccess));
     return TResultCode::Done;
 }

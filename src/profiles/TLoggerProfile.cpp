@@ -108,6 +108,7 @@ double ParseStoredDateTime(const QString& text)
 }
 
 const QString kLogger = QStringLiteral("Logger");
+const QString kCommsAddrUnconfirmed = QStringLiteral("CommsAddrUnconfirmed");
 const QString kConnection = QStringLiteral("Connection");
 const QString kStatistics = QStringLiteral("Statistics");
 
@@ -338,6 +339,10 @@ bool TLoggerProfile::SaveIdentity()
     ini.WriteString(kLogger, QStringLiteral("IMEI"), IMEI);
     ini.WriteString(kLogger, QStringLiteral("IMSI"), IMSI);
     ini.WriteInteger(kLogger, QStringLiteral("CommsAddr"), CommsAddr);
+    if (CommsAddrUnconfirmed)
+        ini.WriteInteger(kLogger, kCommsAddrUnconfirmed, *CommsAddrUnconfirmed);
+    else
+        (void)ini.DeleteKey(kLogger, kCommsAddrUnconfirmed);
     ini.WriteInteger(kLogger, QStringLiteral("Type"), Type);
     ini.WriteInteger(kLogger, QStringLiteral("LogFlags"), LogFlags);
     if (IsCommsModuleModel(Type))
@@ -417,6 +422,14 @@ bool TLoggerProfile::LoadProfile()
     CommsAddr = commsAddr == -3 ? -3
                                 : CheckedSetting(file->Path + QStringLiteral(" [") + kLogger + QStringLiteral("] CommsAddr"),
                                                  commsAddr, kMinCommsAddr, kMaxCommsAddr, -3);
+    const int unconfirmed = ini.ReadInteger(kLogger, kCommsAddrUnconfirmed, -3);
+    CommsAddrUnconfirmed.reset();
+    if (unconfirmed != -3 && CommsAddr >= 0)
+        CommsAddrUnconfirmed = CheckedSetting(file->Path + QStringLiteral(" [") + kLogger + QStringLiteral("] ") +
+                                                  kCommsAddrUnconfirmed,
+                                              unconfirmed, kMinCommsAddr, kMaxCommsAddr, CommsAddr);
+    if (CommsAddrUnconfirmed == CommsAddr)
+        CommsAddrUnconfirmed.reset();
     SetLoggerType(ini.ReadInteger(kLogger, QStringLiteral("Type"), 0));
     SOD = ini.ReadInteger(kLogger, QStringLiteral("SOD"), 0);
     EOD = ini.ReadInteger(kLogger, QStringLiteral("EOD"), 0);

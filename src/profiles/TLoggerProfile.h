@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The open logger profile: who the device is, how to reach it, where the last
 // unload stopped and what was last read from it. Its users read and fill the
@@ -37,6 +38,11 @@ public:
     QString SerialNo;
     QString Description;
     int CommsAddr = -3; // -3: no address set
+    // The comms address a send may have moved the logger to without the
+    // logger confirming it (its answer was lost, or the link went): the
+    // next connection asks there, the serial number checked, when nothing
+    // answers at CommsAddr. Stored with the identity.
+    std::optional<int> CommsAddrUnconfirmed;
     int Type = 0;       // logger type code; change it through SetLoggerType
     int SOD = 0;        // start-of-data unload pointer
     int EOD = 0;        // end-of-data unload pointer

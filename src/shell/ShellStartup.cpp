@@ -93,8 +93,18 @@ bool AppendLogLine(const QString& path, const QString& line)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    const qint64 sizeBefore = file.size();
     const QByteArray bytes = ToWindows1252(line) + '\n';
-    return file.write(bytes) == bytes.size();
+    // Qt keeps the line in its buffer: a full disk or a file-size limit
+    // shows only when it is flushed and the file closed, and only then is
+    // the line written.
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return true;
+    // No half line is left for the next one to follow.
+    (void)QFile::resize(path, sizeBefore);
+    return false;
 }
 
 TExceptionDisposition ExceptionDisposition(const QString& message)

@@ -38,7 +38,8 @@ struct TStartProfile {
                                         const QString& serialNo);
 [[nodiscard]] bool IsPlainFileName(const QString& name);
 
-// Appends one line (8-bit, line feed) to a log file; false when it cannot.
+// Appends one line (8-bit, line feed) to a log file; true only once the
+// line is flushed to the file and the file closed, false when it cannot.
 bool AppendLogLine(const QString& path, const QString& line);
 
 // Exceptions that reach the event loop. Index errors ("out of bounds") are

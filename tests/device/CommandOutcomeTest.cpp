@@ -179,3 +179,30 @@ TEST(CommandOutcomeTest, ACutAndACloseTheProgramMadeAreToldAsWhatTheyWere)
 } // namespace
 
 } // namespace command_outcome_test
+
+namespace command_outcome_test {
+
+// The simulated logger refuses the n-th change of one function code from a
+// point on, at whatever step of a command it comes, its retries too, and
+// nothing else: the changes before and after it, and the other functions'
+// changes, are taken. The every-press test refuses a later step of a command
+// with it.
+TEST(CommandOutcomeTest, TheSimulatedLoggerRefusesTheNthChangeOfAFunction)
+{
+    TDeviceRig rig(12, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(12));
+    rig.Sim.Logger.Faults.RefuseChange(PmWire::kFuncMemoryWrite, rig.Sim.Logger.Counters.Requests, 2);
+    const quint16 word = 0x1234;
+    EXPECT_EQ(rig.Comms.WriteRegisters(&word, 900, 1), TResultCode::Done) << "another function's change";
+    EXPECT_EQ(rig.Comms.UpdateSecurityString(QStringLiteral("first")), TResultCode::Done);
+    EXPECT_NE(rig.Comms.UpdateSecurityString(QStringLiteral("second")), TResultCode::Done);
+    EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Refused);
+    EXPECT_EQ(rig.Sim.Logger.Counters.Refused, 1) << "the second memory write only, retries aside";
+    EXPECT_EQ(rig.Comms.UpdateSecurityString(QStringLiteral("third")), TResultCode::Done);
+    EXPECT_EQ(rig.Sim.Logger.Counters.Refused, 1);
+    const QByteArray memory = rig.Sim.Device.Memory(0, 0x2000);
+    EXPECT_TRUE(memory.contains("third"));
+    EXPECT_FALSE(memory.contains("second")) << "a refused change is not acted on";
+}
+
+} // namespace command_outcome_test

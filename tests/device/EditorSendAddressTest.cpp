@@ -404,4 +404,65 @@ TEST(EditorSendAddress, AQuestionAtTheNewAddressRefusedOrClosedMovesNothing)
     }
 }
 
+// The logger takes the new address and its acknowledgement is lost, and the
+// profile holds no serial number to check an answer at the new address
+// against. "Reconnect ... and send again?" then finds nothing at the old
+// address and asks the user about the logger that answers at the new one:
+// taken, the profile follows it there and the configuration goes there;
+// declined, the profile stays, the reason names both addresses and nothing
+// more is sent.
+TEST(EditorSendAddress, AReconnectionWithoutASerialNumberAsksAboutTheNewAddress)
+{
+    for (const TAddressCase& c : AddressCases()) {
+        for (const bool take : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (take ? ", the new address taken" : ", the new address declined"));
+            TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+            rig.Sim.Device.LoadRegisterImage(c.FirstRegister, c.Image);
+            ASSERT_TRUE(rig.ConnectAs(c.Type));
+            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+            rig.Profile.SerialNo.clear();
+            const std::unique_ptr<TfrFixedEditor> editor = c.Open(rig);
+            if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
+                box->click();
+            editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
+            TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
+            rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+            QString reason;
+            editor->OnReconnect = [&] {
+                rig.Comms.Disconnect();
+                return rig.Connect(true, &reason);
+            };
+            rig.Prompter.QueueResult(TModalResult::Yes); // reconnect and send again
+            rig.Prompter.QueueResult(take ? TModalResult::Yes : TModalResult::No); // the logger at the new address
+            (void)RunEditorAction(*editor, kActionSendConfig);
+
+            ASSERT_EQ(rig.Sim.Logger.Counters.RepliesLost, 1) << "the logger took the address, its reply was lost";
+            ASSERT_EQ(rig.Sim.Device.Address, kCarried);
+            const QStringList messages = rig.Prompter.Messages();
+            ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+            EXPECT_TRUE(messages[0].contains(
+                QStringLiteral("The logger may now answer at comms address 55 instead of 7.")))
+                << messages[0].toStdString();
+            EXPECT_TRUE(messages[1].startsWith(QStringLiteral(
+                "No logger answered at comms address 7. A send may have moved this logger to comms address 55")))
+                << messages[1].toStdString();
+            EXPECT_TRUE(messages[1].contains(QStringLiteral("Use comms address 55 for this profile?")));
+            const bool sent =
+                rig.Sim.Device.RegisterImage(c.FirstRegister, int(c.Image.size() / 2)).contains("Weir 9");
+            if (take) {
+                EXPECT_EQ(rig.Profile.CommsAddr, kCarried) << "the profile follows the logger";
+                EXPECT_EQ(SavedCommsAddress(rig.Profile), kCarried) << "and so does its file";
+                EXPECT_TRUE(sent) << "the configuration went where the logger answers";
+                EXPECT_FALSE(editor->Session()->Modified());
+            } else {
+                EXPECT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress);
+                EXPECT_TRUE(reason.contains(QStringLiteral("the profile keeps comms address 7")))
+                    << reason.toStdString();
+                EXPECT_FALSE(sent);
+                EXPECT_TRUE(editor->Session()->Modified()) << "the change stays to send again";
+            }
+        }
+    }
+}
+
 } // namespace editor_send_address_test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace program_control_test {
@@ -209,6 +210,48 @@ TEST(ProgramControl, AK8ClearWhoseReplyIsLostLeavesTheProfileWhereTheLoggerIs)
     ASSERT_TRUE(reloaded.LoadProfile());
     EXPECT_EQ(reloaded.CommsAddr, 1) << "the K8's new address is saved";
     EXPECT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done) << "the next request finds the logger";
+}
+
+// The same clear, but the link goes as the K8 is asked at address 1 whether
+// it took it: nothing says where the logger is, so the profile keeps its
+// address and notes address 1, and the next connection, finding nothing at
+// the old address, finds the logger there by its serial number and moves
+// the profile along.
+TEST(ProgramControl, AK8ClearWhoseLinkGoesIsLookedForAtAddressOneByTheNextConnection)
+{
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    LoadSimModel(rig.Sim.Device, 2);
+    LoadSimRecords(rig.Sim.Device, 30, 2);
+    InstallDeltaWindow(rig.Sim.Device, {}, 0);
+    Connect(rig, 17);
+    ASSERT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::Done);
+    ASSERT_TRUE(rig.Profile.SaveProfile());
+    const int old = rig.Profile.CommsAddr;
+    ASSERT_NE(old, 1);
+    // The clear is taken and its reply lost; the question at address 1 is
+    // the next request the logger counts, and the link goes with it.
+    rig.Sim.Logger.Faults.LoseCountFrom = rig.Sim.Logger.Counters.Requests;
+    rig.Sim.Logger.Faults.LoseReplyTo = 1;
+    rig.Sim.Logger.Faults.DropAfter = rig.Sim.Logger.Counters.Requests + 1;
+
+    EXPECT_NE(rig.Comms.ClearDevice(), TResultCode::Done);
+    ASSERT_EQ(rig.Sim.Device.ClearCount, 1);
+    ASSERT_EQ(rig.Sim.Device.Address, 1);
+    EXPECT_EQ(rig.Profile.CommsAddr, old) << "nothing confirmed the move";
+    EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(1));
+
+    rig.Sim.Logger.Faults = TSimFaults{};
+    rig.Comms.Disconnect();
+    QString reason;
+    EXPECT_TRUE(rig.Connect(true, &reason)) << reason.toStdString();
+    EXPECT_EQ(rig.Profile.CommsAddr, 1);
+    EXPECT_FALSE(rig.Profile.CommsAddrUnconfirmed.has_value());
+    TLoggerProfile reloaded;
+    reloaded.SetBaseFolder(rig.Profile.BaseFolder());
+    reloaded.Name = rig.Profile.Name;
+    ASSERT_TRUE(reloaded.LoadProfile());
+    EXPECT_EQ(reloaded.CommsAddr, 1) << "the K8's new address is saved";
+    EXPECT_FALSE(reloaded.CommsAddrUnconfirmed.has_value());
 }
 
 TEST(ProgramControl, DeleteSoftwareBanksFromTheTopDown)

@@ -26,6 +26,7 @@
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
@@ -982,6 +983,111 @@ TEST(TamrixK8EditorSend, AFailedSendThatCarriedTheAddressNamesWhereTheLoggerMayA
         EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress) << "nothing confirmed the move";
         EXPECT_TRUE(rig.Frame->Session()->Modified());
     }
+}
+
+// A send carrying a new comms address whose link goes as the read that
+// confirms it reaches the logger at the new address: the logger moved, the
+// profile could not learn it. The next connection finds nothing at the old
+// address and asks where the logger may now answer: with the logger's own
+// serial number there the profile follows it (the file too) and the next
+// send reaches it; another number there moves nothing and says so; with no
+// serial number to check, the user decides. A logger still at the old
+// address clears what the profile noted.
+TEST(TamrixK8EditorSend, TheNextConnectionAsksWhereALinkLostAtTheConfirmationLeftTheLogger)
+{
+    enum class TSerial { Own, Other, None };
+    const struct {
+        const char* Name;
+        TSerial Serial;
+        int Answer; // to the question asked without a serial number; 0: none asked; -1: none given
+        bool Follows;
+        const char* Told; // in the reason of a connection that failed
+    } cases[] = {
+        {"the logger's own serial number there", TSerial::Own, 0, true, ""},
+        {"another serial number there", TSerial::Other, 0, false,
+         "The logger that answers at comms address 250, where a send may have moved this one, has the serial "
+         "number "},
+        {"no serial number, the user takes the address", TSerial::None, TModalResult::Yes, true, ""},
+        {"no serial number, the user does not", TSerial::None, TModalResult::No, false,
+         "the profile keeps comms address 7. Set the address in the connection settings"},
+        // Nobody there to answer (an unattended run): the question's default.
+        {"no serial number, nobody answers", TSerial::None, -1, false,
+         "the profile keeps comms address 7. Set the address in the connection settings"},
+    };
+    const auto savedAddress = [](const TLoggerProfile& profile, const char* key) {
+        return QSettings(profile.ProfileFilePath(), QSettings::IniFormat)
+            .value(QStringLiteral("Logger/") + QLatin1String(key), -1)
+            .toInt();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK8Rig rig;
+        ASSERT_TRUE(rig.Retrieved);
+        ASSERT_EQ(rig.Rig.Comms.ReadSerialNumber(), TResultCode::Done);
+        const QString own = rig.Rig.Profile.SerialNo;
+        ASSERT_FALSE(own.isEmpty());
+        rig.Rig.Profile.CommsAddr = TDeviceRig::kAddress;
+        ASSERT_TRUE(rig.Rig.Profile.SaveProfile());
+        rig.Rig.Profile.SerialNo = c.Serial == TSerial::Own ? own
+            : c.Serial == TSerial::Other                    ? QStringLiteral("SIM0002")
+                                                            : QString();
+        rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(250);
+        rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+        // Requests: empty the hold, identifier, block, empty write, commit,
+        // identifier (at the new address: the link goes with it).
+        rig.Rig.Sim.Logger.Faults.DropAfter = rig.Rig.Sim.Logger.Counters.Requests + 5;
+        rig.Rig.Prompter.QueueResult(TModalResult::No); // no reconnection from the editor
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        ASSERT_EQ(rig.Rig.Sim.Device.Address, 250) << "the logger took the address";
+        ASSERT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+        EXPECT_EQ(savedAddress(rig.Rig.Profile, "CommsAddrUnconfirmed"), 250) << "noted for a later start too";
+
+        rig.Rig.Sim.Logger.Faults.DropAfter = -1;
+        rig.Rig.Comms.Disconnect();
+        rig.Rig.Prompter.Clear();
+        if (c.Answer > 0)
+            rig.Rig.Prompter.QueueResult(c.Answer);
+        QString reason;
+        EXPECT_EQ(rig.Rig.Connect(true, &reason), c.Follows) << reason.toStdString();
+        const QStringList asked = rig.Rig.Prompter.Messages();
+        if (c.Answer) {
+            ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+            EXPECT_TRUE(asked.first().startsWith(QStringLiteral(
+                "No logger answered at comms address 7. A send may have moved this logger to comms address 250")))
+                << asked.first().toStdString();
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+        }
+        EXPECT_EQ(rig.Rig.Profile.CommsAddr, c.Follows ? 250 : TDeviceRig::kAddress);
+        EXPECT_EQ(savedAddress(rig.Rig.Profile, "CommsAddr"), c.Follows ? 250 : TDeviceRig::kAddress);
+        if (!c.Follows) {
+            EXPECT_TRUE(reason.contains(QLatin1String(c.Told))) << reason.toStdString();
+            EXPECT_TRUE(rig.Rig.Profile.CommsAddrUnconfirmed.has_value()) << "still asked there next time";
+            continue;
+        }
+        EXPECT_FALSE(rig.Rig.Profile.CommsAddrUnconfirmed.has_value());
+        EXPECT_EQ(savedAddress(rig.Rig.Profile, "CommsAddrUnconfirmed"), -1);
+        // The change goes again, to where the logger answers.
+        rig.Rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        EXPECT_EQ(rig.Rig.Prompter.Messages(), QStringList{QStringLiteral("Configuration sent successfully")});
+        EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Lower Weir"));
+    }
+
+    // Noted, but the logger never left: it answers at the old address, and
+    // the note goes.
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Rig.Profile.CommsAddr = TDeviceRig::kAddress;
+    rig.Rig.Profile.CommsAddrUnconfirmed = 250;
+    ASSERT_TRUE(rig.Rig.Profile.SaveProfile());
+    ASSERT_TRUE(rig.Rig.Profile.SaveIdentity());
+    rig.Rig.Comms.Disconnect();
+    EXPECT_TRUE(rig.Rig.Connect(true));
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+    EXPECT_FALSE(rig.Rig.Profile.CommsAddrUnconfirmed.has_value());
+    EXPECT_EQ(savedAddress(rig.Rig.Profile, "CommsAddrUnconfirmed"), -1);
+    EXPECT_TRUE(rig.Rig.Prompter.Messages().isEmpty());
 }
 
 // Send pressed while another command holds the device (the window's poll

@@ -8,6 +8,7 @@
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "HeldValues.h"
+#include "PmWire.h"
 #include "TLookupTableGrid.h"
 #include "TPageTree.h"
 #include "TfrCfgTamrixK9FX.h"
@@ -209,26 +210,41 @@ TEST(TamrixK9FXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsW
     }
 }
 
+// The trigger refused leaves the logger as it was; the clearing write
+// refused after the logger took the trigger leaves it set, and the message
+// says so.
 TEST(TamrixK9FXEditorSend, SampleNowPulsesItsRegisterWhenConfirmed)
 {
     const struct {
         const char* Name;
         int Answer;
         bool Connected;
+        int Refused; // the register write the logger refuses (1 = the trigger); 0: none
         QStringList Writes;
+        const char* Told; // the start of the last message
+        bool MayHold;     // it says the logger may hold the trigger
     } cases[] = {
-        {"confirmed", TModalResult::Yes, true, {"9990:=1", "9990:=0"}},
-        {"declined", TModalResult::No, true, {}},
-        {"not connected", TModalResult::Yes, false, {}},
+        {"confirmed", TModalResult::Yes, true, 0, {"9990:=1", "9990:=0"}, "Manual sample request sent", false},
+        {"declined", TModalResult::No, true, 0, {}, "Send manual sampler trigger?", false},
+        {"not connected", TModalResult::Yes, false, 0, {}, "Please connect", false},
+        {"the trigger refused", TModalResult::Yes, true, 1, {}, "Error sending manual sample request.", false},
+        {"the clearing write refused", TModalResult::Yes, true, 2, {"9990:=1"}, "Error sending manual sample request.",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TK9FXRig k9(true);
         if (!c.Connected)
             (void)k9.Rig.Comms.Disconnect();
+        if (c.Refused)
+            k9.Rig.Sim.Logger.Faults.RefuseChange(PmWire::kFuncRegisters, k9.Rig.Sim.Logger.Counters.Requests,
+                                                  c.Refused);
         k9.Rig.Prompter.QueueResult(c.Answer);
         k9.Editor->SampleNow();
         EXPECT_EQ(RegisterWrites(k9.Rig.Sim.Device.Writes, kManualSampleRegister, kManualSampleRegister), c.Writes);
+        const QString told = k9.Rig.Prompter.Messages().last();
+        EXPECT_TRUE(told.startsWith(QLatin1String(c.Told))) << told.toStdString();
+        EXPECT_EQ(told.contains(QLatin1String("may hold it set")), c.MayHold) << told.toStdString();
     }
 }
 

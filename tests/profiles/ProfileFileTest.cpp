@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -446,5 +447,50 @@ TEST_F(ProfileFileTest, CommsAddressOutsideTheDialogsRangeGivesWayToNone)
 }
 
 } // namespace
+
+} // namespace profile_file_test
+
+namespace profile_file_test {
+
+// The comms address a send may have moved the logger to is kept with the
+// identity and read back as the connection may use it: only a number the
+// connection dialog takes, only beside a set address and only when it is
+// another than that address; SaveIdentity removes it once it is settled.
+TEST(ProfileFile, TheUnconfirmedCommsAddressIsKeptOnlyAsAnAddressToTry)
+{
+    const struct {
+        const char* Name;
+        const char* Stored; // nullptr: no key
+        int CommsAddr;
+        std::optional<int> Read;
+    } cases[] = {
+        {"none noted", nullptr, 7, std::nullopt},
+        {"an address", "250", 7, 250},
+        {"the address the profile holds", "7", 7, std::nullopt},
+        {"past the largest address", "70000", 7, std::nullopt},
+        {"not a number", "x1", 7, std::nullopt},
+        {"the profile holds no address", "250", -3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("River"));
+        TLoggerProfile saved(dir.path() + "/");
+        saved.Name = "River";
+        saved.CommsAddr = c.CommsAddr;
+        ASSERT_TRUE(saved.SaveProfile()) << saved.LastError().toStdString();
+        if (c.Stored) {
+            TIniFile ini(dir.filePath("River/River.ini"));
+            ini.WriteString(QStringLiteral("Logger"), QStringLiteral("CommsAddrUnconfirmed"), QLatin1String(c.Stored));
+        }
+        TLoggerProfile read(dir.path() + "/");
+        read.Name = "River";
+        ASSERT_TRUE(read.LoadProfile()) << read.LastError().toStdString();
+        EXPECT_EQ(read.CommsAddrUnconfirmed, c.Read);
+        read.CommsAddrUnconfirmed.reset();
+        ASSERT_TRUE(read.SaveIdentity());
+        EXPECT_FALSE(ReadAll(dir.filePath("River/River.ini")).contains("CommsAddrUnconfirmed"));
+    }
+}
 
 } // namespace profile_file_test

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
 #include <QTemporaryDir>
@@ -1896,6 +1898,55 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
     ASSERT_TRUE(window.ExecuteAction(211));
     EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 4).left(7), QByteArray("Weir 9\0", 7));
     EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+}
+
+// Through the window: the K9 FX editor sends a new comms address; the
+// logger takes it, but its reply is lost and the link goes as the editor
+// asks at the new address. The user declines the offered reconnection and
+// later presses Connect: the window finds the logger at the new address by
+// its serial number, the profile (and its file) follows it, and the edit
+// goes there.
+TEST_F(ConnectToDeviceTest, ConnectFindsALoggerASendMovedWithoutConfirmingIt)
+{
+    constexpr quint16 kSiteNameRegister = 3000; // image byte 0
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+    TfrmMain& window = *FWindow;
+    ASSERT_FALSE(window.LoggerProfile->SerialNo.isEmpty());
+    for (const char* name : {"chkSerialNumAsAddress", "chkAddressFromSerNum"})
+        if (auto* box = window.ContentFrame->findChild<QCheckBox*>(QLatin1String(name)); box && box->isChecked())
+            box->click();
+    auto* address = window.ContentFrame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+    ASSERT_NE(address, nullptr);
+    address->setValue(55);
+    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+    // The address write is the send's first change; the question at the new
+    // address is the next request the logger counts, and the link goes.
+    rig.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Logger.Counters.Requests, 1);
+    rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::No); // no reconnection now
+    ASSERT_TRUE(window.ExecuteAction(211));
+    ASSERT_EQ(rig.Logger.Counters.RepliesLost, 1);
+    ASSERT_EQ(rig.Device.Address, 55) << "the logger took the address";
+    EXPECT_EQ(window.LoggerProfile->CommsAddr, 1) << "nothing confirmed the move";
+    ASSERT_FALSE(FPrompter.Messages().isEmpty());
+    EXPECT_TRUE(FPrompter.Messages().first().contains(
+        QStringLiteral("The logger may now answer at comms address 55 instead of 1.")))
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+
+    rig.Logger.Faults = TSimFaults{};
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(113));
+    EXPECT_TRUE(FPrompter.Messages().isEmpty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    EXPECT_EQ(window.LoggerProfile->CommsAddr, 55);
+    EXPECT_EQ(TIniFile(window.LoggerProfile->ProfileFilePath()).ReadInteger(QStringLiteral("Logger"),
+                                                                          QStringLiteral("CommsAddr"), -1),
+              55)
+        << "the profile file follows";
+    ASSERT_TRUE(window.ExecuteAction(211));
+    EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 4).left(7), QByteArray("Weir 9\0", 7));
 }
 
 // With the automatic export on, an unload while an editor holds changes

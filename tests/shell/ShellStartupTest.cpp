@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "Globals.h"
 #include "ShellStartup.h"
+#include "TUnattendedLog.h"
 #include "TestSupport.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace shell_startup_test {
 
@@ -88,6 +97,68 @@ TEST(ShellStartup, AppendLogLineAppendsEightBitLines)
     ASSERT_TRUE(AppendLogLine(path, QStringLiteral("first")));
     ASSERT_TRUE(AppendLogLine(path, QStringLiteral("Gr\u00FC\u00DFe")));
     EXPECT_EQ(ReadAll(path), QByteArray("first\nGr\xFC\xDF" "e\n"));
+}
+
+// A log the file-size limit (or a full disk) will not take a line in: Qt
+// takes the line into its buffer, and the failure shows only as it is
+// flushed and closed. The line is then not told written: it goes to the
+// error output, where a scheduled job finds the run's reason, and the log
+// keeps no half line. Run in a child process whose file-size limit is 4 KiB
+// (SIGXFSZ ignored, so a write past it fails as on a full disk).
+TEST(ShellStartup, ALineTheLogCannotTakeGoesToTheErrorOutput)
+{
+    constexpr rlim_t kLimit = 4096;
+    const struct {
+        const char* Name;
+        int LogBytes; // the log's size before the line
+    } cases[] = {
+        {"the log already past the limit", 5000},
+        {"the line crosses the limit", 4000},
+        {"the log just at the limit", 4096},
+    };
+    const QString reason = QStringLiteral("Unable to establish connection: No logger answered at 127.0.0.1 on "
+                                          "port 4001.") + QString(120, QLatin1Char('.'));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("CommandLine.log"));
+        {
+            QFile log(path);
+            ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+            ASSERT_EQ(log.write(QByteArray(c.LogBytes, 'x')), c.LogBytes);
+        }
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            ::dup2(pipeEnds[1], STDERR_FILENO);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{kLimit, kLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(3);
+            Globals().BaseFolder.clear();
+            Globals().LogsFolder = dir.path() + QLatin1Char('/');
+            const bool direct = AppendLogLine(path, reason);
+            const TUnattendedLog log(QStringLiteral("Weir 3"));
+            log.Write(reason);
+            ::_exit(direct ? 2 : 0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray told;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            told.append(buffer, qsizetype(got));
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+        EXPECT_NE(WEXITSTATUS(status), 2) << "a line past the limit was told written";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(told.contains(("Weir 3: " + reason).toLatin1())) << told.toStdString();
+        EXPECT_EQ(QFileInfo(path).size(), c.LogBytes) << "no half line is left in the log";
+    }
 }
 
 TEST(ShellStartup, OutOfBoundsExceptionsAreLoggedNotShown)

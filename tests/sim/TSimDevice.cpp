@@ -151,6 +151,39 @@ std::pair<quint16, int> TSimDevice::VersionBlockPlace() const
     }
 }
 
+bool TSimDevice::ReadsWhatChanged(const TPmFrame& change, const TPmFrame& request) const
+{
+    const auto overlaps = [](int a, int n, int b, int m) { return n > 0 && m > 0 && a < b + m && b < a + n; };
+    const bool registerRead = request.Function == kFuncRegisters && request.Class == kClassRead;
+    const auto readsRegisters = [&](int first, int count) {
+        return registerRead && overlaps(request.DestIntDB, GetU16(request.Body, 0), first, count);
+    };
+    const auto readsMemory = [&](int first, int count) {
+        return request.Function == kFuncMemoryRead
+               && overlaps(GetU16(request.Body, 0), GetU16(request.Body, 2), first, count);
+    };
+    switch (change.Function) {
+    case kFuncRegisters:
+        return readsRegisters(change.DestIntDB, int(change.Body.size() / 2));
+    case kFuncMemoryWrite:
+        return readsMemory(GetU16(change.Body, 0), int(change.Body.size()) - 4);
+    case kFuncSetClock:
+        return readsRegisters(kClockRegister, kClockRegisters);
+    case kFuncClearDevice:
+        return readsRegisters(PointerRegister(), 4);
+    case kFuncStartProgram:
+    case kFuncStopProgram:
+        return readsRegisters(kBankStatusRegister, 1);
+    case kFuncSoftwareBank:
+    case kFuncFirmware: {
+        const auto [address, length] = VersionBlockPlace();
+        return readsRegisters(kBankStatusRegister, 1) || readsMemory(address, length);
+    }
+    default:
+        return false;
+    }
+}
+
 void TSimDevice::SetVersionBlock(const QByteArray& block)
 {
     const auto [address, length] = VersionBlockPlace();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PmFrame.h"
 #include "TPmPelmoraProtocol.h"
 
 #include <QByteArray>
@@ -128,6 +129,13 @@ public:
     // screen): its address and length, 0 length for models without one.
     [[nodiscard]] std::pair<quint16, int> VersionBlockPlace() const;
     void SetVersionBlock(const QByteArray& block);
+
+    // Whether request, once answered, tells the host what change did to
+    // this logger: a read of the registers or memory change wrote, of the
+    // clock it set, of the pointers a clear resets, of the program state a
+    // start or stop sets, or of the programs an upload stores. (A retry of
+    // change asks it too; the caller knows its retries.)
+    [[nodiscard]] bool ReadsWhatChanged(const TPmFrame& change, const TPmFrame& request) const;
 
     // FX and K8 models activate loaded programs when 0xA55A is written to
     // register 0: they acknowledge, then answer nothing for this long.

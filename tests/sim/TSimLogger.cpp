@@ -42,6 +42,11 @@ bool ChangesAndAnswers(const TPmFrame& frame)
 }
 } // namespace
 
+bool TSimLogger::IsAnsweredChange(const TPmFrame& request)
+{
+    return ChangesAndAnswers(request);
+}
+
 TSimLogger::TSimLogger(TSimDevice& device)
     : FDevice(device)
 {
@@ -118,7 +123,24 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
             if (Counters.Requests > Faults.LoseChangeFrom)
                 loseChangeReply = ++FChangesSince == Faults.LoseReplyToChange;
         }
-        FRefuseThis = Counters.Requests - Faults.LoseCountFrom == Faults.NakRequest;
+        // The n-th change of one function from a point on is refused, and
+        // so are the host's retries of it.
+        bool refuseChange = false;
+        if (Faults.RefuseChangeNth > 0 && frame.Function == Faults.RefuseChangeFunction && ChangesAndAnswers(frame)) {
+            if (FRefuseFrom != Faults.RefuseChangeFrom) {
+                FRefuseFrom = Faults.RefuseChangeFrom;
+                FRefuseCounted = 0;
+                FRefusedChange.reset();
+            }
+            if (retry && FRefusedChange && FRefusedChange->first == frame.Sequence)
+                refuseChange = true;
+            else if (!retry && Counters.Requests > Faults.RefuseChangeFrom
+                     && ++FRefuseCounted == Faults.RefuseChangeNth) {
+                refuseChange = true;
+                FRefusedChange = std::make_pair(frame.Sequence, frame.Function);
+            }
+        }
+        FRefuseThis = refuseChange || Counters.Requests - Faults.LoseCountFrom == Faults.NakRequest;
         const std::optional<TPmFrame> reply = Handle(frame);
         FRefuseThis = false;
         if (reply && loseChangeReply)

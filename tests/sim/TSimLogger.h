@@ -9,6 +9,7 @@ class QTimer;
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,21 @@ struct TSimFaults {
     // retry sent to an address the logger has just left goes unanswered).
     int LoseReplyToChange = -1;
     int LoseChangeFrom = 0;
+
+    // The n-th request of function RefuseChangeFunction that changes the
+    // logger, counted from request number RefuseChangeFrom on (1 = the
+    // first; a retry of it is the same request, refused again), refused
+    // with NAK 4 and not acted on; -1: none. Any function code that changes
+    // the logger: a refusal at any step of a command, not only its first.
+    int RefuseChangeFunction = -1;
+    int RefuseChangeNth = -1;
+    int RefuseChangeFrom = 0;
+    void RefuseChange(int function, int from, int n)
+    {
+        RefuseChangeFunction = function;
+        RefuseChangeFrom = from;
+        RefuseChangeNth = n;
+    }
 
     // The n-th request from now (counters at from) refused, or the logger
     // silent or the link cut from it on; or (ReplyLost) the n-th request
@@ -105,6 +121,9 @@ struct TSimOverlap {
 class TSimLogger final : public TSimPeer {
 public:
     explicit TSimLogger(TSimDevice& device);
+    // Whether request changes what the logger holds or does and is answered
+    // (the requests Faults.LoseReplyToChange and Faults.RefuseChange count).
+    [[nodiscard]] static bool IsAnsweredChange(const TPmFrame& request);
     ~TSimLogger() override;
     TSimLogger(const TSimLogger&) = delete;
     TSimLogger& operator=(const TSimLogger&) = delete;
@@ -166,6 +185,11 @@ private:
     // when a test sets another start).
     int FChangesFrom = -1;
     int FChangesSince = 0;
+    // Faults.RefuseChange: where the count started, the changes of the
+    // function counted since, and the request refused (for its retries).
+    int FRefuseFrom = -1;
+    int FRefuseCounted = 0;
+    std::optional<std::pair<quint8, quint8>> FRefusedChange; // sequence, function
     int FNextBlock[3] = {0, 0, 0};
     int FNextFirmwareBlock = 0;
     QByteArray FBankBuffer[3];

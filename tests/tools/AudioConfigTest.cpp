@@ -3,7 +3,9 @@
 
 #include "DeviceRig.h"
 #include "Globals.h"
+#include "PmWire.h"
 #include "Registry.h"
+#include "TSimLogger.h"
 #include "TestSupport.h"
 #include "WavFixture.h"
 
@@ -114,10 +116,36 @@ TEST_F(TAudioConfigFixture, AbortEndsTheUploadWithItsOwnMessage)
     Choose(AddWav(QStringLiteral("abort.wav")));
     Rig.AbortOnText = QStringLiteral("Block 3");
     Frame.btnSendFileClick();
-    EXPECT_EQ(Rig.Prompter.Messages().last(), "Audio file download aborted.");
-    EXPECT_EQ(Bars, (QList<bool>{true, false}));
     const QByteArray partial = Rig.Sim.Device.AudioFiles[{0, 1}];
+    ASSERT_GT(partial.size(), 0) << "blocks went in before the abort";
     EXPECT_LT(partial.size(), 11284);
+    // The logger holds part of the file: the message says so.
+    EXPECT_EQ(Rig.Prompter.Messages().last(),
+              "Audio file download aborted.\r\n\r\nPart of the sound file went to the logger before the send "
+              "ended: the logger may hold part of it in message 1 of partition 0. Send the file again to replace it.");
+    EXPECT_EQ(Bars, (QList<bool>{true, false}));
+}
+
+// The logger refuses a block of the upload: the first, so nothing went in
+// and nothing more is said; or a later one (its last), after the others went
+// in, and the message says the logger may hold part of the file.
+TEST_F(TAudioConfigFixture, ARefusedBlockSaysWhetherTheLoggerMayHoldPartOfTheFile)
+{
+    Choose(AddWav(QStringLiteral("refused.wav")));
+    for (const int block : {1, 45}) {
+        SCOPED_TRACE(block);
+        Rig.Sim.Device.AudioFiles.clear();
+        Rig.Sim.Logger.Faults = TSimFaults{};
+        Rig.Sim.Logger.Faults.RefuseChange(PmWire::kFuncAudio, Rig.Sim.Logger.Counters.Requests, block);
+        Frame.btnSendFileClick();
+        const QString told = Rig.Prompter.Messages().last();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Error: Audio file not sent"))) << told.toStdString();
+        const bool partly = !Rig.Sim.Device.AudioFiles[{0, 1}].isEmpty();
+        EXPECT_EQ(partly, block > 1) << "the logger's message after the refusal";
+        EXPECT_EQ(told.contains(QStringLiteral("the logger may hold part of it in message 1 of partition 0")), partly)
+            << told.toStdString();
+        EXPECT_TRUE(Rig.Comms.Connected() || Rig.Connect(false));
+    }
 }
 
 TEST_F(TAudioConfigFixture, AFileThatCannotBeConvertedNeverReachesTheDevice)

@@ -101,6 +101,7 @@ inline constexpr TText SamplerManualNotConnected{"Cfgstr", "SamplerManualNotConn
 inline constexpr TText SamplerManualQuestion{"Cfgstr", "SamplerManualQuestion", "Send manual sampler trigger?"};
 inline constexpr TText SamplerManualSuccess{"Cfgstr", "SamplerManualSuccess", "Manual sample request sent to station"};
 inline constexpr TText SamplerManualFail{"Cfgstr", "SamplerManualFail", "Error sending manual sample request."};
+inline constexpr TText SamplerManualTaken{"Cfgstr", "SamplerManualTaken", "The logger took the request before the send ended: its manual sample trigger was set, and the logger may hold it set still."};
 inline constexpr TText SamplerInvalidVal{"Cfgstr", "SamplerInvalidVal", "Invalid value."};
 inline constexpr TText ConfirmDelete{"Cfgstr", "ConfirmDelete", "Are you sure you want to delete the selected sensor?"};
 inline constexpr TText ConfirmDeleteDevice{"Cfgstr", "ConfirmDeleteDevice", "Are you sure you want to delete the selected device?"};
@@ -121,6 +122,7 @@ inline constexpr TText ScaleEqualInputs{"Cfgstr", "ScaleEqualInputs", "The minim
 inline constexpr TText AudioFileCompat{"Cfgstr", "AudioFileCompat", "Audio file is not compatible!"};
 inline constexpr TText AudioDLSuccess{"Cfgstr", "AudioDLSuccess", "Audio file download successful."};
 inline constexpr TText AudioDLAbort{"Cfgstr", "AudioDLAbort", "Audio file download aborted."};
+inline constexpr TText AudioPartlySent{"Cfgstr", "AudioPartlySent", "Part of the sound file went to the logger before the send ended: the logger may hold part of it in message %d of partition %d. Send the file again to replace it."};
 inline constexpr TText AudioDLFail{"Cfgstr", "AudioDLFail", "Error: Audio file not sent"};
 // Reset Device sent the defaults, but the logger did not take the clearing
 // of its data pointers: the next unload would start from the old ones.
@@ -192,11 +194,11 @@ inline constexpr const TText* All[] = {
     &InvalidAOutZero, &InvalidAOutSpan, &InvalidCameraEndTime, &ValidNumber, &ValidAddress, &UnableToOpenFile,
     &DuplicateSDI12Address, &LookupTableError, &LookupTableCorrect, &LookupTableTooBig,
     &SamplerInvalidSetPoint, &SamplerManualNotConnected, &SamplerManualQuestion, &SamplerManualSuccess,
-    &SamplerManualFail, &SamplerInvalidVal, &ConfirmDelete, &ConfirmDeleteDevice, &ConfirmDeleteAlarm,
+    &SamplerManualFail, &SamplerManualTaken, &SamplerInvalidVal, &ConfirmDelete, &ConfirmDeleteDevice, &ConfirmDeleteAlarm,
     &SaveRequired, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigNotSendable, &ConfigSendCancelled, &ConfigSendCancelledPartly, &TextHoldsLineBreak, &ConfigSavedTo, &ReportSavedTo, &CommsAddressKept, &CommsAddressMayHaveMoved, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
     &InvalidTimeFormat, &SMSDisclaimer, &SMSSecurityWarning, &ScaleZeroMultiplier, &ScaleOverRange,
     &ScaleNotANumber, &ScaleEqualInputs,
-    &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioDLFail, &AudioValInvalidPart, &AudioValInvalidMsg,
+    &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioPartlySent, &AudioDLFail, &AudioValInvalidPart, &AudioValInvalidMsg,
     &AudioVal404, &AudioValTooBig, &AudioValSuccess, &AudioValFail, &AudioScriptConf, &AudioProgStopFail,
     &AudioScriptSuccess, &AudioScriptAbort, &AudioScriptError, &AudioScriptFail, &AudioScriptMissing,
     &AudioRestartFail, &InvalidGPSEndTime, &WiFiPasswordTooShort, &WiFiPasswordTooLong,

@@ -146,8 +146,14 @@ inline constexpr TText GTScriptRunsAlready{"Loggercommunicationstrings", "GTScri
 inline constexpr TText GTScriptMayRun{"Loggercommunicationstrings", "GTScriptMayRun", "The cellular module already holds %s and did not tell which script it runs. A script is not stored over one that may be running.\r\n\r\nThe device was not changed."};
 inline constexpr TText GTFileNameExpected{"Loggercommunicationstrings", "GTFileNameExpected", "The cellular module takes only a file named %s, where nnn is the program's number (for example %s). The file chosen is named:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 
+// Asked when the logger does not answer at the profile's comms address and
+// a send may have moved it.
+inline constexpr TText MovedAddressAsk{"Loggercommunicationstrings", "MovedAddressAsk", "No logger answered at comms address %d. A send may have moved this logger to comms address %d, and a logger answers there, but the profile holds no serial number to check that it is this logger.\r\n\r\nUse comms address %d for this profile?"};
+inline constexpr TText MovedAddressNotTaken{"Loggercommunicationstrings", "MovedAddressNotTaken", "No logger answered at comms address %d. A logger answers at comms address %d, where a send may have moved this one; the profile keeps comms address %d. Set the address in the connection settings once you know which logger answers there."};
+inline constexpr TText MovedAddressOtherLogger{"Loggercommunicationstrings", "MovedAddressOtherLogger", "No logger answered at comms address %d. The logger that answers at comms address %d, where a send may have moved this one, has the serial number %s, not %s; the profile keeps comms address %d."};
+
 inline constexpr const TText* All[] = {
-    &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &WrongDeviceTypeQuendal, &GettingConfig,
+    &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &MovedAddressAsk, &MovedAddressNotTaken, &MovedAddressOtherLogger, &WrongDeviceTypeQuendal, &GettingConfig,
     &GettingConfigIncSensor, &GettingSensor, &GettingAlarm, &GettingLookupTable, &GettingLookupTable1,
     &GettingLookupTable2, &SendingLookupTable, &SendingLookupTable1, &SendingLookupTable2, &ProcessingData,
     &ProcessingDataIncSamples, &SavingData, &UnloadingCameraImages, &RequestReadClock, &RequestReadPointers, &RequestReadRecords,

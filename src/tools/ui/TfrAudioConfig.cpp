@@ -353,14 +353,20 @@ void TfrAudioConfig::btnSendFileClick()
             QApplication::restoreOverrideCursor();
         }
     } restore{this};
-    const TResultCode r = LoggerComms->SendAudioFile(SoundFilePath(wav), partition, SelectedMessageIndex());
+    const int message = SelectedMessageIndex();
+    const TResultCode r = LoggerComms->SendAudioFile(SoundFilePath(wav), partition, message);
+    // A send that ended after blocks went out leaves part of the file there.
+    const QString partly = r != TResultCode::Done && LoggerComms && LoggerComms->SendBlocksTaken > 0
+                               ? QStringLiteral("\r\n\r\n") + FormatText(Tr(Cfgstr::AudioPartlySent),
+                                                                        {QString::number(message), QString::number(partition)})
+                               : QString();
     if (r == TResultCode::Done)
         Prompts().ShowInformation(Tr(Cfgstr::AudioDLSuccess));
     else if (r == TResultCode::Cancelled)
-        Prompts().ShowInformation(Tr(Cfgstr::AudioDLAbort));
+        Prompts().ShowInformation(Tr(Cfgstr::AudioDLAbort) + partly);
     else
         Prompts().ShowError(
-            WithOutcomeCause(Tr(Cfgstr::AudioDLFail), LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r));
+            WithOutcomeCause(Tr(Cfgstr::AudioDLFail), LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r) + partly);
 }
 
 void TfrAudioConfig::btnBrowseScriptClick()

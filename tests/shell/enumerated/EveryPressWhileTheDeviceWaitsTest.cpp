@@ -92,6 +92,7 @@
 #include "../../tools/WavFixture.h"
 #include "../../updates/TLocalHttpServer.h"
 #include "ContentTable.h"
+#include "EveryPressJudge.h"
 #include "DispatchRoute.h"
 #include "FormatText.h"
 #include "PmFrame.h"
@@ -287,6 +288,10 @@ struct TControl {
     // answering, retries aside): the ones whose reply the eighth way loses,
     // each in turn.
     int Changes = 0;
+    // Its last change: the function, and which change of that function it
+    // was (1 = its first); the one a refusal at a later step refuses.
+    int LastChangeFunction = -1;
+    int LastChangeNth = 0;
     // The presses that made it available (a file chosen before it is sent),
     // made first, in order.
     std::vector<TControl> Before;
@@ -501,6 +506,7 @@ struct TFigures {
     std::map<std::string, int> LostReplyOutcomes;
     int AskedAfterLoss = 0;
     int LossNotReached = 0; // runs whose command made fewer changes than the one to lose
+    int LaterRefusals = 0;  // refusing runs that refused the command's last change, not its first request
     int OutcomeChecks = 0; // window commands whose outcome value was held against the logger's log
     // Every command's outcome value, as the device object told it, held
     // against the logger's log: by outcome.
@@ -615,9 +621,10 @@ public:
         std::printf("\nA change taken, its reply lost, by outcome:");
         for (const auto& [outcome, runs] : f.LostReplyOutcomes)
             std::printf(" [%s: %d]", outcome.c_str(), runs);
-        std::printf("; asked the logger again and were answered: %d; fewer changes than the one to lose: %d; "
-                    "commands that change nothing, run in another way in its turn: %d\n",
-                    f.AskedAfterLoss, f.LossNotReached, f.ChangeNothing);
+        std::printf("; asked the logger again about what it changed and were answered: %d; fewer changes than the "
+                    "one to lose: %d; commands that change nothing, run in another way in its turn: %d; refusing "
+                    "runs refused at the command's last change: %d\n",
+                    f.AskedAfterLoss, f.LossNotReached, f.ChangeNothing, f.LaterRefusals);
     }
 
 protected:
@@ -687,14 +694,21 @@ protected:
         FConnection = serial;
         FRig->Logger.OnUnanswered = [this](const TPmFrame&) { Unanswered(); };
         // After a change whose reply was lost, only an answer (not a
-        // refusal) to a retry of that request, or to a request that changes
-        // nothing (a read of what the logger holds), is the logger asked
-        // again: the next change's answer says nothing of the lost one.
-        FRig->Logger.OnReplied = [this](const TPmFrame& request, const TPmFrame& reply, bool change) {
-            if (FRepliesAtLoss < 0 || FAskedAfterLoss || reply.Class == PmWire::kClassNak)
+        // refusal) to a retry of that request, or to a read of what it
+        // changed, is the logger asked again: the next change's answer, or
+        // a read of something else, says nothing of the lost one. Every
+        // refusal the logger sends while a run is armed counts against a
+        // "done", whatever its function and step (a refusal of a retry of
+        // the lost change aside: a block sent again out of turn).
+        FRig->Logger.OnReplied = [this](const TPmFrame& request, const TPmFrame& reply, bool) {
+            if (!FArmed)
                 return;
-            const bool retry = request.Sequence == FLost.Sequence && request.Function == FLost.Function;
-            if (retry || !change)
+            const bool lostRetry =
+                FRepliesAtLoss >= 0 && request.Sequence == FLost.Sequence && request.Function == FLost.Function;
+            if (reply.Class == PmWire::kClassNak && !lostRetry)
+                ++FRefusalsSinceArm;
+            if (FRepliesAtLoss >= 0 && !FAskedAfterLoss
+                && every_press_judge::AsksWhatChanged(FRig->Device, FLost, request, reply))
                 FAskedAfterLoss = true;
         };
 #ifdef EVERY_PRESS_ASAN
@@ -1100,28 +1114,30 @@ protected:
         };
         if (logger.HoldingReplies())
             return QStringLiteral("the logger had not yet sent its reply to a request") + last();
-        // (A write the logger answers by design with nothing is no request
-        // left unanswered: only the silent logger's count.)
-        if (logger.Faults.Silent && logger.Counters.Ignored > FIgnoredAtArm)
-            return QStringLiteral("the logger left %1 requests unanswered").arg(logger.Counters.Ignored - FIgnoredAtArm)
-                + last();
-        if (FHeldAtCut)
-            return QStringLiteral("the link was closed while the logger held its reply to a request") + last();
-        if (FRepliesAtLoss >= 0 && !FAskedAfterLoss)
-            return QStringLiteral("the logger took function %1 at %2 and its reply was lost, and nothing asked "
-                                  "since was answered")
-                .arg(int(FLost.Function))
-                .arg(FLost.DestIntDB);
-        if (const int refused = RefusedSinceArm(); refused > 0)
-            return QStringLiteral("the logger refused %1 requests (function %2)")
-                .arg(refused)
-                .arg(logger.Faults.NakFunction >= 0 ? logger.Faults.NakFunction : FRefusedFunction);
+        if (const QString why = every_press_judge::WhyNotDone(JudgedLog()); !why.isEmpty())
+            return why + last();
         if (FModem.Mode == TSimModem::TMode::Silent && int(FModem.Commands.size()) > FModemCommandsAtArm)
             return QStringLiteral("the cellular module answered none of %1 commands")
                 .arg(int(FModem.Commands.size()) - FModemCommandsAtArm);
         if (FServerSilent && int(FServer.Requests().size()) > FServerRequestsAtArm)
             return QStringLiteral("the update server sent nothing of what was asked");
         return {};
+    }
+    // The logs of the run so far as the judge reads them. (A write the
+    // logger answers by design with nothing is no request left unanswered:
+    // only the silent logger's count.)
+    [[nodiscard]] every_press_judge::TRunLog JudgedLog() const
+    {
+        const TSimLogger& logger = FRig->Logger;
+        every_press_judge::TRunLog log;
+        log.Ignored = logger.Faults.Silent ? logger.Counters.Ignored - FIgnoredAtArm : 0;
+        log.HeldAtCut = FHeldAtCut;
+        log.Refusals = std::max(RefusedSinceArm(), FRefusalsSinceArm);
+        log.ModuleErrors = FModem.Errors - FModuleErrorsAtArm;
+        log.ReplyLost = FRepliesAtLoss >= 0;
+        log.Lost = FLost;
+        log.AskedWhatChanged = FAskedAfterLoss;
+        return log;
     }
     // A text built for a failed command's outcome: the logger's refusal
     // with its reason, silence or a link lost (the step it names, or the
@@ -1216,7 +1232,8 @@ protected:
     int FRefusalsSentAtArm = 0;
     int FModuleErrorsAtArm = 0;
     int FRepliesAtLoss = -1;
-    bool FAskedAfterLoss = false; // a retry of the lost change, or a read, answered since
+    bool FAskedAfterLoss = false; // a retry of the lost change, or a read of what it changed, answered since
+    int FRefusalsSinceArm = 0;    // refusals the logger sent since the run was armed (see OnReplied)
     TPmFrame FLost;
 
     // Where the simulated logger keeps its serial number: the text at
@@ -1382,6 +1399,8 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
         bool reached = false;
         int first = -1;
         int changes = 0;
+        int lastFunction = -1;
+        int lastNth = 0;
         {
             const TTimersHeld held(FWindow.get());
             const int asked = Asked();
@@ -1393,12 +1412,22 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
             reached = Asked() > asked;
             first = FirstFunctionSince(logAt);
             changes = FRig->Logger.Counters.Changes - changesAtPress;
+            std::map<int, int> byFunction;
+            for (size_t i = logAt; i < FRig->Logger.RequestLog.size(); ++i) {
+                const TPmFrame& r = FRig->Logger.RequestLog[i];
+                if (!TSimLogger::IsAnsweredChange(r))
+                    continue;
+                lastFunction = r.Function;
+                lastNth = ++byFunction[r.Function];
+            }
         }
         c.IsAction() ? ++FFigures.Actions : ++FFigures.Buttons;
         if (reached) {
             device.push_back(c);
             device.back().FirstFunction = first;
             device.back().Changes = changes;
+            device.back().LastChangeFunction = lastFunction;
+            device.back().LastChangeNth = lastNth;
         }
         if (ViewOnShow() != view.Id || FWindow->CommandRunning())
             continue;
@@ -1424,6 +1453,11 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                        .arg(command.Name, QString::fromLatin1(PhaseName(phase)), QString::fromLatin1(FinalName(final)));
     if (phase == TPhase::ReplyLost)
         name += QStringLiteral(" / change %1 of %2").arg(loseChange).arg(command.Changes);
+    // The refusing logger refuses the command's last change instead of its
+    // first request: a refusal at a later step, of another function code.
+    const bool laterRefusal = phase == TPhase::Refuses && loseChange > 0;
+    if (laterRefusal)
+        name += QStringLiteral(" / its last change (function %1)").arg(command.LastChangeFunction);
     SCOPED_TRACE(name.toStdString());
     if (!Chosen(name))
         return;
@@ -1530,6 +1564,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FModuleErrorsAtArm = FModem.Errors;
     FRepliesAtLoss = -1;
     FAskedAfterLoss = false;
+    FRefusalsSinceArm = 0;
     FLost = {};
     const int endedAtArm = FWindow->Session().Ended();
     const int deviceEndedAtArm = FWindow->Session().DeviceEnded();
@@ -1543,6 +1578,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (phase == TPhase::Slow) {
         FRig->Logger.Faults.HoldMs = 100;
         FModem.SetSlowLine(FClock, 16, 20);
+    } else if (laterRefusal) {
+        FRig->Logger.Faults.HoldMs = 100;
+        FRig->Logger.Faults.RefuseChange(command.LastChangeFunction, FRig->Logger.Counters.Requests,
+                                         command.LastChangeNth);
     } else if (phase == TPhase::Refuses) {
         FRig->Logger.Faults.HoldMs = 100;
         FRig->Logger.Faults.NakFunction = command.FirstFunction;
@@ -1605,6 +1644,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                       << FModem.OverlapLog[i].first.toStdString() << "\"";
     Settle();
     ++FFigures.Ways[{int(phase), int(final)}];
+    if (laterRefusal)
+        ++FFigures.LaterRefusals;
     // The message at the end of the command against the logger's own log:
     // "done" only when the logger answered all it was asked, and a command
     // cut short (the logger silent, or the last press taken) ends with a
@@ -1628,6 +1669,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // turn without a word: nobody pressed anything. So may the polls a tick
     // set going.)
     const int refused = RefusedSinceArm();
+    // Any refusal of the run, of whatever function and step, and the
+    // module's ERROR answers: a "done" after one is false.
+    const int refusedAny = std::max(refused, FRefusalsSinceArm);
+    const int moduleErrors = FModem.Errors - FModuleErrorsAtArm;
     if (phase == TPhase::ReplyLost && lost == 0)
         ++FFigures.LossNotReached;
     if (askedAfterLoss)
@@ -1659,9 +1704,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - lost;
         const std::string outcome = OutcomeName(end.Outcome);
         if (end.Outcome == TCommandOutcome::Done) {
-            EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
-                << command.Name.toStdString() << " ended as done though the logger refused " << refused
-                << " and left " << ignored << " requests unanswered";
+            EXPECT_TRUE(refusedAny == 0 && moduleErrors == 0 && ignored == 0 && !FHeldAtCut)
+                << command.Name.toStdString() << " ended as done though the logger refused " << refusedAny
+                << ", its module answered ERROR " << moduleErrors << " times, and the logger left " << ignored
+                << " requests unanswered";
             EXPECT_TRUE(lost == 0 || askedAfterLoss)
                 << command.Name.toStdString() << " ended as done though the logger's reply to function "
                 << int(FLost.Function) << " at " << FLost.DestIntDB << " was lost and nothing asked since was answered";
@@ -1718,9 +1764,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                 ++FFigures.OpeningsThatOnlyPoll;
             const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - noReplyWrites - lost;
             if (end.Outcome == TCommandOutcome::Done && !pollsOnly) {
-                EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
-                    << command.Name.toStdString() << " ended as done though the logger refused " << refused
-                    << " and left " << ignored << " requests unanswered";
+                EXPECT_TRUE(refusedAny == 0 && moduleErrors == 0 && ignored == 0 && !FHeldAtCut)
+                    << command.Name.toStdString() << " ended as done though the logger refused " << refusedAny
+                    << ", its module answered ERROR " << moduleErrors << " times, and the logger left " << ignored
+                    << " requests unanswered";
             }
             // The eighth way: the logger took the change and lost its reply.
             // Done only when the command asked again and the logger
@@ -1744,7 +1791,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                         << "function " << int(FLost.Function) << " at " << FLost.DestIntDB << " and its reply was lost";
                 }
             }
-            if (refused > 0 && !pollsOnly) {
+            if ((refused > 0 || (laterRefusal && FRefusalsSinceArm > 0)) && !pollsOnly) {
                 EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
             }
             if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
@@ -1900,10 +1947,17 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
                 if (Full() || k == turn)
                     Run(c, view, others, kPhases[k % 2], kFinals[k % 3]);
             if (Full() || turn == 6) {
-                if (c.FirstFunction >= 0)
+                // Every other turn, a command that changes the logger is
+                // refused at its last change rather than its first request
+                // (both with EVERY_PRESS_FULL).
+                const bool later = c.LastChangeFunction >= 0 && c.LastChangeNth > 0;
+                const bool laterTurn = later && (Seed() / 8 + commandIndex) % 2 == 1;
+                if (c.FirstFunction >= 0 && (Full() || !laterTurn))
                     Run(c, view, others, TPhase::Refuses, TFinal::None);
-                else
+                else if (c.FirstFunction < 0)
                     ++FFigures.NotRefusable;
+                if (later && (Full() || laterTurn))
+                    Run(c, view, others, TPhase::Refuses, TFinal::None, 1);
             }
             if (Full())
                 for (int n = 1; n <= c.Changes; ++n)

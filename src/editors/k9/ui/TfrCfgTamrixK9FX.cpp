@@ -1080,9 +1080,14 @@ void TfrCfgTamrixK9FX::SampleNow()
         return;
     const TResultCode r = LoggerComms->TriggerManualSample();
     const bool done = r == TResultCode::Done;
-    Prompter().ShowMessageBox(done ? Tr(Cfgstr::SamplerManualSuccess)
-                                   : WithOutcomeCause(Tr(Cfgstr::SamplerManualFail),
-                                                      LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r),
+    QString failed;
+    if (!done) {
+        failed = WithOutcomeCause(Tr(Cfgstr::SamplerManualFail),
+                                  LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r);
+        if (LoggerComms && LoggerComms->SendBlocksTaken > 0)
+            failed += QStringLiteral("\r\n\r\n") + Tr(Cfgstr::SamplerManualTaken);
+    }
+    Prompter().ShowMessageBox(done ? Tr(Cfgstr::SamplerManualSuccess) : failed,
                               done ? TDialogType::Information : TDialogType::Error, TButton::Ok);
 }
 

@@ -460,13 +460,23 @@ TEST_F(SecondWriterBesideTheWindowTest, EveryWayAProfileBecomesOpenIsMarkedAndTh
     const auto inTheChooser = [](const std::function<bool(TfrmProfileList&, int row)>& act) {
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<TfrmProfileList*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr) << "the chooser is not on show";
+            if (!dialog) {
+                ADD_FAILURE() << "the chooser is not on show";
+                if (QApplication::activeModalWidget())
+                    QApplication::activeModalWidget()->close();
+                return;
+            }
             const auto* grid = dialog->findChild<QTableWidget*>();
             int row = -1;
             for (int r = 0; grid && r < grid->rowCount(); ++r)
                 if (grid->item(r, 0) && grid->item(r, 0)->text() == QLatin1String("Weir 3"))
                     row = r;
-            ASSERT_GE(row, 0) << "no row of Weir 3";
+            if (row < 0) {
+                // Closed all the same: a failing case does not hang the test.
+                ADD_FAILURE() << "no row of Weir 3";
+                dialog->reject();
+                return;
+            }
             dialog->grdProfilesSelectCell(row);
             if (act(*dialog, row))
                 dialog->btnOKClick();

@@ -95,6 +95,8 @@ QString ProfileNameErrorText(const QString& name)
         what = FormatText(Tr(C::ProfileNameListRefuses), {name, refused});
     else if (HasWorkingProfileForm(name))
         what = FormatText(Tr(C::ProfileNameWorkingForm), {name});
+    else if (const QString kept = KeptFolderName(name); !kept.isEmpty())
+        what = FormatText(Tr(C::ProfileNameKeptFolder), {name, kept});
     else if (!name.isEmpty() && (name.front().isSpace() || name.back().isSpace()))
         what = FormatText(Tr(C::ProfileNameBlankAtEnd), {name});
     else if (const auto c = std::find_if(name.begin(), name.end(), [](QChar ch) { return !IsValidNameChar(ch); });

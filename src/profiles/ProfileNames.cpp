@@ -6,9 +6,27 @@
 
 #include <algorithm>
 
+QString KeptFolderName(const QString& name)
+{
+    static const char* const kept[] = {"Logs", "Temp", "Programs", "Sounds", "Defaults"};
+    for (const char* folder : kept)
+        if (name.compare(QLatin1String(folder), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(folder);
+    // The hidden work folders: ".command-files-XXXXXX", ".package-XXXXXX",
+    // and the data-folder move's ".<profile>.moving" and ".<profile>.replaced".
+    const QString lower = name.toLower();
+    if (lower.startsWith(QLatin1String(".command-files-")) || lower.startsWith(QLatin1String(".package-"))
+        || (lower.startsWith(QLatin1Char('.'))
+            && (lower.endsWith(QLatin1String(".moving")) || lower.endsWith(QLatin1String(".replaced")))))
+        return name;
+    return QString();
+}
+
 bool IsValidProfileName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (!KeptFolderName(name).isEmpty())
         return false;
     if (name.front().isSpace() || name.back().isSpace())
         return false;

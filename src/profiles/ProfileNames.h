@@ -8,8 +8,23 @@
 // a path, and every removal is checked to stay inside the base folder.
 
 // No path separator, not "." or "..", no control character, not empty, no
-// blank at either end.
+// blank at either end, and not a folder the program keeps for itself in the
+// data folder (KeptFolderName).
 [[nodiscard]] bool IsValidProfileName(const QString& name);
+
+// The folders the program keeps for itself in the data folder, beside the
+// profiles' folders: "Logs" and "Temp" (made at every start; Temp holds the
+// marks of open profiles and the locks of unattended runs), "Programs" (the
+// device package), "Sounds" and "Defaults" (the editors' Save as Default),
+// and its hidden work folders (a command's copy of the files it sends, a
+// package being installed, a profile being moved by the data-folder move).
+// A profile filed under one of these names would share that folder with
+// what the program puts there, and its Delete would remove it. Names and
+// serial numbers compare without regard to case (as the profile list does,
+// and as a disk that ignores case finds folders), so "LOGS" is "Logs" too.
+// The kept folder's name as the program spells it when name is one of them,
+// name itself for a hidden work folder's form; else the empty text.
+[[nodiscard]] QString KeptFolderName(const QString& name);
 
 // What of key the profile list ("ProfileList.ini") cannot hold, where a
 // profile's name or serial number becomes a key of its section Profiles and

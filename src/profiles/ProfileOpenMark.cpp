@@ -1,9 +1,12 @@
 #include "ProfileOpenMark.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include <signal.h>
 #include <unistd.h>
@@ -27,6 +30,22 @@ qint64 LiveOwner(const QString& path)
     return pid;
 }
 
+// The marks this process holds, by their files, with the window's mark that
+// holds each: a second window of this process finds the first's mark held
+// by its own process id, which names no other process, and is told of
+// that window by this.
+std::mutex& HeldMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<QString, const TProfileOpenMark*>& HeldHere()
+{
+    static std::map<QString, const TProfileOpenMark*> held;
+    return held;
+}
+
 } // namespace
 
 QString TProfileOpenMark::LockFilePath(const QString& folder, const QString& key)
@@ -34,15 +53,34 @@ QString TProfileOpenMark::LockFilePath(const QString& folder, const QString& key
     return QDir(folder).filePath(key + QStringLiteral(".window.lock"));
 }
 
-std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QString& folder, const QString& key)
+std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QString& folder, const QString& key,
+                                                                        const TProfileOpenMark* own)
 {
     if (!IsValidProfileName(key))
         return std::nullopt;
     if (const qint64 pid = LiveOwner(TProfileLock::LockFilePath(folder, key)))
         return TOther{true, pid, key};
-    if (const qint64 pid = LiveOwner(LockFilePath(folder, key)))
+    const QString mark = LockFilePath(folder, key);
+    {
+        const std::lock_guard<std::mutex> guard(HeldMutex());
+        const auto here = HeldHere().find(QDir::cleanPath(mark));
+        if (here != HeldHere().end())
+            return here->second == own ? std::nullopt : std::optional<TOther>(TOther{false, qint64(::getpid()), key});
+    }
+    if (const qint64 pid = LiveOwner(mark))
         return TOther{false, pid, key};
     return std::nullopt;
+}
+
+bool TProfileOpenMark::Holds(const QString& key) const
+{
+    if (!IsValidProfileName(key))
+        return false;
+    for (const QString& path : FPaths)
+        if (QFileInfo(path).fileName().compare(QFileInfo(LockFilePath(QString(), key)).fileName(), Qt::CaseInsensitive)
+            == 0)
+            return true;
+    return false;
 }
 
 QString TProfileOpenMark::Who(const TOther& other)
@@ -70,6 +108,9 @@ TProfileOpenMark::TProfileOpenMark(QString folder, const QStringList& keys)
         mark->setStaleLockTime(0);
         if (mark->tryLock(0)) {
             FMarks.push_back(std::move(mark));
+            FPaths << QDir::cleanPath(LockFilePath(folder, key));
+            const std::lock_guard<std::mutex> guard(HeldMutex());
+            HeldHere()[FPaths.back()] = this;
             continue;
         }
         if (FOther)
@@ -84,6 +125,11 @@ TProfileOpenMark::TProfileOpenMark(QString folder, const QStringList& keys)
 
 TProfileOpenMark::~TProfileOpenMark()
 {
+    {
+        const std::lock_guard<std::mutex> guard(HeldMutex());
+        for (const QString& path : FPaths)
+            HeldHere().erase(path);
+    }
     for (const std::unique_ptr<QLockFile>& mark : FMarks)
         mark->unlock();
 }

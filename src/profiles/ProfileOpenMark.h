@@ -37,14 +37,20 @@ public:
     [[nodiscard]] static QString LockFilePath(const QString& folder, const QString& key);
 
     // Who else has the profile under key open now: an unattended run (by
-    // its lock in folder), else a window of another process (by its mark);
-    // nothing when none does.
-    [[nodiscard]] static std::optional<TOther> OpenElsewhere(const QString& folder, const QString& key);
+    // its lock in folder), else a window of another process, or another
+    // window of this one (by its mark; own: the asking window's own mark,
+    // which is no other); nothing when none does.
+    [[nodiscard]] static std::optional<TOther> OpenElsewhere(const QString& folder, const QString& key,
+                                                             const TProfileOpenMark* own = nullptr);
+    // Whether this mark holds the profile under key (the keys compare as
+    // the profile list's do, without regard to case).
+    [[nodiscard]] bool Holds(const QString& key) const;
     // Who other is, as a window tells it: "an unattended run of the program
     // (process 4711)", "another window of the program (process 4711)".
     [[nodiscard]] static QString Who(const TOther& other);
 
 private:
     std::vector<std::unique_ptr<QLockFile>> FMarks;
+    QStringList FPaths; // of the marks held
     std::optional<TOther> FOther;
 };

@@ -33,6 +33,10 @@ inline constexpr TText NotAFolderName{"Serialstr", "NotAFolderName",
 inline constexpr TText NotAListKey{"Serialstr", "NotAListKey",
                                    "\"%s\" holds \"%s\", which the profile list cannot hold: it cannot keep \"%s\" "
                                    "in a serial number (no = or ], no [ or ; at the start, not \"Profiles\")."};
+inline constexpr TText KeptFolder{"Serialstr", "KeptFolder",
+                                  "\"%s\" holds \"%s\", the name of the data folder's own folder \"%s\" (in any "
+                                  "letter case), which the program keeps for itself. A device cannot go by this "
+                                  "number."};
 
 // What a refusal did not do, after its message.
 inline constexpr TText NothingSent{"Serialstr", "NothingSent", " Nothing was sent or stored."};
@@ -99,6 +103,6 @@ inline constexpr const TText* All[] = {
     &RestoreOther,          &NotConfirmed,
     &NoSerialNumber,    &NextCannotBeGiven, &QcNotHeld,             &LoggerTellsNone,
     &ServiceLogOther,   &FetchOther,        &ProfileStaysFiled,
-    &NotAListKey,
+    &NotAListKey,       &KeptFolder,
 };
 } // namespace Serialstr

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -64,11 +67,37 @@ bool OnWindowThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-// What the holder writes into the lock file: its process id and program.
+// This computer's name as a lock file names it (no blanks).
+QByteArray LocalHost()
+{
+    QByteArray host = QSysInfo::machineHostName().toUtf8().left(255);
+    host.replace(' ', '_');
+    return host;
+}
+
+// What the holder writes into the lock file: its process id, program and
+// computer, one line, blank-separated ("4711 vantelo3 station-2"); earlier
+// versions wrote the first two only.
 QByteArray HolderRecord()
 {
-    const QString name = QString::fromLocal8Bit(program_invocation_short_name);
-    return QByteArray::number(qint64(::getpid())) + ' ' + name.toUtf8().left(64) + '\n';
+    QByteArray name = QString::fromLocal8Bit(program_invocation_short_name).toUtf8().left(64);
+    name.replace(' ', '_');
+    return QByteArray::number(qint64(::getpid())) + ' ' + name + ' ' + LocalHost() + '\n';
+}
+
+// Whether the process pid of this computer runs the program a record names
+// (program empty: any). A pid taken over by another program since, or one
+// whose program cannot be read, is told apart by its name where the system
+// shows it.
+bool RunsHere(qint64 pid, const QByteArray& program)
+{
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (program.isEmpty() || !comm.open(QIODevice::ReadOnly))
+        return true;
+    // The system keeps the first 15 bytes of a program's name.
+    return comm.readAll().trimmed() == program.left(15);
 }
 
 // One entry per folder locked in this process: the threads take turns on
@@ -109,17 +138,33 @@ QString TProfileWriteLock::LockFilePath(const QString& folder)
 
 QString TProfileWriteLock::Holder(const QString& folder)
 {
+    // The file names the last process that took the lock; the lock outlives
+    // neither that process nor its hold, so what it names may be a run long
+    // ended, this process itself (its own earlier save), a number another
+    // program took over since, or nothing readable at all. Only a holder
+    // that is alive and not this process is named; a process of another
+    // computer (a data folder on a share) cannot be looked at from here and
+    // is named with its computer, as its record tells it.
+    const QString unnamed = QStringLiteral("another program");
     QFile file(LockFilePath(folder));
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QList<QByteArray> parts = file.read(200).trimmed().split(' ');
+        return unnamed;
+    const QByteArray line = file.read(400).split('\n').value(0).trimmed();
+    const QList<QByteArray> parts = line.split(' ');
     bool ok = false;
     const qint64 pid = parts.value(0).toLongLong(&ok);
-    if (!ok || pid <= 0)
-        return {};
-    const QString program = QString::fromUtf8(parts.value(1));
-    return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
-                             : QStringLiteral("process %1 (%2)").arg(QString::number(pid), program);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || parts.size() > 3)
+        return unnamed;
+    const QByteArray program = parts.value(1);
+    const QByteArray host = parts.value(2);
+    const QString who = program.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                          : QStringLiteral("process %1 (%2)").arg(QString::number(pid),
+                                                                                  QString::fromUtf8(program));
+    if (!host.isEmpty() && host != LocalHost())
+        return who + QStringLiteral(" on the computer %1").arg(QString::fromUtf8(host));
+    if (pid == qint64(::getpid()) || !RunsHere(pid, program))
+        return unnamed;
+    return who;
 }
 
 TProfileWriteLock::TWaitWatcher TProfileWriteLock::SetWaitWatcher(TWaitWatcher watcher)
@@ -183,9 +228,12 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
     }
     const bool spent = deadline <= start;
     const QString shown = QDir::toNativeSeparators(FKey);
+    // Held within this process (another thread's save), the holder is no
+    // other program; else the lock file says who.
+    bool heldHere = false;
     const auto busy = [&] {
-        const QString holder = Holder(FKey);
-        const QString by = holder.isEmpty() ? QString() : QStringLiteral(" (by %1)").arg(holder);
+        const QString holder = heldHere ? QStringLiteral("another task of this program") : Holder(FKey);
+        const QString by = QStringLiteral(" (by %1)").arg(holder);
         if (spent)
             return QStringLiteral("Another save into %1%2 is still going on, and this work has waited its %3 seconds "
                                   "for the folder already: nothing was written there, and what the folder holds is as "
@@ -197,6 +245,7 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
     };
     TFolderEntry& entry = Entry(FEntry);
     if (!entry.Turn.try_lock_until(deadline)) {
+        heldHere = true;
         FError = busy();
         return;
     }
@@ -245,10 +294,7 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
             if (stopped)
                 FError = QStringLiteral("The wait for another save into %1%2 was stopped: nothing was written there, "
                                         "and what the folder holds is as it was")
-                             .arg(shown, [&] {
-                                 const QString holder = Holder(FKey);
-                                 return holder.isEmpty() ? QString() : QStringLiteral(" (by %1)").arg(holder);
-                             }());
+                             .arg(shown, QStringLiteral(" (by %1)").arg(Holder(FKey)));
             else
                 FError = error == EWOULDBLOCK || error == EAGAIN
                              ? busy()

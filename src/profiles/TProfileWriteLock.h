@@ -49,9 +49,15 @@ public:
     static void SetWait(std::chrono::milliseconds wait);
     static constexpr std::chrono::milliseconds kDefaultWait{120'000};
 
-    // The process that holds the lock of folder as its lock file names it
-    // ("process 4711 (vantelo3)"); empty when nobody holds it or it names
-    // nobody. Every holder writes its process id and program there.
+    // Who holds the lock of folder, for those who wait for it. Every holder
+    // writes its process id, program and computer into the lock file, where
+    // it stays after the hold: the process is named ("process 4711
+    // (vantelo3)") only while it runs and is not this process (a record this
+    // process left, or one of a run long ended, names nobody); one of
+    // another computer, which cannot be looked at from here, is named with
+    // its computer ("... on the computer station-2"). Otherwise (no file,
+    // an empty or damaged one, a holder that wrote nothing) "another
+    // program".
     [[nodiscard]] static QString Holder(const QString& folder);
 
     // A wait for another process's save, as it goes: told when it begins
@@ -60,7 +66,7 @@ public:
     // program's windows only (a worker thread waits untold).
     struct TWaitNotice {
         QString Folder;                 // the profile folder, as shown
-        QString Holder;                 // as Holder() tells it; may be empty
+        QString Holder;                 // as Holder() tells it; empty once Ended
         std::chrono::milliseconds Left; // at most this long still
         bool First = false;
         bool Ended = false;

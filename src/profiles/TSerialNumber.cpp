@@ -55,6 +55,8 @@ TSerialNumber::TParsed TSerialNumber::Check(const QString& text, int width, cons
     if (HasWorkingProfileForm(text))
         return refuse(TRefusal::WorkingProfileName,
                       FormatText(Tr(Serialstr::WorkingProfileName), {field, text}));
+    if (const QString kept = KeptFolderName(text); !kept.isEmpty())
+        return refuse(TRefusal::KeptFolder, FormatText(Tr(Serialstr::KeptFolder), {field, text, kept}));
     if (!IsValidProfileName(text) || !std::all_of(text.begin(), text.end(), IsValidNameChar))
         return refuse(TRefusal::NotAFolderName,
                       FormatText(Tr(Serialstr::NotAFolderName), {field, text}));

@@ -22,7 +22,10 @@
 //   blank at either end);
 // - what the profile list cannot hold as a key and a section (an "=" or
 //   "]", a "[" or ";" at the start, the list's own section's name): the
-//   profile filed under the number would drop out of the list.
+//   profile filed under the number would drop out of the list;
+// - the name of a folder the program keeps for itself in the data folder
+//   ("Logs", "Temp", ... in any letter case; KeptFolderName): the profile
+//   would be filed inside that folder, among the program's own files.
 // Each refusal is a message that names the field the number came from.
 class TSerialNumber {
 public:
@@ -34,7 +37,7 @@ public:
     // calibration block's field).
     [[nodiscard]] static int FieldWidth(int loggerType);
 
-    enum class TRefusal { None, Empty, TooLong, WorkingProfileName, NotInCodePage, NotAFolderName, NotAListKey };
+    enum class TRefusal { None, Empty, TooLong, WorkingProfileName, NotInCodePage, NotAFolderName, NotAListKey, KeptFolder };
     struct TParsed;
     // text as it came from the field named field ("Serial Number"), for a
     // logger of loggerType.

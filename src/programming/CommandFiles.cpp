@@ -5,9 +5,11 @@
 #include "TUpdateCatalogue.h"
 #include "UpdatePaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -34,8 +36,64 @@ bool TCommandFiles::Ready()
         FProblem = QStringLiteral("no folder for the command's copy: ") + dir->errorString();
         return false;
     }
+    // The copy's owner, for the sweep of a later start: held while this
+    // object lives (a lock of a process that has ended is free).
+    auto owner = std::make_unique<QLockFile>(dir->filePath(QString::fromLatin1(kOwnerFile)));
+    owner->setStaleLockTime(0);
+    if (owner->tryLock(0))
+        FOwner = std::move(owner);
     FDir = std::move(dir);
     return true;
+}
+
+namespace {
+
+// The folders in parent whose names begin with prefix and end in the six
+// characters a temporary folder's name is made with.
+QStringList CopyFolders(const QString& parent, const QString& prefix)
+{
+    QStringList found;
+    if (parent.isEmpty() || prefix.isEmpty())
+        return found;
+    const QDir dir(parent);
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("*")},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (name.size() == prefix.size() + 6)
+            found << dir.filePath(name);
+    return found;
+}
+
+} // namespace
+
+QStringList TCommandFiles::SweepLeftCopies(const QString& programsFolder)
+{
+    QStringList candidates;
+    if (!programsFolder.isEmpty()) {
+        const QString parent = QFileInfo(QDir::cleanPath(programsFolder)).absolutePath();
+        candidates << CopyFolders(parent, QString::fromLatin1(kCopyPrefix));
+    }
+    // A copy made in the temporary folder (no Programs folder to sit beside)
+    // has QTemporaryDir's own name there.
+    const QString app = QCoreApplication::applicationName();
+    candidates << CopyFolders(QDir::tempPath(), (app.isEmpty() ? QStringLiteral("qt_temp") : app) + QLatin1Char('-'));
+    QStringList removed;
+    for (const QString& folder : candidates) {
+        const QString ownerPath = QDir(folder).filePath(QString::fromLatin1(kOwnerFile));
+        // No owner's lock: not a copy, or one that is being made; left alone.
+        if (!QFileInfo(ownerPath).isFile() || QFileInfo(ownerPath).isSymLink())
+            continue;
+        QLockFile owner(ownerPath);
+        // Only a lock whose process has ended on this computer is taken over:
+        // never by its age, never one of another computer.
+        owner.setStaleLockTime(0);
+        if (!owner.tryLock(0))
+            continue;
+        // Ours now; removed with everything in it (links as links).
+        if (QDir(folder).removeRecursively())
+            removed << folder;
+        owner.unlock();
+    }
+    return removed;
 }
 
 QString TCommandFiles::PackageFolder() const

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QLockFile;
 class QTemporaryDir;
 
 // A command's own copy of the program files it sends. Each file is read
@@ -20,7 +21,9 @@ class QTemporaryDir;
 // package whole. A file that cannot be read is left out of the copy and one
 // that is empty is copied empty: the command's own checks of the copy then
 // refuse it, and Shown names it as the user knows it. The copy is removed
-// with the object.
+// with the object. While it lives it holds a lock file of its own in the
+// copy (its process, program and computer), by which a copy that a killed
+// program left behind is told from one in use.
 class TCommandFiles {
 public:
     // The copy is made beside the Programs folder (or in the temporary
@@ -62,6 +65,17 @@ public:
     // was read from, for what the user reads.
     [[nodiscard]] QString Shown(const QString& text) const;
 
+    // Removes the copies that a program killed while it sent left behind in
+    // the folder a copy is made in beside the Programs folder
+    // (programsFolder's parent) and in the temporary folder: only folders
+    // of a copy's name that hold a copy's own lock file whose process has
+    // ended (on this computer); a copy in use, one of another computer, and
+    // a folder this program did not make (no lock file of a copy in it) are
+    // left as they are. The folders removed.
+    static QStringList SweepLeftCopies(const QString& programsFolder);
+    static constexpr const char* kCopyPrefix = ".command-files-";
+    static constexpr const char* kOwnerFile = ".command-files.owner";
+
 private:
     [[nodiscard]] bool Ready();
     [[nodiscard]] bool Copy(const QString& from, const QString& to);
@@ -71,6 +85,8 @@ private:
 
     QString FProgramsFolder;
     std::unique_ptr<QTemporaryDir> FDir;
+    // Held while the copy lives; goes before the copy (declared after it).
+    std::unique_ptr<QLockFile> FOwner;
     std::vector<std::pair<QString, QString>> FCopies; // copy, original
     QString FProblem;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ActionEnabling.h"
+#include "ProfileOpenMark.h"
 #include "TCommandOutcome.h"
 #include "Prompter.h"
 #include "ResultCode.h"
@@ -24,7 +25,6 @@ class TClock;
 class TForwardingPrompter;
 class TConfigStoreDevice;
 class TLoggerProfile;
-class TProfileOpenMark;
 
 [[nodiscard]] const char* SessionStateName(TSessionState state);
 // The state the enabling reads: the session's own (s.Session), or a command
@@ -211,6 +211,15 @@ public:
     // unattended run that has it open as well is told (the two may both
     // unload it: each stores and exports only what it brought).
     void MarkProfileOpen();
+    // Who else has the profile under any of keys open now (a run, another
+    // window of any process; this session's own mark is none).
+    [[nodiscard]] std::optional<TProfileOpenMark::TOther> OpenElsewhere(const QStringList& keys) const;
+    // Why the listed profile key (name, serialNo: its other texts) may not
+    // be removed now: it is open here, in another window or in an
+    // unattended run. Empty when it may.
+    [[nodiscard]] QString WhyNotRemove(const QString& key, const QString& name, const QString& serialNo) const;
+    // The folder of the open marks and the runs' locks.
+    [[nodiscard]] QString OpenMarksFolder() const;
     // Opens the profile a recent entry leads to (no profile open before) and
     // puts it first in the list. False, told, when it cannot be loaded: no
     // profile is open then, and only an entry the readable profile list no

@@ -193,6 +193,9 @@ TProfileSession::TConnectEnd TProfileSession::ConnectSteps(bool scan, const TLin
     NoteRecentProfile(false);
     (void)Profile->LoadUnloadPointers();
     ReportProfileProblems({SaveWorkingProfile()});
+    // The profile is open under what names it now (its serial number once
+    // filed so): marked anew, as every open profile.
+    MarkProfileOpen();
     return TConnectEnd::Connected;
 }
 

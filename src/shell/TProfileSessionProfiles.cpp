@@ -201,11 +201,41 @@ QString TProfileSession::SaveWorkingProfile()
 bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& oldKey)
 {
     const QString newName = Profile->Name;
+    TProfileCatalogue catalogue(BaseFolder());
+    // A profile filed by its name whose folder another run (a scheduled one
+    // connecting the logger) moved to the logger's serial number meanwhile:
+    // nothing of the edit can be stored where the window thinks the profile
+    // is, and the list holds it under the number now. Said as it is.
+    if (!oldKey.isEmpty() && oldKey == oldName && !ProfileFolderExists(BaseFolder(), oldKey)) {
+        TLoggerProfile filed(BaseFolder());
+        if (catalogue.OpenProfileByName(oldName, filed) == TProfileCatalogue::TOpenResult::Found
+            && !filed.SerialNo.isEmpty() && filed.SerialNo != oldKey
+            && ProfileFolderExists(BaseFolder(), filed.SerialNo)) {
+            const QString why = FormatText(Tr(Mainstrings::ProfileFiledMeanwhile), {filed.SerialNo});
+            Tell(newName.isEmpty() || newName == oldName
+                     ? FormatText(Tr(Mainstrings::ProfileNotSaved), {why})
+                     : FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + why,
+                 TDialogType::Error);
+            Profile->Name = oldName;
+            return false;
+        }
+    }
     if (newName.isEmpty() || newName == oldName)
         return true;
-    TProfileCatalogue catalogue(BaseFolder());
     if (catalogue.NameInUse(newName, oldKey)) {
         Tell(FormatText(Tr(Mainstrings::ProfileNameTaken), {newName}), TDialogType::Error);
+        Profile->Name = oldName;
+        return false;
+    }
+    // Not under a run or another window that has the profile open: a
+    // folder filed under its name would move under their saves (their next
+    // one would make the old folder anew), and one filed under its serial
+    // number would get its old name back from their next save.
+    if (const std::optional<TProfileOpenMark::TOther> other = OpenElsewhere({oldKey, oldName, Profile->SerialNo})) {
+        Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n")
+                 + QStringLiteral("The profile \"%1\" is open in %2; it keeps its name until it is closed there.")
+                       .arg(oldName, TProfileOpenMark::Who(*other)),
+             TDialogType::Error);
         Profile->Name = oldName;
         return false;
     }
@@ -213,20 +243,6 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
     // under its serial number keeps its folder and only shows the new name.
     if (!oldKey.isEmpty() && oldKey == oldName && oldKey != Profile->SerialNo
         && ProfileFolderExists(BaseFolder(), oldKey)) {
-        // Its folder does not move under a run or another window that has
-        // it open: their next save would go to the old folder, made anew.
-        const TGlobalSettings& g = Globals();
-        const QString locks =
-            g.TempFolder.isEmpty() ? SubFolder(BaseFolder(), QLatin1String(kTempSubFolder)) : g.TempFolder;
-        if (const std::optional<TProfileOpenMark::TOther> other = TProfileOpenMark::OpenElsewhere(locks, oldKey)) {
-            Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n")
-                     + QStringLiteral("The profile \"%1\" is open in %2; its folder keeps its name until it is "
-                                      "closed there.")
-                           .arg(oldName, TProfileOpenMark::Who(*other)),
-                 TDialogType::Error);
-            Profile->Name = oldName;
-            return false;
-        }
         const QString error = catalogue.RenameProfile(oldKey, newName);
         if (!error.isEmpty()) {
             Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,
@@ -358,6 +374,11 @@ void TProfileSession::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
     // may not outlive it.
     if (Comms && Comms->Profile() && Comms->Profile() != profile.get())
         ReleaseComms(false);
+    // The mark goes with the profile it marks (the offline wizard's profile
+    // or a new connection's takes its place: the profile is open here no
+    // more).
+    if (profile.get() != Profile.get())
+        FOpenMark.reset();
     Profile = std::move(profile);
     Rest();
     if (ProfileReplaced)
@@ -384,17 +405,57 @@ bool TProfileSession::OpenProfile(const QString& name, const QString& serialNo, 
     return true;
 }
 
+QString TProfileSession::OpenMarksFolder() const
+{
+    const TGlobalSettings& g = Globals();
+    return g.TempFolder.isEmpty() ? SubFolder(BaseFolder(), QLatin1String(kTempSubFolder)) : g.TempFolder;
+}
+
 void TProfileSession::MarkProfileOpen()
 {
+    // Marked anew under what names the profile now (a connection files it
+    // under its serial number, an edit renames it); who else has it open
+    // is told once, when the profile becomes open here or when another
+    // takes it up meanwhile.
+    const bool toldBefore = FOpenMark && FOpenMark->Other();
     FOpenMark.reset();
     if (!Profile)
         return;
-    const TGlobalSettings& g = Globals();
-    const QString base = BaseFolder();
-    const QString folder = g.TempFolder.isEmpty() ? SubFolder(base, QLatin1String(kTempSubFolder)) : g.TempFolder;
-    FOpenMark = std::make_unique<TProfileOpenMark>(folder, QStringList{Profile->Name, Profile->SerialNo});
+    FOpenMark = std::make_unique<TProfileOpenMark>(
+        OpenMarksFolder(), QStringList{Profile->Name, Profile->SerialNo, Profile->ProfileKey()});
+    if (toldBefore)
+        return;
     if (const QString notice = FOpenMark->Notice(Profile->Name); !notice.isEmpty())
         Tell(notice, TDialogType::Information);
+}
+
+std::optional<TProfileOpenMark::TOther> TProfileSession::OpenElsewhere(const QStringList& keys) const
+{
+    for (const QString& key : keys)
+        if (std::optional<TProfileOpenMark::TOther> other =
+                TProfileOpenMark::OpenElsewhere(OpenMarksFolder(), key, FOpenMark.get()))
+            return other;
+    return std::nullopt;
+}
+
+QString TProfileSession::WhyNotRemove(const QString& key, const QString& name, const QString& serialNo) const
+{
+    // A profile open here, in another window or in an unattended run keeps
+    // its folder: the one that has it open would save into a folder made
+    // anew, and its unload would store samples under no listed profile.
+    const QString shown = name.isEmpty() ? key : name;
+    if (const std::optional<TProfileOpenMark::TOther> other = OpenElsewhere({key, name, serialNo}))
+        return QStringLiteral("The profile \"%1\" is open in %2; it was not deleted. It can be deleted once it is "
+                              "closed there.")
+            .arg(shown, TProfileOpenMark::Who(*other));
+    if (Profile && FOpenMark) {
+        for (const QString& text : {key, name, serialNo})
+            if (!text.isEmpty() && FOpenMark->Holds(text))
+                return QStringLiteral("The profile \"%1\" is open in this window; it was not deleted. Open another "
+                                      "profile first, then delete it.")
+                    .arg(shown);
+    }
+    return QString();
 }
 
 bool TProfileSession::OpenRecentProfile(const QString& entry, TConfigStoreDevice* device)
@@ -454,6 +515,7 @@ bool TProfileSession::EditProfile(const std::function<std::optional<bool>(TLogge
         });
         if (!Profile->Name.isEmpty())
             NoteRecentProfile(!IsWorkingProfileName(Profile->Name));
+        MarkProfileOpen();
         Show(ShowState);
         ReleaseComms(false);
     }
@@ -502,6 +564,7 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
         MakeProfileFolders();
         SaveOpenProfile();
         LoadProfileList();
+        MarkProfileOpen();
         Show(ShowState);
         connect(*scan);
     } else if (named) {
@@ -512,6 +575,8 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
             Show(ShowState);
             return;
         }
+        // Open from now on, connected or not: marked, as every open profile.
+        MarkProfileOpen();
         Show(ShowState);
         connect(*scan);
     } else {

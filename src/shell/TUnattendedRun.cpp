@@ -38,7 +38,7 @@ TUnattendedRun::TUnattendedRun(TProfileSession& session, const QString& profileN
             FLog.Write(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
                                          "seconds for it.")
                               .arg(notice.Folder,
-                                   notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+                                   notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
                                    QString::number((notice.Left.count() + 999) / 1000)));
         return FExitCode < 0;
     });
@@ -93,6 +93,9 @@ bool TUnattendedRun::Open()
     // The identity and configuration as stored (nothing is connected yet).
     FSession.AfterProfileOpened(FSession.Prompter(), FSession.DeviceClock(), nullptr);
     FSession.ProfileOpened(FSession.ConfigLoaded);
+    // Marked open as in a window; a window that has it open is told of in
+    // the log (both may unload it: each stores and exports what it brought).
+    FSession.MarkProfileOpen();
     if (Show.ProfileOpened)
         Show.ProfileOpened();
     return true;

@@ -1,8 +1,10 @@
 #include "ProgramsFolderLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 QString TProgramsFolderLock::LockFilePath(const QString& programsFolder)
 {
@@ -24,9 +26,17 @@ TProgramsFolderLock::TProgramsFolderLock(const QString& programsFolder, int wait
         qint64 pid = 0;
         QString host;
         QString app;
-        (void)FFile->getLockInfo(&pid, &host, &app);
-        FProblem = QStringLiteral("the Programs folder is being changed by another window or program (process %1)")
-                       .arg(pid);
+        // The lock file names its holder: a process of this computer (this
+        // one when another of its windows holds it), or of another one that
+        // shares the folder, named with its computer.
+        const bool known = FFile->getLockInfo(&pid, &host, &app) && pid > 0;
+        const QString who = !known ? QStringLiteral("another window or program")
+                            : !host.isEmpty() && host != QSysInfo::machineHostName()
+                                ? QStringLiteral("a program on the computer %1 (process %2)").arg(host).arg(pid)
+                            : pid == QCoreApplication::applicationPid()
+                                ? QStringLiteral("another window of this program")
+                                : QStringLiteral("another window or program (process %1)").arg(pid);
+        FProblem = QStringLiteral("the Programs folder is being changed by %1").arg(who);
     } else {
         FProblem = QStringLiteral("the lock file %1 cannot be made").arg(QDir::toNativeSeparators(path));
     }

@@ -152,6 +152,35 @@ TEST_F(ProfileFileTest, HostileSerialNumberNeverBecomesAPath)
     EXPECT_FALSE(QFile::exists(FDir.filePath("ProfileList.ini")));
 }
 
+// The data folder's own folders (made at every start) are no profile's key,
+// whatever the case of their letters: a logger whose serial number names
+// one keeps its profile under its name, and a profile of such a name has no
+// folder to be stored in; nothing lands among the program's own files.
+TEST_F(ProfileFileTest, TheDataFoldersOwnFoldersAreNoProfilesKey)
+{
+    MakeFolder("base/River");
+    MakeFolder("base/Logs");
+    MakeFolder("base/Temp");
+    const QString base = FDir.filePath("base") + "/";
+    for (const char* serial : {"Logs", "logs", "Temp", "TEMP", "Programs"}) {
+        SCOPED_TRACE(serial);
+        TLoggerProfile p(base);
+        p.Name = "River";
+        p.SerialNo = QString::fromLatin1(serial);
+        EXPECT_EQ(p.ProfileKey(), "River");
+        EXPECT_TRUE(p.SaveProfile()) << p.LastError().toStdString();
+        TLoggerProfile named(base);
+        named.Name = QString::fromLatin1(serial);
+        EXPECT_EQ(named.ProfileKey(), "");
+        EXPECT_FALSE(named.SaveProfile());
+        EXPECT_FALSE(named.LastError().isEmpty());
+    }
+    EXPECT_TRUE(QDir(base + "Logs").isEmpty());
+    EXPECT_TRUE(QDir(base + "Temp").isEmpty());
+    EXPECT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"Logs", "ProfileList.ini", "River", "Temp"}));
+}
+
 TEST_F(ProfileFileTest, ChangingConnectionTypeRemovesStaleKeysAndKeepsOthers)
 {
     MakeFolder("River");

@@ -41,6 +41,23 @@ TEST(ProfileNamesTest, OneValidatorForEveryFolderName)
         {"a\rb", false},
         {QString("a") + QChar(0x7F), false},
         {QString("a") + QChar(0x2028) + "b", false},
+        // The data folder's own folders, in any letter case, and its hidden
+        // work folders: never a profile's.
+        {"Logs", false},
+        {"logs", false},
+        {"TEMP", false},
+        {"Temp", false},
+        {"Programs", false},
+        {"SOUNDS", false},
+        {"defaults", false},
+        {".command-files-x1Y2z3", false},
+        {".package-x1Y2z3", false},
+        {".Weir 3.moving", false},
+        {".Weir 3.replaced", false},
+        {"Logs 2", true},
+        {"Temperature", true},
+        {"temp", false},
+        {"My Programs", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
@@ -81,7 +98,8 @@ TEST(ProfileNamesTest, ThisRunsWorkingNameIsAWorkingFolderName)
 TEST(ProfileNamesTest, RemoveAndMoveStayInsideTheBaseFolder)
 {
     QTemporaryDir dir;
-    MakeTree(dir.path(), {{"base/River/River.ini", "r"}, {"outside/keep.txt", "k"}, {"base/1234/x", "x"}});
+    MakeTree(dir.path(), {{"base/River/River.ini", "r"}, {"outside/keep.txt", "k"}, {"base/1234/x", "x"},
+                          {"base/Logs/CommandLine.log", "l"}, {"base/Temp/Weir 3.window.lock", "t"}});
     const QString base = dir.filePath("base");
     ASSERT_TRUE(QFile::link(dir.filePath("outside"), dir.filePath("base/Link")));
 
@@ -95,6 +113,10 @@ TEST(ProfileNamesTest, RemoveAndMoveStayInsideTheBaseFolder)
         {"escape", "../outside", TFolderResult::InvalidName},
         {"missing", "Lake", TFolderResult::Missing},
         {"a link is removed as a link", "Link", TFolderResult::Done},
+        // The data folder's own folders are no profile's: a profile listed
+        // under such a name never takes them with it.
+        {"the data folder's Logs", "Logs", TFolderResult::InvalidName},
+        {"the data folder's Temp in other letters' case", "TEMP", TFolderResult::InvalidName},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -102,10 +124,14 @@ TEST(ProfileNamesTest, RemoveAndMoveStayInsideTheBaseFolder)
     }
     EXPECT_EQ(MoveProfileFolder(base, "River", "1234"), TFolderResult::DestinationExists);
     EXPECT_EQ(MoveProfileFolder(base, "River", "../outside2"), TFolderResult::InvalidName);
+    EXPECT_EQ(MoveProfileFolder(base, "River", "logs"), TFolderResult::InvalidName);
+    EXPECT_EQ(MoveProfileFolder(base, "Logs", "Lake"), TFolderResult::InvalidName);
+    EXPECT_FALSE(ProfileFolderExists(base, "Logs"));
     EXPECT_EQ(MoveProfileFolder(base, "River", "Lake"), TFolderResult::Done);
     EXPECT_EQ(RemoveProfileFolder(base, "1234"), TFolderResult::Done);
     EXPECT_EQ(Describe(ReadTree(dir.path())),
-              Describe({{"base/Lake/River.ini", "r"}, {"outside/keep.txt", "k"}}));
+              Describe({{"base/Lake/River.ini", "r"}, {"outside/keep.txt", "k"}, {"base/Logs/CommandLine.log", "l"},
+                        {"base/Temp/Weir 3.window.lock", "t"}}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -19,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,7 +272,152 @@ TEST(ProfileWriteLock, AWaitIsToldNamesTheHolderAndOneBoundCoversEveryWait)
     close(held[1]);
     const TProfileWriteLock taken(folder);
     EXPECT_TRUE(taken.Held());
-    EXPECT_TRUE(TProfileWriteLock::Holder(folder).startsWith(QStringLiteral("process %1").arg(getpid())));
+    // Its own record names no holder to this process.
+    EXPECT_EQ(TProfileWriteLock::Holder(folder), QStringLiteral("another program"));
+}
+
+namespace {
+
+// A second process that holds the system's lock on folder's lock file
+// without writing a word into it (a program other than this one, or a
+// holder that has not written its record yet), until the object goes; and
+// any process's id, for as long as it runs.
+class TSilentHolder {
+public:
+    explicit TSilentHolder(const QString& folder, bool lock = true)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        FPid = fork();
+        if (FPid == 0) {
+            const int handle = ::open(QFile::encodeName(TProfileWriteLock::LockFilePath(folder)).constData(),
+                                      O_RDWR | O_CREAT, 0600);
+            if (handle < 0 || (lock && ::flock(handle, LOCK_EX) != 0) || write(ready[1], "x", 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        char byte = 0;
+        Ready = FPid > 0 && read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~TSilentHolder()
+    {
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            int status = 0;
+            waitpid(FPid, &status, 0);
+        }
+    }
+    TSilentHolder(const TSilentHolder&) = delete;
+    TSilentHolder& operator=(const TSilentHolder&) = delete;
+    [[nodiscard]] pid_t Pid() const { return FPid; }
+    bool Ready = false;
+
+private:
+    pid_t FPid = -1;
+};
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return pid;
+}
+
+void WriteRecord(const QString& folder, const QByteArray& record)
+{
+    QFile file(TProfileWriteLock::LockFilePath(folder));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(record), record.size());
+}
+
+} // namespace
+
+// Who a wait names as the holder is read from the lock file, which keeps the
+// record of whoever took the lock last: the waiting window itself (its own
+// earlier save), a run long ended, a number another program took over
+// since, an empty or damaged file, and a holder on another computer. Only a
+// process that runs and is not this one is named; one of another computer
+// is named with its computer; the rest is "another program".
+TEST(ProfileWriteLock, AWaitNamesOnlyAHolderThatRunsAndIsNotThisProcess)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("1234");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray self = QByteArray(program_invocation_short_name).replace(' ', '_');
+    const QByteArray host = QSysInfo::machineHostName().toUtf8().replace(' ', '_');
+    const TSilentHolder running(dir.path(), false); // runs this program, holds nothing of folder
+    ASSERT_TRUE(running.Ready);
+    const QByteArray live = QByteArray::number(running.Pid());
+    const QByteArray ended = QByteArray::number(EndedProcess());
+    const QByteArray own = QByteArray::number(getpid());
+    const QString unnamed = QStringLiteral("another program");
+    struct TCase {
+        const char* Label;
+        QByteArray Record; // null: no lock file
+        QString Named;
+    };
+    const TCase cases[] = {
+        {"no lock file", QByteArray(), unnamed},
+        {"an empty file", "", unnamed},
+        {"a damaged file", "\x01\xff garbage\n", unnamed},
+        {"a process id that is no number", "12ab vantelo3 " + host + "\n", unnamed},
+        {"a negative process id", "-7 vantelo3\n", unnamed},
+        {"a process id past any process", "99999999999 vantelo3\n", unnamed},
+        {"more than a record holds", live + " " + self + " " + host + " more\n", unnamed},
+        {"this process's own record (its earlier save)", own + " " + self + " " + host + "\n", unnamed},
+        {"this process's own record, written by an earlier version", own + " " + self + "\n", unnamed},
+        {"a run long ended (stale)", ended + " " + self + " " + host + "\n", unnamed},
+        {"a run long ended, written by an earlier version", ended + " " + self + "\n", unnamed},
+        {"a process id another program took over since", live + " vantelo3-other " + host + "\n", unnamed},
+        {"a running process of this program", live + " " + self + " " + host + "\n",
+         QStringLiteral("process %1 (%2)").arg(QString::fromLatin1(live), QString::fromUtf8(self))},
+        {"a running process, written by an earlier version", live + " " + self + "\n",
+         QStringLiteral("process %1 (%2)").arg(QString::fromLatin1(live), QString::fromUtf8(self))},
+        {"a process of another computer", own + " vantelo3 station-2.example\n",
+         QStringLiteral("process %1 (vantelo3) on the computer station-2.example").arg(QString::fromLatin1(own))},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QFile::remove(TProfileWriteLock::LockFilePath(folder));
+        if (!c.Record.isNull())
+            ASSERT_NO_FATAL_FAILURE(WriteRecord(folder, c.Record));
+        EXPECT_EQ(TProfileWriteLock::Holder(folder), c.Named);
+    }
+
+    // The window's case: its own save left its record, then a program that
+    // writes nothing took the lock. The wait, as told and as failed, names
+    // no process: not the waiting one.
+    {
+        const TWaitScope shortWait(milliseconds(0));
+        const TProfileWriteLock mine(folder);
+        ASSERT_TRUE(mine.Held());
+    }
+    const TSilentHolder holder(folder);
+    ASSERT_TRUE(holder.Ready);
+    QString toldHolder;
+    const TProfileWriteLock::TWaitWatcher outer =
+        TProfileWriteLock::SetWaitWatcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First)
+                toldHolder = notice.Holder;
+            return true;
+        });
+    {
+        const TWaitScope wait(milliseconds(200));
+        const TProfileWriteLock waiting(folder);
+        EXPECT_FALSE(waiting.Held());
+        EXPECT_FALSE(waiting.Error().contains(QStringLiteral("process %1").arg(getpid()))) << waiting.Error().toStdString();
+        EXPECT_TRUE(waiting.Error().contains(QStringLiteral("(by another program)"))) << waiting.Error().toStdString();
+    }
+    (void)TProfileWriteLock::SetWaitWatcher(outer);
+    EXPECT_EQ(toldHolder, unnamed);
 }
 
 // Within one process a writer that holds the lock may take it again (an

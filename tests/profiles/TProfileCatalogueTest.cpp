@@ -280,6 +280,14 @@ TEST(TProfileCatalogueTest, NamedProfileMovesToItsSerialNumberOnceTheDeviceToldI
         {"a serial number in brackets", {}, "Weir 3", "[X]12", false, {}},
         {"a serial number with a semicolon at the start", {}, "Weir 3", ";X12", false, {}},
         {"a serial number that is the list's own section", {}, "Weir 3", "PROFILES", false, {}},
+        // The folders the program keeps in the data folder, made at every
+        // start, in any letter case: the profile is never filed inside one.
+        {"a serial number that is the data folder's Logs", {{"Logs/CommandLine.log", "l"}}, "Weir 3", "Logs", false, {}},
+        {"a serial number that is the data folder's Temp", {{"Temp/x.window.lock", "t"}}, "Weir 3", "Temp", false, {}},
+        {"the data folder's Logs in small letters", {{"Logs/CommandLine.log", "l"}}, "Weir 3", "logs", false, {}},
+        {"the data folder's Temp in capitals", {}, "Weir 3", "TEMP", false, {}},
+        {"the data folder's Programs", {}, "Weir 3", "Programs", false, {}},
+        {"a command's copy of its files", {}, "Weir 3", ".command-files-Ab12Cd", false, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -25,7 +25,8 @@ TEST(TSerialNumberTest, TakesWhatTheModelsFieldHoldsAndRefusesTheRest)
         {"temp4711", 13, R::WorkingProfileName},
         {"TEMP123", 17, R::WorkingProfileName},    // the profile list ignores letter case
         {"Temp4711", 17, R::WorkingProfileName},
-        {"temp", 17, R::None},                     // no digits: no working profile's name
+        {"temp", 17, R::KeptFolder},               // no working profile's name, but the data folder's Temp
+        {"tempo", 17, R::None},                    // no digits: no working profile's name
         {"temperature", 13, R::None},              // only "temp" and digits is a working profile's form
         {"K9F-\xC5\x81" "042", 13, R::NotInCodePage}, // Ł
         {"K9F-\xC3\xA9" "042", 13, R::None},       // é is in the code page
@@ -39,6 +40,19 @@ TEST(TSerialNumberTest, TakesWhatTheModelsFieldHoldsAndRefusesTheRest)
         {"[X12", 13, R::NotAListKey},
         {";X12", 13, R::NotAListKey},
         {"Profiles", 13, R::NotAListKey},
+        // The folders the program keeps in the data folder, in any letter case.
+        {"Logs", 13, R::KeptFolder},
+        {"logs", 17, R::KeptFolder},
+        {"LOGS", 13, R::KeptFolder},
+        {"Temp", 13, R::KeptFolder},
+        {"TEMP", 17, R::KeptFolder},
+        {"tEmP", 13, R::KeptFolder},
+        {"Programs", 17, R::KeptFolder},
+        {"sounds", 13, R::KeptFolder},
+        {"DEFAULTS", 13, R::KeptFolder},
+        {".package-Ab12Cd", 13, R::KeptFolder},       // a package being installed
+        {"Logs1", 13, R::None},
+        {"Temp5a", 13, R::None},
         {"X;12", 13, R::None},                     // inside, a semicolon is no comment
         {"X[12", 13, R::None},
         {"#12", 13, R::None},
@@ -57,6 +71,9 @@ TEST(TSerialNumberTest, TakesWhatTheModelsFieldHoldsAndRefusesTheRest)
     // A number already on record or on a device: any width, the rest stands.
     EXPECT_TRUE(TSerialNumber::ParseAnyWidth(QStringLiteral("K9F-00000000-0421"), QStringLiteral("x")).Ok());
     EXPECT_FALSE(TSerialNumber::ParseAnyWidth(QStringLiteral("temp1"), QStringLiteral("x")).Ok());
+    // A command's copy of its files, past any model's field.
+    EXPECT_EQ(TSerialNumber::ParseAnyWidth(QStringLiteral(".command-files-Ab12Cd"), QStringLiteral("x")).Refusal,
+              TSerialNumber::TRefusal::KeptFolder);
 }
 
 } // namespace

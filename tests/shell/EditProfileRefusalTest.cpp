@@ -2,12 +2,15 @@
 
 #include "Registry.h"
 #include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -160,6 +163,65 @@ TEST_F(EditProfileRefusalTest, ARenameRefusedAfterTheDialogStoresNothing)
     EXPECT_EQ(ReadAll(WeirFile()), fileBefore);
     EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
     EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
+}
+
+// File > Edit on "Weir 3", filed by its name, while a scheduled run of it
+// connects the logger and files the profile under the serial number SIM0001
+// (its folder and list entry move): the edit, renamed or not, cannot be
+// stored where the window had the profile. It is refused saying why, not as
+// a file that cannot be written; nothing of it is stored, and nothing the
+// run filed is changed.
+TEST_F(EditProfileRefusalTest, AnEditWhileAnotherRunFiledTheProfileSaysWhy)
+{
+    const struct {
+        const char* Label;
+        const char* NewName;
+        const char* Said;
+    } cases[] = {
+        {"renamed", "RENAMED", "The logger profile could not be renamed to \"RENAMED\"; it keeps the name \"Weir 3\"."},
+        {"the port only", "Weir 3", "The logger profile could not be saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        StoreProfile(Tcp(47772));
+        TMainServices services = Services();
+        QByteArray listFiled;
+        QByteArray fileFiled;
+        services.EditConnection = [&](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            // The run's connection, meanwhile: the logger told SIM0001.
+            TLoggerProfile run(FBase);
+            run.Name = QStringLiteral("Weir 3");
+            EXPECT_TRUE(run.LoadProfile());
+            run.SerialNo = QStringLiteral("SIM0001");
+            TProfileCatalogue catalogue(FBase);
+            EXPECT_TRUE(catalogue.FileUnderSerialNumber(run)) << qPrintable(catalogue.LastError());
+            listFiled = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+            fileFiled = ReadAll(FBase + QStringLiteral("SIM0001/SIM0001.ini"));
+            profile.Name = QString::fromLatin1(c.NewName);
+            profile.Connection.Port = 47999;
+            return false;
+        };
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        FPrompter.Clear();
+        ASSERT_TRUE(FWindow->ExecuteAction(105));
+        ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(Told());
+        const QString told = FPrompter.Messages().first();
+        EXPECT_TRUE(told.startsWith(QString::fromLatin1(c.Said))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("another run of the program filed it under its logger's serial "
+                                                 "number SIM0001")))
+            << qPrintable(told);
+        EXPECT_FALSE(told.contains(QStringLiteral("No such file"))) << qPrintable(told);
+        EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("RENAMED")));
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 3")));
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listFiled);
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("SIM0001/SIM0001.ini")), fileFiled);
+    }
 }
 
 } // namespace

@@ -334,8 +334,9 @@ TEST_F(LoggerIdentityTest, ADamagedCommsAddressIsNoSilentLogger)
 // "TEMP123" and the working profile "temp123" are one entry): the open
 // profile is not filed under it, the user is told why, and the next start's
 // clean-up of working profiles leaves the profile, its folder and its list
-// entry as they were. "temp" alone is no working profile's name: the
-// profile is filed under it and the next start keeps it.
+// entry as they were. "temp" alone is no working profile's name, but it is
+// the data folder's own Temp folder in other letters' case: it is refused
+// the same way, naming that folder.
 TEST_F(LoggerIdentityTest, ALoggerNumberedLikeAWorkingProfileLeavesTheProfileWhereItIs)
 {
     struct TCase {
@@ -347,9 +348,8 @@ TEST_F(LoggerIdentityTest, ALoggerNumberedLikeAWorkingProfileLeavesTheProfileWhe
         {"temp and digits", "temp123", false},
         {"in capitals", "TEMP123", false},
         {"mixed case", "Temp4711", false},
-        // No working profile's name; the data folder's own Temp folder beside
-        // it holds no profile.
-        {"temp alone", "temp", true},
+        // No working profile's name, but the data folder's own Temp.
+        {"temp alone", "temp", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

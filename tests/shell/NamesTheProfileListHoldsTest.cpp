@@ -121,6 +121,23 @@ const TValue kValues[] = {
     {"a working profile's name", QStringLiteral("temp5"), "\"temp5\"", "temp5", "\"temp5\""},
     {"a working profile's name in capitals", QStringLiteral("TEMP5"), "\"TEMP5\"", "TEMP5", "\"TEMP5\""},
     {"the list's own section", QStringLiteral("Profiles"), "\"Profiles\"", "PROFILES", "\"PROFILES\""},
+    // The folders the program keeps in the data folder (Logs and Temp made
+    // at every start), in every letter case, and a hidden work folder's form.
+    {"the data folder's Logs", QStringLiteral("Logs"), "own folder \"Logs\"", "Logs", "own folder \"Logs\""},
+    {"Logs in small letters", QStringLiteral("logs"), "own folder \"Logs\"", "logs", "own folder \"Logs\""},
+    {"Logs in capitals", QStringLiteral("LOGS"), "own folder \"Logs\"", "LOGS", "own folder \"Logs\""},
+    {"the data folder's Temp", QStringLiteral("Temp"), "own folder \"Temp\"", "Temp", "own folder \"Temp\""},
+    {"Temp in small letters", QStringLiteral("temp"), "own folder \"Temp\"", "temp", "own folder \"Temp\""},
+    {"Temp in capitals", QStringLiteral("TEMP"), "own folder \"Temp\"", "TEMP", "own folder \"Temp\""},
+    {"Temp in mixed case", QStringLiteral("tEmP"), "own folder \"Temp\"", "tEmP", "own folder \"Temp\""},
+    {"the data folder's Programs", QStringLiteral("Programs"), "own folder \"Programs\"", "programs",
+     "own folder \"Programs\""},
+    {"the data folder's Sounds", QStringLiteral("SOUNDS"), "own folder \"Sounds\"", "Sounds",
+     "own folder \"Sounds\""},
+    {"the data folder's Defaults", QStringLiteral("defaults"), "own folder \"Defaults\"", "DEFAULTS",
+     "own folder \"Defaults\""},
+    {"a hidden work folder's form", QStringLiteral(".package-1"), "\".package-1\"", ".package-1",
+     "\".package-1\""},
     {"letters outside the code page", QString::fromUtf8("Wehr Ωμέγα 北"), nullptr, QByteArray(), nullptr},
     {"letters of the code page", QString::fromUtf8("Zürich Weir"), nullptr, "Z\xfc" "12", nullptr,
      QString::fromUtf8("Zü12")},
@@ -268,7 +285,7 @@ protected:
 
     // Nothing was stored: the list and "Weir 3"'s file byte for byte as they
     // were, and no folder but those there were (and the program's Logs and
-    // Temp).
+    // Temp, which hold no profile's file or samples).
     void ExpectNothingStored() const
     {
         EXPECT_EQ(ReadAll(ListPath()), FListBefore);
@@ -277,6 +294,11 @@ protected:
         folders.removeAll(QStringLiteral("Logs"));
         folders.removeAll(QStringLiteral("Temp"));
         EXPECT_EQ(folders, FFoldersBefore);
+        for (const char* own : {"Logs", "Temp"}) {
+            const QDir dir(FBase + QString::fromLatin1(own));
+            EXPECT_EQ(dir.entryList({QStringLiteral("*.ini")}, QDir::Files), QStringList()) << own;
+            EXPECT_FALSE(dir.exists(QStringLiteral("Data"))) << own;
+        }
     }
 
     // The unattended run by a refused name finds no profile; by the name of
@@ -787,7 +809,12 @@ TEST_P(NamesTheFactoryPlacesHoldTest, ANumberAtTheBench)
         // Nothing anywhere goes by the typed value.
         for (const QString& recorded : Recorded())
             EXPECT_FALSE(SameNameKey(recorded, typed)) << qPrintable(recorded);
-        EXPECT_FALSE(QFileInfo::exists(FBase + typed));
+        // (The data folder's own Logs and Temp are there from the start,
+        // holding nothing of the value.)
+        if (KeptFolderName(typed).isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(FBase + typed));
+        else
+            EXPECT_FALSE(QFileInfo::exists(FBase + typed + QLatin1Char('/') + typed + QStringLiteral(".ini")));
         EXPECT_FALSE(ReadPlainList(ListPath()).Sections.contains(typed));
         // Make Next and the service log's Logger go by the number the K8
         // holds, whatever the box shows.

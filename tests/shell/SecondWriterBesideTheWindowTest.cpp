@@ -1,7 +1,9 @@
 // ctest-label: regional
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTableWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -37,9 +39,13 @@
 #include "TUnattendedRun.h"
 #include "TestHome.h"
 #include "TestSupport.h"
+#include "TIniFile.h"
 #include "TfrmMain.h"
+#include "TfrmProfileList.h"
 #include "WeirProfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,7 +225,7 @@ protected:
         return values;
     }
 
-    void ShowsTheWaitWithAbortAtHand(bool earlierWindowClosed);
+    void ShowsTheWaitWithAbortAtHand(bool earlierWindowClosed, bool silentHolder);
 
     QString FExports;
     QByteArray FRunOutput;
@@ -516,22 +522,254 @@ TEST_F(SecondWriterBesideTheWindowTest, OpeningAProfileOpenElsewhereSaysSo)
         << "the run's lock is only looked at";
 }
 
+// Every way a profile becomes open in a window marks it, and a second
+// window that opens it, any way, is told, naming the first: File > Open
+// (through the chooser), a recent entry, the start-up open, and a profile
+// made through the connection dialog (Quick Connect under a new name), in
+// both orders; an unattended run started beside the window says so in its
+// log, and a window opened beside a run says so. The other window's File >
+// Edit rename and the chooser's Delete are then refused naming who has it
+// open, with the folders and the list as they were; its Connect goes on, and
+// the first window's Connect afterwards files the logger under the one
+// profile the list holds (no second profile of it).
+TEST_F(SecondWriterBesideTheWindowTest, EveryWayAProfileBecomesOpenIsMarkedAndTheOtherWindowTold)
+{
+    enum class TWay { Open, Recent, StartUp, MadeByConnect, Run };
+    const auto wayName = [](TWay way) {
+        switch (way) {
+        case TWay::Open: return "File > Open";
+        case TWay::Recent: return "a recent entry";
+        case TWay::StartUp: return "the start-up open";
+        case TWay::MadeByConnect: return "made through Quick Connect";
+        case TWay::Run: return "an unattended run";
+        }
+        return "";
+    };
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    const int port = link.Port;
+    const QString locks = FBase + QStringLiteral("Temp/");
+    const QString list = FBase + QStringLiteral("ProfileList.ini");
+
+    // The chooser, as the window shows it: act on the row of "Weir 3", then
+    // close it (OK: open the row; else Cancel).
+    const auto inTheChooser = [](const std::function<bool(TfrmProfileList&, int row)>& act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<TfrmProfileList*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "the chooser is not on show";
+                if (QApplication::activeModalWidget())
+                    QApplication::activeModalWidget()->close();
+                return;
+            }
+            const auto* grid = dialog->findChild<QTableWidget*>();
+            int row = -1;
+            for (int r = 0; grid && r < grid->rowCount(); ++r)
+                if (grid->item(r, 0) && grid->item(r, 0)->text() == QLatin1String("Weir 3"))
+                    row = r;
+            if (row < 0) {
+                // Closed all the same: a failing case does not hang the test.
+                ADD_FAILURE() << "no row of Weir 3";
+                dialog->reject();
+                return;
+            }
+            dialog->grdProfilesSelectCell(row);
+            if (act(*dialog, row))
+                dialog->btnOKClick();
+            else
+                dialog->reject();
+        });
+    };
+    const auto services = [&](TScriptedPrompter& prompter) {
+        TMainServices s = Services(prompter);
+        s.ChooseProfile = nullptr; // the chooser itself
+        s.EditConnection = [port](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+            if (editMode) {
+                profile.Name = QStringLiteral("RENAMED");
+            } else {
+                profile.Name = QStringLiteral("Weir 3");
+                profile.Connection = Tcp(port);
+            }
+            return false;
+        };
+        return s;
+    };
+    // Opens "Weir 3" in window the way given.
+    const auto openIn = [&](TfrmMain& window, TWay way) {
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        WriteRegBool(QStringLiteral("AutoLoadProfile"), way == TWay::StartUp);
+        WriteRegBool(QStringLiteral("AutoConnect"), false);
+        WriteRegBool(QStringLiteral("ShowWebsite"), false);
+        WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
+        switch (way) {
+        case TWay::Open:
+            inTheChooser([](TfrmProfileList&, int) { return true; });
+            EXPECT_TRUE(window.ExecuteAction(102));
+            break;
+        case TWay::Recent:
+        case TWay::StartUp:
+            ASSERT_TRUE(window.FormCreate());
+            window.FormShow();
+            if (way == TWay::Recent) {
+                ASSERT_FALSE(window.RecentProfiles().isEmpty());
+                window.ribAppMenuExtraPaneItemClick(0);
+            }
+            break;
+        case TWay::MadeByConnect:
+            EXPECT_TRUE(window.ExecuteAction(113));
+            EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+            break;
+        case TWay::Run:
+            break;
+        }
+        ASSERT_NE(window.LoggerProfile, nullptr);
+        EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("Weir 3"));
+        EXPECT_TRUE(window.ProfileOpen);
+    };
+    const QString otherWindow =
+        QStringLiteral("is open in another window of the program (process %1)").arg(getpid());
+
+    struct TCase {
+        TWay First;
+        TWay Second;
+    };
+    std::vector<TCase> cases;
+    for (const TWay first : {TWay::Open, TWay::Recent, TWay::StartUp, TWay::MadeByConnect})
+        for (const TWay second : {TWay::Open, TWay::Recent, TWay::StartUp, TWay::Run})
+            cases.push_back({first, second});
+    for (const TWay second : {TWay::Open, TWay::Recent, TWay::StartUp})
+        cases.push_back({TWay::Run, second});
+    int told = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("first ") + wayName(c.First) + ", then " + wayName(c.Second));
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder.clear();
+        if (c.First != TWay::MadeByConnect)
+            ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(port)));
+
+        // The first: a window, or a run of another process holding the profile.
+        TScriptedPrompter firstSaid;
+        std::unique_ptr<TfrmMain> first;
+        std::unique_ptr<THeldElsewhere> run;
+        if (c.First == TWay::Run) {
+            run = std::make_unique<THeldElsewhere>([&] {
+                static std::unique_ptr<TProfileLock> lock;
+                lock = std::make_unique<TProfileLock>(locks);
+                return lock->Lock({QStringLiteral("Weir 3")});
+            });
+            ASSERT_TRUE(run->Taken);
+        } else {
+            first = std::make_unique<TfrmMain>(services(firstSaid));
+            ASSERT_NO_FATAL_FAILURE(openIn(*first, c.First));
+            EXPECT_FALSE(firstSaid.Messages().join(u'|').contains(QStringLiteral("is open in")))
+                << qPrintable(firstSaid.Messages().join(u'|'));
+            // A window connected by Quick Connect lets the logger go for the other.
+            if (first->LoggerComms && first->LoggerComms->Connected())
+                ASSERT_TRUE(first->ExecuteAction(112));
+        }
+        const QString who = c.First == TWay::Run
+                                ? QStringLiteral("is open in an unattended run of the program (process %1)").arg(run->Pid())
+                                : otherWindow;
+
+        // The second: an unattended run beside the window says so in its log.
+        if (c.Second == TWay::Run) {
+            const TGlobalSettings settings = Globals();
+            Globals().AutoConnect = false;
+            TProfileSession session;
+            session.Clock = &FClock;
+            session.Zone = QTimeZone::utc();
+            {
+                TUnattendedRun unattended(session, QStringLiteral("Weir 3"));
+                EXPECT_TRUE(unattended.Open());
+                EXPECT_EQ(unattended.Run(), 0);
+            }
+            Globals() = settings;
+            EXPECT_TRUE(RunLog().contains(QStringLiteral("The profile \"Weir 3\" ") + who)) << qPrintable(RunLog());
+            ++told;
+            continue;
+        }
+        TScriptedPrompter secondSaid;
+        auto second = std::make_unique<TfrmMain>(services(secondSaid));
+        ASSERT_NO_FATAL_FAILURE(openIn(*second, c.Second));
+        EXPECT_TRUE(secondSaid.Messages().join(u'|').contains(QStringLiteral("The profile \"Weir 3\" ") + who))
+            << qPrintable(secondSaid.Messages().join(u'|'));
+        told += secondSaid.Messages().join(u'|').contains(who) ? 1 : 0;
+
+        // From the second window: a rename, refused naming the first.
+        const QByteArray listBefore = ReadAll(list);
+        const QStringList foldersBefore = QDir(FBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        secondSaid.Clear();
+        ASSERT_TRUE(second->ExecuteAction(105));
+        QString said = secondSaid.Messages().join(u'|');
+        EXPECT_TRUE(said.contains(QStringLiteral("could not be renamed to \"RENAMED\"")) && said.contains(who))
+            << qPrintable(said);
+        EXPECT_EQ(second->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        EXPECT_EQ(ReadAll(list), listBefore);
+        EXPECT_EQ(QDir(FBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
+
+        // The chooser's Delete, refused naming the first; the profile stays.
+        secondSaid.Clear();
+        secondSaid.QueueResult(TModalResult::Yes);
+        inTheChooser([](TfrmProfileList& dialog, int row) {
+            dialog.grdProfilesMouseMove(row);
+            dialog.actDeleteExecute();
+            return false;
+        });
+        ASSERT_TRUE(second->ExecuteAction(102));
+        said = secondSaid.Messages().join(u'|');
+        EXPECT_TRUE(said.contains(QStringLiteral("was not deleted")) && said.contains(who)) << qPrintable(said);
+        EXPECT_EQ(ReadAll(list), listBefore);
+        EXPECT_EQ(QDir(FBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
+
+        // Its Connect goes on and files the logger; the first window's
+        // Connect afterwards finds the same one profile.
+        secondSaid.Clear();
+        ASSERT_TRUE(second->ExecuteAction(111));
+        EXPECT_TRUE(second->LoggerComms && second->LoggerComms->Connected()) << qPrintable(secondSaid.Messages().join(u'|'));
+        ASSERT_TRUE(second->ExecuteAction(112));
+        if (first) {
+            firstSaid.Clear();
+            ASSERT_TRUE(first->ExecuteAction(111));
+            EXPECT_TRUE(first->LoggerComms && first->LoggerComms->Connected())
+                << qPrintable(firstSaid.Messages().join(u'|'));
+            EXPECT_EQ(first->LoggerProfile->SerialNo, QStringLiteral("SIM0001"));
+            ASSERT_TRUE(first->ExecuteAction(112));
+        }
+        const TIniFile after(list);
+        EXPECT_EQ(after.ReadSection(QStringLiteral("Profiles")), QStringList{QStringLiteral("SIM0001")})
+            << ReadAll(list).constData();
+        EXPECT_EQ(after.ReadString(QStringLiteral("SIM0001"), QStringLiteral("Name"), QString()), QStringLiteral("Weir 3"));
+        second.reset();
+        first.reset();
+    }
+    std::printf("[ property ] %zu pairs of ways to open one profile, the second told of the first in %d\n",
+                cases.size(), told);
+}
+
 // Another process holds the profile folder throughout: the window's Unload
 // shows the wait, naming the holder, with Abort at hand while the window
 // goes on painting and taking presses; Abort ends the wait, and nothing is
 // stored or moved. So too in a window opened while another was open and
 // closed before it: the wait is the open window's to show.
+// A holder that writes nothing into the lock file (another program, or one
+// that has not written yet) leaves there what the window's own earlier
+// save wrote: the wait names no process then, not the waiting window.
 TEST_F(SecondWriterBesideTheWindowTest, AWaitForTheProfileFolderIsShownWithAbortAtHand)
 {
     for (const bool earlierWindowClosed : {false, true}) {
         SCOPED_TRACE(earlierWindowClosed ? "a window opened and closed before this one" : "the only window");
-        ShowsTheWaitWithAbortAtHand(earlierWindowClosed);
+        ShowsTheWaitWithAbortAtHand(earlierWindowClosed, false);
         if (HasFatalFailure())
             return;
     }
+    SCOPED_TRACE("a holder that writes nothing into the lock file");
+    ShowsTheWaitWithAbortAtHand(false, true);
 }
 
-void SecondWriterBesideTheWindowTest::ShowsTheWaitWithAbortAtHand(bool earlierWindowClosed)
+void SecondWriterBesideTheWindowTest::ShowsTheWaitWithAbortAtHand(bool earlierWindowClosed, bool silentHolder)
 {
     const TWaitScope wait(std::chrono::milliseconds(5000));
     TSimRig rig(FClock, 13, 1);
@@ -542,7 +780,14 @@ void SecondWriterBesideTheWindowTest::ShowsTheWaitWithAbortAtHand(bool earlierWi
     ASSERT_NO_FATAL_FAILURE(OpenAndConnectWindow(rig));
     earlier.reset();
     const QString folder = QFileInfo(FWindow->LoggerProfile->ProfileFilePath()).path();
+    // The window's own saves so far wrote its record into the lock file.
+    ASSERT_TRUE(ReadAll(TProfileWriteLock::LockFilePath(folder)).startsWith(QByteArray::number(getpid()) + ' '));
     THeldElsewhere holder([&] {
+        if (silentHolder) {
+            const int handle =
+                ::open(QFile::encodeName(TProfileWriteLock::LockFilePath(folder)).constData(), O_RDWR | O_CLOEXEC);
+            return handle >= 0 && ::flock(handle, LOCK_EX) == 0;
+        }
         static std::unique_ptr<TProfileWriteLock> lock;
         lock = std::make_unique<TProfileWriteLock>(folder);
         return lock->Held();
@@ -564,7 +809,12 @@ void SecondWriterBesideTheWindowTest::ShowsTheWaitWithAbortAtHand(bool earlierWi
     press.stop();
     const QString told = Told();
     EXPECT_TRUE(shown.contains(QStringLiteral("Waiting for another save into"))) << qPrintable(shown);
-    EXPECT_TRUE(shown.contains(QStringLiteral("process %1").arg(holder.Pid()))) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(QStringLiteral("process %1").arg(getpid()))) << "the waiting window itself\n"
+                                                                              << qPrintable(shown);
+    if (silentHolder)
+        EXPECT_TRUE(shown.contains(QStringLiteral("(held by another program)"))) << qPrintable(shown);
+    else
+        EXPECT_TRUE(shown.contains(QStringLiteral("process %1").arg(holder.Pid()))) << qPrintable(shown);
     EXPECT_TRUE(abortAtHand);
     EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
     EXPECT_FALSE(told.contains(QStringLiteral("Unload successful"))) << qPrintable(told);

@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QTimer>
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSysInfo>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -21,10 +23,15 @@
 #include <optional>
 
 #include <set>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <string>
 
 #include "ActionTable.h"
+#include "CommandFiles.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "TMainStatusBar.h"
@@ -1064,6 +1071,37 @@ TEST_F(TfrmMainStartTest, F1InTheDialogsOfTheMainWindowOpensTheHelpFile)
         EXPECT_EQ(context, c.Context);
     }
     EXPECT_EQ(window->HelpContextInUse(), 100) << "back on the welcome page";
+}
+
+// The copies of program files a command sends from: one left by a program
+// killed while it sent (its owner's lock names a process that has ended) is
+// gone after the next start; one a running program sends from stays.
+TEST_F(TfrmMainStartTest, CopiesOfProgramFilesAKilledProgramLeftAreSweptAtTheStart)
+{
+    const QString programs = FBase + QStringLiteral("Programs/");
+    ASSERT_TRUE(QDir().mkpath(programs));
+    ASSERT_TRUE(WriteAll(programs + QStringLiteral("K9FX.bin"), "firmware"));
+    // A process that has ended.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(ended, &status, 0);
+    const QString left = FBase + QStringLiteral(".command-files-Ab12Cd");
+    ASSERT_TRUE(WriteAll(left + QStringLiteral("/a/K9FX.bin"), "firmware"));
+    // The owner's lock as the lock file of a process of this computer holds it.
+    ASSERT_TRUE(WriteAll(left + QLatin1Char('/') + QLatin1String(TCommandFiles::kOwnerFile),
+                         QByteArray::number(ended) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+                             + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+                             + QSysInfo::bootUniqueId() + '\n'));
+    TCommandFiles running(programs);
+    const std::optional<QString> copy = running.TakeFile(programs + QStringLiteral("K9FX.bin"), QStringLiteral("a"));
+    ASSERT_TRUE(copy.has_value());
+
+    auto window = MakeWindow();
+    ASSERT_TRUE(window->FormCreate());
+    EXPECT_FALSE(QFileInfo::exists(left)) << "left by the killed program";
+    EXPECT_TRUE(QFileInfo::exists(*copy)) << "in use by a running program";
 }
 
 // A save to a folder of the user's choice writes the new content beside the

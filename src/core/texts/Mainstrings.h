@@ -145,6 +145,13 @@ inline constexpr TText ProfileNameTaken{"Mainstrings", "ProfileNameTaken",
                                         "A logger profile named \"%s\" already exists. Please choose another name."};
 inline constexpr TText ProfileNotRenamed{"Mainstrings", "ProfileNotRenamed",
                                          "The logger profile could not be renamed to \"%s\"; it keeps the name \"%s\"."};
+// A profile filed by its name that another run filed under its logger's
+// serial number while it was open here (the number).
+inline constexpr TText ProfileFiledMeanwhile{"Mainstrings", "ProfileFiledMeanwhile",
+                                             "While the profile was open here, another run of the program filed it "
+                                             "under its logger's serial number %s: its folder and its entry in the "
+                                             "profile list moved there. Nothing was changed; open the profile again "
+                                             "to edit it."};
 // The unattended run's line when the settings give no data folder.
 inline constexpr TText SettingsNotLoaded{"Mainstrings", "SettingsNotLoaded",
                                          "The settings could not be loaded: no data folder could be set."};
@@ -231,7 +238,7 @@ inline constexpr const TText* All[] = {
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
-    &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
+    &ProfileNotRenamed, &ProfileFiledMeanwhile, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
     &UnloadExportedByOther, &UnloadExportedByOtherUnnamed,

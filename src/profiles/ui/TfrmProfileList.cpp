@@ -180,6 +180,12 @@ void TfrmProfileList::actDeleteExecute()
                                  TButton::YesNo)
         != TModalResult::Yes)
         return;
+    // Asked after the question: the other window or run may have let go
+    // meanwhile, or taken it up.
+    if (const QString refused = RefuseDelete ? RefuseDelete(*row) : QString(); !refused.isEmpty()) {
+        FPrompter.ShowError(refused);
+        return;
+    }
     TProfileCatalogue catalogue(FBaseFolder);
     if (DeleteChosenProfile(catalogue, *row)) {
         const int removed = SelectedRow;

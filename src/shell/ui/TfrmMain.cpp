@@ -1,5 +1,7 @@
 #include "TfrmMain.h"
 
+#include "CommandFiles.h"
+
 #include <QScopeGuard>
 
 #include <QAbstractButton>
@@ -619,6 +621,9 @@ bool TfrmMain::FormCreate()
     // Replacements that a stopped run left beside files it was saving.
     SetReplaceJournalFolder(SubFolder(g.TempFolder, QLatin1String(kReplaceJournalSubFolder)));
     (void)SweepReplaceJournal();
+    // Copies of program files that a program killed while it sent them left
+    // behind (only those whose owner has ended).
+    (void)TCommandFiles::SweepLeftCopies(SubFolder(g.BaseFolder, QStringLiteral("Programs")));
     SetLanguage(g.Locale);
     // A manufacturing-database setting the program does not know is told at
     // once, not first when a factory record is to be stored.
@@ -712,6 +717,9 @@ void TfrmMain::FormShow()
     if (LoggerProfile && LoggerProfile->LoadProfile()) {
         AfterProfileOpened();
         FSession->ProfileOpened(ConfigLoaded);
+        // Open at the start as by Open: marked, and another window or run
+        // that has it open told.
+        FSession->MarkProfileOpen();
         if (ConfigLoaded)
             ShowOverview();
         UpdateStatus();
@@ -1037,7 +1045,7 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
     const QString text =
         QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
                        "waiting.")
-            .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+            .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
                  QString::number((notice.Left.count() + 999) / 1000));
     // An unattended run that waits before its own log is made (the profile
     // list read at the start) logs the wait as it begins.
@@ -1045,7 +1053,7 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
         WriteCommandLineLog(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
                                            "seconds for it.")
                                 .arg(notice.Folder,
-                                     notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+                                     notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
                                      QString::number((notice.Left.count() + 999) / 1000)));
     SetStatus(this, text, false, false, false);
     // The window paints and takes presses (Abort) while it waits.

@@ -530,6 +530,9 @@ void TfrmMain::OpenProfile()
         chosen = FServices.ChooseProfile();
     } else {
         TfrmProfileList dialog(this, Prompter(), Globals().BaseFolder);
+        dialog.RefuseDelete = [this](const TProfileRow& row) {
+            return FSession->WhyNotRemove(row.Key, row.Name, row.SerialNo);
+        };
         if (dialog.exec() == QDialog::Accepted &&
             (!dialog.SelectedName().isEmpty() || !dialog.SelectedSerialNo().isEmpty()))
             chosen = std::make_pair(dialog.SelectedName(), dialog.SelectedSerialNo());

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // A daily time of day the logger keeps in UTC, shown and typed on the PC's
 // day under the time option, on the days the clocks change.
 #include "ConfigHelpers.h"

@@ -378,11 +378,23 @@ bool TLoggerCommunication::Connect(bool checkType, QString& reason)
         return true;
     int type = 0;
     if (FProtocol->ReadDeviceType(type, DeviceAddress(), false) == TResultCode::Done) {
-        // It answers where the profile says: a send that may have moved it
-        // did not.
-        if (FProfile && FProfile->CommsAddrUnconfirmed) {
-            FProfile->CommsAddrUnconfirmed.reset();
-            (void)FProfile->SaveIdentity();
+        if (FProfile && FProfile->CommsAddrUnconfirmed && !IsGT()) {
+            // A logger answers where the profile says. On a line shared with
+            // others it may be another one: only this logger's serial number
+            // there says that a send that may have moved it did not, and
+            // another logger's sends the profile to the noted address, where
+            // its own may answer. Without a number to check, the answer is
+            // taken as this logger's (the connection checks it as ever).
+            const QString serial = FProfile->SerialNo;
+            QString told;
+            const bool read = serial.isEmpty() || ReadSerialNumberAt(DeviceAddress(), told) == TResultCode::Done;
+            if (read && (serial.isEmpty() || SameNameKey(told, serial))) {
+                FProfile->CommsAddrUnconfirmed.reset();
+                (void)FProfile->SaveIdentity();
+            } else if (read) {
+                QString otherThere;
+                (void)FollowedUnconfirmedAddress(otherThere);
+            }
         }
         return true;
     }

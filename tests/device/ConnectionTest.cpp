@@ -3,6 +3,7 @@
 #include "GTCalibrationFile.h"
 
 #include "TSimModels.h"
+#include "TSimPty.h"
 #include "TSimTcpDialer.h"
 
 #include <QFile>
@@ -174,6 +175,84 @@ TEST(WriteConnectionLog, AppendsOneLinePerCallUnderTheSerialNumber)
     rig.Profile.SerialNo = QStringLiteral("../escape");
     rig.Comms.WriteConnectionLog(QStringLiteral("x"));
     EXPECT_FALSE(QFile::exists(rig.Profile.BaseFolder() + QStringLiteral("../escape.log")));
+}
+
+// Two loggers on one serial line: each hears every frame and answers only
+// its own address.
+class TSharedLine final : public TSimPeer {
+public:
+    TSharedLine(TSimLogger& first, TSimLogger& second)
+        : FFirst(first)
+        , FSecond(second)
+    {
+    }
+    void Received(TSimChannel& channel, const QByteArray& bytes) override
+    {
+        FFirst.Received(channel, bytes);
+        FSecond.Received(channel, bytes);
+    }
+    void Closed(TSimChannel& channel) override
+    {
+        FFirst.Closed(channel);
+        FSecond.Closed(channel);
+    }
+
+private:
+    TSimLogger& FFirst;
+    TSimLogger& FSecond;
+};
+
+// The profile notes that a send may have moved its logger from address 7
+// to 55; another logger shares the line. A logger answering at the old
+// address is this one only when its serial number says so: another one
+// there neither settles the note nor keeps the profile from finding its own
+// logger at the noted address; another logger at the noted address never
+// takes the profile there.
+TEST(Connect, ANotedAddressOnALineSharedWithAnotherLogger)
+{
+    constexpr int kMoved = 55;
+    const struct {
+        const char* Name;
+        int Own;   // where the profile's logger answers; -1: nowhere
+        int Other; // where the other logger answers
+        int Address; // the profile's address afterwards
+        bool Noted;  // the note stays
+    } cases[] = {
+        {"the logger moved, another one answers at the old address", kMoved, TDeviceRig::kAddress, kMoved, false},
+        {"the logger stayed, another one answers at the noted address", TDeviceRig::kAddress, kMoved,
+         TDeviceRig::kAddress, false},
+        {"the logger silent, another one answers at the old address", -1, TDeviceRig::kAddress,
+         TDeviceRig::kAddress, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(13, TSimTransport::Serial);
+        TSimDevice otherDevice(rig.Clock, 13, quint16(c.Other), "SIM0099");
+        TSimLogger other(otherDevice);
+        TSharedLine line(rig.Sim.Logger, other);
+        rig.Sim.Pty()->SetPeer(line);
+        rig.Profile.SerialNo = QStringLiteral("SIM0001");
+        rig.Profile.CommsAddrUnconfirmed = kMoved;
+        ASSERT_TRUE(rig.Profile.SaveProfile());
+        ASSERT_TRUE(rig.Profile.SaveIdentity());
+        rig.Sim.Device.Address = quint16(c.Own < 0 ? 200 : c.Own);
+        rig.Sim.Logger.Faults.Silent = c.Own < 0;
+        QString reason;
+        (void)rig.Connect(true, &reason);
+        EXPECT_EQ(rig.Profile.CommsAddr, c.Address) << reason.toStdString();
+        EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed.has_value(), c.Noted);
+        TLoggerProfile stored(rig.Profile.BaseFolder());
+        stored.Name = rig.Profile.Name;
+        ASSERT_TRUE(stored.LoadProfile());
+        EXPECT_EQ(stored.CommsAddr, c.Address);
+        EXPECT_EQ(stored.CommsAddrUnconfirmed.has_value(), c.Noted) << "the file as the profile";
+        if (c.Own >= 0) {
+            ASSERT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::Done);
+            EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("SIM0001")) << "the connection reaches this logger";
+        }
+        rig.Comms.Disconnect();
+        rig.Sim.Pty()->SetPeer(rig.Sim.Logger);
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <list>
 #include <optional>
 
@@ -378,11 +379,23 @@ bool TLoggerCommunication::Connect(bool checkType, QString& reason)
         return true;
     int type = 0;
     if (FProtocol->ReadDeviceType(type, DeviceAddress(), false) == TResultCode::Done) {
-        // It answers where the profile says: a send that may have moved it
-        // did not.
-        if (FProfile && FProfile->CommsAddrUnconfirmed) {
-            FProfile->CommsAddrUnconfirmed.reset();
-            (void)FProfile->SaveIdentity();
+        if (FProfile && FProfile->CommsAddrUnconfirmed && !IsGT()) {
+            // A logger answers where the profile says. On a line shared with
+            // others it may be another one: only this logger's serial number
+            // there says that a send that may have moved it did not, and
+            // another logger's sends the profile to the noted address, where
+            // its own may answer. Without a number to check, the answer is
+            // taken as this logger's (the connection checks it as ever).
+            const QString serial = FProfile->SerialNo;
+            QString told;
+            const bool read = serial.isEmpty() || ReadSerialNumberAt(DeviceAddress(), told) == TResultCode::Done;
+            if (read && (serial.isEmpty() || SameNameKey(told, serial))) {
+                FProfile->CommsAddrUnconfirmed.reset();
+                (void)FProfile->SaveIdentity();
+            } else if (read) {
+                QString otherThere;
+                (void)FollowedUnconfirmedAddress(otherThere);
+            }
         }
         return true;
     }
@@ -851,15 +864,30 @@ TResultCode TLoggerCommunication::ReadSignalQuality()
 
 void TLoggerCommunication::WriteConnectionLog(const QString& text)
 {
-    // The serial number comes from the device: it names a file only when it
-    // is a plain name that stays inside the base folder.
-    if (!FProfile || !IsValidProfileName(FProfile->SerialNo))
-        return;
-    QFile file(QDir(BaseFolder).filePath(FProfile->SerialNo + QStringLiteral(".log")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
     const QDateTime now = FClock.NowUtc().toLocalTime();
     const QString line = now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(", ")
         + CommandLineParameter + QStringLiteral(": ") + text + QLatin1Char('\n');
-    file.write(ToWindows1252(line));
+    // The serial number comes from the device: it names a file only when it
+    // is a plain name that stays inside the base folder.
+    if (FProfile && IsValidProfileName(FProfile->SerialNo)) {
+        const QString path = QDir(BaseFolder).filePath(FProfile->SerialNo + QStringLiteral(".log"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            const qint64 sizeBefore = file.size();
+            const QByteArray bytes = ToWindows1252(line);
+            // Qt keeps the line in its buffer: a full disk or a file-size
+            // limit shows only as it is flushed and the file closed.
+            bool written = file.write(bytes) == bytes.size() && file.flush();
+            file.close();
+            written = written && file.error() == QFileDevice::NoError;
+            if (written)
+                return;
+            // No half line is left for the next one to follow.
+            (void)QFile::resize(path, sizeBefore);
+        }
+    }
+    // A line no log takes goes to the error output, where whoever runs the
+    // program unattended finds the run's reason.
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
 }

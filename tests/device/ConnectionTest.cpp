@@ -3,9 +3,16 @@
 #include "GTCalibrationFile.h"
 
 #include "TSimModels.h"
+#include "TSimPty.h"
 #include "TSimTcpDialer.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +181,145 @@ TEST(WriteConnectionLog, AppendsOneLinePerCallUnderTheSerialNumber)
     rig.Profile.SerialNo = QStringLiteral("../escape");
     rig.Comms.WriteConnectionLog(QStringLiteral("x"));
     EXPECT_FALSE(QFile::exists(rig.Profile.BaseFolder() + QStringLiteral("../escape.log")));
+}
+
+// An unattended run's export messages go to the connection log. A log the
+// file-size limit (or a full disk) will not take a line in: the line is
+// not lost, it goes to the error output, where a scheduled job finds the
+// run's reason, and the log keeps no half line. So does a line whose serial
+// number names no file. Run in a child process whose file-size limit is
+// 4 KiB (SIGXFSZ ignored, so a write past it fails as on a full disk).
+TEST(WriteConnectionLog, ALineTheLogCannotTakeGoesToTheErrorOutput)
+{
+    constexpr rlim_t kLimit = 4096;
+    const struct {
+        const char* Name;
+        const char* Serial;
+        int LogBytes; // the log's size before the line; -1: no log
+    } cases[] = {
+        {"the log already past the limit", "K9-100", 5000},
+        {"the line crosses the limit", "K9-100", 4030},
+        {"no plain name to file it under", "../escape", -1},
+    };
+    const QString text = QStringLiteral("Sample Export Failed: the disk is full");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(13, TSimTransport::TcpClient);
+        rig.Comms.InitialiseInterface(rig.Profile);
+        rig.Comms.CommandLineParameter = QStringLiteral("Weir 3");
+        rig.Profile.SerialNo = QLatin1String(c.Serial);
+        const QString path = rig.Profile.BaseFolder() + rig.Profile.SerialNo + QStringLiteral(".log");
+        if (c.LogBytes >= 0) {
+            QFile log(path);
+            ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+            ASSERT_EQ(log.write(QByteArray(c.LogBytes, 'x')), c.LogBytes);
+        }
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            ::dup2(pipeEnds[1], STDERR_FILENO);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{kLimit, kLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(3);
+            rig.Comms.WriteConnectionLog(text);
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray told;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            told.append(buffer, qsizetype(got));
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(told.contains(("Weir 3: " + text).toLatin1())) << told.toStdString();
+        if (c.LogBytes >= 0)
+            EXPECT_EQ(QFileInfo(path).size(), c.LogBytes) << "no half line is left in the log";
+    }
+}
+
+// Two loggers on one serial line: each hears every frame and answers only
+// its own address.
+class TSharedLine final : public TSimPeer {
+public:
+    TSharedLine(TSimLogger& first, TSimLogger& second)
+        : FFirst(first)
+        , FSecond(second)
+    {
+    }
+    void Received(TSimChannel& channel, const QByteArray& bytes) override
+    {
+        FFirst.Received(channel, bytes);
+        FSecond.Received(channel, bytes);
+    }
+    void Closed(TSimChannel& channel) override
+    {
+        FFirst.Closed(channel);
+        FSecond.Closed(channel);
+    }
+
+private:
+    TSimLogger& FFirst;
+    TSimLogger& FSecond;
+};
+
+// The profile notes that a send may have moved its logger from address 7
+// to 55; another logger shares the line. A logger answering at the old
+// address is this one only when its serial number says so: another one
+// there neither settles the note nor keeps the profile from finding its own
+// logger at the noted address; another logger at the noted address never
+// takes the profile there.
+TEST(Connect, ANotedAddressOnALineSharedWithAnotherLogger)
+{
+    constexpr int kMoved = 55;
+    const struct {
+        const char* Name;
+        int Own;   // where the profile's logger answers; -1: nowhere
+        int Other; // where the other logger answers
+        int Address; // the profile's address afterwards
+        bool Noted;  // the note stays
+    } cases[] = {
+        {"the logger moved, another one answers at the old address", kMoved, TDeviceRig::kAddress, kMoved, false},
+        {"the logger stayed, another one answers at the noted address", TDeviceRig::kAddress, kMoved,
+         TDeviceRig::kAddress, false},
+        {"the logger silent, another one answers at the old address", -1, TDeviceRig::kAddress,
+         TDeviceRig::kAddress, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(13, TSimTransport::Serial);
+        TSimDevice otherDevice(rig.Clock, 13, quint16(c.Other), "SIM0099");
+        TSimLogger other(otherDevice);
+        TSharedLine line(rig.Sim.Logger, other);
+        rig.Sim.Pty()->SetPeer(line);
+        rig.Profile.SerialNo = QStringLiteral("SIM0001");
+        rig.Profile.CommsAddrUnconfirmed = kMoved;
+        ASSERT_TRUE(rig.Profile.SaveProfile());
+        ASSERT_TRUE(rig.Profile.SaveIdentity());
+        rig.Sim.Device.Address = quint16(c.Own < 0 ? 200 : c.Own);
+        rig.Sim.Logger.Faults.Silent = c.Own < 0;
+        QString reason;
+        (void)rig.Connect(true, &reason);
+        EXPECT_EQ(rig.Profile.CommsAddr, c.Address) << reason.toStdString();
+        EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed.has_value(), c.Noted);
+        TLoggerProfile stored(rig.Profile.BaseFolder());
+        stored.Name = rig.Profile.Name;
+        ASSERT_TRUE(stored.LoadProfile());
+        EXPECT_EQ(stored.CommsAddr, c.Address);
+        EXPECT_EQ(stored.CommsAddrUnconfirmed.has_value(), c.Noted) << "the file as the profile";
+        if (c.Own >= 0) {
+            ASSERT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::Done);
+            EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("SIM0001")) << "the connection reaches this logger";
+        }
+        rig.Comms.Disconnect();
+        rig.Sim.Pty()->SetPeer(rig.Sim.Logger);
+    }
 }
 
 } // namespace

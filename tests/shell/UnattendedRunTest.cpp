@@ -786,4 +786,51 @@ TEST_F(UnattendedRunTest, AutoExportWorkbookReadsBackUnderGermanSettings)
     EXPECT_EQ(python.exitCode(), 0) << python.readAll().constData();
 }
 
+// A send may have moved the logger from comms address 7 to 55 without
+// confirming it, and the profile notes it; the logger answers only at 55.
+// A scheduled run, with nobody to answer a question, follows it there only
+// when the logger's serial number says it is this one; a profile known only
+// by its name keeps its address, the run fails saying why, and nothing is
+// unloaded from a logger nobody checked.
+TEST_F(UnattendedRunTest, ARunFollowsANotedCommsAddressOnlyWhenTheSerialNumberChecksIt)
+{
+    for (const bool numbered : {true, false}) {
+        SCOPED_TRACE(numbered ? "the profile holds the serial number" : "the profile is known by its name only");
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        const int port = StartSimulator(QStringLiteral("SIM0001"), {QStringLiteral("--address"), QStringLiteral("55")});
+        ASSERT_GT(port, 0);
+        PrepareRun(port, numbered ? QStringLiteral("SIM0001") : QString());
+        {
+            TLoggerProfile profile(FBase);
+            profile.Name = QStringLiteral("Weir 3");
+            profile.SerialNo = numbered ? QStringLiteral("SIM0001") : QString();
+            ASSERT_TRUE(profile.LoadProfile()) << qPrintable(profile.LastError());
+            profile.CommsAddr = 7;
+            profile.CommsAddrUnconfirmed = 55;
+            ASSERT_TRUE(profile.SaveIdentity()) << qPrintable(profile.LastError());
+        }
+        const int code = RunProgram();
+        const QString logs = AllLogs();
+        TLoggerProfile after(FBase);
+        after.Name = QStringLiteral("Weir 3");
+        after.SerialNo = numbered ? QStringLiteral("SIM0001") : QString();
+        ASSERT_TRUE(after.LoadProfile()) << qPrintable(after.LastError());
+        if (numbered) {
+            EXPECT_EQ(code, 0) << FOutput.constData() << qPrintable(logs);
+            EXPECT_TRUE(logs.contains(QStringLiteral("Unload successful (40 samples unloaded)"))) << qPrintable(logs);
+            EXPECT_EQ(after.CommsAddr, 55);
+            EXPECT_FALSE(after.CommsAddrUnconfirmed.has_value());
+        } else {
+            EXPECT_EQ(code, 1) << FOutput.constData() << qPrintable(logs);
+            EXPECT_TRUE(logs.contains(QStringLiteral("the profile keeps comms address 7"))) << qPrintable(logs);
+            EXPECT_FALSE(logs.contains(QStringLiteral("Unload successful"))) << qPrintable(logs);
+            EXPECT_EQ(after.CommsAddr, 7);
+            EXPECT_EQ(after.CommsAddrUnconfirmed, std::optional<int>(55)) << "still to be settled by the user";
+        }
+        FSim.kill();
+        FSim.waitForFinished();
+    }
+}
+
 } // namespace unattended_run_test

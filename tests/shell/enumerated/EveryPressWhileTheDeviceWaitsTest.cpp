@@ -1123,6 +1123,21 @@ protected:
             return QStringLiteral("the update server sent nothing of what was asked");
         return {};
     }
+    // A command's outcome value held against the logs: what the judge reads
+    // when the run is over (the requests left unanswered counted by the
+    // caller, the lost reply's change and the question after it).
+    [[nodiscard]] every_press_judge::TRunLog OutcomeLog(int ignored, int refusals, bool replyLost, bool asked) const
+    {
+        every_press_judge::TRunLog log;
+        log.Ignored = ignored;
+        log.HeldAtCut = FHeldAtCut;
+        log.Refusals = refusals;
+        log.ModuleErrors = FModem.Errors - FModuleErrorsAtArm;
+        log.ReplyLost = replyLost;
+        log.Lost = FLost;
+        log.AskedWhatChanged = asked;
+        return log;
+    }
     // The logs of the run so far as the judge reads them. (A write the
     // logger answers by design with nothing is no request left unanswered:
     // only the silent logger's count.)
@@ -1672,7 +1687,6 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // Any refusal of the run, of whatever function and step, and the
     // module's ERROR answers: a "done" after one is false.
     const int refusedAny = std::max(refused, FRefusalsSinceArm);
-    const int moduleErrors = FModem.Errors - FModuleErrorsAtArm;
     if (phase == TPhase::ReplyLost && lost == 0)
         ++FFigures.LossNotReached;
     if (askedAfterLoss)
@@ -1704,13 +1718,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - lost;
         const std::string outcome = OutcomeName(end.Outcome);
         if (end.Outcome == TCommandOutcome::Done) {
-            EXPECT_TRUE(refusedAny == 0 && moduleErrors == 0 && ignored == 0 && !FHeldAtCut)
-                << command.Name.toStdString() << " ended as done though the logger refused " << refusedAny
-                << ", its module answered ERROR " << moduleErrors << " times, and the logger left " << ignored
-                << " requests unanswered";
-            EXPECT_TRUE(lost == 0 || askedAfterLoss)
-                << command.Name.toStdString() << " ended as done though the logger's reply to function "
-                << int(FLost.Function) << " at " << FLost.DestIntDB << " was lost and nothing asked since was answered";
+            const QString why = every_press_judge::WhyNotDone(OutcomeLog(ignored, refusedAny, lost > 0, askedAfterLoss));
+            EXPECT_TRUE(why.isEmpty()) << command.Name.toStdString() << " ended as done though " << why.toStdString();
         }
         if (refused > 0) {
             EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
@@ -1764,10 +1773,11 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                 ++FFigures.OpeningsThatOnlyPoll;
             const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - noReplyWrites - lost;
             if (end.Outcome == TCommandOutcome::Done && !pollsOnly) {
-                EXPECT_TRUE(refusedAny == 0 && moduleErrors == 0 && ignored == 0 && !FHeldAtCut)
-                    << command.Name.toStdString() << " ended as done though the logger refused " << refusedAny
-                    << ", its module answered ERROR " << moduleErrors << " times, and the logger left " << ignored
-                    << " requests unanswered";
+                // (The lost reply is judged below, polls or not.)
+                const QString why =
+                    every_press_judge::WhyNotDone(OutcomeLog(ignored, refusedAny, false, false));
+                EXPECT_TRUE(why.isEmpty()) << command.Name.toStdString() << " ended as done though "
+                                           << why.toStdString();
             }
             // The eighth way: the logger took the change and lost its reply.
             // Done only when the command asked again and the logger
@@ -1778,10 +1788,13 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             if (lost > 0) {
                 ++FFigures.LostReplyOutcomes[outcome];
                 if (end.Outcome == TCommandOutcome::Done) {
-                    EXPECT_TRUE(askedAfterLoss)
-                        << command.Name.toStdString() << " ended as done though the logger's reply to function "
-                        << int(FLost.Function) << " at " << FLost.DestIntDB
-                        << " was lost and nothing asked since was answered";
+                    every_press_judge::TRunLog log;
+                    log.ReplyLost = true;
+                    log.Lost = FLost;
+                    log.AskedWhatChanged = askedAfterLoss;
+                    const QString why = every_press_judge::WhyNotDone(log);
+                    EXPECT_TRUE(why.isEmpty()) << command.Name.toStdString() << " ended as done though "
+                                               << why.toStdString();
                 } else {
                     QStringList told = FAnswers->Messages.mid(messagesAtArm);
                     told << FEndTexts << FToldBeforeTheWait;

@@ -208,6 +208,13 @@ QTime TfrCfgTamrixK8::UtcFromShown(QTime shown) const
     return TimeOfDayUtc(shown, FServices.TimeOption, Zone(), Clock().NowUtc());
 }
 
+QTime TfrCfgTamrixK8::UtcFromShown(QTime shown, QTime stored) const
+{
+    if (stored.isValid() && shown.isValid() && ShownFromUtc(stored) == shown)
+        return stored;
+    return UtcFromShown(shown);
+}
+
 QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 {
     return TimeEdit(name, QStringLiteral("HH:mm:ss"));
@@ -276,13 +283,14 @@ void TfrCfgTamrixK8::RegisterSystemFields()
             return TFieldValue(qint64(quint8(image[t.Hour])) * 3600 + quint8(image[t.Minute]) * 60 +
                                quint8(image[t.Second]));
         };
-        time.Shown = [this, edit]() -> std::optional<TFieldValue> {
+        time.Shown = [this, edit, t]() -> std::optional<TFieldValue> {
             if (IsHeld(edit))
                 return std::nullopt;
-            return TFieldValue(qint64(QTime(0, 0).secsTo(UtcFromShown(edit->time()))));
+            const QTime stored = StoredTimeOfDay(FSession->WorkingCopy(), t.Hour, t.Minute, t.Second);
+            return TFieldValue(qint64(QTime(0, 0).secsTo(UtcFromShown(edit->time(), stored))));
         };
         time.Write = [this, edit, t](QByteArray& image, int) {
-            const QTime utc = UtcFromShown(edit->time());
+            const QTime utc = UtcFromShown(edit->time(), StoredTimeOfDay(image, t.Hour, t.Minute, t.Second));
             image[t.Hour] = char(utc.hour());
             image[t.Minute] = char(utc.minute());
             image[t.Second] = char(utc.second());

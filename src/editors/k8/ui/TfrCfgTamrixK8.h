@@ -201,6 +201,11 @@ private:
     // A time of day kept in UTC as the pages show it (by the time option), and back.
     [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
     [[nodiscard]] QTime UtcFromShown(QTime shown) const;
+    // The UTC time a control's time stands for: stored while the control
+    // shows what stored shows (on a day the clocks change two stored times
+    // can show as one, or one as a time that reads back as another), else
+    // the time read back.
+    [[nodiscard]] QTime UtcFromShown(QTime shown, QTime stored) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     // The date format and the schedule times, kept by the binder.
     void RegisterSystemFields();

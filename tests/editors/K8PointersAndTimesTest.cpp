@@ -513,9 +513,10 @@ namespace k8_pointers_and_times_test {
 // PC's day (Berlin 29 March: 22:30 UTC falls in no hour of that day and
 // shows 00:30, which typed is 23:30 UTC; Lord Howe 4 October: 13:15 UTC
 // likewise; 25 October: 00:30 UTC shows 02:30 as 01:30 UTC does; Lord Howe
-// 5 April: 14:40 UTC shows 01:40 as 15:10 does). The user changes the DO
-// start and the comms start and sets them back to what they showed: the
-// logger keeps the stored times, byte for byte.
+// 5 April: 14:40 UTC shows 01:40 as 15:10 does; Berlin 28 March 23:50, the
+// PC's day turning to the change day while the page is on show). The user
+// changes the DO start and the comms start and sets them back to what they
+// showed: the logger keeps the stored times, byte for byte.
 TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
 {
     struct TCase {
@@ -523,6 +524,7 @@ TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
         QDateTime Now;
         QTime Stored; // UTC
         QTime Shown;
+        qint64 LaterMs = 0; // the clock moves on while the page is on show
     };
     const TCase cases[] = {
         {"Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(12, 0), QTimeZone::utc()), QTime(22, 30), QTime(0, 30)},
@@ -531,6 +533,8 @@ TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
          QTime(0, 15)},
         {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 0), QTimeZone::utc()), QTime(14, 40),
          QTime(1, 40)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 28), QTime(22, 50), QTimeZone::utc()), QTime(22, 30),
+         QTime(23, 30), 20 * 60 * 1000},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Zone) + " " + c.Now.toString(Qt::ISODate).toStdString());
@@ -545,11 +549,15 @@ TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
         ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
         auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpDOStart"));
         EXPECT_EQ(start->time(), c.Shown);
+        rig.Clock.Advance(c.LaterMs);
         start->setTime(c.Shown.addSecs(60));
         start->setTime(c.Shown);
         ASSERT_TRUE(rig.Frame->ClickNode(K8Node::CommsModule1));
         auto* comms = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"));
+        rig.Clock.Advance(-c.LaterMs);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::CommsModule1));
         EXPECT_EQ(comms->time(), c.Shown);
+        rig.Clock.Advance(c.LaterMs);
         comms->setTime(c.Shown.addSecs(60));
         comms->setTime(c.Shown);
         ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));

@@ -506,3 +506,72 @@ TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsTheInstantTyped)
 }
 
 } // namespace k8_pointers_and_times_test
+
+namespace k8_pointers_and_times_test {
+
+// A stored time the day's clock change gives no instant of its own on the
+// PC's day (Berlin 29 March: 22:30 UTC falls in no hour of that day and
+// shows 00:30, which typed is 23:30 UTC; Lord Howe 4 October: 13:15 UTC
+// likewise; 25 October: 00:30 UTC shows 02:30 as 01:30 UTC does; Lord Howe
+// 5 April: 14:40 UTC shows 01:40 as 15:10 does; Berlin 28 March 23:50, the
+// PC's day turning to the change day while the page is on show). The user
+// changes the DO start and the comms start and sets them back to what they
+// showed: the logger keeps the stored times, byte for byte.
+TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
+{
+    struct TCase {
+        const char* Zone;
+        QDateTime Now;
+        QTime Stored; // UTC
+        QTime Shown;
+        qint64 LaterMs = 0; // the clock moves on while the page is on show
+    };
+    const TCase cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(12, 0), QTimeZone::utc()), QTime(22, 30), QTime(0, 30)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(12, 0), QTimeZone::utc()), QTime(0, 30), QTime(2, 30)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(16, 0), QTimeZone::utc()), QTime(13, 15),
+         QTime(0, 15)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 0), QTimeZone::utc()), QTime(14, 40),
+         QTime(1, 40)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 28), QTime(22, 50), QTimeZone::utc()), QTime(22, 30),
+         QTime(23, 30), 20 * 60 * 1000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Zone) + " " + c.Now.toString(Qt::ISODate).toStdString());
+        QByteArray image = BaseImage();
+        image[3976] = char(c.Stored.hour());
+        image[3977] = char(c.Stored.minute());
+        image[76 + 258] = char(c.Stored.hour());
+        image[76 + 259] = char(c.Stored.minute());
+        K8WriteU32(image, 3248, 4); // the Ethernet type word every store of the module writes
+        TRig rig(image, QTimeZone(QByteArray(c.Zone)), 2, c.Now);
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+        auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpDOStart"));
+        EXPECT_EQ(start->time(), c.Shown);
+        rig.Clock.Advance(c.LaterMs);
+        start->setTime(c.Shown.addSecs(60));
+        start->setTime(c.Shown);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::CommsModule1));
+        auto* comms = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"));
+        rig.Clock.Advance(-c.LaterMs);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::CommsModule1));
+        EXPECT_EQ(comms->time(), c.Shown);
+        rig.Clock.Advance(c.LaterMs);
+        comms->setTime(c.Shown.addSecs(60));
+        comms->setTime(c.Shown);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        EXPECT_EQ(QTime(rig.Working()[3976], rig.Working()[3977], rig.Working()[4023]), c.Stored);
+        EXPECT_EQ(QTime(rig.Working()[76 + 258], rig.Working()[76 + 259]), c.Stored);
+        EXPECT_TRUE(rig.Working() == before) << "the rest of the image as it was";
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+        // Shown again as it was, and a time typed is still taken.
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+        EXPECT_EQ(start->time(), c.Shown);
+        start->setTime(QTime(12, 0));
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        EXPECT_NE(QTime(rig.Working()[3976], rig.Working()[3977]), c.Stored);
+    }
+}
+
+} // namespace k8_pointers_and_times_test

@@ -460,25 +460,30 @@ void TfrCfgTamrixK8::RegisterCommsFields()
         time.Show = [this, edit, field](const QByteArray& image, int slot) {
             const int at = CommsModuleBase(slot) + field;
             const QTime utc = StoredTimeOfDay(image, at, at + 1);
-            if (utc.isValid())
+            FShownTimes.remove(edit);
+            if (utc.isValid()) {
                 ShowInTime(edit, ShownFromUtc(utc).addSecs(-60 * qint16(K8ReadU16(image, 6))));
-            else
+                FShownTimes.insert(edit, edit->time());
+            } else {
                 HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, -1)));
+            }
         };
         time.Stored = [field](const QByteArray& image, int slot) {
             const int at = CommsModuleBase(slot) + field;
             return TFieldValue(qint64(quint8(image[at])) * 60 + quint8(image[at + 1]));
         };
-        time.Shown = [this, edit]() -> std::optional<TFieldValue> {
+        time.Shown = [this, edit, field]() -> std::optional<TFieldValue> {
             if (IsHeld(edit))
                 return std::nullopt;
             const qint64 offset = FBinder->IntValue(QStringLiteral("edtUTCOffset"));
-            const QTime utc = UtcFromShown(edit->time().addSecs(int(60 * offset)));
+            const int at = FCommsSlot < 0 ? -1 : CommsModuleBase(FCommsSlot) + field;
+            const QTime stored = at < 0 ? QTime() : StoredTimeOfDay(FSession->WorkingCopy(), at, at + 1);
+            const QTime utc = UtcOfTime(edit, stored, int(60 * offset));
             return TFieldValue(qint64(utc.hour()) * 60 + utc.minute());
         };
         time.Write = [this, edit, field](QByteArray& image, int slot) {
             const int at = CommsModuleBase(slot) + field;
-            const QTime utc = UtcFromShown(edit->time().addSecs(60 * qint16(K8ReadU16(image, 6))));
+            const QTime utc = UtcOfTime(edit, StoredTimeOfDay(image, at, at + 1), 60 * qint16(K8ReadU16(image, 6)));
             image[at] = char(utc.hour());
             image[at + 1] = char(utc.minute());
             return TFieldResult::Ok;

@@ -208,6 +208,14 @@ QTime TfrCfgTamrixK8::UtcFromShown(QTime shown) const
     return TimeOfDayUtc(shown, FServices.TimeOption, Zone(), Clock().NowUtc());
 }
 
+QTime TfrCfgTamrixK8::UtcOfTime(const QTimeEdit* edit, QTime stored, int shift) const
+{
+    const auto shown = FShownTimes.constFind(edit);
+    if (stored.isValid() && shown != FShownTimes.constEnd() && *shown == edit->time())
+        return stored;
+    return UtcFromShown(edit->time().addSecs(shift));
+}
+
 QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 {
     return TimeEdit(name, QStringLiteral("HH:mm:ss"));
@@ -267,22 +275,26 @@ void TfrCfgTamrixK8::RegisterSystemFields()
         time.Controls = {edit};
         time.Show = [this, edit, t](const QByteArray& image, int) {
             const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
-            if (utc.isValid())
+            FShownTimes.remove(edit);
+            if (utc.isValid()) {
                 ShowInTime(edit, ShownFromUtc(utc));
-            else
+                FShownTimes.insert(edit, edit->time());
+            } else {
                 HoldInTime(edit, HeldText(StoredTimeText(image, t.Hour, t.Minute, t.Second)));
+            }
         };
         time.Stored = [t](const QByteArray& image, int) {
             return TFieldValue(qint64(quint8(image[t.Hour])) * 3600 + quint8(image[t.Minute]) * 60 +
                                quint8(image[t.Second]));
         };
-        time.Shown = [this, edit]() -> std::optional<TFieldValue> {
+        time.Shown = [this, edit, t]() -> std::optional<TFieldValue> {
             if (IsHeld(edit))
                 return std::nullopt;
-            return TFieldValue(qint64(QTime(0, 0).secsTo(UtcFromShown(edit->time()))));
+            const QTime stored = StoredTimeOfDay(FSession->WorkingCopy(), t.Hour, t.Minute, t.Second);
+            return TFieldValue(qint64(QTime(0, 0).secsTo(UtcOfTime(edit, stored))));
         };
         time.Write = [this, edit, t](QByteArray& image, int) {
-            const QTime utc = UtcFromShown(edit->time());
+            const QTime utc = UtcOfTime(edit, StoredTimeOfDay(image, t.Hour, t.Minute, t.Second));
             image[t.Hour] = char(utc.hour());
             image[t.Minute] = char(utc.minute());
             image[t.Second] = char(utc.second());

@@ -201,6 +201,12 @@ private:
     // A time of day kept in UTC as the pages show it (by the time option), and back.
     [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
     [[nodiscard]] QTime UtcFromShown(QTime shown) const;
+    // The UTC time a schedule control stands for: stored while the control
+    // shows the time the page showed for it (on a day the clocks change two
+    // stored times can show as one, or one as a time that reads back as
+    // another, and the PC's day may have turned since), else the control's
+    // time moved by shift seconds and read back.
+    [[nodiscard]] QTime UtcOfTime(const QTimeEdit* edit, QTime stored, int shift = 0) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     // The date format and the schedule times, kept by the binder.
     void RegisterSystemFields();
@@ -335,6 +341,7 @@ private:
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
+    QHash<const QTimeEdit*, QTime> FShownTimes; // what each schedule time showed for the stored one
     QHash<int, QString> FDeletedSensorNames; // by sensor number: sensors deleted while alarms watch them
     bool FCommsLoading = false;
     // Set while the unsafe-values box closes: what was typed while allowed is stored.

@@ -45,29 +45,39 @@ const char* SessionStateName(TSessionState state)
     case TSessionState::ConnectedWithConfig: return "connected with configuration";
     case TSessionState::ConnectedWithoutConfig: return "connected without configuration";
     case TSessionState::CommandRunning: return "command running";
+    case TSessionState::Waiting: return "waiting for another process";
     case TSessionState::Closing: return "closing";
     }
     return "?";
 }
 
-TSessionState SessionStateOf(const TShellState& s)
+TSessionState ActingState(const TShellState& s)
 {
-    if (s.Closing)
-        return TSessionState::Closing;
-    if (s.Connecting)
-        return TSessionState::Connecting;
-    if (s.CommandRunning || (s.CommsExists && s.CommsBusy))
-        return TSessionState::CommandRunning;
-    if (s.IsConnected())
-        return s.ConfigLoaded ? TSessionState::ConnectedWithConfig : TSessionState::ConnectedWithoutConfig;
-    if (s.HasProfile && (s.ProfileOpen || s.ConfigLoaded))
-        return TSessionState::ProfileOpen;
-    return TSessionState::NoProfile;
+    switch (s.Session) {
+    case TSessionState::NoProfile:
+    case TSessionState::ProfileOpen:
+    case TSessionState::ConnectedWithConfig:
+    case TSessionState::ConnectedWithoutConfig:
+        if (s.CommandRunning || (s.CommsExists && s.CommsBusy))
+            return TSessionState::CommandRunning;
+        break;
+    case TSessionState::Connecting:
+    case TSessionState::CommandRunning:
+    case TSessionState::Waiting:
+    case TSessionState::Closing:
+        break;
+    }
+    return s.Session;
 }
 
 TActionOutcome DecideSessionAction(int tag, const TShellState& s)
 {
-    switch (SessionStateOf(s)) {
+    switch (ActingState(s)) {
+    case TSessionState::Waiting:
+        // The wait keeps the window alive so that Abort can end it; every
+        // other action would close, replace or write what the waiting save
+        // works on.
+        return tag == 110 ? TActionOutcome::AlwaysEnabled : TActionOutcome::BusyDisabled;
     case TSessionState::Closing:
     case TSessionState::Connecting:
     case TSessionState::CommandRunning: {
@@ -98,8 +108,20 @@ int UnattendedUnloadExitCode(const TCommandEnd& end, bool exported)
     }
 }
 
+namespace {
+
+// The sessions alive, for the waits that hold up all of them.
+std::vector<TProfileSession*>& Sessions()
+{
+    static std::vector<TProfileSession*> sessions;
+    return sessions;
+}
+
+} // namespace
+
 TProfileSession::TProfileSession()
 {
+    Sessions().push_back(this);
     // Until its driver names one, nobody is there to answer: questions take
     // their default answers and a destructive one is declined.
     SetPrompter({});
@@ -107,6 +129,7 @@ TProfileSession::TProfileSession()
 
 TProfileSession::~TProfileSession()
 {
+    Sessions().erase(std::remove(Sessions().begin(), Sessions().end(), this), Sessions().end());
     // The device objects go before the prompter they were lent, and report
     // nothing to a session that is going.
     FCommandGate.reset();
@@ -270,8 +293,7 @@ TShellState TProfileSession::ShellState() const
     s.Connected = Comms && Comms->Connected();
     s.CommsBusy = Comms && Comms->CommandShown();
     s.CommandRunning = CommandRunning() || (Comms && Comms->CommandShown());
-    s.Connecting = Connecting();
-    s.Closing = Closing();
+    s.Session = State();
     s.EncryptionEnabled = Globals().EncryptionEnabled;
     s.AbortOperation = Globals().AbortOperation;
     s.LostPromptPending = LostPromptPending;
@@ -282,7 +304,43 @@ TShellState TProfileSession::ShellState() const
 
 TSessionState TProfileSession::State() const
 {
-    return SessionStateOf(ShellState());
+    if (Closing())
+        return TSessionState::Closing;
+    return FWork.empty() ? FRest : FWork.back();
+}
+
+bool TProfileSession::In(TSessionState work) const
+{
+    return std::find(FWork.begin(), FWork.end(), work) != FWork.end();
+}
+
+void TProfileSession::BeginWork(TSessionState work)
+{
+    FWork.push_back(work);
+}
+
+void TProfileSession::EndWork(TSessionState work)
+{
+    // The latest of its kind ends (work of one kind may nest).
+    const auto it = std::find(FWork.rbegin(), FWork.rend(), work);
+    if (it != FWork.rend())
+        FWork.erase(std::next(it).base());
+    Rest();
+}
+
+void TProfileSession::Rest()
+{
+    if (Comms && Comms->Connected())
+        FRest = ConfigLoaded ? TSessionState::ConnectedWithConfig : TSessionState::ConnectedWithoutConfig;
+    else if (Profile && (ProfileOpen || ConfigLoaded))
+        FRest = TSessionState::ProfileOpen;
+    else
+        FRest = TSessionState::NoProfile;
+}
+
+void TProfileSession::LinkDropped()
+{
+    Rest();
 }
 
 TProfileSession::TAfterConnect TProfileSession::AfterConnect(TConnectEnd end) const
@@ -343,12 +401,14 @@ void TProfileSession::ProfileOpened(bool configLoaded)
 {
     ProfileOpen = true;
     ConfigLoaded = configLoaded;
+    Rest();
 }
 
 void TProfileSession::OfflineProfileMade()
 {
     ProfileOpen = false;
     ConfigLoaded = true;
+    Rest();
 }
 
 void TProfileSession::ProfileClosed()
@@ -356,23 +416,44 @@ void TProfileSession::ProfileClosed()
     FOpenMark.reset();
     ProfileOpen = false;
     ConfigLoaded = false;
+    Rest();
 }
 
 void TProfileSession::BeginConnecting()
 {
-    ++FConnecting;
+    BeginWork(TSessionState::Connecting);
 }
 
 void TProfileSession::LinkUp()
 {
     // What the logger holds is read anew: until then no configuration.
     ConfigLoaded = false;
+    Rest();
 }
 
 void TProfileSession::EndConnecting()
 {
-    if (FConnecting > 0)
-        --FConnecting;
+    EndWork(TSessionState::Connecting);
+}
+
+void TProfileSession::BeginWaiting()
+{
+    BeginWork(TSessionState::Waiting);
+}
+
+void TProfileSession::EndWaiting()
+{
+    EndWork(TSessionState::Waiting);
+}
+
+void TProfileSession::WaitNoticed(bool first, bool ended)
+{
+    for (TProfileSession* session : Sessions()) {
+        if (ended && session->Waiting())
+            session->EndWaiting();
+        else if (!ended && first)
+            session->BeginWaiting();
+    }
 }
 
 void TProfileSession::BeginCommand(bool abortable)
@@ -380,7 +461,7 @@ void TProfileSession::BeginCommand(bool abortable)
     FCommandAbortable = abortable;
     if (abortable && CommandShow.AbortBar)
         CommandShow.AbortBar(true);
-    ++FCommands;
+    BeginWork(TSessionState::CommandRunning);
     // The command holds the device's gate across its requests and what it
     // stores and shows between them.
     FCommandGate = std::make_unique<TLoggerCommunication::TCommand>(Comms.get());
@@ -399,8 +480,7 @@ TCommandEnd TProfileSession::EndCommand(TCommandEnd end)
 
 void TProfileSession::LeaveCommand()
 {
-    if (FCommands > 0)
-        --FCommands;
+    EndWork(TSessionState::CommandRunning);
     if (CommandShow.Running)
         CommandShow.Running(false);
     FCommandGate.reset();
@@ -434,7 +514,8 @@ TCommandEnd TProfileSession::TCommandRun::End(TCommandEnd end)
 
 void TProfileSession::BeginClosing()
 {
-    FClosing = true;
+    if (!Closing())
+        BeginWork(TSessionState::Closing);
 }
 
 void TProfileSession::DeviceCommandEnded(const TCommandEnd& end)
@@ -462,6 +543,7 @@ bool TProfileSession::Disconnect()
     // closes.
     Comms->CloseLink();
     ReleaseComms(false);
+    Rest();
     return true;
 }
 
@@ -540,6 +622,7 @@ void TProfileSession::ReleaseComms(bool fromItsCall)
     // level), not deeper.
     const int level = comms->CommandActive() ? comms->GateLevel() : EventLevel();
     Retired.push_back({std::move(comms), level});
+    Rest();
     if (CommsReleased)
         CommsReleased(fromItsCall);
     else if (!fromItsCall)

@@ -26,19 +26,12 @@ class TConfigStoreDevice;
 class TLoggerProfile;
 class TProfileOpenMark;
 
-// The states of the connection and profile session.
-enum class TSessionState {
-    NoProfile,
-    ProfileOpen,            // a profile open (or an offline configuration in hand), no link
-    Connecting,             // the link is being opened, the logger identified and read
-    ConnectedWithConfig,
-    ConnectedWithoutConfig, // the link is up, the configuration not read (aborted or refused)
-    CommandRunning,         // a command waits on the logger (or on a server)
-    Closing,                // the window closes
-};
 [[nodiscard]] const char* SessionStateName(TSessionState state);
-// The state the shell's state is in.
-[[nodiscard]] TSessionState SessionStateOf(const TShellState& s);
+// The state the enabling reads: the session's own (s.Session), or a command
+// running while the session rests and the window's own work runs (a
+// command of the frame on show, a busy device object, a hold of the
+// window's).
+[[nodiscard]] TSessionState ActingState(const TShellState& s);
 
 // The exit code of an unattended run that ended with an automatic unload:
 // 0 when it was done and its export written, 2 when it was cancelled, else 1.
@@ -48,7 +41,8 @@ enum class TSessionState {
 // window's actions with the session's ways out. Disconnect is at hand in
 // every connected state, whether or not the configuration was read; while
 // the session connects or a command runs only Abort (and About) are, and
-// Abort is the way out then.
+// Abort is the way out then; while it waits for a lock or a folder another
+// process holds, only Abort.
 [[nodiscard]] TActionOutcome DecideSessionAction(int tag, const TShellState& s);
 
 // The connection and profile session: the open profile, the
@@ -475,6 +469,16 @@ public:
     };
     // The window is closing; it stays so.
     void BeginClosing();
+    // A wait for a lock or a folder another process holds began (the window
+    // goes on painting and taking presses meanwhile): until it ends only
+    // Abort acts. Waits nest (a save's wait inside a command).
+    void BeginWaiting();
+    void EndWaiting();
+    // A wait's notices (on the windows' thread): every session of the
+    // program is waiting from the first notice to the one that tells its
+    // end, whichever of them the save belongs to, as the wait holds up all
+    // of them and any of their windows may take presses meanwhile.
+    static void WaitNoticed(bool first, bool ended);
     // A command on the device ended, a view's or the window's own: its end
     // as the device object told it (every command the user started, whoever
     // started it).
@@ -509,12 +513,16 @@ public:
     // The session's part of the shell state (no view on show, no window's
     // flags).
     [[nodiscard]] TShellState ShellState() const;
-    // Where the session stands by its own flags and device object (the
-    // window's state adds its views' and the frame's work to this).
+    // Where the session stands, as its transitions set it (the window's
+    // state adds its views' and the frame's work to this): the work it is
+    // in, the latest begun (the close above all), or else where it rests.
     [[nodiscard]] TSessionState State() const;
-    [[nodiscard]] bool Connecting() const { return FConnecting > 0; }
-    [[nodiscard]] bool Closing() const { return FClosing; }
-    [[nodiscard]] bool CommandRunning() const { return FCommands > 0; }
+    [[nodiscard]] bool Connecting() const { return In(TSessionState::Connecting); }
+    [[nodiscard]] bool Closing() const { return In(TSessionState::Closing); }
+    [[nodiscard]] bool CommandRunning() const { return In(TSessionState::CommandRunning); }
+    [[nodiscard]] bool Waiting() const { return In(TSessionState::Waiting); }
+    // The link dropped under the session (its device object told so).
+    void LinkDropped();
     // The last command's end, and how many commands have ended.
     [[nodiscard]] const TCommandEnd& LastEnd() const { return FLastEnd; }
     [[nodiscard]] int Ended() const { return FEnded; }
@@ -542,9 +550,17 @@ private:
     // The gate the running command holds, and whether it shows the Abort bar.
     std::unique_ptr<TLoggerCommunication::TCommand> FCommandGate;
     bool FCommandAbortable = false;
-    int FConnecting = 0;
-    int FCommands = 0;
-    bool FClosing = false;
+    // Where the session rests (no profile, a profile open, connected with
+    // or without its configuration), set by the transitions that change
+    // it; and the work it is in, the latest begun last.
+    TSessionState FRest = TSessionState::NoProfile;
+    std::vector<TSessionState> FWork;
+    [[nodiscard]] bool In(TSessionState work) const;
+    void BeginWork(TSessionState work);
+    void EndWork(TSessionState work);
+    // The resting state after a transition, from what it left: the open
+    // profile, its configuration and the link.
+    void Rest();
     TCommandEnd FLastEnd;
     int FEnded = 0;
     TCommandEnd FLastDeviceEnd;

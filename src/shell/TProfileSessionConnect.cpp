@@ -99,6 +99,7 @@ void TProfileSession::WireComms()
             CommsShow.Status(text, tx, rx, refresh);
     };
     Comms->OnNotify = [this](TLoggerCommunication&) {
+        LinkDropped();
         if (CommsShow.LinkLost)
             CommsShow.LinkLost();
     };

@@ -359,6 +359,7 @@ void TProfileSession::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
     if (Comms && Comms->Profile() && Comms->Profile() != profile.get())
         ReleaseComms(false);
     Profile = std::move(profile);
+    Rest();
     if (ProfileReplaced)
         ProfileReplaced();
 }

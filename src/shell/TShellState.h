@@ -2,6 +2,24 @@
 
 #include <QString>
 
+// The states of the connection and profile session. The session holds its
+// state as a value that its transitions set (TProfileSession::State()):
+// one of the resting states, or the work it is in (connecting, a command,
+// a wait, the close), which decides what may be pressed meanwhile.
+enum class TSessionState {
+    NoProfile,
+    ProfileOpen,            // a profile open (or an offline configuration in hand), no link
+    Connecting,             // the link is being opened, the logger identified and read
+    ConnectedWithConfig,
+    ConnectedWithoutConfig, // the link is up, the configuration not read (aborted or refused)
+    CommandRunning,         // a command waits on the logger (or on a server)
+    // A wait for a lock or a folder another process holds (a save into the
+    // profile folder, the profile list, a data-folder move) that keeps the
+    // window painting and taking presses: only Abort acts.
+    Waiting,
+    Closing,                // the window closes
+};
+
 // What the main window knows when it decides on its commands, caption and
 // status bar: the open profile, the device-operations object, the frame on
 // show and the window's own flags. A plain value, so that the rules that read
@@ -31,9 +49,9 @@ struct TShellState {
     // the database (the window's busy mark).
     bool CommandRunning = false;
 
-    // The connection and profile session connects, or the window closes.
-    bool Connecting = false;
-    bool Closing = false;
+    // The connection and profile session's state, as its transitions set
+    // it (the window's own work adds to it through CommandRunning).
+    TSessionState Session = TSessionState::NoProfile;
 
     // Flags of the main window.
     bool LostPromptPending = false;

@@ -32,6 +32,8 @@ TUnattendedRun::TUnattendedRun(TProfileSession& session, const QString& profileN
     FWaitBound = std::make_unique<TProfileWriteLock::TWaitBound>();
     using TNotice = TProfileWriteLock::TWaitNotice;
     FWatcher = std::make_unique<TProfileWriteLock::TWaitWatcherScope>([this](const TNotice& notice) {
+        // The session waits, as a window's would.
+        TProfileSession::WaitNoticed(notice.First, notice.Ended);
         if (notice.First)
             FLog.Write(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
                                          "seconds for it.")

@@ -36,27 +36,36 @@ struct TStateCase {
     TSessionState Expected;
 };
 
-// The session's states as the window's flags make them, over a chosen
-// profile (a quick connection's working one before it is open).
+// The session's states, as its transitions set them (Session), with the
+// window's flags that go with each (a quick connection's working profile
+// before it is open); the window's own work (a command of the view on
+// show, a busy device object) makes a resting session act as one running a
+// command.
 struct TStateRow {
     const char* Name;
-    bool ProfileOpen, ConfigLoaded, CommsExists, Connected, Connecting, CommandRunning, CommsBusy, Closing;
+    TSessionState Session;
+    bool ProfileOpen, ConfigLoaded, CommsExists, Connected, CommandRunning, CommsBusy;
     TSessionState Expected;
 };
 using S = TSessionState;
 constexpr TStateRow kStateRows[] = {
-    // name                                  open   config comms  link   conn.  cmd    busy   closing
-    {"working profile",                      false, false, false, false, false, false, false, false, S::NoProfile},
-    {"profile open",                         true,  false, false, false, false, false, false, false, S::ProfileOpen},
-    {"profile open with its configuration",  true,  true,  false, false, false, false, false, false, S::ProfileOpen},
-    {"offline configuration",                false, true,  false, false, false, false, false, false, S::ProfileOpen},
-    {"link dropped",                         true,  true,  true,  false, false, false, false, false, S::ProfileOpen},
-    {"connecting",                           true,  false, true,  true,  true,  false, false, false, S::Connecting},
-    {"connected with configuration",         true,  true,  true,  true,  false, false, false, false, S::ConnectedWithConfig},
-    {"connected without configuration",      true,  false, true,  true,  false, false, false, false, S::ConnectedWithoutConfig},
-    {"command running",                      true,  true,  true,  true,  false, true,  false, false, S::CommandRunning},
-    {"device busy",                          true,  false, true,  true,  false, false, true,  false, S::CommandRunning},
-    {"closing",                              true,  true,  true,  true,  false, false, false, true,  S::Closing},
+    // name                                  session                      open   config comms  link   cmd    busy
+    {"working profile",                      S::NoProfile,                false, false, false, false, false, false, S::NoProfile},
+    {"profile open",                         S::ProfileOpen,              true,  false, false, false, false, false, S::ProfileOpen},
+    {"profile open with its configuration",  S::ProfileOpen,              true,  true,  false, false, false, false, S::ProfileOpen},
+    {"offline configuration",                S::ProfileOpen,              false, true,  false, false, false, false, S::ProfileOpen},
+    {"link dropped",                         S::ProfileOpen,              true,  true,  true,  false, false, false, S::ProfileOpen},
+    {"connecting",                           S::Connecting,               true,  false, true,  true,  false, false, S::Connecting},
+    {"connected with configuration",         S::ConnectedWithConfig,      true,  true,  true,  true,  false, false, S::ConnectedWithConfig},
+    {"connected without configuration",      S::ConnectedWithoutConfig,   true,  false, true,  true,  false, false, S::ConnectedWithoutConfig},
+    {"command running",                      S::CommandRunning,           true,  true,  true,  true,  true,  false, S::CommandRunning},
+    {"a view's command running",             S::ConnectedWithConfig,      true,  true,  true,  true,  true,  false, S::CommandRunning},
+    {"device busy",                          S::ConnectedWithoutConfig,   true,  false, true,  true,  false, true,  S::CommandRunning},
+    {"waiting, no profile",                  S::Waiting,                  false, false, false, false, false, false, S::Waiting},
+    {"waiting, profile open",                S::Waiting,                  true,  true,  false, false, false, false, S::Waiting},
+    {"waiting, connected",                   S::Waiting,                  true,  true,  true,  true,  false, false, S::Waiting},
+    {"waiting inside a command",             S::Waiting,                  true,  true,  true,  true,  true,  false, S::Waiting},
+    {"closing",                              S::Closing,                  true,  true,  true,  true,  false, false, S::Closing},
 };
 
 // Every state of the session, for every model and kind of link, with no
@@ -81,14 +90,13 @@ std::vector<TStateCase> EveryState()
                 const QString where = QStringLiteral("type %1, link %2, frame %3").arg(model).arg(link).arg(frame);
                 for (const TStateRow& row : kStateRows) {
                     TShellState s = base;
+                    s.Session = row.Session;
                     s.ProfileOpen = row.ProfileOpen;
                     s.ConfigLoaded = row.ConfigLoaded;
                     s.CommsExists = row.CommsExists;
                     s.Connected = row.Connected;
-                    s.Connecting = row.Connecting;
                     s.CommandRunning = row.CommandRunning;
                     s.CommsBusy = row.CommsBusy;
-                    s.Closing = row.Closing;
                     cases.push_back({QString::fromLatin1(row.Name) + QStringLiteral(", ") + where, s, row.Expected});
                 }
             }
@@ -98,14 +106,15 @@ std::vector<TStateCase> EveryState()
 } // namespace
 
 // Every state, every action pressed: each state has a way out, no state
-// greys everything, and every connected state has Disconnect at hand,
-// whether or not the configuration was read.
+// greys everything, every connected state has Disconnect at hand, whether
+// or not the configuration was read, and a wait for another process leaves
+// Abort alone at hand. The actions come from the program's action table.
 TEST(TProfileSession, EveryStateHasAWayOutAndEveryConnectedStateCanDisconnect)
 {
     std::set<TSessionState> seen;
     for (const TStateCase& c : EveryState()) {
         SCOPED_TRACE(c.Name.toStdString());
-        const TSessionState state = SessionStateOf(c.State);
+        const TSessionState state = ActingState(c.State);
         ASSERT_EQ(SessionStateName(state), std::string(SessionStateName(c.Expected)));
         seen.insert(state);
         const std::set<int> atHand = AtHand(c.State);
@@ -130,55 +139,77 @@ TEST(TProfileSession, EveryStateHasAWayOutAndEveryConnectedStateCanDisconnect)
             // Abort ends the work; nothing else that would take what it uses.
             EXPECT_EQ(atHand, std::set<int>{110});
             break;
+        case TSessionState::Waiting:
+            // Only Abort: not About either, nor the always-available ones.
+            EXPECT_EQ(atHand, std::set<int>{110});
+            EXPECT_EQ(DecideSessionAction(108, c.State), TActionOutcome::BusyDisabled);
+            break;
         }
     }
-    EXPECT_EQ(seen.size(), 7u) << "every state was walked";
+    EXPECT_EQ(seen.size(), 8u) << "every state was walked";
 }
 
-// The session's transitions, one method each, from no profile to closing.
+// The session's transitions, one method each, from no profile to closing:
+// the state is the value they set (the connected states, which need a
+// link, are walked against the simulated logger), and a wait for another
+// process, begun and ended by its notices, is a state of its own inside
+// any work.
 TEST(TProfileSession, TransitionsWalkTheStates)
 {
     TProfileSession session;
-    TShellState s;
-    s.HasProfile = true;
-    s.LoggerType = 17;
-    s.ConnectionType = 5;
-    const auto state = [&] {
-        s.ProfileOpen = session.ProfileOpen;
-        s.ConfigLoaded = session.ConfigLoaded;
-        s.Connecting = session.Connecting();
-        s.CommandRunning = session.CommandRunning();
-        s.Closing = session.Closing();
-        return SessionStateOf(s);
-    };
-    EXPECT_EQ(state(), TSessionState::NoProfile);
+    session.Profile = session.NewProfile();
+    EXPECT_EQ(session.State(), TSessionState::NoProfile);
     session.ProfileOpened(true);
-    EXPECT_EQ(state(), TSessionState::ProfileOpen);
+    EXPECT_EQ(session.State(), TSessionState::ProfileOpen);
+    TProfileSession::WaitNoticed(true, false);
+    EXPECT_EQ(session.State(), TSessionState::Waiting);
+    EXPECT_EQ(session.ShellState().Session, TSessionState::Waiting);
+    EXPECT_EQ(DecideSessionAction(106, session.ShellState()), TActionOutcome::BusyDisabled) << "Close";
+    EXPECT_EQ(DecideSessionAction(110, session.ShellState()), TActionOutcome::AlwaysEnabled) << "Abort";
+    TProfileSession::WaitNoticed(false, false); // the wait goes on
+    EXPECT_EQ(session.State(), TSessionState::Waiting);
+    TProfileSession::WaitNoticed(false, true);
+    EXPECT_EQ(session.State(), TSessionState::ProfileOpen);
     session.BeginConnecting();
-    s.CommsExists = s.Connected = true;
     session.LinkUp();
-    EXPECT_EQ(state(), TSessionState::Connecting);
+    EXPECT_EQ(session.State(), TSessionState::Connecting);
     EXPECT_FALSE(session.ConfigLoaded) << "the configuration is read anew";
+    TProfileSession::WaitNoticed(true, false);
+    EXPECT_EQ(session.State(), TSessionState::Waiting) << "a save's wait while connecting";
+    TProfileSession::WaitNoticed(false, true);
+    EXPECT_EQ(session.State(), TSessionState::Connecting);
     session.EndConnecting();
-    EXPECT_EQ(state(), TSessionState::ConnectedWithoutConfig);
-    session.ConfigLoaded = true; // the read brought it
-    EXPECT_EQ(state(), TSessionState::ConnectedWithConfig);
+    EXPECT_EQ(session.State(), TSessionState::ProfileOpen) << "no link came up";
     session.BeginCommand();
-    EXPECT_EQ(state(), TSessionState::CommandRunning);
+    EXPECT_EQ(session.State(), TSessionState::CommandRunning);
+    TProfileSession::WaitNoticed(true, false);
+    EXPECT_EQ(session.State(), TSessionState::Waiting) << "an unload's save waits";
+    TProfileSession::WaitNoticed(false, true);
+    EXPECT_EQ(session.State(), TSessionState::CommandRunning);
     const TCommandEnd end = session.EndCommand({TCommandOutcome::Refused, QStringLiteral("Fetch Pointers"), {}});
     EXPECT_EQ(end.Outcome, TCommandOutcome::Refused);
     EXPECT_EQ(session.LastEnd().Step, QStringLiteral("Fetch Pointers"));
-    EXPECT_EQ(state(), TSessionState::ConnectedWithConfig);
-    s.Connected = false;
-    EXPECT_EQ(state(), TSessionState::ProfileOpen);
+    EXPECT_EQ(session.State(), TSessionState::ProfileOpen);
     session.ProfileClosed();
-    s.HasProfile = false;
-    EXPECT_EQ(state(), TSessionState::NoProfile);
+    session.ReplaceProfile(nullptr);
+    EXPECT_EQ(session.State(), TSessionState::NoProfile);
+    session.ReplaceProfile(session.NewProfile());
     session.OfflineProfileMade();
-    s.HasProfile = true;
-    EXPECT_EQ(state(), TSessionState::ProfileOpen);
+    EXPECT_EQ(session.State(), TSessionState::ProfileOpen);
+    {
+        // Every session of the program waits with the one wait.
+        TProfileSession other;
+        TProfileSession::WaitNoticed(true, false);
+        EXPECT_EQ(other.State(), TSessionState::Waiting);
+        EXPECT_EQ(session.State(), TSessionState::Waiting);
+        TProfileSession::WaitNoticed(false, true);
+        EXPECT_EQ(other.State(), TSessionState::NoProfile);
+    }
     session.BeginClosing();
-    EXPECT_EQ(state(), TSessionState::Closing);
+    EXPECT_EQ(session.State(), TSessionState::Closing);
+    TProfileSession::WaitNoticed(true, false);
+    EXPECT_EQ(session.State(), TSessionState::Closing) << "the close counts above all";
+    TProfileSession::WaitNoticed(false, true);
 }
 
 // Each outcome's message is built from the outcome alone: a refusal names

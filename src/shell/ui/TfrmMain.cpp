@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QMenu>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QThread>
@@ -274,6 +275,7 @@ TfrmMain::~TfrmMain()
 {
     qApp->removeEventFilter(this);
     FWaitWatcher.reset();
+    FRunWaitBound.reset();
     // The device object outlives the window's widgets for a moment; it must
     // not report into them while it closes its link.
     if (LoggerComms) {
@@ -451,8 +453,7 @@ TShellState TfrmMain::State() const
         s.FrameOperationRunning = ContentFrame->OperationRunning();
     }
     s.CommandRunning = CommandRunning();
-    s.Connecting = FSession->Connecting();
-    s.Closing = FSession->Closing();
+    s.Session = FSession->State();
     s.LostPromptPending = LostPromptPending;
     s.Disconnecting = Disconnecting;
     s.QuickConnecting = QuickConnecting;
@@ -464,6 +465,10 @@ TShellState TfrmMain::State() const
 
 bool TfrmMain::CommandRunning() const
 {
+    // A wait for another process that keeps the window alive holds the
+    // window as a command does: nothing closes or replaces what it saves.
+    if (FSession->Waiting())
+        return true;
     if (FDeviceCommandRunning || FFrameCommandRunning || FWindowHolds > 0 ||
         (ContentFrame && ContentFrame->CommandRunning()) || (FComms && FComms->Busy()))
         return true;
@@ -587,8 +592,13 @@ bool TfrmMain::FormCreate()
                                 CleanRecentProfiles(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {}))),
                                 FServices.Arguments);
     g.CommandLineMode = FStart.Kind == TStartProfile::TKind::CommandLine;
-    if (g.CommandLineMode)
+    if (g.CommandLineMode) {
         FCommandLineParameter = FSession->CommandLineParameter = FStart.Name;
+        // All the waits of an unattended run for another process (the
+        // profile list cleaned and read at its start among them) share one
+        // bound from its start; the run's own bound lies inside it.
+        FRunWaitBound = std::make_unique<TProfileWriteLock::TWaitBound>();
+    }
 
     TVanteloConfig config;
     if (!config.Load(Prompter())) {
@@ -685,18 +695,17 @@ void TfrmMain::FormShow()
     ShowContent(0);
     UpdateStatus();
 
-    LoadProfileList();
-    // A scheduled run leaves the list alone.
-    if (!Globals().CommandLineMode)
-        DropStaleRecentProfiles();
-
     // The unattended run opens its profile itself (TUnattendedRun, which the
-    // window shows); an interactive start opens the first recent profile
-    // that is still there.
+    // window shows), reading the profile list first within its bound and
+    // with its log (and it leaves the recent list alone); an interactive
+    // start opens the first recent profile that is still there.
     if (Globals().CommandLineMode) {
         CheckForProgramUpdate();
         return;
     }
+    LoadProfileList();
+    DropStaleRecentProfiles();
+
     const TStartProfile start = DecideStartProfile(Globals().AutoLoadProfile, FRecentProfiles, {});
     if (start.Kind == TStartProfile::TKind::Recent)
         OpenStartProfile(start.Name);
@@ -1005,25 +1014,40 @@ void TfrmMain::ShowAbortBar(bool show)
 
 bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice)
 {
+    // The wait is a state of the session: from its first notice to its end
+    // only Abort acts.
+    TProfileSession::WaitNoticed(notice.First, notice.Ended);
     if (notice.Ended) {
         if (FWaitShowsAbort)
             StatusBar->SetAbortShown(false);
         FWaitShowsAbort = false;
         SetStatus(this, QString(), false, false, false);
+        UpdateAllActions();
         return true;
     }
-    if (notice.First && !StatusBar->AbortShown()) {
-        // Abort is at hand for as long as the wait lasts.
-        Globals().AbortOperation = false;
-        StatusBar->SetAbortShown(true);
-        FWaitShowsAbort = true;
+    if (notice.First) {
+        if (!StatusBar->AbortShown()) {
+            // Abort is at hand for as long as the wait lasts.
+            Globals().AbortOperation = false;
+            StatusBar->SetAbortShown(true);
+            FWaitShowsAbort = true;
+        }
+        UpdateAllActions();
     }
-    SetStatus(this,
-              QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
-                             "waiting.")
-                  .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
-                       QString::number((notice.Left.count() + 999) / 1000)),
-              false, false, false);
+    const QString text =
+        QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
+                       "waiting.")
+            .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+                 QString::number((notice.Left.count() + 999) / 1000));
+    // An unattended run that waits before its own log is made (the profile
+    // list read at the start) logs the wait as it begins.
+    if (notice.First && Globals().CommandLineMode && !FUnattendedRun)
+        WriteCommandLineLog(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
+                                           "seconds for it.")
+                                .arg(notice.Folder,
+                                     notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+                                     QString::number((notice.Left.count() + 999) / 1000)));
+    SetStatus(this, text, false, false, false);
     // The window paints and takes presses (Abort) while it waits.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return !Globals().AbortOperation;
@@ -1313,6 +1337,8 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
     // device: the press is refused before the button sees it, whichever
     // command the button would start. The view keeps its look (a poll would
     // make it flicker, and a greyed field loses the keyboard).
+    if (FSession->Waiting())
+        return PressRefusedWhileWaiting(watched, event);
     if (!ContentFrame || !GateBusy())
         return false;
     QWidget* widget = nullptr;
@@ -1323,6 +1349,36 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
     if (!widget || (widget != ContentFrame && !ContentFrame->isAncestorOf(widget)))
         return false;
     // Of the keys only those that press a button: Tab still moves on.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select)
+            return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress ||
+        event->type() == QEvent::Shortcut)
+        RefuseWhileRunning();
+    return true;
+}
+
+bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
+{
+    // While a wait for another process keeps the window alive, only Abort
+    // acts: a button of the window, of the view on show or of a dialog open
+    // over them (the preferences whose data-folder move waits) is refused
+    // before it sees the press; Abort, and keys that press nothing, pass.
+    QWidget* widget = nullptr;
+    if (auto* shortcut = qobject_cast<QShortcut*>(watched))
+        widget = qobject_cast<QWidget*>(shortcut->parent());
+    else if (qobject_cast<QAbstractButton*>(watched))
+        widget = static_cast<QWidget*>(watched);
+    if (!widget)
+        return false;
+    if (auto* button = qobject_cast<QToolButton*>(widget); button && button->defaultAction() == Action(110))
+        return false;
+    // A box that comes up meanwhile (a poll's failure told) only closes:
+    // its buttons work, or the wait behind it could not go on.
+    if (qobject_cast<QMessageBox*>(widget->window()))
+        return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select)

@@ -332,6 +332,9 @@ private:
     bool ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice);
     std::unique_ptr<TProfileWriteLock::TWaitWatcherScope> FWaitWatcher;
     bool FWaitShowsAbort = false; // the wait put up the Abort button
+    // The one bound of an unattended run's waits, from the window's start
+    // until the run has gone.
+    std::unique_ptr<TProfileWriteLock::TWaitBound> FRunWaitBound;
     TUnattendedRun* FUnattendedRun = nullptr; // the unattended run shown
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;
@@ -443,6 +446,9 @@ private:
     // The same for a button of the view on show (the application's event
     // filter); true when the event is taken away.
     bool PressRefused(QObject* watched, QEvent* event);
+    // The same for any button while a wait for another process keeps the
+    // window alive (Abort aside).
+    bool PressRefusedWhileWaiting(QObject* watched, QEvent* event);
     void DisconnectForFrame();
     // The status message UpdateStatus keeps, while a lost link is told.
     QString FMessageKept;

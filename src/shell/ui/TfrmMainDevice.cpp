@@ -323,7 +323,10 @@ void TfrmMain::ShowUnattendedRun(TUnattendedRun* run)
         UpdateStatus();
     };
     run->Show.Connected = [this](TProfileSession::TAfterConnect after) { ShowConnected(after); };
-    run->Show.Gone = [this] { FUnattendedRun = nullptr; };
+    run->Show.Gone = [this] {
+        FUnattendedRun = nullptr;
+        FRunWaitBound.reset();
+    };
 }
 
 // ---------------------------------------------------------------- connection

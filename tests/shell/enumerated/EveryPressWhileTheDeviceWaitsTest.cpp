@@ -1808,7 +1808,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (PressAction(133) != TPressed::Taken)
         PressAction(142);
     EXPECT_GT(Asked(), asked) << "the window reads the logger again (view " << ViewOnShow() << ", "
-                              << SessionStateName(SessionStateOf(FWindow->State())) << "); told: "
+                              << SessionStateName(ActingState(FWindow->State())) << "); told: "
                               << FAnswers->Messages.mid(messagesAtFinal).join(QLatin1Char('|')).toStdString();
     // A run that failed leaves a new window to the next; one that passed
     // hands its window on.

@@ -500,7 +500,16 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
             return;
         }
         MakeProfileFolders();
-        SaveOpenProfile();
+        if (!SaveOpenProfile()) {
+            // Not stored (the wait for another process's save stopped or
+            // given up, or the write failed): nothing connects, as a
+            // connection would store the profile after all, and the session
+            // keeps the connection its file holds.
+            Profile->Connection = oldConnection;
+            Profile->CommsAddr = oldCommsAddr;
+            Show(ShowState);
+            return;
+        }
         LoadProfileList();
         Show(ShowState);
         connect(*scan);

@@ -346,6 +346,16 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 const bool stopped = told.contains(QStringLiteral("was stopped"))
                                      || told.contains(QStringLiteral("An error occurred changing your Data Storage"));
                 EXPECT_TRUE(stopped) << qPrintable(told);
+                if (c.Wait == TWait::QuickConnectSave) {
+                    // The save the user stopped: nothing connects (a
+                    // connection would store the edit after all), the file
+                    // is as it was and the session holds what it holds.
+                    EXPECT_FALSE(Connected()) << qPrintable(told);
+                    EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
+                    EXPECT_NE(FWindow->LoggerProfile->Connection.Retries, kEditedRetries);
+                }
+                if (c.Wait == TWait::EditSave)
+                    EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
                 if (c.Wait == TWait::DataFolderMove) {
                     EXPECT_EQ(Globals().BaseFolder, FBase) << "the data stayed where it was";
                     EXPECT_EQ(ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini")), storedBefore);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <chrono>
@@ -394,6 +395,82 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
             }
         }
     std::printf("[ every press ] %d waits that keep the window alive, %d presses during them\n", runs, presses);
+}
+
+// Two windows of one program: a save of the first waits for another
+// process, and the wait holds up both. The Abort button the wait puts up
+// is pressed with the mouse: it ends the wait (each window watches every
+// press of the program, so the other window must let it through), while
+// the second window's own buttons are refused.
+TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowIsOpen)
+{
+    const TWaitScope bound(std::chrono::milliseconds(60000));
+    FreshBase(QStringLiteral("two"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter answers;
+    TMainServices services = Services(answers);
+    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Retries = kEditedRetries;
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow->show();
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const QByteArray storedBefore = ReadAll(ProfileFile());
+    TScriptedPrompter second;
+    TfrmMain other(Services(second));
+    other.show();
+
+    const QString folder = FBase + QStringLiteral("Weir 3");
+    THeldElsewhere holder([folder] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+    answers.Clear();
+    bool seen = false;
+    bool otherWaiting = false;
+    bool otherRefused = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        TMainStatusBar* shown = nullptr;
+        for (TfrmMain* window : {FWindow.get(), &other})
+            if (window->Status()->AbortShown())
+                shown = window->Status();
+        if (seen || !shown)
+            return;
+        seen = true;
+        look.stop();
+        otherWaiting = other.Session().State() == TSessionState::Waiting;
+        // A button of the second window does nothing meanwhile.
+        const auto* before = other.LoggerProfile.get();
+        other.Action(102)->trigger();
+        otherRefused = other.LoggerProfile.get() == before;
+        auto* abort = shown->findChild<QToolButton*>(QStringLiteral("btnAbort"));
+        ASSERT_TRUE(abort);
+        QTest::mouseClick(abort, Qt::LeftButton);
+        // Had the press been refused, the wait would end only now, with the
+        // lock taken and the edit saved.
+        holder.Release();
+    });
+    look.start();
+    (void)FWindow->ExecuteAction(105);
+    look.stop();
+    const QString told = answers.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(seen) << "the wait was never shown";
+    EXPECT_TRUE(otherWaiting) << "the second window's session waits too";
+    EXPECT_TRUE(otherRefused);
+    EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
+    EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
+    for (TfrmMain* window : {FWindow.get(), &other}) {
+        EXPECT_NE(window->Session().State(), TSessionState::Waiting) << "the wait ended in both windows";
+        window->UpdateAllActions();
+        EXPECT_TRUE(window->Action(102)->isEnabled() || window->Action(105)->isEnabled());
+    }
 }
 
 } // namespace every_press_while_a_wait_holds_the_window_test

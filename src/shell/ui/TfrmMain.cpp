@@ -1373,8 +1373,14 @@ bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
         widget = static_cast<QWidget*>(watched);
     if (!widget)
         return false;
-    if (auto* button = qobject_cast<QToolButton*>(widget); button && button->defaultAction() == Action(110))
-        return false;
+    // Abort of any window of the program: the wait holds up all of them,
+    // and another window's filter sees the press on this one's Abort too.
+    if (auto* button = qobject_cast<QToolButton*>(widget)) {
+        const QAction* action = button->defaultAction();
+        if (action && qobject_cast<TfrmMain*>(action->parent()) && action->data().typeId() == QMetaType::Int &&
+            action->data().toInt() == 110)
+            return false;
+    }
     // A box that comes up meanwhile (a poll's failure told) only closes:
     // its buttons work, or the wait behind it could not go on.
     if (qobject_cast<QMessageBox*>(widget->window()))

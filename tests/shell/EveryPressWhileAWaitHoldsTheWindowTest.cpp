@@ -347,6 +347,9 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 const bool stopped = told.contains(QStringLiteral("was stopped"))
                                      || told.contains(QStringLiteral("An error occurred changing your Data Storage"));
                 EXPECT_TRUE(stopped) << qPrintable(told);
+                // The Abort was the wait's: the device's next request is not
+                // taken as aborted.
+                EXPECT_FALSE(Globals().AbortOperation);
                 if (c.Wait == TWait::QuickConnectSave) {
                     // The save the user stopped: nothing connects (a
                     // connection would store the edit after all), the file

@@ -1018,8 +1018,13 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
     // only Abort acts.
     TProfileSession::WaitNoticed(notice.First, notice.Ended);
     if (notice.Ended) {
-        if (FWaitShowsAbort)
+        if (FWaitShowsAbort) {
             StatusBar->SetAbortShown(false);
+            // An Abort pressed for this wait has done its work: left set, it
+            // would end at once the next request of a view on the device
+            // (its poll puts up no Abort of its own to clear it).
+            Globals().AbortOperation = false;
+        }
         FWaitShowsAbort = false;
         SetStatus(this, QString(), false, false, false);
         UpdateAllActions();

@@ -358,8 +358,11 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                     EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
                     EXPECT_NE(FWindow->LoggerProfile->Connection.Retries, kEditedRetries);
                 }
-                if (c.Wait == TWait::EditSave)
+                if (c.Wait == TWait::EditSave) {
                     EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
+                    EXPECT_NE(FWindow->LoggerProfile->Connection.Retries, kEditedRetries)
+                        << "the session holds what the file holds";
+                }
                 if (c.Wait == TWait::DataFolderMove) {
                     EXPECT_EQ(Globals().BaseFolder, FBase) << "the data stayed where it was";
                     EXPECT_EQ(ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini")), storedBefore);

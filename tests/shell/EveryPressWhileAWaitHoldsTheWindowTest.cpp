@@ -404,8 +404,9 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
 }
 
 // Two windows of one program: a save of the first waits for another
-// process, and the wait holds up both. The Abort button the wait puts up
-// is pressed with the mouse: it ends the wait (each window watches every
+// process, and the wait holds up both. The wait shows, with Abort, in the
+// window the user works in (not only in the window made last), and that
+// Abort, pressed with the mouse, ends the wait (each window watches every
 // press of the program, so the other window must let it through), while
 // the second window's own buttons are refused.
 TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowIsOpen)
@@ -443,14 +444,14 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     QTimer look;
     look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, [&] {
-        TMainStatusBar* shown = nullptr;
-        for (TfrmMain* window : {FWindow.get(), &other})
-            if (window->Status()->AbortShown())
-                shown = window->Status();
-        if (seen || !shown)
+        if (seen || !(FWindow->Status()->AbortShown() || other.Status()->AbortShown()))
             return;
         seen = true;
         look.stop();
+        // The wait shows in the window the user works in, with its Abort.
+        EXPECT_TRUE(WaitShown()) << qPrintable(FWindow->Status()->Message());
+        EXPECT_TRUE(FWindow->Status()->AbortShown());
+        TMainStatusBar* shown = FWindow->Status()->AbortShown() ? FWindow->Status() : other.Status();
         otherWaiting = other.Session().State() == TSessionState::Waiting;
         // A button of the second window does nothing meanwhile.
         const auto* before = other.LoggerProfile.get();

@@ -1017,6 +1017,38 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
     // The wait is a state of the session: from its first notice to its end
     // only Abort acts.
     TProfileSession::WaitNoticed(notice.First, notice.Ended);
+    // The wait holds up every window of the program, whichever asked it:
+    // each shows it, with Abort at hand, the one the user works in among
+    // them.
+    QList<TfrmMain*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TfrmMain*>(widget))
+            windows << window;
+    if (!windows.contains(this))
+        windows << this;
+    if (notice.First && std::none_of(windows.begin(), windows.end(),
+                                     [](const TfrmMain* window) { return window->StatusBar->AbortShown(); }))
+        // No command's Abort is up: an Abort from now on is this wait's.
+        Globals().AbortOperation = false;
+    for (TfrmMain* window : windows)
+        window->ShowWaitNotice(notice);
+    if (notice.Ended)
+        return true;
+    // An unattended run that waits before its own log is made (the profile
+    // list read at the start) logs the wait as it begins.
+    if (notice.First && Globals().CommandLineMode && !FUnattendedRun)
+        WriteCommandLineLog(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
+                                           "seconds for it.")
+                                .arg(notice.Folder,
+                                     notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+                                     QString::number((notice.Left.count() + 999) / 1000)));
+    // The window paints and takes presses (Abort) while it waits.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !Globals().AbortOperation;
+}
+
+void TfrmMain::ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice)
+{
     if (notice.Ended) {
         if (FWaitShowsAbort) {
             StatusBar->SetAbortShown(false);
@@ -1028,34 +1060,22 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
         FWaitShowsAbort = false;
         SetStatus(this, QString(), false, false, false);
         UpdateAllActions();
-        return true;
+        return;
     }
     if (notice.First) {
         if (!StatusBar->AbortShown()) {
             // Abort is at hand for as long as the wait lasts.
-            Globals().AbortOperation = false;
             StatusBar->SetAbortShown(true);
             FWaitShowsAbort = true;
         }
         UpdateAllActions();
     }
-    const QString text =
-        QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
-                       "waiting.")
-            .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
-                 QString::number((notice.Left.count() + 999) / 1000));
-    // An unattended run that waits before its own log is made (the profile
-    // list read at the start) logs the wait as it begins.
-    if (notice.First && Globals().CommandLineMode && !FUnattendedRun)
-        WriteCommandLineLog(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
-                                           "seconds for it.")
-                                .arg(notice.Folder,
-                                     notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
-                                     QString::number((notice.Left.count() + 999) / 1000)));
-    SetStatus(this, text, false, false, false);
-    // The window paints and takes presses (Abort) while it waits.
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !Globals().AbortOperation;
+    SetStatus(this,
+              QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
+                             "waiting.")
+                  .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notice.Holder),
+                       QString::number((notice.Left.count() + 999) / 1000)),
+              false, false, false);
 }
 
 void TfrmMain::ConnectionLost()

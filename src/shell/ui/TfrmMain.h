@@ -330,6 +330,8 @@ private:
     // the status bar with Abort at hand, the window painting and taking
     // presses meanwhile; false once the user pressed Abort.
     bool ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice);
+    // This window's part of showing a wait: the status line and Abort.
+    void ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice);
     std::unique_ptr<TProfileWriteLock::TWaitWatcherScope> FWaitWatcher;
     bool FWaitShowsAbort = false; // the wait put up the Abort button
     // The one bound of an unattended run's waits, from the window's start

@@ -480,4 +480,76 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     }
 }
 
+// A wait inside a wait (a save into another folder that another process
+// holds too, begun while the first wait lets the window run): when the
+// inner one ends, the outer one still shows its Abort, the session still
+// waits, and that Abort ends the outer wait.
+TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, AWaitInsideAWaitLeavesTheOuterOnesAbort)
+{
+    const TWaitScope bound(std::chrono::milliseconds(60000));
+    FreshBase(QStringLiteral("nested"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter answers;
+    TMainServices services = Services(answers);
+    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Retries = kEditedRetries;
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow->show();
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const auto holdFolder = [](const QString& folder) {
+        return std::make_unique<THeldElsewhere>([folder] {
+            static std::unique_ptr<TProfileWriteLock> lock;
+            lock = std::make_unique<TProfileWriteLock>(folder);
+            return lock->Held();
+        });
+    };
+    const auto outer = holdFolder(FBase + QStringLiteral("Weir 3"));
+    ASSERT_TRUE(outer->Taken);
+    const QString otherFolder = FBase + QStringLiteral("Other");
+    QDir().mkpath(otherFolder);
+    answers.Clear();
+    bool seen = false;
+    bool innerTaken = false;
+    bool abortAfterInner = false;
+    bool waitingAfterInner = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (seen || !FWindow->Status()->AbortShown())
+            return;
+        seen = true;
+        look.stop();
+        auto inner = holdFolder(otherFolder);
+        if (!inner->Taken)
+            return;
+        // The inner holder lets go while the inner wait runs.
+        QTimer::singleShot(0, [&inner] { inner->Release(); });
+        {
+            const TProfileWriteLock nested(otherFolder);
+            innerTaken = nested.Held();
+        }
+        abortAfterInner = FWindow->Status()->AbortShown();
+        waitingAfterInner = FWindow->Session().State() == TSessionState::Waiting;
+        if (abortAfterInner)
+            QTest::mouseClick(FWindow->Status()->findChild<QToolButton*>(QStringLiteral("btnAbort")), Qt::LeftButton);
+        outer->Release();
+    });
+    look.start();
+    (void)FWindow->ExecuteAction(105);
+    look.stop();
+    const QString told = answers.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(seen) << "the wait was never shown";
+    ASSERT_TRUE(innerTaken) << "the inner wait ended with its lock";
+    EXPECT_TRUE(abortAfterInner) << "the outer wait's Abort is still at hand";
+    EXPECT_TRUE(waitingAfterInner);
+    EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
+    EXPECT_NE(FWindow->Session().State(), TSessionState::Waiting);
+    EXPECT_FALSE(FWindow->Status()->AbortShown());
+    EXPECT_FALSE(Globals().AbortOperation);
+}
+
 } // namespace every_press_while_a_wait_holds_the_window_test

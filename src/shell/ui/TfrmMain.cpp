@@ -1049,24 +1049,29 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
 
 void TfrmMain::ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice)
 {
+    // Waits nest (a save begun while another waits): the Abort stays with
+    // the wait that put it up.
     if (notice.Ended) {
-        if (FWaitShowsAbort) {
+        if (FWaitAbortDepth == FWaitDepth) {
             StatusBar->SetAbortShown(false);
             // An Abort pressed for this wait has done its work: left set, it
             // would end at once the next request of a view on the device
             // (its poll puts up no Abort of its own to clear it).
             Globals().AbortOperation = false;
+            FWaitAbortDepth = 0;
         }
-        FWaitShowsAbort = false;
+        if (FWaitDepth > 0)
+            --FWaitDepth;
         SetStatus(this, QString(), false, false, false);
         UpdateAllActions();
         return;
     }
     if (notice.First) {
+        ++FWaitDepth;
         if (!StatusBar->AbortShown()) {
             // Abort is at hand for as long as the wait lasts.
             StatusBar->SetAbortShown(true);
-            FWaitShowsAbort = true;
+            FWaitAbortDepth = FWaitDepth;
         }
         UpdateAllActions();
     }

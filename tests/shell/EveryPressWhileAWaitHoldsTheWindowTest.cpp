@@ -323,6 +323,21 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                         if (Snapshot() != before || !preferences || !preferences->isVisible())
                             p.Acted << QStringLiteral("the preferences' %1").arg(QString::fromLatin1(button));
                     }
+                    // Its close box and Escape, which would close it as
+                    // Cancel does while the move goes on.
+                    if (preferences) {
+                        preferences->close();
+                        ++p.Count;
+                        if (!preferences || !preferences->isVisible())
+                            p.Acted << QStringLiteral("the preferences' close box");
+                    }
+                    if (preferences) {
+                        QTest::keyClick(preferences->findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation")),
+                                        Qt::Key_Escape);
+                        ++p.Count;
+                        if (!preferences || !preferences->isVisible())
+                            p.Acted << QStringLiteral("Escape on the preferences");
+                    }
                 });
             ASSERT_TRUE(holder && holder->Taken)
                 << "another process held the lock: " << qPrintable(answers.Messages().join(QLatin1Char('|')));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QMenu>
@@ -1396,6 +1397,16 @@ bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
     // acts: a button of the window, of the view on show or of a dialog open
     // over them (the preferences whose data-folder move waits) is refused
     // before it sees the press; Abort, and keys that press nothing, pass.
+    // Escape would close a dialog open over the window as Cancel does (the
+    // preferences whose data-folder move waits), while its work goes on.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        watched->isWidgetType()) {
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (qobject_cast<QDialog*>(window) && !qobject_cast<QMessageBox*>(window)) {
+            RefuseWhileRunning();
+            return true;
+        }
+    }
     QWidget* widget = nullptr;
     if (auto* shortcut = qobject_cast<QShortcut*>(watched))
         widget = qobject_cast<QWidget*>(shortcut->parent());
@@ -1433,6 +1444,15 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && FFailure.Pending && watched->isWidgetType() &&
         qobject_cast<QDialog*>(watched) && static_cast<QWidget*>(watched)->isModal()) {
         ++FToldCount;
+    }
+    // A dialog's close box while a wait keeps the window alive: as Cancel,
+    // it would close the dialog while its work goes on (a box that comes up
+    // meanwhile still closes).
+    if (event->type() == QEvent::Close && FSession->Waiting() && qobject_cast<QDialog*>(watched) &&
+        !qobject_cast<QMessageBox*>(watched)) {
+        event->ignore();
+        RefuseWhileRunning();
+        return true;
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:

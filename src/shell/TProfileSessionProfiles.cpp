@@ -519,7 +519,14 @@ bool TProfileSession::EditProfile(const std::function<std::optional<bool>(TLogge
         Show(ShowState);
         ReleaseComms(false);
     }
-    SaveOpenProfile();
+    if (!SaveOpenProfile() && ok) {
+        // Not stored (the wait for another process's save stopped or given
+        // up, or the write failed, as told): the session keeps the
+        // connection the file holds, so that the next connection neither
+        // uses nor stores an edit the user was told is not written.
+        Profile->Connection = oldConnection;
+        Profile->CommsAddr = oldCommsAddr;
+    }
     LoadProfileList();
     Show(ShowState);
     return true;
@@ -562,7 +569,16 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
             return;
         }
         MakeProfileFolders();
-        SaveOpenProfile();
+        if (!SaveOpenProfile()) {
+            // Not stored (the wait for another process's save stopped or
+            // given up, or the write failed): nothing connects, as a
+            // connection would store the profile after all, and the session
+            // keeps the connection its file holds.
+            Profile->Connection = oldConnection;
+            Profile->CommsAddr = oldCommsAddr;
+            Show(ShowState);
+            return;
+        }
         LoadProfileList();
         MarkProfileOpen();
         Show(ShowState);

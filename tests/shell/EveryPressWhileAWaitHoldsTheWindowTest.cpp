@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <chrono>
@@ -322,6 +323,21 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                         if (Snapshot() != before || !preferences || !preferences->isVisible())
                             p.Acted << QStringLiteral("the preferences' %1").arg(QString::fromLatin1(button));
                     }
+                    // Its close box and Escape, which would close it as
+                    // Cancel does while the move goes on.
+                    if (preferences) {
+                        preferences->close();
+                        ++p.Count;
+                        if (!preferences || !preferences->isVisible())
+                            p.Acted << QStringLiteral("the preferences' close box");
+                    }
+                    if (preferences) {
+                        QTest::keyClick(preferences->findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation")),
+                                        Qt::Key_Escape);
+                        ++p.Count;
+                        if (!preferences || !preferences->isVisible())
+                            p.Acted << QStringLiteral("Escape on the preferences");
+                    }
                 });
             ASSERT_TRUE(holder && holder->Taken)
                 << "another process held the lock: " << qPrintable(answers.Messages().join(QLatin1Char('|')));
@@ -346,6 +362,22 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 const bool stopped = told.contains(QStringLiteral("was stopped"))
                                      || told.contains(QStringLiteral("An error occurred changing your Data Storage"));
                 EXPECT_TRUE(stopped) << qPrintable(told);
+                // The Abort was the wait's: the device's next request is not
+                // taken as aborted.
+                EXPECT_FALSE(Globals().AbortOperation);
+                if (c.Wait == TWait::QuickConnectSave) {
+                    // The save the user stopped: nothing connects (a
+                    // connection would store the edit after all), the file
+                    // is as it was and the session holds what it holds.
+                    EXPECT_FALSE(Connected()) << qPrintable(told);
+                    EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
+                    EXPECT_NE(FWindow->LoggerProfile->Connection.Retries, kEditedRetries);
+                }
+                if (c.Wait == TWait::EditSave) {
+                    EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
+                    EXPECT_NE(FWindow->LoggerProfile->Connection.Retries, kEditedRetries)
+                        << "the session holds what the file holds";
+                }
                 if (c.Wait == TWait::DataFolderMove) {
                     EXPECT_EQ(Globals().BaseFolder, FBase) << "the data stayed where it was";
                     EXPECT_EQ(ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini")), storedBefore);
@@ -384,6 +416,155 @@ TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
             }
         }
     std::printf("[ every press ] %d waits that keep the window alive, %d presses during them\n", runs, presses);
+}
+
+// Two windows of one program: a save of the first waits for another
+// process, and the wait holds up both. The wait shows, with Abort, in the
+// window the user works in (not only in the window made last), and that
+// Abort, pressed with the mouse, ends the wait (each window watches every
+// press of the program, so the other window must let it through), while
+// the second window's own buttons are refused.
+TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowIsOpen)
+{
+    const TWaitScope bound(std::chrono::milliseconds(60000));
+    FreshBase(QStringLiteral("two"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter answers;
+    TMainServices services = Services(answers);
+    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Retries = kEditedRetries;
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow->show();
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const QByteArray storedBefore = ReadAll(ProfileFile());
+    TScriptedPrompter second;
+    TfrmMain other(Services(second));
+    other.show();
+
+    const QString folder = FBase + QStringLiteral("Weir 3");
+    THeldElsewhere holder([folder] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+    answers.Clear();
+    bool seen = false;
+    bool otherWaiting = false;
+    bool otherRefused = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (seen || !(FWindow->Status()->AbortShown() || other.Status()->AbortShown()))
+            return;
+        seen = true;
+        look.stop();
+        // The wait shows in the window the user works in, with its Abort.
+        EXPECT_TRUE(WaitShown()) << qPrintable(FWindow->Status()->Message());
+        EXPECT_TRUE(FWindow->Status()->AbortShown());
+        TMainStatusBar* shown = FWindow->Status()->AbortShown() ? FWindow->Status() : other.Status();
+        otherWaiting = other.Session().State() == TSessionState::Waiting;
+        // A button of the second window does nothing meanwhile.
+        const auto* before = other.LoggerProfile.get();
+        other.Action(102)->trigger();
+        otherRefused = other.LoggerProfile.get() == before;
+        auto* abort = shown->findChild<QToolButton*>(QStringLiteral("btnAbort"));
+        ASSERT_TRUE(abort);
+        QTest::mouseClick(abort, Qt::LeftButton);
+        // Had the press been refused, the wait would end only now, with the
+        // lock taken and the edit saved.
+        holder.Release();
+    });
+    look.start();
+    (void)FWindow->ExecuteAction(105);
+    look.stop();
+    const QString told = answers.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(seen) << "the wait was never shown";
+    EXPECT_TRUE(otherWaiting) << "the second window's session waits too";
+    EXPECT_TRUE(otherRefused);
+    EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
+    EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
+    for (TfrmMain* window : {FWindow.get(), &other}) {
+        EXPECT_NE(window->Session().State(), TSessionState::Waiting) << "the wait ended in both windows";
+        window->UpdateAllActions();
+        EXPECT_TRUE(window->Action(102)->isEnabled() || window->Action(105)->isEnabled());
+    }
+}
+
+// A wait inside a wait (a save into another folder that another process
+// holds too, begun while the first wait lets the window run): when the
+// inner one ends, the outer one still shows its Abort, the session still
+// waits, and that Abort ends the outer wait.
+TEST_F(EveryPressWhileAWaitHoldsTheWindowTest, AWaitInsideAWaitLeavesTheOuterOnesAbort)
+{
+    const TWaitScope bound(std::chrono::milliseconds(60000));
+    FreshBase(QStringLiteral("nested"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter answers;
+    TMainServices services = Services(answers);
+    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Retries = kEditedRetries;
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow->show();
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const auto holdFolder = [](const QString& folder) {
+        return std::make_unique<THeldElsewhere>([folder] {
+            static std::unique_ptr<TProfileWriteLock> lock;
+            lock = std::make_unique<TProfileWriteLock>(folder);
+            return lock->Held();
+        });
+    };
+    const auto outer = holdFolder(FBase + QStringLiteral("Weir 3"));
+    ASSERT_TRUE(outer->Taken);
+    const QString otherFolder = FBase + QStringLiteral("Other");
+    QDir().mkpath(otherFolder);
+    answers.Clear();
+    bool seen = false;
+    bool innerTaken = false;
+    bool abortAfterInner = false;
+    bool waitingAfterInner = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (seen || !FWindow->Status()->AbortShown())
+            return;
+        seen = true;
+        look.stop();
+        auto inner = holdFolder(otherFolder);
+        if (!inner->Taken)
+            return;
+        // The inner holder lets go while the inner wait runs.
+        QTimer::singleShot(0, [&inner] { inner->Release(); });
+        {
+            const TProfileWriteLock nested(otherFolder);
+            innerTaken = nested.Held();
+        }
+        abortAfterInner = FWindow->Status()->AbortShown();
+        waitingAfterInner = FWindow->Session().State() == TSessionState::Waiting;
+        if (abortAfterInner)
+            QTest::mouseClick(FWindow->Status()->findChild<QToolButton*>(QStringLiteral("btnAbort")), Qt::LeftButton);
+        outer->Release();
+    });
+    look.start();
+    (void)FWindow->ExecuteAction(105);
+    look.stop();
+    const QString told = answers.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(seen) << "the wait was never shown";
+    ASSERT_TRUE(innerTaken) << "the inner wait ended with its lock";
+    EXPECT_TRUE(abortAfterInner) << "the outer wait's Abort is still at hand";
+    EXPECT_TRUE(waitingAfterInner);
+    EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
+    EXPECT_NE(FWindow->Session().State(), TSessionState::Waiting);
+    EXPECT_FALSE(FWindow->Status()->AbortShown());
+    EXPECT_FALSE(Globals().AbortOperation);
 }
 
 } // namespace every_press_while_a_wait_holds_the_window_test

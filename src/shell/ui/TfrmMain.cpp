@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QMenu>
@@ -1025,28 +1026,23 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
     // The wait is a state of the session: from its first notice to its end
     // only Abort acts.
     TProfileSession::WaitNoticed(notice.First, notice.Ended);
-    if (notice.Ended) {
-        if (FWaitShowsAbort)
-            StatusBar->SetAbortShown(false);
-        FWaitShowsAbort = false;
-        SetStatus(this, QString(), false, false, false);
-        UpdateAllActions();
+    // The wait holds up every window of the program, whichever asked it:
+    // each shows it, with Abort at hand, the one the user works in among
+    // them.
+    QList<TfrmMain*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TfrmMain*>(widget))
+            windows << window;
+    if (!windows.contains(this))
+        windows << this;
+    if (notice.First && std::none_of(windows.begin(), windows.end(),
+                                     [](const TfrmMain* window) { return window->StatusBar->AbortShown(); }))
+        // No command's Abort is up: an Abort from now on is this wait's.
+        Globals().AbortOperation = false;
+    for (TfrmMain* window : windows)
+        window->ShowWaitNotice(notice);
+    if (notice.Ended)
         return true;
-    }
-    if (notice.First) {
-        if (!StatusBar->AbortShown()) {
-            // Abort is at hand for as long as the wait lasts.
-            Globals().AbortOperation = false;
-            StatusBar->SetAbortShown(true);
-            FWaitShowsAbort = true;
-        }
-        UpdateAllActions();
-    }
-    const QString text =
-        QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
-                       "waiting.")
-            .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
-                 QString::number((notice.Left.count() + 999) / 1000));
     // An unattended run that waits before its own log is made (the profile
     // list read at the start) logs the wait as it begins.
     if (notice.First && Globals().CommandLineMode && !FUnattendedRun)
@@ -1055,10 +1051,45 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
                                 .arg(notice.Folder,
                                      notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
                                      QString::number((notice.Left.count() + 999) / 1000)));
-    SetStatus(this, text, false, false, false);
     // The window paints and takes presses (Abort) while it waits.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return !Globals().AbortOperation;
+}
+
+void TfrmMain::ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice)
+{
+    // Waits nest (a save begun while another waits): the Abort stays with
+    // the wait that put it up.
+    if (notice.Ended) {
+        if (FWaitAbortDepth == FWaitDepth) {
+            StatusBar->SetAbortShown(false);
+            // An Abort pressed for this wait has done its work: left set, it
+            // would end at once the next request of a view on the device
+            // (its poll puts up no Abort of its own to clear it).
+            Globals().AbortOperation = false;
+            FWaitAbortDepth = 0;
+        }
+        if (FWaitDepth > 0)
+            --FWaitDepth;
+        SetStatus(this, QString(), false, false, false);
+        UpdateAllActions();
+        return;
+    }
+    if (notice.First) {
+        ++FWaitDepth;
+        if (!StatusBar->AbortShown()) {
+            // Abort is at hand for as long as the wait lasts.
+            StatusBar->SetAbortShown(true);
+            FWaitAbortDepth = FWaitDepth;
+        }
+        UpdateAllActions();
+    }
+    SetStatus(this,
+              QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
+                             "waiting.")
+                  .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
+                       QString::number((notice.Left.count() + 999) / 1000)),
+              false, false, false);
 }
 
 void TfrmMain::ConnectionLost()
@@ -1374,6 +1405,16 @@ bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
     // acts: a button of the window, of the view on show or of a dialog open
     // over them (the preferences whose data-folder move waits) is refused
     // before it sees the press; Abort, and keys that press nothing, pass.
+    // Escape would close a dialog open over the window as Cancel does (the
+    // preferences whose data-folder move waits), while its work goes on.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        watched->isWidgetType()) {
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (qobject_cast<QDialog*>(window) && !qobject_cast<QMessageBox*>(window)) {
+            RefuseWhileRunning();
+            return true;
+        }
+    }
     QWidget* widget = nullptr;
     if (auto* shortcut = qobject_cast<QShortcut*>(watched))
         widget = qobject_cast<QWidget*>(shortcut->parent());
@@ -1381,8 +1422,14 @@ bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
         widget = static_cast<QWidget*>(watched);
     if (!widget)
         return false;
-    if (auto* button = qobject_cast<QToolButton*>(widget); button && button->defaultAction() == Action(110))
-        return false;
+    // Abort of any window of the program: the wait holds up all of them,
+    // and another window's filter sees the press on this one's Abort too.
+    if (auto* button = qobject_cast<QToolButton*>(widget)) {
+        const QAction* action = button->defaultAction();
+        if (action && qobject_cast<TfrmMain*>(action->parent()) && action->data().typeId() == QMetaType::Int &&
+            action->data().toInt() == 110)
+            return false;
+    }
     // A box that comes up meanwhile (a poll's failure told) only closes:
     // its buttons work, or the wait behind it could not go on.
     if (qobject_cast<QMessageBox*>(widget->window()))
@@ -1405,6 +1452,15 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && FFailure.Pending && watched->isWidgetType() &&
         qobject_cast<QDialog*>(watched) && static_cast<QWidget*>(watched)->isModal()) {
         ++FToldCount;
+    }
+    // A dialog's close box while a wait keeps the window alive: as Cancel,
+    // it would close the dialog while its work goes on (a box that comes up
+    // meanwhile still closes).
+    if (event->type() == QEvent::Close && FSession->Waiting() && qobject_cast<QDialog*>(watched) &&
+        !qobject_cast<QMessageBox*>(watched)) {
+        event->ignore();
+        RefuseWhileRunning();
+        return true;
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -330,8 +330,11 @@ private:
     // the status bar with Abort at hand, the window painting and taking
     // presses meanwhile; false once the user pressed Abort.
     bool ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice);
+    // This window's part of showing a wait: the status line and Abort.
+    void ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice);
     std::unique_ptr<TProfileWriteLock::TWaitWatcherScope> FWaitWatcher;
-    bool FWaitShowsAbort = false; // the wait put up the Abort button
+    int FWaitDepth = 0;      // the waits shown, one inside another
+    int FWaitAbortDepth = 0; // the wait that put up the Abort button (0: none)
     // The one bound of an unattended run's waits, from the window's start
     // until the run has gone.
     std::unique_ptr<TProfileWriteLock::TWaitBound> FRunWaitBound;

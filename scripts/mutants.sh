@@ -255,8 +255,8 @@ if [ -z "$only" ] || [[ "a K8 sensor left on a freed measurement|a K8 time typed
             "$k8seq"
         try "a K8 time typed read on the neighbouring day (the UTC date's offset)" \
             src/config/common/ConfigHelpers.cpp \
-            '    const QDateTime wall(day, shown, QTimeZone::utc());' \
-            '    const QDateTime wall(now.toUTC().date(), shown, QTimeZone::utc());' \
+            '        const QDateTime wall(day.addDays(d), shown, QTimeZone::utc());' \
+            '        const QDateTime wall(from.date(), shown, QTimeZone::utc());' \
             "$k8seq"
     else
         results+=("NOT RUN      the K8 sequences: they fail without a mutant; see $out")

@@ -362,30 +362,30 @@ TEST(K8EditorSequences, EveryDeleteOfARecordPointedAtLeavesSoundPointersAndAWayO
 
 namespace {
 
-// What a typed wall-clock time stands for, from the zone's transitions: the
-// instant with that wall time on the day now falls on (under the option);
-// where that day's change repeats or skips it, the instant read with the
-// offset in force after the change.
+// What a typed wall-clock time stands for: its next occurrence from now,
+// the first instant at or after now with that wall time under the option.
 QTime ExpectedUtc(const QTime& typed, int option, const QTimeZone& zone, const QDateTime& now)
 {
     if (option != 1 && option != 2)
         return typed;
-    const int nowOffset = option == 1 ? zone.standardTimeOffset(now) : zone.offsetFromUtc(now);
-    const QDate day = now.toUTC().addSecs(nowOffset).date();
-    const QDateTime wall(day, typed, QTimeZone::utc());
-    const QDateTime noon(day, QTime(12, 0), QTimeZone::utc());
-    if (option == 1)
-        return wall.addSecs(-zone.standardTimeOffset(noon)).time();
-    for (const QTimeZone::OffsetData& change : zone.transitions(noon.addDays(-2), noon.addDays(2))) {
-        const int after = change.offsetFromUtc;
-        const int before = zone.offsetFromUtc(change.atUtc.addSecs(-1));
-        if (change.atUtc.addSecs(before).date() != day)
-            continue;
-        if (wall.addSecs(-before) < change.atUtc && wall.addSecs(-after) < change.atUtc)
-            return wall.addSecs(-before).time();
-        return wall.addSecs(-after).time();
+    // The stretches of one offset from now on, from the zone's transitions:
+    // the first instant at or after now with the wall-clock time typed.
+    QDateTime from = now.toUTC();
+    int offset = option == 1 ? zone.standardTimeOffset(from) : zone.offsetFromUtc(from);
+    const QTimeZone::OffsetDataList changes = zone.transitions(from, from.addDays(4));
+    for (qsizetype k = 0; k <= changes.size(); ++k) {
+        const QDateTime until = k < changes.size() ? changes[k].atUtc : from.addDays(400);
+        QDateTime instant = QDateTime(from.addSecs(offset).date(), typed, QTimeZone::utc()).addSecs(-offset);
+        if (instant < from)
+            instant = instant.addDays(1);
+        if (instant < until)
+            return instant.time();
+        if (k < changes.size()) {
+            from = std::max(from, changes[k].atUtc);
+            offset = option == 1 ? changes[k].standardTimeOffset : changes[k].offsetFromUtc;
+        }
     }
-    return wall.addSecs(-zone.offsetFromUtc(noon.addSecs(-zone.offsetFromUtc(noon)))).time();
+    return {};
 }
 
 struct TTimeControl {
@@ -413,7 +413,7 @@ const TTimeControl kTimeControls[] = {
 
 // (d) Every time-of-day control typed in Berlin and on Lord Howe on both
 // days the clocks change, at hours across the day, under each time option:
-// stored as the instant typed on the day shown (see ExpectedUtc); the SDI-12
+// stored as its next occurrence from now (see ExpectedUtc); the SDI-12
 // times in standard time under every option.
 TEST(K8EditorSequences, EveryTimeOfDayTypedOnAClockChangeDayIsStoredAsTheInstantTyped)
 {
@@ -436,8 +436,8 @@ TEST(K8EditorSequences, EveryTimeOfDayTypedOnAClockChangeDayIsStoredAsTheInstant
         const QTimeZone zone{QByteArray(day.Zone)};
         ASSERT_TRUE(zone.isValid());
         for (int option = 0; option <= 2; ++option) {
-            for (const int hour : {1, 7, 13, 15, 16, 19, 23}) {
-                const QDateTime now(day.Day, QTime(hour, 20), QTimeZone::utc());
+            for (const int hour : {-1, 1, 7, 13, 15, 16, 19, 23}) {
+                const QDateTime now = QDateTime(day.Day, QTime(0, 20), QTimeZone::utc()).addSecs(hour * 3600);
                 SCOPED_TRACE(std::string(day.Zone) + " option " + std::to_string(option) + " now " +
                              now.toString(Qt::ISODate).toStdString());
                 QTemporaryDir base;
@@ -483,7 +483,7 @@ TEST(K8EditorSequences, EveryTimeOfDayTypedOnAClockChangeDayIsStoredAsTheInstant
             }
         }
     }
-    std::printf("K8 times typed on clock-change days: %d (4 days, 3 options, 7 hours, %d times, %d controls)\n",
+    std::printf("K8 times typed on clock-change days: %d (4 days, 3 options, 8 hours, %d times, %d controls)\n",
                 checked, int(std::size(typed)), int(std::size(kTimeControls)));
 }
 

@@ -459,10 +459,14 @@ TEST(K8Deletes, AGrowingBlockTakesItsOwnSlotsAgainWhenNoOtherRunIsFree)
     }
 }
 
-// Schedule times typed on the day the clocks change are stored as the
-// instant typed on that day: the DO start (hour 3976, minute 3977, second
-// 4023) and the comms module's schedule start (hour 334, minute 335).
-TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsTheInstantTyped)
+// Schedule times typed on the day the clocks change are stored as their
+// next occurrence from now, and a stored time shows as the wall-clock time
+// at which the logger next acts on it: the DO start (hour 3976, minute
+// 3977, second 4023) and the comms module's schedule start (hour 334,
+// minute 335). Berlin at 14:00 summer time on 29 March: 00:00 is tonight's,
+// 22:00 UTC (23:00 UTC would act at 01:00 from tonight on); Lord Howe just
+// after the clocks went back on 5 April: 00:30 is next at +10:30.
+TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsItsNextOccurrence)
 {
     struct TCase {
         const char* Zone;
@@ -475,12 +479,16 @@ TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsTheInstantTyped)
     const TCase cases[] = {
         {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 0), QTimeZone::utc()), QTime(15, 15),
          QTime(1, 45), QTime(1, 50), QTime(15, 20)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 5), QTimeZone::utc()), QTime(13, 30),
+         QTime(0, 0), QTime(0, 30), QTime(14, 0)},
         {"Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(16, 0), QTimeZone::utc()), QTime(15, 15),
-         QTime(1, 45), QTime(2, 50), QTime(15, 50)},
+         QTime(2, 15), QTime(2, 50), QTime(15, 50)},
         {"Pacific/Auckland", QDateTime(QDate(2026, 4, 4), QTime(14, 30), QTimeZone::utc()), QTime(14, 0),
          QTime(2, 0), QTime(2, 35), QTime(14, 35)},
         {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 30), QTimeZone::utc()), QTime(1, 0),
          QTime(2, 0), QTime(2, 30), QTime(1, 30)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(12, 0), QTimeZone::utc()), QTime(23, 0),
+         QTime(1, 0), QTime(0, 0), QTime(22, 0)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Zone) + " " + c.Now.toString(Qt::ISODate).toStdString());
@@ -509,13 +517,15 @@ TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsTheInstantTyped)
 
 namespace k8_pointers_and_times_test {
 
-// A stored time the day's clock change gives no instant of its own on the
-// PC's day (Berlin 29 March: 22:30 UTC falls in no hour of that day and
-// shows 00:30, which typed is 23:30 UTC; Lord Howe 4 October: 13:15 UTC
-// likewise; 25 October: 00:30 UTC shows 02:30 as 01:30 UTC does; Lord Howe
-// 5 April: 14:40 UTC shows 01:40 as 15:10 does; Berlin 28 March 23:50, the
-// PC's day turning to the change day while the page is on show). The user
-// changes the DO start and the comms start and sets them back to what they
+// A stored time whose wall-clock time, typed, names another instant
+// (Berlin 25 October at 02:30 summer time: 01:45 UTC acts next at 02:45
+// winter time, and 02:45 typed is the summer time's, 00:45 UTC; Lord Howe
+// 4 April at 01:40 daylight time: 15:10 UTC acts at 01:40 standard time,
+// and 01:40 typed is now, 14:40 UTC), or whose next occurrence passes
+// while the page is on show (Berlin 28 March 22:50 UTC: 22:55 UTC shows
+// 23:55, which typed at 23:10 UTC is the next night's 21:55 UTC), and
+// times on the change days in Berlin and on Lord Howe. The user changes
+// the DO start and the comms start and sets them back to what they
 // showed: the logger keeps the stored times, byte for byte.
 TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
 {
@@ -527,14 +537,17 @@ TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
         qint64 LaterMs = 0; // the clock moves on while the page is on show
     };
     const TCase cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::utc()), QTime(1, 45), QTime(2, 45)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(14, 40), QTimeZone::utc()), QTime(15, 10),
+         QTime(1, 40)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 28), QTime(22, 50), QTimeZone::utc()), QTime(22, 55),
+         QTime(23, 55), 20 * 60 * 1000},
         {"Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(12, 0), QTimeZone::utc()), QTime(22, 30), QTime(0, 30)},
-        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(12, 0), QTimeZone::utc()), QTime(0, 30), QTime(2, 30)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(12, 0), QTimeZone::utc()), QTime(0, 30), QTime(1, 30)},
         {"Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(16, 0), QTimeZone::utc()), QTime(13, 15),
          QTime(0, 15)},
         {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 0), QTimeZone::utc()), QTime(14, 40),
-         QTime(1, 40)},
-        {"Europe/Berlin", QDateTime(QDate(2026, 3, 28), QTime(22, 50), QTimeZone::utc()), QTime(22, 30),
-         QTime(23, 30), 20 * 60 * 1000},
+         QTime(1, 10)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Zone) + " " + c.Now.toString(Qt::ISODate).toStdString());
@@ -566,6 +579,7 @@ TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
         EXPECT_TRUE(rig.Working() == before) << "the rest of the image as it was";
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
         // Shown again as it was, and a time typed is still taken.
+        rig.Clock.Advance(-c.LaterMs);
         ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
         EXPECT_EQ(start->time(), c.Shown);
         start->setTime(QTime(12, 0));

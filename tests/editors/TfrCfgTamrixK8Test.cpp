@@ -1831,9 +1831,10 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
 }
 
 // A comms time that is no time of day is held and kept, and so is its
-// partner (local standard or daylight time, Berlin, on the day the clocks
-// go forward: 23:30 UTC shows as 00:30, its instant on that day, before the
-// change). Slot 1's start at 76 + 258, end at 76 + 260 (hour, minute, UTC).
+// partner (local standard or daylight time, Berlin, at 14:00 on the day
+// the clocks went forward: 23:30 UTC shows as 01:30, the summer time at
+// which the logger next acts on it). Slot 1's start at 76 + 258, end at
+// 76 + 260 (hour, minute, UTC).
 TEST(TfrCfgTamrixK8, ACommsTimeThatIsNoTimeIsHeldAndItsPartnerKept)
 {
     TRig rig;
@@ -1858,19 +1859,20 @@ TEST(TfrCfgTamrixK8, ACommsTimeThatIsNoTimeIsHeldAndItsPartnerKept)
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
     EXPECT_TRUE(rig.Prompter.Messages().front().contains(QLatin1String("Comms Module 1 - Schedule - Start Time")));
     EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->text(), "(stored: 255:255)");
-    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsEnd"))->time(), QTime(0, 30));
+    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsEnd"))->time(), QTime(1, 30));
 
     ASSERT_TRUE(frame.ClickNode(1));
     const QByteArray& written = frame.Session()->WorkingCopy();
     EXPECT_EQ(written.mid(76 + 258, 2), QByteArray("\xFF\xFF", 2)) << "the start as the logger holds it";
     EXPECT_EQ(written.mid(76 + 260, 2), QByteArray("\x17\x1E", 2)) << "the end as the logger holds it";
 
-    // The start the user sets is stored: 00:00 in Berlin, in winter time.
+    // The start the user sets is stored: 00:00 in Berlin, next tonight in
+    // summer time, 22:00 UTC (not 23:00, which from tonight acts at 01:00).
     ASSERT_TRUE(frame.ClickNode(41));
     frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->setTime(QTime(0, 1));
     frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->setTime(QTime(0, 0));
     ASSERT_TRUE(frame.ClickNode(1));
-    EXPECT_EQ(written.mid(76 + 258, 2), QByteArray("\x17\x00", 2));
+    EXPECT_EQ(written.mid(76 + 258, 2), QByteArray("\x16\x00", 2));
     EXPECT_EQ(written.mid(76 + 260, 2), QByteArray("\x17\x1E", 2));
 }
 
@@ -4691,12 +4693,20 @@ TEST(TfrCfgTamrixK8, TimesShowInTheZoneAndStoreInUtcWithoutAShiftWhenOnlyShown)
          QByteArray("\x05\x0F\x05", 3)},
         {"Europe/Berlin", QDate(2026, 7, 15), 2, QTime(23, 30, 15), QTime(1, 10, 20), QByteArray("\x05\x0F\x05", 3),
          QByteArray("\x04\x0F\x05", 3)},
-        // On the days the clocks change the DIO start shows its instant of
-        // that day: 23:10:20 UTC of the day before, before the change.
-        {"Europe/Berlin", QDate(2026, 3, 29), 2, QTime(23, 30, 15), QTime(0, 10, 20), QByteArray("\x05\x0F\x05", 3),
+        // On the days the clocks change the DIO start shows as the wall-clock
+        // time at which the logger next acts on it, tonight's 23:10:20 UTC,
+        // after the change; 06:15:05 typed is tomorrow's, after it too.
+        {"Europe/Berlin", QDate(2026, 3, 29), 2, QTime(23, 30, 15), QTime(1, 10, 20), QByteArray("\x05\x0F\x05", 3),
          QByteArray("\x04\x0F\x05", 3)},
-        {"Europe/Berlin", QDate(2026, 10, 25), 2, QTime(23, 30, 15), QTime(1, 10, 20),
+        {"Europe/Berlin", QDate(2026, 10, 25), 2, QTime(23, 30, 15), QTime(0, 10, 20),
          QByteArray("\x05\x0F\x05", 3), QByteArray("\x05\x0F\x05", 3)},
+        // Lord Howe at 23:00 daylight time on 4 April, before the change at
+        // 02:00 (to 01:30 standard time), and at 22:30 standard time on
+        // 3 October, before the change at 02:00 (to 02:30 daylight time).
+        {"Australia/Lord_Howe", QDate(2026, 4, 4), 2, QTime(9, 0, 15), QTime(9, 40, 20),
+         QByteArray("\x13\x2D\x05", 3), QByteArray("\x13\x2D\x05", 3)},
+        {"Australia/Lord_Howe", QDate(2026, 10, 3), 2, QTime(9, 0, 15), QTime(10, 10, 20),
+         QByteArray("\x13\x2D\x05", 3), QByteArray("\x13\x0F\x05", 3)},
         {"Australia/Lord_Howe", QDate(2026, 1, 15), 1, QTime(9, 0, 15), QTime(9, 40, 20), QByteArray("\x13\x2D\x05", 3),
          QByteArray("\x13\x2D\x05", 3)},
         {"Australia/Lord_Howe", QDate(2026, 1, 15), 2, QTime(9, 0, 15), QTime(10, 10, 20),

@@ -173,14 +173,6 @@ QDate ShownDay(int mode, const QTimeZone& zone, const QDateTime& now)
     return WallClock(utc).addSecs(ShownOffset(mode, zone, utc)).date();
 }
 
-// The offset in force at the end of the shown day: after any change the day holds.
-int OffsetAfterTheDay(int mode, const QTimeZone& zone, const QDate& day)
-{
-    const QDateTime midnight(day.addDays(1), QTime(0, 0), QTimeZone::utc());
-    const QDateTime end = midnight.addSecs(-ShownOffset(mode, zone, midnight));
-    return ShownOffset(mode, zone, end.addSecs(-1));
-}
-
 bool Shifts(int mode, const QTimeZone& zone)
 {
     return (mode == 1 || mode == 2) && zone.isValid();
@@ -192,43 +184,45 @@ QTime TimeOfDayShown(const QTime& utc, int mode, const QTimeZone& zone, const QD
 {
     if (!utc.isValid() || !Shifts(mode, zone))
         return utc;
-    const QDate day = ShownDay(mode, zone, now);
-    std::optional<QDateTime> shown;
-    for (int d = -1; d <= 1; ++d) {
-        const QDateTime instant(day.addDays(d), utc, QTimeZone::utc());
-        const QDateTime local = WallClock(instant).addSecs(ShownOffset(mode, zone, instant));
-        // The later of two (a day the clock goes back) is the one after the change.
-        if (local.date() == day)
-            shown = local;
-    }
-    if (!shown)
-        shown = QDateTime(day, utc, QTimeZone::utc()).addSecs(OffsetAfterTheDay(mode, zone, day));
-    return shown->time();
+    // The next time the logger acts on it: at or after now.
+    const QDateTime from = now.toUTC();
+    QDateTime next(from.date(), utc, QTimeZone::utc());
+    if (next < from)
+        next = next.addDays(1);
+    return WallClock(next).addSecs(ShownOffset(mode, zone, next)).time();
 }
 
 QTime TimeOfDayUtc(const QTime& shown, int mode, const QTimeZone& zone, const QDateTime& now)
 {
     if (!shown.isValid() || !Shifts(mode, zone))
         return shown;
+    const QDateTime from = now.toUTC();
     const QDate day = ShownDay(mode, zone, now);
-    const QDateTime wall(day, shown, QTimeZone::utc());
-    // The offsets in force around the day; each that gives back the wall
-    // time at its own instant names an instant typed.
+    // The offsets in force around now; each that gives back the wall time
+    // at its own instant names an instant with that wall-clock time.
     QList<int> offsets;
-    for (int k = 0; k <= 12; ++k) {
-        const int offset = ShownOffset(mode, zone, QDateTime(day.addDays(-1), QTime(0, 0), QTimeZone::utc()).addSecs(k * 6 * 3600));
+    for (int k = 0; k <= 20; ++k) {
+        const int offset = ShownOffset(mode, zone, QDateTime(day.addDays(-2), QTime(0, 0), QTimeZone::utc()).addSecs(k * 6 * 3600));
         if (!offsets.contains(offset))
             offsets.append(offset);
     }
-    QList<QDateTime> instants;
-    for (const int offset : std::as_const(offsets)) {
-        const QDateTime instant = wall.addSecs(-offset);
-        if (ShownOffset(mode, zone, instant) == offset)
-            instants.append(instant);
+    // The first such instant at or after now: the next time the logger
+    // acts on it. A wall time the next change skips falls on the day
+    // after, under the offset after the change; one it repeats is read as
+    // its first occurrence from now (a stored time that shows as the
+    // other keeps it while the control still shows it).
+    std::optional<QDateTime> next;
+    for (int d = -1; d <= 2; ++d) {
+        const QDateTime wall(day.addDays(d), shown, QTimeZone::utc());
+        for (const int offset : std::as_const(offsets)) {
+            const QDateTime instant = wall.addSecs(-offset);
+            if (instant >= from && ShownOffset(mode, zone, instant) == offset && (!next || instant < *next))
+                next = instant;
+        }
     }
-    if (instants.size() == 1)
-        return instants.first().time();
-    return wall.addSecs(-OffsetAfterTheDay(mode, zone, day)).time();
+    if (!next)
+        return QDateTime(day, shown, QTimeZone::utc()).addSecs(-ShownOffset(mode, zone, from)).time();
+    return next->time();
 }
 
 QDateTime LocalToUtcBound(const QDateTime& time, int mode, const QTimeZone& zone, bool latest)

@@ -98,15 +98,15 @@ enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
 [[nodiscard]] QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone);
 [[nodiscard]] QDateTime LocalToUtc(const QDateTime& time, int mode, const QTimeZone& zone);
 // A time of day the logger keeps in UTC (a daily schedule's start) as the
-// time option shows it on the PC's day of now, and back. A time typed is
-// the instant with that wall-clock time on the day now falls on in the
-// zone (under the option), converted with the offset in force at that
-// instant; a time of day the day's clock change repeats or skips is read
-// with the offset in force after the change, the one the schedule keeps
-// from then on. A stored time shows as its occurrence on that day (the one
-// after the change where the day's change gives it two, the offset after
-// the change where it gives none). Mode 0 (and an invalid zone) leaves the
-// time as it is.
+// time option shows it, and back, both as its next occurrence from now, so
+// the time shown is when the logger acts next and a time typed is stored as
+// the next instant with that wall-clock time: the first instant at or after
+// now whose wall-clock time under the option is the one typed. A wall time
+// skipped as the clocks go forward is read on the next day that has it,
+// under the offset after the change; one repeated as they go back is read
+// as its first occurrence from now. A stored time shows as the wall-clock
+// time of the first instant at or after now that has that UTC time of day.
+// Mode 0 (and an invalid zone) leaves the time as it is.
 [[nodiscard]] QTime TimeOfDayShown(const QTime& utc, int mode, const QTimeZone& zone, const QDateTime& now);
 [[nodiscard]] QTime TimeOfDayUtc(const QTime& shown, int mode, const QTimeZone& zone, const QDateTime& now);
 // LocalToUtc for a bound of a period: a time of the hour repeated as

@@ -195,9 +195,10 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
 
 QTime TfrCfgTamrixK8::ShownFromUtc(QTime utc) const
 {
-    // Shown and typed on the PC's day of now, where a time typed is an
-    // instant of that day: never a wall-clock time of the UTC date read with
-    // the offset of the day beside it.
+    // Shown and typed as the next occurrence from now: the wall-clock time
+    // at which the logger next acts on the stored UTC time, and a time typed
+    // as the next instant with that wall-clock time, never read with the
+    // offset of the other side of a change the day holds.
     if (!utc.isValid())
         utc = QTime(0, 0);
     return TimeOfDayShown(utc, FServices.TimeOption, Zone(), Clock().NowUtc());

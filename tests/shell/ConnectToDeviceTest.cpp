@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QCoreApplication>
@@ -2571,6 +2572,27 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
                                                 "to their period (or check Export All) and press Export."));
         EXPECT_EQ(QDir(exports).entryList(QDir::Files).size(), 1) << "nothing exported";
         EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Done);
+
+        // What the message says to do exports them again: Export, Export
+        // All, Export, and the file chosen holds each of the 20 samples.
+        {
+            ASSERT_TRUE(window.ExecuteAction(123));
+            auto* all = window.ContentFrame->findChild<QCheckBox*>(QStringLiteral("CheckBox_ExportAll"));
+            auto* type = window.ContentFrame->findChild<QComboBox*>(QStringLiteral("cbxFileType"));
+            auto* exportButton = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnExport"));
+            ASSERT_TRUE(all && type && exportButton);
+            all->setChecked(true);
+            type->setCurrentIndex(2); // Comma Separated Values
+            const QString again = FDir.path() + QStringLiteral("/again-") + QString::number(c.Action) + QStringLiteral(".csv");
+            FPrompter.Clear();
+            FPrompter.QueueText(again);
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            const QStringList rows =
+                QString::fromLatin1(ReadAll(again)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            EXPECT_EQ(rows.size(), 21) << "the heading and the 20 samples: "
+                                       << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+            EXPECT_EQ(QDir(exports).entryList(QDir::Files).size(), 1) << "the automatic export's folder is left alone";
+        }
 
         rig.Device.Records[5].Value = 99;
         const QStringList changed = press();

@@ -168,13 +168,24 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
     // Images already in the store are not fetched again. A picture the
     // device lists under a stored instant with another size is another
     // picture (a camera whose clock was set back took it): it is fetched,
-    // and replaces the stored one.
+    // and replaces the stored one. Of an instant the device lists more than
+    // once, the camera took the last one listed after the others: only that
+    // one is the instant's picture (an earlier one fetched would replace it
+    // in the store, and each unload would export the other again). Its size
+    // does not tell whether the store holds it, so it is fetched; the store
+    // compares the bytes and owes the export nothing when they are the same.
     const TSampleStore store(*FProfile);
     std::vector<qint64> times;
     std::set<int> months;
+    std::map<qint64, size_t> lastListed;
+    std::set<qint64> listedAgain;
     for (const TImageEntry& e : entries) {
         times.push_back(StoreTimeOf(e.Seconds));
         months.insert(StoreTime::MonthKey(times.back()));
+        if (!lastListed.emplace(times.back(), times.size() - 1).second) {
+            lastListed[times.back()] = times.size() - 1;
+            listedAgain.insert(times.back());
+        }
     }
     std::map<qint64, qsizetype> have;
     for (const int month : months) {
@@ -186,7 +197,10 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
         if (Aborted())
             return TResultCode::Cancelled;
         const qint64 time = times[i];
-        if (const auto held = have.find(time); held != have.end() && held->second == qsizetype(entries[i].Size))
+        if (lastListed[time] != i)
+            continue;
+        if (const auto held = have.find(time);
+            held != have.end() && held->second == qsizetype(entries[i].Size) && !listedAgain.count(time))
             continue;
         QByteArray jpeg;
         const TResultCode r = FProtocol->ReadImage(DeviceAddress(), false, int(i), entries[i].Size, jpeg);

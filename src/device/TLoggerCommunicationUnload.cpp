@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <map>
@@ -228,12 +229,12 @@ QString TLoggerCommunication::PointersRefusal(quint32 start, quint32 end, quint3
 
 TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                              std::map<int, std::vector<qint64>>* stored, const TOwedNote& note,
-                                             const std::optional<TUnloadRange>& range, int* fetched)
+                                             const std::optional<TUnloadRange>& range, TFetchedRecords* fetched)
 {
     if (stored)
         stored->clear();
     if (fetched)
-        *fetched = 0;
+        *fetched = {};
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
@@ -382,8 +383,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     TSampleStore::TBatch batch(store, csv.Wanted());
     TBatchFiller filler(batch);
     int received = 0;
+    // The earliest and the latest device time given (a clock set back puts
+    // them elsewhere than at the ends).
+    quint32 earliest = std::numeric_limits<quint32>::max();
+    quint32 latest = 0;
     const auto take = [&](const std::vector<TLoggedRecord>& block) {
         received += int(block.size());
+        for (const TLoggedRecord& rec : block) {
+            earliest = std::min(earliest, rec.Seconds);
+            latest = std::max(latest, rec.Seconds);
+        }
         filler.Give(block);
     };
     quint32 reached = from;
@@ -520,8 +529,8 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
     if (stored)
         *stored = std::move(brought);
-    if (fetched)
-        *fetched = received;
+    if (fetched && received > 0)
+        *fetched = {received, StoreTime::ToDateTime(StoreTimeOf(earliest)), StoreTime::ToDateTime(StoreTimeOf(latest))};
     ShowStatus(QString());
     return TResultCode::Done;
 }

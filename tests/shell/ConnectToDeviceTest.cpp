@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 #include <QTemporaryDir>
@@ -2560,16 +2561,23 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
             EXPECT_TRUE(window.ExecuteAction(c.Action));
             return FPrompter.Messages();
         };
+        FPrompter.Clear();
         ASSERT_TRUE(window.ExecuteAction(131));
         const QStringList first = QDir(exports).entryList(QDir::Files);
         ASSERT_EQ(first.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        // The period of the 20 samples, as the first unload told it.
+        const QRegularExpressionMatch range = QRegularExpression(QStringLiteral("Samples range from (.+) to (.+)\\."))
+                                                  .match(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(range.hasMatch()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
 
         const QStringList again = press();
         ASSERT_EQ(again.size(), 1) << qPrintable(again.join(QLatin1Char('\n')));
-        EXPECT_EQ(again.first(), QStringLiteral("The logger gave 20 samples, and all of them were already stored with "
-                                                "the same values: nothing new was unloaded, and the automatic export "
-                                                "wrote nothing. To export them again, press Export, set Start and End "
-                                                "to their period (or check Export All) and press Export."));
+        EXPECT_EQ(again.first(),
+                  QStringLiteral("The logger gave 20 samples, from %1 to %2, and all of them were already stored with "
+                                 "the same values: nothing new was unloaded, so the automatic export has none of them "
+                                 "to write. To export them again, press Export, set Start and End to that period (or "
+                                 "check Export All) and press Export.")
+                      .arg(range.captured(1), range.captured(2)));
         EXPECT_EQ(QDir(exports).entryList(QDir::Files).size(), 1) << "nothing exported";
         EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Done);
 

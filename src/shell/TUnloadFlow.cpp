@@ -306,7 +306,7 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
                 TDialogType::Information);
     else
         Message(FormatText(Tr(Mainstrings::UnloadExportedByOther),
-                           {QString::number(count), files.join(QStringLiteral("\n"))}),
+                           {QString::number(count), files.join(QStringLiteral("\r\n"))}),
                 TDialogType::Information);
 }
 

@@ -460,7 +460,7 @@ TEST_F(SecondWriterBesideTheWindowTest, AWindowWhoseSamplesARunExportedSaysWhere
     EXPECT_TRUE(said.contains(QStringLiteral("Unload successful (%1 samples unloaded)").arg(kFirst))) << qPrintable(said);
     EXPECT_TRUE(said.contains(QStringLiteral("%1 of the samples this unload stored were exported meanwhile by another "
                                              "run of Vantelo on this profile (another window, or a scheduled run). "
-                                             "They are in:\n%2")
+                                             "They are in:\r\n%2")
                                   .arg(kFirst)
                                   .arg(file)))
         << qPrintable(said);

@@ -932,7 +932,7 @@ TEST(UnloadFlow, SamplesAnotherRunExportedAreToldWithTheirFile)
         ASSERT_EQ(otherFiles.size(), 1);
         const QString file = otherFiles.first().mid(QStringLiteral("Sample Export Complete: ").size());
         if (c.FileNoted)
-            EXPECT_TRUE(told.first().endsWith(QStringLiteral("They are in:\n") + file)) << told.first().toStdString();
+            EXPECT_TRUE(told.first().endsWith(QStringLiteral("They are in:\r\n") + file)) << told.first().toStdString();
         else
             EXPECT_TRUE(told.first().endsWith(QStringLiteral("into the export folder ")
                                               + QDir::toNativeSeparators(p.Exports) + QLatin1Char('.')))

@@ -189,7 +189,7 @@ inline constexpr TText AutoExportLeftToOther{
 inline constexpr TText UnloadExportedByOther{
     "Mainstrings", "UnloadExportedByOther",
     "%s of the samples this unload stored were exported meanwhile by another run of Vantelo on this profile "
-    "(another window, or a scheduled run). They are in:\n%s"};
+    "(another window, or a scheduled run). They are in:\r\n%s"};
 inline constexpr TText UnloadExportedByOtherUnnamed{
     "Mainstrings", "UnloadExportedByOtherUnnamed",
     "%s of the samples this unload stored were exported meanwhile by another run of Vantelo on this profile "

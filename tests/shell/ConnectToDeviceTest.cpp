@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QCoreApplication>
 #include <QDir>
@@ -2591,15 +2592,39 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
             ASSERT_TRUE(all && type && exportButton);
             all->setChecked(true);
             type->setCurrentIndex(2); // Comma Separated Values
-            const QString again = FDir.path() + QStringLiteral("/again-") + QString::number(c.Action) + QStringLiteral(".csv");
+            const QString againFile =
+                FDir.path() + QStringLiteral("/again-") + QString::number(c.Action) + QStringLiteral(".csv");
             FPrompter.Clear();
-            FPrompter.QueueText(again);
+            FPrompter.QueueText(againFile);
             QTest::mouseClick(exportButton, Qt::LeftButton);
             const QStringList rows =
-                QString::fromLatin1(ReadAll(again)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                QString::fromLatin1(ReadAll(againFile)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             EXPECT_EQ(rows.size(), 21) << "the heading and the 20 samples: "
                                        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
             EXPECT_EQ(QDir(exports).entryList(QDir::Files).size(), 1) << "the automatic export's folder is left alone";
+
+            // Or Start and End set to the period the message names.
+            all->setChecked(false);
+            auto* start = window.ContentFrame->findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
+            auto* end = window.ContentFrame->findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
+            ASSERT_TRUE(start && end);
+            const QString format = QStringLiteral("dd/MM/yyyy HH:mm"); // the window's, as the fixture sets it
+            const QRegularExpressionMatch told =
+                QRegularExpression(QStringLiteral("from (.+) to (.+), and all")).match(again.first());
+            ASSERT_TRUE(told.hasMatch());
+            const QDateTime from = QDateTime::fromString(told.captured(1), format);
+            const QDateTime to = QDateTime::fromString(told.captured(2), format);
+            ASSERT_TRUE(from.isValid() && to.isValid()) << qPrintable(told.captured(0));
+            start->setDateTime(from);
+            end->setDateTime(to);
+            const QString period = FDir.path() + QStringLiteral("/period-") + QString::number(c.Action) + QStringLiteral(".csv");
+            FPrompter.Clear();
+            FPrompter.QueueText(period);
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            const QStringList periodRows =
+                QString::fromLatin1(ReadAll(period)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            EXPECT_EQ(periodRows.size(), 21) << "the heading and the 20 samples: "
+                                             << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
         }
 
         rig.Device.Records[5].Value = 99;

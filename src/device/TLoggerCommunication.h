@@ -254,13 +254,19 @@ public:
         int EOD = 0;
     };
     // fetched, when given, gets the number of records the logger gave (those
-    // the store held already with the same values among them; 0 unless Done),
-    // so that a range unloaded again is told as already stored.
+    // the store held already with the same values among them; 0 unless Done)
+    // and the device times of the earliest and the latest of them, so that a
+    // range unloaded again is told as already stored, with its period.
+    struct TFetchedRecords {
+        int Count = 0;
+        QDateTime First;
+        QDateTime Last;
+    };
     [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                          std::map<int, std::vector<qint64>>* stored = nullptr,
                                          const TOwedNote& note = {},
                                          const std::optional<TUnloadRange>& range = std::nullopt,
-                                         int* fetched = nullptr);
+                                         TFetchedRecords* fetched = nullptr);
     // Why the logger's data pointers name no records the unload could read:
     // a start past the end, a pointer past the record capacity (the
     // profile's, as the logger reported it; 0: not reported), or, without

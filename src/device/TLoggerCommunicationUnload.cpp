@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <map>
@@ -168,13 +169,24 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
     // Images already in the store are not fetched again. A picture the
     // device lists under a stored instant with another size is another
     // picture (a camera whose clock was set back took it): it is fetched,
-    // and replaces the stored one.
+    // and replaces the stored one. Of an instant the device lists more than
+    // once, the camera took the last one listed after the others: only that
+    // one is the instant's picture (an earlier one fetched would replace it
+    // in the store, and each unload would export the other again). Its size
+    // does not tell whether the store holds it, so it is fetched; the store
+    // compares the bytes and owes the export nothing when they are the same.
     const TSampleStore store(*FProfile);
     std::vector<qint64> times;
     std::set<int> months;
+    std::map<qint64, size_t> lastListed;
+    std::set<qint64> listedAgain;
     for (const TImageEntry& e : entries) {
         times.push_back(StoreTimeOf(e.Seconds));
         months.insert(StoreTime::MonthKey(times.back()));
+        if (!lastListed.emplace(times.back(), times.size() - 1).second) {
+            lastListed[times.back()] = times.size() - 1;
+            listedAgain.insert(times.back());
+        }
     }
     std::map<qint64, qsizetype> have;
     for (const int month : months) {
@@ -186,7 +198,10 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
         if (Aborted())
             return TResultCode::Cancelled;
         const qint64 time = times[i];
-        if (const auto held = have.find(time); held != have.end() && held->second == qsizetype(entries[i].Size))
+        if (lastListed[time] != i)
+            continue;
+        if (const auto held = have.find(time);
+            held != have.end() && held->second == qsizetype(entries[i].Size) && !listedAgain.count(time))
             continue;
         QByteArray jpeg;
         const TResultCode r = FProtocol->ReadImage(DeviceAddress(), false, int(i), entries[i].Size, jpeg);
@@ -214,12 +229,12 @@ QString TLoggerCommunication::PointersRefusal(quint32 start, quint32 end, quint3
 
 TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                              std::map<int, std::vector<qint64>>* stored, const TOwedNote& note,
-                                             const std::optional<TUnloadRange>& range, int* fetched)
+                                             const std::optional<TUnloadRange>& range, TFetchedRecords* fetched)
 {
     if (stored)
         stored->clear();
     if (fetched)
-        *fetched = 0;
+        *fetched = {};
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
@@ -368,8 +383,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     TSampleStore::TBatch batch(store, csv.Wanted());
     TBatchFiller filler(batch);
     int received = 0;
+    // The earliest and the latest device time given (a clock set back puts
+    // them elsewhere than at the ends).
+    quint32 earliest = std::numeric_limits<quint32>::max();
+    quint32 latest = 0;
     const auto take = [&](const std::vector<TLoggedRecord>& block) {
         received += int(block.size());
+        for (const TLoggedRecord& rec : block) {
+            earliest = std::min(earliest, rec.Seconds);
+            latest = std::max(latest, rec.Seconds);
+        }
         filler.Give(block);
     };
     quint32 reached = from;
@@ -506,8 +529,8 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
     if (stored)
         *stored = std::move(brought);
-    if (fetched)
-        *fetched = received;
+    if (fetched && received > 0)
+        *fetched = {received, StoreTime::ToDateTime(StoreTimeOf(earliest)), StoreTime::ToDateTime(StoreTimeOf(latest))};
     ShowStatus(QString());
     return TResultCode::Done;
 }

@@ -96,6 +96,15 @@ QString TProfileSession::UnloadText(int count, const QDateTime& first, const QDa
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format);
 }
 
+QString TProfileSession::AlreadyStoredText(int count, const QDateTime& first, const QDateTime& last,
+                                           bool convert) const
+{
+    const QString format =
+        DateFormat.isEmpty() ? ShortDateFormatFullYear(QLocale()) + QLatin1Char(' ') + LongTimeFormatWithoutZone(QLocale())
+                             : DateFormat;
+    return AlreadyStoredMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format);
+}
+
 // The unload, the store and the automatic export run as a flow of their
 // own; the session starts it and tells what it says.
 TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind kind,
@@ -126,7 +135,7 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
         const QString text =
             u.Count == 0 && kind == TUnloadKind::Automatic ? Tr(Mainstrings::NoNewSamples)
             : u.Count == 0 && u.Fetched > 0
-                ? FormatText(Tr(Mainstrings::UnloadAlreadyStored), {QString::number(u.Fetched)})
+                ? AlreadyStoredText(u.Fetched, u.FetchedFirst, u.FetchedLast, ConvertMessageTimes(kind, Profile->Type))
                 : UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, Profile->Type));
         if (Status)
             Status(text);
@@ -138,7 +147,11 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
     const TUnloadFlow::TOutcome outcome = flow.Run([this, manual, &range](const TUnloadFlow::TOwedNote& note) {
         TUnloadFlow::TUnloaded u;
         u.Stored.emplace();
-        u.Result = Comms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note, range, &u.Fetched);
+        TLoggerCommunication::TFetchedRecords fetched;
+        u.Result = Comms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note, range, &fetched);
+        u.Fetched = fetched.Count;
+        u.FetchedFirst = fetched.First;
+        u.FetchedLast = fetched.Last;
         return u;
     });
     // What shows the store follows it (also what a broken-off unload kept

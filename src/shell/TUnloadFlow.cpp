@@ -282,15 +282,23 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
     for (const auto& [id, times] : theirs)
         count += int(times.size());
     // The files that hold them, latest first, as the runs that wrote them
-    // noted them.
-    QStringList files;
+    // noted them. Of an instant exported more than once (a logger whose
+    // clock was set back logged it again with another value) only the
+    // latest file holds what the store holds: an earlier one is not named.
     const std::vector<TExportedFile> noted = ReadExportedFiles(FProfile);
-    for (auto it = noted.rbegin(); it != noted.rend(); ++it) {
-        bool holds = false;
-        for (const auto& [id, times] : theirs)
-            holds = holds || std::any_of(times.begin(), times.end(), [&](qint64 t) { return HoldsInstant(it->Instants, id, t); });
-        if (holds && !files.contains(it->File))
-            files << QDir::toNativeSeparators(it->File);
+    std::vector<bool> named(noted.size(), false);
+    for (const auto& [id, times] : theirs)
+        for (const qint64 t : times)
+            for (size_t n = noted.size(); n-- > 0;)
+                if (HoldsInstant(noted[n].Instants, id, t)) {
+                    named[n] = true;
+                    break;
+                }
+    QStringList files;
+    for (size_t n = noted.size(); n-- > 0;) {
+        const QString file = QDir::toNativeSeparators(noted[n].File);
+        if (named[n] && !files.contains(file))
+            files << file;
     }
     if (files.isEmpty())
         Message(FormatText(Tr(Mainstrings::UnloadExportedByOtherUnnamed),
@@ -298,7 +306,7 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
                 TDialogType::Information);
     else
         Message(FormatText(Tr(Mainstrings::UnloadExportedByOther),
-                           {QString::number(count), files.join(QStringLiteral("\n"))}),
+                           {QString::number(count), files.join(QStringLiteral("\r\n"))}),
                 TDialogType::Information);
 }
 

@@ -47,8 +47,11 @@ public:
         // its period then counts as brought by it.
         std::optional<TStoredInstants> Stored;
         // The records the logger gave, those the store held already with
-        // the same values among them (which Count leaves out).
+        // the same values among them (which Count leaves out), and the
+        // device times of the earliest and the latest of them.
         int Fetched = 0;
+        QDateTime FetchedFirst;
+        QDateTime FetchedLast;
     };
     // Writes what the stored instants owe the export into the profile file
     // that the unload is about to put in place with its pointers; empty

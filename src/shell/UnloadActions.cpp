@@ -27,6 +27,15 @@ QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, 
     return text;
 }
 
+QString AlreadyStoredMessage(int count, const QDateTime& first, const QDateTime& last, bool convert, int timeOption,
+                             const QTimeZone& zone, const QString& dateFormat)
+{
+    const QDateTime a = convert ? UtcToLocal(first, timeOption, zone) : first;
+    const QDateTime b = convert ? UtcToLocal(last, timeOption, zone) : last;
+    return FormatText(Tr(Mainstrings::UnloadAlreadyStored),
+                      {QString::number(count), a.toString(dateFormat), b.toString(dateFormat)});
+}
+
 std::optional<int> UnloadAllEndPointer(quint32 capacity, int loggerType, const QByteArray* k6Image)
 {
     // Pointers are signed 32-bit: a reported capacity beyond them is cut.

@@ -28,6 +28,10 @@ enum class TUnloadKind { Automatic, Manual, All };
 // blank after it.
 [[nodiscard]] QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
                                     int timeOption, const QTimeZone& zone, const QString& dateFormat);
+// A range whose records the store held already, with the same values: how
+// many the logger gave, over which period, and how to export them again.
+[[nodiscard]] QString AlreadyStoredMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
+                                           int timeOption, const QTimeZone& zone, const QString& dateFormat);
 
 // The end pointer of Unload All Data: the capacity minus one when the device
 // reported it, else the model's fixed memory end (K6 by its image word at

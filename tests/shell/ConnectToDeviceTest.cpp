@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
@@ -2610,18 +2612,70 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
             EXPECT_TRUE(window.ExecuteAction(c.Action));
             return FPrompter.Messages();
         };
+        FPrompter.Clear();
         ASSERT_TRUE(window.ExecuteAction(131));
         const QStringList first = QDir(exports).entryList(QDir::Files);
         ASSERT_EQ(first.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        // The period of the 20 samples, as the first unload told it.
+        const QRegularExpressionMatch range = QRegularExpression(QStringLiteral("Samples range from (.+) to (.+)\\."))
+                                                  .match(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(range.hasMatch()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
 
         const QStringList again = press();
         ASSERT_EQ(again.size(), 1) << qPrintable(again.join(QLatin1Char('\n')));
-        EXPECT_EQ(again.first(), QStringLiteral("The logger gave 20 samples, and all of them were already stored with "
-                                                "the same values: nothing new was unloaded, and the automatic export "
-                                                "wrote nothing. To export them again, press Export, set Start and End "
-                                                "to their period (or check Export All) and press Export."));
+        EXPECT_EQ(again.first(),
+                  QStringLiteral("The logger gave 20 samples, from %1 to %2, and all of them were already stored with "
+                                 "the same values: nothing new was unloaded, so the automatic export has none of them "
+                                 "to write. To export them again, press Export, set Start and End to that period (or "
+                                 "check Export All) and press Export.")
+                      .arg(range.captured(1), range.captured(2)));
         EXPECT_EQ(QDir(exports).entryList(QDir::Files).size(), 1) << "nothing exported";
         EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Done);
+
+        // What the message says to do exports them again: Export, Export
+        // All, Export, and the file chosen holds each of the 20 samples.
+        {
+            ASSERT_TRUE(window.ExecuteAction(123));
+            auto* all = window.ContentFrame->findChild<QCheckBox*>(QStringLiteral("CheckBox_ExportAll"));
+            auto* type = window.ContentFrame->findChild<QComboBox*>(QStringLiteral("cbxFileType"));
+            auto* exportButton = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnExport"));
+            ASSERT_TRUE(all && type && exportButton);
+            all->setChecked(true);
+            type->setCurrentIndex(2); // Comma Separated Values
+            const QString againFile =
+                FDir.path() + QStringLiteral("/again-") + QString::number(c.Action) + QStringLiteral(".csv");
+            FPrompter.Clear();
+            FPrompter.QueueText(againFile);
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            const QStringList rows =
+                QString::fromLatin1(ReadAll(againFile)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            EXPECT_EQ(rows.size(), 21) << "the heading and the 20 samples: "
+                                       << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+            EXPECT_EQ(QDir(exports).entryList(QDir::Files).size(), 1) << "the automatic export's folder is left alone";
+
+            // Or Start and End set to the period the message names.
+            all->setChecked(false);
+            auto* start = window.ContentFrame->findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
+            auto* end = window.ContentFrame->findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
+            ASSERT_TRUE(start && end);
+            const QString format = QStringLiteral("dd/MM/yyyy HH:mm"); // the window's, as the fixture sets it
+            const QRegularExpressionMatch told =
+                QRegularExpression(QStringLiteral("from (.+) to (.+), and all")).match(again.first());
+            ASSERT_TRUE(told.hasMatch());
+            const QDateTime from = QDateTime::fromString(told.captured(1), format);
+            const QDateTime to = QDateTime::fromString(told.captured(2), format);
+            ASSERT_TRUE(from.isValid() && to.isValid()) << qPrintable(told.captured(0));
+            start->setDateTime(from);
+            end->setDateTime(to);
+            const QString period = FDir.path() + QStringLiteral("/period-") + QString::number(c.Action) + QStringLiteral(".csv");
+            FPrompter.Clear();
+            FPrompter.QueueText(period);
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            const QStringList periodRows =
+                QString::fromLatin1(ReadAll(period)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            EXPECT_EQ(periodRows.size(), 21) << "the heading and the 20 samples: "
+                                             << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        }
 
         rig.Device.Records[5].Value = 99;
         const QStringList changed = press();

@@ -1163,6 +1163,27 @@ TEST_F(CameraPicturesTest, TheAutomaticExportWritesEveryPictureOnce)
     EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2), picture(3), picture(40)}))
         << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
     EXPECT_EQ(InExports(exports), Values(0, 6));
+
+    // The camera lists both pictures of 00:55 still: the store keeps the one
+    // it took last, and the next unloads fetch and export neither again.
+    for (int run = 0; run < 2; ++run) {
+        FPrompter.Clear();
+        ASSERT_TRUE(FWindow->ExecuteAction(131));
+        EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2), picture(3), picture(40)}))
+            << "unload " << run << ": " << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    }
+
+    // Set back once more, it takes a third picture under 00:55 of the very
+    // size of the one stored: it is fetched, stored and exported all the same.
+    ASSERT_EQ(picture(41).size(), picture(40).size());
+    rig.Device.Images.push_back({kJan1 + 55 * 60, picture(41)});
+    for (int run = 0; run < 2; ++run) {
+        FPrompter.Clear();
+        ASSERT_TRUE(FWindow->ExecuteAction(131));
+        EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2), picture(3), picture(40), picture(41)}))
+            << "unload " << run << ": " << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    }
+    EXPECT_EQ(InExports(exports), Values(0, 6));
 }
 
 } // namespace every_sample_once_test

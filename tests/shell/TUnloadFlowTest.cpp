@@ -870,11 +870,17 @@ TEST(UnloadFlow, SamplesAnotherRunExportedAreToldWithTheirFile)
         int OtherTakes;        // of samples 1 to 4, how many the other run's note holds when it exports
         bool FileNoted;        // the other run's export file is in the profile file's record
         const char* Told;      // what this run says of them; empty: nothing
+        // The record names an earlier file that held the same instants with
+        // the values they replaced (a logger whose clock was set back logged
+        // them again): only the file holding them now is named.
+        bool EarlierFileNoted = false;
     } cases[] = {
         {"all four exported by the other run", 4, true, "4 of the samples this unload stored were exported meanwhile"},
         {"two exported by the other run", 2, true, "2 of the samples this unload stored were exported meanwhile"},
         {"its file not noted", 4, false, "4 of the samples this unload stored were exported meanwhile"},
         {"none: this run exports its own", 0, true, ""},
+        {"an earlier file held their replaced values", 4, true,
+         "4 of the samples this unload stored were exported meanwhile", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -895,6 +901,12 @@ TEST(UnloadFlow, SamplesAnotherRunExportedAreToldWithTheirFile)
             const TOwedInstants left{{1, std::vector<qint64>(mine.at(1).begin() + c.OtherTakes, mine.at(1).end())}};
             RemoveInstants(due.Instants, left);
             ASSERT_TRUE(WriteExportDue(p.Profile, due));
+            if (c.EarlierFileNoted) {
+                TIniFile ini(p.Profile.ProfileFilePath());
+                ini.BeginUpdate();
+                NoteExportedFiles(ini, {{p.Exports + QStringLiteral("earlier.csv"), mine}});
+                ASSERT_TRUE(ini.EndUpdate());
+            }
             EXPECT_TRUE(p.RunEmpty(otherSaid).Exported.Ok) << otherSaid.join('\n').toStdString();
             TExportDue after = ReadExportDue(p.Profile);
             AddInstants(after.Instants, left);

@@ -37,9 +37,9 @@ inline constexpr TText NoNewSamples{"Mainstrings", "NoNewSamples", "No new sampl
 // nothing to write. The Export action (the export view) writes them again.
 inline constexpr TText UnloadAlreadyStored{
     "Mainstrings", "UnloadAlreadyStored",
-    "The logger gave %d samples, and all of them were already stored with the same values: nothing new was "
-    "unloaded, and the automatic export wrote nothing. To export them again, press Export, set Start and End "
-    "to their period (or check Export All) and press Export."};
+    "The logger gave %d samples, from %s to %s, and all of them were already stored with the same values: "
+    "nothing new was unloaded, so the automatic export has none of them to write. To export them again, press "
+    "Export, set Start and End to that period (or check Export All) and press Export."};
 inline constexpr TText SyncClockOffset{"Mainstrings", "SyncClockOffset",
                                        "Your computer is running in %s. Would you like to synchronise to %s instead?"};
 inline constexpr TText VanteloOutOfDate{

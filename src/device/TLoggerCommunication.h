@@ -596,6 +596,9 @@ private:
     // old one, each command waiting for its OK; reads back what the module
     // holds when a step failed after the switch command went out.
     [[nodiscard]] TResultCode SwitchModule(bool script, const QString& newName, const QString& oldName);
+    // Notes on the profile the switch from oldName to newName that went out
+    // unconfirmed (empty names: none).
+    void RememberGTSwitch(const QString& newName, const QString& oldName);
     // The cellular module answered "ERROR": its refusal. Tells
     // OnModuleRefused, returns NoReply.
     [[nodiscard]] TResultCode ModuleRefused();

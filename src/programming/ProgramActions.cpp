@@ -525,7 +525,8 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
         return ActivateK8(comms, prompter, closeLink);
     }
     if (IsGT(t)) {
-        if (!status.GT)
+        // What a switch left behind is not switched back to.
+        if (!status.GT || status.GT->PendingLeftBySwitch)
             return std::nullopt;
         const QString pending = GTFileName(t, status.GT->PendingNumber);
         // A module that runs no generation (nothing listed as running) has

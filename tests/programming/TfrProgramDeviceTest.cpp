@@ -669,8 +669,9 @@ TEST(ProgramsScreen, AGTModuleThatRefusesTheSwitchIsToldSo)
                                .arg(QLatin1String(stored), QLatin1String(running), cause);
                 } else {
                     told = QStringLiteral("The cellular module now runs %1. Removing %2, the generation it ran before, "
-                                          "was not confirmed (%3): it stays stored on the module, and Activate would "
-                                          "switch back to it.")
+                                          "was not confirmed (%3): it stays stored on the module beside it. Activate "
+                                          "does not offer it (that would switch back to it); the next upgrade "
+                                          "replaces it.")
                                .arg(QLatin1String(stored), QLatin1String(running), cause);
                 }
                 EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{told});
@@ -679,6 +680,95 @@ TEST(ProgramsScreen, AGTModuleThatRefusesTheSwitchIsToldSo)
                 EXPECT_EQ(s.Text("lblPendingSWVersionBank1"),
                           oldGone ? QStringLiteral("0.00") : switched ? QStringLiteral("0.10") : QStringLiteral("0.09"));
                 EXPECT_FALSE(s.Frame.Busy);
+            }
+        }
+    }
+}
+
+// Activate on a Brellow GT and a GT 4G (running generation 10, generation 9
+// stored beside it) whose module takes the switch and then refuses, does
+// not answer the removal of generation 10: the module runs 9 and keeps 10. The refreshed status shows 10 stored, but not
+// as a generation waiting to run: Activate stays off (a second press would
+// switch the module back) after the switch, after a later refresh and after
+// closing the link and connecting again, and the status bar says why. A store of generation 10
+// again (a deliberate way back) or of a new one is offered for activation
+// as any stored generation.
+TEST(ProgramsScreen, AGTSwitchWhoseOldGenerationStayedDoesNotOfferToSwitchBack)
+{
+    enum class TWay { Refused, Silent, RefusedThenConnectedAgain };
+    QTemporaryDir dir;
+    for (const int type : {16, 19}) {
+        const bool script = type == 16;
+        const QByteArray ext = script ? ".pyc" : ".bin";
+        const QByteArray removal =
+            (script ? "at#dscript=\"brellowgt_010" : "at#m2mdel=\"/mod/brellowgt_010") + ext + "\"";
+        for (const TWay way : {TWay::Refused, TWay::Silent, TWay::RefusedThenConnectedAgain}) {
+            for (const char* again : {"BrellowGT_010", "BrellowGT_011"}) {
+                SCOPED_TRACE(std::to_string(type) + (way == TWay::Refused ? " refused" : way == TWay::Silent
+                                                                                   ? " unanswered"
+                                                                                   : " refused, connected again")
+                             + ", then " + again);
+                TScreenRig s(type, TSimTransport::Serial);
+                ASSERT_TRUE(s.Rig.ConnectAs(type));
+                TSimModem& module = s.Rig.Modem;
+                const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+                const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+                QStringList shown;
+                s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+                s.Frame.Initialise();
+                s.Execute(202);
+                ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+                if (way == TWay::Silent)
+                    module.SilentTo = {removal};
+                else
+                    module.ErrorToPrefixes = {removal};
+                s.Rig.Prompter.Clear();
+                s.Frame.btnActivatePendingSW->click();
+                ASSERT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Stored);
+                ASSERT_TRUE(held.contains(g.Running));
+                module.ErrorToPrefixes.clear();
+                module.SilentTo.clear();
+                if (way == TWay::RefusedThenConnectedAgain) {
+                    s.Rig.Comms.CloseLink();
+                    ASSERT_FALSE(s.Rig.Comms.Connected());
+                    ASSERT_TRUE(s.Rig.ConnectAs(type));
+                    s.Frame.LoggerComms = &s.Rig.Comms;
+                    s.Frame.Initialise();
+                }
+
+                const QString why = QStringLiteral("%1, which the cellular module ran before its last switch, stays "
+                                                   "stored beside %2. Activate does not switch back to it; the next "
+                                                   "upgrade replaces it.")
+                                        .arg(QLatin1String(g.Running), QLatin1String(g.Stored));
+                for (int refresh = 0; refresh < 2; ++refresh) {
+                    if (refresh == 1 || way == TWay::RefusedThenConnectedAgain)
+                        s.Execute(202);
+                    EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.09"));
+                    EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.10"));
+                    EXPECT_FALSE(s.Frame.btnActivatePendingSW->isEnabled()) << "refresh " << refresh;
+                    EXPECT_EQ(shown.isEmpty() ? QString() : shown.last(), why);
+                }
+                const std::size_t before = module.Commands.size();
+                s.Frame.btnActivatePendingSW->click();
+                EXPECT_EQ(module.Commands.size(), before) << "nothing sent";
+                EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Stored);
+
+                // A generation stored now is offered as any other.
+                const QString file = dir.filePath(QLatin1String(again) + QLatin1String(ext));
+                ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+                s.Execute(223);
+                s.Frame.edtBank1->setText(file);
+                ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+                s.Rig.Prompter.Clear();
+                s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+                s.Frame.btnManualOK->click();
+                EXPECT_EQ(s.Rig.Prompter.Messages().size(), 1) << qPrintable(s.Rig.Prompter.Messages().join('|'));
+                EXPECT_EQ(held.value(QByteArray(again) + ext), QByteArray(300, 'p'));
+                EXPECT_EQ(s.Text("lblPendingSWVersionBank1"),
+                          QByteArray(again) == "BrellowGT_010" ? QStringLiteral("0.10") : QStringLiteral("0.11"));
+                EXPECT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+                s.Frame.btnActivatePendingSW->click();
+                EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), QByteArray(again) + ext);
             }
         }
     }

@@ -444,6 +444,10 @@ public:
     // Whether the last UpgradeDevice sent the device anything that may have
     // changed it; false after a refusal before the first such request.
     [[nodiscard]] bool UpgradeTouchedDevice() const { return FUpgradeTouched; }
+    // The Brellow GT generation whose store the last UpgradeDevice sent to
+    // the module (empty when none went out): a store whose line went after
+    // it may be held by the module, which only the module can tell.
+    [[nodiscard]] const QString& GTStoreSent() const { return FGTStoreSent; }
 
     // Loads OpenAT firmware into the cellular module of a logger on the
     // serial link: pass-through, module identification and guards, download
@@ -633,6 +637,7 @@ private:
     std::optional<TGTSwitchReadBack> FGTSwitchReadBack;
     TGTSwitchReached FGTSwitchReached = TGTSwitchReached::Nothing;
     bool FUpgradeTouched = false;
+    QString FGTStoreSent;
     std::unique_ptr<TPmInterfaceVantelo> FLink;
     std::unique_ptr<TPmPelmoraProtocol> FProtocol;
 };

@@ -483,6 +483,9 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
     const auto settled = [&] { return FLink->IsConnected() && !FClosedOnPurpose; };
 
     // The module's "ERROR" to the store is its refusal, told as one.
+    // The file goes out only on a line that is still there.
+    if (settled())
+        FGTStoreSent = name;
     const TATResult written = kind == TGenerationKind::Script
         ? WriteScriptDataForResult(*FLink, name.toLatin1(), bytes)
         : WriteModuleFileDataForResult(*FLink, name.toLatin1(), bytes, true);

@@ -129,6 +129,11 @@ inline constexpr TText GTSwitchNotTaken{
     "Programmingstrings", "GTSwitchNotTaken",
     "The cellular module runs %s, not %s: the switch was not confirmed (%s). Both generations stay as they were "
     "read back on the status page."};
+inline constexpr TText GTStoreCut{
+    "Programmingstrings", "GTStoreCut",
+    "The connection to the device was lost while the cellular module was storing %s, so whether it holds it is not "
+    "known. The module runs on the generation it ran.\r\n\r\nConnect again and choose Program: the status page shows "
+    "what the module holds. Where it shows no new generation pending, send the file again."};
 inline constexpr TText GTLeftBySwitch{
     "Programmingstrings", "GTLeftBySwitch",
     "%s, which the cellular module ran before its last switch, stays stored beside %s. Activate does not switch "

@@ -2003,8 +2003,10 @@ TEST(ProgramsScreen, AGTUpgradeRefusedBeforeAnyChangeLeavesTheModuleAndItsLink)
 // generation is held only when its store went in (and a GT 4G's is
 // registered as stored, never run). The user reads the confirmation and,
 // when the command did not end done, one box with the cause as it was (a
-// refusal as a refusal, a cut as the lost connection), never a success; a
-// store that ended done shows the new generation pending on the status page.
+// refusal as a refusal, a cut as the lost connection; a cut once the file
+// went out, as a store the module may hold, to be read at the next
+// connection), never a success; a store that ended done shows the new
+// generation pending on the status page.
 TEST(ProgramsScreen, AGTStoreFaultAtEachStepLeavesTheRunningGenerationWhole)
 {
     enum class TWay { Refused, Silent, Lost, CutBefore, CutAfter };
@@ -2085,6 +2087,18 @@ TEST(ProgramsScreen, AGTStoreFaultAtEachStepLeavesTheRunningGenerationWhole)
                         EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.10"));
                         EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.11"));
                     }
+                } else if (cut && n >= store) {
+                    // The file went out and the line went: only the module
+                    // can tell whether it holds it, at the next connection.
+                    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|')));
+                    EXPECT_EQ(boxes[1],
+                              QStringLiteral("The connection to the device was lost while the cellular module was "
+                                             "storing BrellowGT_011%1, so whether it holds it is not known. The module "
+                                             "runs on the generation it ran.\r\n\r\nConnect again and choose "
+                                             "Program: the status page shows what the module holds. Where it shows no "
+                                             "new generation pending, send the file again.")
+                                  .arg(QLatin1String(ext)));
+                    EXPECT_FALSE(s.Rig.Comms.Connected());
                 } else {
                     ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|')));
                     EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Upgrade process was cancelled or failed.")))

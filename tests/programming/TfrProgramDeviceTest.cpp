@@ -1868,15 +1868,19 @@ TEST(ProgramsScreen, AGTReinstallOfTheRunningProgramLeavesTheModuleRunningIt)
 // names the generation the module runs, as its inventory tells it, and the
 // catalogue's generation is stored beside it, replacing the stored one. A
 // module that refuses or does not answer the read of what it runs is told
-// so, and nothing is sent. Judged against the module afterwards.
+// so, and nothing is sent; a line cut as the module stores it is told as a
+// store the module may hold. Judged against the module afterwards.
 TEST(ProgramsScreen, AGTAutoUpgradeAsksFromTheGenerationTheModuleRuns)
 {
-    enum class TFault { None, Refused, Silent };
+    enum class TFault { None, Refused, Silent, CutAtStore };
     for (const int type : {16, 19}) {
-        for (const TFault fault : {TFault::None, TFault::Refused, TFault::Silent}) {
+        for (const TFault fault : {TFault::None, TFault::Refused, TFault::Silent, TFault::CutAtStore}) {
             const bool script = type == 16;
             SCOPED_TRACE(std::to_string(type)
-                         + (fault == TFault::None ? "" : fault == TFault::Refused ? " read refused" : " read silent"));
+                         + (fault == TFault::None        ? ""
+                                : fault == TFault::Refused ? " read refused"
+                                : fault == TFault::Silent  ? " read silent"
+                                                           : " line cut as the module stored it"));
             TScreenRig s(type, TSimTransport::Serial);
             ASSERT_TRUE(s.Rig.ConnectAs(type));
             TSimModem& module = s.Rig.Modem;
@@ -1906,6 +1910,8 @@ TEST(ProgramsScreen, AGTAutoUpgradeAsksFromTheGenerationTheModuleRuns)
                 module.ErrorToPrefixes = {question};
             else if (fault == TFault::Silent)
                 module.SilentTo = {question};
+            else if (fault == TFault::CutAtStore)
+                module.CutAfter = {script ? QByteArray("at#wscript=") : QByteArray("at#m2mwrite=")};
             s.Rig.Prompter.Clear();
             s.Rig.Prompter.QueueResult(TModalResult::Yes); // the software
             s.Frame.btnAutoOK->click();
@@ -1923,6 +1929,18 @@ TEST(ProgramsScreen, AGTAutoUpgradeAsksFromTheGenerationTheModuleRuns)
                 EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
                 EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.11"));
                 EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.10"));
+            } else if (fault == TFault::CutAtStore) {
+                // The module holds it; only the next connection can tell.
+                EXPECT_EQ(held.value(name.toLatin1()), sent);
+                EXPECT_EQ(boxes,
+                          (QStringList{QStringLiteral("Upgrade software from version 0.10 (%1) to 0.11?")
+                                           .arg(QLatin1String(g.Running)),
+                                       QStringLiteral("The connection to the device was lost while the cellular module "
+                                                      "was storing %1, so whether it holds it is not known. The module "
+                                                      "runs on the generation it ran.\r\n\r\nConnect again and choose "
+                                                      "Program: the status page shows what the module holds. Where it "
+                                                      "shows no new generation pending, send the file again.")
+                                           .arg(name)}));
             } else {
                 const QString cause = fault == TFault::Refused ? QStringLiteral("the logger refused the request (ERROR)")
                                                                : QStringLiteral("No reply from the device");

@@ -367,10 +367,11 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
         if (h.Active == TATResult::Ok && h.ActiveName && h.List == TATResult::Ok)
             FGTSwitchReadBack = TGTSwitchReadBack{*h.ActiveName, !oldName.isEmpty() && Lists(h, oldName)};
     } else {
+        // The old program is kept when the module's file list names it: its
+        // settings may still name a file the module removed.
         const TProgramInventory inv = ReadProgramInventory(*FLink);
         if (inv.Settings == TATResult::Ok && inv.List == TATResult::Ok)
-            FGTSwitchReadBack = TGTSwitchReadBack{
-                inv.Running, !oldName.isEmpty() && (inv.Stored == oldName || inv.Running == oldName)};
+            FGTSwitchReadBack = TGTSwitchReadBack{inv.Running, !oldName.isEmpty() && inv.Listed.contains(oldName)};
     }
     return r;
 }

@@ -774,6 +774,37 @@ TEST(ProgramsScreen, AGTSwitchWhoseOldGenerationStayedDoesNotOfferToSwitchBack)
     }
 }
 
+// Activate on a Brellow GT 4G whose module removes the old program's file
+// but leaves its entry in the settings file (set to 0), and loses the
+// answer to the removal: the old program is gone, as the file list shows,
+// and is told so; nothing is offered for activation.
+TEST(ProgramsScreen, AGT4GSwitchJudgesTheOldProgramFromTheFilesTheModuleHolds)
+{
+    TScreenRig s(19, TSimTransport::Serial);
+    ASSERT_TRUE(s.Rig.ConnectAs(19));
+    TSimModem& module = s.Rig.Modem;
+    const TSimGTGenerations g = LoadSimGTGenerations(module, 19, 10, 9);
+    module.DeleteKeepsSetting = true;
+    s.Frame.Initialise();
+    s.Execute(202);
+    ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+    module.LoseAnswerTo = {QByteArray("at#m2mdel")};
+    s.Rig.Prompter.Clear();
+    s.Frame.btnActivatePendingSW->click();
+
+    EXPECT_EQ(module.RunningProgram(), g.Stored);
+    EXPECT_FALSE(module.Files.contains(g.Running));
+    EXPECT_EQ(module.ProgramRuns.value(g.Running, -1), 0) << "its settings still name it";
+    EXPECT_EQ(s.Rig.Prompter.Messages(),
+              QStringList{QStringLiteral("The cellular module now runs %1. %2, the generation it ran before, is no "
+                                         "longer stored on it, although the module did not confirm its removal (No "
+                                         "reply from the device).")
+                              .arg(QLatin1String(g.Stored), QLatin1String(g.Running))});
+    EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.09"));
+    EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.00"));
+    EXPECT_FALSE(s.Frame.btnActivatePendingSW->isEnabled());
+}
+
 // Manual Upgrade of a Brellow GT 4G whose module stores the program and then
 // answers "ERROR" to its registration: one box after the confirmation, the
 // upgrade's failure with the module's refusal as its cause, never its

@@ -483,10 +483,10 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
     // after: a module that shows it took the step is not told as silent.
     const auto settled = [&] { return FLink->IsConnected() && !FClosedOnPurpose; };
 
-    // The module's "ERROR" to the store is its refusal, told as one.
     // The file goes out only on a line that is still there.
     if (settled())
         FGTStoreSent = name;
+    // The module's "ERROR" to the store is its refusal, told as one.
     const TATResult written = kind == TGenerationKind::Script
         ? WriteScriptDataForResult(*FLink, name.toLatin1(), bytes)
         : WriteModuleFileDataForResult(*FLink, name.toLatin1(), bytes, true);

@@ -450,6 +450,10 @@ public:
     // Whether the last UpgradeDevice sent the device anything that may have
     // changed it; false after a refusal before the first such request.
     [[nodiscard]] bool UpgradeTouchedDevice() const { return FUpgradeTouched; }
+    // The Brellow GT generation whose store the last UpgradeDevice sent to
+    // the module (empty when none went out): a store whose line went after
+    // it may be held by the module, which only the module can tell.
+    [[nodiscard]] const QString& GTStoreSent() const { return FGTStoreSent; }
 
     // Loads OpenAT firmware into the cellular module of a logger on the
     // serial link: pass-through, module identification and guards, download
@@ -614,6 +618,9 @@ private:
     // old one, each command waiting for its OK; reads back what the module
     // holds when a step failed after the switch command went out.
     [[nodiscard]] TResultCode SwitchModule(bool script, const QString& newName, const QString& oldName);
+    // Notes on the profile the switch from oldName to newName that went out
+    // unconfirmed (empty names: none).
+    void RememberGTSwitch(const QString& newName, const QString& oldName);
     // The cellular module answered "ERROR": its refusal. Tells
     // OnModuleRefused, returns NoReply.
     [[nodiscard]] TResultCode ModuleRefused();
@@ -648,6 +655,7 @@ private:
     std::optional<TGTSwitchReadBack> FGTSwitchReadBack;
     TGTSwitchReached FGTSwitchReached = TGTSwitchReached::Nothing;
     bool FUpgradeTouched = false;
+    QString FGTStoreSent;
     std::unique_ptr<TPmInterfaceVantelo> FLink;
     std::unique_ptr<TPmPelmoraProtocol> FProtocol;
 };

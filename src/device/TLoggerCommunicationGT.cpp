@@ -328,24 +328,32 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
     if (awake != TATResult::Ok)
         return failed(awake);
     FGTSwitchReached = TGTSwitchReached::SwitchSent;
+    // Until the module confirms the switch whole, the old generation it may
+    // keep is what the switch leaves behind.
+    RememberGTSwitch(newName, oldName);
     const TATResult taken = SendATCommandForResult(
         *FLink, script ? Command("at#escript=\"", newName) : Command("at#m2mrun=2,\"", newName));
     // Refused: the module runs what it ran, and holds both.
     if (taken == TATResult::Error) {
         FGTSwitchReached = TGTSwitchReached::Nothing;
+        RememberGTSwitch(QString(), QString());
         return ModuleRefused();
     }
     if (taken == TATResult::Ok)
         FGTSwitchReached = TGTSwitchReached::SwitchTaken;
     // A module that ran no generation has none to remove.
-    if (taken == TATResult::Ok && oldName.isEmpty())
+    if (taken == TATResult::Ok && oldName.isEmpty()) {
+        RememberGTSwitch(QString(), QString());
         return TResultCode::Done;
+    }
     TATResult removed = TATResult::None;
     if (taken == TATResult::Ok) {
         removed = SendATCommandForResult(
             *FLink, script ? Command("at#dscript=\"", oldName) : Command("at#m2mdel=\"/mod/", oldName));
-        if (removed == TATResult::Ok)
+        if (removed == TATResult::Ok) {
+            RememberGTSwitch(QString(), QString());
             return TResultCode::Done;
+        }
     }
     // The module may run the new generation (it took the switch, or its
     // answer to the switch was lost) and hold the old one still: the step
@@ -359,12 +367,21 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
         if (h.Active == TATResult::Ok && h.ActiveName && h.List == TATResult::Ok)
             FGTSwitchReadBack = TGTSwitchReadBack{*h.ActiveName, !oldName.isEmpty() && Lists(h, oldName)};
     } else {
+        // The old program is kept when the module's file list names it: its
+        // settings may still name a file the module removed.
         const TProgramInventory inv = ReadProgramInventory(*FLink);
         if (inv.Settings == TATResult::Ok && inv.List == TATResult::Ok)
-            FGTSwitchReadBack = TGTSwitchReadBack{
-                inv.Running, !oldName.isEmpty() && (inv.Stored == oldName || inv.Running == oldName)};
+            FGTSwitchReadBack = TGTSwitchReadBack{inv.Running, !oldName.isEmpty() && inv.Listed.contains(oldName)};
     }
     return r;
+}
+
+void TLoggerCommunication::RememberGTSwitch(const QString& newName, const QString& oldName)
+{
+    if (!FProfile)
+        return;
+    FProfile->GTSwitchedTo = oldName.isEmpty() ? QString() : newName;
+    FProfile->GTSwitchedFrom = oldName;
 }
 
 // The Brellow GT branch of SendSoftwareList: one script (type 16) or
@@ -450,6 +467,9 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
         heldBefore = inv.List != TATResult::Ok || inv.Listed.contains(name) || inv.RunSettings.contains(name);
     }
     FUpgradeTouched = true;
+    // The generation stored beside the running one is replaced: one a
+    // switch left behind is no longer what is stored there.
+    RememberGTSwitch(QString(), QString());
     if (storedSize > 0) {
         const QString old = GenerationName(storedNumber, kind);
         // A generation that cannot be removed does not stop the store: the
@@ -463,6 +483,9 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
     // after: a module that shows it took the step is not told as silent.
     const auto settled = [&] { return FLink->IsConnected() && !FClosedOnPurpose; };
 
+    // The file goes out only on a line that is still there.
+    if (settled())
+        FGTStoreSent = name;
     // The module's "ERROR" to the store is its refusal, told as one.
     const TATResult written = kind == TGenerationKind::Script
         ? WriteScriptDataForResult(*FLink, name.toLatin1(), bytes)

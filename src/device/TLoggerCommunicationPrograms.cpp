@@ -432,6 +432,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         return TResultCode::BadArgument;
     FOpenATNotLoaded = false;
     FUpgradeTouched = false;
+    FGTStoreSent.clear();
     if (firmwareFile.isEmpty() && softwareList.isEmpty() && openATList.isEmpty())
         return TResultCode::Done;
     const int type = FProfile->Type;

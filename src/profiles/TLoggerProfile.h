@@ -55,6 +55,14 @@ public:
     // read into this configuration, so a file saved from its editor is
     // where its edits are kept. Not stored.
     bool Offline = false;
+    // A Brellow GT switch that went out and was not confirmed whole: the
+    // generation the module was told to run, and the one it ran before.
+    // While the module runs the first and keeps the second stored, that
+    // one is what the switch left behind, not a generation waiting to run:
+    // Activate does not offer it (it would switch the module back). A
+    // store or a switch confirmed whole forgets it. Not stored.
+    QString GTSwitchedTo;
+    QString GTSwitchedFrom;
 
     // Configuration images, allocated zeroed by SetLoggerType (once in the
     // life of the profile) and null before that.

@@ -272,6 +272,21 @@ std::optional<QString> UnusableFile(const TProgramFiles& files)
 }
 } // namespace
 
+namespace {
+// A Brellow GT store whose line went once the file went out to the module:
+// the module may hold it, and only the module can tell, at the next
+// connection's status read. Told so, not as a plain failure.
+bool TellGTStoreCut(TLoggerCommunication& comms, TPrompter& prompter)
+{
+    const TCommandEnd& end = comms.CommandEnd();
+    if (comms.GTStoreSent().isEmpty() || end.Told || end.Outcome != TCommandOutcome::Cut)
+        return false;
+    prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::GTStoreCut), {comms.GTStoreSent()}),
+                            TDialogType::Error, TButton::Ok);
+    return true;
+}
+} // namespace
+
 TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files,
                            TPrompter& prompter, const std::function<void()>& closeLink, const TCommandFiles* copy)
 {
@@ -295,7 +310,7 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
         const bool told = comms.CommandEnd().Told;
         if (k8)
             CloseAfterK8Failure(comms, closeLink, prompter, k8Text, r, told);
-        else if (!told)
+        else if (!told && !TellGTStoreCut(comms, prompter))
             prompter.ShowMessageBox(Filled(Programmingstrings::UpgradeFailedCause, OutcomeReason(comms.CommandEnd(), r)),
                                     TDialogType::Error, TButton::Ok);
         return r;
@@ -450,7 +465,8 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
         // the user made (Disconnect, Abort) is told as nothing.
         // A failure the device told in a box of its own is not told again.
         const bool told = comms.CommandEnd().Told;
-        if (!told && !IsK8(request.LoggerType))
+        const bool toldCut = IsGT(request.LoggerType) && TellGTStoreCut(comms, prompter);
+        if (!told && !toldCut && !IsK8(request.LoggerType))
             prompter.ShowMessageBox(WithOutcomeCause(Tr(Programstrings::ProgramFailure), comms.CommandEnd(), r), TDialogType::Error,
                                     TButton::Ok);
         else if (!told && IsK8(request.LoggerType) && r != TResultCode::Cancelled && r != TResultCode::Busy)
@@ -525,7 +541,8 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
         return ActivateK8(comms, prompter, closeLink);
     }
     if (IsGT(t)) {
-        if (!status.GT)
+        // What a switch left behind is not switched back to.
+        if (!status.GT || status.GT->PendingLeftBySwitch)
             return std::nullopt;
         const QString pending = GTFileName(t, status.GT->PendingNumber);
         // A module that runs no generation (nothing listed as running) has

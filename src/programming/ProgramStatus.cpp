@@ -122,7 +122,7 @@ bool TProgramStatus::ActivateEnabled() const
     if (IsK8(LoggerType))
         return true;
     if (IsGT(LoggerType))
-        return GT && GT->PendingNumber != 0;
+        return GT && GT->PendingNumber != 0 && !GT->PendingLeftBySwitch;
     if (!IsFx(LoggerType) || !Fx)
         return false;
     const int banks = LoggerType == 13 || LoggerType == 14 ? 3 : 1;
@@ -189,6 +189,15 @@ TProgramStatus ReadProgramStatus(TLoggerCommunication& comms, TLoggerProfile& pr
             ? comms.ReadGTScripts(inv.PendingSize, inv.PendingNumber, inv.ActiveSize, inv.ActiveNumber)
             : comms.ReadGTPrograms(inv.PendingSize, inv.PendingNumber, inv.ActiveSize, inv.ActiveNumber);
         if (r == TResultCode::Done) {
+            const auto fileName = [type](int number) {
+                return QStringLiteral("BrellowGT_%1%2")
+                    .arg(number, 3, 10, QLatin1Char('0'))
+                    .arg(type == 16 ? QLatin1String(".pyc") : QLatin1String(".bin"));
+            };
+            const bool runsAny = inv.ActiveNumber != 0 || inv.ActiveSize != 0;
+            inv.PendingLeftBySwitch = !profile.GTSwitchedFrom.isEmpty() && inv.PendingNumber != 0 && runsAny
+                && fileName(inv.PendingNumber) == profile.GTSwitchedFrom
+                && fileName(inv.ActiveNumber) == profile.GTSwitchedTo;
             s.GT = inv;
             // The header's software version is the generation the module
             // runs, as it told it now; a failed read leaves what was known.

@@ -68,6 +68,10 @@ struct TGTInventory {
     qint16 PendingNumber = 0;
     qint32 ActiveSize = 0;
     qint16 ActiveNumber = 0;
+    // The pending generation is the one the module ran before a switch
+    // that left it stored (the module runs the generation it was told to
+    // run): not offered for activation, which would switch back.
+    bool PendingLeftBySwitch = false;
 };
 
 struct TProgramStatus {

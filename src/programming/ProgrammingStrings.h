@@ -103,7 +103,8 @@ inline constexpr TText ProgramFilesNotTaken{
 inline constexpr TText GTSwitchTakenOldKept{
     "Programmingstrings", "GTSwitchTakenOldKept",
     "The cellular module now runs %s. Removing %s, the generation it ran before, was not confirmed (%s): it "
-    "stays stored on the module, and Activate would switch back to it."};
+    "stays stored on the module beside it. Activate does not offer it (that would switch back to it); the next "
+    "upgrade replaces it."};
 inline constexpr TText GTSwitchTakenOldGone{
     "Programmingstrings", "GTSwitchTakenOldGone",
     "The cellular module now runs %s. %s, the generation it ran before, is no longer stored on it, although the "
@@ -114,7 +115,8 @@ inline constexpr TText GTSwitchTakenNoOld{
 inline constexpr TText GTSwitchTakenRemovalUnknown{
     "Programmingstrings", "GTSwitchTakenRemovalUnknown",
     "The cellular module now runs %s. Removing %s, the generation it ran before, was not confirmed (%s): it may "
-    "still be stored on the module, and then Activate would switch back to it."};
+    "still be stored on the module beside it. Activate does not offer it (that would switch back to it); the next "
+    "upgrade replaces it."};
 inline constexpr TText GTSwitchUnknown{
     "Programmingstrings", "GTSwitchUnknown",
     "The cellular module was told to run %s in place of %s and did not confirm it (%s): it may run either. The "
@@ -127,6 +129,15 @@ inline constexpr TText GTSwitchNotTaken{
     "Programmingstrings", "GTSwitchNotTaken",
     "The cellular module runs %s, not %s: the switch was not confirmed (%s). Both generations stay as they were "
     "read back on the status page."};
+inline constexpr TText GTStoreCut{
+    "Programmingstrings", "GTStoreCut",
+    "The connection to the device was lost while the cellular module was storing %s, so whether it holds it is not "
+    "known. The module runs on the generation it ran.\r\n\r\nConnect again and choose Program: the status page shows "
+    "what the module holds. Where it shows no new generation pending, send the file again."};
+inline constexpr TText GTLeftBySwitch{
+    "Programmingstrings", "GTLeftBySwitch",
+    "%s, which the cellular module ran before its last switch, stays stored beside %s. Activate does not switch "
+    "back to it; the next upgrade replaces it."};
 inline constexpr TText GTSwitched{"Programmingstrings", "GTSwitched", "The cellular module now runs %s."};
 inline constexpr TText GTNoGeneration{"Programmingstrings", "GTNoGeneration", "no generation"};
 inline constexpr TText GTRunningUnread{

@@ -669,8 +669,9 @@ TEST(ProgramsScreen, AGTModuleThatRefusesTheSwitchIsToldSo)
                                .arg(QLatin1String(stored), QLatin1String(running), cause);
                 } else {
                     told = QStringLiteral("The cellular module now runs %1. Removing %2, the generation it ran before, "
-                                          "was not confirmed (%3): it stays stored on the module, and Activate would "
-                                          "switch back to it.")
+                                          "was not confirmed (%3): it stays stored on the module beside it. Activate "
+                                          "does not offer it (that would switch back to it); the next upgrade "
+                                          "replaces it.")
                                .arg(QLatin1String(stored), QLatin1String(running), cause);
                 }
                 EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{told});
@@ -682,6 +683,126 @@ TEST(ProgramsScreen, AGTModuleThatRefusesTheSwitchIsToldSo)
             }
         }
     }
+}
+
+// Activate on a Brellow GT and a GT 4G (running generation 10, generation 9
+// stored beside it) whose module takes the switch and then refuses, does
+// not answer the removal of generation 10: the module runs 9 and keeps 10. The refreshed status shows 10 stored, but not
+// as a generation waiting to run: Activate stays off (a second press would
+// switch the module back) after the switch, after a later refresh and after
+// closing the link and connecting again, and the status bar says why. A store of generation 10
+// again (a deliberate way back) or of a new one is offered for activation
+// as any stored generation.
+TEST(ProgramsScreen, AGTSwitchWhoseOldGenerationStayedDoesNotOfferToSwitchBack)
+{
+    enum class TWay { Refused, Silent, RefusedThenConnectedAgain };
+    QTemporaryDir dir;
+    for (const int type : {16, 19}) {
+        const bool script = type == 16;
+        const QByteArray ext = script ? ".pyc" : ".bin";
+        const QByteArray removal =
+            (script ? "at#dscript=\"brellowgt_010" : "at#m2mdel=\"/mod/brellowgt_010") + ext + "\"";
+        for (const TWay way : {TWay::Refused, TWay::Silent, TWay::RefusedThenConnectedAgain}) {
+            for (const char* again : {"BrellowGT_010", "BrellowGT_011"}) {
+                SCOPED_TRACE(std::to_string(type) + (way == TWay::Refused ? " refused" : way == TWay::Silent
+                                                                                   ? " unanswered"
+                                                                                   : " refused, connected again")
+                             + ", then " + again);
+                TScreenRig s(type, TSimTransport::Serial);
+                ASSERT_TRUE(s.Rig.ConnectAs(type));
+                TSimModem& module = s.Rig.Modem;
+                const TSimGTGenerations g = LoadSimGTGenerations(module, type, 10, 9);
+                const QMap<QByteArray, QByteArray>& held = script ? module.Scripts : module.Files;
+                QStringList shown;
+                s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+                s.Frame.Initialise();
+                s.Execute(202);
+                ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+                if (way == TWay::Silent)
+                    module.SilentTo = {removal};
+                else
+                    module.ErrorToPrefixes = {removal};
+                s.Rig.Prompter.Clear();
+                s.Frame.btnActivatePendingSW->click();
+                ASSERT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Stored);
+                ASSERT_TRUE(held.contains(g.Running));
+                module.ErrorToPrefixes.clear();
+                module.SilentTo.clear();
+                if (way == TWay::RefusedThenConnectedAgain) {
+                    s.Rig.Comms.CloseLink();
+                    ASSERT_FALSE(s.Rig.Comms.Connected());
+                    ASSERT_TRUE(s.Rig.ConnectAs(type));
+                    s.Frame.LoggerComms = &s.Rig.Comms;
+                    s.Frame.Initialise();
+                }
+
+                const QString why = QStringLiteral("%1, which the cellular module ran before its last switch, stays "
+                                                   "stored beside %2. Activate does not switch back to it; the next "
+                                                   "upgrade replaces it.")
+                                        .arg(QLatin1String(g.Running), QLatin1String(g.Stored));
+                for (int refresh = 0; refresh < 2; ++refresh) {
+                    if (refresh == 1 || way == TWay::RefusedThenConnectedAgain)
+                        s.Execute(202);
+                    EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.09"));
+                    EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.10"));
+                    EXPECT_FALSE(s.Frame.btnActivatePendingSW->isEnabled()) << "refresh " << refresh;
+                    EXPECT_EQ(shown.isEmpty() ? QString() : shown.last(), why);
+                }
+                const std::size_t before = module.Commands.size();
+                s.Frame.btnActivatePendingSW->click();
+                EXPECT_EQ(module.Commands.size(), before) << "nothing sent";
+                EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), g.Stored);
+
+                // A generation stored now is offered as any other.
+                const QString file = dir.filePath(QLatin1String(again) + QLatin1String(ext));
+                ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+                s.Execute(223);
+                s.Frame.edtBank1->setText(file);
+                ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+                s.Rig.Prompter.Clear();
+                s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+                s.Frame.btnManualOK->click();
+                EXPECT_EQ(s.Rig.Prompter.Messages().size(), 1) << qPrintable(s.Rig.Prompter.Messages().join('|'));
+                EXPECT_EQ(held.value(QByteArray(again) + ext), QByteArray(300, 'p'));
+                EXPECT_EQ(s.Text("lblPendingSWVersionBank1"),
+                          QByteArray(again) == "BrellowGT_010" ? QStringLiteral("0.10") : QStringLiteral("0.11"));
+                EXPECT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+                s.Frame.btnActivatePendingSW->click();
+                EXPECT_EQ(script ? module.EnabledScript : module.RunningProgram(), QByteArray(again) + ext);
+            }
+        }
+    }
+}
+
+// Activate on a Brellow GT 4G whose module removes the old program's file
+// but leaves its entry in the settings file (set to 0), and loses the
+// answer to the removal: the old program is gone, as the file list shows,
+// and is told so; nothing is offered for activation.
+TEST(ProgramsScreen, AGT4GSwitchJudgesTheOldProgramFromTheFilesTheModuleHolds)
+{
+    TScreenRig s(19, TSimTransport::Serial);
+    ASSERT_TRUE(s.Rig.ConnectAs(19));
+    TSimModem& module = s.Rig.Modem;
+    const TSimGTGenerations g = LoadSimGTGenerations(module, 19, 10, 9);
+    module.DeleteKeepsSetting = true;
+    s.Frame.Initialise();
+    s.Execute(202);
+    ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+    module.LoseAnswerTo = {QByteArray("at#m2mdel")};
+    s.Rig.Prompter.Clear();
+    s.Frame.btnActivatePendingSW->click();
+
+    EXPECT_EQ(module.RunningProgram(), g.Stored);
+    EXPECT_FALSE(module.Files.contains(g.Running));
+    EXPECT_EQ(module.ProgramRuns.value(g.Running, -1), 0) << "its settings still name it";
+    EXPECT_EQ(s.Rig.Prompter.Messages(),
+              QStringList{QStringLiteral("The cellular module now runs %1. %2, the generation it ran before, is no "
+                                         "longer stored on it, although the module did not confirm its removal (No "
+                                         "reply from the device).")
+                              .arg(QLatin1String(g.Stored), QLatin1String(g.Running))});
+    EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.09"));
+    EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.00"));
+    EXPECT_FALSE(s.Frame.btnActivatePendingSW->isEnabled());
 }
 
 // Manual Upgrade of a Brellow GT 4G whose module stores the program and then
@@ -1778,15 +1899,19 @@ TEST(ProgramsScreen, AGTReinstallOfTheRunningProgramLeavesTheModuleRunningIt)
 // names the generation the module runs, as its inventory tells it, and the
 // catalogue's generation is stored beside it, replacing the stored one. A
 // module that refuses or does not answer the read of what it runs is told
-// so, and nothing is sent. Judged against the module afterwards.
+// so, and nothing is sent; a line cut as the module stores it is told as a
+// store the module may hold. Judged against the module afterwards.
 TEST(ProgramsScreen, AGTAutoUpgradeAsksFromTheGenerationTheModuleRuns)
 {
-    enum class TFault { None, Refused, Silent };
+    enum class TFault { None, Refused, Silent, CutAtStore };
     for (const int type : {16, 19}) {
-        for (const TFault fault : {TFault::None, TFault::Refused, TFault::Silent}) {
+        for (const TFault fault : {TFault::None, TFault::Refused, TFault::Silent, TFault::CutAtStore}) {
             const bool script = type == 16;
             SCOPED_TRACE(std::to_string(type)
-                         + (fault == TFault::None ? "" : fault == TFault::Refused ? " read refused" : " read silent"));
+                         + (fault == TFault::None        ? ""
+                                : fault == TFault::Refused ? " read refused"
+                                : fault == TFault::Silent  ? " read silent"
+                                                           : " line cut as the module stored it"));
             TScreenRig s(type, TSimTransport::Serial);
             ASSERT_TRUE(s.Rig.ConnectAs(type));
             TSimModem& module = s.Rig.Modem;
@@ -1816,6 +1941,8 @@ TEST(ProgramsScreen, AGTAutoUpgradeAsksFromTheGenerationTheModuleRuns)
                 module.ErrorToPrefixes = {question};
             else if (fault == TFault::Silent)
                 module.SilentTo = {question};
+            else if (fault == TFault::CutAtStore)
+                module.CutAfter = {script ? QByteArray("at#wscript=") : QByteArray("at#m2mwrite=")};
             s.Rig.Prompter.Clear();
             s.Rig.Prompter.QueueResult(TModalResult::Yes); // the software
             s.Frame.btnAutoOK->click();
@@ -1833,6 +1960,18 @@ TEST(ProgramsScreen, AGTAutoUpgradeAsksFromTheGenerationTheModuleRuns)
                 EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
                 EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.11"));
                 EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.10"));
+            } else if (fault == TFault::CutAtStore) {
+                // The module holds it; only the next connection can tell.
+                EXPECT_EQ(held.value(name.toLatin1()), sent);
+                EXPECT_EQ(boxes,
+                          (QStringList{QStringLiteral("Upgrade software from version 0.10 (%1) to 0.11?")
+                                           .arg(QLatin1String(g.Running)),
+                                       QStringLiteral("The connection to the device was lost while the cellular module "
+                                                      "was storing %1, so whether it holds it is not known. The module "
+                                                      "runs on the generation it ran.\r\n\r\nConnect again and choose "
+                                                      "Program: the status page shows what the module holds. Where it "
+                                                      "shows no new generation pending, send the file again.")
+                                           .arg(name)}));
             } else {
                 const QString cause = fault == TFault::Refused ? QStringLiteral("the logger refused the request (ERROR)")
                                                                : QStringLiteral("No reply from the device");
@@ -1913,8 +2052,10 @@ TEST(ProgramsScreen, AGTUpgradeRefusedBeforeAnyChangeLeavesTheModuleAndItsLink)
 // generation is held only when its store went in (and a GT 4G's is
 // registered as stored, never run). The user reads the confirmation and,
 // when the command did not end done, one box with the cause as it was (a
-// refusal as a refusal, a cut as the lost connection), never a success; a
-// store that ended done shows the new generation pending on the status page.
+// refusal as a refusal, a cut as the lost connection; a cut once the file
+// went out, as a store the module may hold, to be read at the next
+// connection), never a success; a store that ended done shows the new
+// generation pending on the status page.
 TEST(ProgramsScreen, AGTStoreFaultAtEachStepLeavesTheRunningGenerationWhole)
 {
     enum class TWay { Refused, Silent, Lost, CutBefore, CutAfter };
@@ -1995,6 +2136,18 @@ TEST(ProgramsScreen, AGTStoreFaultAtEachStepLeavesTheRunningGenerationWhole)
                         EXPECT_EQ(s.Text("lblActiveSWVersionBank1"), QStringLiteral("0.10"));
                         EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.11"));
                     }
+                } else if (cut && n >= store) {
+                    // The file went out and the line went: only the module
+                    // can tell whether it holds it, at the next connection.
+                    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|')));
+                    EXPECT_EQ(boxes[1],
+                              QStringLiteral("The connection to the device was lost while the cellular module was "
+                                             "storing BrellowGT_011%1, so whether it holds it is not known. The module "
+                                             "runs on the generation it ran.\r\n\r\nConnect again and choose "
+                                             "Program: the status page shows what the module holds. Where it shows no "
+                                             "new generation pending, send the file again.")
+                                  .arg(QLatin1String(ext)));
+                    EXPECT_FALSE(s.Rig.Comms.Connected());
                 } else {
                     ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(QLatin1Char('|')));
                     EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Upgrade process was cancelled or failed.")))

@@ -328,7 +328,10 @@ bool TSimModem::ProgramLine(TSimChannel& channel, const QByteArray& line)
             return true;
         }
         Files.remove(name);
-        ProgramRuns.remove(name);
+        if (DeleteKeepsSetting && ProgramRuns.contains(name))
+            ProgramRuns[name] = 0;
+        else
+            ProgramRuns.remove(name);
         Ok(channel);
         return true;
     }

@@ -88,6 +88,10 @@ public:
     // other program's setting goes to 0 (kept, not run).
     bool KeepsPrograms = false;
     QMap<QByteArray, int> ProgramRuns;
+    // A module whose at#m2mdel removes the file but leaves its entry in the
+    // settings file (set to 0, not run): the settings then name a program
+    // the module no longer holds.
+    bool DeleteKeepsSetting = false;
     // A Brellow GT module that keeps its scripts (off: the script inventory
     // commands are answered only from Answers): Scripts holds them (the
     // configuration and calibration scripts among them), EnabledScript the

@@ -649,6 +649,10 @@ void TfrProgramDevice::RefreshProgramStatus()
     // A K8 restarts on Activate: only worth it with firmware pending.
     btnK8ActivatePendingSW->setEnabled(IsConnected() && FStatus.K8 && FStatus.K8->PendingFirmwareVersion != 0);
     pgcProgram->setCurrentWidget(IsK8(type) ? tbsK8Status : tbsStatus);
+    // Why a GT's stored generation is not offered for activation.
+    if (FStatus.GT && FStatus.GT->PendingLeftBySwitch)
+        Status(FormatText(Tr(Programmingstrings::GTLeftBySwitch), {GTFileName(type, FStatus.GT->PendingNumber),
+                                                                   GTFileName(type, FStatus.GT->ActiveNumber)}));
 }
 
 void TfrProgramDevice::ActionUpdate(QAction& action)

@@ -228,6 +228,21 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
             e->setText(QString::fromLatin1(text));
         };
     };
+    // The logger holds the flags byte given, read again, shown and stored
+    // as the bench stored it.
+    const auto heldFlags = [](quint8 flags) {
+        return [flags](TQcRig& q) {
+            q.Rig.Sim.Device.LoadMemory(1024 + CalField::ConfigFlags.Offset, QByteArray(1, char(flags)));
+            ASSERT_EQ(q.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+            q.Frame.Initialise();
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("QC-0001"), q.Rig.Profile.Type,
+                                             q.Rig.Profile.CalibrationBlock, q.Rig.Clock.NowUtc())
+                            .Ok());
+            q.Rig.Profile.SerialNo = QStringLiteral("QC-0007");
+            q.Rig.Prompter.Clear();
+        };
+    };
     struct TCase {
         const char* Name;
         int Type;
@@ -260,6 +275,28 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
         {"Brellow FX, AIN 1 high zero in the record", 14, brellowFX,
          record([](TCalibrationBlock& b) { b.SetPair(TCalPairSet::InputHigh, 1, 9, b.PairSpan(TCalPairSet::InputHigh, 1)); }),
          "Calibrations do not match (Datalogger vs Database). AIN 1 High Zero Values do not match"},
+        // Offsets the model's window does not show calibrate nothing there:
+        // the charge row no model shows, the battery row the Brellow FX
+        // lacks, the K8's hidden Standard and Security pages.
+        {"Tamrix K9 FX, charge offset in the record", 13, k9fx,
+         record([](TCalibrationBlock& b) { b.SetNumber(CalField::ChargeCal, 7); }), nullptr},
+        {"Brellow FX, battery offset in the record", 14, brellowFX,
+         record([](TCalibrationBlock& b) { b.SetNumber(CalField::BattCal, 40); }), nullptr},
+        {"Tamrix K8, security string and temperature offset in the record", 17, k8,
+         record([](TCalibrationBlock& b) {
+             b.SetText(CalField::SecurityString, QStringLiteral("other"));
+             b.SetNumber(CalField::TempCal, 3);
+         }),
+         nullptr},
+        {"Tamrix K9 FX, battery offset in the record", 13, k9fx,
+         record([](TCalibrationBlock& b) { b.SetNumber(CalField::BattCal, 40); }),
+         "Calibrations do not match (Datalogger vs Database). Battery Calibrations do not match"},
+        {"Brellow FX, security string typed and not sent", 14, brellowFX, typed("edtSecurity", "other"),
+         "Calibrations do not match (Datalogger vs Screen). Security Strings do not match"},
+        // A flags byte the logger holds with bit 2 set, untouched: the
+        // screen shows no flags, so it changes none of them.
+        {"Tamrix K9 FX, flags with bit 2 held", 13, k9fx, heldFlags(0x0C), nullptr},
+        {"Tamrix K8, flags with bit 2 held", 17, k8, heldFlags(0x04), nullptr},
         {"Tamrix K8, firmware in the record", 17, k8,
          record([](TCalibrationBlock& b) { b.SetText(CalField::FirmwareVer, QStringLiteral("1.61.00")); }),
          "Calibrations do not match (Datalogger vs Database). Firmware Versions do not match"},
@@ -316,7 +353,7 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
         {"clock a second over the hour ahead", 13,
          [](TQcRig& q) { q.Rig.Sim.Device.SetDeviceTime(q.Rig.Clock.NowUtc().addSecs(3601)); },
          "The clock has not been synchronised."},
-        {"security string edited but not sent", 17,
+        {"security string edited but not sent", 14,
          [](TQcRig& q) { q.Frame.findChild<QLineEdit*>(QStringLiteral("edtSecurity"))->setText(QStringLiteral("new")); },
          "Calibrations do not match (Datalogger vs Screen). Security Strings do not match"},
         {"serial number on screen never stored", 17,

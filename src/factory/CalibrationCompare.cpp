@@ -133,9 +133,15 @@ TDatabaseCheck CheckCalibrationAgainstDatabase(TManufacturingDb& db, const QStri
     std::optional<TCalibrationBlock> stored = TCalibrationBlock::FromStored(row.Value()->CalibrationBlock);
     if (!stored)
         return {TDatabaseCheck::TOutcome::BadRecord, QString::fromLatin1(kIncompleteCalibrationInDatabase)};
+    // Both as a window shows them: a number or revision never written
+    // (0xFF) is none and "1.0". The logger keeps such bytes and a send
+    // stores them as it holds them, so only the stored side repaired would
+    // fail the logger the record was made from.
     stored->RepairUnsetIdentity();
+    TCalibrationBlock device = profileBlock;
+    device.RepairUnsetIdentity();
     const std::optional<QString> mismatch =
-        FirstCalibrationMismatch(profileBlock, *stored, QString::fromLatin1(kLabelDatalogger),
+        FirstCalibrationMismatch(device, *stored, QString::fromLatin1(kLabelDatalogger),
                                  QString::fromLatin1(kLabelDatabase), loggerType);
     if (mismatch)
         return {TDatabaseCheck::TOutcome::Mismatch, *mismatch};

@@ -228,11 +228,16 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
             e->setText(QString::fromLatin1(text));
         };
     };
-    // The logger holds the flags byte given, read again, shown and stored
-    // as the bench stored it.
-    const auto heldFlags = [](quint8 flags) {
-        return [flags](TQcRig& q) {
-            q.Rig.Sim.Device.LoadMemory(1024 + CalField::ConfigFlags.Offset, QByteArray(1, char(flags)));
+    // The logger holds the bytes given, read again, shown and stored as a
+    // send with nothing edited stores them.
+    const auto held = [](int offset, QByteArray bytes) {
+        return [offset, bytes](TQcRig& q) {
+            // A K8 holds its PCB revision in its table (at 96), its flags in
+            // its block.
+            if (offset == CalField::PCBRev.Offset && (q.Rig.Profile.Type == 17 || q.Rig.Profile.Type == 18))
+                q.Rig.Sim.Device.LoadRegisterImage(1025 + 96 / 2, bytes);
+            else
+                q.Rig.Sim.Device.LoadMemory(1024 + offset, bytes);
             ASSERT_EQ(q.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
             q.Frame.Initialise();
             TManufacturingDb db(LoadManufacturingDbSettings(QString()));
@@ -295,8 +300,27 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
          "Calibrations do not match (Datalogger vs Screen). Security Strings do not match"},
         // A flags byte the logger holds with bit 2 set, untouched: the
         // screen shows no flags, so it changes none of them.
-        {"Tamrix K9 FX, flags with bit 2 held", 13, k9fx, heldFlags(0x0C), nullptr},
-        {"Tamrix K8, flags with bit 2 held", 17, k8, heldFlags(0x04), nullptr},
+        {"Tamrix K9 FX, flags with bit 2 held", 13, k9fx, held(CalField::ConfigFlags.Offset, QByteArray(1, '\x0C')),
+         nullptr},
+        {"Tamrix K8, flags with bit 2 held", 17, k8, held(CalField::ConfigFlags.Offset, QByteArray(1, '\x04')),
+         nullptr},
+        // A revision never written shows as "1.0" and is stored as the
+        // logger holds it: the record matches the logger it was made from.
+        {"Tamrix K9 FX, a revision never written", 13, k9fx, held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')),
+         nullptr},
+        {"Brellow FX, a revision never written", 14, brellowFX,
+         held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')), nullptr},
+        {"Tamrix K8, a revision never written", 17, k8, held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')),
+         nullptr},
+        {"Tamrix K9 FX, a revision never written, another in the record", 13, k9fx,
+         [held](TQcRig& q) {
+             ASSERT_NO_FATAL_FAILURE(held(CalField::PCBRev.Offset, QByteArray(4, '\xFF'))(q));
+             TCalibrationBlock stored(q.Rig.Profile.CalibrationBlock);
+             stored.SetText(CalField::PCBRev, QStringLiteral("1.3"));
+             TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+             ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("QC-0001"), 13, stored.Bytes(), q.Rig.Clock.NowUtc()).Ok());
+         },
+         "Calibrations do not match (Datalogger vs Database). PCB Revisions do not match"},
         {"Tamrix K8, firmware in the record", 17, k8,
          record([](TCalibrationBlock& b) { b.SetText(CalField::FirmwareVer, QStringLiteral("1.61.00")); }),
          "Calibrations do not match (Datalogger vs Database). Firmware Versions do not match"},

@@ -304,6 +304,21 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
          nullptr},
         {"Tamrix K8, flags with bit 2 held", 17, k8, held(CalField::ConfigFlags.Offset, QByteArray(1, '\x04')),
          nullptr},
+        // A K8 is sent only its table: its block keeps what it holds, and a
+        // record made by a send matches it when the K8 is read again.
+        {"Tamrix K8, sent and read again, flags with bit 2 held", 17, k8,
+         [held](TQcRig& q) {
+             ASSERT_NO_FATAL_FAILURE(held(CalField::ConfigFlags.Offset, QByteArray(1, '\x04'))(q));
+             q.Rig.Profile.SerialNo = QStringLiteral("QC-0001");
+             q.Execute(402);
+             ASSERT_TRUE(q.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+                 << q.Rig.Prompter.Messages().join(u'|').toStdString();
+             ASSERT_EQ(q.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+             q.Frame.Initialise();
+             q.Rig.Profile.SerialNo = QStringLiteral("QC-0007");
+             q.Rig.Prompter.Clear();
+         },
+         nullptr},
         // A revision never written shows as "1.0" and is stored as the
         // logger holds it: the record matches the logger it was made from.
         {"Tamrix K9 FX, a revision never written", 13, k9fx, held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')),

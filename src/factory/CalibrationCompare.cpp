@@ -7,29 +7,50 @@
 #include "Windows1252.h"
 
 namespace {
+// Where the calibration window shows a field: everywhere (the device's
+// identity), on the Security page, on the Standard page, in the Standard
+// page's battery row, or nowhere (the charge row, hidden for every model).
+enum class TShownOn { Always, Security, Standard, BatteryRow, Nowhere };
+
 struct TCompared {
     int Offset;
     int Length;
     const char* Suffix;
     bool SkippedForK8;
+    TShownOn Shown;
 };
 
 constexpr TCompared kIdentityFields[] = {
-    {193, 1, "). ConfigFlags do not match", false},
-    {210, 2, "). Software Versions do not match", false},
-    {46, 2, "). Comms Addresses do not match", false},
-    {0, 16, "). Models do not match", false},
-    {16, 4, "). PCB Revisions do not match", false},
-    {20, 2, "). PCB Manufacture Dates do not match", true},
-    {22, 16, "). Serial Numbers do not match", false},
-    {38, 8, "). Firmware Versions do not match", false},
-    {48, 2, "). RAM sizes do not match", false},
-    {212, 12, "). Security Strings do not match", false},
-    {52, 2, "). Battery Calibrations do not match", false},
-    {200, 2, "). Supply Calibrations do not match", false},
-    {204, 2, "). Charge Calibrations do not match", false},
-    {56, 2, "). Temperature Calibrations do not match", false},
+    {193, 1, "). ConfigFlags do not match", false, TShownOn::Always},
+    {210, 2, "). Software Versions do not match", false, TShownOn::Always},
+    {46, 2, "). Comms Addresses do not match", false, TShownOn::Always},
+    {0, 16, "). Models do not match", false, TShownOn::Always},
+    {16, 4, "). PCB Revisions do not match", false, TShownOn::Always},
+    {20, 2, "). PCB Manufacture Dates do not match", true, TShownOn::Always},
+    {22, 16, "). Serial Numbers do not match", false, TShownOn::Always},
+    {38, 8, "). Firmware Versions do not match", false, TShownOn::Always},
+    {48, 2, "). RAM sizes do not match", false, TShownOn::Always},
+    {212, 12, "). Security Strings do not match", false, TShownOn::Security},
+    {52, 2, "). Battery Calibrations do not match", false, TShownOn::BatteryRow},
+    {200, 2, "). Supply Calibrations do not match", false, TShownOn::Standard},
+    {204, 2, "). Charge Calibrations do not match", false, TShownOn::Nowhere},
+    {56, 2, "). Temperature Calibrations do not match", false, TShownOn::Standard},
 };
+
+// An offset or string the model's window does not show is one the model
+// does not have: nobody calibrates it there, and a send writes back what
+// the logger holds.
+bool Shown(TShownOn on, const TCalibrationLayout& layout)
+{
+    switch (on) {
+    case TShownOn::Always: return true;
+    case TShownOn::Security: return layout.Security;
+    case TShownOn::Standard: return layout.Standard;
+    case TShownOn::BatteryRow: return layout.Standard && layout.BatteryRow;
+    case TShownOn::Nowhere: return false;
+    }
+    return true;
+}
 
 bool IsK8Family(int loggerType)
 {
@@ -50,8 +71,9 @@ std::optional<QString> FirstCalibrationMismatch(const TCalibrationBlock& first, 
     const QByteArray& a = first.Bytes();
     const QByteArray& b = second.Bytes();
     const bool k8 = IsK8Family(loggerType);
+    const TCalibrationLayout layout = CalibrationLayoutFor(loggerType);
     for (const TCompared& f : kIdentityFields) {
-        if (f.SkippedForK8 && k8)
+        if ((f.SkippedForK8 && k8) || !Shown(f.Shown, layout))
             continue;
         // Serial numbers compare as everywhere: in any letter case (the
         // whole field, what follows the number's end included).
@@ -71,7 +93,6 @@ std::optional<QString> FirstCalibrationMismatch(const TCalibrationBlock& first, 
     // model lacks calibrates nothing, whatever it holds (a send gives hidden
     // output pairs their defaults; the logger may hold 0). Each is named as
     // the window labels it, counting from 1.
-    const TCalibrationLayout layout = CalibrationLayoutFor(loggerType);
     const auto pair = [&](TCalPairSet set, int n, const QString& name) -> std::optional<QString> {
         if (first.PairZero(set, n) != second.PairZero(set, n))
             return head + QStringLiteral("). ") + name + QStringLiteral(" Zero Values do not match");
@@ -112,9 +133,15 @@ TDatabaseCheck CheckCalibrationAgainstDatabase(TManufacturingDb& db, const QStri
     std::optional<TCalibrationBlock> stored = TCalibrationBlock::FromStored(row.Value()->CalibrationBlock);
     if (!stored)
         return {TDatabaseCheck::TOutcome::BadRecord, QString::fromLatin1(kIncompleteCalibrationInDatabase)};
+    // Both as a window shows them: a number or revision never written
+    // (0xFF) is none and "1.0". The logger keeps such bytes and a send
+    // stores them as it holds them, so only the stored side repaired would
+    // fail the logger the record was made from.
     stored->RepairUnsetIdentity();
+    TCalibrationBlock device = profileBlock;
+    device.RepairUnsetIdentity();
     const std::optional<QString> mismatch =
-        FirstCalibrationMismatch(profileBlock, *stored, QString::fromLatin1(kLabelDatalogger),
+        FirstCalibrationMismatch(device, *stored, QString::fromLatin1(kLabelDatalogger),
                                  QString::fromLatin1(kLabelDatabase), loggerType);
     if (mismatch)
         return {TDatabaseCheck::TOutcome::Mismatch, *mismatch};

@@ -20,6 +20,9 @@ inline constexpr const char* kLabelDatabase = "Database";
 // date and the input and output pairs; other models compare only the pairs
 // their calibration window shows (CalibrationLayoutFor), each named as the
 // window labels it ("AIN 1 Low", "AIN 1 High", "AO1 (V)", "AO1 (mA)").
+// Every model passes over the offsets and security string its window does
+// not show (the charge offset on all, the battery offset on the Brellow
+// FX, the Standard and Security pages on the K8 family).
 [[nodiscard]] std::optional<QString> FirstCalibrationMismatch(const TCalibrationBlock& first,
                                                               const TCalibrationBlock& second,
                                                               const QString& firstLabel, const QString& secondLabel,

@@ -128,7 +128,9 @@ TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCa
     QByteArray raw(TCalibrationBlock::kSize, '\0');
     raw.replace(206, 4, opened.Bytes().mid(206, 4));
     TCalibrationBlock b(raw);
-    b.SetNumber(CalField::ConfigFlags, opened.Number(CalField::ConfigFlags) & ~0x04);
+    // A send clears bit 2 of the flags; the block the screen shows holds
+    // them as the logger does (no flag is shown).
+    b.SetNumber(CalField::ConfigFlags, opened.Number(CalField::ConfigFlags) & (outputDefaults ? ~0x04 : ~0));
     b.SetNumber(CalField::SoftwareVer, opened.Number(CalField::SoftwareVer));
     b.SetNumber(CalField::CommsModule, opened.Number(CalField::CommsModule));
     b.SetNumber(CalField::CommsAddr, commsAddr);

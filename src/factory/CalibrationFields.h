@@ -54,7 +54,8 @@ struct TCollectedBlock {
 // 33, 0xFFFF) or none (0) go back as the logger holds them; only what the
 // user changed is built from the entries. today places the packed date as
 // the entries showed it. outputDefaults false builds the block the screen
-// shows, without the output defaults (what QC compares with the logger).
+// shows, as a send would give it but for the output defaults and the
+// clearing of bit 2 of the flags (what QC compares with the logger).
 [[nodiscard]] TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& entries,
                                                        const TCalibrationBlock& opened, int commsAddr,
                                                        int loggerType, const QLocale& locale,

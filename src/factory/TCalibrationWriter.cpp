@@ -81,6 +81,17 @@ THeldIdentity HeldIdentity(bool k8, const QByteArray& before, const QByteArray& 
     return held;
 }
 
+// A K8 is sent its table only: its block stays as it holds it, carrying the
+// number, PCB revision and date the table was given, as a connection reads
+// them (PutK8Identity). held is the profile's block before the send.
+TCalibrationBlock K8BlockAfterSend(const QByteArray& held, const TCalibrationBlock& sent)
+{
+    TCalibrationBlock block(held);
+    for (const TCalFieldDef* f : {&CalField::SerialNo, &CalField::PCBRev, &CalField::ManufactureDate})
+        block.CopyField(*f, sent);
+    return block;
+}
+
 // A Brellow GT keeps its calibration as a file on its cellular module: the
 // serial number of the block, scrambled (the script "calib" on a Brellow GT,
 // the file "/calib" on a GT 4G).
@@ -275,6 +286,8 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
         return TWriteOutcome::SendFailed;
     }
     // Only what the device acknowledged reaches the profile and the database.
+    if (k8)
+        block = K8BlockAfterSend(profile->CalibrationBlock, block);
     profile->CalibrationBlock = block.Bytes();
     if (k8)
         profile->K8CalibrationTable = std::make_unique<QByteArray>(k8Table);
@@ -361,6 +374,7 @@ bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen, TMa
     TCalibrationBlock block = screen.Block;
     QByteArray identityTable; // the table keeps the identity it was sent with
     ApplyIdentity(screen, block, identityTable);
+    block = K8BlockAfterSend(profile->CalibrationBlock, block);
     profile->CalibrationBlock = block.Bytes();
     const QByteArray& table = *profile->K8CalibrationTable;
     const THeldIdentity held = HeldIdentity(true, table, table, screen.PCBManufacture);

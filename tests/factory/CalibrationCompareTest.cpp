@@ -55,8 +55,20 @@ TEST(CalibrationCompare, TheFirstDifferingFieldIsNamed)
         {"security string", 223, 12, "). Security Strings do not match"},
         {"battery", 52, 12, "). Battery Calibrations do not match"},
         {"supply", 201, 12, "). Supply Calibrations do not match"},
-        {"charge", 204, 12, "). Charge Calibrations do not match"},
         {"temperature", 57, 12, "). Temperature Calibrations do not match"},
+        // The offsets and string a model's window does not show are no part
+        // of its calibration: the charge row no model shows, the battery row
+        // the Brellow models lack, the K8's Standard and Security pages.
+        {"charge (shown on no model)", 204, 12, nullptr},
+        {"battery on a Brellow FX", 52, 14, nullptr},
+        {"battery on a Brellow", 53, 11, nullptr},
+        {"security string on a Brellow FX", 212, 14, "). Security Strings do not match"},
+        {"supply on a Brellow FX", 200, 14, "). Supply Calibrations do not match"},
+        {"security string on a K8", 212, 17, nullptr},
+        {"battery on a K8", 52, 17, nullptr},
+        {"supply on a Pindrel", 200, 18, nullptr},
+        {"temperature on a K8", 56, 17, nullptr},
+        {"model on a K8", 3, 17, "). Models do not match"},
         // The pairs a model's calibration window shows, named as it labels
         // them; a pair it does not show is no part of its calibration.
         {"input 1 low zero", 128, 12, "). AIN 1 Low Zero Values do not match"},

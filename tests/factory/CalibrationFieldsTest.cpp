@@ -135,7 +135,9 @@ TEST(CalibrationFields, OutputDefaultsAndWhatIsCarriedFromTheOpenedBlock)
         EXPECT_EQ(r.Block->PairZero(TCalPairSet::Output, 2), c.Pair2Zero);
         EXPECT_EQ(r.Block->PairSpan(TCalPairSet::Output, 1), c.Pair1Span);
         EXPECT_EQ(r.Block->PairSpan(TCalPairSet::Output, 2), c.Pair2Span);
-        EXPECT_EQ(quint8(b[193]), 0x08) << "bit 2 cleared, the rest carried";
+        // A send clears bit 2 and carries the rest; the block the screen
+        // shows holds the flags as the logger does.
+        EXPECT_EQ(quint8(b[193]), c.Defaults ? 0x08 : 0x0C);
         EXPECT_EQ(quint8(b[192]), 8) << "the comms module carried";
         EXPECT_EQ(quint8(b[210]), 0x97);
         EXPECT_EQ(b.mid(206, 4), QByteArray("\x01\x02\x03\x04", 4));

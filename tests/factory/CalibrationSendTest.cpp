@@ -116,6 +116,12 @@ TEST_P(CalibrationSendTest, K8SendWritesTheTableAndRecordsASendOfNineteenValues)
     screen.PCBRev = QStringLiteral("2.0");
     screen.PCBManufacture = QDate(2025, 11, 30);
     screen.Block.SetText(CalField::Model, QStringLiteral("Tamrix K8"));
+    // The K8's block holds the model, firmware and memory the screen shows
+    // (a K8 is sent its table only: the record takes its block as it holds
+    // it).
+    rig.Sim.Device.LoadMemory(1024, screen.Block.Bytes());
+    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    rig.Profile.K8CalibrationTable = std::make_unique<QByteArray>(table);
 
     ASSERT_TRUE(writer.WriteCalibrationTable(screen, true));
     ASSERT_TRUE(writer.WriteCalibrationTable(screen, true));

@@ -228,6 +228,26 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
             e->setText(QString::fromLatin1(text));
         };
     };
+    // The logger holds the bytes given, read again, shown and stored as a
+    // send with nothing edited stores them.
+    const auto held = [](int offset, QByteArray bytes) {
+        return [offset, bytes](TQcRig& q) {
+            // A K8 holds its PCB revision in its table (at 96), its flags in
+            // its block.
+            if (offset == CalField::PCBRev.Offset && (q.Rig.Profile.Type == 17 || q.Rig.Profile.Type == 18))
+                q.Rig.Sim.Device.LoadRegisterImage(1025 + 96 / 2, bytes);
+            else
+                q.Rig.Sim.Device.LoadMemory(1024 + offset, bytes);
+            ASSERT_EQ(q.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+            q.Frame.Initialise();
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("QC-0001"), q.Rig.Profile.Type,
+                                             q.Rig.Profile.CalibrationBlock, q.Rig.Clock.NowUtc())
+                            .Ok());
+            q.Rig.Profile.SerialNo = QStringLiteral("QC-0007");
+            q.Rig.Prompter.Clear();
+        };
+    };
     struct TCase {
         const char* Name;
         int Type;
@@ -260,6 +280,62 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
         {"Brellow FX, AIN 1 high zero in the record", 14, brellowFX,
          record([](TCalibrationBlock& b) { b.SetPair(TCalPairSet::InputHigh, 1, 9, b.PairSpan(TCalPairSet::InputHigh, 1)); }),
          "Calibrations do not match (Datalogger vs Database). AIN 1 High Zero Values do not match"},
+        // Offsets the model's window does not show calibrate nothing there:
+        // the charge row no model shows, the battery row the Brellow FX
+        // lacks, the K8's hidden Standard and Security pages.
+        {"Tamrix K9 FX, charge offset in the record", 13, k9fx,
+         record([](TCalibrationBlock& b) { b.SetNumber(CalField::ChargeCal, 7); }), nullptr},
+        {"Brellow FX, battery offset in the record", 14, brellowFX,
+         record([](TCalibrationBlock& b) { b.SetNumber(CalField::BattCal, 40); }), nullptr},
+        {"Tamrix K8, security string and temperature offset in the record", 17, k8,
+         record([](TCalibrationBlock& b) {
+             b.SetText(CalField::SecurityString, QStringLiteral("other"));
+             b.SetNumber(CalField::TempCal, 3);
+         }),
+         nullptr},
+        {"Tamrix K9 FX, battery offset in the record", 13, k9fx,
+         record([](TCalibrationBlock& b) { b.SetNumber(CalField::BattCal, 40); }),
+         "Calibrations do not match (Datalogger vs Database). Battery Calibrations do not match"},
+        {"Brellow FX, security string typed and not sent", 14, brellowFX, typed("edtSecurity", "other"),
+         "Calibrations do not match (Datalogger vs Screen). Security Strings do not match"},
+        // A flags byte the logger holds with bit 2 set, untouched: the
+        // screen shows no flags, so it changes none of them.
+        {"Tamrix K9 FX, flags with bit 2 held", 13, k9fx, held(CalField::ConfigFlags.Offset, QByteArray(1, '\x0C')),
+         nullptr},
+        {"Tamrix K8, flags with bit 2 held", 17, k8, held(CalField::ConfigFlags.Offset, QByteArray(1, '\x04')),
+         nullptr},
+        // A K8 is sent only its table: its block keeps what it holds, and a
+        // record made by a send matches it when the K8 is read again.
+        {"Tamrix K8, sent and read again, flags with bit 2 held", 17, k8,
+         [held](TQcRig& q) {
+             ASSERT_NO_FATAL_FAILURE(held(CalField::ConfigFlags.Offset, QByteArray(1, '\x04'))(q));
+             q.Rig.Profile.SerialNo = QStringLiteral("QC-0001");
+             q.Execute(402);
+             ASSERT_TRUE(q.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+                 << q.Rig.Prompter.Messages().join(u'|').toStdString();
+             ASSERT_EQ(q.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+             q.Frame.Initialise();
+             q.Rig.Profile.SerialNo = QStringLiteral("QC-0007");
+             q.Rig.Prompter.Clear();
+         },
+         nullptr},
+        // A revision never written shows as "1.0" and is stored as the
+        // logger holds it: the record matches the logger it was made from.
+        {"Tamrix K9 FX, a revision never written", 13, k9fx, held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')),
+         nullptr},
+        {"Brellow FX, a revision never written", 14, brellowFX,
+         held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')), nullptr},
+        {"Tamrix K8, a revision never written", 17, k8, held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')),
+         nullptr},
+        {"Tamrix K9 FX, a revision never written, another in the record", 13, k9fx,
+         [held](TQcRig& q) {
+             ASSERT_NO_FATAL_FAILURE(held(CalField::PCBRev.Offset, QByteArray(4, '\xFF'))(q));
+             TCalibrationBlock stored(q.Rig.Profile.CalibrationBlock);
+             stored.SetText(CalField::PCBRev, QStringLiteral("1.3"));
+             TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+             ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("QC-0001"), 13, stored.Bytes(), q.Rig.Clock.NowUtc()).Ok());
+         },
+         "Calibrations do not match (Datalogger vs Database). PCB Revisions do not match"},
         {"Tamrix K8, firmware in the record", 17, k8,
          record([](TCalibrationBlock& b) { b.SetText(CalField::FirmwareVer, QStringLiteral("1.61.00")); }),
          "Calibrations do not match (Datalogger vs Database). Firmware Versions do not match"},
@@ -316,7 +392,7 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
         {"clock a second over the hour ahead", 13,
          [](TQcRig& q) { q.Rig.Sim.Device.SetDeviceTime(q.Rig.Clock.NowUtc().addSecs(3601)); },
          "The clock has not been synchronised."},
-        {"security string edited but not sent", 17,
+        {"security string edited but not sent", 14,
          [](TQcRig& q) { q.Frame.findChild<QLineEdit*>(QStringLiteral("edtSecurity"))->setText(QStringLiteral("new")); },
          "Calibrations do not match (Datalogger vs Screen). Security Strings do not match"},
         {"serial number on screen never stored", 17,

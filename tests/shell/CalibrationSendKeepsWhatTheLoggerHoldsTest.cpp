@@ -417,3 +417,51 @@ TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, ASendTheLoggerDoesNotConfirmS
 }
 
 } // namespace calibration_send_keeps_what_the_logger_holds_test
+
+namespace calibration_send_keeps_what_the_logger_holds_test {
+
+// A K8 whose table holds no number goes by its identity block's number,
+// revision and date (the program numbers a table only with all three). A
+// send with nothing edited numbers the table with the identity the window
+// showed: what the K8 goes by, the window shows and the record holds are
+// the same before and after, and the identity block is never written.
+TEST_F(CalibrationSendKeepsWhatTheLoggerHoldsTest, AK8WhoseTableHoldsNoNumberKeepsTheIdentityItGoesBy)
+{
+    const TRow row{"K8, a table without a number", 17, kMarch14th2025, "K8W-0042", {}, "", QByteArray("3.3\0", 4),
+                   nullptr, true};
+    ASSERT_NO_FATAL_FAILURE(Begin(row));
+    // The table's number zero, its date and revision other bytes; the
+    // block holds the number, 14 March 2025 and "3.3".
+    FRig->Device.LoadRegisterImage(1025, QByteArray(8, '\0'));
+    FRig->Device.LoadRegisterImage(1025 + 92 / 2, Le16(0x2222));
+    FRig->Device.LoadRegisterImage(1025 + 96 / 2, QByteArray("9.9\0", 4));
+    FRig->Device.LoadMemory(1024 + 16, QByteArray("3.3\0", 4));
+    FRig->Device.LoadMemory(1024 + 20, Le16(kMarch14th2025));
+    const QByteArray identityBlock = FRig->Device.Memory(1024, 256);
+    ASSERT_TRUE(FWindow->ExecuteAction(403)) << qPrintable(Told());
+    const auto shown = [this] {
+        auto* date = FWindow->ContentFrame->findChild<QDateEdit*>(QStringLiteral("dtpPCBManufacture"));
+        auto* serial = FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+        auto* pcbRev = FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtPCBRev"));
+        EXPECT_TRUE(date && serial && pcbRev);
+        return date && serial && pcbRev ? QStringList{serial->text(), pcbRev->text(), date->date().toString(Qt::ISODate)}
+                                        : QStringList();
+    };
+    const QStringList before = shown();
+    EXPECT_EQ(before, (QStringList{QStringLiteral("K8W-0042"), QStringLiteral("3.3"), QStringLiteral("2025-03-14")}));
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(402));
+    EXPECT_TRUE(Told().contains(QLatin1String("Calibration Table update successful"))) << qPrintable(Told());
+    const QByteArray table = FRig->Device.K8CalibrationTable();
+    EXPECT_EQ(table.left(8), QByteArray("K8W-0042"));
+    EXPECT_EQ(table.mid(92, 2).toHex(), Le16(kMarch14th2025).toHex());
+    EXPECT_EQ(table.mid(96, 4), QByteArray("3.3\0", 4));
+    EXPECT_EQ(FRig->Device.Memory(1024, 256), identityBlock) << "the identity block is never written";
+    EXPECT_TRUE(Recorded(QStringLiteral("K8W-0042")).startsWith(QLatin1String("2025-03-14")))
+        << qPrintable(Recorded(QStringLiteral("K8W-0042")));
+    EXPECT_TRUE(Recorded(QStringLiteral("K8W-0042")).endsWith(QLatin1String("|3.3")));
+    ASSERT_TRUE(FWindow->ExecuteAction(403)) << qPrintable(Told());
+    EXPECT_EQ(shown(), before) << "the K8 goes by what it went by";
+}
+
+} // namespace calibration_send_keeps_what_the_logger_holds_test

@@ -368,7 +368,8 @@ TUnloadFlow::TExported TUnloadFlow::Export()
                     told.push_back({Tr(Samplesstrings::NoExportFileName), TDialogType::Information});
                     ok = false;
                 } else {
-                    files.push_back({UnplacedExportName(place), place, samples, false});
+                    files.push_back(
+                        {UnplacedExportName(place), place, samples, false, TUnplaced::TState::Planned, {}});
                 }
             }
             if (out.PicturesPeriod) {
@@ -381,7 +382,8 @@ TUnloadFlow::TExported TUnloadFlow::Export()
                     for (const qint64 t : pictures) {
                         const QString place =
                             QDir(settings.ImageFolder).filePath(PictureFileName(base.ToPc(t), site));
-                        files.push_back({UnplacedExportName(place), place, {{camera, {t}}}, true});
+                        files.push_back({UnplacedExportName(place), place, {{camera, {t}}}, true,
+                                         TUnplaced::TState::Planned, {}});
                     }
                 }
             }

@@ -1370,6 +1370,20 @@ void TfrmMain::ActionExecute(QAction& action)
     ScheduleActionUpdate();
 }
 
+bool TfrmMain::RefusePress(QEvent* event)
+{
+    // Of the keys only those that press a button: Tab still moves on.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select)
+            return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress ||
+        event->type() == QEvent::Shortcut)
+        RefuseWhileRunning();
+    return true;
+}
+
 bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
 {
     // A button of the view on show pressed while a command waits on the
@@ -1387,16 +1401,7 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
         widget = static_cast<QWidget*>(watched);
     if (!widget || (widget != ContentFrame && !ContentFrame->isAncestorOf(widget)))
         return false;
-    // Of the keys only those that press a button: Tab still moves on.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select)
-            return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress ||
-        event->type() == QEvent::Shortcut)
-        RefuseWhileRunning();
-    return true;
+    return RefusePress(event);
 }
 
 bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
@@ -1434,15 +1439,7 @@ bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
     // its buttons work, or the wait behind it could not go on.
     if (qobject_cast<QMessageBox*>(widget->window()))
         return false;
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select)
-            return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress ||
-        event->type() == QEvent::Shortcut)
-        RefuseWhileRunning();
-    return true;
+    return RefusePress(event);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

@@ -452,6 +452,9 @@ private:
     // The same for any button while a wait for another process keeps the
     // window alive (Abort aside).
     bool PressRefusedWhileWaiting(QObject* watched, QEvent* event);
+    // Refuses a press (a click, or a key that presses a button) and tells
+    // why; other keys pass.
+    bool RefusePress(QEvent* event);
     void DisconnectForFrame();
     // The status message UpdateStatus keeps, while a lost link is told.
     QString FMessageKept;

@@ -264,6 +264,47 @@ if [ -z "$only" ] || [[ "a K8 sensor left on a freed measurement|a K8 time typed
     fi
 fi
 
+# What the user takes back and what a page refuses, judged by the
+# enumeration's take-back and refusal sequences.
+takeback='EveryEditor/EditorFidelity.TakenBack*'
+
+try "a derived address left stale when its source is set back" \
+    src/editors/fixed/ui/TfrFixedEditor.cpp \
+    '    if (!FSerialAddressShown)
+        return;
+    FSerialAddressShown = false;' \
+    '    if (FSerialAddressShown || !FSerialAddressShown)
+        return;
+    FSerialAddressShown = false;' \
+    "$takeback/BrellowFX:$takeback/TamrixK4FX:$takeback/QuendalFX"
+
+try "a fallback stored after a refusal (the end set to the start)" \
+    src/editors/fixed/ui/TfrFixedEditor.cpp \
+    '    ShowStoredSchedule(start, end);
+    ShowErrorAt(end, Tr(message));' \
+    '    end->setTime(FieldTime(start));
+    ShowErrorAt(end, Tr(message));' \
+    "$takeback/Brellow:$takeback/TamrixK4:$takeback/TamrixK6"
+
+try "a fallback (\"Disabled\") stored after a refused SDI-12 address" \
+    src/editors/k4fx/ui/TfrCfgTamrixK4FX.cpp \
+    '        FBinder->Refill(cboSDI12Address->objectName());
+        FLoading = loading;
+        FAddressRefused = true;' \
+    '        FLoading = loading;
+        cboSDI12Address->setCurrentIndex(0);' \
+    "$takeback/TamrixK4FX"
+
+try "a text set back to the logger's value keeping the typed text's tail" \
+    src/editors/fixed/ui/TfrFixedEditor.cpp \
+    '    if (!FSession || !held)
+        return;
+    QByteArray& working = FSession->WorkingCopy();' \
+    '    if (!FSession || !held || held)
+        return;
+    QByteArray& working = FSession->WorkingCopy();' \
+    "$takeback/BrellowFX:$takeback/TamrixK6"
+
 echo
 echo "== Mutants (seed $seed)"
 for r in "${results[@]}"; do

@@ -585,16 +585,25 @@ bool TEditorSession::SaveAsDefault()
         return false;
     if (!Validate())
         return false;
+    // A defaults file that was not written leaves the working copy's stamp
+    // as it was, as Save Config does: nothing was saved, so nothing changed.
+    const QByteArray stamp = FModel.StampOffset >= 0 ? FWorking.mid(FModel.StampOffset, 4) : QByteArray();
+    const auto unstamp = [this, &stamp] {
+        if (!stamp.isEmpty())
+            FWorking.replace(FModel.StampOffset, stamp.size(), stamp);
+    };
     Stamp();
     // The defaults file is always plain; a failed write, or one the disk
     // cuts short (full, or a file size limit), keeps the old one.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        unstamp();
         prompter.ShowMessageBox(Tr(Cfgstr::SaveError2), TDialogType::Error, TButton::Ok);
         return false;
     }
     if (file.write(FWorking) != FWorking.size() || !CommitSaveFile(file)) {
         file.cancelWriting();
+        unstamp();
         ShowSaveError(FModel.DefaultsModelName ? FModel.DefaultsModelName : FModel.ModelName);
         return false;
     }

@@ -55,6 +55,10 @@ std::unique_ptr<TLoggerProfile> BuildBlankOfflineProfile(const TOfflineChoice& c
     } else {
         profile->LogFlags = 0;
     }
+    if (QByteArray* image = profile->ModelImage())
+        for (const TOfflineImageDefault& d : kOfflineImageDefaults)
+            if (d.LoggerType == model.LoggerType && d.Offset + 2 <= image->size())
+                qToLittleEndian<qint16>(d.Value, image->data() + d.Offset);
     if (IsK8FamilyIndex(choice.DeviceIndex) && profile->K8Image) {
         if (const int dba = K8ModuleCode(choice.DBAIndex))
             WriteCode(*profile->K8Image, kDBAOffset, dba);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <array>
 #include <memory>
 
@@ -54,7 +56,25 @@ struct TOfflineChoice {
 
 [[nodiscard]] bool IsK8FamilyIndex(int deviceIndex);
 
-// A new profile of the chosen model with a blank (zeroed) configuration:
-// comms address 1, the module codes in a K8-family image, the sampler flag
-// and block of a K9 FX. Null for an index outside the list.
+// The fields of a blank configuration that zero does not fit (no month, a
+// timeout below its least): the wizard writes the editor's own first value,
+// so that a new configuration shows every field as it is. 16-bit, stored
+// little-endian at Offset.
+struct TOfflineImageDefault {
+    int LoggerType;
+    int Offset;
+    qint16 Value;
+};
+inline constexpr std::array<TOfflineImageDefault, 5> kOfflineImageDefaults{{
+    {12, 30, 60}, // Tamrix K4 FX user timeout, 60 to 32767 seconds
+    {12, 802, 1}, // Tamrix K4 FX year-total start: "1 January"
+    {13, 446, 1}, // Tamrix K9 FX year-total start
+    {14, 36, 1},  // Brellow FX year-total start
+    {15, 28, 1},  // Quendal FX year-total start
+}};
+
+// A new profile of the chosen model with a blank (zeroed) configuration
+// but for kOfflineImageDefaults: comms address 1, the module codes in a
+// K8-family image, the sampler flag and block of a K9 FX. Null for an index
+// outside the list.
 [[nodiscard]] std::unique_ptr<TLoggerProfile> BuildBlankOfflineProfile(const TOfflineChoice& choice);

@@ -3442,6 +3442,507 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
     EXPECT_TRUE(run.Faults.Empty()) << "seed " << RunSeed() << "\n" << run.Faults.Report(model.Name);
 }
 
+// ---------------------------------------------------------------------------
+// What the user takes back and what a page refuses, on every model: (f)
+// every control changed, the change checked as a page change checks it,
+// and set back, and every source of a derived value (the box and offset
+// that give the comms address from the serial number) toggled and set
+// back, counts as no change: the working copy and the comms address are the
+// logger's again, leaving asks nothing, and Send leaves the logger holding
+// what it held at the address it answered at. (g) every value a page's
+// check refuses, then a page change: the control shows what is stored
+// again (or, kept to be mended, the refused entry with the page still
+// refusing), and nothing of it, nor a value in its place, is stored.
+
+// What a control shows, as the user sets it back.
+QVariant ShownState(const QWidget* control)
+{
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return spin->value();
+    if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(control))
+        return spin->value();
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentIndex();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return int(check->checkState());
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control))
+        return time->time();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    return {};
+}
+
+// Sets control to what it showed (state), as the user does; whether it
+// shows that again.
+bool SetShown(QWidget* control, const QVariant& state, QTreeWidget& away)
+{
+    control->setFocus();
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, spin->locale().toString(state.toInt()).remove(spin->locale().groupSeparator()));
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, spin->locale().toString(state.toDouble(), 'f', spin->decimals()));
+    } else if (auto* box = qobject_cast<QComboBox*>(control)) {
+        const int target = state.toInt();
+        for (int guard = 0; box->currentIndex() != target && target >= 0 && guard < box->count() + 1; ++guard)
+            QTest::keyClick(box, target > box->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        for (int guard = 0; int(check->checkState()) != state.toInt() && guard < 2; ++guard)
+            Click(check, QPoint(8, check->height() / 2));
+    } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
+        time->setTime(state.toTime());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, state.toString());
+    }
+    away.setFocus();
+    return ShownState(control) == state;
+}
+
+class TTakeBack {
+public:
+    explicit TTakeBack(const TModelRow& model) : M(model), Logger(model) {}
+
+    // The reference image, and (for a model whose comms address may come
+    // from its serial number) the reference with that box flipped, so that
+    // the offset is changed and set back with the box on too.
+    void Run()
+    {
+        const TSetting& setting = Settings().front();
+        TSettingScope scope(setting);
+        Setting = &setting;
+        std::vector<std::pair<QString, QByteArray>> images = {{QStringLiteral("reference"), M.Reference()}};
+        for (const TFieldAt& at : FlattenFields(M.Layout))
+            if (at.Name == QLatin1String("chkAddressFromSerNum") || at.Name == QLatin1String("chkSerialNumAsAddress")) {
+                QByteArray flipped = images.front().second;
+                const bool on = Get16(flipped, int(at.Offset)) != 0;
+                Put16(flipped, int(at.Offset), on ? 0 : 1);
+                images.emplace_back(QStringLiteral("reference, serial number as address %1").arg(on ? "off" : "on"),
+                                    flipped);
+            }
+        for (const auto& [name, image] : images) {
+            TakeBack(name, image);
+            Refuse(name, image);
+        }
+    }
+
+    std::set<QString> SettledSeen; // settled values met in (f)
+    int TakenBack = 0;   // (f) controls changed and set back
+    int Derived = 0;     // of those, sources of a derived value
+    int Candidates = 0;  // (g) values fed to a control
+    int Refusals = 0;    // of those, refused by a page's check
+    TFaults Faults;
+
+private:
+    struct TControl {
+        int Node;
+        QString Name;
+        QPointer<QWidget> Control;
+        TFieldAt At;
+    };
+
+    std::unique_ptr<TDriven> Open(const QByteArray& image, const QString& where)
+    {
+        // The Brellow GT's profile has the address its image holds.
+        const int address = M.Type == 16 ? Get16(image, 242) : TDeviceRig::kAddress;
+        if (!Logger.Hold(image, Side(image), address)) {
+            Faults.Add('f', QStringLiteral("(logger)"), QStringLiteral("the simulated logger did not take the image"),
+                       where);
+            return nullptr;
+        }
+        Prompter.Calls.clear();
+        Prompter.AnswerYes = true;
+        return Logger.Open(Prompter, *Setting);
+    }
+    QByteArray Side(const QByteArray& image) const
+    {
+        if (M.Type == 13)
+            return K9FXTest::FixtureSampler();
+        if (M.Type == 10)
+            return QByteArray(int(kK9XLookupBlockSize), '\0');
+        (void)image;
+        return QByteArray();
+    }
+    // The bound controls the user can set on the node's pages.
+    std::vector<TControl> ControlsOf(TDriven& editor, int node)
+    {
+        std::vector<TControl> controls;
+        const QList<QWidget*> pages = editor.PagesOnShow();
+        for (const TBound& b : editor.Bound()) {
+            if (!b.BlockName.isEmpty())
+                continue;
+            for (const QString& name : b.Binder->BoundNames()) {
+                QWidget* control = b.Binder->Control(name);
+                const std::optional<TFieldAt> at = FieldOnShow(*b.Layout, *b.Binder, name);
+                if (!control || !at || NeverWritten(*at->Field) || qobject_cast<QLabel*>(control) || IsHeld(control))
+                    continue;
+                if (std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
+                    continue;
+                controls.push_back({node, name, control, *at});
+            }
+        }
+        return controls;
+    }
+    QList<QTreeWidgetItem*> Nodes(QTreeWidget& tree) const
+    {
+        tree.expandAll();
+        QList<QTreeWidgetItem*> nodes;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            const int data = NodeData(*it);
+            if (M.Type == 17 && (data == K8Node::AddSensor || data == K8Node::AddAlarm ||
+                                 data == K8Node::AddSdi12Device || data == K8Node::AddModbusDevice))
+                continue;
+            nodes << *it;
+        }
+        return nodes;
+    }
+    // Brings the control's node and tabs on show; false when it is not there.
+    bool Reach(TDriven& editor, const TControl& c)
+    {
+        QTreeWidgetItem* node = FindNode(editor.Tree(), c.Node);
+        if (!node || !c.Control)
+            return false;
+        if (editor.Tree().currentItem() != node)
+            ClickNode(editor.Tree(), node);
+        if (editor.Tree().currentItem() != node)
+            return false;
+        BringOnShow(editor, c.Control);
+        return c.Control->isVisible() && c.Control->isEnabled();
+    }
+    // The comms address the editor would send, when it keeps one apart
+    // from the image.
+    std::optional<int> Target(TDriven& editor) const
+    {
+        if (auto* fixed = qobject_cast<TfrFixedEditor*>(&editor.Frame()); fixed && fixed->Session())
+            return int(fixed->Session()->TargetCommsAddress);
+        return std::nullopt;
+    }
+    // The working copy, side blocks and address as the logger's: what differs.
+    QString Unlike(TDriven& editor, QStringList* fields = nullptr)
+    {
+        QStringList unlike;
+        if (const QList<int> left = Differences(editor.Working(), Logger.ProfileImage()); !left.isEmpty()) {
+            QString field;
+            for (const TFieldAt& at : FlattenFields(M.Layout)) {
+                if (FieldBytes(at).contains(left.front()))
+                    field = at.Path;
+                if (fields)
+                    for (const int offset : left)
+                        if (FieldBytes(at).contains(offset) && !fields->contains(at.Path))
+                            *fields << at.Path;
+            }
+            unlike << QStringLiteral("%1 byte(s) of the image (first @%2 %3)").arg(left.size()).arg(left.front()).arg(field);
+        }
+        if (editor.SideCopies() != Logger.ProfileSide()) {
+            unlike << QStringLiteral("a side block");
+            if (fields)
+                *fields << QStringLiteral("(side block)");
+        }
+        if (const std::optional<int> target = Target(editor);
+            target && Logger.Rig.Profile.CommsAddr >= 0 && *target != Logger.Rig.Profile.CommsAddr) {
+            unlike << QStringLiteral("the comms address (%1, the logger's %2)").arg(*target).arg(Logger.Rig.Profile.CommsAddr);
+            if (fields)
+                *fields << QStringLiteral("(comms address)");
+        }
+        return unlike.join(QStringLiteral(", "));
+    }
+    QList<int> Differences(const QByteArray& a, const QByteArray& b) const
+    {
+        QList<int> offsets = ImageDifferences(a, b);
+        if (M.Type == 17) {
+            // A K8 text is compared up to its NUL (the tail is no part of it).
+            offsets.clear();
+            for (int index = 0; index < kK8ParameterCount; ++index) {
+                const TK8Field field = *K8FieldAt(index);
+                const auto value = [&field](const QByteArray& image) {
+                    QByteArray bytes = image.mid(field.Offset, field.Size);
+                    if (field.Kind == TK8Kind::Text && bytes.indexOf('\0') >= 0)
+                        bytes.truncate(bytes.indexOf('\0'));
+                    return bytes;
+                };
+                if (value(a) != value(b))
+                    offsets << field.Offset;
+            }
+        }
+        return offsets;
+    }
+    // Values a change of another control brings that do not go back when
+    // that control is set back (as "cause control -> field row"), with why
+    // they stand; a fault naming one is counted, not failed.
+    static const std::vector<std::pair<QRegularExpression, const char*>>& Settled()
+    {
+        static const std::vector<std::pair<QRegularExpression, const char*>> settled = {
+            {QRegularExpression(QStringLiteral("^cboSensorSource -> Sensor\\d+/edtMultiplier$")),
+             "a chosen source brings a multiplier of 1 for a stored 0 (a sensor never scales to 0); the source set "
+             "back keeps the 1"},
+            {QRegularExpression(QStringLiteral("^cboSensorSource -> Sensor\\d+/edtCalibOffset$")),
+             "a pulse source stores a calibration offset of 0; the source set back keeps the 0"},
+            {QRegularExpression(QStringLiteral("^\\w+ -> SDI12Device\\d+/(edtMeasureCommand|edtSDI12SensorName)$")),
+             "a change of an SDI-12 device that holds no name or measure command stores \"[Undefined]\" and \"M\", "
+             "which its page shows; set back, they stay"},
+            {QRegularExpression(QStringLiteral(
+                 "^(edtPrimaryHostName|edtSecondaryHostName|edtPrimaryIP|edtSecondaryIP|edtGDSPSMSNo) -> \\1$")),
+             "an empty stored text the page shows as its default (\"0.0.0.0\"): set back to what the page showed, "
+             "the default is stored"},
+        };
+        return settled;
+    }
+    const char* SettledWhy(const QString& cause, const QString& field) const
+    {
+        const QString key = cause + QStringLiteral(" -> ") + field;
+        for (const auto& [pattern, why] : Settled())
+            if (pattern.match(key).hasMatch())
+                return why;
+        return nullptr;
+    }
+
+    static bool IsSource(const QString& name)
+    {
+        return name == QLatin1String("chkAddressFromSerNum") || name == QLatin1String("chkSerialNumAsAddress") ||
+               name == QLatin1String("spnAddressOffset");
+    }
+
+    // (f)
+    void TakeBack(const QString& image, const QByteArray& bytes)
+    {
+        const QString where = image + QStringLiteral(", ") + QString::fromLatin1(Setting->Name);
+        std::unique_ptr<TDriven> editor = Open(bytes, where);
+        if (!editor)
+            return;
+        const QByteArray held = Logger.Held();
+        const int address = Logger.Rig.Profile.CommsAddr;
+        // By their data: a change may build the tree again.
+        QList<int> nodes;
+        for (QTreeWidgetItem* node : Nodes(editor->Tree()))
+            nodes << NodeData(node);
+        for (const int data : nodes) {
+            QTreeWidgetItem* node = FindNode(editor->Tree(), data);
+            if (!node)
+                continue;
+            ClickNode(editor->Tree(), node);
+            if (!editor->Tree().currentItem() || NodeData(editor->Tree().currentItem()) != data)
+                continue;
+            for (const TControl& c : ControlsOf(*editor, data)) {
+                if (!Reach(*editor, c))
+                    continue;
+                const QString here = where + QStringLiteral(", node %1, control %2").arg(data).arg(c.Name);
+                const QVariant state = ShownState(c.Control);
+                Prompter.Calls.clear();
+                if (!ChangeControl(c.Control, M.Layout, c.At, Setting->Locale, editor->Tree()))
+                    continue;
+                ++TakenBack;
+                if (IsSource(c.Name))
+                    ++Derived;
+                // The change as a page change checks and stores it (or a rule refuses it).
+                (void)editor->CheckPages();
+                if (!Reach(*editor, c) || !SetShown(c.Control, state, editor->Tree())) {
+                    // A control the change took off the page, or that cannot show its value again: Discard.
+                    (void)editor->Run(kActionDiscardChanges);
+                    continue;
+                }
+                Prompter.Calls.clear();
+                const bool checked = editor->CheckPages();
+                QStringList fields;
+                const QString unlike = Unlike(*editor, &fields);
+                // Only settled values of another field stay: counted.
+                const bool settled = checked && !fields.isEmpty() &&
+                                     std::all_of(fields.begin(), fields.end(), [&](const QString& field) {
+                                         return SettledWhy(c.Name, field) != nullptr;
+                                     });
+                if (settled) {
+                    for (const QString& field : fields)
+                        SettledSeen.insert(c.Name + QStringLiteral(" -> ") +
+                                           (field.contains(u'/') ? field.section(u'/', 1) : field) +
+                                           QStringLiteral(": ") + QString::fromLatin1(SettledWhy(c.Name, field)));
+                    (void)editor->Run(kActionDiscardChanges);
+                } else if (!checked || !unlike.isEmpty()) {
+                    Faults.Add('f', c.At.Path,
+                               !checked ? QStringLiteral("set back, the page check refused: ") +
+                                              Prompter.Texts().join(u'|').left(160)
+                                        : QStringLiteral("changed and set back, still differs: ") + unlike,
+                               here);
+                    (void)editor->Run(kActionDiscardChanges);
+                }
+            }
+        }
+        // Nothing is a change: leaving asks nothing, and Send leaves the
+        // logger holding what it held, at its address.
+        if (const QList<QTreeWidgetItem*> all = Nodes(editor->Tree()); !all.isEmpty())
+            ClickNode(editor->Tree(), all.first());
+        Prompter.Calls.clear();
+        Prompter.AnswerYes = false;
+        const bool left = editor->CanLeave();
+        if (!left || !Prompter.Calls.empty())
+            Faults.Add('f', QStringLiteral("(leaving)"),
+                       QStringLiteral("every change set back, leaving asked: ") + Prompter.Texts().join(u'|').left(160),
+                       where);
+        Prompter.AnswerYes = true;
+        Prompter.Calls.clear();
+        if (editor->Modified())
+            (void)editor->Run(kActionSendConfig);
+        if (M.Type == 17)
+            WaitFor(Logger.Rig.Clock, 100, 10);
+        QList<int> moved;
+        const QByteArray now = Logger.Held();
+        for (const int offset : Differences(now, held))
+            if ((M.Stamp < 0 || offset < M.Stamp || offset >= M.Stamp + 4) && Logger.Carried(offset))
+                moved << offset;
+        if (!moved.isEmpty())
+            Faults.Add('f', QStringLiteral("(send)"),
+                       QStringLiteral("every change set back, Send changed %1 byte(s) of the logger (first @%2)")
+                           .arg(moved.size())
+                           .arg(moved.front()),
+                       where);
+        if (Logger.Rig.Profile.CommsAddr != address || Logger.Rig.Sim.Device.Address != TDeviceRig::kAddress)
+            Faults.Add('f', QStringLiteral("(send)"),
+                       QStringLiteral("every change set back, Send moved the logger (it answers at %1, the profile "
+                                      "holds %2; it was at %3)")
+                           .arg(Logger.Rig.Sim.Device.Address)
+                           .arg(Logger.Rig.Profile.CommsAddr)
+                           .arg(address),
+                       where);
+        editor.reset();
+    }
+    // What is fed to a control in (g): every other entry of a list, a spin
+    // box's least and greatest values, the first and last minute of the
+    // day, the other state of a check box. Texts are kept as typed when
+    // refused (to be mended) and are not fed.
+    static std::vector<QVariant> Fed(const QWidget* control)
+    {
+        std::vector<QVariant> values;
+        constexpr int kMostEntries = 64;
+        if (const auto* spin = qobject_cast<const QSpinBox*>(control)) {
+            if (!spin->isReadOnly())
+                for (const int v : {spin->minimum(), spin->maximum()})
+                    if (v != spin->value())
+                        values.emplace_back(v);
+        } else if (const auto* box = qobject_cast<const QComboBox*>(control)) {
+            for (int i = 0; i < std::min(box->count(), kMostEntries); ++i)
+                if (i != box->currentIndex())
+                    values.emplace_back(i);
+        } else if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
+            values.emplace_back(check->checkState() == Qt::Checked ? int(Qt::Unchecked) : int(Qt::Checked));
+        } else if (const auto* time = qobject_cast<const QTimeEdit*>(control)) {
+            if (!time->isReadOnly())
+                for (const QTime v : {QTime(0, 0), QTime(23, 59)})
+                    if (v != time->time())
+                        values.emplace_back(v);
+        }
+        return values;
+    }
+
+    // (g)
+    void Refuse(const QString& image, const QByteArray& bytes)
+    {
+        const QString where = image + QStringLiteral(", ") + QString::fromLatin1(Setting->Name);
+        std::unique_ptr<TDriven> editor = Open(bytes, where);
+        if (!editor)
+            return;
+        // By their data: a change may build the tree again.
+        QList<int> nodes;
+        for (QTreeWidgetItem* node : Nodes(editor->Tree()))
+            nodes << NodeData(node);
+        for (const int data : nodes) {
+            QTreeWidgetItem* node = FindNode(editor->Tree(), data);
+            if (!node)
+                continue;
+            ClickNode(editor->Tree(), node);
+            if (!editor->Tree().currentItem() || NodeData(editor->Tree().currentItem()) != data)
+                continue;
+            for (const TControl& c : ControlsOf(*editor, data)) {
+                if (!Reach(*editor, c) || qobject_cast<QLineEdit*>(c.Control.data()))
+                    continue;
+                const QString here = where + QStringLiteral(", node %1, control %2").arg(data).arg(c.Name);
+                const QVariant first = ShownState(c.Control);
+                for (const QVariant& value : Fed(c.Control)) {
+                    if (!Reach(*editor, c))
+                        break;
+                    ++Candidates;
+                    const QByteArray stored = editor->Working();
+                    const QByteArray side = editor->SideCopies();
+                    const std::optional<int> target = Target(*editor);
+                    const QVariant shown = ShownState(c.Control);
+                    Prompter.Calls.clear();
+                    (void)SetShown(c.Control, value, editor->Tree());
+                    const QVariant typed = ShownState(c.Control);
+                    // The page change: its check stores the page or refuses.
+                    const bool checked = editor->CheckPages();
+                    if (checked && Prompter.Calls.empty())
+                        continue;
+                    // Told, but with nothing refused: a warning.
+                    if (checked && Prompter.Calls.size() == 1 && Prompter.Calls.front().Type == TDialogType::Warning)
+                        continue;
+                    ++Refusals;
+                    const QString told = Prompter.Texts().join(u'|').left(120);
+                    const QVariant after = c.Control ? ShownState(c.Control) : QVariant();
+                    const bool storedNothing = editor->Working() == stored && editor->SideCopies() == side &&
+                                               Target(*editor) == target;
+                    // Shown again as stored, a page change stores nothing;
+                    // the refused entry kept for mending keeps the page
+                    // refusing; anything else is a value nobody chose.
+                    Prompter.Calls.clear();
+                    const bool again = editor->CheckPages();
+                    const bool storedStill = editor->Working() == stored && editor->SideCopies() == side &&
+                                             Target(*editor) == target;
+                    QString fault;
+                    if (!storedNothing || !storedStill)
+                        fault = QStringLiteral("a refused value (\"%1\"), then a page change: the stored value changed")
+                                    .arg(told);
+                    else if (after == shown && !again)
+                        fault = QStringLiteral("the stored value shown again, a page change is still refused: %1")
+                                    .arg(Prompter.Texts().join(u'|').left(120));
+                    else if (after != shown && after != typed)
+                        fault = QStringLiteral("a refused value (\"%1\") shows neither the stored value nor the entry")
+                                    .arg(told);
+                    else if (after == typed && after != shown && again)
+                        fault = QStringLiteral("a refused value (\"%1\") is shown and the next page change stores it")
+                                    .arg(told);
+                    if (!fault.isEmpty()) {
+                        Faults.Add('g', c.At.Path, fault, here);
+                        (void)editor->Run(kActionDiscardChanges);
+                        break;
+                    }
+                    if (after != shown && Reach(*editor, c))
+                        (void)SetShown(c.Control, shown, editor->Tree());
+                }
+                // Back to what it showed, for the next control.
+                if (Reach(*editor, c) && ShownState(c.Control) != first) {
+                    (void)SetShown(c.Control, first, editor->Tree());
+                    Prompter.Calls.clear();
+                    if (!editor->CheckPages())
+                        (void)editor->Run(kActionDiscardChanges);
+                }
+            }
+        }
+        Prompter.AnswerYes = false;
+        editor.reset();
+    }
+
+    const TModelRow& M;
+    TLogger Logger;
+    TRecordingPrompter Prompter;
+    const TSetting* Setting = nullptr;
+};
+
+TEST_P(EditorFidelity, TakenBackAndRefusedLeaveTheLoggerAsItWas)
+{
+    const TModelRow& model = Models()[std::size_t(GetParam())];
+    if (model.Type == 17)
+        GTEST_SKIP() << "the K8 editor's pages and records are driven by sequences of its own";
+    TTakeBack run(model);
+    run.Run();
+    std::printf("EditorFidelity %s: (f) %d controls changed and set back (%d sources of a derived address); (g) %d "
+                "values fed, %d refused by a page's check\n",
+                model.Name, run.TakenBack, run.Derived, run.Candidates, run.Refusals);
+    for (const QString& seen : run.SettledSeen)
+        std::printf("EditorFidelity %s: settled, set back and kept: %s\n", model.Name, qPrintable(seen));
+    EXPECT_TRUE(run.Faults.Empty()) << run.Faults.Report(model.Name);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorFidelity, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

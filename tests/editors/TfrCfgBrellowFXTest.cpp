@@ -358,14 +358,16 @@ TEST(TfrCfgBrellowFX, EqualScheduleTimesPassAndTheEndIsWritten)
     rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(8, 0));
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 800);
-    // A refused end time is put back to the start time for the next try.
+    // A refused schedule shows what is stored again, and the next pass
+    // stores nothing of it.
     rig.Control<QTimeEdit>("dtpCommsStart")->setTime(QTime(12, 0));
     rig.Control<QTimeEdit>("dtpCommsEnd")->setTime(QTime(11, 0));
     EXPECT_FALSE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Control<QTimeEdit>("dtpCommsEnd")->time(), QTime(12, 0));
+    EXPECT_EQ(rig.Control<QTimeEdit>("dtpCommsStart")->time(), QTime(0, 0));
+    EXPECT_EQ(rig.Control<QTimeEdit>("dtpCommsEnd")->time(), QTime(23, 59));
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Get16(rig.Working(), kCommsStart), 1200);
-    EXPECT_EQ(Get16(rig.Working(), kCommsEnd), 1200);
+    EXPECT_EQ(Get16(rig.Working(), kCommsStart), 0);
+    EXPECT_EQ(Get16(rig.Working(), kCommsEnd), 2359);
 }
 
 TEST(TfrCfgBrellowFX, BaseAddressesLoseTheirBlanksUnlessTheyAreHostNames)

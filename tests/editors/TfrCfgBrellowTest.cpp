@@ -389,7 +389,7 @@ TEST(TfrCfgBrellow, DiscardDropsWhatASensorPageHeld)
     EXPECT_EQ(rig.Frame->Pages()->Node(102)->text(0), "3: Disabled");
 }
 
-TEST(TfrCfgBrellow, AnEndTimeBeforeItsStartIsRefusedAndSetToTheStart)
+TEST(TfrCfgBrellow, AnEndTimeBeforeItsStartIsRefusedAndShowsTheStoredEndAgain)
 {
     struct TCase {
         const char* Name;
@@ -416,7 +416,9 @@ TEST(TfrCfgBrellow, AnEndTimeBeforeItsStartIsRefusedAndSetToTheStart)
             EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
         } else {
             EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message});
-            EXPECT_EQ(end->time(), rig.Control<QTimeEdit>(c.Start)->time());
+            EXPECT_EQ(end->time(), QTime(c.End == QLatin1String("dtpPowerEnd") ? 18 : 17,
+                                         c.End == QLatin1String("dtpPowerEnd") ? 0 : 30));
+            EXPECT_EQ(rig.Working(), FixtureImage());
             EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 1800);
             EXPECT_EQ(Get16(rig.Working(), kCommsEnd), 1730);
         }

@@ -399,17 +399,28 @@ TEST(TfrCfgTamrixK4FX, TheReportShowsTheSDI12DevicesAsThePagesDo)
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
 }
 
+// Probe A holds address 0; "3" is Probe B's: the pick is refused, the list
+// shows Probe A's address again, and leaving the page stores nothing (never
+// "Disabled", which would switch a working probe off).
 TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)
 {
-    TRig rig;
+    const QByteArray image = FixtureImage();
+    TRig rig(image);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+    auto* list = rig.Control<QComboBox>("cboSDI12Address");
+    const QString held = list->currentText();
     rig.Choose("cboSDI12Address", 4); // "3", device 2's address
     ASSERT_EQ(rig.Prompter.Messages(), QStringList{"3 as the SDI-12 address is already assigned to Probe B"});
-    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Get16(rig.Working(), Device(0) + kSDI12Address), -1);
-    // A free address is taken, and the device's own one gives no message.
+    EXPECT_EQ(list->currentText(), held);
     rig.Prompter.Clear();
+    ClickPageNode(rig, 1);
+    EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), 1);
+    EXPECT_EQ(Get16(rig.Working(), Device(0) + kSDI12Address), 0);
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+    // A free address is taken, and the device's own one gives no message.
+    ClickPageNode(rig, 300);
     rig.Choose("cboSDI12Address", 6);
     rig.Choose("cboSDI12Address", 6);
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
@@ -431,9 +442,9 @@ TEST(TfrCfgTamrixK4FX, ARefusedAddressOnADisabledDeviceChangesNothing)
     EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
     rig.Prompter.Clear();
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(rig.Working(), image);
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
     EXPECT_TRUE(rig.Frame->CanLeave());
-    EXPECT_TRUE(rig.Prompter.Calls().empty());
+    EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
 }
 
 TEST(TfrCfgTamrixK4FX, TheSensorsSampleRateMustFitItsLogRates)

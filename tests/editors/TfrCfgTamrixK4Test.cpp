@@ -128,9 +128,13 @@ TEST(TfrCfgTamrixK4, AScheduleEndBeforeItsStartIsRefusedInEveryMode)
         rig.Choose("cbxDIOMode", mode);
         rig.Control<QTimeEdit>("dtpDIOEnd")->setTime(QTime(5, 0));
         EXPECT_FALSE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(rig.Control<QTimeEdit>("dtpDIOEnd")->time(), QTime(6, 0));
+        // The stored end shown again; the next pass stores nothing of it.
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpDIOEnd")->time(), QTime(18, 0));
+        EXPECT_EQ(Get16(rig.Working(), kDIOEnd), 1800);
+        EXPECT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(Get16(rig.Working(), kDIOEnd), 1800);
         // Equal times are accepted.
+        rig.Control<QTimeEdit>("dtpDIOEnd")->setTime(QTime(6, 0));
         EXPECT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(Get16(rig.Working(), kDIOEnd), 600);
     }
@@ -165,7 +169,12 @@ TEST(TfrCfgTamrixK4, AScheduleTheLoggerHoldsIsCheckedOnlyOnceTheUserChangesIt)
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
         rig.Control<QTimeEdit>("dtpDIOEnd")->setTime(QTime(5, 30));
         EXPECT_FALSE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(rig.Control<QTimeEdit>("dtpDIOEnd")->time(), QTime(6, 0));
+        // What the logger holds is shown again (held, or 05:00) and kept.
+        EXPECT_EQ(IsHeld(rig.Control<QTimeEdit>("dtpDIOEnd")), c.Held);
+        if (!c.Held)
+            EXPECT_EQ(rig.Control<QTimeEdit>("dtpDIOEnd")->time(), QTime(5, 0));
+        EXPECT_EQ(Get16(rig.Working(), kDIOEnd), c.End);
+        EXPECT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(Get16(rig.Working(), kDIOEnd), c.End);
     }
 }

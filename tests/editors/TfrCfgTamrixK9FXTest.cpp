@@ -136,31 +136,54 @@ TEST(TfrCfgTamrixK9FX, ABadIPAcceptanceIsReportedAndNothingIsWritten)
     }
 }
 
-TEST(TfrCfgTamrixK9FX, AnEndTimeBeforeItsStartIsCorrectedAndStored)
+TEST(TfrCfgTamrixK9FX, AnEndTimeBeforeItsStartIsRefusedAndTheStoredEndShownAgain)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
+    const QTime stored = rig.Control<QTimeEdit>("dtpPowerEnd")->time();
     rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(5, 0));
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_FALSE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Prompter.Messages(),
               QStringList{"Invalid power schedule end time. End time must be greater than start time."});
-    EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerEnd")->time(), QTime(6, 0));
-    EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 600);
+    EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerEnd")->time(), stored);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), EditorImage());
 }
 
-TEST(TfrCfgTamrixK9FX, ATakenSDI12AddressLeavesTheDeviceDisabled)
+// An address another device has is refused: the list shows what the device
+// stores again (an address, or "Disabled"), and the next pass stores
+// nothing; a free address is taken.
+TEST(TfrCfgTamrixK9FX, ATakenSDI12AddressIsRefusedAndTheStoredOneShownAgain)
 {
-    TRig rig;
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
-    auto* address = rig.Control<QComboBox>("cboSDI12Address");
-    address->setCurrentIndex(address->findData(qint64(3)));
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"3 as the SDI-12 address is already assigned to Rain"});
-    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + 2 * kSDI12Stride + kSDI12Address), -1);
+    const struct {
+        const char* Name;
+        int Page;
+        int Device;
+        qint64 Pick;
+        const char* Holder;
+    } cases[] = {{"a disabled device", 302, 2, 3, "Rain"}, {"a device at address 0", 300, 0, 3, "Rain"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        auto* address = rig.Control<QComboBox>("cboSDI12Address");
+        const QString shown = address->currentText();
+        const int at = kSDI12Device1 + c.Device * kSDI12Stride + kSDI12Address;
+        const int stored = Get16(EditorImage(), at);
+        address->setCurrentIndex(address->findData(c.Pick));
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{QStringLiteral("%1 as the SDI-12 address is already assigned to %2").arg(c.Pick).arg(
+                      QLatin1String(c.Holder))});
+        EXPECT_EQ(address->currentText(), shown);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), at), stored);
+        EXPECT_EQ(rig.Working(), EditorImage());
 
-    address->setCurrentIndex(address->findData(qint64(5)));
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + 2 * kSDI12Stride + kSDI12Address), 5);
+        address->setCurrentIndex(address->findData(qint64(5)));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), at), 5);
+    }
 }
 
 // A logger whose ten SDI-12 addresses (device d's word at 2000 + 60d + 16)

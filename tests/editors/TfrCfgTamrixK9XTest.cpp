@@ -234,12 +234,14 @@ TEST(TfrCfgTamrixK9X, ABadIPAcceptanceOrEndTimeIsRefusedWithItsMessage)
         EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message});
         EXPECT_EQ(rig.Working(), FixtureImage());
     }
-    // The refused end shows the start, so the next pass stores that.
+    // The refused end shows the stored one again; the next pass stores
+    // nothing of it.
     TRig rig;
     rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(6, 0));
     EXPECT_FALSE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerEnd")->time(), QTime(19, 0));
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 700);
+    EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 1900);
 }
 
 TEST(TfrCfgTamrixK9X, TheLookupBlockCountsAsAChangeAndSurvivesALoad)

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,12 @@ TEST(OfflineProfileTest, BlankProfileOfEveryModel)
         EXPECT_EQ(profile->LogFlags, 0);
         ASSERT_NE(profile->ModelImage(), nullptr);
         const int size = model.ImageSize ? model.ImageSize : kK8ImageSize;
-        EXPECT_EQ(*profile->ModelImage(), QByteArray(size, '\0'));
+        // Zero but for the fields zero does not fit, which hold the editor's first value.
+        QByteArray blank(size, '\0');
+        for (const TOfflineImageDefault& d : kOfflineImageDefaults)
+            if (d.LoggerType == model.LoggerType)
+                qToLittleEndian<qint16>(d.Value, blank.data() + d.Offset);
+        EXPECT_EQ(*profile->ModelImage(), blank);
         const QByteArray firmware = profile->CalibrationBlock.mid(kFirmwareVersionOffset, 5);
         EXPECT_EQ(firmware, IsK8FamilyIndex(index) ? QByteArray("1.6.5") : QByteArray(5, '\0'));
     }

@@ -180,18 +180,33 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
     // the user types in. A sum beyond 32767 is refused on the offset's page.
     // The box and the offset are read from the image the rule is given
     // (the user's changes in, a held offset as stored), never from the
-    // controls, so a held offset's marker is never added.
+    // controls, so a held offset's marker is never added. The address
+    // follows the box and the offset both ways: back as the logger holds
+    // them (or with the box cleared and no address typed), the address is
+    // the one the logger holds again, so that taking a change back leaves
+    // nothing to send.
     binder.SetDependentRule(QStringLiteral("spnCommsAddress"), [this](const QByteArray& image) {
         std::optional<TFieldValue> address;
-        const auto number = [&](const char* name) {
-            const TFieldValue value = FBinder->StoredIn(image, QLatin1String(name));
+        const auto number = [&](const QByteArray& in, const char* name) {
+            const TFieldValue value = FBinder->StoredIn(in, QLatin1String(name));
             const auto* n = std::get_if<qint64>(&value);
             return n ? *n : 0;
         };
-        if (number("chkAddressFromSerNum") != 0 && LoggerProfile) {
+        const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+        const bool serialBox = number(image, "chkAddressFromSerNum") != 0;
+        const bool asHeld = held && held->size() == image.size() &&
+                            number(*held, "chkAddressFromSerNum") == number(image, "chkAddressFromSerNum") &&
+                            number(*held, "spnAddressOffset") == number(image, "spnAddressOffset");
+        // An address the user typed (the box clear) stands.
+        if (!serialBox && FBinder->Edited(spnCommsAddress->objectName()))
+            return address;
+        if (!serialBox || asHeld) {
+            if (held && held->size() == image.size())
+                address = FBinder->StoredIn(*held, spnCommsAddress->objectName());
+        } else if (LoggerProfile) {
             bool digits = false;
             const int fromSerial = LoggerProfile->SerialNo.mid(4, 4).toInt(&digits);
-            address = TFieldValue(qint64(digits ? fromSerial : 0) + number("spnAddressOffset"));
+            address = TFieldValue(qint64(digits ? fromSerial : 0) + number(image, "spnAddressOffset"));
         }
         return address;
     });

@@ -302,11 +302,8 @@ bool TfrCfgTamrixK6::CheckAcross()
                               TSpan{"dtpDIO2Start", "dtpDIO2End", &Cfgstr::InvalidDIOEndTime}}) {
         auto* start = findChild<QTimeEdit*>(QLatin1String(span.Start));
         auto* end = findChild<QTimeEdit*>(QLatin1String(span.End));
-        if (EndBeforeStart(start, end)) {
-            end->setTime(FieldTime(start));
-            ShowErrorAt(end, Tr(*span.Message));
+        if (!CheckEndAfterStart(start, end, *span.Message))
             return false;
-        }
     }
     for (int k = 1; k <= 5; ++k) {
         auto* edit = findChild<QLineEdit*>(QStringLiteral("edtIPAccept%1").arg(k));

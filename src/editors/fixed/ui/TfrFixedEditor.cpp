@@ -73,6 +73,7 @@ TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TS
         if (FLoading)
             return;
         FCommsAddressEdited = true;
+        FTypedCommsAddress = spnCommsAddress->value();
         Changed();
     });
     connect(edtSecurityString, &QLineEdit::textEdited, this, [this] {
@@ -123,6 +124,7 @@ void TfrFixedEditor::Initialise()
     // The profile's address stands until the user sets one; a profile
     // without one (negative) has none to stand.
     FCommsAddressEdited = false;
+    FSerialAddressShown = false;
     FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
     FSession->StorePending = [this](bool quiet) { return StorePending(quiet); };
     FSession->ShowStatus = [this](const QString& text) { Status(text); };
@@ -234,6 +236,7 @@ void TfrFixedEditor::LoadControls()
         ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress,
                    LoggerProfile->CommsAddr < 0 && !FCommsAddressEdited ? qint64(LoggerProfile->CommsAddr)
                                                                       : qint64(FSession->TargetCommsAddress));
+    FSerialAddressShown = false;
     // The whole string the logger holds, however long: cut, it would be
     // written back as a change nobody made.
     if (FSecurityMaxLength < 0)
@@ -494,8 +497,11 @@ bool TfrFixedEditor::ComputeCommsAddress(const QByteArray& /*image*/, bool apply
 bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset,
                                                const QByteArray& image, bool apply)
 {
-    if (!FieldOn(fromSerial))
+    if (!FieldOn(fromSerial)) {
+        if (apply)
+            TakeBackSerialCommsAddress();
         return TfrFixedEditor::ComputeCommsAddress(image, apply);
+    }
     // Addressing the logger already holds (the box and the offset as the
     // profile's copy has them) is no edit of the user's: the address the
     // editor has stands, whatever the serial number would give.
@@ -511,8 +517,11 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
         }
         return true;
     }();
-    if (asHeld)
+    if (asHeld) {
+        if (apply)
+            TakeBackSerialCommsAddress();
         return TfrFixedEditor::ComputeCommsAddress(image, apply);
+    }
     // The offset the binder holds: a held offset's marker is no offset.
     const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, int(FieldInt(offset)));
     if (!address || *address < 0 || *address > kMaxCommsAddress) {
@@ -535,7 +544,60 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
     FLoading = true;
     spnCommsAddress->setValue(*address);
     FLoading = loading;
+    FSerialAddressShown = true;
     return true;
+}
+
+void TfrFixedEditor::KeepHeldTextBytes()
+{
+    // A text written with the value the logger holds keeps the logger's
+    // bytes: a text typed and set back leaves nothing of the typed one
+    // behind its end, which would count as a change and go to the logger.
+    const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    if (!FSession || !held)
+        return;
+    QByteArray& working = FSession->WorkingCopy();
+    if (held->size() != working.size())
+        return;
+    if (!FTextFieldsListed) {
+        for (const TFieldAt& at : FlattenFields(FShape.Layout))
+            if (at.Field->Kind == TFieldKind::Text || at.Field->Kind == TFieldKind::TextFull)
+                FTextFields.push_back(at);
+        FTextFieldsListed = true;
+    }
+    for (const TFieldAt& at : FTextFields) {
+        const qsizetype width = qsizetype(FieldWidth(*at.Field));
+        const qsizetype offset = qsizetype(at.Offset);
+        if (offset + width > working.size() ||
+            QByteArrayView(working).sliced(offset, width) == QByteArrayView(*held).sliced(offset, width))
+            continue;
+        if (ReadField(working, *at.Field, at.Offset) == ReadField(*held, *at.Field, at.Offset))
+            working.replace(offset, width, held->mid(offset, width));
+    }
+}
+
+void TfrFixedEditor::TakeBackSerialCommsAddress()
+{
+    // The serial number no longer gives the address (the box was cleared,
+    // or the box and the offset are back as the logger holds them): the
+    // address worked out from it goes, and the one it stood in for comes
+    // back, the user's typed address or else the profile's. Taken back, the
+    // addressing is no change and Send moves the logger nowhere.
+    if (!FSerialAddressShown)
+        return;
+    FSerialAddressShown = false;
+    const bool loading = FLoading;
+    FLoading = true;
+    if (FCommsAddressEdited) {
+        spnCommsAddress->setValue(FTypedCommsAddress);
+    } else {
+        if (LoggerProfile->CommsAddr >= 0)
+            FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+        ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress,
+                   LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)
+                                                : qint64(FSession->TargetCommsAddress));
+    }
+    FLoading = loading;
 }
 
 TEditorDevice TfrFixedEditor::EditorDevice()
@@ -569,9 +631,23 @@ bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const 
 {
     if (!EndBeforeStart(start, end))
         return true;
-    end->setTime(FieldTime(start));
+    ShowStoredSchedule(start, end);
     ShowErrorAt(end, Tr(message));
     return false;
+}
+
+void TfrFixedEditor::ShowStoredSchedule(QTimeEdit* start, QTimeEdit* end)
+{
+    // A refused schedule is no edit: both times show what is stored again
+    // (never a time nobody typed, which the next page change would store).
+    if (!FBinder)
+        return;
+    const bool loading = FLoading;
+    FLoading = true;
+    for (const QTimeEdit* edit : {start, end})
+        if (FBinder->Control(edit->objectName()) == edit)
+            FBinder->Refill(edit->objectName());
+    FLoading = loading;
 }
 
 bool TfrFixedEditor::CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message)
@@ -641,6 +717,7 @@ bool TfrFixedEditor::ValidateGeneral()
     // Everything accepted: written as checked.
     if (!AcceptBindErrors(FBinder->Read()))
         return false;
+    KeepHeldTextBytes();
     WriteBackMore();
     (void)ComputeCommsAddress(FSession->WorkingCopy(), true);
     TakeTypedSecurityString();
@@ -707,7 +784,10 @@ bool TfrFixedEditor::StorePending(bool quiet)
         TakeTypedSecurityString();
     }
     // A grid cell typed but not yet written counts as an edit too.
-    return FBinder && FBinder->Read().isEmpty() && StorePendingMore();
+    if (!FBinder || !FBinder->Read().isEmpty())
+        return false;
+    KeepHeldTextBytes();
+    return StorePendingMore();
 }
 
 bool TfrFixedEditor::CanLeave()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixedEditorKit.h"
+#include "ImageCodec.h"
 #include "ImageField.h"
 #include "TEditorSession.h"
 #include "TfrContentFrame.h"
@@ -10,6 +11,7 @@
 #include <QTime>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QCheckBox;
@@ -129,11 +131,19 @@ protected:
     // the editor is left or sent from.
     [[nodiscard]] bool ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset,
                                                  const QByteArray& image, bool apply);
+    // The address the serial number gave, put back to the one it stood in
+    // for once the serial number no longer gives it.
+    void TakeBackSerialCommsAddress();
+    // Texts of the working copy whose value is the one the logger holds
+    // take the logger's bytes again (what followed a longer typed text).
+    void KeepHeldTextBytes();
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
-    // An end time before its start time is put back to the start time and
-    // refused with message, when the user changed either (EndTimeToCheck).
+    // An end time before its start time is refused with message, when the
+    // user changed either (EndTimeToCheck); both then show what is stored
+    // again (ShowStoredSchedule) and nothing of them is written.
     [[nodiscard]] bool CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message);
+    void ShowStoredSchedule(QTimeEdit* start, QTimeEdit* end);
     // Whether a schedule's start and end are to be checked: neither holds a
     // held value, and the user changed one of them or one differs from what
     // the logger holds (a loaded file, the defaults).
@@ -188,6 +198,10 @@ protected:
     std::unique_ptr<TImageBinder> FBinder;
     bool FLoading = false;
     bool FCommsAddressEdited = false;
+    int FTypedCommsAddress = 0;        // what the user last set in spnCommsAddress
+    bool FSerialAddressShown = false;  // spnCommsAddress shows the serial number's address
+    std::vector<TFieldAt> FTextFields; // the layout's texts (KeepHeldTextBytes)
+    bool FTextFieldsListed = false;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;

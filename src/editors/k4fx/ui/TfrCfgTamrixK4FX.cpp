@@ -624,10 +624,16 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
         if (k != device && ShownSDI12Address(k) == code)
             holder = k;
     if (holder) {
-        ShowErrorAt(cboSDI12Address, K4FX::DuplicateAddressText(working, code, *holder));
-        cboSDI12Address->setCurrentIndex(0);
-        // Back on what the device shows it holds, the refused pick is no change.
-        FAddressRefused = ShownSDI12Address(device) == int(FieldInt(cboSDI12Address, -1));
+        // Refused: the list shows what the device stores again (never a
+        // fallback such as "Disabled", which the next page change would
+        // store), and the pick is no change.
+        const QString text = K4FX::DuplicateAddressText(working, code, *holder);
+        const bool loading = FLoading;
+        FLoading = true;
+        FBinder->Refill(cboSDI12Address->objectName());
+        FLoading = loading;
+        FAddressRefused = true;
+        ShowErrorAt(cboSDI12Address, text);
     } else {
         FSDI12Picked.insert(device);
     }

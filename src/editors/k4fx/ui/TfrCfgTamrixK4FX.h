@@ -84,9 +84,9 @@ private:
     // Whether the user changed the shown sensor's sample or log rates or
     // process mode since it was shown (the sample-rate rule is checked then).
     bool FRatesEdited = false;
-    // A pick of an address another device has was refused and the list is
-    // back on what the device holds: the binder's note of the pick (made
-    // after SDI12AddressChosen) is taken back.
+    // A pick of an address another device has was refused and the list
+    // shows what the device stores again: the binder's note of the pick
+    // (made after SDI12AddressChosen) is taken back.
     bool FAddressRefused = false;
     bool FSDI12NeverSetUp = false; // the image as filled held address 0 on every device
     QSet<int> FSDI12Picked;        // devices whose address the user picked since

@@ -121,9 +121,8 @@ QStringList Numbered(const char* pattern, int first, int last)
     return names;
 }
 
-bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show,
-                     const std::function<bool(const QTimeEdit* start, const QTimeEdit* end)>& endBeforeStart,
-                     const std::function<QTime(const QTimeEdit* start)>& startOf)
+bool CheckEndTimes(const QWidget& root,
+                   const std::function<bool(QTimeEdit* start, QTimeEdit* end, const TText& message)>& check)
 {
     const struct {
         const char* Start;
@@ -138,17 +137,13 @@ bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end,
         {"dtpDIO3Start", "dtpDIO3End", Cfgstr::InvalidDIOEndTime},
         {"dtpDIO4Start", "dtpDIO4End", Cfgstr::InvalidDIOEndTime},
     };
-    bool corrected = false;
     for (const auto& s : schedules) {
         auto* start = root.findChild<QTimeEdit*>(QLatin1String(s.Start));
         auto* end = root.findChild<QTimeEdit*>(QLatin1String(s.End));
-        if (start && end && endBeforeStart(start, end)) {
-            end->setTime(startOf(start));
-            show(end, Tr(s.Message));
-            corrected = true;
-        }
+        if (start && end && !check(start, end, s.Message))
+            return false;
     }
-    return corrected;
+    return true;
 }
 
 QLabel* RowLabel(QWidget* control, const char* objectName)

@@ -19,6 +19,8 @@ class QWidget;
 
 // Builds the K9 editors' pages from their field tables: each field gets the
 // control its kind calls for, named after the field, so the binder finds it.
+struct TText;
+
 namespace K9Kit {
 
 // Page ids both K9 editors give their tree nodes; the sensors are 100-119.
@@ -67,12 +69,10 @@ void AddFieldRows(TK9Model model, QFormLayout& form, const std::vector<TFieldAt>
 [[nodiscard]] QStringList Numbered(const char* pattern, int first, int last);
 
 // The schedules of both models (power, comms, camera, the four digital
-// outputs): an end time before its start (endBeforeStart, which reads the
-// model's values) is set to the start (startOf), and show is told of the
-// end control and the message. Whether any was set.
-bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show,
-                     const std::function<bool(const QTimeEdit* start, const QTimeEdit* end)>& endBeforeStart,
-                     const std::function<QTime(const QTimeEdit* start)>& startOf);
+// outputs), each given to check with the message of an end before its
+// start, in order until check refuses one. Whether all were accepted.
+[[nodiscard]] bool CheckEndTimes(
+    const QWidget& root, const std::function<bool(QTimeEdit* start, QTimeEdit* end, const TText& message)>& check);
 
 // The caption of a control's form row, given objectName; null for a control outside a form.
 QLabel* RowLabel(QWidget* control, const char* objectName);

@@ -824,11 +824,12 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
 
 bool TfrCfgTamrixK9FX::CheckAcross()
 {
-    // An end time before its start is set to the start and stored so.
-    (void)K9Kit::CorrectEndTimes(
-        *this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); },
-        [this](const QTimeEdit* start, const QTimeEdit* end) { return EndBeforeStart(start, end); },
-            [this](const QTimeEdit* start) { return FieldTime(start); });
+    // A schedule that ends before it starts is refused; both its times show
+    // what is stored again.
+    if (!K9Kit::CheckEndTimes(*this, [this](QTimeEdit* start, QTimeEdit* end, const TText& message) {
+            return CheckEndAfterStart(start, end, message);
+        }))
+        return false;
     // A base address loses its blanks; an empty one is refused and the
     // stored one stays (a DNS name is kept as typed).
     const struct {
@@ -848,7 +849,9 @@ bool TfrCfgTamrixK9FX::CheckAcross()
             FLoading = loading;
         }
     }
-    // One SDI-12 address per device: a taken one leaves the device disabled.
+    // One SDI-12 address per device: a taken one is refused, and the list
+    // shows what the device stores again (never "Disabled" in its place,
+    // which would switch a working device off).
     const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
     if (cboSDI12Address && device >= 0 && device < kSDI12Devices && !IsHeld(cboSDI12Address)) {
         const int code = int(FieldInt(cboSDI12Address, -1));
@@ -858,9 +861,12 @@ bool TfrCfgTamrixK9FX::CheckAcross()
                 continue;
             const QString name = ReadText(image, quint32(kSDI12First + kSDI12RecordSize * other + kSDI12NameAt),
                                           kSDI12NameSize);
-            cboSDI12Address->setCurrentIndex(cboSDI12Address->findData(qint64(kSDI12Disabled)));
+            const bool loading = FLoading;
+            FLoading = true;
+            FBinder->Refill(cboSDI12Address->objectName());
+            FLoading = loading;
             ShowErrorAt(cboSDI12Address, QString::number(code) + Tr(Cfgstr::DuplicateSDI12Address) + name);
-            break;
+            return false;
         }
     }
     return true;

@@ -293,11 +293,11 @@ void TfrCfgTamrixK9X::UpdateVisibility()
 
 bool TfrCfgTamrixK9X::CheckAcross()
 {
-    // A schedule that ends before it starts is refused; its end shows the start.
-    if (K9Kit::CorrectEndTimes(
-            *this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); },
-            [this](const QTimeEdit* start, const QTimeEdit* end) { return EndBeforeStart(start, end); },
-            [this](const QTimeEdit* start) { return FieldTime(start); }))
+    // A schedule that ends before it starts is refused; both its times show
+    // what is stored again.
+    if (!K9Kit::CheckEndTimes(*this, [this](QTimeEdit* start, QTimeEdit* end, const TText& message) {
+            return CheckEndAfterStart(start, end, message);
+        }))
         return false;
     // A base address loses its blanks and may not be only blanks; one of
     // fewer than two characters is left out.

@@ -1,0 +1,429 @@
+// What the user takes back, and what an editor refuses, leaves the logger as
+// it is: the comms address worked out from the serial number follows its
+// box and offset back, a schedule whose end is refused shows what is stored
+// again and the next page change stores nothing, and a Save as Default that
+// could not write its file leaves the configuration's version as it was.
+#include "BrellowFXImage.h"
+#include "BrellowGTImage.h"
+#include "BrellowImage.h"
+#include "FixedEditorRig.h"
+#include "ImageCodec.h"
+#include "K4FXImage.h"
+#include "K9FXImage.h"
+#include "K9XImage.h"
+#include "QuendalFXImage.h"
+#include "SerialAddressEscape.h"
+
+#include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/BrellowTestImage.h"
+#include "../config/models/K4FXTestImage.h"
+#include "../config/models/K4TestImage.h"
+#include "../config/models/K6TestImage.h"
+#include "../config/models/K9FXTestImage.h"
+#include "../device/EditorReferenceImages.h"
+
+#include "TfrCfgBrellow.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgBrellowGT.h"
+#include "TfrCfgQuendalFX.h"
+#include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK6.h"
+#include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
+
+#include <QLabel>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace taken_back_edits_test {
+
+namespace {
+
+constexpr int kProfileAddress = 7;   // the rigs' profile address
+constexpr int kGTAddressOffset = 242; // the Brellow GT's address travels in its image
+
+// Any fixed-layout editor on a profile, behind one face.
+class TAnyRig {
+public:
+    virtual ~TAnyRig() = default;
+    virtual TfrFixedEditor& Frame() = 0;
+    virtual TScriptedPrompter& Prompter() = 0;
+    virtual TLoggerProfile& Profile() = 0;
+    virtual void Execute(int tag) = 0;
+    [[nodiscard]] virtual QString BasePath() const = 0;
+    [[nodiscard]] const QByteArray& Working() { return Frame().Session()->WorkingCopy(); }
+    template <typename T>
+    T* Control(const char* name)
+    {
+        T* control = Frame().findChild<T*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    // Clicks a page's node in the tree, as the user moves to another page.
+    void ClickNode(int id)
+    {
+        QTreeWidgetItem* node = Frame().Pages()->Node(id);
+        ASSERT_NE(node, nullptr) << id;
+        QTreeWidget* tree = node->treeWidget();
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    }
+    // Shows the page and the tabs on which the control lies.
+    bool ShowControl(const char* name)
+    {
+        auto* control = Control<QWidget>(name);
+        constexpr int kLastPageId = 999;
+        for (int id = 1; id <= kLastPageId; ++id) {
+            if (!Frame().Pages()->Node(id))
+                continue;
+            ClickNode(id);
+            if (Frame().Pages()->CurrentPageId() != id)
+                continue;
+            for (QWidget* w = control; w && w != &Frame(); w = w->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                    tabs && tabs->indexOf(w) >= 0)
+                    tabs->setCurrentWidget(w);
+            if (control->isVisible())
+                return true;
+        }
+        return false;
+    }
+    // Another page than the one on show (ids 1 to 9).
+    [[nodiscard]] int OtherPage() const
+    {
+        auto& frame = const_cast<TAnyRig*>(this)->Frame();
+        for (int id = 1; id < 10; ++id)
+            if (frame.Pages()->Node(id) && id != frame.Pages()->CurrentPageId() &&
+                frame.Pages()->FirstChildOf(id) < 0)
+                return id;
+        return -1;
+    }
+};
+
+template <typename TFrame>
+class TRigOf final : public TAnyRig {
+public:
+    TRigOf(int type, const QByteArray& image, const char* serialNo) : R(type, image, serialNo) {}
+    TfrFixedEditor& Frame() override { return *R.Frame; }
+    TScriptedPrompter& Prompter() override { return R.Prompter; }
+    TLoggerProfile& Profile() override { return R.Profile; }
+    void Execute(int tag) override { R.Execute(tag); }
+    QString BasePath() const override { return R.Base.path(); }
+    TFixedRig<TFrame> R;
+};
+
+int OffsetOf(const TImageLayout& layout, const char* name)
+{
+    for (const TFieldAt& at : FlattenFields(layout))
+        if (at.Name == QLatin1String(name))
+            return int(at.Offset);
+    ADD_FAILURE() << "no field " << name;
+    return -1;
+}
+
+// A model whose address may come from its serial number.
+struct TAddressingModel {
+    const char* Name;
+    const TImageLayout& Layout;
+    const char* Box;    // the "Serial Number as Address" check box
+    const char* Offset; // the address offset
+    bool InImage;       // the address travels in the image (the Brellow GT)
+    std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make; // serial "XX001234"
+    std::function<QByteArray()> Image;
+};
+
+template <typename TFrame>
+std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Maker(int type)
+{
+    return [type](const QByteArray& image) { return std::make_unique<TRigOf<TFrame>>(type, image, "XX001234"); };
+}
+
+QByteArray GTImage()
+{
+    return EditorReference::BrellowGT(kProfileAddress);
+}
+
+const std::vector<TAddressingModel>& AddressingModels()
+{
+    static const std::vector<TAddressingModel> models = {
+        {"Brellow", kBrellowLayout, "chkSerialNumAsAddress", "spnAddressOffset", false, Maker<TfrCfgBrellow>(11),
+         &BrellowTest::FixtureImage},
+        {"Brellow FX", kBrellowFXLayout, "chkAddressFromSerNum", "spnAddressOffset", false, Maker<TfrCfgBrellowFX>(14),
+         &BrellowFXTest::FixtureImage},
+        {"Brellow GT", kBrellowGTLayout, "chkAddressFromSerNum", "spnAddressOffset", true, Maker<TfrCfgBrellowGT>(16), &GTImage},
+        {"Tamrix K4 FX", kK4FXLayout, "chkAddressFromSerNum", "spnAddressOffset", false, Maker<TfrCfgTamrixK4FX>(12),
+         &K4FXTest::FixtureImage},
+        {"Tamrix K9 FX", kK9FXLayout, "chkAddressFromSerNum", "spnAddressOffset", false, Maker<TfrCfgTamrixK9FX>(13),
+         &K9FXTest::FixtureImage},
+        {"Tamrix K9 X", kK9XLayout, "chkSerialNumAsAddress", "spnAddressOffset", false, Maker<TfrCfgTamrixK9X>(10),
+         &EditorReference::K9X},
+        {"Quendal FX", kQuendalFXLayout, "chkAddressFromSerNum", "spnAddressOffset", false, Maker<TfrCfgQuendalFX>(15),
+         &EditorReference::QuendalFX},
+    };
+    return models;
+}
+
+// The address the editor would send: the session's, or the GT's field.
+int TargetAddress(TAnyRig& rig, const TAddressingModel& m)
+{
+    return m.InImage ? Get16(rig.Working(), kGTAddressOffset) : rig.Frame().Session()->TargetCommsAddress;
+}
+
+void TypeIntoSpin(QSpinBox* spin, int value)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QString::number(value));
+}
+
+// Taken back, nothing is a change: the page shows what the logger holds,
+// the editor is left without a question and would send no address.
+void ExpectNothingChanged(TAnyRig& rig, const TAddressingModel& m, const QByteArray& image)
+{
+    EXPECT_EQ(TargetAddress(rig, m), kProfileAddress);
+    EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), kProfileAddress);
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_FALSE(rig.Frame().Session()->Changed());
+    rig.Prompter().Clear();
+    EXPECT_TRUE(rig.Frame().CanLeave());
+    EXPECT_TRUE(rig.Prompter().Calls().empty()) << rig.Prompter().Messages().join('|').toStdString();
+}
+
+} // namespace
+
+// The logger answers at 7 and its serial number gives 1234: ticking "Serial
+// Number as Address" and clearing it again, each click checked as the page
+// does, leaves the address at 7.
+TEST(TakenBackAddressing, TickedAndClearedTheBoxLeavesTheAddressTheLoggerHas)
+{
+    for (const TAddressingModel& m : AddressingModels()) {
+        SCOPED_TRACE(m.Name);
+        QByteArray image = m.Image();
+        Put16(image, OffsetOf(m.Layout, m.Box), 0);
+        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        const int page = rig->Frame().Pages()->CurrentPageId();
+        auto* check = rig->Control<QCheckBox>(m.Box);
+        check->click();
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(TargetAddress(*rig, m), 1234) << "the box gives the serial number's address";
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        EXPECT_EQ(rig->Control<QSpinBox>("spnCommsAddress")->value(), 1234);
+        check->click();
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
+        ExpectNothingChanged(*rig, m, image);
+
+        // Ticked and cleared on the page without leaving it.
+        const std::unique_ptr<TAnyRig> again = m.Make(image);
+        ASSERT_TRUE(again->ShowControl(m.Box));
+        again->Control<QCheckBox>(m.Box)->click();
+        ASSERT_TRUE(again->Frame().ValidateGeneral());
+        again->Control<QCheckBox>(m.Box)->click();
+        ASSERT_TRUE(again->Frame().ValidateGeneral());
+        ExpectNothingChanged(*again, m, image);
+    }
+}
+
+// The logger holds the box ticked and answers at 7 (not serial + offset):
+// an offset changed and set back leaves the address at 7.
+TEST(TakenBackAddressing, AnOffsetChangedAndSetBackLeavesTheAddressTheLoggerHas)
+{
+    for (const TAddressingModel& m : AddressingModels()) {
+        SCOPED_TRACE(m.Name);
+        QByteArray image = m.Image();
+        Put16(image, OffsetOf(m.Layout, m.Box), 1);
+        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        ASSERT_TRUE(rig->ShowControl(m.Offset));
+        EXPECT_EQ(rig->Control<QSpinBox>("spnCommsAddress")->value(), kProfileAddress);
+        TypeIntoSpin(rig->Control<QSpinBox>(m.Offset), 1);
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(TargetAddress(*rig, m), 1235);
+        ASSERT_TRUE(rig->ShowControl(m.Offset));
+        TypeIntoSpin(rig->Control<QSpinBox>(m.Offset), 0);
+        rig->ClickNode(rig->OtherPage());
+        ExpectNothingChanged(*rig, m, image);
+    }
+}
+
+// An address the user typed stands after the box was ticked and cleared
+// again (the models that keep the address beside the image).
+TEST(TakenBackAddressing, ATypedAddressComesBackWhenTheBoxIsCleared)
+{
+    for (const TAddressingModel& m : AddressingModels()) {
+        if (m.InImage)
+            continue;
+        SCOPED_TRACE(m.Name);
+        QByteArray image = m.Image();
+        Put16(image, OffsetOf(m.Layout, m.Box), 0);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        ASSERT_TRUE(rig->ShowControl("spnCommsAddress"));
+        TypeIntoSpin(rig->Control<QSpinBox>("spnCommsAddress"), 55);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        rig->Control<QCheckBox>(m.Box)->click();
+        ASSERT_TRUE(rig->Frame().ValidateGeneral());
+        EXPECT_NE(rig->Frame().Session()->TargetCommsAddress, 55);
+        rig->Control<QCheckBox>(m.Box)->click();
+        ASSERT_TRUE(rig->Frame().ValidateGeneral());
+        EXPECT_EQ(rig->Frame().Session()->TargetCommsAddress, 55);
+        EXPECT_EQ(rig->Control<QSpinBox>("spnCommsAddress")->value(), 55);
+        EXPECT_TRUE(rig->Frame().Session()->Changed());
+    }
+}
+
+namespace {
+
+// A model with a schedule whose end is checked against its start.
+struct TScheduleModel {
+    const char* Name;
+    const char* Start;
+    const char* End;
+    const char* Schedule; // as the refusal names it: "Invalid <schedule> ... end time"
+    std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+    std::function<QByteArray()> Image;
+};
+
+const std::vector<TScheduleModel>& ScheduleModels()
+{
+    static const std::vector<TScheduleModel> models = {
+        {"Brellow", "dtpPowerStart", "dtpPowerEnd", "power", Maker<TfrCfgBrellow>(11),
+         &BrellowTest::FixtureImage},
+        {"Brellow", "dtpCommsStart", "dtpCommsEnd", "comms", Maker<TfrCfgBrellow>(11),
+         &BrellowTest::FixtureImage},
+        {"Brellow FX", "dtpPowerStart", "dtpPowerEnd", "power", Maker<TfrCfgBrellowFX>(14),
+         &BrellowFXTest::FixtureImage},
+        {"Brellow FX", "dtpGPSStart", "dtpGPSEnd", "GPS", Maker<TfrCfgBrellowFX>(14),
+         &BrellowFXTest::FixtureImage},
+        {"Brellow GT", "dtpCommsStart", "dtpCommsEnd", "comms", Maker<TfrCfgBrellowGT>(16),
+         &GTImage},
+        {"Tamrix K4", "dtpDIOStart", "dtpDIOEnd", "DIO", Maker<TfrCfgTamrixK4>(8),
+         &K4Test::FixtureImage},
+        {"Tamrix K6", "dtpCommsStart", "dtpCommsEnd", "comms", Maker<TfrCfgTamrixK6>(5),
+         &K6Test::FixtureImage},
+        {"Tamrix K6", "dtpDIO1Start", "dtpDIO1End", "DIO", Maker<TfrCfgTamrixK6>(5),
+         &K6Test::FixtureImage},
+        {"Tamrix K4 FX", "dtpDIOStart", "dtpDIOEnd", "DIO", Maker<TfrCfgTamrixK4FX>(12),
+         &K4FXTest::FixtureImage},
+        {"Tamrix K9 FX", "dtpPowerStart", "dtpPowerEnd", "power", Maker<TfrCfgTamrixK9FX>(13),
+         &K9FXTest::FixtureImage},
+        {"Tamrix K9 X", "dtpPowerStart", "dtpPowerEnd", "power", Maker<TfrCfgTamrixK9X>(10),
+         &EditorReference::K9X},
+    };
+    return models;
+}
+
+} // namespace
+
+// The schedule as stored runs 08:00 to 17:00; an end of 07:00 is refused,
+// the page shows 08:00 to 17:00 again, and the next page change stores
+// nothing: never an empty window from 08:00 to 08:00 that nobody typed.
+TEST(RefusedEntries, AScheduleEndBeforeItsStartShowsTheStoredScheduleAgain)
+{
+    for (const TScheduleModel& m : ScheduleModels()) {
+        SCOPED_TRACE(std::string(m.Name) + " " + m.End);
+        const std::unique_ptr<TAnyRig> rig = m.Make(m.Image());
+        ASSERT_TRUE(rig->ShowControl(m.End));
+        auto* start = rig->Control<QTimeEdit>(m.Start);
+        auto* end = rig->Control<QTimeEdit>(m.End);
+        ASSERT_TRUE(start->isEnabled() && end->isEnabled());
+        // The user sets 08:00 to 17:00 and it is stored.
+        start->setTime(QTime(8, 0));
+        end->setTime(QTime(17, 0));
+        ASSERT_TRUE(rig->Frame().ValidateGeneral()) << rig->Prompter().Messages().join('|').toStdString();
+        const QByteArray stored = rig->Working();
+        const int page = rig->Frame().Pages()->CurrentPageId();
+        rig->Prompter().Clear();
+
+        end->setTime(QTime(7, 0));
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+        const QString told = rig->Prompter().Messages().first();
+        EXPECT_TRUE(told.startsWith(QLatin1String("Invalid ")) && told.contains(QLatin1String("end time")) &&
+                    told.contains(QLatin1String(m.Schedule), Qt::CaseInsensitive))
+            << told.toStdString();
+        EXPECT_EQ(rig->Frame().Pages()->CurrentPageId(), page) << "refused on its page";
+        EXPECT_EQ(start->time(), QTime(8, 0));
+        EXPECT_EQ(end->time(), QTime(17, 0)) << "the stored end shown again";
+        EXPECT_EQ(rig->Working(), stored);
+
+        // The next page change stores nothing and asks nothing.
+        rig->Prompter().Clear();
+        const int other = rig->OtherPage();
+        rig->ClickNode(other);
+        EXPECT_EQ(rig->Frame().Pages()->CurrentPageId(), other);
+        EXPECT_EQ(rig->Working(), stored);
+        EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+    }
+}
+
+// A start moved past the end is refused the same way: both show the stored
+// schedule again.
+TEST(RefusedEntries, AScheduleStartAfterItsEndShowsTheStoredScheduleAgain)
+{
+    for (const TScheduleModel& m : ScheduleModels()) {
+        SCOPED_TRACE(std::string(m.Name) + " " + m.Start);
+        const std::unique_ptr<TAnyRig> rig = m.Make(m.Image());
+        ASSERT_TRUE(rig->ShowControl(m.End));
+        auto* start = rig->Control<QTimeEdit>(m.Start);
+        auto* end = rig->Control<QTimeEdit>(m.End);
+        start->setTime(QTime(8, 0));
+        end->setTime(QTime(17, 0));
+        ASSERT_TRUE(rig->Frame().ValidateGeneral());
+        const QByteArray stored = rig->Working();
+        rig->Prompter().Clear();
+        start->setTime(QTime(18, 0));
+        EXPECT_FALSE(rig->Frame().ValidateGeneral());
+        EXPECT_EQ(rig->Prompter().Messages().size(), 1);
+        EXPECT_EQ(start->time(), QTime(8, 0));
+        EXPECT_EQ(end->time(), QTime(17, 0));
+        EXPECT_EQ(rig->Working(), stored);
+        rig->Prompter().Clear();
+        EXPECT_TRUE(rig->Frame().ValidateGeneral());
+        EXPECT_EQ(rig->Working(), stored);
+    }
+}
+
+// "Unable to create configuration file.": the version label and the working
+// copy keep the stamp they had, and leaving asks about nothing.
+TEST(RefusedEntries, ASaveAsDefaultThatCannotCreateItsFileLeavesTheVersionAsItWas)
+{
+    const struct {
+        const char* Name;
+        const char* Defaults;
+        std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+        std::function<QByteArray()> Image;
+    } cases[] = {
+        {"Quendal FX", "Defaults/default.quendalFXcfg", Maker<TfrCfgQuendalFX>(15), &EditorReference::QuendalFX},
+        {"Tamrix K4 FX", "Defaults/default.tamrixK4FXcfg", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage},
+        {"Brellow GT", "Defaults/default.BrellowGTcfg", Maker<TfrCfgBrellowGT>(16), &GTImage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::unique_ptr<TAnyRig> rig = c.Make(c.Image());
+        // A folder stands where the defaults file would be made.
+        const QString path = QDir(rig->BasePath()).filePath(QLatin1String(c.Defaults));
+        ASSERT_TRUE(QDir().mkpath(path));
+        auto* label = rig->Frame().findChild<QLabel*>(QStringLiteral("lblConfigurationVersion"));
+        ASSERT_NE(label, nullptr);
+        const QString version = label->text();
+        const QByteArray before = rig->Working();
+        rig->Prompter().QueueResult(TModalResult::Yes);
+        rig->Execute(kActionSaveAsDefault);
+        ASSERT_FALSE(rig->Prompter().Messages().isEmpty());
+        EXPECT_EQ(rig->Prompter().Messages().back(), QStringLiteral("Unable to create configuration file."));
+        EXPECT_EQ(label->text(), version);
+        EXPECT_EQ(rig->Working(), before);
+        rig->Prompter().Clear();
+        EXPECT_TRUE(rig->Frame().CanLeave());
+        EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+    }
+}
+
+} // namespace taken_back_edits_test

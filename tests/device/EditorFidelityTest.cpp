@@ -3519,8 +3519,13 @@ public:
         for (const TFieldAt& at : FlattenFields(M.Layout))
             if (at.Name == QLatin1String("chkAddressFromSerNum") || at.Name == QLatin1String("chkSerialNumAsAddress")) {
                 QByteArray flipped = images.front().second;
-                const bool on = Get16(flipped, int(at.Offset)) != 0;
-                Put16(flipped, int(at.Offset), on ? 0 : 1);
+                // The K8's box is bit 0 of a little-endian word.
+                const bool on = M.Type == 17 ? (K8ReadU16(flipped, int(at.Offset)) & 1) != 0
+                                             : Get16(flipped, int(at.Offset)) != 0;
+                if (M.Type == 17)
+                    K8WriteU16(flipped, int(at.Offset), quint16((K8ReadU16(flipped, int(at.Offset)) & ~1) | (on ? 0 : 1)));
+                else
+                    Put16(flipped, int(at.Offset), on ? 0 : 1);
                 images.emplace_back(QStringLiteral("reference, serial number as address %1").arg(on ? "off" : "on"),
                                     flipped);
             }
@@ -3873,8 +3878,14 @@ private:
                     const bool checked = editor->CheckPages();
                     if (checked && Prompter.Calls.empty())
                         continue;
-                    // Told, but with nothing refused: a warning.
+                    // Told, but with nothing refused: a warning, or a
+                    // question the user answered Yes (the K8's "Enabling
+                    // SMS ... Are you sure?"), after which the page took it.
                     if (checked && Prompter.Calls.size() == 1 && Prompter.Calls.front().Type == TDialogType::Warning)
+                        continue;
+                    if (checked && Prompter.AnswerYes &&
+                        std::all_of(Prompter.Calls.begin(), Prompter.Calls.end(),
+                                    [](const auto& call) { return (call.Buttons & TButton::Yes) != 0; }))
                         continue;
                     ++Refusals;
                     const QString told = Prompter.Texts().join(u'|').left(120);
@@ -3931,8 +3942,6 @@ private:
 TEST_P(EditorFidelity, TakenBackAndRefusedLeaveTheLoggerAsItWas)
 {
     const TModelRow& model = Models()[std::size_t(GetParam())];
-    if (model.Type == 17)
-        GTEST_SKIP() << "the K8 editor's pages and records are driven by sequences of its own";
     TTakeBack run(model);
     run.Run();
     std::printf("EditorFidelity %s: (f) %d controls changed and set back (%d sources of a derived address); (g) %d "

@@ -3681,16 +3681,21 @@ private:
     static const std::vector<std::pair<QRegularExpression, const char*>>& Settled()
     {
         static const std::vector<std::pair<QRegularExpression, const char*>> settled = {
-            {QRegularExpression(QStringLiteral("^cboSensorSource -> Sensor\\d+/edtMultiplier$")),
+            // Kept to be mended on the K9 FX only (its frame writes the
+            // source and the multiplier apart); the other models put a
+            // multiplier of 0 back with the source.
+            {QRegularExpression(QStringLiteral("^K9FX: cboSensorSource -> Sensor\\d+/edtMultiplier$")),
              "a chosen source brings a multiplier of 1 for a stored 0 (a sensor never scales to 0); the source set "
              "back keeps the 1"},
-            {QRegularExpression(QStringLiteral("^cboSensorSource -> Sensor\\d+/edtCalibOffset$")),
+            {QRegularExpression(QStringLiteral("^\\w+: cboSensorSource -> Sensor\\d+/edtCalibOffset$")),
              "a pulse source stores a calibration offset of 0; the source set back keeps the 0"},
-            {QRegularExpression(QStringLiteral("^\\w+ -> SDI12Device\\d+/(edtMeasureCommand|edtSDI12SensorName)$")),
-             "a change of an SDI-12 device that holds no name or measure command stores \"[Undefined]\" and \"M\", "
-             "which its page shows; set back, they stay"},
+            // A form a page gives an empty stored text ("M", "[Undefined]"),
+            // set back to that form: the form is stored.
+            {QRegularExpression(QStringLiteral("^\\w+: (edtMeasureCommand|edtSDI12SensorName) -> SDI12Device\\d+/\\1$")),
+             "an SDI-12 device that holds no name or measure command shows \"[Undefined]\" and \"M\"; set back to "
+             "what the page showed, the form is stored"},
             {QRegularExpression(QStringLiteral(
-                 "^(edtPrimaryHostName|edtSecondaryHostName|edtPrimaryIP|edtSecondaryIP|edtGDSPSMSNo) -> \\1$")),
+                 "^\\w+: (edtPrimaryHostName|edtSecondaryHostName|edtPrimaryIP|edtSecondaryIP|edtGDSPSMSNo) -> \\1$")),
              "an empty stored text the page shows as its default (\"0.0.0.0\"): set back to what the page showed, "
              "the default is stored"},
         };
@@ -3698,7 +3703,8 @@ private:
     }
     const char* SettledWhy(const QString& cause, const QString& field) const
     {
-        const QString key = cause + QStringLiteral(" -> ") + field;
+        const QString key = QString::fromLatin1(M.Type == 13 ? "K9FX" : "Other") + QStringLiteral(": ") + cause +
+                            QStringLiteral(" -> ") + field;
         for (const auto& [pattern, why] : Settled())
             if (pattern.match(key).hasMatch())
                 return why;

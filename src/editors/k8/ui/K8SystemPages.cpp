@@ -426,7 +426,7 @@ void TfrCfgTamrixK8::UpdateEditorCommsAddress()
         K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
         return;
     }
-    if (none || !FAddressBeforeSerial)
+    if (none || !FAddressBeforeSerial || !FAddressingWritten)
         return;
     // The box cleared, or the box and the offset back as the logger holds
     // them: the address the serial number gave goes, and the one it stood

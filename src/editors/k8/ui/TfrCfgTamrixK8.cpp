@@ -1060,6 +1060,11 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     if (!AcceptBindErrors(FBinder->Read()))
         return false;
     const bool codes = WriteSensorCatalogueCodes();
+    // The address the serial number gave goes back only with a change of
+    // the box or the offset that takes it back.
+    const QByteArray& written = FSession->WorkingCopy();
+    FAddressingWritten = before.size() == written.size() &&
+                         (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2));
     UpdateEditorCommsAddress();
     TakeBackDerivedWrites(before);
     return codes;

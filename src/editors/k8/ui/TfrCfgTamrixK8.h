@@ -364,6 +364,7 @@ private:
     // the Comms Address box shows that one.
     std::optional<int> FAddressBeforeSerial;
     int FSerialAddressGiven = -1;
+    bool FAddressingWritten = false; // the last write-back wrote the box or the offset
     bool FSerialDefaultsShown = false; // the serial page shows the usual line for a port never set
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;

@@ -3519,8 +3519,13 @@ public:
         for (const TFieldAt& at : FlattenFields(M.Layout))
             if (at.Name == QLatin1String("chkAddressFromSerNum") || at.Name == QLatin1String("chkSerialNumAsAddress")) {
                 QByteArray flipped = images.front().second;
-                const bool on = Get16(flipped, int(at.Offset)) != 0;
-                Put16(flipped, int(at.Offset), on ? 0 : 1);
+                // The K8's box is bit 0 of a little-endian word.
+                const bool on = M.Type == 17 ? (K8ReadU16(flipped, int(at.Offset)) & 1) != 0
+                                             : Get16(flipped, int(at.Offset)) != 0;
+                if (M.Type == 17)
+                    K8WriteU16(flipped, int(at.Offset), quint16((K8ReadU16(flipped, int(at.Offset)) & ~1) | (on ? 0 : 1)));
+                else
+                    Put16(flipped, int(at.Offset), on ? 0 : 1);
                 images.emplace_back(QStringLiteral("reference, serial number as address %1").arg(on ? "off" : "on"),
                                     flipped);
             }
@@ -3676,16 +3681,21 @@ private:
     static const std::vector<std::pair<QRegularExpression, const char*>>& Settled()
     {
         static const std::vector<std::pair<QRegularExpression, const char*>> settled = {
-            {QRegularExpression(QStringLiteral("^cboSensorSource -> Sensor\\d+/edtMultiplier$")),
+            // Kept to be mended on the K9 FX only (its frame writes the
+            // source and the multiplier apart); the other models put a
+            // multiplier of 0 back with the source.
+            {QRegularExpression(QStringLiteral("^K9FX: cboSensorSource -> Sensor\\d+/edtMultiplier$")),
              "a chosen source brings a multiplier of 1 for a stored 0 (a sensor never scales to 0); the source set "
              "back keeps the 1"},
-            {QRegularExpression(QStringLiteral("^cboSensorSource -> Sensor\\d+/edtCalibOffset$")),
+            {QRegularExpression(QStringLiteral("^\\w+: cboSensorSource -> Sensor\\d+/edtCalibOffset$")),
              "a pulse source stores a calibration offset of 0; the source set back keeps the 0"},
-            {QRegularExpression(QStringLiteral("^\\w+ -> SDI12Device\\d+/(edtMeasureCommand|edtSDI12SensorName)$")),
-             "a change of an SDI-12 device that holds no name or measure command stores \"[Undefined]\" and \"M\", "
-             "which its page shows; set back, they stay"},
+            // A form a page gives an empty stored text ("M", "[Undefined]"),
+            // set back to that form: the form is stored.
+            {QRegularExpression(QStringLiteral("^\\w+: (edtMeasureCommand|edtSDI12SensorName) -> SDI12Device\\d+/\\1$")),
+             "an SDI-12 device that holds no name or measure command shows \"[Undefined]\" and \"M\"; set back to "
+             "what the page showed, the form is stored"},
             {QRegularExpression(QStringLiteral(
-                 "^(edtPrimaryHostName|edtSecondaryHostName|edtPrimaryIP|edtSecondaryIP|edtGDSPSMSNo) -> \\1$")),
+                 "^\\w+: (edtPrimaryHostName|edtSecondaryHostName|edtPrimaryIP|edtSecondaryIP|edtGDSPSMSNo) -> \\1$")),
              "an empty stored text the page shows as its default (\"0.0.0.0\"): set back to what the page showed, "
              "the default is stored"},
         };
@@ -3693,7 +3703,8 @@ private:
     }
     const char* SettledWhy(const QString& cause, const QString& field) const
     {
-        const QString key = cause + QStringLiteral(" -> ") + field;
+        const QString key = QString::fromLatin1(M.Type == 13 ? "K9FX" : "Other") + QStringLiteral(": ") + cause +
+                            QStringLiteral(" -> ") + field;
         for (const auto& [pattern, why] : Settled())
             if (pattern.match(key).hasMatch())
                 return why;
@@ -3873,8 +3884,14 @@ private:
                     const bool checked = editor->CheckPages();
                     if (checked && Prompter.Calls.empty())
                         continue;
-                    // Told, but with nothing refused: a warning.
+                    // Told, but with nothing refused: a warning, or a
+                    // question the user answered Yes (the K8's "Enabling
+                    // SMS ... Are you sure?"), after which the page took it.
                     if (checked && Prompter.Calls.size() == 1 && Prompter.Calls.front().Type == TDialogType::Warning)
+                        continue;
+                    if (checked && Prompter.AnswerYes &&
+                        std::all_of(Prompter.Calls.begin(), Prompter.Calls.end(),
+                                    [](const auto& call) { return (call.Buttons & TButton::Yes) != 0; }))
                         continue;
                     ++Refusals;
                     const QString told = Prompter.Texts().join(u'|').left(120);
@@ -3931,8 +3948,6 @@ private:
 TEST_P(EditorFidelity, TakenBackAndRefusedLeaveTheLoggerAsItWas)
 {
     const TModelRow& model = Models()[std::size_t(GetParam())];
-    if (model.Type == 17)
-        GTEST_SKIP() << "the K8 editor's pages and records are driven by sequences of its own";
     TTakeBack run(model);
     run.Run();
     std::printf("EditorFidelity %s: (f) %d controls changed and set back (%d sources of a derived address); (g) %d "

@@ -254,12 +254,10 @@ TEST(TakenBackAddressing, AnOffsetChangedAndSetBackLeavesTheAddressTheLoggerHas)
 }
 
 // An address the user typed stands after the box was ticked and cleared
-// again (the models that keep the address beside the image).
+// again (on the Brellow GT, where the address travels in the image, too).
 TEST(TakenBackAddressing, ATypedAddressComesBackWhenTheBoxIsCleared)
 {
     for (const TAddressingModel& m : AddressingModels()) {
-        if (m.InImage)
-            continue;
         SCOPED_TRACE(m.Name);
         QByteArray image = m.Image();
         Put16(image, OffsetOf(m.Layout, m.Box), 0);
@@ -269,12 +267,31 @@ TEST(TakenBackAddressing, ATypedAddressComesBackWhenTheBoxIsCleared)
         ASSERT_TRUE(rig->ShowControl(m.Box));
         rig->Control<QCheckBox>(m.Box)->click();
         ASSERT_TRUE(rig->Frame().ValidateGeneral());
-        EXPECT_NE(rig->Frame().Session()->TargetCommsAddress, 55);
+        EXPECT_NE(TargetAddress(*rig, m), 55);
         rig->Control<QCheckBox>(m.Box)->click();
         ASSERT_TRUE(rig->Frame().ValidateGeneral());
-        EXPECT_EQ(rig->Frame().Session()->TargetCommsAddress, 55);
+        EXPECT_EQ(TargetAddress(*rig, m), 55);
         EXPECT_EQ(rig->Control<QSpinBox>("spnCommsAddress")->value(), 55);
         EXPECT_TRUE(rig->Frame().Session()->Changed());
+    }
+}
+
+// Ticked and cleared with no page change between the clicks: the
+// serial number's address the first click showed is no address of the
+// user's, and the page change after stores nothing.
+TEST(TakenBackAddressing, TickedAndClearedBeforeAnyPageChangeLeavesTheAddressTheLoggerHas)
+{
+    for (const TAddressingModel& m : AddressingModels()) {
+        SCOPED_TRACE(m.Name);
+        QByteArray image = m.Image();
+        Put16(image, OffsetOf(m.Layout, m.Box), 0);
+        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        rig->Control<QCheckBox>(m.Box)->click();
+        rig->Control<QCheckBox>(m.Box)->click();
+        rig->ClickNode(rig->OtherPage());
+        ExpectNothingChanged(*rig, m, image);
     }
 }
 

@@ -197,16 +197,29 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
         const bool asHeld = held && held->size() == image.size() &&
                             number(*held, "chkAddressFromSerNum") == number(image, "chkAddressFromSerNum") &&
                             number(*held, "spnAddressOffset") == number(image, "spnAddressOffset");
-        // An address the user typed (the box clear) stands.
-        if (!serialBox && FBinder->Edited(spnCommsAddress->objectName()))
+        // An address the user typed (the box clear) stands; the serial
+        // number's address the box put in the box is none of the user's.
+        const bool typed = FBinder->Edited(spnCommsAddress->objectName()) &&
+                           !(FSerialAddressGiven && spnCommsAddress->value() == *FSerialAddressGiven);
+        if (!serialBox && typed) {
+            FAddressBeforeSerial.reset();
+            FSerialAddressGiven.reset();
             return address;
-        if (!serialBox || asHeld) {
-            if (held && held->size() == image.size())
-                address = FBinder->StoredIn(*held, spnCommsAddress->objectName());
-        } else if (LoggerProfile) {
+        }
+        if (serialBox && !asHeld && LoggerProfile) {
+            // The address it stands in for (typed, or as stored) comes back
+            // when the box is cleared again.
+            if (!FAddressBeforeSerial)
+                FAddressBeforeSerial = number(image, "spnCommsAddress");
             bool digits = false;
             const int fromSerial = LoggerProfile->SerialNo.mid(4, 4).toInt(&digits);
-            address = TFieldValue(qint64(digits ? fromSerial : 0) + number(image, "spnAddressOffset"));
+            FSerialAddressGiven = qint64(digits ? fromSerial : 0) + number(image, "spnAddressOffset");
+            address = TFieldValue(*FSerialAddressGiven);
+        } else if (!serialBox && FAddressBeforeSerial) {
+            address = TFieldValue(*FAddressBeforeSerial);
+        } else if (held && held->size() == image.size()) {
+            FAddressBeforeSerial.reset();
+            address = FBinder->StoredIn(*held, spnCommsAddress->objectName());
         }
         return address;
     });
@@ -223,6 +236,8 @@ QString TfrCfgBrellowGT::FieldMessage(const QString& name) const
 
 void TfrCfgBrellowGT::AfterFill()
 {
+    FAddressBeforeSerial.reset();
+    FSerialAddressGiven.reset();
     for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
         edit->setText(EmptyIfPlaceholder(edit->text()));
     for (QLineEdit* host : {edtPrimaryHostName, edtSecondaryHostName}) {

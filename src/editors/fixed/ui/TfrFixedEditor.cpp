@@ -1,4 +1,6 @@
 #include "TfrFixedEditor.h"
+
+#include <QSet>
 #include "ScrollingPages.h"
 
 #include "FieldMessages.h"
@@ -249,6 +251,7 @@ void TfrFixedEditor::LoadControls()
         UpdateUnsafeValues();
     }
     AfterFill();
+    FFollowing.clear();
     // After every fill of the model's own (a fill shows the stamp's field as
     // its number): the label says what the stamp means.
     if (lblConfigurationVersion)
@@ -576,6 +579,131 @@ void TfrFixedEditor::KeepHeldTextBytes()
     }
 }
 
+bool TfrFixedEditor::ShownAlike(const TFieldAt& at, const QByteArray& before, const QByteArray& after)
+{
+    // What a rule wrote that the page showed for the stored value already:
+    // a multiplier of 0 shown as 1, an empty name and measure command
+    // shown as "[Undefined]" and "M", an SDI-12 address 0 that reads as
+    // "Disabled". Put back, nothing the user saw changes. A rule's value
+    // the page did not show (a pulse source's calibration offset of 0)
+    // stands: the user may have meant it.
+    const TFieldValue was = ReadField(before, *at.Field, at.Offset);
+    const TFieldValue now = ReadField(after, *at.Field, at.Offset);
+    const auto text = [](const TFieldValue& v) {
+        const auto* t = std::get_if<QString>(&v);
+        return t ? EmptyIfPlaceholder(*t) : QStringLiteral("?");
+    };
+    const auto number = [](const TFieldValue& v) -> std::optional<double> {
+        if (const auto* d = std::get_if<double>(&v))
+            return *d;
+        if (const auto* i = std::get_if<qint64>(&v))
+            return double(*i);
+        return std::nullopt;
+    };
+    if (at.Name == QLatin1String("edtMultiplier"))
+        return number(was) == 0.0 && number(now) == 1.0;
+    if (at.Name == QLatin1String("edtSDI12SensorName"))
+        return text(was).isEmpty() && text(now) == QLatin1String("[Undefined]");
+    if (at.Name == QLatin1String("edtMeasureCommand"))
+        return text(was).isEmpty() && text(now) == QLatin1String("M");
+    if (at.Name == QLatin1String("cboSDI12Address"))
+        return number(was) == 0.0 && number(now) == -1.0;
+    return false;
+}
+
+void TfrFixedEditor::FollowBack(const QByteArray& before)
+{
+    // A value a rule wrote with the field it depends on (a chosen source's
+    // multiplier of 1 for a stored 0, a pulse source's calibration offset
+    // of 0, an SDI-12 device's "[Undefined]" and "M") goes back to what it
+    // was once every field it depends on is back as it was: a change taken
+    // back leaves nothing of it. A value the user set alone stands.
+    if (!FSession || before.size() != FSession->WorkingCopy().size())
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    if (!FDependentsListed) {
+        const std::vector<TFieldAt>& fields = FlattenFields(FShape.Layout);
+        for (const TFieldAt& at : fields) {
+            if (at.Field->DependsOn.empty())
+                continue;
+            const QString record = at.Path.contains(u'/') ? at.Path.section(u'/', 0, 0) : QString();
+            TDependent dependent{at, {}};
+            for (const TFieldAt& other : fields) {
+                const QString otherRecord = other.Path.contains(u'/') ? other.Path.section(u'/', 0, 0) : QString();
+                if (otherRecord != record || &other == &at)
+                    continue;
+                for (const char* name : at.Field->DependsOn)
+                    if (other.Name == QLatin1String(name) || QLatin1String(other.Field->ObjectName) == QLatin1String(name))
+                        dependent.Causes.push_back(other);
+            }
+            if (!dependent.Causes.empty())
+                FDependents.push_back(std::move(dependent));
+        }
+        FDependentsListed = true;
+    }
+    const auto bytesOf = [](const QByteArray& in, const TFieldAt& at) {
+        return in.mid(qsizetype(at.Offset), qsizetype(FieldWidth(*at.Field)));
+    };
+    const auto causesOf = [&bytesOf](const QByteArray& in, const TDependent& d) {
+        QByteArray bytes;
+        for (const TFieldAt& cause : d.Causes)
+            bytes += bytesOf(in, cause);
+        return bytes;
+    };
+    for (const TDependent& d : FDependents) {
+        if (qsizetype(d.At.Offset + FieldWidth(*d.At.Field)) > image.size())
+            continue;
+        const QByteArray was = bytesOf(before, d.At);
+        const QByteArray now = bytesOf(image, d.At);
+        const QByteArray causesNow = causesOf(image, d);
+        auto it = FFollowing.find(d.At.Path);
+        if (it != FFollowing.end() && was != it->After) {
+            FFollowing.erase(it);
+            it = FFollowing.end();
+        }
+        if (now != was) {
+            const QByteArray causesWas = causesOf(before, d);
+            if (causesNow == causesWas) {
+                if (it != FFollowing.end())
+                    FFollowing.erase(it);
+                it = FFollowing.end();
+            } else if (it == FFollowing.end()) {
+                if (ShownAlike(d.At, before, image))
+                    it = FFollowing.insert(d.At.Path, {causesWas, was, now});
+            } else {
+                it->After = now;
+            }
+        }
+    }
+    // Back once what each depends on is back, with the values that follow
+    // one another (an SDI-12 device's address, name and measure command)
+    // taken as back together.
+    QSet<QString> back;
+    for (const TDependent& d : FDependents)
+        if (FFollowing.contains(d.At.Path))
+            back.insert(d.At.Path);
+    for (bool settled = false; !settled && !back.isEmpty();) {
+        QByteArray taken = image;
+        for (const TDependent& d : FDependents)
+            if (back.contains(d.At.Path))
+                taken.replace(qsizetype(d.At.Offset), FFollowing[d.At.Path].Before.size(), FFollowing[d.At.Path].Before);
+        settled = true;
+        for (const TDependent& d : FDependents)
+            if (back.contains(d.At.Path) && causesOf(taken, d) != FFollowing[d.At.Path].CausesBefore) {
+                back.remove(d.At.Path);
+                settled = false;
+            }
+    }
+    for (const TDependent& d : FDependents) {
+        if (!back.contains(d.At.Path))
+            continue;
+        const TFollowing following = FFollowing.take(d.At.Path);
+        image.replace(qsizetype(d.At.Offset), following.Before.size(), following.Before);
+        if (FBinder && FBinder->Control(d.At.Name))
+            FBinder->Refill(d.At.Name);
+    }
+}
+
 void TfrFixedEditor::TakeBackSerialCommsAddress()
 {
     // The serial number no longer gives the address (the box was cleared,
@@ -715,10 +843,12 @@ bool TfrFixedEditor::ValidateGeneral()
         !ComputeCommsAddress(composed, false))
         return false;
     // Everything accepted: written as checked.
+    const QByteArray before = FSession->WorkingCopy();
     if (!AcceptBindErrors(FBinder->Read()))
         return false;
     KeepHeldTextBytes();
     WriteBackMore();
+    FollowBack(before);
     (void)ComputeCommsAddress(FSession->WorkingCopy(), true);
     TakeTypedSecurityString();
     UpdateVisibility();
@@ -784,9 +914,13 @@ bool TfrFixedEditor::StorePending(bool quiet)
         TakeTypedSecurityString();
     }
     // A grid cell typed but not yet written counts as an edit too.
-    if (!FBinder || !FBinder->Read().isEmpty())
+    if (!FBinder || !FSession)
+        return false;
+    const QByteArray before = FSession->WorkingCopy();
+    if (!FBinder->Read().isEmpty())
         return false;
     KeepHeldTextBytes();
+    FollowBack(before);
     return StorePendingMore();
 }
 

@@ -137,6 +137,10 @@ protected:
     // Texts of the working copy whose value is the one the logger holds
     // take the logger's bytes again (what followed a longer typed text).
     void KeepHeldTextBytes();
+    // Values rules wrote with the fields they depend on go back once those
+    // are back as they were (before: the working copy before the write-back).
+    void FollowBack(const QByteArray& before);
+    [[nodiscard]] static bool ShownAlike(const TFieldAt& at, const QByteArray& before, const QByteArray& after);
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is refused with message, when the
@@ -202,6 +206,21 @@ protected:
     bool FSerialAddressShown = false;  // spnCommsAddress shows the serial number's address
     std::vector<TFieldAt> FTextFields; // the layout's texts (KeepHeldTextBytes)
     bool FTextFieldsListed = false;
+    // The layout's dependent fields and the fields of their record they
+    // depend on (FollowBack); what a rule wrote, by the dependent's path:
+    // the fields it depends on and its bytes before, and the bytes written.
+    struct TDependent {
+        TFieldAt At;
+        std::vector<TFieldAt> Causes;
+    };
+    std::vector<TDependent> FDependents;
+    bool FDependentsListed = false;
+    struct TFollowing {
+        QByteArray CausesBefore;
+        QByteArray Before;
+        QByteArray After;
+    };
+    QHash<QString, TFollowing> FFollowing;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;

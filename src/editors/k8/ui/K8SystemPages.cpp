@@ -426,10 +426,31 @@ void TfrCfgTamrixK8::UpdateEditorCommsAddress()
     // After an accepted write-back: the address the serial number gives.
     bool none = false;
     const std::optional<int> address = SerialCommsAddress(none);
-    if (address && FBinder->IntValue(QStringLiteral("spnCommsAddress")) != *address) {
+    const int shown = int(FBinder->IntValue(QStringLiteral("spnCommsAddress")));
+    if (address) {
+        if (shown == *address)
+            return;
+        // The address it stands in for comes back when the serial number
+        // no longer gives one.
+        if (!FAddressBeforeSerial)
+            FAddressBeforeSerial = int(K8ReadU16(FSession->WorkingCopy(), kK8CommsAddressOffset));
+        FSerialAddressGiven = *address;
         spnCommsAddress->setValue(*address);
         K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
+        return;
     }
+    if (none || !FAddressBeforeSerial || !FAddressingWritten)
+        return;
+    // The box cleared, or the box and the offset back as the logger holds
+    // them: the address the serial number gave goes, and the one it stood
+    // in for is back (unless the user has typed another meanwhile), so
+    // addressing taken back is no change and Send moves the logger nowhere.
+    const int before = *FAddressBeforeSerial;
+    FAddressBeforeSerial.reset();
+    if (shown != FSerialAddressGiven || int(K8ReadU16(FSession->WorkingCopy(), kK8CommsAddressOffset)) != shown)
+        return;
+    K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(before));
+    FBinder->Refill(QStringLiteral("spnCommsAddress"));
 }
 
 bool TfrCfgTamrixK8::AddressingAsHeld() const

@@ -11,6 +11,7 @@
 #include "FormatText.h"
 #include "K8EditorLayout.h"
 #include "K8EditorRules.h"
+#include "K8Dictionary.h"
 #include "K8Image.h"
 #include "K8RegisterMap.h"
 #include "K8ModbusRemap.h"
@@ -374,6 +375,9 @@ void TfrCfgTamrixK8::LoadControls()
     // A Modbus port never set (no data bits) shows the usual line; it is
     // written once the user changes any of it.
     FSsiDefaultsShown = qint32(K8ReadU32(image, 736)) <= 0;
+    FSsiUnsetLine.reset();
+    FDerivedWrites.clear();
+    FAddressBeforeSerial.reset();
     if (FSsiDefaultsShown)
         for (const auto& [name, text] : kUnsetSsiLine) {
             SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
@@ -1047,6 +1051,7 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     // caller's check of what it would write.
     if (CommsAddressRefused())
         return false;
+    const QByteArray before = FSession->WorkingCopy();
     if (accepts) {
         QByteArray composed;
         if (!AcceptBindErrors(FBinder->Check(composed)) || !accepts(composed))
@@ -1055,8 +1060,192 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     if (!AcceptBindErrors(FBinder->Read()))
         return false;
     const bool codes = WriteSensorCatalogueCodes();
+    // The address the serial number gave goes back only with a change of
+    // the box or the offset that takes it back.
+    const QByteArray& written = FSession->WorkingCopy();
+    FAddressingWritten = before.size() == written.size() &&
+                         (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2));
     UpdateEditorCommsAddress();
+    TakeBackDerivedWrites(before);
     return codes;
+}
+
+namespace {
+
+// Byte spans [offset, offset + size) of the image.
+using TSpans = QList<QPair<int, int>>;
+
+QByteArray SpanBytes(const QByteArray& image, const TSpans& spans)
+{
+    QByteArray bytes;
+    for (const auto& [at, size] : spans)
+        bytes += image.mid(at, size);
+    return bytes;
+}
+
+void PutSpanBytes(QByteArray& image, const TSpans& spans, const QByteArray& bytes)
+{
+    qsizetype from = 0;
+    for (const auto& [at, size] : spans) {
+        image.replace(at, size, bytes.mid(from, size));
+        from += size;
+    }
+}
+
+// The image with every text's bytes after its NUL cleared: a text set
+// back to a shorter one it held is the same text.
+const QList<QPair<int, int>>& K8Texts()
+{
+    static const QList<QPair<int, int>> texts = [] {
+        QList<QPair<int, int>> list;
+        for (int index = 0; index < kK8ParameterCount; ++index)
+            if (const std::optional<TK8Field> field = K8FieldAt(index); field && field->Kind == TK8Kind::Text)
+                list.append({field->Offset, field->Size});
+        return list;
+    }();
+    return texts;
+}
+
+QByteArray TextsUpToNul(const QByteArray& image)
+{
+    QByteArray plain = image;
+    for (const auto& [at, size] : K8Texts()) {
+        if (at + size > plain.size())
+            continue;
+        const qsizetype nul = plain.indexOf('\0', at);
+        if (nul >= 0 && nul < at + size)
+            plain.replace(nul, at + size - nul, QByteArray(at + size - nul, '\0'));
+    }
+    return plain;
+}
+
+// A record (its spans) and what a write-back writes in it beyond the
+// user's fields. Typed: the derived fields have controls of their own, so
+// only a change in the same write-back as the record's is the record's.
+struct TDerivedSpans {
+    QString Key;
+    TSpans Record;
+    TSpans Derived;
+    bool Typed = false;
+};
+
+QList<TDerivedSpans> DerivedSpans()
+{
+    QList<TDerivedSpans> spans;
+    // A sensor's catalogue codes (record bytes 50-74) follow any field of it.
+    for (int sensor = 0; sensor < kK8SensorCount; ++sensor) {
+        const int base = kK8SensorBase + kK8SensorSize * sensor;
+        spans.append({QStringLiteral("Sensor%1").arg(sensor), {{base, 50}, {base + 75, kK8SensorSize - 75}},
+                      {{base + 50, 25}}});
+    }
+    // A comms slot's Ethernet type word follows any field of the slot.
+    for (int slot = 0; slot < 2; ++slot) {
+        const int ethernet = 3248 + 360 * slot;
+        spans.append({QStringLiteral("CommsSlot%1").arg(slot),
+                      {{76 + 262 * slot, 262}, {664 + 32 * slot, 32}, {1840 + 432 * slot, 432}, {ethernet + 4, 356}},
+                      {{ethernet, 4}}});
+        // The secondary base (host and port) goes with a primary taken away.
+        const int module = 76 + 262 * slot;
+        spans.append({QStringLiteral("SecondaryBase%1").arg(slot),
+                      {{module + 4, 2}, {module + 8, 32}},
+                      {{module + 6, 2}, {module + 40, 32}},
+                      true});
+    }
+    return spans;
+}
+
+// The SSI line's fields (mode, baud rate, data bits, parity, stop bits,
+// protocol).
+const TSpans kSsiLine = {{728, 4}, {732, 4}, {736, 4}, {740, 4}, {744, 4}, {752, 4}};
+
+} // namespace
+
+void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
+{
+    if (!FSession || before.size() != FSession->WorkingCopy().size())
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
+    if (held && held->size() != image.size())
+        held = nullptr;
+    // A text written with the value the logger holds keeps the logger's
+    // bytes: set back to a shorter one, nothing of the longer one typed
+    // before stays behind its NUL, which would count as a change.
+    if (held)
+        for (const auto& [at, size] : K8Texts()) {
+            if (at + size > image.size() || QByteArrayView(image).sliced(at, size) == QByteArrayView(*held).sliced(at, size))
+                continue;
+            if (ReadK8Text(image, at, size) == ReadK8Text(*held, at, size))
+                image.replace(at, size, held->mid(at, size));
+        }
+    // A base host the logger holds empty shows as "0.0.0.0": set back to
+    // that, it is stored empty as the logger holds it.
+    if (held)
+        for (int slot = 0; slot < 2; ++slot)
+            for (const int field : {8, 40}) {
+                const int at = 76 + 262 * slot + field;
+                if (ReadK8Text(*held, at, 32).isEmpty() && ReadK8Text(image, at, 32) == QLatin1String("0.0.0.0"))
+                    image.replace(at, 32, held->mid(at, 32));
+            }
+    static const QList<TDerivedSpans> kSpans = DerivedSpans();
+    const QByteArray plainBefore = TextsUpToNul(before);
+    QByteArray plainNow = TextsUpToNul(image);
+    for (const TDerivedSpans& spans : kSpans) {
+        if (before.size() < spans.Derived.last().first + spans.Derived.last().second)
+            continue;
+        const QByteArray was = SpanBytes(before, spans.Derived);
+        const QByteArray now = SpanBytes(image, spans.Derived);
+        auto it = FDerivedWrites.find(spans.Key);
+        // Changed since by something else (the catalogue codes dialog): what
+        // stands there now is no write-back's.
+        if (it != FDerivedWrites.end() && was != it->DerivedAfter) {
+            FDerivedWrites.erase(it);
+            it = FDerivedWrites.end();
+        }
+        if (now != was) {
+            const bool followed = !spans.Typed || SpanBytes(plainBefore, spans.Record) != SpanBytes(plainNow, spans.Record);
+            if (!followed) {
+                // The user's own value: it stands.
+                if (it != FDerivedWrites.end())
+                    FDerivedWrites.erase(it);
+                it = FDerivedWrites.end();
+            } else if (it == FDerivedWrites.end()) {
+                it = FDerivedWrites.insert(spans.Key, {SpanBytes(plainBefore, spans.Record), was, now});
+            } else {
+                it->DerivedAfter = now;
+            }
+        }
+        if (it != FDerivedWrites.end() && SpanBytes(plainNow, spans.Record) == it->RecordBefore) {
+            PutSpanBytes(image, spans.Derived, it->DerivedBefore);
+            PutSpanBytes(plainNow, spans.Derived, it->DerivedBefore);
+            FDerivedWrites.erase(it);
+            if (spans.Typed) {
+                FBinder->Refill(QStringLiteral("edtSecondaryHostName"));
+                FBinder->Refill(QStringLiteral("spnSecondaryPort"));
+            }
+        }
+    }
+    // The usual Modbus line shown for a port never set, written once the
+    // user changed any of it: with every one of its controls showing the
+    // usual line again, the port is as it was, never set.
+    if (!FSsiDefaultsShown && !FSsiUnsetLine && SpanBytes(before, kSsiLine) != SpanBytes(image, kSsiLine) &&
+        qint32(K8ReadU32(before, 736)) <= 0)
+        FSsiUnsetLine = SpanBytes(before, kSsiLine);
+    if (FSsiUnsetLine) {
+        const bool usual = std::all_of(std::begin(kUnsetSsiLine), std::end(kUnsetSsiLine), [this](const auto& line) {
+            const auto* box = findChild<QComboBox*>(QLatin1String(line.first));
+            return box && box->currentText() == QLatin1String(line.second);
+        });
+        if (qint32(K8ReadU32(image, 736)) <= 0) {
+            FSsiUnsetLine.reset();
+        } else if (usual) {
+            PutSpanBytes(image, kSsiLine, *FSsiUnsetLine);
+            FSsiUnsetLine.reset();
+            FSsiDefaultsShown = true;
+            for (const auto& [name, text] : kUnsetSsiLine)
+                FBinder->SetUntouched(QLatin1String(name));
+        }
+    }
 }
 
 bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)

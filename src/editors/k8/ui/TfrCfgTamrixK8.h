@@ -154,6 +154,12 @@ private:
     void UpdateEditorCommsAddress();
     // The address-from-serial box and the offset as the logger holds them.
     [[nodiscard]] bool AddressingAsHeld() const;
+    // What a write-back wrote beyond the user's fields (a sensor's catalogue
+    // codes, a comms slot's Ethernet type word, the usual Modbus line) goes
+    // back to what it was once the fields it followed are back as they were:
+    // a change taken back leaves nothing of it. before: the working copy as
+    // it was before the write-back.
+    void TakeBackDerivedWrites(const QByteArray& before);
     void ShowFirmwareNotice();
     void RunWindWizard();
     void RunScalingWizard();
@@ -349,6 +355,23 @@ private:
     int FCommsSlot = -1;
     bool FUpdatingComms = false;
     bool FSsiDefaultsShown = false;    // the SSI page shows the usual line for a port never set
+    // A value a write-back wrote because others were written: the bytes it
+    // replaced and the ones it wrote, and the fields it followed as they
+    // were before, by the record it belongs to.
+    struct TDerivedWrite {
+        QByteArray RecordBefore;
+        QByteArray DerivedBefore;
+        QByteArray DerivedAfter;
+    };
+    QHash<QString, TDerivedWrite> FDerivedWrites;
+    // The SSI line's bytes before the usual line shown for a port never set
+    // was first written, while it stays written.
+    std::optional<QByteArray> FSsiUnsetLine;
+    // The comms address the serial number's address stands in for, while
+    // the Comms Address box shows that one.
+    std::optional<int> FAddressBeforeSerial;
+    int FSerialAddressGiven = -1;
+    bool FAddressingWritten = false; // the last write-back wrote the box or the offset
     bool FSerialDefaultsShown = false; // the serial page shows the usual line for a port never set
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;

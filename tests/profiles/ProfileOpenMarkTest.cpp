@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,14 +186,23 @@ TEST(ProfileOpenMarkTest, EveryWindowThatHasTheProfileOpenIsFound)
         }
         ::_exit(0);
     }
+    // Ended however the test goes on (a failed check leaves no process behind).
+    bool ended = false;
+    const auto endChild = [&] {
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ended = true;
+        }
+    };
+    const std::unique_ptr<void, std::function<void(void*)>> guard(&ended, [&](void*) { endChild(); });
     char told = 0;
     ASSERT_EQ(::read(ready[0], &told, 1), 1);
     EXPECT_EQ(told, 'y');
     const std::optional<TProfileOpenMark::TOther> other = TProfileOpenMark::OpenElsewhere(folder, key, first.get());
     ASSERT_TRUE(other);
     EXPECT_EQ(other->Pid, qint64(child));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    endChild();
     ::close(ready[0]);
     ::close(ready[1]);
     EXPECT_FALSE(TProfileOpenMark::OpenElsewhere(folder, key, first.get())) << "a window that ended";

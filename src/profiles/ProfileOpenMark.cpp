@@ -1,10 +1,16 @@
 #include "ProfileOpenMark.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QSysInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -16,18 +22,55 @@
 
 namespace {
 
-// The process a lock file names, when it runs (and is not this one).
-qint64 LiveOwner(const QString& path)
+// Who a lock file names, when it still holds it: a process of this
+// computer that runs (and is not this one) the program the file names, as
+// the lock itself judges it (a number another program took over since holds
+// nothing); or a process of another computer, which cannot be looked at from
+// here and holds it until its own program lets go or the file is removed.
+// Nothing for an empty or damaged file.
+std::optional<TProfileOpenMark::TOther> LiveOwner(const QString& path, bool run)
 {
     QLockFile file(path);
     qint64 pid = 0;
     QString host;
     QString app;
-    if (!file.getLockInfo(&pid, &host, &app) || pid <= 0 || pid == qint64(::getpid()))
-        return 0;
+    if (!file.getLockInfo(&pid, &host, &app) || pid <= 0)
+        return std::nullopt;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return TProfileOpenMark::TOther{run, pid, QString(), host, path};
+    if (pid == qint64(::getpid()))
+        return std::nullopt;
     if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
-        return 0;
-    return pid;
+        return std::nullopt;
+    // The program the process runs, where the system shows it (not for
+    // another user's process), with a program file replaced since.
+    QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (running.endsWith(QLatin1String(" (deleted)")))
+        running.chop(10);
+    if (!app.isEmpty() && !running.isEmpty()) {
+        QFileInfo named(app);
+        if (named.isSymLink())
+            named.setFile(named.symLinkTarget());
+        if (QFileInfo(running).fileName() != named.fileName())
+            return std::nullopt;
+    }
+    return TProfileOpenMark::TOther{run, pid, QString(), QString(), path};
+}
+
+// A mark that names nobody (empty or damaged: its program was killed while
+// it wrote the mark) and has not just been made: no lock, as no program
+// writes its mark over seconds.
+bool NamesNobody(const QString& path)
+{
+    QLockFile file(path);
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (file.getLockInfo(&pid, &host, &app) && pid > 0)
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink()
+           && std::abs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > 10'000;
 }
 
 // The marks this process holds, by their files, with the window's mark that
@@ -53,22 +96,50 @@ QString TProfileOpenMark::LockFilePath(const QString& folder, const QString& key
     return QDir(folder).filePath(key + QStringLiteral(".window.lock"));
 }
 
+namespace {
+
+// The marks of the profile under key in folder: its mark, which earlier
+// versions know too, and the marks of the windows that opened it while
+// another held that one ("<key>.window.<process>-<n>.lock").
+QStringList MarkPaths(const QString& folder, const QString& key)
+{
+    const QString main = TProfileOpenMark::LockFilePath(folder, key);
+    QStringList paths{QDir::cleanPath(main)};
+    const QString prefix = key + QStringLiteral(".window.");
+    static const QRegularExpression rest(QStringLiteral("^[0-9]+-[0-9]+\\.lock$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(prefix) && rest.match(name.mid(prefix.size())).hasMatch())
+            paths << QDir::cleanPath(dir.filePath(name));
+    return paths;
+}
+
+} // namespace
+
 std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QString& folder, const QString& key,
                                                                         const TProfileOpenMark* own)
 {
     if (!IsValidProfileName(key))
         return std::nullopt;
-    if (const qint64 pid = LiveOwner(TProfileLock::LockFilePath(folder, key)))
-        return TOther{true, pid, key};
-    const QString mark = LockFilePath(folder, key);
-    {
-        const std::lock_guard<std::mutex> guard(HeldMutex());
-        const auto here = HeldHere().find(QDir::cleanPath(mark));
-        if (here != HeldHere().end())
-            return here->second == own ? std::nullopt : std::optional<TOther>(TOther{false, qint64(::getpid()), key});
+    if (std::optional<TOther> run = LiveOwner(TProfileLock::LockFilePath(folder, key), true)) {
+        run->Key = key;
+        return run;
     }
-    if (const qint64 pid = LiveOwner(mark))
-        return TOther{false, pid, key};
+    for (const QString& mark : MarkPaths(folder, key)) {
+        {
+            const std::lock_guard<std::mutex> guard(HeldMutex());
+            const auto here = HeldHere().find(mark);
+            if (here != HeldHere().end()) {
+                if (here->second != own)
+                    return TOther{false, qint64(::getpid()), key};
+                continue;
+            }
+        }
+        if (std::optional<TOther> window = LiveOwner(mark, false)) {
+            window->Key = key;
+            return window;
+        }
+    }
     return std::nullopt;
 }
 
@@ -86,6 +157,11 @@ bool TProfileOpenMark::Holds(const QString& key) const
 QString TProfileOpenMark::Who(const TOther& other)
 {
     const QString pid = other.Pid > 0 ? QStringLiteral(" (process %1)").arg(other.Pid) : QString();
+    if (!other.Host.isEmpty())
+        return QStringLiteral("%1 on the computer %2%3 (if it has ended there, remove the file %4)")
+            .arg(other.Run ? QStringLiteral("an unattended run of the program")
+                           : QStringLiteral("another window of the program"),
+                 other.Host, pid, QDir::toNativeSeparators(other.File));
     return other.Run ? QStringLiteral("an unattended run of the program%1").arg(pid)
                      : QStringLiteral("another window of the program%1").arg(pid);
 }
@@ -99,19 +175,42 @@ TProfileOpenMark::TProfileOpenMark(QString folder, const QStringList& keys)
             continue;
         seen << key;
         if (!FOther) {
-            if (const qint64 pid = LiveOwner(TProfileLock::LockFilePath(folder, key)))
-                FOther = TOther{true, pid, key};
+            if (std::optional<TOther> run = LiveOwner(TProfileLock::LockFilePath(folder, key), true)) {
+                FOther = run;
+                FOther->Key = key;
+            }
         }
         auto mark = std::make_unique<QLockFile>(LockFilePath(folder, key));
         // Held while the profile is open: only a mark whose process is gone
         // is stale.
         mark->setStaleLockTime(0);
-        if (mark->tryLock(0)) {
+        bool taken = mark->tryLock(0);
+        // A mark left empty or damaged by a program killed while it wrote it
+        // is never stale to the lock itself: it would keep every window from
+        // marking the profile, and tell each of one that is not there.
+        if (!taken && NamesNobody(LockFilePath(folder, key)) && QFile::remove(LockFilePath(folder, key)))
+            taken = mark->tryLock(0);
+        if (taken) {
             FMarks.push_back(std::move(mark));
             FPaths << QDir::cleanPath(LockFilePath(folder, key));
             const std::lock_guard<std::mutex> guard(HeldMutex());
             HeldHere()[FPaths.back()] = this;
             continue;
+        }
+        // Held by another: this window marks it beside, so that whoever
+        // checks finds it open here as well, after the other let go too.
+        static std::atomic<int> made{0};
+        const QString beside =
+            QDir::cleanPath(QDir(folder).filePath(key + QStringLiteral(".window.%1-%2.lock")
+                                                            .arg(qint64(::getpid()))
+                                                            .arg(made.fetch_add(1) + 1)));
+        auto second = std::make_unique<QLockFile>(beside);
+        second->setStaleLockTime(0);
+        if (second->tryLock(0)) {
+            FMarks.push_back(std::move(second));
+            FPaths << beside;
+            const std::lock_guard<std::mutex> guard(HeldMutex());
+            HeldHere()[beside] = this;
         }
         if (FOther)
             continue;
@@ -119,7 +218,25 @@ TProfileOpenMark::TProfileOpenMark(QString folder, const QStringList& keys)
         QString host;
         QString app;
         (void)mark->getLockInfo(&pid, &host, &app);
-        FOther = TOther{false, pid, key};
+        FOther = TOther{false, pid, key,
+                        !host.isEmpty() && host != QSysInfo::machineHostName() ? host : QString(),
+                        LockFilePath(folder, key)};
+    }
+    for (const QString& key : seen) {
+        // The marks beside of windows that have ended are removed (a lock
+        // whose process has ended is taken and let go).
+        for (const QString& path : MarkPaths(folder, key).mid(1)) {
+            const std::lock_guard<std::mutex> guard(HeldMutex());
+            if (HeldHere().count(path))
+                continue;
+            QLockFile left(path);
+            left.setStaleLockTime(0);
+            if (left.tryLock(0))
+                left.unlock();
+        }
+        // Told of a window that marked it beside, when the mark itself was free.
+        if (!FOther)
+            FOther = OpenElsewhere(folder, key, this);
     }
 }
 

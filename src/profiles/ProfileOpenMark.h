@@ -29,6 +29,8 @@ public:
         bool Run = false; // an unattended run, else a window
         qint64 Pid = 0;
         QString Key;
+        QString Host; // another computer's (a data folder on a share); empty: this one
+        QString File; // the mark or lock file that names it
     };
     [[nodiscard]] const std::optional<TOther>& Other() const { return FOther; }
     // What a window tells of it: empty when nobody else has it open.

@@ -448,9 +448,17 @@ QString TProfileSession::WhyNotRemove(const QString& key, const QString& name, c
         return QStringLiteral("The profile \"%1\" is open in %2; it was not deleted. It can be deleted once it is "
                               "closed there.")
             .arg(shown, TProfileOpenMark::Who(*other));
+    // Open here by what the profile is, not by the mark: a window that
+    // opened it while another held the mark holds none, and still has it
+    // open once the other lets go.
     if (Profile && FOpenMark) {
+        const QStringList own{Profile->Name, Profile->SerialNo, Profile->ProfileKey()};
         for (const QString& text : {key, name, serialNo})
-            if (!text.isEmpty() && FOpenMark->Holds(text))
+            if (!text.isEmpty()
+                && (FOpenMark->Holds(text)
+                    || std::any_of(own.begin(), own.end(), [&](const QString& mine) {
+                           return !mine.isEmpty() && mine.compare(text, Qt::CaseInsensitive) == 0;
+                       })))
                 return QStringLiteral("The profile \"%1\" is open in this window; it was not deleted. Open another "
                                       "profile first, then delete it.")
                     .arg(shown);

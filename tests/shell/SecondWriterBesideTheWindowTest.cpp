@@ -884,6 +884,54 @@ TEST_F(SecondWriterBesideTheWindowTest, ARenameWhileAnotherProcessHasTheProfileO
     EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 3")));
 }
 
+// A window that opened the profile while another window held its mark
+// holds none; once the first window closes, the profile is still open in
+// the second, and that window's chooser refuses to delete it, the folder and
+// the list as they were.
+TEST_F(SecondWriterBesideTheWindowTest, AProfileOpenHereIsNotDeletedAfterTheWindowThatMarkedItClosed)
+{
+    StoreProfile(Tcp(47773));
+    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+    TMainServices firstServices = Services();
+    auto first = std::make_unique<TfrmMain>(std::move(firstServices));
+    ASSERT_TRUE(first->ExecuteAction(102));
+    TScriptedPrompter said;
+    TMainServices secondServices = Services(said);
+    secondServices.ChooseProfile = nullptr; // the chooser itself
+    TfrmMain second(std::move(secondServices));
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<TfrmProfileList*>(QApplication::activeModalWidget())) {
+            dialog->grdProfilesSelectCell(0);
+            dialog->btnOKClick();
+        }
+    });
+    ASSERT_TRUE(second.ExecuteAction(102));
+    ASSERT_TRUE(said.Messages().join(u'|').contains(QStringLiteral("is open in another window")));
+    first.reset(); // closed: its mark goes with it
+
+    said.Clear();
+    said.QueueResult(TModalResult::Yes);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrmProfileList*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "the chooser is not on show";
+            if (QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+            return;
+        }
+        dialog->grdProfilesSelectCell(0);
+        dialog->grdProfilesMouseMove(0);
+        dialog->actDeleteExecute();
+        dialog->reject();
+    });
+    ASSERT_TRUE(second.ExecuteAction(102));
+    const QString told = said.Messages().join(u'|');
+    EXPECT_TRUE(told.contains(QStringLiteral("is open in this window; it was not deleted"))) << qPrintable(told);
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini")));
+    EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+    EXPECT_EQ(second.LoggerProfile->Name, QStringLiteral("Weir 3"));
+}
+
 namespace {
 
 // The unattended run driven in this process (no window), on a profile

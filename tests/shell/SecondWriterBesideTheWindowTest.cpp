@@ -25,6 +25,7 @@
 
 #include "ExportFolderReading.h"
 #include "Globals.h"
+#include "HeldElsewhere.h"
 #include "PmWire.h"
 #include "ProfileOpenMark.h"
 #include "Registry.h"
@@ -59,53 +60,6 @@
 namespace second_writer_beside_the_window_test {
 
 namespace {
-
-// What a second process holds until the object goes: take runs there
-// (forked from this one) and says whether it took what it holds.
-class THeldElsewhere {
-public:
-    explicit THeldElsewhere(const std::function<bool()>& take)
-    {
-        int ready[2];
-        int go[2];
-        if (pipe(ready) != 0 || pipe(go) != 0)
-            return;
-        FPid = fork();
-        if (FPid == 0) {
-            close(ready[0]);
-            close(go[1]);
-            const char taken = take() ? '1' : '0';
-            (void)!write(ready[1], &taken, 1);
-            char byte = 0;
-            (void)!read(go[0], &byte, 1); // until the parent lets go
-            _exit(0);
-        }
-        close(ready[1]);
-        close(go[0]);
-        FGo = go[1];
-        char taken = 0;
-        Taken = FPid > 0 && read(ready[0], &taken, 1) == 1 && taken == '1';
-        close(ready[0]);
-    }
-    ~THeldElsewhere()
-    {
-        if (FGo >= 0)
-            close(FGo);
-        if (FPid > 0) {
-            int status = 0;
-            (void)waitpid(FPid, &status, 0);
-        }
-    }
-    THeldElsewhere(const THeldElsewhere&) = delete;
-    THeldElsewhere& operator=(const THeldElsewhere&) = delete;
-
-    [[nodiscard]] pid_t Pid() const { return FPid; }
-    bool Taken = false;
-
-private:
-    pid_t FPid = -1;
-    int FGo = -1;
-};
 
 // Restores the wait bound a test shortened.
 struct TWaitScope {

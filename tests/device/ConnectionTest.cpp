@@ -1,6 +1,7 @@
 // ctest-label: regional
 #include "DeviceRig.h"
 #include "GTCalibrationFile.h"
+#include "LimitedChild.h"
 
 #include "TSimModels.h"
 #include "TSimPty.h"
@@ -214,30 +215,14 @@ TEST(WriteConnectionLog, ALineTheLogCannotTakeGoesToTheErrorOutput)
             ASSERT_TRUE(log.open(QIODevice::WriteOnly));
             ASSERT_EQ(log.write(QByteArray(c.LogBytes, 'x')), c.LogBytes);
         }
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeEnds[0]);
-            ::dup2(pipeEnds[1], STDERR_FILENO);
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{kLimit, kLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(3);
+        const TLimitedChild run = RunUnderFileSizeLimit(kLimit, [&] {
             rig.Comms.WriteConnectionLog(text);
-            ::_exit(0);
-        }
-        ::close(pipeEnds[1]);
-        QByteArray told;
-        char buffer[512];
-        for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-            told.append(buffer, qsizetype(got));
-        ::close(pipeEnds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-        ASSERT_EQ(WEXITSTATUS(status), 0);
+            return 0;
+        });
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.Exited) << "the child ended by signal " << run.Signal;
+        ASSERT_EQ(run.ExitCode, 0);
+        const QByteArray& told = run.ErrorOutput;
         EXPECT_TRUE(told.contains(("Weir 3: " + text).toLatin1())) << told.toStdString();
         if (c.LogBytes >= 0)
             EXPECT_EQ(QFileInfo(path).size(), c.LogBytes) << "no half line is left in the log";

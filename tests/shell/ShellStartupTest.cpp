@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "Globals.h"
+#include "LimitedChild.h"
 #include "ShellStartup.h"
 #include "TUnattendedLog.h"
 #include "TestSupport.h"
@@ -127,35 +128,19 @@ TEST(ShellStartup, ALineTheLogCannotTakeGoesToTheErrorOutput)
             ASSERT_TRUE(log.open(QIODevice::WriteOnly));
             ASSERT_EQ(log.write(QByteArray(c.LogBytes, 'x')), c.LogBytes);
         }
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeEnds[0]);
-            ::dup2(pipeEnds[1], STDERR_FILENO);
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{kLimit, kLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(3);
+        const TLimitedChild run = RunUnderFileSizeLimit(kLimit, [&] {
             Globals().BaseFolder.clear();
             Globals().LogsFolder = dir.path() + QLatin1Char('/');
             const bool direct = AppendLogLine(path, reason);
             const TUnattendedLog log(QStringLiteral("Weir 3"));
             log.Write(reason);
-            ::_exit(direct ? 2 : 0);
-        }
-        ::close(pipeEnds[1]);
-        QByteArray told;
-        char buffer[512];
-        for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-            told.append(buffer, qsizetype(got));
-        ::close(pipeEnds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-        EXPECT_NE(WEXITSTATUS(status), 2) << "a line past the limit was told written";
-        ASSERT_EQ(WEXITSTATUS(status), 0);
+            return direct ? 2 : 0;
+        });
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.Exited) << "the child ended by signal " << run.Signal;
+        EXPECT_NE(run.ExitCode, 2) << "a line past the limit was told written";
+        ASSERT_EQ(run.ExitCode, 0);
+        const QByteArray& told = run.ErrorOutput;
         EXPECT_TRUE(told.contains(("Weir 3: " + reason).toLatin1())) << told.toStdString();
         EXPECT_EQ(QFileInfo(path).size(), c.LogBytes) << "no half line is left in the log";
     }

@@ -1,6 +1,9 @@
 #include "TLoggerProfile.h"
 
 #include "ConnectionEntry.h"
+#include "FormatText.h"
+#include "texts/Loggerprofilestrings.h"
+#include "Texts.h"
 #include "ProfileNames.h"
 #include "SettingRange.h"
 #include "TIniFile.h"
@@ -197,6 +200,25 @@ QString TLoggerProfile::ProfileKey() const
     return IsValidProfileName(Name) ? Name : QString();
 }
 
+QString KeptFolderFilingText(const QString& baseFolder, const QString& name, const QString& key)
+{
+    if (baseFolder.isEmpty() || key.isEmpty() || KeptFolderName(key).isEmpty())
+        return QString();
+    // Only where that folder holds the profile file the earlier version
+    // wrote there: an empty Logs says nothing of the profile.
+    const QString folder = QDir(baseFolder).filePath(key);
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink() || !QFileInfo(QDir(folder).filePath(key + QStringLiteral(".ini"))).isFile())
+        return QString();
+    return FormatText(Tr(Loggerprofilestrings::FiledInKeptFolder),
+                      {name.isEmpty() ? key : name, key, QDir::toNativeSeparators(folder), key + QStringLiteral(".ini")});
+}
+
+QString TLoggerProfile::KeptFolderFiling() const
+{
+    return KeptFolderFilingText(FBaseFolder, Name, SerialNo);
+}
+
 QString TLoggerProfile::ProfileFolder() const
 {
     const QString key = ProfileKey();
@@ -222,6 +244,13 @@ std::optional<TProfileFile> OpenProfileFile(const TLoggerProfile& profile, QStri
 {
     lastError.clear();
     const QString key = profile.ProfileKey();
+    // A profile filed in one of the data folder's own folders is not read
+    // from a folder of its name that holds nothing of it.
+    if (const QString kept = profile.KeptFolderFiling();
+        !kept.isEmpty() && (key.isEmpty() || !QFileInfo::exists(profile.ProfileFilePath()))) {
+        lastError = kept;
+        return std::nullopt;
+    }
     if (key.isEmpty()) {
         lastError = profile.BaseFolder().isEmpty()
                         ? QStringLiteral("No data folder is set for the profile")

@@ -106,6 +106,12 @@ public:
     // neither the serial number nor the name is a valid folder name or no
     // base folder is set.
     [[nodiscard]] QString ProfileKey() const;
+    // When an earlier version filed the profile under its serial number in
+    // one of the data folder's own folders (KeptFolderName) and that folder
+    // holds its profile file: what the user is told of it, naming the
+    // profile, the folder and the way on; else the empty text. Loading and
+    // saving refuse with this text; nothing in the folder is touched.
+    [[nodiscard]] QString KeptFolderFiling() const;
     [[nodiscard]] QString ProfileFolder() const;
     [[nodiscard]] QString ProfileFilePath() const;
 
@@ -124,3 +130,8 @@ private:
     QString FBaseFolder;
     QString FLastError;
 };
+
+// What TLoggerProfile::KeptFolderFiling tells, for the profile name filed
+// under key in baseFolder; the empty text when key names none of the data
+// folder's own folders or that folder holds no profile file of that key.
+[[nodiscard]] QString KeptFolderFilingText(const QString& baseFolder, const QString& name, const QString& key);

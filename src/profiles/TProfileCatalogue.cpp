@@ -307,7 +307,11 @@ QStringList TProfileCatalogue::LoadProfileList()
     const QStringList keys = TIniFile(FilePath()).ReadSection(kProfiles);
     for (const QString& key : keys) {
         if (!IsValidProfileName(key)) {
-            problems << QStringLiteral("\"%1\" is no valid profile folder name").arg(key);
+            // An earlier version's profile filed in one of the data folder's
+            // own folders is told as such; its files stay where they are.
+            const QString kept =
+                KeptFolderFilingText(FBaseFolder, TIniFile(FilePath()).ReadString(key, kName, QString()), key);
+            problems << (kept.isEmpty() ? QStringLiteral("\"%1\" is no valid profile folder name").arg(key) : kept);
             continue;
         }
         TIniFile ini(FilePath());

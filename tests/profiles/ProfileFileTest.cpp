@@ -181,6 +181,36 @@ TEST_F(ProfileFileTest, TheDataFoldersOwnFoldersAreNoProfilesKey)
               QStringList({"Logs", "ProfileList.ini", "River", "Temp"}));
 }
 
+// A profile an earlier version filed inside one of the data folder's own
+// folders (its serial number was "Logs"): loading and saving it are refused
+// with a message naming the profile, the folder and the way on, and neither
+// reads nor writes anything anywhere; the folder's files stay as they were.
+TEST_F(ProfileFileTest, ProfileFiledInADataFolderOwnFolderIsRefusedAndKept)
+{
+    for (const char* key : {"Logs", "LOGS", "Defaults"}) {
+        SCOPED_TRACE(key);
+        const QString base = Base() + QString::fromLatin1(key) + QStringLiteral("-base/");
+        const QString folder = base + QString::fromLatin1(key) + QLatin1Char('/');
+        const QByteArray file = "[Logger]\r\nName=Weir 3\r\nSerialNo=" + QByteArray(key) + "\r\n";
+        ASSERT_TRUE(WriteAll(folder + QString::fromLatin1(key) + QStringLiteral(".ini"), file));
+        ASSERT_TRUE(WriteAll(folder + QStringLiteral("CommandLine.log"), "an earlier run\r\n"));
+        for (const bool save : {false, true}) {
+            TLoggerProfile p(base);
+            p.Name = QStringLiteral("Weir 3");
+            p.SerialNo = QString::fromLatin1(key);
+            EXPECT_FALSE(save ? p.SaveProfile() : p.LoadProfile());
+            const QString told = p.LastError();
+            EXPECT_TRUE(told.contains(QStringLiteral("\"Weir 3\""))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(base + QString::fromLatin1(key)))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("kept there untouched"))) << told.toStdString();
+        }
+        EXPECT_EQ(ReadAll(folder + QString::fromLatin1(key) + QStringLiteral(".ini")), file);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"CommandLine.log", QString::fromLatin1(key) + QStringLiteral(".ini")}));
+        EXPECT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({QString::fromLatin1(key)}));
+    }
+}
+
 TEST_F(ProfileFileTest, ChangingConnectionTypeRemovesStaleKeysAndKeepsOthers)
 {
     MakeFolder("River");

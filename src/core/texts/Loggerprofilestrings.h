@@ -38,9 +38,20 @@ inline constexpr TText StoreNotListed{
 inline constexpr TText StoreOfOtherLogger{
     "Loggerprofilestrings", "StoreOfOtherLogger",
     "The profile \"%s\" is listed for another logger (%s). Nothing was unloaded."};
+// A profile an earlier version filed under a serial number that names one of
+// the data folder's own folders: it is listed, but this version neither opens
+// nor deletes it there.
+inline constexpr TText FiledInKeptFolder{
+    "Loggerprofilestrings", "FiledInKeptFolder",
+    "The profile \"%s\" was filed by an earlier version inside the data folder's own folder \"%s\" (%s), "
+    "which the program keeps for its own files (such as CommandLine.log). This version does not open or delete a "
+    "profile there.\r\nIts files are kept there untouched: the profile file \"%s\" and its samples in the folder "
+    "\"Data\". Copy them elsewhere if you need them; leave the program's own files where they are.\r\nThis "
+    "version refuses that serial number: the logger can be filed again only once it holds another serial number; "
+    "its next connection then files its profile anew under that number."};
 
 inline constexpr const TText* All[] = {
     &ConnTypeTCP, &ConnTypeUDP, &ConnTypeRS232, &DeleteProfileConfirm, &DataFolderError, &MigrateConfirm,
     &NoOldProfiles, &MigratedProfiles, &OldBaseFolderCaption, &MigrateFailed, &ErrorReadingConfigFile,
-    &NoSerialNoToKeep, &StoreNotListed, &StoreOfOtherLogger};
+    &NoSerialNoToKeep, &StoreNotListed, &StoreOfOtherLogger, &FiledInKeptFolder};
 } // namespace Loggerprofilestrings

@@ -3689,15 +3689,6 @@ private:
              "back keeps the 1"},
             {QRegularExpression(QStringLiteral("^\\w+: cboSensorSource -> Sensor\\d+/edtCalibOffset$")),
              "a pulse source stores a calibration offset of 0; the source set back keeps the 0"},
-            // A form a page gives an empty stored text ("M", "[Undefined]"),
-            // set back to that form: the form is stored.
-            {QRegularExpression(QStringLiteral("^\\w+: (edtMeasureCommand|edtSDI12SensorName) -> SDI12Device\\d+/\\1$")),
-             "an SDI-12 device that holds no name or measure command shows \"[Undefined]\" and \"M\"; set back to "
-             "what the page showed, the form is stored"},
-            {QRegularExpression(QStringLiteral(
-                 "^\\w+: (edtPrimaryHostName|edtSecondaryHostName|edtPrimaryIP|edtSecondaryIP|edtGDSPSMSNo) -> \\1$")),
-             "an empty stored text the page shows as its default (\"0.0.0.0\"): set back to what the page showed, "
-             "the default is stored"},
         };
         return settled;
     }

@@ -574,9 +574,26 @@ void TfrFixedEditor::KeepHeldTextBytes()
         if (offset + width > working.size() ||
             QByteArrayView(working).sliced(offset, width) == QByteArrayView(*held).sliced(offset, width))
             continue;
-        if (ReadField(working, *at.Field, at.Offset) == ReadField(*held, *at.Field, at.Offset))
+        const TFieldValue now = ReadField(working, *at.Field, at.Offset);
+        const TFieldValue was = ReadField(*held, *at.Field, at.Offset);
+        if (now == was || ShowsHeldEmpty(at, was, now))
             working.replace(offset, width, held->mid(offset, width));
     }
+}
+
+bool TfrFixedEditor::ShowsHeldEmpty(const TFieldAt& at, const TFieldValue& held, const TFieldValue& now) const
+{
+    // An empty text the page shows as its default ("0.0.0.0", "M"), set back
+    // to that default: the user changed nothing of it, so it stays empty as
+    // the logger holds it.
+    const auto* heldText = std::get_if<QString>(&held);
+    const auto* nowText = std::get_if<QString>(&now);
+    if (!heldText || !nowText || !heldText->isEmpty())
+        return false;
+    QString shown = EmptyShownAs(at.Name);
+    if (shown.isEmpty() && at.Field->ObjectName)
+        shown = EmptyShownAs(QLatin1String(at.Field->ObjectName));
+    return !shown.isEmpty() && *nowText == shown;
 }
 
 bool TfrFixedEditor::ShownAlike(const TFieldAt& at, const QByteArray& before, const QByteArray& after)

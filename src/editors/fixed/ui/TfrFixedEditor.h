@@ -101,6 +101,9 @@ protected:
     // The model's settings of the binder, made once it exists.
     virtual void PrepareBinder(TImageBinder& /*binder*/) {}
     virtual void AfterFill() {}
+    // The text a page shows in place of an empty stored text (a base host's
+    // "0.0.0.0"); empty: the page shows it empty.
+    [[nodiscard]] virtual QString EmptyShownAs(const QString& /*name*/) const { return {}; }
     virtual void UpdateVisibility() {}
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
 
@@ -137,6 +140,7 @@ protected:
     // Texts of the working copy whose value is the one the logger holds
     // take the logger's bytes again (what followed a longer typed text).
     void KeepHeldTextBytes();
+    [[nodiscard]] bool ShowsHeldEmpty(const TFieldAt& at, const TFieldValue& held, const TFieldValue& now) const;
     // Values rules wrote with the fields they depend on go back once those
     // are back as they were (before: the working copy before the write-back).
     void FollowBack(const QByteArray& before);

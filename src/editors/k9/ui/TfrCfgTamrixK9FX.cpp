@@ -486,6 +486,19 @@ void TfrCfgTamrixK9FX::Clear()
     TfrFixedEditor::Clear();
 }
 
+QString TfrCfgTamrixK9FX::EmptyShownAs(const QString& name) const
+{
+    if (name == QLatin1String("edtPrimaryHostName") || name == QLatin1String("edtSecondaryHostName"))
+        return kNoAddress;
+    if (name == QLatin1String("edtGDSPSMSNo"))
+        return kGDSPDefault;
+    if (name == QLatin1String("edtSDI12SensorName"))
+        return kUndefinedDevice;
+    if (name == QLatin1String("edtMeasureCommand"))
+        return kDefaultMeasureCommand;
+    return {};
+}
+
 void TfrCfgTamrixK9FX::AfterFill()
 {
     QByteArray& image = FSession->WorkingCopy();

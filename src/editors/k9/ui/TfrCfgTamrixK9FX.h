@@ -66,6 +66,7 @@ private:
     [[nodiscard]] QByteArray ProfileSampler() const;
     [[nodiscard]] TEditorDevice EditorDevice() override;
     void AfterFill() override;
+    [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
     void AfterAction(int tag, bool done) override;

@@ -255,6 +255,12 @@ void TfrCfgTamrixK9X::DiscardSideBlocks()
     FLookup = ProfileLookup();
 }
 
+QString TfrCfgTamrixK9X::EmptyShownAs(const QString& name) const
+{
+    return name == QLatin1String("edtPrimaryIP") || name == QLatin1String("edtSecondaryIP") ? QStringLiteral("0.0.0.0")
+                                                                                             : QString();
+}
+
 void TfrCfgTamrixK9X::AfterFill()
 {
     FTable->SetRows(K9XBlockRows(FLookup, Locale()));

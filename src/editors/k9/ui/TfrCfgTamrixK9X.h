@@ -47,6 +47,7 @@ private:
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] TEditorDevice EditorDevice() override;
     void AfterFill() override;
+    [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void UpdateVisibility() override;
 
     QByteArray FLookup;

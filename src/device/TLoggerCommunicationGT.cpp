@@ -8,6 +8,7 @@
 #include "Prompter.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
+#include "TPmInterfaceVantelo.h"
 #include "texts/Loggercommunicationstrings.h"
 
 #include <QFile>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ActionTable.h"
+#include "TLoggerProfile.h"
 #include "TProfileSession.h"
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"

@@ -285,6 +285,30 @@ int SavedCommsAddress(const TLoggerProfile& profile)
     return QSettings(profile.ProfileFilePath(), QSettings::IniFormat).value(QStringLiteral("Logger/CommsAddr"), -1).toInt();
 }
 
+// The case's editor on its logger with the configuration retrieved and the
+// profile naming serialNo (none when empty), the comms address box set to
+// kCarried and, with a site, the site name typed; the logger will take the
+// send's first change, the address, and its reply will be lost. Null, with
+// the failure reported, when the logger can't be reached.
+std::unique_ptr<TfrFixedEditor> OpenWithTheAddressReplyLost(TDeviceRig& rig, const TAddressCase& c,
+                                                            const QString& serialNo, bool typeSite)
+{
+    rig.Sim.Device.LoadRegisterImage(c.FirstRegister, c.Image);
+    if (!rig.ConnectAs(c.Type) || rig.Comms.GetConfig() != TResultCode::Done) {
+        ADD_FAILURE() << "the logger's configuration was not retrieved";
+        return nullptr;
+    }
+    rig.Profile.SerialNo = serialNo;
+    std::unique_ptr<TfrFixedEditor> editor = c.Open(rig);
+    if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
+        box->click();
+    editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
+    if (typeSite)
+        TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
+    rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+    return editor;
+}
+
 } // namespace
 
 // The logger takes the new address, but its acknowledgement is lost on the
@@ -300,18 +324,10 @@ TEST(EditorSendAddress, AnAddressTakenWhoseAcknowledgementWasLostIsAskedAboutWhe
         for (const bool sameLogger : {true, false}) {
             SCOPED_TRACE(std::string(c.Name) + (sameLogger ? "" : ", another serial number at the new address"));
             TDeviceRig rig(c.Type, TSimTransport::TcpClient);
-            rig.Sim.Device.LoadRegisterImage(c.FirstRegister, c.Image);
-            ASSERT_TRUE(rig.ConnectAs(c.Type));
-            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
             // The logger's serial number is SIM0001; the profile names it, or another.
-            rig.Profile.SerialNo = sameLogger ? QStringLiteral("SIM0001") : QStringLiteral("SIM0002");
-            const std::unique_ptr<TfrFixedEditor> editor = c.Open(rig);
-            if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
-                box->click();
-            editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
-            TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
-            // The first change of the send is the address.
-            rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+            const std::unique_ptr<TfrFixedEditor> editor = OpenWithTheAddressReplyLost(
+                rig, c, sameLogger ? QStringLiteral("SIM0001") : QStringLiteral("SIM0002"), true);
+            ASSERT_TRUE(editor);
             editor->OnReconnect = [] { return false; };
             rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
             ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
@@ -355,15 +371,9 @@ TEST(EditorSendAddress, AQuestionAtTheNewAddressRefusedOrClosedMovesNothing)
             SCOPED_TRACE(std::string(c.Name) + (disconnect ? ", Disconnect while the question waits"
                                                            : ", the question refused"));
             TDeviceRig rig(c.Type, TSimTransport::TcpClient);
-            rig.Sim.Device.LoadRegisterImage(c.FirstRegister, c.Image);
-            ASSERT_TRUE(rig.ConnectAs(c.Type));
-            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
-            rig.Profile.SerialNo = QStringLiteral("SIM0001");
-            const std::unique_ptr<TfrFixedEditor> editor = c.Open(rig);
-            if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
-                box->click();
-            editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
-            rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+            const std::unique_ptr<TfrFixedEditor> editor =
+                OpenWithTheAddressReplyLost(rig, c, QStringLiteral("SIM0001"), false);
+            ASSERT_TRUE(editor);
             // The first request that reaches the logger at its new address
             // is the question about its serial number.
             bool asked = false;
@@ -417,16 +427,8 @@ TEST(EditorSendAddress, AReconnectionWithoutASerialNumberAsksAboutTheNewAddress)
         for (const bool take : {true, false}) {
             SCOPED_TRACE(std::string(c.Name) + (take ? ", the new address taken" : ", the new address declined"));
             TDeviceRig rig(c.Type, TSimTransport::TcpClient);
-            rig.Sim.Device.LoadRegisterImage(c.FirstRegister, c.Image);
-            ASSERT_TRUE(rig.ConnectAs(c.Type));
-            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
-            rig.Profile.SerialNo.clear();
-            const std::unique_ptr<TfrFixedEditor> editor = c.Open(rig);
-            if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
-                box->click();
-            editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
-            TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
-            rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+            const std::unique_ptr<TfrFixedEditor> editor = OpenWithTheAddressReplyLost(rig, c, QString(), true);
+            ASSERT_TRUE(editor);
             QString reason;
             editor->OnReconnect = [&] {
                 rig.Comms.Disconnect();

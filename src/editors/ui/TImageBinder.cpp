@@ -267,13 +267,24 @@ void TImageBinder::Connect(QWidget* control, const QString& name)
             OnChanged(name);
     });
     // A pick is an edit even of the entry on show: a code the list shows
-    // as its first entry is then written as that entry's.
-    if (auto* box = qobject_cast<QComboBox*>(control))
+    // as its first entry is then written as that entry's. A pick that a
+    // handler of the pick wrote back at once (before this one runs) is
+    // taken: marked again, the next write-back would write it a second
+    // time, and the rules of the fields that follow it would run again on
+    // what the first write-back left (a stored multiplier of 0 put back
+    // with the source taken back would become 1 again).
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        FConnections.append(QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, box] {
+            if (!FFilling)
+                FStoredPicks.remove(box);
+        }));
         FConnections.append(QObject::connect(box, &QComboBox::activated, box, [this, box, name] {
-            FFilled.remove(box);
+            if (!FStoredPicks.remove(box))
+                FFilled.remove(box);
             if (!FFilling && OnChanged)
                 OnChanged(name);
         }));
+    }
 }
 
 void TImageBinder::ConnectChange(QWidget* control, const std::function<void()>& changed)
@@ -554,6 +565,7 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
             }
         }
     }
+    FStoredPicks.remove(control);
     const QVariant shown = ControlValue(control);
     // A held time shows its special text on 00:00: it was filled with no
     // time of its own, so once the user changes it the time shown is the
@@ -650,6 +662,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
                                         std::vector<const TFieldAt*>& worked)
 {
     QList<TBindError> errors;
+    FComposedUnder.clear();
     for (const TBinding& binding : FBindings) {
         const TImageField& f = *binding.Field.Field;
         if (!Shown(binding) || NeverWritten(f) || qobject_cast<const QLabel*>(binding.Control.data()))
@@ -719,6 +732,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         const std::optional<TFieldValue> value = (*rule)(image);
         if (!value)
             continue;
+        FComposedUnder.insert(dependent.Path, image.mid(qsizetype(dependent.Offset), qsizetype(FieldWidth(*dependent.Field))));
         const TFieldResult result = WriteField(image, *dependent.Field, dependent.Offset, *value);
         if (result != TFieldResult::Ok)
             errors.append({cause, dependent.Path, result, {}});
@@ -784,6 +798,9 @@ QList<TBindError> TImageBinder::Read()
     // Everything goes into a copy first, so a refused value changes nothing
     // (nor does a field that wrote the working copy itself meanwhile).
     FWrittenRecords.clear();
+    FStoredPicks.clear();
+    FLastWriters.clear();
+    FLastRuleUnder.clear();
     const QByteArray before = FImage;
     QByteArray image = FImage;
     QList<const TBinding*> written;
@@ -801,7 +818,14 @@ QList<TBindError> TImageBinder::Read()
     for (const TBinding* binding : written) {
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
+        if (qobject_cast<const QComboBox*>(binding->Control.data()))
+            FStoredPicks.insert(binding->Control.data());
+        FLastWriters.insert(binding->Field.Path, TWriter::Control);
     }
+    // A rule's value is the one that stands (rules run after the controls).
+    for (const TFieldAt* at : worked)
+        FLastWriters.insert(at->Path, TWriter::Rule);
+    FLastRuleUnder = FComposedUnder;
     // What the written composites do beyond the image, once the working
     // copy holds them (taken first: a handler may change the composites).
     QList<std::pair<std::function<void(int)>, int>> accepted;
@@ -866,6 +890,16 @@ void TImageBinder::ShowRuleResults()
         if (!IsHeld(binding.Control))
             FFilled.remove(binding.Control.data());
     }
+}
+
+TImageBinder::TWriter TImageBinder::LastWriter(const QString& path) const
+{
+    return FLastWriters.value(path, TWriter::None);
+}
+
+QByteArray TImageBinder::UnderRule(const QString& path) const
+{
+    return FLastRuleUnder.value(path);
 }
 
 QList<int> TImageBinder::WrittenInstances(const QString& recordName) const
@@ -1216,16 +1250,6 @@ QString ExactFloatText(float value, const QLocale& locale)
     QString shortest = QString::fromLatin1(digits, int(result.ptr - digits));
     shortest.replace(u'.', plain.decimalPoint());
     return shortest;
-}
-
-void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale)
-{
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (multiplier && source > 0 && multiplier->text() == plain.toString(0.0, 'f', 1)) {
-        multiplier->setText(plain.toString(1.0, 'f', 1));
-        emit multiplier->textEdited(multiplier->text());
-    }
 }
 
 QStringList TImageBinder::BoundNames() const

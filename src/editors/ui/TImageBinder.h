@@ -33,10 +33,6 @@ class TPrompter;
 // "0.123456", never "0.1235"): a level shown is the level the logger holds.
 [[nodiscard]] QString ExactFloatText(float value, const QLocale& locale);
 
-// Picking a sensor source (above 0) turns a multiplier that reads as a
-// zero ("0.0" in the locale's form) into one ("1.0"), as a user's edit.
-void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale);
-
 // A field whose control holds a value the image cannot take.
 struct TBindError {
     QString Name;       // the control's objectName
@@ -168,6 +164,16 @@ public:
     // what an editor does to a record the user changed beyond its fields
     // (codes it fills in) right after its write-back.
     [[nodiscard]] QList<int> WrittenInstances(const QString& recordName) const;
+    // Who wrote the field (its path, "Sensor2/edtCalibOffset") in the last
+    // Read: its control (the user's value), the rule of a dependent field
+    // (what a field it depends on brought), or nothing (none after a
+    // refusal or before any Read).
+    enum class TWriter { None, Control, Rule };
+    [[nodiscard]] TWriter LastWriter(const QString& path) const;
+    // The bytes a field a rule wrote in the last Read held just before the
+    // rule ran (the working copy's, or what its own control wrote then);
+    // empty for a field no rule wrote.
+    [[nodiscard]] QByteArray UnderRule(const QString& path) const;
 
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails
@@ -382,5 +388,11 @@ private:
     bool FPreviewing = false;
     bool FReading = false;
     QSet<QString> FWrittenRecords; // record instances ("Sensor3") the last Read wrote into
+    QHash<QString, TWriter> FLastWriters; // who wrote each field the last Read wrote, by path
+    QHash<QString, QByteArray> FLastRuleUnder; // UnderRule's bytes, by path
+    QHash<QString, QByteArray> FComposedUnder; // the same, of the latest Compose
+    // The lists the last Read wrote that nobody changed or filled since: a
+    // pick of one of them that its handler already wrote back is taken.
+    QSet<const QWidget*> FStoredPicks;
     QList<QMetaObject::Connection> FConnections;
 };

@@ -262,7 +262,8 @@ TImageBinder::~TImageBinder()
 
 void TImageBinder::Connect(QWidget* control, const QString& name)
 {
-    ConnectChange(control, [this, name] {
+    ConnectChange(control, [this, name, control] {
+        FRuleShown.remove(control);
         if (OnChanged)
             OnChanged(name);
     });
@@ -566,6 +567,7 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         }
     }
     FStoredPicks.remove(control);
+    FRuleShown.remove(control);
     const QVariant shown = ControlValue(control);
     // A held time shows its special text on 00:00: it was filled with no
     // time of its own, so once the user changes it the time shown is the
@@ -708,8 +710,12 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
     for (const TBinding* binding : written)
         writtenNames.append({binding->Field.Name, QLatin1String(binding->Field.Field->ObjectName),
                              RecordKey(binding->Field.Path)});
-    for (const TComposite* composite : std::as_const(composed))
-        writtenNames.append({composite->Name, composite->Name, RecordKeyOf(*composite)});
+    for (const TComposite* composite : std::as_const(composed)) {
+        const int instance = InstanceOf(*composite);
+        const bool same = composite->Field.Stored &&
+                          composite->Field.Stored(image, instance) == composite->Field.Stored(FImage, instance);
+        writtenNames.append({composite->Name, composite->Name, RecordKeyOf(*composite), same});
+    }
     // The dependents of what was written take their rule's value, in the
     // record instance of the field they depend on.
     for (const TFieldAt& dependent : FDependents) {
@@ -719,7 +725,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         const QString record = RecordKey(dependent.Path);
         QString cause;
         for (const TWritten& w : writtenNames) {
-            if (!w.Record.isEmpty() && w.Record != record)
+            if ((!w.Record.isEmpty() && w.Record != record) || w.Same)
                 continue;
             for (const char* name : dependent.Field->DependsOn)
                 if (w.Name == QLatin1String(name) || w.RowName == QLatin1String(name))
@@ -820,7 +826,15 @@ QList<TBindError> TImageBinder::Read()
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
         if (qobject_cast<const QComboBox*>(binding->Control.data()))
             FStoredPicks.insert(binding->Control.data());
-        FLastWriters.insert(binding->Field.Path, TWriter::Control);
+        // What a preview showed of a rule's value, unchanged since, is the
+        // rule's, not the user's.
+        if (FRuleShown.remove(binding->Control.data())) {
+            FLastWriters.insert(binding->Field.Path, TWriter::Rule);
+            FComposedUnder.insert(binding->Field.Path, before.mid(qsizetype(binding->Field.Offset),
+                                                                  qsizetype(FieldWidth(*binding->Field.Field))));
+        } else {
+            FLastWriters.insert(binding->Field.Path, TWriter::Control);
+        }
     }
     // A rule's value is the one that stands (rules run after the controls).
     for (const TFieldAt* at : worked)
@@ -860,6 +874,13 @@ void TImageBinder::ShowRuleResults()
             FImage = stored;
         FPreviewing = false;
     });
+    // What an earlier preview showed shows what is stored again: the rules
+    // are worked out anew from the user's own changes (a source set back
+    // brings nothing any more).
+    if (!FRuleShown.isEmpty()) {
+        const QSet<const QWidget*> shown = FRuleShown;
+        FillShown([&shown](const TBinding& binding) { return shown.contains(binding.Control.data()); });
+    }
     QByteArray image = FImage;
     QList<const TBinding*> written;
     QList<TComposite*> composed;
@@ -889,6 +910,7 @@ void TImageBinder::ShowRuleResults()
             FExact.insert(binding.Control.data(), *was);
         if (!IsHeld(binding.Control))
             FFilled.remove(binding.Control.data());
+        FRuleShown.insert(binding.Control.data());
     }
 }
 

@@ -315,6 +315,10 @@ private:
         QString Name;
         QString RowName;
         QString Record;
+        // A composite written with the value the working copy holds (a
+        // source chosen and set back before any write-back): what follows
+        // it is not brought again.
+        bool Same = false;
     };
 
     struct TComposite {
@@ -394,5 +398,9 @@ private:
     // The lists the last Read wrote that nobody changed or filled since: a
     // pick of one of them that its handler already wrote back is taken.
     QSet<const QWidget*> FStoredPicks;
+    // The controls ShowRuleResults filled with a rule's value and nobody
+    // changed since: the next preview shows what is stored in them again
+    // before it works the rules out anew.
+    QSet<const QWidget*> FRuleShown;
     QList<QMetaObject::Connection> FConnections;
 };

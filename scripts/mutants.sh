@@ -305,6 +305,20 @@ try "a text set back to the logger's value keeping the typed text's tail" \
     QByteArray& working = FSession->WorkingCopy();' \
     "$takeback/BrellowFX:$takeback/TamrixK6"
 
+try "a pick its handler stored at once marked again (the source's rules run on the next page change)" \
+    src/editors/ui/TImageBinder.cpp \
+    '            if (!FStoredPicks.remove(box))
+                FFilled.remove(box);' \
+    '            FStoredPicks.remove(box);
+            FFilled.remove(box);' \
+    "$takeback/TamrixK9FX"
+
+try "what a rule wrote left when the source it followed is set back" \
+    src/editors/fixed/ui/TfrFixedEditor.cpp \
+    '                if (writer == TImageBinder::TWriter::Rule) {' \
+    '                if (writer == TImageBinder::TWriter::None && false) {' \
+    "$takeback/TamrixK4FX"
+
 echo
 echo "== Mutants (seed $seed)"
 for r in "${results[@]}"; do

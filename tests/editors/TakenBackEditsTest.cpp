@@ -676,6 +676,23 @@ TEST(TakenBackSources, AMultiplierTypedStandsWhenTheSourceIsSetBack)
         typed->ClickNode(typed->OtherPage());
         EXPECT_EQ(NumberIn(typed->Working(), m.Layout, "edtMultiplier"), 0.0);
         EXPECT_EQ(NumberIn(typed->Working(), m.Layout, "cboSensorSource"), m.Plain);
+
+        // Where the page shows a stored 0 as "0.0", only that text turns
+        // 1.0: a 0 typed as "0" stays.
+        SCOPED_TRACE("a 0 typed as \"0\"");
+        const QByteArray zero = SourceImage(m, m.Plain, 0.0, false);
+        const std::unique_ptr<TAnyRig> plain = m.Make(zero);
+        (void)OnSensorPage(*plain);
+        multiplier = plain->Control<QLineEdit>("edtMultiplier");
+        if (multiplier->text() != QLatin1String("0.0"))
+            continue;
+        multiplier->setFocus();
+        TypeInto(multiplier, QStringLiteral("0"));
+        PickSource(*plain, m.Other);
+        plain->ClickNode(plain->OtherPage());
+        EXPECT_EQ(multiplier->text(), "0");
+        EXPECT_EQ(NumberIn(plain->Working(), m.Layout, "edtMultiplier"), 0.0);
+        EXPECT_EQ(NumberIn(plain->Working(), m.Layout, "cboSensorSource"), m.Other);
     }
 }
 

@@ -1173,14 +1173,24 @@ double TImageBinder::NumberValue(const QString& name, double fallback) const
     return AsNumber(Value(name)).value_or(fallback);
 }
 
-void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& source)
+void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& source, bool zeroText)
 {
-    SetDependentRule(name, [this, name, source](const QByteArray& image) {
+    SetDependentRule(name, [this, name, source, zeroText](const QByteArray& image) {
         std::optional<TFieldValue> one;
         const TFieldValue chosen = StoredIn(image, source);
         const TFieldValue held = StoredIn(image, name);
         const auto* code = std::get_if<qint64>(&chosen);
         const auto* value = std::get_if<double>(&held);
+        if (zeroText) {
+            // Only a multiplier that reads exactly "0.0": one written as 0
+            // or 0.00 stays as typed.
+            QLocale plain = FLocale;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            const TBinding* shown = ShownBinding(name);
+            const auto* edit = shown ? qobject_cast<const QLineEdit*>(shown->Control.data()) : nullptr;
+            if (!edit || edit->text() != plain.toString(0.0, 'f', 1))
+                return one;
+        }
         if (code && *code > 0 && value && *value == 0)
             one = TFieldValue(1.0);
         return one;

@@ -147,11 +147,13 @@ void TfrFixedEditor::Initialise()
         FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });
     if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
-    // A multiplier of 0 (held, or shown and typed as 0.0) takes the 1.0 when
-    // the user chooses a source, whichever page the source is set on; the
-    // source taken back takes it back (FollowBack).
+    // A multiplier of 0 takes the 1.0 when the user chooses a source,
+    // whichever page the source is set on: one that counts as 1 (shown as
+    // 1.0, held) always, else one that reads exactly "0.0"; the source
+    // taken back takes it back (FollowBack).
     if (DependentsOf(FShape.Layout, QStringLiteral("cboSensorSource")).contains(QStringLiteral("edtMultiplier")))
-        FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), QStringLiteral("cboSensorSource"));
+        FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), QStringLiteral("cboSensorSource"),
+                                     !FShape.MultiplierZeroReadsOne);
     PrepareBinder(*FBinder);
     FPages->CanLeavePage = [this] { return !FSession || FLeadingToField || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {

@@ -264,6 +264,22 @@ if [ -z "$only" ] || [[ "a K8 sensor left on a freed measurement|a K8 time typed
     fi
 fi
 
+# The fixed-model editors' times of day typed on the days the clocks change
+# (which must pass without a mutant first).
+times='AllFixedModels/EditorTimesOfDay.*'
+if [ -z "$only" ] || [[ "a fixed editor's time of day taken through the PC's zone" == *"$only"* ]]; then
+    if run_checks "$times"; then
+        try "a fixed editor's time of day taken through the PC's zone" \
+            src/editors/ui/TImageBinder.cpp \
+            '        value = time->time();' \
+            '        value = time->dateTime().toLocalTime().time();' \
+            "$times"
+    else
+        results+=("NOT RUN      the fixed editors' times of day: they fail without a mutant; see $out")
+        survived=1
+    fi
+fi
+
 # What the user takes back and what a page refuses, judged by the
 # enumeration's take-back and refusal sequences.
 takeback='EveryEditor/EditorFidelity.TakenBack*'

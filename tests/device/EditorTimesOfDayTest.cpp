@@ -229,6 +229,44 @@ QTime AsTyped(const QTime& time, TTimeKind kind)
     return time;
 }
 
+// The reference with every time control open to the user, as a user opens
+// them: a custom command where an SDI-12 device has none (its times show
+// only with one), each digital channel in the mode "Schedule", and a sensor
+// on a pulse or frequency source (no routine log hour) on the first
+// sensor's source.
+QByteArray WithEveryTimeOpen(const TModelRow& model)
+{
+    QByteArray image = model.Reference();
+    static const QRegularExpression dioMode(QStringLiteral("^cbxDIO\\d*Mode$"));
+    std::optional<TFieldValue> firstSource;
+    for (const TFieldAt& at : FlattenFields(model.Layout)) {
+        const TImageField& f = *at.Field;
+        const TFieldValue value = ReadField(image, model.Layout, at.Path);
+        if (at.Name == QLatin1String("edtCustomCommand")) {
+            if (const auto* text = std::get_if<QString>(&value); text && text->isEmpty())
+                (void)WriteField(image, model.Layout, at.Path, QStringLiteral("M1!"));
+        } else if (dioMode.match(at.Name).hasMatch()) {
+            for (const TImageChoice& c : f.Choices)
+                if (QLatin1String(c.English) == QLatin1String("Schedule"))
+                    (void)WriteField(image, model.Layout, at.Path, qint64(c.Value));
+        } else if (at.Name == QLatin1String("cboSensorSource")) {
+            if (!firstSource) {
+                firstSource = value;
+                continue;
+            }
+            const auto* code = std::get_if<qint64>(&value);
+            for (const TImageChoice& c : f.Choices) {
+                const QString text = QString::fromLatin1(c.English);
+                if (code && c.Value == *code &&
+                    (text.contains(QLatin1String("Pulse"), Qt::CaseInsensitive) ||
+                     text.contains(QLatin1String("Frequency"), Qt::CaseInsensitive)))
+                    (void)WriteField(image, model.Layout, at.Path, *firstSource);
+            }
+        }
+    }
+    return image;
+}
+
 // ---------------------------------------------------------------------------
 // The simulated logger of a model, and its editor.
 
@@ -522,7 +560,7 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
         // The PC's clock from three hours before the change on.
         const QDateTime start = ChangeOf(day).addSecs(-3 * 3600);
         logger.Rig.Clock.Advance(logger.Rig.Clock.NowUtc().msecsTo(start));
-        ASSERT_TRUE(logger.Hold(model.Reference()));
+        ASSERT_TRUE(logger.Hold(WithEveryTimeOpen(model)));
         const std::unique_ptr<TfrFixedEditor> frame = logger.Open(zone);
         ASSERT_NE(frame, nullptr);
         auto* tree = frame->findChild<QTreeWidget*>(QStringLiteral("tvConfig"));
@@ -643,9 +681,19 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
             unreached << row.At.Path;
     }
     EXPECT_EQ(unreached.join(u' ').toStdString(), "") << "time controls the walk never reached";
-    std::printf("%s times of day typed on clock-change days: %d controls of %d time rows, %d typed, %d judged "
-                "(%d days, %d times)\n",
-                model.Name, rowsReached, int(rows.size()), typed, judged, int(std::size(kDays)), int(std::size(kTyped)));
+    int hhmm = 0, seconds = 0, intervals = 0, hours = 0;
+    for (const TTimeRow& row : rows) {
+        hhmm += row.Kind == TTimeKind::Hhmm;
+        seconds += row.Kind == TTimeKind::Seconds;
+        intervals += row.Kind == TTimeKind::Seconds && row.Reading &&
+                     QString::fromUtf8(row.Reading->Label).contains(QLatin1String("Interval"));
+        hours += row.Kind == TTimeKind::Hour;
+    }
+    std::printf("%s times typed on clock-change days: %d of %d time controls reached (%d hh:mm, %d hh:mm:ss of "
+                "which %d intervals, %d hour spins); %d typed, %d judged in image, file, logger and profile "
+                "(%d days, %d times each)\n",
+                model.Name, rowsReached, int(rows.size()), hhmm, seconds, intervals, hours, typed, judged,
+                int(std::size(kDays)), int(std::size(kTyped)));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFixedModels, EditorTimesOfDay, testing::Range(0, int(Models().size())),

@@ -489,6 +489,10 @@ QString ExpectedText(const QTime& time, TTimeKind kind)
 struct TDay {
     const char* Zone;
     QDate Day; // the local date of the change (of a plain day where none)
+    // The logger holds no time of day in any time field (24:00, 86400 s,
+    // hour 24): each control shows it held until the first time typed
+    // (00:00 among them, the time a held control sits on).
+    bool NoTimes = false;
 };
 
 const TDay kDays[] = {
@@ -497,7 +501,19 @@ const TDay kDays[] = {
     {"Australia/Lord_Howe", QDate(2026, 4, 5)},
     {"Australia/Lord_Howe", QDate(2026, 10, 4)},
     {"Pacific/Kiritimati", QDate(2026, 3, 29)},
+    {"Europe/Berlin", QDate(2026, 10, 25), true},
 };
+
+// image with every time row holding a value that is no time of the day.
+QByteArray WithNoTimes(QByteArray image, const std::vector<TTimeRow>& rows)
+{
+    for (const TTimeRow& row : rows) {
+        const quint32 word = row.Kind == TTimeKind::Hhmm ? 2400 : row.Kind == TTimeKind::Seconds ? 86400 : 24;
+        for (int k = 0; row.Reading && k < row.Reading->Width; ++k)
+            image[int(row.At.Offset) + k] = char((word >> (8 * k)) & 0xFF);
+    }
+    return image;
+}
 
 // Times across the day: midnight, the hours a change skips or repeats in
 // Berlin (02:00-03:00) and on Lord Howe (01:30-02:00 and 02:00-02:30) and
@@ -552,7 +568,8 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
     int judged = 0;
     std::set<quint32> reached;
     for (const TDay& day : kDays) {
-        SCOPED_TRACE(std::string(day.Zone) + " " + day.Day.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(std::string(day.Zone) + " " + day.Day.toString(Qt::ISODate).toStdString() +
+                     (day.NoTimes ? ", no times held" : ""));
         TScopedTimeZone scope(day.Zone);
         ASSERT_TRUE(scope.Ok());
         const QTimeZone zone{QByteArray(day.Zone)};
@@ -560,7 +577,8 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
         // The PC's clock from three hours before the change on.
         const QDateTime start = ChangeOf(day).addSecs(-3 * 3600);
         logger.Rig.Clock.Advance(logger.Rig.Clock.NowUtc().msecsTo(start));
-        ASSERT_TRUE(logger.Hold(WithEveryTimeOpen(model)));
+        const QByteArray opened = WithEveryTimeOpen(model);
+        ASSERT_TRUE(logger.Hold(day.NoTimes ? WithNoTimes(opened, rows) : opened));
         const std::unique_ptr<TfrFixedEditor> frame = logger.Open(zone);
         ASSERT_NE(frame, nullptr);
         auto* tree = frame->findChild<QTreeWidget*>(QStringLiteral("tvConfig"));
@@ -608,6 +626,8 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
                     BringOnShow(control);
                     if (!control->isVisible() || !control->isEnabled())
                         continue;
+                    if (day.NoTimes && time == kTyped[0])
+                        EXPECT_TRUE(IsHeld(control)) << name.toStdString() << " shows no held time";
                     const std::optional<TFieldAt> at = FieldOnShow(model.Layout, *binder, name);
                     ASSERT_TRUE(at) << name.toStdString();
                     const auto row = std::find_if(rows.begin(), rows.end(),
@@ -623,7 +643,11 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
             }
             // The page change that stores the last page.
             ASSERT_TRUE(ClickNode(*tree, nodes.front()));
-            EXPECT_EQ(logger.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+            // Only the pages first shown with times held tell of them.
+            QStringList told = logger.Rig.Prompter.Messages();
+            if (day.NoTimes && time == kTyped[0])
+                told.removeIf([](const QString& m) { return m.startsWith(QLatin1String("Detected invalid value for ")); });
+            EXPECT_EQ(told.join(u'|').toStdString(), "");
             logger.Rig.Prompter.Clear();
             const auto judge = [&](const QByteArray& image, const char* where, bool carriedOnly) {
                 for (const auto& [offset, typedRow] : typedRows) {

@@ -585,6 +585,11 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
         auto* stack = frame->findChild<QStackedWidget*>(QStringLiteral("pgcConfig"));
         ASSERT_NE(tree, nullptr);
         ASSERT_NE(stack, nullptr);
+        // Every time control of the frame is one of the table's time rows:
+        // none lies outside what the walk types.
+        for (const QTimeEdit* edit : frame->findChildren<QTimeEdit*>())
+            if (!edit->objectName().startsWith(QLatin1String("qt_")))
+                EXPECT_TRUE(names.contains(edit->objectName())) << edit->objectName().toStdString();
         tree->expandAll();
         QList<int> nodes;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)

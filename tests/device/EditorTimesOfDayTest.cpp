@@ -676,8 +676,11 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << logger.Rig.Prompter.Messages().join(u'|').toStdString();
             judge(file.readAll(), "the saved file", false);
             logger.Rig.Prompter.Clear();
+            logger.Rig.Texts.clear();
             ASSERT_TRUE(RunEditorAction(*frame, kActionSendConfig));
-            EXPECT_FALSE(frame->Session()->Modified()) << logger.Rig.Prompter.Messages().join(u'|').toStdString();
+            EXPECT_FALSE(frame->Session()->Modified());
+            EXPECT_TRUE(logger.Rig.Texts.contains(QStringLiteral("Configuration sent successfully")))
+                << (logger.Rig.Texts + logger.Rig.Prompter.Messages()).join(u'|').toStdString();
             judge(logger.Held(), "the logger", true);
             judge(*logger.Rig.Profile.ModelImage(), "the profile", false);
             logger.Rig.Prompter.Clear();

@@ -654,16 +654,21 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
                 told.removeIf([](const QString& m) { return m.startsWith(QLatin1String("Detected invalid value for ")); });
             EXPECT_EQ(told.join(u'|').toStdString(), "");
             logger.Rig.Prompter.Clear();
+            // The fields of image that hold another time than the one
+            // typed, one failure for all of them.
             const auto judge = [&](const QByteArray& image, const char* where, bool carriedOnly) {
+                QStringList wrong;
                 for (const auto& [offset, typedRow] : typedRows) {
                     const TTimeRow& row = typedRow.first;
                     if (carriedOnly && !logger.Carried(int(offset)))
                         continue;
                     const std::optional<QTime> stored = StoredTime(image, row);
-                    EXPECT_EQ(stored, std::optional<QTime>(AsTyped(time, row.Kind)))
-                        << where << " " << row.At.Path.toStdString() << " at " << offset;
+                    if (stored != AsTyped(time, row.Kind))
+                        wrong << QStringLiteral("%1 at %2 holds %3").arg(row.At.Path).arg(offset)
+                                     .arg(stored ? stored->toString() : QStringLiteral("no time"));
                     ++judged;
                 }
+                EXPECT_EQ(wrong.join(u'|').toStdString(), "") << where;
             };
             judge(frame->Session()->WorkingCopy(), "the image", false);
 

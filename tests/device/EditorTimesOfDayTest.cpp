@@ -273,7 +273,8 @@ QByteArray WithEveryTimeOpen(const TModelRow& model)
 class TLogger {
 public:
     explicit TLogger(const TModelRow& model)
-        : M(model), Rig(model.Type, model.Logger == TLoggerKind::Module ? TSimTransport::Serial : TSimTransport::TcpClient)
+        : M(model),
+          Rig(model.Type, model.Logger == TLoggerKind::Module ? TSimTransport::Serial : TSimTransport::TcpClient)
     {
     }
 
@@ -551,7 +552,8 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
     for (const SecondReading::TReadField& r : SecondReading::kFields) {
         if (std::string(r.Model) != model.Reading || !IsTimeReading(r))
             continue;
-        const bool found = std::any_of(rows.begin(), rows.end(), [&](const TTimeRow& row) { return row.Reading == &r; });
+        const bool found =
+            std::any_of(rows.begin(), rows.end(), [&](const TTimeRow& row) { return row.Reading == &r; });
         if (*r.Control)
             EXPECT_TRUE(found) << r.Control << " at " << r.Offset << ": no time row of the table";
         else
@@ -639,7 +641,8 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
                                                   [&](const TTimeRow& r) { return r.At.Offset == at->Offset; });
                     ASSERT_NE(row, rows.end()) << at->Path.toStdString();
                     TypeTime(control, time, *tree);
-                    EXPECT_EQ(ShownText(control).toStdString(), ExpectedText(AsTyped(time, row->Kind), row->Kind).toStdString())
+                    EXPECT_EQ(ShownText(control).toStdString(),
+                              ExpectedText(AsTyped(time, row->Kind), row->Kind).toStdString())
                         << at->Path.toStdString() << ": the keys typed show otherwise";
                     typedRows[at->Offset] = {*row, node};
                     reached.insert(at->Offset);
@@ -651,7 +654,8 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
             // Only the pages first shown with times held tell of them.
             QStringList told = logger.Rig.Prompter.Messages();
             if (day.NoTimes && time == kTyped[0])
-                told.removeIf([](const QString& m) { return m.startsWith(QLatin1String("Detected invalid value for ")); });
+                told.removeIf(
+                    [](const QString& m) { return m.startsWith(QLatin1String("Detected invalid value for ")); });
             EXPECT_EQ(told.join(u'|').toStdString(), "");
             logger.Rig.Prompter.Clear();
             // The fields of image that hold another time than the one
@@ -699,7 +703,8 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
                 const std::optional<TFieldAt> at = FieldOnShow(model.Layout, *frame->Binder(), row.At.Name);
                 ASSERT_TRUE(at && at->Offset == offset) << row.At.Path.toStdString();
                 EXPECT_FALSE(IsHeld(control)) << row.At.Path.toStdString();
-                EXPECT_EQ(ShownText(control).toStdString(), ExpectedText(AsTyped(time, row.Kind), row.Kind).toStdString())
+                EXPECT_EQ(ShownText(control).toStdString(),
+                          ExpectedText(AsTyped(time, row.Kind), row.Kind).toStdString())
                     << row.At.Path.toStdString() << " shown back";
             }
             EXPECT_EQ(logger.Rig.Prompter.Messages().join(u'|').toStdString(), "");

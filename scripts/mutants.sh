@@ -264,6 +264,22 @@ if [ -z "$only" ] || [[ "a K8 sensor left on a freed measurement|a K8 time typed
     fi
 fi
 
+# The fixed-model editors' times of day typed on the days the clocks change
+# (which must pass without a mutant first).
+times='AllFixedModels/EditorTimesOfDay.*'
+if [ -z "$only" ] || [[ "a fixed editor's time of day taken through the PC's zone" == *"$only"* ]]; then
+    if run_checks "$times"; then
+        try "a fixed editor's time of day taken through the PC's zone" \
+            src/editors/ui/TImageBinder.cpp \
+            '        value = time->time();' \
+            '        value = time->dateTime().toLocalTime().time();' \
+            "$times"
+    else
+        results+=("NOT RUN      the fixed editors' times of day: they fail without a mutant; see $out")
+        survived=1
+    fi
+fi
+
 # What the user takes back and what a page refuses, judged by the
 # enumeration's take-back and refusal sequences.
 takeback='EveryEditor/EditorFidelity.TakenBack*'
@@ -304,6 +320,20 @@ try "a text set back to the logger's value keeping the typed text's tail" \
         return;
     QByteArray& working = FSession->WorkingCopy();' \
     "$takeback/BrellowFX:$takeback/TamrixK6"
+
+try "a pick its handler stored at once marked again (the source's rules run on the next page change)" \
+    src/editors/ui/TImageBinder.cpp \
+    '            if (!FStoredPicks.remove(box))
+                FFilled.remove(box);' \
+    '            FStoredPicks.remove(box);
+            FFilled.remove(box);' \
+    "$takeback/TamrixK9FX"
+
+try "what a rule wrote left when the source it followed is set back" \
+    src/editors/fixed/ui/TfrFixedEditor.cpp \
+    '                if (writer == TImageBinder::TWriter::Rule) {' \
+    '                if (writer == TImageBinder::TWriter::None && false) {' \
+    "$takeback/TamrixK4FX"
 
 echo
 echo "== Mutants (seed $seed)"

@@ -3677,19 +3677,13 @@ private:
     }
     // Values a change of another control brings that do not go back when
     // that control is set back (as "cause control -> field row"), with why
-    // they stand; a fault naming one is counted, not failed.
+    // they stand; a fault naming one is counted, not failed. None now:
+    // what a chosen source brings (a multiplier of 1 for a stored 0, a
+    // pulse source's offsets of 0) goes back with the source on every
+    // model.
     static const std::vector<std::pair<QRegularExpression, const char*>>& Settled()
     {
-        static const std::vector<std::pair<QRegularExpression, const char*>> settled = {
-            // Kept to be mended on the K9 FX only (its frame writes the
-            // source and the multiplier apart); the other models put a
-            // multiplier of 0 back with the source.
-            {QRegularExpression(QStringLiteral("^K9FX: cboSensorSource -> Sensor\\d+/edtMultiplier$")),
-             "a chosen source brings a multiplier of 1 for a stored 0 (a sensor never scales to 0); the source set "
-             "back keeps the 1"},
-            {QRegularExpression(QStringLiteral("^\\w+: cboSensorSource -> Sensor\\d+/edtCalibOffset$")),
-             "a pulse source stores a calibration offset of 0; the source set back keeps the 0"},
-        };
+        static const std::vector<std::pair<QRegularExpression, const char*>> settled = {};
         return settled;
     }
     const char* SettledWhy(const QString& cause, const QString& field) const

@@ -1,6 +1,8 @@
 // What the user takes back, and what an editor refuses, leaves the logger as
 // it is: the comms address worked out from the serial number follows its
-// box and offset back, a schedule whose end is refused shows what is stored
+// box and offset back, what a chosen sensor source brings (a multiplier of
+// 1 for a stored 0, a pulse source's offsets of 0) goes back with the
+// source, a schedule whose end is refused shows what is stored
 // again and the next page change stores nothing, and a Save as Default that
 // could not write its file leaves the configuration's version as it was.
 #include "BrellowFXImage.h"
@@ -9,6 +11,8 @@
 #include "FixedEditorRig.h"
 #include "ImageCodec.h"
 #include "K4FXImage.h"
+#include "K4Image.h"
+#include "K6Image.h"
 #include "K9FXImage.h"
 #include "K9XImage.h"
 #include "QuendalFXImage.h"
@@ -32,7 +36,9 @@
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -297,6 +303,127 @@ TEST(TakenBackAddressing, TickedAndClearedBeforeAnyPageChangeLeavesTheAddressThe
 
 namespace {
 
+// A model whose sensors read a source, and what a source chosen brings
+// with it: every model's multiplier of 1 for a stored 0 (a sensor never
+// scales to 0), and a pulse source's offsets (and the K9 FX's warm-up and
+// linearisation) of 0. The fields are sensor 1's.
+struct TSourceModel {
+    const char* Name;
+    const TImageLayout& Layout;
+    std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+    std::function<QByteArray()> Image;
+    int Plain; // a source that brings nothing else (an analogue input)
+    int Other; // another one
+    int Pulse; // a pulse source; -1 for a model whose pulse sources bring nothing
+    std::vector<const char*> PulseZeroes;
+};
+
+const std::vector<TSourceModel>& SourceModels()
+{
+    static const std::vector<TSourceModel> models = {
+        {"Brellow", kBrellowLayout, Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage, 1, 4, -1, {}},
+        {"Brellow FX", kBrellowFXLayout, Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, 1, 4, 2,
+         {"edtOffset", "edtCalibOffset"}},
+        {"Tamrix K4", kK4Layout, Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage, 1, 2, -1, {}},
+        {"Tamrix K6", kK6Layout, Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, 1, 2, -1, {}},
+        {"Tamrix K4 FX", kK4FXLayout, Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, 1, 2, 3,
+         {"edtCalibOffset"}},
+        {"Tamrix K9 FX", kK9FXLayout, Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, 1, 2, 5,
+         {"edtOffset", "edtCalibOffset", "spnWarmUpTime", "cboLinearisation"}},
+        {"Tamrix K9 X", kK9XLayout, Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X, 1, 2, -1, {}},
+        {"Quendal FX", kQuendalFXLayout, Maker<TfrCfgQuendalFX>(15), &EditorReference::QuendalFX, 1, 2, -1, {}},
+    };
+    return models;
+}
+
+TFieldAt FieldOf(const TImageLayout& layout, const char* name)
+{
+    for (const TFieldAt& at : FlattenFields(layout))
+        if (at.Name == QLatin1String(name))
+            return at;
+    ADD_FAILURE() << "no field " << name;
+    return FlattenFields(layout).front();
+}
+
+void PutValue(QByteArray& image, const TImageLayout& layout, const char* name, const TFieldValue& value)
+{
+    const TFieldAt at = FieldOf(layout, name);
+    EXPECT_EQ(WriteField(image, *at.Field, at.Offset, value), TFieldResult::Ok) << name;
+}
+
+double NumberIn(const QByteArray& image, const TImageLayout& layout, const char* name)
+{
+    const TFieldAt at = FieldOf(layout, name);
+    const TFieldValue value = ReadField(image, *at.Field, at.Offset);
+    if (const auto* d = std::get_if<double>(&value))
+        return *d;
+    if (const auto* i = std::get_if<qint64>(&value))
+        return double(*i);
+    ADD_FAILURE() << "no number in " << name;
+    return -1;
+}
+
+// Sensor 1 with source and multiplier, and the fields a pulse source sets
+// to 0 holding 1.5 (the warm-up 30, the linearisation 1).
+QByteArray SourceImage(const TSourceModel& m, int source, double multiplier, bool offsets = true)
+{
+    QByteArray image = m.Image();
+    PutValue(image, m.Layout, "cboSensorSource", TFieldValue(qint64(source)));
+    PutValue(image, m.Layout, "edtMultiplier", TFieldValue(multiplier));
+    for (const char* name : m.PulseZeroes) {
+        const QString field = QLatin1String(name);
+        PutValue(image, m.Layout, name,
+                 !offsets                                   ? (field.startsWith(u'e') ? TFieldValue(0.0) : TFieldValue(qint64(0)))
+                 : field == QLatin1String("spnWarmUpTime")  ? TFieldValue(qint64(30))
+                 : field == QLatin1String("cboLinearisation") ? TFieldValue(qint64(1))
+                                                            : TFieldValue(1.5));
+    }
+    return image;
+}
+
+// The user picks the source from the list (as a click on its entry does:
+// the entry shown, then the pick).
+void PickSource(TAnyRig& rig, int code)
+{
+    auto* box = rig.Control<QComboBox>("cboSensorSource");
+    const int index = box->findData(QVariant::fromValue(qint64(code)));
+    ASSERT_GE(index, 0) << "no source " << code;
+    box->setFocus();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// Types text into a line edit as the user does.
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// The rig on sensor 1's page; its page id.
+int OnSensorPage(TAnyRig& rig)
+{
+    EXPECT_TRUE(rig.ShowControl("cboSensorSource"));
+    return rig.Frame().Pages()->CurrentPageId();
+}
+
+void ExpectAsTheLoggerHolds(TAnyRig& rig, const TSourceModel& m, const QByteArray& image)
+{
+    if (const QList<int> left = ImageDifferences(rig.Working(), image); !left.isEmpty()) {
+        QString fields;
+        for (const TFieldAt& at : FlattenFields(m.Layout))
+            if (left.contains(int(at.Offset)))
+                fields += at.Path + u' ';
+        ADD_FAILURE() << "differs at " << left.size() << " byte(s), first @" << left.front() << ": "
+                      << fields.toStdString();
+    }
+    EXPECT_FALSE(rig.Frame().Session()->Changed());
+    rig.Prompter().Clear();
+    EXPECT_TRUE(rig.Frame().CanLeave());
+    EXPECT_TRUE(rig.Prompter().Calls().empty()) << rig.Prompter().Messages().join('|').toStdString();
+}
+
 // A model with a schedule whose end is checked against its start.
 struct TScheduleModel {
     const char* Name;
@@ -440,6 +567,196 @@ TEST(RefusedEntries, ASaveAsDefaultThatCannotCreateItsFileLeavesTheVersionAsItWa
         rig->Prompter().Clear();
         EXPECT_TRUE(rig->Frame().CanLeave());
         EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+    }
+}
+
+// Sensor 1 holds a multiplier of 0 (shown as 1.0): a source chosen brings
+// the 1 with it, and the source set back, however the user gets there,
+// takes it back too. Nothing is a change then, and leaving asks nothing.
+TEST(TakenBackSources, ASourceSetBackLeavesAZeroMultiplierAsStored)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TAnyRig&, const TSourceModel&, int page)> Steps;
+    } ways[] = {
+        {"set back on the page",
+         [](TAnyRig& rig, const TSourceModel& m, int) {
+             PickSource(rig, m.Other);
+             PickSource(rig, m.Plain);
+         }},
+        {"set back after the page was left and shown again",
+         [](TAnyRig& rig, const TSourceModel& m, int page) {
+             PickSource(rig, m.Other);
+             rig.ClickNode(rig.OtherPage());
+             EXPECT_EQ(NumberIn(rig.Working(), m.Layout, "edtMultiplier"), 1.0) << "the chosen source's 1";
+             rig.ClickNode(page);
+             PickSource(rig, m.Plain);
+         }},
+        {"set back through a third source",
+         [](TAnyRig& rig, const TSourceModel& m, int) {
+             PickSource(rig, m.Other);
+             PickSource(rig, m.Pulse > 0 ? m.Pulse : 3);
+             PickSource(rig, m.Plain);
+         }},
+    };
+    for (const TSourceModel& m : SourceModels())
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(m.Name) + ", " + way.Name);
+            const QByteArray image = SourceImage(m, m.Plain, 0.0, false);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            const int page = OnSensorPage(*rig);
+            // As the model shows a stored 0: "1.0", held, or "0.0".
+            const QString shown = rig->Control<QLineEdit>("edtMultiplier")->text();
+            EXPECT_TRUE(shown == QLatin1String("1.0") || shown == QLatin1String("0.0")) << shown.toStdString();
+            way.Steps(*rig, m, page);
+            rig->ClickNode(rig->OtherPage());
+            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
+            ExpectAsTheLoggerHolds(*rig, m, image);
+            rig->ClickNode(page);
+            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+        }
+}
+
+// Discard after a source chosen puts the stored multiplier of 0 back.
+TEST(TakenBackSources, DiscardAfterASourceChosenPutsTheZeroMultiplierBack)
+{
+    for (const TSourceModel& m : SourceModels()) {
+        SCOPED_TRACE(m.Name);
+        const QByteArray image = SourceImage(m, m.Plain, 0.0, false);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        const int page = OnSensorPage(*rig);
+        PickSource(*rig, m.Other);
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_TRUE(rig->Frame().Session()->Changed());
+        rig->Prompter().QueueResult(TModalResult::Yes);
+        rig->Execute(kActionDiscardChanges);
+        EXPECT_EQ(rig->Working(), image);
+        rig->ClickNode(page);
+        EXPECT_EQ(rig->Control<QComboBox>("cboSensorSource")->currentData().toLongLong(), m.Plain);
+        ExpectAsTheLoggerHolds(*rig, m, image);
+    }
+}
+
+// A multiplier the user typed stands when the source is set back, 1.0 over
+// a 0.0 on show too: it is the user's, not what the source brought. A 0.0
+// typed turns 1.0 with the source chosen, and is the typed 0.0 again once
+// the source is set back.
+TEST(TakenBackSources, AMultiplierTypedStandsWhenTheSourceIsSetBack)
+{
+    for (const TSourceModel& m : SourceModels()) {
+        SCOPED_TRACE(m.Name);
+        const QByteArray image = SourceImage(m, m.Plain, 2.0, false);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        (void)OnSensorPage(*rig);
+        auto* multiplier = rig->Control<QLineEdit>("edtMultiplier");
+        multiplier->setFocus();
+        TypeInto(multiplier, QStringLiteral("0.0"));
+        ASSERT_TRUE(rig->Frame().ValidateGeneral());
+        ASSERT_EQ(NumberIn(rig->Working(), m.Layout, "edtMultiplier"), 0.0);
+        ASSERT_EQ(multiplier->text(), "0.0");
+        multiplier->setFocus();
+        TypeInto(multiplier, QStringLiteral("1.0"));
+        PickSource(*rig, m.Other);
+        PickSource(*rig, m.Plain);
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(NumberIn(rig->Working(), m.Layout, "edtMultiplier"), 1.0);
+        EXPECT_EQ(NumberIn(rig->Working(), m.Layout, "cboSensorSource"), m.Plain);
+        EXPECT_TRUE(rig->Frame().Session()->Changed());
+
+        SCOPED_TRACE("a 0.0 typed");
+        const std::unique_ptr<TAnyRig> typed = m.Make(image);
+        (void)OnSensorPage(*typed);
+        multiplier = typed->Control<QLineEdit>("edtMultiplier");
+        multiplier->setFocus();
+        TypeInto(multiplier, QStringLiteral("0.0"));
+        PickSource(*typed, m.Other);
+        EXPECT_EQ(multiplier->text(), "1.0");
+        EXPECT_EQ(NumberIn(typed->Working(), m.Layout, "edtMultiplier"), 1.0);
+        PickSource(*typed, m.Plain);
+        typed->ClickNode(typed->OtherPage());
+        EXPECT_EQ(NumberIn(typed->Working(), m.Layout, "edtMultiplier"), 0.0);
+        EXPECT_EQ(NumberIn(typed->Working(), m.Layout, "cboSensorSource"), m.Plain);
+
+        // Where the page shows a stored 0 as "0.0", only that text turns
+        // 1.0: a 0 typed as "0" stays.
+        SCOPED_TRACE("a 0 typed as \"0\"");
+        const QByteArray zero = SourceImage(m, m.Plain, 0.0, false);
+        const std::unique_ptr<TAnyRig> plain = m.Make(zero);
+        (void)OnSensorPage(*plain);
+        multiplier = plain->Control<QLineEdit>("edtMultiplier");
+        if (multiplier->text() != QLatin1String("0.0"))
+            continue;
+        multiplier->setFocus();
+        TypeInto(multiplier, QStringLiteral("0"));
+        PickSource(*plain, m.Other);
+        plain->ClickNode(plain->OtherPage());
+        EXPECT_EQ(multiplier->text(), "0");
+        EXPECT_EQ(NumberIn(plain->Working(), m.Layout, "edtMultiplier"), 0.0);
+        EXPECT_EQ(NumberIn(plain->Working(), m.Layout, "cboSensorSource"), m.Other);
+    }
+}
+
+// A pulse source sets the offsets (and the K9 FX's warm-up and
+// linearisation) to 0; a sensor that is only looked at keeps them, and the
+// source set back, however the user gets there, puts them back as stored.
+TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
+{
+    const struct {
+        const char* Name;
+        bool Offsets; // false: the sensor holds 0 in them already
+        std::function<void(TAnyRig&, const TSourceModel&, int page)> Steps;
+    } ways[] = {
+        {"set back on the page", true,
+         [](TAnyRig& rig, const TSourceModel& m, int) {
+             PickSource(rig, m.Pulse);
+             PickSource(rig, m.Plain);
+         }},
+        {"set back after the page was left and shown again", true,
+         [](TAnyRig& rig, const TSourceModel& m, int page) {
+             PickSource(rig, m.Pulse);
+             rig.ClickNode(rig.OtherPage());
+             for (const char* name : m.PulseZeroes)
+                 EXPECT_EQ(NumberIn(rig.Working(), m.Layout, name), 0.0) << name << ": the pulse source's 0";
+             rig.ClickNode(page);
+             PickSource(rig, m.Plain);
+         }},
+        {"set back through another source", true,
+         [](TAnyRig& rig, const TSourceModel& m, int) {
+             PickSource(rig, m.Pulse);
+             PickSource(rig, m.Other);
+             PickSource(rig, m.Plain);
+         }},
+        {"a sensor that holds 0 already", false,
+         [](TAnyRig& rig, const TSourceModel& m, int) {
+             PickSource(rig, m.Pulse);
+             PickSource(rig, m.Plain);
+         }},
+    };
+    for (const TSourceModel& m : SourceModels()) {
+        if (m.Pulse < 0)
+            continue;
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(m.Name) + ", " + way.Name);
+            const QByteArray image = SourceImage(m, m.Plain, 2.0, way.Offsets);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            const int page = OnSensorPage(*rig);
+            way.Steps(*rig, m, page);
+            rig->ClickNode(rig->OtherPage());
+            ExpectAsTheLoggerHolds(*rig, m, image);
+        }
+        // A pulse sensor chosen again as what it is stores the 0s, and they
+        // stand: the source was chosen, not taken back.
+        SCOPED_TRACE(std::string(m.Name) + ", a pulse source chosen again");
+        const QByteArray image = SourceImage(m, m.Pulse, 2.0, true);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        (void)OnSensorPage(*rig);
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(rig->Working(), image) << "looked at, it keeps them";
+        (void)OnSensorPage(*rig);
+        PickSource(*rig, m.Pulse);
+        rig->ClickNode(rig->OtherPage());
+        for (const char* name : m.PulseZeroes)
+            EXPECT_EQ(NumberIn(rig->Working(), m.Layout, name), 0.0) << name;
     }
 }
 

@@ -545,6 +545,30 @@ TEST(TfrCfgTamrixK4FX, APulseSensorKeepsItsCalibrationOffsetUntilAPulseSourceIsC
     }
 }
 
+// A pulse source chosen for an analogue sensor stores 0 as its calibration
+// offset; the source taken back, as the user steps through the list with
+// the keys, puts the stored offset back, and nothing is a change.
+TEST(TfrCfgTamrixK4FX, APulseSourceTakenBackPutsTheCalibrationOffsetBack)
+{
+    // Sensor 2's record starts at 128: source at 128, calibration offset at 168.
+    QByteArray image = FixtureImage();
+    Put16(image, 128, 2);
+    PutFloat(image, 168, 2.5f);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    auto* source = rig.Control<QComboBox>("cboSensorSource");
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Down);
+    ASSERT_EQ(Get16(rig.Working(), 128), 3) << "a pulse input, stored at once";
+    EXPECT_EQ(GetFloat(rig.Working(), 168), 0.0f);
+    QTest::keyClick(source, Qt::Key_Up);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+    EXPECT_FALSE(rig.Frame->Session()->Changed());
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "2.5");
+}
+
 // A stored multiplier of 0 counts as 1: shown as 1.0, held, and kept.
 TEST(TfrCfgTamrixK4FX, AZeroMultiplierIsShownAsOneAndKept)
 {

@@ -1981,6 +1981,41 @@ TEST(TfrCfgTamrixK8, ANewSensorsChosenSourceBringsTheMultiplierItShows)
     EXPECT_FALSE(IsHeld(multiplier));
 }
 
+// A sensor holding a multiplier of 0 (shown as 1.0): another source chosen
+// brings the 1.0, and the source set back, on the page or after leaving it,
+// takes it back; nothing is a change then.
+TEST(TfrCfgTamrixK8, ASourceSetBackLeavesAZeroMultiplierAsStored)
+{
+    for (const bool leaving : {false, true}) {
+        SCOPED_TRACE(leaving ? "set back after leaving the page" : "set back on the page");
+        TRig rig(17, 0); // no module words from the log flags: nothing differs on opening
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU32(image, kSensor + 8, 0u);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray stored = image;
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+        const int was = source->currentIndex();
+        const int other = was == 1 ? 2 : 1;
+        source->setCurrentIndex(other);
+        emit source->activated(other);
+        if (leaving) {
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 8), 0x3F800000u) << "the chosen source's 1.0";
+            ASSERT_TRUE(rig.Frame->ClickNode(100));
+        }
+        source->setCurrentIndex(was);
+        emit source->activated(was);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 8), 0u);
+        EXPECT_EQ(ImageDifferences(rig.Working(), stored), QList<int>{});
+        rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+    }
+}
+
 TEST(TfrCfgTamrixK8, DiscardAsksOnlyAboutRealChangesAndRestoresTheProfilesImage)
 {
     TRig rig(17, 0); // no module words from the log flags: nothing differs on opening

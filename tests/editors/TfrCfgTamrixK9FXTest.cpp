@@ -270,6 +270,30 @@ TEST(TfrCfgTamrixK9FX, AZeroMultiplierShowsAsOneAndChangesOnlyWhenTyped)
     EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 2.5f);
 }
 
+// A source chosen brings the 1 for a stored 0 (stored at once with the
+// source); the source set back with the keys takes it back, and the page
+// change after writes nothing again: the logger's 0 stays, nothing is a
+// change.
+TEST(TfrCfgTamrixK9FX, ASourceTakenBackLeavesAZeroMultiplierAsStored)
+{
+    QByteArray image = EditorImage();
+    Put16(image, kSensor1 + kSensorSource, 1);
+    PutFloat(image, kSensor1 + 40, 0.0f);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    auto* source = rig.Control<QComboBox>("cboSensorSource");
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Down);
+    ASSERT_EQ(Get16(rig.Working(), kSensor1 + kSensorSource), 2);
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 1.0f);
+    QTest::keyClick(source, Qt::Key_Up);
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 0.0f);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 0.0f);
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_FALSE(rig.Frame->Session()->Changed());
+}
+
 // Discard sees a lookup-table cell typed but not yet stored: it asks, and
 // Yes takes the cell back so no later check stores it.
 TEST(TfrCfgTamrixK9FX, DiscardTakesBackATypedLookupTableCell)

@@ -262,18 +262,30 @@ TImageBinder::~TImageBinder()
 
 void TImageBinder::Connect(QWidget* control, const QString& name)
 {
-    ConnectChange(control, [this, name] {
+    ConnectChange(control, [this, name, control] {
+        FRuleShown.remove(control);
         if (OnChanged)
             OnChanged(name);
     });
     // A pick is an edit even of the entry on show: a code the list shows
-    // as its first entry is then written as that entry's.
-    if (auto* box = qobject_cast<QComboBox*>(control))
+    // as its first entry is then written as that entry's. A pick that a
+    // handler of the pick wrote back at once (before this one runs) is
+    // taken: marked again, the next write-back would write it a second
+    // time, and the rules of the fields that follow it would run again on
+    // what the first write-back left (a stored multiplier of 0 put back
+    // with the source taken back would become 1 again).
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        FConnections.append(QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, box] {
+            if (!FFilling)
+                FStoredPicks.remove(box);
+        }));
         FConnections.append(QObject::connect(box, &QComboBox::activated, box, [this, box, name] {
-            FFilled.remove(box);
+            if (!FStoredPicks.remove(box))
+                FFilled.remove(box);
             if (!FFilling && OnChanged)
                 OnChanged(name);
         }));
+    }
 }
 
 void TImageBinder::ConnectChange(QWidget* control, const std::function<void()>& changed)
@@ -554,6 +566,8 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
             }
         }
     }
+    FStoredPicks.remove(control);
+    FRuleShown.remove(control);
     const QVariant shown = ControlValue(control);
     // A held time shows its special text on 00:00: it was filled with no
     // time of its own, so once the user changes it the time shown is the
@@ -650,6 +664,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
                                         std::vector<const TFieldAt*>& worked)
 {
     QList<TBindError> errors;
+    FComposedUnder.clear();
     for (const TBinding& binding : FBindings) {
         const TImageField& f = *binding.Field.Field;
         if (!Shown(binding) || NeverWritten(f) || qobject_cast<const QLabel*>(binding.Control.data()))
@@ -695,8 +710,12 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
     for (const TBinding* binding : written)
         writtenNames.append({binding->Field.Name, QLatin1String(binding->Field.Field->ObjectName),
                              RecordKey(binding->Field.Path)});
-    for (const TComposite* composite : std::as_const(composed))
-        writtenNames.append({composite->Name, composite->Name, RecordKeyOf(*composite)});
+    for (const TComposite* composite : std::as_const(composed)) {
+        const int instance = InstanceOf(*composite);
+        const bool same = composite->Field.Stored &&
+                          composite->Field.Stored(image, instance) == composite->Field.Stored(FImage, instance);
+        writtenNames.append({composite->Name, composite->Name, RecordKeyOf(*composite), same});
+    }
     // The dependents of what was written take their rule's value, in the
     // record instance of the field they depend on.
     for (const TFieldAt& dependent : FDependents) {
@@ -706,7 +725,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         const QString record = RecordKey(dependent.Path);
         QString cause;
         for (const TWritten& w : writtenNames) {
-            if (!w.Record.isEmpty() && w.Record != record)
+            if ((!w.Record.isEmpty() && w.Record != record) || w.Same)
                 continue;
             for (const char* name : dependent.Field->DependsOn)
                 if (w.Name == QLatin1String(name) || w.RowName == QLatin1String(name))
@@ -719,6 +738,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         const std::optional<TFieldValue> value = (*rule)(image);
         if (!value)
             continue;
+        FComposedUnder.insert(dependent.Path, image.mid(qsizetype(dependent.Offset), qsizetype(FieldWidth(*dependent.Field))));
         const TFieldResult result = WriteField(image, *dependent.Field, dependent.Offset, *value);
         if (result != TFieldResult::Ok)
             errors.append({cause, dependent.Path, result, {}});
@@ -784,6 +804,9 @@ QList<TBindError> TImageBinder::Read()
     // Everything goes into a copy first, so a refused value changes nothing
     // (nor does a field that wrote the working copy itself meanwhile).
     FWrittenRecords.clear();
+    FStoredPicks.clear();
+    FLastWriters.clear();
+    FLastRuleUnder.clear();
     const QByteArray before = FImage;
     QByteArray image = FImage;
     QList<const TBinding*> written;
@@ -801,7 +824,22 @@ QList<TBindError> TImageBinder::Read()
     for (const TBinding* binding : written) {
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
+        if (qobject_cast<const QComboBox*>(binding->Control.data()))
+            FStoredPicks.insert(binding->Control.data());
+        // What a preview showed of a rule's value, unchanged since, is the
+        // rule's, not the user's.
+        if (FRuleShown.remove(binding->Control.data())) {
+            FLastWriters.insert(binding->Field.Path, TWriter::Rule);
+            FComposedUnder.insert(binding->Field.Path, before.mid(qsizetype(binding->Field.Offset),
+                                                                  qsizetype(FieldWidth(*binding->Field.Field))));
+        } else {
+            FLastWriters.insert(binding->Field.Path, TWriter::Control);
+        }
     }
+    // A rule's value is the one that stands (rules run after the controls).
+    for (const TFieldAt* at : worked)
+        FLastWriters.insert(at->Path, TWriter::Rule);
+    FLastRuleUnder = FComposedUnder;
     // What the written composites do beyond the image, once the working
     // copy holds them (taken first: a handler may change the composites).
     QList<std::pair<std::function<void(int)>, int>> accepted;
@@ -836,6 +874,13 @@ void TImageBinder::ShowRuleResults()
             FImage = stored;
         FPreviewing = false;
     });
+    // What an earlier preview showed shows what is stored again: the rules
+    // are worked out anew from the user's own changes (a source set back
+    // brings nothing any more).
+    if (!FRuleShown.isEmpty()) {
+        const QSet<const QWidget*> shown = FRuleShown;
+        FillShown([&shown](const TBinding& binding) { return shown.contains(binding.Control.data()); });
+    }
     QByteArray image = FImage;
     QList<const TBinding*> written;
     QList<TComposite*> composed;
@@ -865,7 +910,18 @@ void TImageBinder::ShowRuleResults()
             FExact.insert(binding.Control.data(), *was);
         if (!IsHeld(binding.Control))
             FFilled.remove(binding.Control.data());
+        FRuleShown.insert(binding.Control.data());
     }
+}
+
+TImageBinder::TWriter TImageBinder::LastWriter(const QString& path) const
+{
+    return FLastWriters.value(path, TWriter::None);
+}
+
+QByteArray TImageBinder::UnderRule(const QString& path) const
+{
+    return FLastRuleUnder.value(path);
 }
 
 QList<int> TImageBinder::WrittenInstances(const QString& recordName) const
@@ -1117,14 +1173,24 @@ double TImageBinder::NumberValue(const QString& name, double fallback) const
     return AsNumber(Value(name)).value_or(fallback);
 }
 
-void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& source)
+void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& source, bool zeroText)
 {
-    SetDependentRule(name, [this, name, source](const QByteArray& image) {
+    SetDependentRule(name, [this, name, source, zeroText](const QByteArray& image) {
         std::optional<TFieldValue> one;
         const TFieldValue chosen = StoredIn(image, source);
         const TFieldValue held = StoredIn(image, name);
         const auto* code = std::get_if<qint64>(&chosen);
         const auto* value = std::get_if<double>(&held);
+        if (zeroText) {
+            // Only a multiplier that reads exactly "0.0": one written as 0
+            // or 0.00 stays as typed.
+            QLocale plain = FLocale;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            const TBinding* shown = ShownBinding(name);
+            const auto* edit = shown ? qobject_cast<const QLineEdit*>(shown->Control.data()) : nullptr;
+            if (!edit || edit->text() != plain.toString(0.0, 'f', 1))
+                return one;
+        }
         if (code && *code > 0 && value && *value == 0)
             one = TFieldValue(1.0);
         return one;
@@ -1216,16 +1282,6 @@ QString ExactFloatText(float value, const QLocale& locale)
     QString shortest = QString::fromLatin1(digits, int(result.ptr - digits));
     shortest.replace(u'.', plain.decimalPoint());
     return shortest;
-}
-
-void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale)
-{
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (multiplier && source > 0 && multiplier->text() == plain.toString(0.0, 'f', 1)) {
-        multiplier->setText(plain.toString(1.0, 'f', 1));
-        emit multiplier->textEdited(multiplier->text());
-    }
 }
 
 QStringList TImageBinder::BoundNames() const

@@ -33,10 +33,6 @@ class TPrompter;
 // "0.123456", never "0.1235"): a level shown is the level the logger holds.
 [[nodiscard]] QString ExactFloatText(float value, const QLocale& locale);
 
-// Picking a sensor source (above 0) turns a multiplier that reads as a
-// zero ("0.0" in the locale's form) into one ("1.0"), as a user's edit.
-void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale);
-
 // A field whose control holds a value the image cannot take.
 struct TBindError {
     QString Name;       // the control's objectName
@@ -168,6 +164,16 @@ public:
     // what an editor does to a record the user changed beyond its fields
     // (codes it fills in) right after its write-back.
     [[nodiscard]] QList<int> WrittenInstances(const QString& recordName) const;
+    // Who wrote the field (its path, "Sensor2/edtCalibOffset") in the last
+    // Read: its control (the user's value), the rule of a dependent field
+    // (what a field it depends on brought), or nothing (none after a
+    // refusal or before any Read).
+    enum class TWriter { None, Control, Rule };
+    [[nodiscard]] TWriter LastWriter(const QString& path) const;
+    // The bytes a field a rule wrote in the last Read held just before the
+    // rule ran (the working copy's, or what its own control wrote then);
+    // empty for a field no rule wrote.
+    [[nodiscard]] QByteArray UnderRule(const QString& path) const;
 
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails
@@ -237,8 +243,10 @@ public:
     // The rule a newly chosen source brings to a float field (a multiplier
     // that never scales to 0): when the source is written with a value above
     // 0 and the field holds 0, the field takes 1.0. Declared for a field
-    // whose row depends on the source.
-    void OneWhenSourceChosen(const QString& name, const QString& source);
+    // whose row depends on the source. zeroText: only while its edit reads
+    // exactly "0.0" (in the locale's form), a 0 typed as "0" or "0.00"
+    // staying as typed.
+    void OneWhenSourceChosen(const QString& name, const QString& source, bool zeroText = false);
     // A flag that follows another (an announcement that follows the
     // "permanent" connection): each time the user changes the control of
     // flag, the check box of name takes flag's value (checked for any set
@@ -309,6 +317,10 @@ private:
         QString Name;
         QString RowName;
         QString Record;
+        // A composite written with the value the working copy holds (a
+        // source chosen and set back before any write-back): what follows
+        // it is not brought again.
+        bool Same = false;
     };
 
     struct TComposite {
@@ -382,5 +394,15 @@ private:
     bool FPreviewing = false;
     bool FReading = false;
     QSet<QString> FWrittenRecords; // record instances ("Sensor3") the last Read wrote into
+    QHash<QString, TWriter> FLastWriters; // who wrote each field the last Read wrote, by path
+    QHash<QString, QByteArray> FLastRuleUnder; // UnderRule's bytes, by path
+    QHash<QString, QByteArray> FComposedUnder; // the same, of the latest Compose
+    // The lists the last Read wrote that nobody changed or filled since: a
+    // pick of one of them that its handler already wrote back is taken.
+    QSet<const QWidget*> FStoredPicks;
+    // The controls ShowRuleResults filled with a rule's value and nobody
+    // changed since: the next preview shows what is stored in them again
+    // before it works the rules out anew.
+    QSet<const QWidget*> FRuleShown;
     QList<QMetaObject::Connection> FConnections;
 };

@@ -277,8 +277,9 @@ void TfrCfgBrellow::BuildPages()
     connect(cbxConnectionMode, &QComboBox::activated, this, [this] { UpdateModemControls(); });
     connect(cbxIPMode, &QComboBox::activated, this, [this] { IPModeChanged(); });
     connect(chkSerialNumAsAddress, &QCheckBox::clicked, this, [this] { UpdateAddressControls(); });
+    // The page check that follows (CheckWhenLeft) stores the source with
+    // what it brings: a multiplier of 0 becomes 1.0 (the binder's rule).
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        OneForZeroMultiplier(edtMultiplier, int(FieldInt(cboSensorSource, -1)), Locale());
         Changed();
         UpdateSensorControls();
     });

@@ -688,8 +688,9 @@ void TfrCfgBrellowFX::UpdateSensorControls()
 
 void TfrCfgBrellowFX::SourceChosen()
 {
-    const int source = int(FieldInt(cboSensorSource, -1));
-    OneForZeroMultiplier(edtMultiplier, source, Locale());
+    // Stored at once with what the source brings (the binder's rules of the
+    // dependent fields: a multiplier of 0 becomes 1.0, a pulse source's
+    // offsets 0), which the source taken back takes back too.
     UpdateSensorControls();
     if (FSession && !FLoading && ValidateGeneral()) {
         RefreshSensorCaptions();

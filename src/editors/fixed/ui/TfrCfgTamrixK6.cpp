@@ -252,7 +252,6 @@ void TfrCfgTamrixK6::BuildPages()
 
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        OneForZeroMultiplier(edtMultiplier, int(FieldInt(cboSensorSource, -1)), Locale());
         if (FSession && ValidateGeneral())
             RefreshSensorCaptions();
     });

@@ -145,13 +145,15 @@ void TfrFixedEditor::Initialise()
     FBinder->FieldTitle = [this](const QString& name) { return FieldTitle(name); };
     for (const QString& name : FUnsafeNames)
         FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });
-    if (FShape.MultiplierZeroReadsOne) {
+    if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
-        // A multiplier that reads as one while it holds 0 takes the 1.0 when
-        // the user chooses a source, whichever page the source is set on.
-        if (DependentsOf(FShape.Layout, QStringLiteral("cboSensorSource")).contains(QStringLiteral("edtMultiplier")))
-            FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), QStringLiteral("cboSensorSource"));
-    }
+    // A multiplier of 0 takes the 1.0 when the user chooses a source,
+    // whichever page the source is set on: one that counts as 1 (shown as
+    // 1.0, held) always, else one that reads exactly "0.0"; the source
+    // taken back takes it back (FollowBack).
+    if (DependentsOf(FShape.Layout, QStringLiteral("cboSensorSource")).contains(QStringLiteral("edtMultiplier")))
+        FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), QStringLiteral("cboSensorSource"),
+                                     !FShape.MultiplierZeroReadsOne);
     PrepareBinder(*FBinder);
     FPages->CanLeavePage = [this] { return !FSession || FLeadingToField || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {
@@ -601,9 +603,9 @@ bool TfrFixedEditor::ShownAlike(const TFieldAt& at, const QByteArray& before, co
     // What a rule wrote that the page showed for the stored value already:
     // a multiplier of 0 shown as 1, an empty name and measure command
     // shown as "[Undefined]" and "M", an SDI-12 address 0 that reads as
-    // "Disabled". Put back, nothing the user saw changes. A rule's value
-    // the page did not show (a pulse source's calibration offset of 0)
-    // stands: the user may have meant it.
+    // "Disabled". Put back, nothing the user saw changes. (What a rule of
+    // the binder wrote follows its fields back whatever it is; this names
+    // what the page wrote in its own way.)
     const TFieldValue was = ReadField(before, *at.Field, at.Offset);
     const TFieldValue now = ReadField(after, *at.Field, at.Offset);
     const auto text = [](const TFieldValue& v) {
@@ -631,10 +633,11 @@ bool TfrFixedEditor::ShownAlike(const TFieldAt& at, const QByteArray& before, co
 void TfrFixedEditor::FollowBack(const QByteArray& before)
 {
     // A value a rule wrote with the field it depends on (a chosen source's
-    // multiplier of 1 for a stored 0, a pulse source's calibration offset
-    // of 0, an SDI-12 device's "[Undefined]" and "M") goes back to what it
-    // was once every field it depends on is back as it was: a change taken
-    // back leaves nothing of it. A value the user set alone stands.
+    // multiplier of 1 for a stored 0, a pulse source's offsets, warm-up and
+    // linearisation of 0, an SDI-12 device's "[Undefined]" and "M") goes
+    // back to what it was once every field it depends on is back as it
+    // was: a change taken back leaves nothing of it. A value the user set
+    // in the field's own control stands.
     if (!FSession || before.size() != FSession->WorkingCopy().size())
         return;
     QByteArray& image = FSession->WorkingCopy();
@@ -673,20 +676,32 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
         const QByteArray was = bytesOf(before, d.At);
         const QByteArray now = bytesOf(image, d.At);
         const QByteArray causesNow = causesOf(image, d);
+        // What the user set in the field's own control is the user's value,
+        // whatever it is (a multiplier of 1.0 typed over a 0.0 shown): it
+        // stands once the fields it depends on are back. What a rule wrote
+        // follows them back.
+        const TImageBinder::TWriter writer =
+            FBinder ? FBinder->LastWriter(d.At.Path) : TImageBinder::TWriter::None;
         auto it = FFollowing.find(d.At.Path);
-        if (it != FFollowing.end() && was != it->After) {
+        if (it != FFollowing.end() && (was != it->After || writer == TImageBinder::TWriter::Control)) {
             FFollowing.erase(it);
             it = FFollowing.end();
         }
-        if (now != was) {
+        if (now != was && writer != TImageBinder::TWriter::Control) {
             const QByteArray causesWas = causesOf(before, d);
             if (causesNow == causesWas) {
                 if (it != FFollowing.end())
                     FFollowing.erase(it);
                 it = FFollowing.end();
             } else if (it == FFollowing.end()) {
-                if (ShownAlike(d.At, before, image))
+                if (writer == TImageBinder::TWriter::Rule) {
+                    // Back to what the field held before the rule ran: a
+                    // value typed into it in the same write-back stays.
+                    const QByteArray under = FBinder->UnderRule(d.At.Path);
+                    it = FFollowing.insert(d.At.Path, {causesWas, under.size() == was.size() ? under : was, now});
+                } else if (ShownAlike(d.At, before, image)) {
                     it = FFollowing.insert(d.At.Path, {causesWas, was, now});
+                }
             } else {
                 it->After = now;
             }

@@ -602,10 +602,10 @@ void TfrCfgTamrixK4FX::UpdateVisibility()
 
 void TfrCfgTamrixK4FX::SourceChosen()
 {
-    const int source = int(FieldInt(cboSensorSource, -1));
-    OneForZeroMultiplier(edtMultiplier, source, Locale());
-    // A pulse input has no calibration offset: the choice stores 0 with it
-    // (the binder's rule of the dependent field, at the page check below).
+    // A multiplier of 0 becomes 1.0, and a pulse input, which has no
+    // calibration offset, stores 0 in it: the binder's rules of the
+    // dependent fields, at the page check below; the source taken back
+    // takes both back.
     UpdateVisibility();
     if (FSession)
         (void)ValidateGeneral();

@@ -1187,6 +1187,46 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
                 if (ReadK8Text(*held, at, 32).isEmpty() && ReadK8Text(image, at, 32) == QLatin1String("0.0.0.0"))
                     image.replace(at, 32, held->mid(at, 32));
             }
+    // A multiplier a chosen source brought (1.0 for a stored 0, the binder's
+    // rule) goes back with the source: once the sensor's source is back as
+    // it was, so is the multiplier (as it was before the rule ran: a value
+    // typed with the source stays). A multiplier the user set stands.
+    static const std::vector<TFieldAt> kMultipliers = [] {
+        std::vector<TFieldAt> fields;
+        for (const TFieldAt& at : FlattenFields(kK8EditorLayout))
+            if (at.Name == QLatin1String("edtMultiplier"))
+                fields.push_back(at);
+        return fields;
+    }();
+    for (const TFieldAt& at : kMultipliers) {
+        const int multiplier = int(at.Offset);
+        const int source = kK8SensorBase + (multiplier - kK8SensorBase) / kK8SensorSize * kK8SensorSize +
+                           kK8SensorSourceField;
+        if (std::max(multiplier + 4, source + 2) > image.size())
+            continue;
+        const QByteArray was = before.mid(multiplier, 4);
+        const QByteArray now = image.mid(multiplier, 4);
+        const QByteArray sourceNow = image.mid(source, 2);
+        const TImageBinder::TWriter writer = FBinder->LastWriter(at.Path);
+        auto it = FDerivedWrites.find(at.Path);
+        if (it != FDerivedWrites.end() && (was != it->DerivedAfter || writer == TImageBinder::TWriter::Control)) {
+            FDerivedWrites.erase(it);
+            it = FDerivedWrites.end();
+        }
+        if (now != was && writer == TImageBinder::TWriter::Rule && sourceNow != before.mid(source, 2)) {
+            if (it == FDerivedWrites.end()) {
+                const QByteArray under = FBinder->UnderRule(at.Path);
+                it = FDerivedWrites.insert(at.Path, {before.mid(source, 2), under.size() == 4 ? under : was, now});
+            } else {
+                it->DerivedAfter = now;
+            }
+        }
+        if (it != FDerivedWrites.end() && sourceNow == it->RecordBefore) {
+            image.replace(multiplier, 4, it->DerivedBefore);
+            FDerivedWrites.erase(it);
+            FBinder->Refill(QStringLiteral("edtMultiplier"));
+        }
+    }
     static const QList<TDerivedSpans> kSpans = DerivedSpans();
     const QByteArray plainBefore = TextsUpToNul(before);
     QByteArray plainNow = TextsUpToNul(image);

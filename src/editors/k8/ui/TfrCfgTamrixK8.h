@@ -155,7 +155,8 @@ private:
     // The address-from-serial box and the offset as the logger holds them.
     [[nodiscard]] bool AddressingAsHeld() const;
     // What a write-back wrote beyond the user's fields (a sensor's catalogue
-    // codes, a comms slot's Ethernet type word, the usual Modbus line) goes
+    // codes, the multiplier of 1.0 a chosen source brought for a stored 0,
+    // a comms slot's Ethernet type word, the usual Modbus line) goes
     // back to what it was once the fields it followed are back as they were:
     // a change taken back leaves nothing of it. before: the working copy as
     // it was before the write-back.

@@ -354,10 +354,9 @@ void TfrCfgTamrixK9FX::BuildPages()
                 [this] { UpdateVisibility(); });
     auto* cboSensorSource = findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
     // A source chosen, or a minimum or maximum logged or not, is stored at
-    // once with the page, and with it what it sets (the dependent fields).
-    connect(cboSensorSource, &QComboBox::activated, this, [this, cboSensorSource] {
-        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")), int(FieldInt(cboSensorSource, -1)),
-                             Locale());
+    // once with the page, and with it what it sets (the dependent fields:
+    // a multiplier of 0 becomes 1.0, a pulse source's offsets 0).
+    connect(cboSensorSource, &QComboBox::activated, this, [this] {
         if (FSession && !FLoading)
             (void)ValidateGeneral();
     });

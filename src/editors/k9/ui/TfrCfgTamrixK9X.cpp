@@ -209,9 +209,12 @@ void TfrCfgTamrixK9X::BuildPages()
     connect(chkSerialNumAsAddress, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     for (QComboBox* box : {cboConnectionMode, cboIPMode, cboSensorSource})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    // A source chosen is stored at once with the page, and with it what it
+    // brings (a multiplier of 0 becomes 1.0: the binder's rule of the
+    // dependent field, which the source taken back takes back too).
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
-                             int(FieldInt(cboSensorSource, -1)), Locale());
+        if (FSession && !FLoading)
+            (void)ValidateGeneral();
     });
     connect(btnScalingWizard, &QPushButton::clicked, this, [this] {
         RunScalingWizard(kLoggerTypeK9XCode, findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),

@@ -76,6 +76,7 @@ constexpr int kSensorRecordSize = 200;
 constexpr int kSensorNameAt = 8;
 constexpr int kSensorNameSize = 20;
 constexpr int kSensorSourceAt = 0;
+constexpr int kSensorDeviceAt = 2;
 constexpr int kSDI12Devices = 10;
 constexpr int kSDI12First = 2000;
 constexpr int kSDI12RecordSize = 60;
@@ -135,6 +136,13 @@ QString SensorName(const QByteArray& image, int sensor)
 qint16 SensorSource(const QByteArray& image, int sensor)
 {
     const int at = kSensorFirst + kSensorRecordSize * sensor + kSensorSourceAt;
+    return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
+}
+
+// The SDI-12 device a sensor names (read while its source is SDI-12).
+qint16 SensorDevice(const QByteArray& image, int sensor)
+{
+    const int at = kSensorFirst + kSensorRecordSize * sensor + kSensorDeviceAt;
     return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
 }
 
@@ -242,10 +250,16 @@ void TfrCfgTamrixK9FX::BuildPages()
     QWidget* aout =
         FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
 
+    QFormLayout* sdi12Form = nullptr;
     QWidget* sdi12 = FieldPage(kModel, "tbsSDI12Config", fields,
                                {"edtSDI12SensorName", "cboSDI12Address", "edtMeasureCommand", "dtpMeasureStartTime",
-                                "dtpMeasureInterval", "edtCustomCommand", "dtpCustomStartTime", "dtpCustomInterval"});
+                                "dtpMeasureInterval", "edtCustomCommand", "dtpCustomStartTime", "dtpCustomInterval"},
+                               &sdi12Form);
     cboSDI12Address = sdi12->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+    // The sensors that read the device, and what switching it off leaves them.
+    lblSDI12ReadBy = Named(new QLabel, "lblSDI12ReadBy");
+    lblSDI12ReadBy->setWordWrap(true);
+    sdi12Form->insertRow(2, lblSDI12ReadBy);
 
     QWidget* sensorGeneral =
         FieldPage(kModel, "tbsSensorGeneral", fields,
@@ -348,7 +362,8 @@ void TfrCfgTamrixK9FX::BuildPages()
 
     connect(findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate")), &QSpinBox::valueChanged, this,
             [this] { UpdateVisibility(); });
-    for (const char* name : {"cboSensorSource", "cboSensorProcessMode", "cboLinearisation", "cbxConnectionMode", "cbxIPMode", "cbxDIO1Mode",
+    for (const char* name : {"cboSensorSource", "cboSensorProcessMode", "cboLinearisation", "cbxConnectionMode", "cbxIPMode",
+                             "cboSDI12Address", "cbxDIO1Mode",
                              "cbxDIO2Mode", "cbxDIO3Mode", "cbxDIO4Mode"})
         connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,
                 [this] { UpdateVisibility(); });
@@ -795,6 +810,15 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         for (int i = 0; i < cboDerivationSourceSensor->count(); ++i)
             cboDerivationSourceSensor->setItemText(i, DerivationText(image, GetItemID(cboDerivationSourceSensor, i)));
         const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
+        // The device on show names the sensors that read it, as the working copy has them.
+        QStringList readers;
+        for (int k = 0; device >= 0 && device < kSDI12Devices && k < kSensorCount; ++k)
+            if (SensorSource(image, k) == kSourceSDI12 && SensorDevice(image, k) == device)
+                readers << SensorNameCaption(k, kSourceSDI12, SensorName(image, k));
+        const bool off = device >= 0 && device < kSDI12Devices &&
+                         (IsHeld(cboSDI12Address) ? ShownSDI12Address(device) < 0
+                                                  : cboSDI12Address->currentData().toLongLong() < 0);
+        lblSDI12ReadBy->setText(SensorsReadingDeviceText(readers, off));
         if (device >= 0 && device < kSDI12Devices)
             FPages->SetCaption(FPages->CurrentPageId(),
                                DeviceListCaption(device, quint16(ShownSDI12Address(device)),

@@ -6,6 +6,7 @@
 #include <QSet>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTimer;
 class QTimeEdit;
@@ -107,5 +108,6 @@ private:
     QTimer* FKeepAlive = nullptr;
     QComboBox* cboSDI12Address = nullptr;
     QComboBox* cboSDI12Device = nullptr;
+    QLabel* lblSDI12ReadBy = nullptr;
     QComboBox* cboDerivationSourceSensor = nullptr;
 };

@@ -359,6 +359,28 @@ QStringList Readers(const TPointers& p, const QByteArray& image, int d)
     return readers;
 }
 
+// What the records of an image that use sensor k are called on its page.
+QStringList Users(const TPointers& p, const QByteArray& image, int k)
+{
+    QStringList users;
+    for (int j = 0; j < p.AlarmSensor.Count; ++j)
+        if (ReadInt(image, p.AlarmSensor, j) == k + 1)
+            users << QStringLiteral("alarm %1").arg(j + 1);
+    for (int i = 0; p.DerivedSource >= 0 && i < p.SensorSource.Count; ++i)
+        if (i != k && ReadInt(image, p.SensorSource, i) == p.DerivedSource && ReadInt(image, p.DerivedFrom, i) == k)
+            users << QStringLiteral("sensor %1").arg(i + 1);
+    if (p.AnalogueOut.Count > 0 && ReadInt(image, p.AnalogueOut, 0) == k + 1)
+        users << QStringLiteral("the analogue output");
+    return users;
+}
+
+// What the page on show says of the records that use its sensor.
+QString UsedByText(TSequenceRig& rig)
+{
+    auto* label = rig.Frame->findChild<QLabel*>(QStringLiteral("lblSensorUsedBy"));
+    return label ? label->text() : QStringLiteral("(no such label)");
+}
+
 // What the page of an SDI-12 device on show says of the sensors reading it.
 QString ReadByText(TSequenceRig& rig)
 {
@@ -421,6 +443,13 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                     EXPECT_TRUE(said.contains(reader)) << reader.toStdString() << " in " << said.toStdString();
                 EXPECT_EQ(said.contains(QLatin1String("Disabled")), !Readers(m.Points, image, d.Instance).isEmpty())
                     << said.toStdString();
+            } else {
+                // The sensor's page says what uses it and that they keep it.
+                const QString said = UsedByText(rig);
+                const QStringList users = Users(m.Points, image, d.Instance);
+                for (const QString& user : users)
+                    EXPECT_TRUE(said.contains(user)) << user.toStdString() << " in " << said.toStdString();
+                EXPECT_EQ(said.contains(QLatin1String("Disabled")), !users.isEmpty()) << said.toStdString();
             }
             // The pointers keep what the logger holds.
             for (const auto& [what, named] : pointers)
@@ -481,6 +510,8 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
             // first; another device switched on is given no pointer.
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(d.Page));
             ASSERT_TRUE(rig.Choose(d.List, held)) << d.List;
+            if (d.List == std::string("cboSensorSource") && !Users(m.Points, image, d.Instance).isEmpty())
+                EXPECT_TRUE(UsedByText(rig).startsWith(QLatin1String("Used by: "))) << UsedByText(rig).toStdString();
             for (int other = 0; other < m.Points.DeviceAddress.Count; ++other) {
                 if (ReadInt(image, m.Points.DeviceAddress, other) >= 0)
                     continue;

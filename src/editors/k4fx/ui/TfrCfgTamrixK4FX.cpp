@@ -227,6 +227,10 @@ QWidget* TfrCfgTamrixK4FX::BuildSensorPages()
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
+    // What uses the sensor (the base names it when the page is shown).
+    auto* lblSensorUsedBy = Named(new QLabel, "lblSensorUsedBy");
+    lblSensorUsedBy->setWordWrap(true);
+    form->addRow(lblSensorUsedBy);
     pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
 
     QWidget* logging = Sheet(form, "tbsSensorLogging");
@@ -633,6 +637,15 @@ void TfrCfgTamrixK4FX::UpdateVisibility()
         control->setVisible(custom);
     if (FSession)
         RefreshListTexts();
+}
+
+QStringList TfrCfgTamrixK4FX::SensorUsers(const QByteArray& image, int sensor) const
+{
+    QStringList users;
+    for (int j = 0; j < K4FX::kAlarmCount; ++j)
+        if (K4FX::AlarmSource(image, j).value_or(0) == sensor + 1)
+            users << QStringLiteral("alarm %1").arg(j + 1);
+    return users;
 }
 
 void TfrCfgTamrixK4FX::SourceChosen()

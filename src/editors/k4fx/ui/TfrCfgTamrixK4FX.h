@@ -61,6 +61,7 @@ private:
     [[nodiscard]] bool StorePendingMore() override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
+    [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     void AfterAction(int tag, bool done) override;
 
     void PageShown(int id);

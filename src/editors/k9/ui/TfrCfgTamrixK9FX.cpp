@@ -146,6 +146,12 @@ qint16 SensorDevice(const QByteArray& image, int sensor)
     return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
 }
 
+// The signed 16-bit number at offset of image (0 outside it).
+int Int16At(const QByteArray& image, int offset)
+{
+    return int(qint16(quint16(ReadUnsigned(image, quint32(offset), 2).value_or(0))));
+}
+
 // A base address as the modem page shows it: without blanks, "0.0.0.0" for none.
 void ShowBaseAddress(QLineEdit* host)
 {
@@ -272,6 +278,10 @@ void TfrCfgTamrixK9FX::BuildPages()
     auto* btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
+    // What uses the sensor (the base names it when the page is shown).
+    auto* lblSensorUsedBy = Named(new QLabel, "lblSensorUsedBy");
+    lblSensorUsedBy->setWordWrap(true);
+    form->addRow(lblSensorUsedBy);
     // Shown for some sources only, these rows keep their room so that
     // choosing a source moves no field below them.
     KeepRowRoom({cboSDI12Device, sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Variable")),
@@ -487,6 +497,24 @@ void TfrCfgTamrixK9FX::Initialise()
         }
     };
     FKeepAlive->start();
+}
+
+QStringList TfrCfgTamrixK9FX::SensorUsers(const QByteArray& image, int sensor) const
+{
+    // The alarms (sensor from 1 at 6600 + 20 j + 12), the derived sensors
+    // (their source sensor from 0 at record offset 130) and the analogue
+    // output (sensor from 1 at 432).
+    QStringList users;
+    for (int j = 0; j < 40; ++j)
+        if (Int16At(image, 6600 + 20 * j + 12) == sensor + 1)
+            users << QStringLiteral("alarm %1").arg(j + 1);
+    for (int k = 0; k < kSensorCount; ++k)
+        if (k != sensor && SensorSource(image, k) == kSourceDerived &&
+            Int16At(image, kSensorFirst + kSensorRecordSize * k + 130) == sensor)
+            users << QStringLiteral("sensor %1 (derived)").arg(SensorNameCaption(k, kSourceDerived, SensorName(image, k)));
+    if (Int16At(image, 432) == sensor + 1)
+        users << QStringLiteral("the analogue output");
+    return users;
 }
 
 void TfrCfgTamrixK9FX::Clear()

@@ -70,6 +70,7 @@ private:
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
+    [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     void AfterAction(int tag, bool done) override;
     // The configuration report of the working copy, as RTF or PDF by the name's ending.
     [[nodiscard]] TReportSave WriteConfigurationReport(const QString& fileName);

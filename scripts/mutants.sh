@@ -267,7 +267,7 @@ fi
 # The fixed-record editors' switch-offs of records others point at, judged
 # by their own sequences (which must pass without a mutant first).
 fixedseq='FixedEditorDeleteSequences.*'
-if [ -z "$only" ] || [[ "a sensor on a switched-off SDI-12 device shown as on|an SDI-12 device page silent about its sensors" == *"$only"* ]]; then
+if [ -z "$only" ] || [[ "a sensor on a switched-off SDI-12 device shown as on|an SDI-12 device page silent about its sensors|a switched-off sensor's page silent that its users keep it" == *"$only"* ]]; then
     if run_checks "$fixedseq"; then
         try "a sensor on a switched-off SDI-12 device shown as on (the K4 FX's device list)" \
             src/editors/k4fx/ui/TfrCfgTamrixK4FX.cpp \
@@ -280,6 +280,11 @@ if [ -z "$only" ] || [[ "a sensor on a switched-off SDI-12 device shown as on|an
             src/editors/k9/ui/TfrCfgTamrixK9FX.cpp \
             '                readers << SensorNameCaption(k, kSourceSDI12, SensorName(image, k));' \
             '                (void)k;' \
+            "$fixedseq"
+        try "a switched-off sensor's page silent that its users keep it (every fixed-record editor's)" \
+            src/editors/fixed/ui/TfrFixedEditor.cpp \
+            '    const bool off = FieldInt(findChild<QComboBox*>(QStringLiteral("cboSensorSource")), -1) == 0;' \
+            '    const bool off = false;' \
             "$fixedseq"
     else
         results+=("NOT RUN      the fixed-record editors' delete sequences: they fail without a mutant; see $out")

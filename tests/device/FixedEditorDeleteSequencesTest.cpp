@@ -546,3 +546,86 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
 }
 
 } // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// The edges of a sensor holding a switched-off device: the page's list
+// offers only the devices that are on and holds the one the sensor reads
+// (named as the tree names it); a device picked there is stored and shown as
+// any other; Discard puts the device and the sensor back as the logger holds
+// them; a device never set up (every address 0) is held the same.
+TEST(FixedEditorDeleteSequences, ASensorHoldingASwitchedOffDeviceTakesAPickAndDiscardPutsAllBack)
+{
+    for (const TModel& m : Models()) {
+        if (m.Points.Sdi12Source < 0)
+            continue;
+        SCOPED_TRACE(m.Name);
+        const TPointers& p = m.Points;
+        const QByteArray image = m.Image(p);
+        // The first sensor that reads device 1.
+        int k = 0;
+        while (k < p.SensorSource.Count &&
+               (ReadInt(image, p.SensorSource, k) != p.Sdi12Source || ReadInt(image, p.SensorDevice, k) != 0))
+            ++k;
+        ASSERT_LT(k, p.SensorSource.Count);
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Connected);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        auto* devices = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+        EXPECT_TRUE(IsHeld(devices));
+        EXPECT_EQ(devices->currentText(), "1: Disabled");
+        for (int i = 0; i < devices->count(); ++i)
+            if (!IsHeldEntry(devices, i))
+                EXPECT_GE(ReadInt(rig.Working(), p.DeviceAddress, int(devices->itemData(i).toLongLong())), 0)
+                    << devices->itemText(i).toStdString() << " is offered";
+        // The device that is on, picked: stored, no longer held.
+        ASSERT_TRUE(rig.Choose("cboSDI12Device", 1));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(ReadInt(rig.Working(), p.SensorDevice, k), 1);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        EXPECT_FALSE(IsHeld(devices));
+        EXPECT_EQ(devices->currentData().toLongLong(), 1);
+        // The first device's page names no sensor now.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(ReadByText(rig).toStdString(), "");
+        rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionDiscardChanges));
+        EXPECT_EQ(rig.Working(), image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        EXPECT_FALSE(IsHeld(devices));
+        EXPECT_EQ(devices->currentData().toLongLong(), 0);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Read by: %1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+    }
+    // Every address 0: no device set up; each reads as off and the sensor's
+    // device is held, its page naming the sensors that keep it.
+    for (const TModel& m : Models()) {
+        if (m.Points.Sdi12Source < 0)
+            continue;
+        SCOPED_TRACE(std::string(m.Name) + ", no device set up");
+        const TPointers& p = m.Points;
+        QByteArray image = m.Image(p);
+        for (int d = 0; d < p.DeviceAddress.Count; ++d)
+            WriteInt(image, p.DeviceAddress, d, 0);
+        int k = 0;
+        while (k < p.SensorSource.Count &&
+               (ReadInt(image, p.SensorSource, k) != p.Sdi12Source || ReadInt(image, p.SensorDevice, k) != 0))
+            ++k;
+        ASSERT_LT(k, p.SensorSource.Count);
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        auto* devices = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+        EXPECT_TRUE(IsHeld(devices));
+        EXPECT_EQ(devices->currentText(), "1: Disabled");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Disabled, yet read by: %1: ").arg(k + 1)))
+            << ReadByText(rig).toStdString();
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+    }
+}
+
+} // namespace fixed_editor_delete_sequences_test

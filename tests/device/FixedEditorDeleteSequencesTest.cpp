@@ -485,7 +485,8 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                     ReadInt(image, m.Points.DerivedFrom, k) == d.Instance) {
                     const TShown shown = ShownOn(rig, "cboDerivationSourceSensor");
                     EXPECT_TRUE(shown.Held) << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
-                    EXPECT_FALSE(shown.Text.isEmpty());
+                    EXPECT_EQ(shown.Text, QStringLiteral("%1: Disabled").arg(d.Instance + 1))
+                        << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
                 }
             }
             EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "") << "every page opens without a word";

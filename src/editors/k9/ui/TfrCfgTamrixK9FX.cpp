@@ -678,6 +678,9 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
             return DeviceListCaption(int(code), quint16(ShownSDI12Address(int(code))),
                                      QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * int(code) + kSDI12NameAt,
                                                                   kSDI12NameSize));
+        // A derived sensor's source sensor that is off, as the tree names it.
+        if (name == QLatin1String("cboDerivationSourceSensor") && code >= 0 && code < kSensorCount)
+            return SensorNameCaption(int(code), quint16(SensorSource(image, int(code))), SensorName(image, int(code)));
         if (name == QLatin1String("cboDisplayFormat")) {
             const auto* format = findChild<QComboBox*>(name);
             const int index = UnpackChannelCode(qint16(code));
@@ -835,8 +838,14 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     // follows what the device's page stored.
     if (FSession) {
         const QByteArray& image = FSession->WorkingCopy();
-        for (int i = 0; i < cboDerivationSourceSensor->count(); ++i)
-            cboDerivationSourceSensor->setItemText(i, DerivationText(image, GetItemID(cboDerivationSourceSensor, i)));
+        for (int i = 0; i < cboDerivationSourceSensor->count(); ++i) {
+            const int sensor = GetItemID(cboDerivationSourceSensor, i);
+            // A held source sensor (one that is off) keeps its tree caption.
+            cboDerivationSourceSensor->setItemText(
+                i, IsHeldEntry(cboDerivationSourceSensor, i) && sensor >= 0 && sensor < kSensorCount
+                       ? SensorNameCaption(sensor, quint16(SensorSource(image, sensor)), SensorName(image, sensor))
+                       : DerivationText(image, sensor));
+        }
         const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
         // The device on show names the sensors that read it, as the working copy has them.
         QStringList readers;

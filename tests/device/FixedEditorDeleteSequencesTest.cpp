@@ -427,10 +427,21 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
         const std::map<std::string, qint64> pointers = Pointers(m.Points, image);
         const std::vector<TDelete> deletes = Deletes(m, image);
         counts[m.Name] = {0, int(deletes.size())};
-        for (const TDelete& d : deletes) {
-            SCOPED_TRACE(std::string(m.Name) + ", " + d.Name);
+        // Each delete also with the page of the alarms, and of the analogue
+        // output, the last one seen before it (its controls then still
+        // stand for the records they point at).
+        std::vector<std::pair<TDelete, int>> runs;
+        for (const TDelete& d : deletes)
+            for (const int seen : {-1, 7, 50})
+                runs.push_back({d, seen});
+        for (const auto& [d, seen] : runs) {
+            SCOPED_TRACE(std::string(m.Name) + ", " + d.Name + ", page " + std::to_string(seen) + " seen last");
             TSequenceRig rig(m, image);
             ASSERT_TRUE(rig.Connected);
+            if (seen >= 0 && !rig.Frame->Pages()->Node(seen))
+                continue;
+            if (seen >= 0)
+                ASSERT_TRUE(rig.Frame->Pages()->ShowPage(seen));
             const qint64 held = ReadInt(image, d.Field, d.Instance);
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(d.Page));
             ASSERT_TRUE(rig.Choose(d.List, d.Off)) << d.List;
@@ -542,7 +553,8 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
         }
     }
     for (const auto& [model, figures] : counts)
-        std::printf("%s delete sequences: %d of %d switch-offs (every page, Save, Send, switched on again, Send)\n",
+        std::printf("%s delete sequences: %d runs of %d switch-offs (each also with the alarms' or the analogue "
+                    "output's page seen last; every page, Save, Send, switched on again, Send)\n",
                     model.c_str(), figures.first, figures.second);
 }
 

@@ -508,6 +508,14 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
             rig.Rig.Prompter.QueueText(path);
             ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSaveConfig));
             EXPECT_TRUE(QFileInfo::exists(path));
+            // The models with a configuration report write it too.
+            if (m.Type == 12 || m.Type == 13 || m.Type == 14) {
+                const QString report = rig.Rig.Base.filePath(QStringLiteral("after-delete.rtf"));
+                rig.Rig.Prompter.QueueText(report);
+                ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSaveConfig));
+                EXPECT_TRUE(QFileInfo::exists(report));
+            }
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
             rig.Rig.Prompter.Clear();
             ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
             EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");

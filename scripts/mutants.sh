@@ -280,6 +280,39 @@ if [ -z "$only" ] || [[ "a fixed editor's time of day taken through the PC's zon
     fi
 fi
 
+# The fixed-record editors' switch-offs of records others point at, judged
+# by their own sequences (which must pass without a mutant first).
+fixedseq='FixedEditorDeleteSequences.*'
+if [ -z "$only" ] || [[ "a sensor on a switched-off SDI-12 device shown as on|an SDI-12 device page silent about its sensors|a switched-off sensor's page silent that its users keep it|a derived sensor's switched-off source named as on" == *"$only"* ]]; then
+    if run_checks "$fixedseq"; then
+        try "a sensor on a switched-off SDI-12 device shown as on (the K4 FX's device list)" \
+            src/editors/k4fx/ui/TfrCfgTamrixK4FX.cpp \
+            '        if (ShownSDI12Address(k) >= 0)
+            cboSDI12Device->addItem(' \
+            '        if (ShownSDI12Address(k) >= -1)
+            cboSDI12Device->addItem(' \
+            "$fixedseq"
+        try "an SDI-12 device page silent about its sensors (the K9 FX's)" \
+            src/editors/k9/ui/TfrCfgTamrixK9FX.cpp \
+            '                readers << SensorNameCaption(k, kSourceSDI12, SensorName(image, k));' \
+            '                (void)k;' \
+            "$fixedseq"
+        try "a switched-off sensor's page silent that its users keep it (every fixed-record editor's)" \
+            src/editors/fixed/ui/TfrFixedEditor.cpp \
+            '    const bool off = FieldInt(findChild<QComboBox*>(QStringLiteral("cboSensorSource")), -1) == 0;' \
+            '    const bool off = false;' \
+            "$fixedseq"
+        try "a derived sensor's switched-off source named as on (the K9 FX's)" \
+            src/editors/k9/ui/TfrCfgTamrixK9FX.cpp \
+            '                i, IsHeldEntry(cboDerivationSourceSensor, i) && sensor >= 0 && sensor < kSensorCount' \
+            '                i, false && sensor >= 0 && sensor < kSensorCount' \
+            "$fixedseq"
+    else
+        results+=("NOT RUN      the fixed-record editors' delete sequences: they fail without a mutant; see $out")
+        survived=1
+    fi
+fi
+
 # What the user takes back and what a page refuses, judged by the
 # enumeration's take-back and refusal sequences.
 takeback='EveryEditor/EditorFidelity.TakenBack*'

@@ -323,8 +323,10 @@ TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpReadsEveryDeviceOffAndKeepsItsZer
     }
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102)); // an SDI-12 sensor: no device to pick
     auto* devices = rig.Control<QComboBox>("cboSDI12Device");
-    for (int k = 0; k < 4; ++k)
-        EXPECT_FALSE(qobject_cast<QStandardItemModel*>(devices->model())->item(k)->isEnabled()) << k;
+    // Only the device the sensor reads, held as the tree names it.
+    ASSERT_EQ(devices->count(), 1);
+    EXPECT_TRUE(IsHeld(devices));
+    EXPECT_EQ(devices->currentText(), "2: Disabled");
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(rig.Working(), image);
     EXPECT_TRUE(rig.Frame->CanLeave());

@@ -297,6 +297,30 @@ QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name)
     return prefix + (text.isEmpty() ? Tr(Cfgstr::DefaultEmpty) : text);
 }
 
+QString SensorsReadingDeviceText(const QStringList& sensors, bool off)
+{
+    if (sensors.isEmpty())
+        return QString();
+    const QString list = sensors.join(QStringLiteral(", "));
+    if (!off)
+        return QStringLiteral("Read by: %1").arg(list);
+    return QStringLiteral("Disabled, yet read by: %1. They keep this device and read nothing until it has an "
+                          "address again.")
+        .arg(list);
+}
+
+QString SensorUsedByText(const QStringList& users, bool off)
+{
+    if (users.isEmpty())
+        return QString();
+    const QString list = users.join(QStringLiteral(", "));
+    if (!off)
+        return QStringLiteral("Used by: %1").arg(list);
+    return QStringLiteral("Disabled, yet used by: %1. They keep this sensor and see no value until it has a source "
+                          "again.")
+        .arg(list);
+}
+
 QString SensorListCaption(int index, quint16 sourceCode, QByteArrayView name)
 {
     return SensorNameCaption(index, sourceCode, ReadText(name, 0, quint32(name.size())));

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QTimeZone>
 
@@ -131,6 +132,14 @@ enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
 // "N: " (N = index + 1) and "Disabled" for address 0xFFFF, else the device's
 // 8-bit name, else "<empty>".
 [[nodiscard]] QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name);
+// What an SDI-12 device's page says of the sensors that read it (their
+// captions, "3: Temp"): empty when none does; for a device that is off,
+// that they keep it and read nothing until it has an address again.
+[[nodiscard]] QString SensorsReadingDeviceText(const QStringList& sensors, bool off);
+// What a sensor's page says of the records that use it ("alarm 2", "the
+// analogue output"): empty when none does; for a sensor that is off, that
+// they keep it and see no value until it has a source again.
+[[nodiscard]] QString SensorUsedByText(const QStringList& users, bool off);
 // "N: " and "Disabled" for source 0, else the sensor's 8-bit name, else "<empty>".
 [[nodiscard]] QString SensorListCaption(int index, quint16 sourceCode, QByteArrayView name);
 // The same caption for a name as the user sees it in the name edit.

@@ -12,6 +12,7 @@ namespace {
 
 constexpr quint32 kSensorFirst = 56;
 constexpr quint32 kSensorBytes = 72;
+constexpr quint32 kSensorDeviceAt = 2;
 constexpr quint32 kSensorNameAt = 8;
 constexpr quint32 kSensorNameBytes = 16;
 constexpr quint32 kAlarmFirst = 496;
@@ -67,6 +68,21 @@ QByteArray SensorName(QByteArrayView image, int sensor)
     if (sensor < 0 || sensor >= kSensorCount)
         return {};
     return TextBytes(image, kSensorFirst + kSensorBytes * quint32(sensor) + kSensorNameAt, kSensorNameBytes);
+}
+
+int SensorSource(QByteArrayView image, int sensor)
+{
+    if (sensor < 0 || sensor >= kSensorCount)
+        return 0;
+    return int(qint16(quint16(ReadUnsigned(image, kSensorFirst + kSensorBytes * quint32(sensor), 2).value_or(0))));
+}
+
+int SensorDevice(QByteArrayView image, int sensor)
+{
+    if (sensor < 0 || sensor >= kSensorCount)
+        return 0;
+    return int(qint16(
+        quint16(ReadUnsigned(image, kSensorFirst + kSensorBytes * quint32(sensor) + kSensorDeviceAt, 2).value_or(0))));
 }
 
 std::optional<int> AlarmSource(QByteArrayView image, int alarm)

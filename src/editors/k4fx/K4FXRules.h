@@ -22,6 +22,10 @@ inline constexpr int kProcessModeEvent = 2;
 // The 8-bit name of SDI-12 device k and of sensor k (0-5), up to its NUL.
 [[nodiscard]] QByteArray SDI12DeviceName(QByteArrayView image, int device);
 [[nodiscard]] QByteArray SensorName(QByteArrayView image, int sensor);
+// The source code of sensor k (0-5), and the SDI-12 device number it
+// names (read while its source is SDI-12); 0 outside the image.
+[[nodiscard]] int SensorSource(QByteArrayView image, int sensor);
+[[nodiscard]] int SensorDevice(QByteArrayView image, int sensor);
 // The source sensor of alarm k (0-5) as stored: 0 or less is none, 1-6 a
 // sensor; nullopt outside the image.
 [[nodiscard]] std::optional<int> AlarmSource(QByteArrayView image, int alarm);

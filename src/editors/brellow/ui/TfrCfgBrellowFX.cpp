@@ -144,6 +144,12 @@ private:
     std::function<QStringList()> FSensors;
 };
 
+// The signed 16-bit number at offset of image (0 outside it).
+int Int16At(const QByteArray& image, int offset)
+{
+    return int(qint16(quint16(ReadUnsigned(image, quint32(offset), 2).value_or(0))));
+}
+
 } // namespace
 
 TfrCfgBrellowFX::TfrCfgBrellowFX(QWidget* owner, TFixedEditorServices services)
@@ -372,6 +378,10 @@ QWidget* TfrCfgBrellowFX::BuildSensor()
     lblCounterLimit = Caption(QStringLiteral("Counter Limit:"), "lblCounterLimit");
     form->addRow(lblCounterLimit, edtCounterLimit);
     form->addRow(Check("cbxSMSEnable", "Include in SMS responses"));
+    // What uses the sensor (the base names it when the page is shown).
+    auto* lblSensorUsedBy = Named(new QLabel, "lblSensorUsedBy");
+    lblSensorUsedBy->setWordWrap(true);
+    form->addRow(lblSensorUsedBy);
     pgcSensor->addTab(general, QStringLiteral("General"));
 
     QWidget* logging = Sheet(form, "tbsSensorLogging");
@@ -602,6 +612,16 @@ void TfrCfgBrellowFX::AfterFill()
     if (edtGDSPSMSNo->text().isEmpty())
         edtGDSPSMSNo->setText(kGDSPDefault);
     FillAlarmGrid();
+}
+
+QStringList TfrCfgBrellowFX::SensorUsers(const QByteArray& image, int sensor) const
+{
+    // Alarm j's sensor (from 1; 0 none) at 852 + 20 j + 12.
+    QStringList users;
+    for (int j = 0; j < kAlarmCount; ++j)
+        if (Int16At(image, 852 + 20 * j + 12) == sensor + 1)
+            users << QStringLiteral("alarm %1").arg(j + 1);
+    return users;
 }
 
 void TfrCfgBrellowFX::UpdateVisibility()

@@ -82,6 +82,7 @@ private:
     void AfterFill() override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
+    [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     void AfterAction(int tag, bool done) override;
 
     void UpdateModemControls();

@@ -75,6 +75,12 @@ QString OwnBindErrorText(const QString& name)
     return FieldErrorText(name);
 }
 
+// The signed 16-bit number at offset of image (0 outside it).
+int Int16At(const QByteArray& image, int offset)
+{
+    return int(qint16(quint16(ReadUnsigned(image, quint32(offset), 2).value_or(0))));
+}
+
 } // namespace
 
 TfrCfgQuendalFX::TfrCfgQuendalFX(QWidget* owner, TFixedEditorServices services)
@@ -184,6 +190,10 @@ void TfrCfgQuendalFX::BuildPages()
                                         std::pair{"cbxLogCheckCount", "Log Check Count"}})
         auxRow->addWidget(Named(new QCheckBox(QLatin1String(caption)), name));
     form->addRow(auxiliary);
+    // What uses the sensor (the base names it when the page is shown).
+    auto* lblSensorUsedBy = Named(new QLabel, "lblSensorUsedBy");
+    lblSensorUsedBy->setWordWrap(true);
+    form->addRow(lblSensorUsedBy);
 
     // The alarm grid: six rows, row n showing alarm record n.
     auto* alarms = Named(new QWidget, "tbsAlarms");
@@ -266,6 +276,16 @@ void TfrCfgQuendalFX::RefreshAlarmSensorNames()
             box->setItemText(k + 1, QStringLiteral("%1: %2").arg(k + 1).arg(FromWindows1252(bytes)));
         }
     }
+}
+
+QStringList TfrCfgQuendalFX::SensorUsers(const QByteArray& image, int sensor) const
+{
+    // Alarm j's sensor (from 1; 0 none) at 456 + 16 j + 12.
+    QStringList users;
+    for (int j = 0; j < kAlarmCount; ++j)
+        if (Int16At(image, 456 + 16 * j + 12) == sensor + 1)
+            users << QStringLiteral("alarm %1").arg(j + 1);
+    return users;
 }
 
 void TfrCfgQuendalFX::UpdateVisibility()

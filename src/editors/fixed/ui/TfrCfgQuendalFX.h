@@ -29,6 +29,7 @@ public:
 private:
     void BuildPages();
     void UpdateVisibility() override;
+    [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     void AfterAction(int tag, bool done) override;

@@ -168,8 +168,14 @@ void TfrFixedEditor::Initialise()
             (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
             FLoading = loading;
             UpdateVisibility();
+            ShowSensorUsers();
         }
     };
+    // The sensor page names what uses the sensor, and what a source of
+    // "Disabled" leaves them.
+    disconnect(FSourceShown);
+    if (auto* source = findChild<QComboBox*>(QStringLiteral("cboSensorSource")); source && FShape.Sensors > 0)
+        FSourceShown = connect(source, &QComboBox::currentIndexChanged, this, [this] { ShowSensorUsers(); });
 
     // The shown sensor's node follows its name while it is typed; the
     // record itself takes the name when the page is stored.
@@ -423,6 +429,20 @@ QString TfrFixedEditor::FieldTitle(const QString& name) const
 {
     QWidget* control = FBinder ? FBinder->Control(name) : nullptr;
     return FPages->FieldTitle(control ? control : findChild<QWidget*>(name));
+}
+
+void TfrFixedEditor::ShowSensorUsers()
+{
+    auto* label = findChild<QLabel*>(QStringLiteral("lblSensorUsedBy"));
+    if (!label)
+        return;
+    const int sensor = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : -1;
+    if (!FSession || sensor < 0 || sensor >= FShape.Sensors) {
+        label->clear();
+        return;
+    }
+    const bool off = FieldInt(findChild<QComboBox*>(QStringLiteral("cboSensorSource")), -1) == 0;
+    label->setText(SensorUsedByText(SensorUsers(FSession->WorkingCopy(), sensor), off));
 }
 
 qint64 TfrFixedEditor::FieldInt(const QWidget* control, qint64 fallback) const

@@ -105,6 +105,12 @@ protected:
     // "0.0.0.0"); empty: the page shows it empty.
     [[nodiscard]] virtual QString EmptyShownAs(const QString& /*name*/) const { return {}; }
     virtual void UpdateVisibility() {}
+    // The records of image that point at sensor k (0-based): "alarm 2",
+    // "the analogue output", ... A sensor page with a label
+    // "lblSensorUsedBy" names them, and says what switching the sensor off
+    // leaves them.
+    [[nodiscard]] virtual QStringList SensorUsers(const QByteArray& /*image*/, int /*sensor*/) const { return {}; }
+    void ShowSensorUsers();
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
 
     void Changed();
@@ -253,4 +259,5 @@ private:
     std::unique_ptr<TPrompter> FOwnPrompter;
     std::unique_ptr<TConfigFileStore> FStore;
     QMetaObject::Connection FTypedName;
+    QMetaObject::Connection FSourceShown;
 };

@@ -5,6 +5,7 @@
 #include "ConfigImages.h"
 #include "FixedEditorKit.h"
 #include "GridLayouts.h"
+#include "HeldValues.h"
 #include "ImageCodec.h"
 #include "K4FXImage.h"
 #include "K4FXReport.h"
@@ -75,13 +76,6 @@ QTimeEdit* SecondsTime(const char* name)
     QTimeEdit* time = Time(name);
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return time;
-}
-
-void EnableItem(QComboBox& box, int index, bool enabled)
-{
-    if (auto* model = qobject_cast<QStandardItemModel*>(box.model()))
-        if (QStandardItem* item = model->item(index))
-            item->setEnabled(enabled);
 }
 
 } // namespace
@@ -207,11 +201,10 @@ QWidget* TfrCfgTamrixK4FX::BuildSensorPages()
     cboSensorSource = Named(new QComboBox, "cboSensorSource");
     form->addRow(QStringLiteral("Sour&ce:"), cboSensorSource);
     auto* lblSDI12Device = Caption("SDI-12 &Device:", "lblSDI12Device");
+    // The devices that are on, each under its name, its code the device
+    // number (FillDeviceList); a device that is off is held, named as the
+    // tree names it, when a sensor reads it.
     cboSDI12Device = Named(new QComboBox, "cboSDI12Device");
-    // One entry per device record, its code the device number; a device
-    // that is off cannot be chosen but still shows when a sensor names it.
-    for (int k = 0; k < K4FX::kSDI12DeviceCount; ++k)
-        cboSDI12Device->addItem(QString(), QVariant::fromValue(qint64(k)));
     auto* lblSDI12Variable = Caption("SDI-12 &Variable:", "lblSDI12Variable");
     auto* cboSDI12Variable = Named(new QComboBox, "cboSDI12Variable");
     form->addRow(lblSDI12Device, cboSDI12Device);
@@ -234,6 +227,10 @@ QWidget* TfrCfgTamrixK4FX::BuildSensorPages()
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
+    // What uses the sensor (the base names it when the page is shown).
+    auto* lblSensorUsedBy = Named(new QLabel, "lblSensorUsedBy");
+    lblSensorUsedBy->setWordWrap(true);
+    form->addRow(lblSensorUsedBy);
     pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
 
     QWidget* logging = Sheet(form, "tbsSensorLogging");
@@ -280,6 +277,10 @@ QWidget* TfrCfgTamrixK4FX::BuildSDI12Page()
     cboSDI12Address = Named(new QComboBox, "cboSDI12Address");
     cboSDI12Address->setToolTip(QStringLiteral("Sets the SDI-12 address for the device if enabled."));
     form->addRow(QStringLiteral("&SDI-12 Enable/ Address:"), cboSDI12Address);
+    // The sensors that read the device, and what switching it off leaves them.
+    lblSDI12ReadBy = Named(new QLabel, "lblSDI12ReadBy");
+    lblSDI12ReadBy->setWordWrap(true);
+    form->addRow(lblSDI12ReadBy);
     auto* measure = Edit("edtMeasureCommand",
                          QStringLiteral("Measure command. E.g M  Note: the address and ! are not required. "));
     measure->setPlaceholderText(QStringLiteral("M"));
@@ -339,6 +340,7 @@ void TfrCfgTamrixK4FX::Connect()
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] { SourceChosen(); });
     connect(cboSDI12Address, &QComboBox::activated, this, [this] { SDI12AddressChosen(); });
+    connect(cboSDI12Address, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(edtCustomCommand, &QLineEdit::textChanged, this, [this] { UpdateVisibility(); });
     auto* edtUnits = findChild<QLineEdit*>(QStringLiteral("edtUnits"));
     connect(edtUnits, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -395,8 +397,10 @@ void TfrCfgTamrixK4FX::PageShown(int id)
         ShowSDI12Defaults();
     }
     // (A multiplier of 0 on the sensor shown reads 1.0, held.)
-    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount))
+    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount)) {
         FRatesEdited = false;
+        FillDeviceList();
+    }
     if (id == kPageAlarms)
         ReformatAlarmLevels();
     FLoading = loading;
@@ -437,6 +441,14 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
         if (name == QLatin1String("cboSDI12Address") && code == 0 && ShownSDI12Address(device()) < 0)
             shown = qint64(-1);
         return shown;
+    };
+    // A sensor that reads a device the list does not offer (one that is
+    // off) holds it, named as the tree names it ("2: Disabled").
+    binder.HeldListText = [this](const QString& name, qint64 code) {
+        if (name != QLatin1String("cboSDI12Device") || !FSession || code < 0 || code >= K4FX::kSDI12DeviceCount)
+            return QString();
+        return DeviceListCaption(int(code), quint16(ShownSDI12Address(int(code))),
+                                 K4FX::SDI12DeviceName(FSession->WorkingCopy(), int(code)));
     };
     binder.SetDependentRule(QStringLiteral("cboSDI12Address"), [this, device](const QByteArray& image) {
         std::optional<TFieldValue> disabled;
@@ -520,7 +532,22 @@ void TfrCfgTamrixK4FX::AfterFill()
     if (FSDI12NeverSetUp)
         FBinder->Refill(QStringLiteral("cboSDI12Address"));
     ShowSDI12Defaults();
+    FillDeviceList();
     FRatesEdited = false;
+}
+
+void TfrCfgTamrixK4FX::FillDeviceList()
+{
+    const QByteArray& working = FSession->WorkingCopy();
+    const bool loading = FLoading;
+    FLoading = true;
+    cboSDI12Device->clear();
+    for (int k = 0; k < K4FX::kSDI12DeviceCount; ++k)
+        if (ShownSDI12Address(k) >= 0)
+            cboSDI12Device->addItem(FromWindows1252(K4FX::SDI12DeviceName(working, k)), QVariant::fromValue(qint64(k)));
+    // A sensor on a device that is off keeps it, held, until the user picks one.
+    FBinder->Refill(cboSDI12Device->objectName());
+    FLoading = loading;
 }
 
 void TfrCfgTamrixK4FX::ShowSDI12Defaults()
@@ -554,9 +581,21 @@ void TfrCfgTamrixK4FX::RefreshListTexts()
         const int address = ShownSDI12Address(k);
         const QByteArray name = K4FX::SDI12DeviceName(working, k);
         FPages->SetCaption(kPageFirstDevice + k, DeviceListCaption(k, quint16(address), name));
-        cboSDI12Device->setItemText(k, FromWindows1252(name));
-        EnableItem(*cboSDI12Device, k, address >= 0);
+        const int item = cboSDI12Device->findData(QVariant::fromValue(qint64(k)));
+        if (item >= 0)
+            cboSDI12Device->setItemText(item, IsHeldEntry(cboSDI12Device, item)
+                                                  ? DeviceListCaption(k, quint16(address), name)
+                                                  : FromWindows1252(name));
     }
+    // The device on show names the sensors that read it, as the working copy has them.
+    const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : -1;
+    QStringList readers;
+    for (int k = 0; device >= 0 && k < K4FX::kSensorCount; ++k)
+        if (K4FX::SensorSource(working, k) == K4FX::kSourceSDI12 && K4FX::SensorDevice(working, k) == device)
+            readers << SensorNameCaption(k, K4FX::kSourceSDI12, FromWindows1252(K4FX::SensorName(working, k)));
+    const bool off = IsHeld(cboSDI12Address) ? ShownSDI12Address(device) < 0
+                                             : cboSDI12Address->currentData().toLongLong() < 0;
+    lblSDI12ReadBy->setText(SensorsReadingDeviceText(readers, off));
     for (QComboBox* box : FAlarmSensors) {
         box->setItemText(0, QStringLiteral("None"));
         for (int k = 0; k < K4FX::kSensorCount; ++k)
@@ -598,6 +637,15 @@ void TfrCfgTamrixK4FX::UpdateVisibility()
         control->setVisible(custom);
     if (FSession)
         RefreshListTexts();
+}
+
+QStringList TfrCfgTamrixK4FX::SensorUsers(const QByteArray& image, int sensor) const
+{
+    QStringList users;
+    for (int j = 0; j < K4FX::kAlarmCount; ++j)
+        if (K4FX::AlarmSource(image, j).value_or(0) == sensor + 1)
+            users << QStringLiteral("alarm %1").arg(j + 1);
+    return users;
 }
 
 void TfrCfgTamrixK4FX::SourceChosen()

@@ -61,6 +61,7 @@ private:
     [[nodiscard]] bool StorePendingMore() override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
+    [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     void AfterAction(int tag, bool done) override;
 
     void PageShown(int id);
@@ -70,6 +71,9 @@ private:
     void ReformatAlarmLevels();
     void ShowSDI12Defaults();
     void RefreshListTexts();
+    // The sensor page's devices: those that are on; a sensor's device that
+    // is off shows held.
+    void FillDeviceList();
     void SourceChosen();
     void SDI12AddressChosen();
     // The address a device's page and lists take it to have: a never set up
@@ -122,6 +126,7 @@ private:
     QList<QLabel*> FUnitsLabels;
 
     QComboBox* cboSDI12Address = nullptr;
+    QLabel* lblSDI12ReadBy = nullptr;
     QLineEdit* edtCustomCommand = nullptr;
     QList<QWidget*> FCustomTimingControls;
 

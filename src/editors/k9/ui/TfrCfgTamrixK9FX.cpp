@@ -76,6 +76,7 @@ constexpr int kSensorRecordSize = 200;
 constexpr int kSensorNameAt = 8;
 constexpr int kSensorNameSize = 20;
 constexpr int kSensorSourceAt = 0;
+constexpr int kSensorDeviceAt = 2;
 constexpr int kSDI12Devices = 10;
 constexpr int kSDI12First = 2000;
 constexpr int kSDI12RecordSize = 60;
@@ -136,6 +137,19 @@ qint16 SensorSource(const QByteArray& image, int sensor)
 {
     const int at = kSensorFirst + kSensorRecordSize * sensor + kSensorSourceAt;
     return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
+}
+
+// The SDI-12 device a sensor names (read while its source is SDI-12).
+qint16 SensorDevice(const QByteArray& image, int sensor)
+{
+    const int at = kSensorFirst + kSensorRecordSize * sensor + kSensorDeviceAt;
+    return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
+}
+
+// The signed 16-bit number at offset of image (0 outside it).
+int Int16At(const QByteArray& image, int offset)
+{
+    return int(qint16(quint16(ReadUnsigned(image, quint32(offset), 2).value_or(0))));
 }
 
 // A base address as the modem page shows it: without blanks, "0.0.0.0" for none.
@@ -242,10 +256,16 @@ void TfrCfgTamrixK9FX::BuildPages()
     QWidget* aout =
         FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
 
+    QFormLayout* sdi12Form = nullptr;
     QWidget* sdi12 = FieldPage(kModel, "tbsSDI12Config", fields,
                                {"edtSDI12SensorName", "cboSDI12Address", "edtMeasureCommand", "dtpMeasureStartTime",
-                                "dtpMeasureInterval", "edtCustomCommand", "dtpCustomStartTime", "dtpCustomInterval"});
+                                "dtpMeasureInterval", "edtCustomCommand", "dtpCustomStartTime", "dtpCustomInterval"},
+                               &sdi12Form);
     cboSDI12Address = sdi12->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+    // The sensors that read the device, and what switching it off leaves them.
+    lblSDI12ReadBy = Named(new QLabel, "lblSDI12ReadBy");
+    lblSDI12ReadBy->setWordWrap(true);
+    sdi12Form->insertRow(2, lblSDI12ReadBy);
 
     QWidget* sensorGeneral =
         FieldPage(kModel, "tbsSensorGeneral", fields,
@@ -258,6 +278,10 @@ void TfrCfgTamrixK9FX::BuildPages()
     auto* btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
+    // What uses the sensor (the base names it when the page is shown).
+    auto* lblSensorUsedBy = Named(new QLabel, "lblSensorUsedBy");
+    lblSensorUsedBy->setWordWrap(true);
+    form->addRow(lblSensorUsedBy);
     // Shown for some sources only, these rows keep their room so that
     // choosing a source moves no field below them.
     KeepRowRoom({cboSDI12Device, sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Variable")),
@@ -348,7 +372,8 @@ void TfrCfgTamrixK9FX::BuildPages()
 
     connect(findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate")), &QSpinBox::valueChanged, this,
             [this] { UpdateVisibility(); });
-    for (const char* name : {"cboSensorSource", "cboSensorProcessMode", "cboLinearisation", "cbxConnectionMode", "cbxIPMode", "cbxDIO1Mode",
+    for (const char* name : {"cboSensorSource", "cboSensorProcessMode", "cboLinearisation", "cbxConnectionMode", "cbxIPMode",
+                             "cboSDI12Address", "cbxDIO1Mode",
                              "cbxDIO2Mode", "cbxDIO3Mode", "cbxDIO4Mode"})
         connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,
                 [this] { UpdateVisibility(); });
@@ -471,6 +496,24 @@ void TfrCfgTamrixK9FX::Initialise()
         }
     };
     FKeepAlive->start();
+}
+
+QStringList TfrCfgTamrixK9FX::SensorUsers(const QByteArray& image, int sensor) const
+{
+    // The alarms (sensor from 1 at 6600 + 20 j + 12), the derived sensors
+    // (their source sensor from 0 at record offset 130) and the analogue
+    // output (sensor from 1 at 432).
+    QStringList users;
+    for (int j = 0; j < 40; ++j)
+        if (Int16At(image, 6600 + 20 * j + 12) == sensor + 1)
+            users << QStringLiteral("alarm %1").arg(j + 1);
+    for (int k = 0; k < kSensorCount; ++k)
+        if (k != sensor && SensorSource(image, k) == kSourceDerived &&
+            Int16At(image, kSensorFirst + kSensorRecordSize * k + 130) == sensor)
+            users << QStringLiteral("sensor %1 (derived)").arg(SensorNameCaption(k, kSourceDerived, SensorName(image, k)));
+    if (Int16At(image, 432) == sensor + 1)
+        users << QStringLiteral("the analogue output");
+    return users;
 }
 
 void TfrCfgTamrixK9FX::Clear()
@@ -634,6 +677,9 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
             return DeviceListCaption(int(code), quint16(ShownSDI12Address(int(code))),
                                      QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * int(code) + kSDI12NameAt,
                                                                   kSDI12NameSize));
+        // A derived sensor's source sensor that is off, as the tree names it.
+        if (name == QLatin1String("cboDerivationSourceSensor") && code >= 0 && code < kSensorCount)
+            return SensorNameCaption(int(code), quint16(SensorSource(image, int(code))), SensorName(image, int(code)));
         if (name == QLatin1String("cboDisplayFormat")) {
             const auto* format = findChild<QComboBox*>(name);
             const int index = UnpackChannelCode(qint16(code));
@@ -791,9 +837,24 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     // follows what the device's page stored.
     if (FSession) {
         const QByteArray& image = FSession->WorkingCopy();
-        for (int i = 0; i < cboDerivationSourceSensor->count(); ++i)
-            cboDerivationSourceSensor->setItemText(i, DerivationText(image, GetItemID(cboDerivationSourceSensor, i)));
+        for (int i = 0; i < cboDerivationSourceSensor->count(); ++i) {
+            const int sensor = GetItemID(cboDerivationSourceSensor, i);
+            // A held source sensor (one that is off) keeps its tree caption.
+            cboDerivationSourceSensor->setItemText(
+                i, IsHeldEntry(cboDerivationSourceSensor, i) && sensor >= 0 && sensor < kSensorCount
+                       ? SensorNameCaption(sensor, quint16(SensorSource(image, sensor)), SensorName(image, sensor))
+                       : DerivationText(image, sensor));
+        }
         const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
+        // The device on show names the sensors that read it, as the working copy has them.
+        QStringList readers;
+        for (int k = 0; device >= 0 && device < kSDI12Devices && k < kSensorCount; ++k)
+            if (SensorSource(image, k) == kSourceSDI12 && SensorDevice(image, k) == device)
+                readers << SensorNameCaption(k, kSourceSDI12, SensorName(image, k));
+        const bool off = device >= 0 && device < kSDI12Devices &&
+                         (IsHeld(cboSDI12Address) ? ShownSDI12Address(device) < 0
+                                                  : cboSDI12Address->currentData().toLongLong() < 0);
+        lblSDI12ReadBy->setText(SensorsReadingDeviceText(readers, off));
         if (device >= 0 && device < kSDI12Devices)
             FPages->SetCaption(FPages->CurrentPageId(),
                                DeviceListCaption(device, quint16(ShownSDI12Address(device)),

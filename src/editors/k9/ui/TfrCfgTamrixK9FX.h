@@ -6,6 +6,7 @@
 #include <QSet>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTimer;
 class QTimeEdit;
@@ -69,6 +70,7 @@ private:
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
+    [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     void AfterAction(int tag, bool done) override;
     // The configuration report of the working copy, as RTF or PDF by the name's ending.
     [[nodiscard]] TReportSave WriteConfigurationReport(const QString& fileName);
@@ -107,5 +109,6 @@ private:
     QTimer* FKeepAlive = nullptr;
     QComboBox* cboSDI12Address = nullptr;
     QComboBox* cboSDI12Device = nullptr;
+    QLabel* lblSDI12ReadBy = nullptr;
     QComboBox* cboDerivationSourceSensor = nullptr;
 };

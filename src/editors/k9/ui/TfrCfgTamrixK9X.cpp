@@ -153,6 +153,10 @@ void TfrCfgTamrixK9X::BuildPages()
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
+    // What uses the sensor (the base names it when the page is shown).
+    auto* lblSensorUsedBy = Named(new QLabel, "lblSensorUsedBy");
+    lblSensorUsedBy->setWordWrap(true);
+    form->addRow(lblSensorUsedBy);
     // Shown for some sources only, these rows keep their room so that
     // choosing a source moves no field, across or down.
     KeepRowRoom({sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Address")),
@@ -275,6 +279,15 @@ void TfrCfgTamrixK9X::AfterFill()
         host->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
         FBinder->SetUntouched(QLatin1String(name));
     }
+}
+
+QStringList TfrCfgTamrixK9X::SensorUsers(const QByteArray& image, int sensor) const
+{
+    // The analogue output's sensor, from 1, at 584 (0: fixed).
+    QStringList users;
+    if (ReadUnsigned(image, 584, 2).value_or(0) == quint64(sensor + 1))
+        users << QStringLiteral("the analogue output");
+    return users;
 }
 
 void TfrCfgTamrixK9X::UpdateVisibility()

@@ -49,6 +49,7 @@ private:
     void AfterFill() override;
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void UpdateVisibility() override;
+    [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
 
     QByteArray FLookup;
     TLookupTableGrid* FTable = nullptr;

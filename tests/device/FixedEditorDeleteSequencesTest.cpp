@@ -1,0 +1,652 @@
+// ctest-label: regional
+// The fixed-record editors' deletes of a record that another record points
+// at, as users meet them: an SDI-12 device switched off ("Disabled") that
+// sensors read, a sensor switched off ("0. Disabled") that alarms watch,
+// that a derived sensor reads or that the analogue output follows. Each is
+// driven through the widgets against the simulated logger, followed by every
+// page, Save and Send and by the record switched on again (and another one
+// switched on); the pointers are judged in the working copy and in what the
+// logger holds, at the offsets of the second reading of each image.
+#include "FixedEditorDevice.h"
+
+#include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/ImageBytes.h"
+#include "../config/models/K4FXTestImage.h"
+#include "../config/models/K9FXTestImage.h"
+#include "EditorReferenceImages.h"
+#include "HeldValues.h"
+#include "K9XImage.h"
+#include "ModelPlans.h"
+#include "SecondReading.h"
+#include "TEditorSession.h"
+#include "TPageTree.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgQuendalFX.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fixed_editor_delete_sequences_test {
+
+namespace {
+
+// A row of the second reading: where a field lies, how many there are.
+struct TAt {
+    int Offset = 0;
+    int Width = 0;
+    int Count = 0;
+    int Stride = 0;
+    int At(int n) const { return Offset + Stride * n; }
+};
+
+TAt Reading(const char* model, const char* control, const char* label = nullptr)
+{
+    for (const SecondReading::TReadField& f : SecondReading::kFields)
+        if (std::strcmp(f.Model, model) == 0 && std::strcmp(f.Control, control) == 0 &&
+            (!label || std::strcmp(f.Label, label) == 0))
+            return {int(f.Offset), f.Width, f.Count, f.Stride};
+    ADD_FAILURE() << "the second reading has no " << model << " " << control;
+    return {};
+}
+
+qint64 ReadInt(const QByteArray& image, const TAt& at, int n)
+{
+    const int offset = at.At(n);
+    if (at.Width == 1)
+        return quint8(image[offset]);
+    return qint16(quint16(quint8(image[offset]) | quint8(image[offset + 1]) << 8));
+}
+
+void WriteInt(QByteArray& image, const TAt& at, int n, qint64 value)
+{
+    image[at.At(n)] = char(value & 0xFF);
+    if (at.Width == 2)
+        image[at.At(n) + 1] = char((value >> 8) & 0xFF);
+}
+
+void WriteText(QByteArray& image, const TAt& at, int n, const char* text)
+{
+    image.replace(at.At(n), at.Width, QByteArray(text).leftJustified(at.Width, '\0', true));
+}
+
+// Who points at what in one model, as the second reading places it.
+struct TPointers {
+    TAt SensorSource;
+    TAt SensorName;
+    int Sdi12Source = -1; // the source code that reads an SDI-12 device
+    TAt SensorDevice;     // a sensor's SDI-12 device number
+    TAt DeviceAddress;    // an SDI-12 device's address code, -1 off
+    TAt DeviceName;
+    int DerivedSource = -1; // the source code that derives from a sensor
+    TAt DerivedFrom;        // a derived sensor's source sensor (0-based)
+    TAt AlarmSensor;        // an alarm's sensor (1-based, 0 none)
+    TAt AnalogueOut;        // the analogue output's sensor (1-based, 0 fixed)
+};
+
+// Every pointer an image holds, as "what points: what it names".
+std::map<std::string, qint64> Pointers(const TPointers& p, const QByteArray& image)
+{
+    std::map<std::string, qint64> pointers;
+    for (int k = 0; k < p.SensorSource.Count; ++k) {
+        const qint64 source = ReadInt(image, p.SensorSource, k);
+        if (p.Sdi12Source >= 0 && source == p.Sdi12Source)
+            pointers["sensor " + std::to_string(k + 1) + " device"] = ReadInt(image, p.SensorDevice, k);
+        if (p.DerivedSource >= 0 && source == p.DerivedSource)
+            pointers["sensor " + std::to_string(k + 1) + " derived from"] = ReadInt(image, p.DerivedFrom, k) + 1;
+    }
+    for (int j = 0; j < p.AlarmSensor.Count; ++j)
+        if (const qint64 sensor = ReadInt(image, p.AlarmSensor, j); sensor > 0)
+            pointers["alarm " + std::to_string(j + 1) + " sensor"] = sensor;
+    if (p.AnalogueOut.Count > 0)
+        if (const qint64 sensor = ReadInt(image, p.AnalogueOut, 0); sensor > 0)
+            pointers["analogue output sensor"] = sensor;
+    return pointers;
+}
+
+struct TModel {
+    const char* Name;
+    int Type;
+    quint16 FirstRegister;
+    int RegisterBytes;
+    std::vector<std::tuple<int, quint16, int>> Memory; // image offset, memory address, bytes
+    TPointers Points;
+    std::function<QByteArray(const TPointers&)> Image;
+    std::function<std::unique_ptr<TfrFixedEditor>(TFixedEditorServices)> Open;
+};
+
+// Each model's records pointing at one another every way its editor lets
+// them: sensors on each device that is on, alarms on an SDI-12 sensor and on
+// a plain one, a derived sensor and the analogue output on a sensor.
+const std::vector<TModel>& Models()
+{
+    static const std::vector<TModel> models = [] {
+        std::vector<TModel> list;
+        {
+            TPointers p;
+            p.SensorSource = Reading("K4FX", "cboSensorSource");
+            p.SensorName = Reading("K4FX", "edtSensorName");
+            p.Sdi12Source = 12;
+            p.SensorDevice = Reading("K4FX", "cboSDI12Device");
+            p.DeviceAddress = Reading("K4FX", "cboSDI12Address");
+            p.DeviceName = Reading("K4FX", "edtSDI12SensorName");
+            p.AlarmSensor = Reading("K4FX", "", "Alarm Source Sensor");
+            list.push_back({"Tamrix K4 FX", 12, 850, 812, {}, p,
+                            [](const TPointers& p) {
+                                // Sensor 3 reads Probe B (the fixture's); sensor 4 Probe A, sensor 5
+                                // Probe B's first variable; alarms on sensors 1, 3 and 5.
+                                QByteArray image = K4FXTest::FixtureImage();
+                                WriteInt(image, p.SensorSource, 3, 12);
+                                WriteInt(image, p.SensorDevice, 3, 0);
+                                WriteText(image, p.SensorName, 3, "Stage");
+                                WriteInt(image, p.SensorSource, 4, 12);
+                                WriteInt(image, p.SensorDevice, 4, 1);
+                                WriteText(image, p.SensorName, 4, "Cond");
+                                WriteInt(image, p.AlarmSensor, 1, 3);
+                                WriteInt(image, p.AlarmSensor, 2, 5);
+                                // Sensor 6 names device 3, which the logger has off.
+                                WriteInt(image, p.SensorSource, 5, 12);
+                                WriteInt(image, p.SensorDevice, 5, 2);
+                                WriteText(image, p.SensorName, 5, "Spare");
+                                return image;
+                            },
+                            [](TFixedEditorServices s) { return std::make_unique<TfrCfgTamrixK4FX>(nullptr, s); }});
+        }
+        {
+            TPointers p;
+            p.SensorSource = Reading("K9FX", "cboSensorSource");
+            p.SensorName = Reading("K9FX", "edtSensorName");
+            p.Sdi12Source = 19;
+            p.SensorDevice = Reading("K9FX", "cboSDI12Device");
+            p.DeviceAddress = Reading("K9FX", "cboSDI12Address");
+            p.DeviceName = Reading("K9FX", "edtSDI12SensorName");
+            p.DerivedSource = 26;
+            p.DerivedFrom = Reading("K9FX", "cboDerivationSourceSensor");
+            p.AlarmSensor = Reading("K9FX", "", "Alarm Source Sensor");
+            p.AnalogueOut = Reading("K9FX", "cboAOutSource");
+            list.push_back({"Tamrix K9 FX", 13, 3000, 7400, {{7400, 0x7000, 2000}, {9400, 0x77D0, 2000}}, p,
+                            [](const TPointers& p) {
+                                // Sensor 2 reads "Level", sensor 3 "Rain"; sensor 4 derives from
+                                // sensor 2; the output follows sensor 3; alarms on sensors 1-3.
+                                QByteArray image = K9FXTest::FixtureImage();
+                                // Sensor 5 names device 3, which the logger has off.
+                                const std::tuple<int, int, int, const char*> sensors[] = {
+                                    {1, 19, 0, "Stage"}, {2, 19, 1, "Rainfall"}, {3, 26, 0, "Flow"}, {4, 19, 2, "Spare"}};
+                                for (const auto& [k, source, device, name] : sensors) {
+                                    WriteInt(image, p.SensorSource, k, source);
+                                    WriteText(image, p.SensorName, k, name);
+                                    if (source == 19)
+                                        WriteInt(image, p.SensorDevice, k, device);
+                                    Put32(image, p.SensorSource.At(k) + 40, 0x3F800000);
+                                }
+                                WriteInt(image, p.DerivedFrom, 3, 1);
+                                WriteInt(image, p.AnalogueOut, 0, 3);
+                                for (int j = 0; j < 3; ++j)
+                                    WriteInt(image, p.AlarmSensor, j, j + 1);
+                                return image;
+                            },
+                            [](TFixedEditorServices s) { return std::make_unique<TfrCfgTamrixK9FX>(nullptr, s); }});
+        }
+        {
+            TPointers p;
+            p.SensorSource = Reading("K9X", "cboSensorSource");
+            p.SensorName = Reading("K9X", "edtSensorName");
+            p.AnalogueOut = Reading("K9X", "cboAOutSource");
+            list.push_back({"Tamrix K9 X", 10, 3000, 10000, {}, p,
+                            [](const TPointers& p) {
+                                QByteArray image = EditorReference::K9X();
+                                WriteInt(image, p.SensorSource, 1, 1);
+                                WriteText(image, p.SensorName, 1, "Stage");
+                                WriteInt(image, p.AnalogueOut, 0, 2);
+                                return image;
+                            },
+                            [](TFixedEditorServices s) { return std::make_unique<TfrCfgTamrixK9X>(nullptr, s); }});
+        }
+        {
+            TPointers p;
+            p.SensorSource = Reading("QuendalFX", "cboSensorSource");
+            p.SensorName = Reading("QuendalFX", "edtSensorName");
+            p.AlarmSensor = Reading("QuendalFX", "", "Alarm Sensor");
+            list.push_back({"Quendal FX", 15, 850, 600, {}, p,
+                            [](const TPointers& p) {
+                                QByteArray image = EditorReference::QuendalFX();
+                                WriteInt(image, p.SensorSource, 0, 6);
+                                WriteText(image, p.SensorName, 0, "Level");
+                                WriteInt(image, p.SensorSource, 1, 8);
+                                WriteText(image, p.SensorName, 1, "Temp");
+                                WriteInt(image, p.AlarmSensor, 0, 1);
+                                WriteInt(image, p.AlarmSensor, 1, 2);
+                                return image;
+                            },
+                            [](TFixedEditorServices s) { return std::make_unique<TfrCfgQuendalFX>(nullptr, s); }});
+        }
+        {
+            TPointers p;
+            p.SensorSource = Reading("BrellowFX", "cboSensorSource");
+            p.SensorName = Reading("BrellowFX", "edtSensorName");
+            p.AlarmSensor = Reading("BrellowFX", "", "Alarm Sensor");
+            list.push_back({"Brellow FX", 14, 1960, 1616, {}, p,
+                            [](const TPointers& p) {
+                                QByteArray image = BrellowFXTest::FixtureImage();
+                                WriteInt(image, p.SensorSource, 0, 1);
+                                WriteText(image, p.SensorName, 0, "Level");
+                                WriteInt(image, p.SensorSource, 1, 2);
+                                WriteText(image, p.SensorName, 1, "Rain");
+                                WriteInt(image, p.AlarmSensor, 0, 1);
+                                WriteInt(image, p.AlarmSensor, 1, 2);
+                                return image;
+                            },
+                            [](TFixedEditorServices s) { return std::make_unique<TfrCfgBrellowFX>(nullptr, s); }});
+        }
+        return list;
+    }();
+    return models;
+}
+
+// The simulated logger holding a model's image, the profile that reaches
+// it and the editor open on it.
+struct TSequenceRig {
+    TSequenceRig(const TModel& model, const QByteArray& image) : M(model), Rig(model.Type, TSimTransport::TcpClient)
+    {
+        Rig.Sim.Device.LoadRegisterImage(M.FirstRegister, image.left(M.RegisterBytes));
+        for (const auto& [at, address, bytes] : M.Memory)
+            Rig.Sim.Device.LoadMemory(address, image.mid(at, bytes));
+        Connected = Rig.ConnectAs(M.Type);
+        Rig.Profile.SetLoggerType(M.Type);
+        Rig.Profile.CommsAddr = TDeviceRig::kAddress;
+        *Rig.Profile.ModelImage() = image;
+        if (M.Type == 10) {
+            Rig.Profile.LookupTable = std::make_unique<QByteArray>(int(kK9XLookupBlockSize), '\0');
+            Rig.Sim.Device.LoadMemory(0x7400, *Rig.Profile.LookupTable);
+        }
+        Rig.Sim.Device.Writes.clear();
+        TFixedEditorServices services;
+        services.Prompter = &Rig.Prompter;
+        services.Clock = &Rig.Clock;
+        services.Zone = QTimeZone::utc();
+        services.BaseFolder = Rig.Base.path();
+        services.Locale = QLocale::c();
+        Frame = M.Open(services);
+        Frame->LoggerComms = &Rig.Comms;
+        Frame->LoggerProfile = &Rig.Profile;
+        Frame->resize(1280, 900);
+        Frame->show();
+        Frame->Initialise();
+    }
+    ~TSequenceRig() { Frame->Clear(); }
+
+    // What the logger holds now, as an image (bytes it never holds are the
+    // profile's).
+    [[nodiscard]] QByteArray Held() const
+    {
+        QByteArray image = Rig.Sim.Device.RegisterImage(M.FirstRegister, M.RegisterBytes / 2);
+        image.append(Rig.Profile.ModelImage()->mid(image.size()));
+        for (const auto& [at, address, bytes] : M.Memory)
+            image.replace(at, bytes, Rig.Sim.Device.Memory(address, bytes));
+        return image;
+    }
+    QByteArray& Working() { return Frame->Session()->WorkingCopy(); }
+    QList<int> Nodes() const
+    {
+        QList<int> ids;
+        for (int id = 0; id < 500; ++id)
+            if (Frame->Pages()->Node(id))
+                ids << id;
+        return ids;
+    }
+    // Picks the entry of a list that carries code, as the user does.
+    bool Choose(const char* name, qint64 code)
+    {
+        auto* list = Frame->findChild<QComboBox*>(QLatin1String(name));
+        if (!list)
+            return false;
+        const int index = list->findData(QVariant::fromValue(code));
+        if (index < 0)
+            return false;
+        list->setFocus();
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        Frame->findChild<QTreeWidget*>(QStringLiteral("tvConfig"))->setFocus();
+        return true;
+    }
+
+    const TModel& M;
+    TDeviceRig Rig;
+    bool Connected = false;
+    std::unique_ptr<TfrFixedEditor> Frame;
+};
+
+// What the page of a pointer shows for the record it names: the list's
+// text, and whether it is marked held.
+struct TShown {
+    QString Text;
+    bool Held = false;
+};
+
+TShown ShownOn(TSequenceRig& rig, const char* list)
+{
+    auto* box = rig.Frame->findChild<QComboBox*>(QLatin1String(list));
+    if (!box)
+        return {};
+    return {box->currentText(), IsHeld(box)};
+}
+
+// The captions of the sensors an image has reading SDI-12 device d.
+QStringList Readers(const TPointers& p, const QByteArray& image, int d)
+{
+    QStringList readers;
+    for (int k = 0; k < p.SensorSource.Count; ++k)
+        if (p.Sdi12Source >= 0 && ReadInt(image, p.SensorSource, k) == p.Sdi12Source &&
+            ReadInt(image, p.SensorDevice, k) == d)
+            readers << QStringLiteral("%1: %2").arg(k + 1).arg(QString::fromLatin1(
+                           image.mid(p.SensorName.At(k), p.SensorName.Width).split('\0').front()));
+    return readers;
+}
+
+// What the records of an image that use sensor k are called on its page.
+QStringList Users(const TPointers& p, const QByteArray& image, int k)
+{
+    QStringList users;
+    for (int j = 0; j < p.AlarmSensor.Count; ++j)
+        if (ReadInt(image, p.AlarmSensor, j) == k + 1)
+            users << QStringLiteral("alarm %1").arg(j + 1);
+    for (int i = 0; p.DerivedSource >= 0 && i < p.SensorSource.Count; ++i)
+        if (i != k && ReadInt(image, p.SensorSource, i) == p.DerivedSource && ReadInt(image, p.DerivedFrom, i) == k)
+            users << QStringLiteral("sensor %1").arg(i + 1);
+    if (p.AnalogueOut.Count > 0 && ReadInt(image, p.AnalogueOut, 0) == k + 1)
+        users << QStringLiteral("the analogue output");
+    return users;
+}
+
+// What the page on show says of the records that use its sensor.
+QString UsedByText(TSequenceRig& rig)
+{
+    auto* label = rig.Frame->findChild<QLabel*>(QStringLiteral("lblSensorUsedBy"));
+    return label ? label->text() : QStringLiteral("(no such label)");
+}
+
+// What the page of an SDI-12 device on show says of the sensors reading it.
+QString ReadByText(TSequenceRig& rig)
+{
+    auto* label = rig.Frame->findChild<QLabel*>(QStringLiteral("lblSDI12ReadBy"));
+    return label ? label->text() : QStringLiteral("(no such label)");
+}
+
+struct TDelete {
+    std::string Name;
+    int Page;        // the page the record is switched off on
+    const char* List; // the list that switches it off
+    qint64 Off;      // the code that switches it off
+    TAt Field;       // the record's own field of that list
+    int Instance;
+};
+
+std::vector<TDelete> Deletes(const TModel& m, const QByteArray& image)
+{
+    const TPointers& p = m.Points;
+    std::vector<TDelete> deletes;
+    for (int d = 0; d < p.DeviceAddress.Count; ++d)
+        if (ReadInt(image, p.DeviceAddress, d) >= 0)
+            deletes.push_back({"SDI-12 device " + std::to_string(d + 1), 300 + d, "cboSDI12Address", -1,
+                               p.DeviceAddress, d});
+    for (int k = 0; k < p.SensorSource.Count; ++k)
+        if (ReadInt(image, p.SensorSource, k) != 0)
+            deletes.push_back({"sensor " + std::to_string(k + 1), 100 + k, "cboSensorSource", 0, p.SensorSource, k});
+    return deletes;
+}
+
+} // namespace
+
+// Every record another one points at, switched off through its page: the
+// pointers keep what the logger holds (a switched-off record is named as
+// such, marked held, on the pages that point at it), every page opens
+// without a word, Save and Send go through and the logger holds what the
+// editor holds; switching the record on again brings back what the logger
+// held, and switching on another record gives it no pointer.
+TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWayOn)
+{
+    std::map<std::string, std::pair<int, int>> counts; // model: sequences, deletes
+    for (const TModel& m : Models()) {
+        const QByteArray image = m.Image(m.Points);
+        const std::map<std::string, qint64> pointers = Pointers(m.Points, image);
+        const std::vector<TDelete> deletes = Deletes(m, image);
+        counts[m.Name] = {0, int(deletes.size())};
+        // Each delete also with the page of the alarms, and of the analogue
+        // output, the last one seen before it (its controls then still
+        // stand for the records they point at).
+        std::vector<std::pair<TDelete, int>> runs;
+        for (const TDelete& d : deletes)
+            for (const int seen : {-1, 7, 50})
+                runs.push_back({d, seen});
+        for (const auto& [d, seen] : runs) {
+            SCOPED_TRACE(std::string(m.Name) + ", " + d.Name + ", page " + std::to_string(seen) + " seen last");
+            TSequenceRig rig(m, image);
+            ASSERT_TRUE(rig.Connected);
+            if (seen >= 0 && !rig.Frame->Pages()->Node(seen))
+                continue;
+            if (seen >= 0)
+                ASSERT_TRUE(rig.Frame->Pages()->ShowPage(seen));
+            const qint64 held = ReadInt(image, d.Field, d.Instance);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(d.Page));
+            ASSERT_TRUE(rig.Choose(d.List, d.Off)) << d.List;
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            EXPECT_EQ(ReadInt(rig.Working(), d.Field, d.Instance), d.Off) << "the record is switched off";
+            // The device's page says which sensors read it and that they keep it.
+            if (d.List == std::string("cboSDI12Address")) {
+                const QString said = ReadByText(rig);
+                for (const QString& reader : Readers(m.Points, image, d.Instance))
+                    EXPECT_TRUE(said.contains(reader)) << reader.toStdString() << " in " << said.toStdString();
+                EXPECT_EQ(said.contains(QLatin1String("Disabled")), !Readers(m.Points, image, d.Instance).isEmpty())
+                    << said.toStdString();
+            } else {
+                // The sensor's page says what uses it and that they keep it.
+                const QString said = UsedByText(rig);
+                const QStringList users = Users(m.Points, image, d.Instance);
+                for (const QString& user : users)
+                    EXPECT_TRUE(said.contains(user)) << user.toStdString() << " in " << said.toStdString();
+                EXPECT_EQ(said.contains(QLatin1String("Disabled")), !users.isEmpty()) << said.toStdString();
+            }
+            // The pointers keep what the logger holds.
+            for (const auto& [what, named] : pointers)
+                EXPECT_EQ(Pointers(m.Points, rig.Working()).count(what) ? Pointers(m.Points, rig.Working()).at(what)
+                                                                         : -999,
+                          what.starts_with("sensor " + std::to_string(d.Instance + 1) + " ") &&
+                                  d.List == std::string("cboSensorSource")
+                              ? -999
+                              : named)
+                    << what;
+            // Every page opens without a word; a sensor page that reads the
+            // switched-off device shows it held, as switched off.
+            for (const int node : rig.Nodes()) {
+                EXPECT_TRUE(rig.Frame->Pages()->ShowPage(node) ||
+                            rig.Frame->Pages()->CurrentPageId() == rig.Frame->Pages()->FirstChildOf(node))
+                    << "node " << node << ": " << rig.Rig.Prompter.Messages().join(u'|').toStdString();
+                const int k = node - 100;
+                if (d.List == std::string("cboSDI12Address") && k >= 0 && k < m.Points.SensorSource.Count &&
+                    ReadInt(image, m.Points.SensorSource, k) == m.Points.Sdi12Source &&
+                    ReadInt(image, m.Points.SensorDevice, k) == d.Instance) {
+                    const TShown shown = ShownOn(rig, "cboSDI12Device");
+                    EXPECT_TRUE(shown.Held) << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
+                    EXPECT_TRUE(shown.Text.contains(QLatin1String("Disabled")))
+                        << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
+                    // A change of the page keeps the device the logger holds.
+                    TypeInto(*rig.Frame, "edtUnits", QStringLiteral("m%1").arg(k));
+                    EXPECT_TRUE(rig.Frame->ValidateGeneral());
+                    EXPECT_EQ(ReadInt(rig.Working(), m.Points.SensorDevice, k), d.Instance) << "sensor " << k + 1;
+                }
+                if (d.List == std::string("cboSensorSource") && m.Points.DerivedSource >= 0 && k >= 0 &&
+                    k < m.Points.SensorSource.Count &&
+                    ReadInt(image, m.Points.SensorSource, k) == m.Points.DerivedSource &&
+                    ReadInt(image, m.Points.DerivedFrom, k) == d.Instance) {
+                    const TShown shown = ShownOn(rig, "cboDerivationSourceSensor");
+                    EXPECT_TRUE(shown.Held) << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
+                    EXPECT_EQ(shown.Text, QStringLiteral("%1: Disabled").arg(d.Instance + 1))
+                        << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
+                }
+            }
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "") << "every page opens without a word";
+            EXPECT_TRUE(rig.Frame->ValidateGeneral());
+            const QByteArray edited = rig.Working();
+
+            const QString path = rig.Rig.Base.filePath(QStringLiteral("after-delete.cfg"));
+            rig.Rig.Prompter.QueueText(path);
+            ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSaveConfig));
+            EXPECT_TRUE(QFileInfo::exists(path));
+            // The models with a configuration report write it too.
+            if (m.Type == 12 || m.Type == 13 || m.Type == 14) {
+                const QString report = rig.Rig.Base.filePath(QStringLiteral("after-delete.rtf"));
+                rig.Rig.Prompter.QueueText(report);
+                ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSaveConfig));
+                EXPECT_TRUE(QFileInfo::exists(report));
+            }
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+            rig.Rig.Prompter.Clear();
+            ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+            EXPECT_FALSE(rig.Frame->Session()->Modified());
+            const QByteArray logger = rig.Held();
+            EXPECT_EQ(Pointers(m.Points, logger), Pointers(m.Points, edited)) << "the logger holds the editor's pointers";
+            EXPECT_EQ(ReadInt(logger, d.Field, d.Instance), d.Off) << "the logger holds the record switched off";
+            EXPECT_EQ(*rig.Rig.Profile.ModelImage(), rig.Working());
+            rig.Rig.Prompter.Clear();
+
+            // Switched on again: the pointers are those the logger held at
+            // first; another device switched on is given no pointer.
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(d.Page));
+            ASSERT_TRUE(rig.Choose(d.List, held)) << d.List;
+            if (d.List == std::string("cboSensorSource") && !Users(m.Points, image, d.Instance).isEmpty())
+                EXPECT_TRUE(UsedByText(rig).startsWith(QLatin1String("Used by: "))) << UsedByText(rig).toStdString();
+            for (int other = 0; other < m.Points.DeviceAddress.Count; ++other) {
+                if (ReadInt(image, m.Points.DeviceAddress, other) >= 0)
+                    continue;
+                ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300 + other));
+                // Its page names the sensors that read it before it is switched on.
+                const QString said = ReadByText(rig);
+                for (const QString& reader : Readers(m.Points, image, other))
+                    EXPECT_TRUE(said.contains(reader) && said.contains(QLatin1String("Disabled")))
+                        << reader.toStdString() << " in " << said.toStdString();
+                ASSERT_TRUE(rig.Choose("cboSDI12Address", 7));
+                if (!Readers(m.Points, image, other).isEmpty())
+                    EXPECT_TRUE(ReadByText(rig).startsWith(QLatin1String("Read by: "))) << ReadByText(rig).toStdString();
+                break;
+            }
+            EXPECT_TRUE(rig.Frame->ValidateGeneral());
+            for (const int node : rig.Nodes())
+                EXPECT_TRUE(rig.Frame->Pages()->ShowPage(node) ||
+                            rig.Frame->Pages()->CurrentPageId() == rig.Frame->Pages()->FirstChildOf(node))
+                    << "node " << node;
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+            EXPECT_EQ(Pointers(m.Points, rig.Working()), pointers) << "the pointers the logger held at first";
+            ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+            EXPECT_EQ(Pointers(m.Points, rig.Held()), pointers);
+            EXPECT_EQ(ReadInt(rig.Held(), d.Field, d.Instance), held);
+            ++counts[m.Name].first;
+        }
+    }
+    for (const auto& [model, figures] : counts)
+        std::printf("%s delete sequences: %d runs of %d switch-offs (each also with the alarms' or the analogue "
+                    "output's page seen last; every page, Save, Send, switched on again, Send)\n",
+                    model.c_str(), figures.first, figures.second);
+}
+
+} // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// The edges of a sensor holding a switched-off device: the page's list
+// offers only the devices that are on and holds the one the sensor reads
+// (named as the tree names it); a device picked there is stored and shown as
+// any other; Discard puts the device and the sensor back as the logger holds
+// them; a device never set up (every address 0) is held the same.
+TEST(FixedEditorDeleteSequences, ASensorHoldingASwitchedOffDeviceTakesAPickAndDiscardPutsAllBack)
+{
+    for (const TModel& m : Models()) {
+        if (m.Points.Sdi12Source < 0)
+            continue;
+        SCOPED_TRACE(m.Name);
+        const TPointers& p = m.Points;
+        const QByteArray image = m.Image(p);
+        // The first sensor that reads device 1.
+        int k = 0;
+        while (k < p.SensorSource.Count &&
+               (ReadInt(image, p.SensorSource, k) != p.Sdi12Source || ReadInt(image, p.SensorDevice, k) != 0))
+            ++k;
+        ASSERT_LT(k, p.SensorSource.Count);
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Connected);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        auto* devices = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+        EXPECT_TRUE(IsHeld(devices));
+        EXPECT_EQ(devices->currentText(), "1: Disabled");
+        for (int i = 0; i < devices->count(); ++i)
+            if (!IsHeldEntry(devices, i))
+                EXPECT_GE(ReadInt(rig.Working(), p.DeviceAddress, int(devices->itemData(i).toLongLong())), 0)
+                    << devices->itemText(i).toStdString() << " is offered";
+        // The device that is on, picked: stored, no longer held.
+        ASSERT_TRUE(rig.Choose("cboSDI12Device", 1));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(ReadInt(rig.Working(), p.SensorDevice, k), 1);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        EXPECT_FALSE(IsHeld(devices));
+        EXPECT_EQ(devices->currentData().toLongLong(), 1);
+        // The first device's page names no sensor now.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(ReadByText(rig).toStdString(), "");
+        rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionDiscardChanges));
+        EXPECT_EQ(rig.Working(), image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        EXPECT_FALSE(IsHeld(devices));
+        EXPECT_EQ(devices->currentData().toLongLong(), 0);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Read by: %1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+    }
+    // Every address 0: no device set up; each reads as off and the sensor's
+    // device is held, its page naming the sensors that keep it.
+    for (const TModel& m : Models()) {
+        if (m.Points.Sdi12Source < 0)
+            continue;
+        SCOPED_TRACE(std::string(m.Name) + ", no device set up");
+        const TPointers& p = m.Points;
+        QByteArray image = m.Image(p);
+        for (int d = 0; d < p.DeviceAddress.Count; ++d)
+            WriteInt(image, p.DeviceAddress, d, 0);
+        int k = 0;
+        while (k < p.SensorSource.Count &&
+               (ReadInt(image, p.SensorSource, k) != p.Sdi12Source || ReadInt(image, p.SensorDevice, k) != 0))
+            ++k;
+        ASSERT_LT(k, p.SensorSource.Count);
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        auto* devices = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+        EXPECT_TRUE(IsHeld(devices));
+        EXPECT_EQ(devices->currentText(), "1: Disabled");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Disabled, yet read by: %1: ").arg(k + 1)))
+            << ReadByText(rig).toStdString();
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+    }
+}
+
+} // namespace fixed_editor_delete_sequences_test

@@ -2,8 +2,8 @@
 // it is: the comms address worked out from the serial number follows its
 // box and offset back, what a chosen sensor source brings (a multiplier of
 // 1 for a stored 0, a pulse source's offsets of 0) goes back with the
-// source, a schedule whose end is refused shows what is stored
-// again and the next page change stores nothing, and a Save as Default that
+// source, a schedule whose end is refused shows the stored end again (a
+// start typed stays) and the next page change stores nothing, and a Save as Default that
 // could not write its file leaves the configuration's version as it was.
 #include "BrellowFXImage.h"
 #include "BrellowGTImage.h"
@@ -25,6 +25,7 @@
 #include "../config/models/K6TestImage.h"
 #include "../config/models/K9FXTestImage.h"
 #include "../device/EditorReferenceImages.h"
+#include "../device/FieldOnShow.h"
 
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -463,6 +465,22 @@ const std::vector<TScheduleModel>& ScheduleModels()
     return models;
 }
 
+// The time a time control's field holds in image (by the field the page
+// shows).
+QTime TimeStored(const QByteArray& image, TfrFixedEditor& frame, const char* name)
+{
+    const TImageBinder* binder = frame.Binder();
+    const std::optional<TFieldAt> at =
+        binder ? FieldOnShow(frame.Layout(), *binder, QLatin1String(name)) : std::nullopt;
+    if (!at) {
+        ADD_FAILURE() << "no field shown for " << name;
+        return {};
+    }
+    const TFieldValue value = ReadField(image, *at->Field, at->Offset);
+    const auto* time = std::get_if<QTime>(&value);
+    return time ? *time : QTime();
+}
+
 } // namespace
 
 // The schedule as stored runs 08:00 to 17:00; an end of 07:00 is refused,
@@ -507,9 +525,11 @@ TEST(RefusedEntries, AScheduleEndBeforeItsStartShowsTheStoredScheduleAgain)
     }
 }
 
-// A start moved past the end is refused the same way: both show the stored
-// schedule again.
-TEST(RefusedEntries, AScheduleStartAfterItsEndShowsTheStoredScheduleAgain)
+// A start moved past the end is refused the same way, naming the end: the
+// end shows what is stored, the start stays as typed (a later schedule is
+// typed start first), nothing is stored, and the page keeps refusing until
+// an end after the start is typed, which stores both.
+TEST(RefusedEntries, AScheduleStartAfterItsEndStaysTypedUntilALaterEndIsTyped)
 {
     for (const TScheduleModel& m : ScheduleModels()) {
         SCOPED_TRACE(std::string(m.Name) + " " + m.Start);
@@ -524,13 +544,71 @@ TEST(RefusedEntries, AScheduleStartAfterItsEndShowsTheStoredScheduleAgain)
         rig->Prompter().Clear();
         start->setTime(QTime(18, 0));
         EXPECT_FALSE(rig->Frame().ValidateGeneral());
-        EXPECT_EQ(rig->Prompter().Messages().size(), 1);
-        EXPECT_EQ(start->time(), QTime(8, 0));
+        ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+        EXPECT_TRUE(rig->Prompter().Messages().first().contains(QLatin1String("end time")))
+            << rig->Prompter().Messages().first().toStdString();
+        EXPECT_EQ(start->time(), QTime(18, 0)) << "the start typed stays";
         EXPECT_EQ(end->time(), QTime(17, 0));
         EXPECT_EQ(rig->Working(), stored);
         rig->Prompter().Clear();
-        EXPECT_TRUE(rig->Frame().ValidateGeneral());
+        EXPECT_FALSE(rig->Frame().ValidateGeneral()) << "still refused";
         EXPECT_EQ(rig->Working(), stored);
+
+        rig->Prompter().Clear();
+        end->setTime(QTime(20, 0));
+        EXPECT_TRUE(rig->Frame().ValidateGeneral()) << rig->Prompter().Messages().join('|').toStdString();
+        EXPECT_NE(rig->Working(), stored);
+        EXPECT_EQ(start->time(), QTime(18, 0));
+        EXPECT_EQ(end->time(), QTime(20, 0));
+        EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), m.Start), QTime(18, 0));
+        EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), m.End), QTime(20, 0));
+    }
+}
+
+// The Brellow checks its pages each time a control is left: a later
+// schedule typed start first is told about the end, keeps the start typed,
+// and the end typed next stores both; the start was never put back.
+TEST(RefusedEntries, ABrellowScheduleTypedStartFirstKeepsTheStartTyped)
+{
+    for (const char* pair : {"Comms", "Power"}) {
+        SCOPED_TRACE(pair);
+        const std::unique_ptr<TAnyRig> rig = Maker<TfrCfgBrellow>(11)(BrellowTest::FixtureImage());
+        const QByteArray startName = QByteArray("dtp") + pair + "Start";
+        const QByteArray endName = QByteArray("dtp") + pair + "End";
+        ASSERT_TRUE(rig->ShowControl(endName.constData()));
+        auto* start = rig->Control<QTimeEdit>(startName.constData());
+        auto* end = rig->Control<QTimeEdit>(endName.constData());
+        start->setTime(QTime(8, 0));
+        end->setTime(QTime(17, 0));
+        ASSERT_TRUE(rig->Frame().ValidateGeneral());
+        const QByteArray stored = rig->Working();
+        rig->Prompter().Clear();
+        rig->Frame().window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rig->Frame().window()));
+        // 18:00 typed into the start; the user goes on to the end.
+        const auto type = [](QTimeEdit* edit, const char* digits) {
+            edit->setFocus();
+            edit->setCurrentSectionIndex(0);
+            edit->setSelectedSection(edit->sectionAt(0));
+            QTest::keyClicks(edit, QLatin1String(digits));
+        };
+        type(start, "1800");
+        ASSERT_EQ(start->time(), QTime(18, 0));
+        end->setFocus();
+        ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+        EXPECT_TRUE(rig->Prompter().Messages().first().contains(QLatin1String("end time")))
+            << rig->Prompter().Messages().first().toStdString();
+        EXPECT_EQ(start->time(), QTime(18, 0)) << "the start typed stays";
+        EXPECT_EQ(end->time(), QTime(17, 0));
+        EXPECT_EQ(rig->Working(), stored);
+        rig->Prompter().Clear();
+        type(end, "2200");
+        rig->Frame().findChild<QTreeWidget*>(QStringLiteral("tvConfig"))->setFocus();
+        EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+        EXPECT_EQ(start->time(), QTime(18, 0));
+        EXPECT_EQ(end->time(), QTime(22, 0));
+        EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), startName.constData()), QTime(18, 0)) << "stored as typed";
+        EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), endName.constData()), QTime(22, 0));
     }
 }
 

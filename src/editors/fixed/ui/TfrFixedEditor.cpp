@@ -791,22 +791,24 @@ bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const 
 {
     if (!EndBeforeStart(start, end))
         return true;
-    ShowStoredSchedule(start, end);
+    ShowStoredEnd(end);
     ShowErrorAt(end, Tr(message));
     return false;
 }
 
-void TfrFixedEditor::ShowStoredSchedule(QTimeEdit* start, QTimeEdit* end)
+void TfrFixedEditor::ShowStoredEnd(QTimeEdit* end)
 {
-    // A refused schedule is no edit: both times show what is stored again
-    // (never a time nobody typed, which the next page change would store).
-    if (!FBinder)
+    // The refused end is no edit: it shows what is stored again (never a
+    // time nobody typed, which the next page change would store). A start
+    // typed stays as typed, for the end the message leads to: a later
+    // schedule is typed start first, and a start put back without a word
+    // would go to the logger with the new end. Nothing of the pair is
+    // stored until its end is after its start.
+    if (!FBinder || FBinder->Control(end->objectName()) != end)
         return;
     const bool loading = FLoading;
     FLoading = true;
-    for (const QTimeEdit* edit : {start, end})
-        if (FBinder->Control(edit->objectName()) == edit)
-            FBinder->Refill(edit->objectName());
+    FBinder->Refill(end->objectName());
     FLoading = loading;
 }
 

@@ -148,10 +148,11 @@ protected:
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is refused with message, when the
-    // user changed either (EndTimeToCheck); both then show what is stored
-    // again (ShowStoredSchedule) and nothing of them is written.
+    // user changed either (EndTimeToCheck); the end then shows what is
+    // stored again (ShowStoredEnd), a start typed stays as typed, and
+    // nothing of them is written.
     [[nodiscard]] bool CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message);
-    void ShowStoredSchedule(QTimeEdit* start, QTimeEdit* end);
+    void ShowStoredEnd(QTimeEdit* end);
     // Whether a schedule's start and end are to be checked: neither holds a
     // held value, and the user changed one of them or one differs from what
     // the logger holds (a loaded file, the defaults).

@@ -296,7 +296,7 @@ try "a derived address left stale when its source is set back" \
 
 try "a fallback stored after a refusal (the end set to the start)" \
     src/editors/fixed/ui/TfrFixedEditor.cpp \
-    '    ShowStoredSchedule(start, end);
+    '    ShowStoredEnd(end);
     ShowErrorAt(end, Tr(message));' \
     '    end->setTime(FieldTime(start));
     ShowErrorAt(end, Tr(message));' \

@@ -612,6 +612,70 @@ TEST(RefusedEntries, ABrellowScheduleTypedStartFirstKeepsTheStartTyped)
     }
 }
 
+// After that refusal the focus is on the end; a user who meant an earlier
+// start goes back to it: leaving the end for its own start tells nothing
+// again, and the start typed anew is stored once it is left.
+TEST(RefusedEntries, ABrellowScheduleRefusedLetsTheUserGoBackToTheStart)
+{
+    const std::unique_ptr<TAnyRig> rig = Maker<TfrCfgBrellow>(11)(BrellowTest::FixtureImage());
+    ASSERT_TRUE(rig->ShowControl("dtpCommsEnd"));
+    auto* start = rig->Control<QTimeEdit>("dtpCommsStart");
+    auto* end = rig->Control<QTimeEdit>("dtpCommsEnd");
+    start->setTime(QTime(8, 0));
+    end->setTime(QTime(17, 0));
+    ASSERT_TRUE(rig->Frame().ValidateGeneral());
+    rig->Prompter().Clear();
+    rig->Frame().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig->Frame().window()));
+    const auto type = [](QTimeEdit* edit, const char* digits) {
+        edit->setFocus();
+        edit->setCurrentSectionIndex(0);
+        edit->setSelectedSection(edit->sectionAt(0));
+        QTest::keyClicks(edit, QLatin1String(digits));
+    };
+    type(start, "1800");
+    end->setFocus();
+    ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+    rig->Prompter().Clear();
+    // Back to the start, 07:30 typed into it, and on to the tree.
+    start->setFocus();
+    EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+    EXPECT_TRUE(start->hasFocus()) << "the focus stays where the user put it";
+    type(start, "0730");
+    rig->Frame().findChild<QTreeWidget*>(QStringLiteral("tvConfig"))->setFocus();
+    EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+    EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), "dtpCommsStart"), QTime(7, 30));
+    EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), "dtpCommsEnd"), QTime(17, 0));
+    // Leaving the end for any other control still checks: 18:00 again,
+    // then from the end to the tree.
+    type(start, "1800");
+    end->setFocus();
+    ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+    rig->Prompter().Clear();
+    rig->Frame().findChild<QTreeWidget*>(QStringLiteral("tvConfig"))->setFocus();
+    EXPECT_EQ(rig->Prompter().Messages().size(), 1) << "an end left for another control is checked";
+    EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), "dtpCommsStart"), QTime(7, 30));
+}
+
+// An editor that checks its pages when a control is left, deleted while a
+// control holds the focus (a refused end leads the focus back to itself):
+// the focus leaving on the way checks nothing of a half-deleted editor.
+TEST(RefusedEntries, ABrellowEditorDeletedWithTheFocusInAFieldGoesQuietly)
+{
+    for (const char* name : {"dtpCommsEnd", "edtSiteName"}) {
+        SCOPED_TRACE(name);
+        TFixedRig<TfrCfgBrellow> rig(11, BrellowTest::FixtureImage());
+        auto* control = rig.Frame->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr);
+        rig.Frame->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rig.Frame->window()));
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        rig.Frame.reset();
+        EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+    }
+}
+
 // "Unable to create configuration file.": the version label and the working
 // copy keep the stamp they had, and leaving asks about nothing.
 TEST(RefusedEntries, ASaveAsDefaultThatCannotCreateItsFileLeavesTheVersionAsItWas)

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTime>
 
 #include <functional>
@@ -186,7 +187,8 @@ protected:
     void UpdateUnsafeValues();
     // Leaving any named edit, spin box or time edit under root, a new choice
     // in a list and a click on a check box run the page check, so a value
-    // that cannot be stored is named at once, not only on a page change.
+    // that cannot be stored is named at once, not only on a page change;
+    // but not on the way from a refused schedule end back to its start.
     void CheckWhenLeft(QWidget& root);
     // The user's regional settings, in which every number is typed and shown.
     [[nodiscard]] const QLocale& Locale() const { return FServices.Locale; }
@@ -248,6 +250,9 @@ private:
     QCheckBox* FUnsafeBox = nullptr;
     bool FUnsafeClosing = false;
     bool FCheckingLeft = false;
+    // The schedule whose end was refused last (CheckEndAfterStart).
+    QPointer<QTimeEdit> FRefusedStart;
+    QPointer<QTimeEdit> FRefusedEnd;
     bool FLeadingToField = false; // a refusal is showing its field's page
     QStringList FUnsafeNames;
     TFixedEditorServices FServices;

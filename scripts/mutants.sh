@@ -297,9 +297,9 @@ try "a derived address left stale when its source is set back" \
 try "a fallback stored after a refusal (the end set to the start)" \
     src/editors/fixed/ui/TfrFixedEditor.cpp \
     '    ShowStoredEnd(end);
-    ShowErrorAt(end, Tr(message));' \
+    FRefusedStart = start;' \
     '    end->setTime(FieldTime(start));
-    ShowErrorAt(end, Tr(message));' \
+    FRefusedStart = start;' \
     "$takeback/Brellow:$takeback/TamrixK4:$takeback/TamrixK6"
 
 try "a fallback (\"Disabled\") stored after a refused SDI-12 address" \

@@ -779,6 +779,30 @@ TEST(TakenBackSources, DiscardAfterASourceChosenPutsTheZeroMultiplierBack)
     }
 }
 
+// The source the logger holds, picked again from its list (the user opens
+// the list and clicks the entry on show), is no new choice: a stored
+// multiplier of 0 stays 0, nothing counts as a change, and a page change,
+// Save and leaving store and ask nothing.
+TEST(TakenBackSources, TheSourceTheLoggerHoldsPickedAgainBringsNothing)
+{
+    for (const TSourceModel& m : SourceModels())
+        for (const int held : {m.Plain, m.Other}) {
+            SCOPED_TRACE(std::string(m.Name) + ", source " + std::to_string(held));
+            const QByteArray image = SourceImage(m, held, 0.0, false);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            const int page = OnSensorPage(*rig);
+            const QString shown = rig->Control<QLineEdit>("edtMultiplier")->text();
+            PickSource(*rig, held);
+            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+            PickSource(*rig, held);
+            rig->ClickNode(rig->OtherPage());
+            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
+            ExpectAsTheLoggerHolds(*rig, m, image);
+            rig->ClickNode(page);
+            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+        }
+}
+
 // A multiplier the user typed stands when the source is set back, 1.0 over
 // a 0.0 on show too: it is the user's, not what the source brought. A 0.0
 // typed turns 1.0 with the source chosen, and is the typed 0.0 again once
@@ -903,3 +927,4 @@ TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
 }
 
 } // namespace taken_back_edits_test
+

@@ -329,10 +329,10 @@ try "a derived address left stale when its source is set back" \
 
 try "a fallback stored after a refusal (the end set to the start)" \
     src/editors/fixed/ui/TfrFixedEditor.cpp \
-    '    ShowStoredSchedule(start, end);
-    ShowErrorAt(end, Tr(message));' \
+    '    ShowStoredEnd(end);
+    FRefusedStart = start;' \
     '    end->setTime(FieldTime(start));
-    ShowErrorAt(end, Tr(message));' \
+    FRefusedStart = start;' \
     "$takeback/Brellow:$takeback/TamrixK4:$takeback/TamrixK6"
 
 try "a fallback (\"Disabled\") stored after a refused SDI-12 address" \

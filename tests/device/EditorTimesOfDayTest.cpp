@@ -633,8 +633,9 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
                     BringOnShow(control);
                     if (!control->isVisible() || !control->isEnabled())
                         continue;
-                    if (day.NoTimes && time == kTyped[0])
+                    if (day.NoTimes && time == kTyped[0]) {
                         EXPECT_TRUE(IsHeld(control)) << name.toStdString() << " shows no held time";
+                    }
                     const std::optional<TFieldAt> at = FieldOnShow(model.Layout, *binder, name);
                     ASSERT_TRUE(at) << name.toStdString();
                     const auto row = std::find_if(rows.begin(), rows.end(),

@@ -2,8 +2,8 @@
 // it is: the comms address worked out from the serial number follows its
 // box and offset back, what a chosen sensor source brings (a multiplier of
 // 1 for a stored 0, a pulse source's offsets of 0) goes back with the
-// source, a schedule whose end is refused shows what is stored
-// again and the next page change stores nothing, and a Save as Default that
+// source, a schedule whose end is refused shows the stored end again (a
+// start typed stays) and the next page change stores nothing, and a Save as Default that
 // could not write its file leaves the configuration's version as it was.
 #include "BrellowFXImage.h"
 #include "BrellowGTImage.h"
@@ -25,6 +25,7 @@
 #include "../config/models/K6TestImage.h"
 #include "../config/models/K9FXTestImage.h"
 #include "../device/EditorReferenceImages.h"
+#include "../device/FieldOnShow.h"
 
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -463,6 +465,22 @@ const std::vector<TScheduleModel>& ScheduleModels()
     return models;
 }
 
+// The time a time control's field holds in image (by the field the page
+// shows).
+QTime TimeStored(const QByteArray& image, TfrFixedEditor& frame, const char* name)
+{
+    const TImageBinder* binder = frame.Binder();
+    const std::optional<TFieldAt> at =
+        binder ? FieldOnShow(frame.Layout(), *binder, QLatin1String(name)) : std::nullopt;
+    if (!at) {
+        ADD_FAILURE() << "no field shown for " << name;
+        return {};
+    }
+    const TFieldValue value = ReadField(image, *at->Field, at->Offset);
+    const auto* time = std::get_if<QTime>(&value);
+    return time ? *time : QTime();
+}
+
 } // namespace
 
 // The schedule as stored runs 08:00 to 17:00; an end of 07:00 is refused,
@@ -507,9 +525,11 @@ TEST(RefusedEntries, AScheduleEndBeforeItsStartShowsTheStoredScheduleAgain)
     }
 }
 
-// A start moved past the end is refused the same way: both show the stored
-// schedule again.
-TEST(RefusedEntries, AScheduleStartAfterItsEndShowsTheStoredScheduleAgain)
+// A start moved past the end is refused the same way, naming the end: the
+// end shows what is stored, the start stays as typed (a later schedule is
+// typed start first), nothing is stored, and the page keeps refusing until
+// an end after the start is typed, which stores both.
+TEST(RefusedEntries, AScheduleStartAfterItsEndStaysTypedUntilALaterEndIsTyped)
 {
     for (const TScheduleModel& m : ScheduleModels()) {
         SCOPED_TRACE(std::string(m.Name) + " " + m.Start);
@@ -524,13 +544,135 @@ TEST(RefusedEntries, AScheduleStartAfterItsEndShowsTheStoredScheduleAgain)
         rig->Prompter().Clear();
         start->setTime(QTime(18, 0));
         EXPECT_FALSE(rig->Frame().ValidateGeneral());
-        EXPECT_EQ(rig->Prompter().Messages().size(), 1);
-        EXPECT_EQ(start->time(), QTime(8, 0));
+        ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+        EXPECT_TRUE(rig->Prompter().Messages().first().contains(QLatin1String("end time")))
+            << rig->Prompter().Messages().first().toStdString();
+        EXPECT_EQ(start->time(), QTime(18, 0)) << "the start typed stays";
         EXPECT_EQ(end->time(), QTime(17, 0));
         EXPECT_EQ(rig->Working(), stored);
         rig->Prompter().Clear();
-        EXPECT_TRUE(rig->Frame().ValidateGeneral());
+        EXPECT_FALSE(rig->Frame().ValidateGeneral()) << "still refused";
         EXPECT_EQ(rig->Working(), stored);
+
+        rig->Prompter().Clear();
+        end->setTime(QTime(20, 0));
+        EXPECT_TRUE(rig->Frame().ValidateGeneral()) << rig->Prompter().Messages().join('|').toStdString();
+        EXPECT_NE(rig->Working(), stored);
+        EXPECT_EQ(start->time(), QTime(18, 0));
+        EXPECT_EQ(end->time(), QTime(20, 0));
+        EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), m.Start), QTime(18, 0));
+        EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), m.End), QTime(20, 0));
+    }
+}
+
+// The Brellow checks its pages each time a control is left: a later
+// schedule typed start first is told about the end, keeps the start typed,
+// and the end typed next stores both; the start was never put back.
+TEST(RefusedEntries, ABrellowScheduleTypedStartFirstKeepsTheStartTyped)
+{
+    for (const char* pair : {"Comms", "Power"}) {
+        SCOPED_TRACE(pair);
+        const std::unique_ptr<TAnyRig> rig = Maker<TfrCfgBrellow>(11)(BrellowTest::FixtureImage());
+        const QByteArray startName = QByteArray("dtp") + pair + "Start";
+        const QByteArray endName = QByteArray("dtp") + pair + "End";
+        ASSERT_TRUE(rig->ShowControl(endName.constData()));
+        auto* start = rig->Control<QTimeEdit>(startName.constData());
+        auto* end = rig->Control<QTimeEdit>(endName.constData());
+        start->setTime(QTime(8, 0));
+        end->setTime(QTime(17, 0));
+        ASSERT_TRUE(rig->Frame().ValidateGeneral());
+        const QByteArray stored = rig->Working();
+        rig->Prompter().Clear();
+        rig->Frame().window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rig->Frame().window()));
+        // 18:00 typed into the start; the user goes on to the end.
+        const auto type = [](QTimeEdit* edit, const char* digits) {
+            edit->setFocus();
+            edit->setCurrentSectionIndex(0);
+            edit->setSelectedSection(edit->sectionAt(0));
+            QTest::keyClicks(edit, QLatin1String(digits));
+        };
+        type(start, "1800");
+        ASSERT_EQ(start->time(), QTime(18, 0));
+        end->setFocus();
+        ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+        EXPECT_TRUE(rig->Prompter().Messages().first().contains(QLatin1String("end time")))
+            << rig->Prompter().Messages().first().toStdString();
+        EXPECT_EQ(start->time(), QTime(18, 0)) << "the start typed stays";
+        EXPECT_EQ(end->time(), QTime(17, 0));
+        EXPECT_EQ(rig->Working(), stored);
+        rig->Prompter().Clear();
+        type(end, "2200");
+        rig->Frame().findChild<QTreeWidget*>(QStringLiteral("tvConfig"))->setFocus();
+        EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+        EXPECT_EQ(start->time(), QTime(18, 0));
+        EXPECT_EQ(end->time(), QTime(22, 0));
+        EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), startName.constData()), QTime(18, 0)) << "stored as typed";
+        EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), endName.constData()), QTime(22, 0));
+    }
+}
+
+// After that refusal the focus is on the end; a user who meant an earlier
+// start goes back to it: leaving the end for its own start tells nothing
+// again, and the start typed anew is stored once it is left.
+TEST(RefusedEntries, ABrellowScheduleRefusedLetsTheUserGoBackToTheStart)
+{
+    const std::unique_ptr<TAnyRig> rig = Maker<TfrCfgBrellow>(11)(BrellowTest::FixtureImage());
+    ASSERT_TRUE(rig->ShowControl("dtpCommsEnd"));
+    auto* start = rig->Control<QTimeEdit>("dtpCommsStart");
+    auto* end = rig->Control<QTimeEdit>("dtpCommsEnd");
+    start->setTime(QTime(8, 0));
+    end->setTime(QTime(17, 0));
+    ASSERT_TRUE(rig->Frame().ValidateGeneral());
+    rig->Prompter().Clear();
+    rig->Frame().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig->Frame().window()));
+    const auto type = [](QTimeEdit* edit, const char* digits) {
+        edit->setFocus();
+        edit->setCurrentSectionIndex(0);
+        edit->setSelectedSection(edit->sectionAt(0));
+        QTest::keyClicks(edit, QLatin1String(digits));
+    };
+    type(start, "1800");
+    end->setFocus();
+    ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+    rig->Prompter().Clear();
+    // Back to the start, 07:30 typed into it, and on to the tree.
+    start->setFocus();
+    EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+    EXPECT_TRUE(start->hasFocus()) << "the focus stays where the user put it";
+    type(start, "0730");
+    rig->Frame().findChild<QTreeWidget*>(QStringLiteral("tvConfig"))->setFocus();
+    EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+    EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), "dtpCommsStart"), QTime(7, 30));
+    EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), "dtpCommsEnd"), QTime(17, 0));
+    // Leaving the end for any other control still checks: 18:00 again,
+    // then from the end to the tree.
+    type(start, "1800");
+    end->setFocus();
+    ASSERT_EQ(rig->Prompter().Messages().size(), 1);
+    rig->Prompter().Clear();
+    rig->Frame().findChild<QTreeWidget*>(QStringLiteral("tvConfig"))->setFocus();
+    EXPECT_EQ(rig->Prompter().Messages().size(), 1) << "an end left for another control is checked";
+    EXPECT_EQ(TimeStored(rig->Working(), rig->Frame(), "dtpCommsStart"), QTime(7, 30));
+}
+
+// An editor that checks its pages when a control is left, deleted while a
+// control holds the focus (a refused end leads the focus back to itself):
+// the focus leaving on the way checks nothing of a half-deleted editor.
+TEST(RefusedEntries, ABrellowEditorDeletedWithTheFocusInAFieldGoesQuietly)
+{
+    for (const char* name : {"dtpCommsEnd", "edtSiteName"}) {
+        SCOPED_TRACE(name);
+        TFixedRig<TfrCfgBrellow> rig(11, BrellowTest::FixtureImage());
+        auto* control = rig.Frame->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr);
+        rig.Frame->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rig.Frame->window()));
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        rig.Frame.reset();
+        EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
     }
 }
 
@@ -635,6 +777,30 @@ TEST(TakenBackSources, DiscardAfterASourceChosenPutsTheZeroMultiplierBack)
         EXPECT_EQ(rig->Control<QComboBox>("cboSensorSource")->currentData().toLongLong(), m.Plain);
         ExpectAsTheLoggerHolds(*rig, m, image);
     }
+}
+
+// The source the logger holds, picked again from its list (the user opens
+// the list and clicks the entry on show), is no new choice: a stored
+// multiplier of 0 stays 0, nothing counts as a change, and a page change,
+// Save and leaving store and ask nothing.
+TEST(TakenBackSources, TheSourceTheLoggerHoldsPickedAgainBringsNothing)
+{
+    for (const TSourceModel& m : SourceModels())
+        for (const int held : {m.Plain, m.Other}) {
+            SCOPED_TRACE(std::string(m.Name) + ", source " + std::to_string(held));
+            const QByteArray image = SourceImage(m, held, 0.0, false);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            const int page = OnSensorPage(*rig);
+            const QString shown = rig->Control<QLineEdit>("edtMultiplier")->text();
+            PickSource(*rig, held);
+            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+            PickSource(*rig, held);
+            rig->ClickNode(rig->OtherPage());
+            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
+            ExpectAsTheLoggerHolds(*rig, m, image);
+            rig->ClickNode(page);
+            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+        }
 }
 
 // A multiplier the user typed stands when the source is set back, 1.0 over
@@ -761,3 +927,4 @@ TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
 }
 
 } // namespace taken_back_edits_test
+

@@ -358,15 +358,18 @@ TEST(TfrCfgBrellowFX, EqualScheduleTimesPassAndTheEndIsWritten)
     rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(8, 0));
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 800);
-    // A refused schedule shows what is stored again, and the next pass
-    // stores nothing of it.
+    // A refused end shows what is stored again and the refusal stores
+    // nothing; the start typed stays, and the next pass stores what the
+    // page shows (never the end set to the start).
     rig.Control<QTimeEdit>("dtpCommsStart")->setTime(QTime(12, 0));
     rig.Control<QTimeEdit>("dtpCommsEnd")->setTime(QTime(11, 0));
+    const QByteArray before = rig.Working();
     EXPECT_FALSE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Control<QTimeEdit>("dtpCommsStart")->time(), QTime(0, 0));
+    EXPECT_EQ(rig.Working(), before);
+    EXPECT_EQ(rig.Control<QTimeEdit>("dtpCommsStart")->time(), QTime(12, 0));
     EXPECT_EQ(rig.Control<QTimeEdit>("dtpCommsEnd")->time(), QTime(23, 59));
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Get16(rig.Working(), kCommsStart), 0);
+    EXPECT_EQ(Get16(rig.Working(), kCommsStart), 1200);
     EXPECT_EQ(Get16(rig.Working(), kCommsEnd), 2359);
 }
 

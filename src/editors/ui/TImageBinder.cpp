@@ -1178,6 +1178,10 @@ void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& sourc
     SetDependentRule(name, [this, name, source, zeroText](const QByteArray& image) {
         std::optional<TFieldValue> one;
         const TFieldValue chosen = StoredIn(image, source);
+        // The source the working copy holds, picked again, is no new
+        // choice: it brings nothing.
+        if (StoredIn(FImage, source) == chosen)
+            return one;
         const TFieldValue held = StoredIn(image, name);
         const auto* code = std::get_if<qint64>(&chosen);
         const auto* value = std::get_if<double>(&held);

@@ -242,7 +242,8 @@ public:
 
     // The rule a newly chosen source brings to a float field (a multiplier
     // that never scales to 0): when the source is written with a value above
-    // 0 and the field holds 0, the field takes 1.0. Declared for a field
+    // 0 other than the one the working copy holds and the field holds 0,
+    // the field takes 1.0. Declared for a field
     // whose row depends on the source. zeroText: only while its edit reads
     // exactly "0.0" (in the locale's form), a 0 typed as "0" or "0.00"
     // staying as typed.

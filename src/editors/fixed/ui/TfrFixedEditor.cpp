@@ -28,6 +28,7 @@
 #include "Windows1252.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,7 +87,14 @@ TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TS
     });
 }
 
-TfrFixedEditor::~TfrFixedEditor() = default;
+TfrFixedEditor::~TfrFixedEditor()
+{
+    // The control that holds the focus loses it while the widget goes, and
+    // its handlers would check and store through parts of the editor that
+    // are gone by then: none of them reaches the editor any more.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 TPrompter& TfrFixedEditor::Prompter()
 {
@@ -321,8 +329,15 @@ void TfrFixedEditor::UpdateUnsafeValues()
 
 void TfrFixedEditor::CheckWhenLeft(QWidget& root)
 {
-    const auto left = [this] {
+    const auto left = [this](QWidget* control) {
         if (!FSession || !FBinder || FLoading || FCheckingLeft)
+            return;
+        // From a refused end to its own start, while the schedule still
+        // ends before it starts: the same refusal again would only lead
+        // back to the end, and the start could never be mended. (It stores
+        // nothing either way: the checks across the pages come first.)
+        if (control && control == FRefusedEnd && FRefusedStart && QApplication::focusWidget() == FRefusedStart &&
+            EndBeforeStart(FRefusedStart, FRefusedEnd))
             return;
         // The message box of a refusal takes the focus: no second check then.
         FCheckingLeft = true;
@@ -333,16 +348,17 @@ void TfrFixedEditor::CheckWhenLeft(QWidget& root)
         const QString name = control->objectName();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
             continue;
+        const auto leftThis = [left, control] { left(control); };
         if (auto* edit = qobject_cast<QLineEdit*>(control))
-            connect(edit, &QLineEdit::editingFinished, this, left);
+            connect(edit, &QLineEdit::editingFinished, this, leftThis);
         else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
-            connect(spin, &QAbstractSpinBox::editingFinished, this, left);
+            connect(spin, &QAbstractSpinBox::editingFinished, this, leftThis);
         else if (auto* box = qobject_cast<QComboBox*>(control))
-            connect(box, &QComboBox::activated, this, left);
+            connect(box, &QComboBox::activated, this, leftThis);
         else if (auto* check = qobject_cast<QCheckBox*>(control); check && check != FUnsafeBox)
             // (The unsafe values' box stores the page itself when it is
             // cleared, and tells its refusal once.)
-            connect(check, &QCheckBox::clicked, this, left);
+            connect(check, &QCheckBox::clicked, this, leftThis);
     }
 }
 
@@ -811,22 +827,26 @@ bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const 
 {
     if (!EndBeforeStart(start, end))
         return true;
-    ShowStoredSchedule(start, end);
+    ShowStoredEnd(end);
+    FRefusedStart = start;
+    FRefusedEnd = end;
     ShowErrorAt(end, Tr(message));
     return false;
 }
 
-void TfrFixedEditor::ShowStoredSchedule(QTimeEdit* start, QTimeEdit* end)
+void TfrFixedEditor::ShowStoredEnd(QTimeEdit* end)
 {
-    // A refused schedule is no edit: both times show what is stored again
-    // (never a time nobody typed, which the next page change would store).
-    if (!FBinder)
+    // The refused end is no edit: it shows what is stored again (never a
+    // time nobody typed, which the next page change would store). A start
+    // typed stays as typed, for the end the message leads to: a later
+    // schedule is typed start first, and a start put back without a word
+    // would go to the logger with the new end. Nothing of the pair is
+    // stored until its end is after its start.
+    if (!FBinder || FBinder->Control(end->objectName()) != end)
         return;
     const bool loading = FLoading;
     FLoading = true;
-    for (const QTimeEdit* edit : {start, end})
-        if (FBinder->Control(edit->objectName()) == edit)
-            FBinder->Refill(edit->objectName());
+    FBinder->Refill(end->objectName());
     FLoading = loading;
 }
 

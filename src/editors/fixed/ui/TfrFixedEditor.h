@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTime>
 
 #include <functional>
@@ -154,10 +155,11 @@ protected:
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is refused with message, when the
-    // user changed either (EndTimeToCheck); both then show what is stored
-    // again (ShowStoredSchedule) and nothing of them is written.
+    // user changed either (EndTimeToCheck); the end then shows what is
+    // stored again (ShowStoredEnd), a start typed stays as typed, and
+    // nothing of them is written.
     [[nodiscard]] bool CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message);
-    void ShowStoredSchedule(QTimeEdit* start, QTimeEdit* end);
+    void ShowStoredEnd(QTimeEdit* end);
     // Whether a schedule's start and end are to be checked: neither holds a
     // held value, and the user changed one of them or one differs from what
     // the logger holds (a loaded file, the defaults).
@@ -191,7 +193,8 @@ protected:
     void UpdateUnsafeValues();
     // Leaving any named edit, spin box or time edit under root, a new choice
     // in a list and a click on a check box run the page check, so a value
-    // that cannot be stored is named at once, not only on a page change.
+    // that cannot be stored is named at once, not only on a page change;
+    // but not on the way from a refused schedule end back to its start.
     void CheckWhenLeft(QWidget& root);
     // The user's regional settings, in which every number is typed and shown.
     [[nodiscard]] const QLocale& Locale() const { return FServices.Locale; }
@@ -253,6 +256,9 @@ private:
     QCheckBox* FUnsafeBox = nullptr;
     bool FUnsafeClosing = false;
     bool FCheckingLeft = false;
+    // The schedule whose end was refused last (CheckEndAfterStart).
+    QPointer<QTimeEdit> FRefusedStart;
+    QPointer<QTimeEdit> FRefusedEnd;
     bool FLeadingToField = false; // a refusal is showing its field's page
     QStringList FUnsafeNames;
     TFixedEditorServices FServices;

@@ -897,8 +897,8 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
 
 bool TfrCfgTamrixK9FX::CheckAcross()
 {
-    // A schedule that ends before it starts is refused; both its times show
-    // what is stored again.
+    // A schedule that ends before it starts is refused; its end shows what
+    // is stored again, a start typed stays.
     if (!K9Kit::CheckEndTimes(*this, [this](QTimeEdit* start, QTimeEdit* end, const TText& message) {
             return CheckEndAfterStart(start, end, message);
         }))

@@ -650,3 +650,112 @@ TEST(FixedEditorDeleteSequences, ASensorHoldingASwitchedOffDeviceTakesAPickAndDi
 }
 
 } // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// A sensor holding a switched-off device, walked the ways a user goes on
+// from there: its source changed and set back, the held entry picked again,
+// its variable changed; the device's page offered an address another device
+// has; the device picked away from on the sensor page. The sensor keeps the
+// device the logger holds until the user picks one, and the device's page
+// names the sensors as the working copy has them after each step.
+TEST(FixedEditorDeleteSequences, AHeldDeviceSurvivesEveryWayOnAndItsPageFollowsThePointers)
+{
+    for (const TModel& m : Models()) {
+        if (m.Points.Sdi12Source < 0)
+            continue;
+        SCOPED_TRACE(m.Name);
+        const TPointers& p = m.Points;
+        const QByteArray image = m.Image(p);
+        // The first sensor that reads device 2, and the address device 1 has.
+        int k = 0;
+        while (k < p.SensorSource.Count &&
+               (ReadInt(image, p.SensorSource, k) != p.Sdi12Source || ReadInt(image, p.SensorDevice, k) != 1))
+            ++k;
+        ASSERT_LT(k, p.SensorSource.Count);
+        const qint64 taken = ReadInt(image, p.DeviceAddress, 0);
+        ASSERT_GE(taken, 0);
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Connected);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        // Offered the address device 1 has: refused (when picked, or when
+        // the page is left), the device stays off and its page still says so.
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", taken));
+        (void)rig.Frame->ValidateGeneral();
+        EXPECT_FALSE(rig.Rig.Prompter.Messages().isEmpty()) << "the taken address is refused";
+        rig.Rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(ReadInt(rig.Working(), p.DeviceAddress, 1), -1);
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"))->currentData().toLongLong(), -1);
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Disabled, yet read by: %1: ").arg(k + 1)))
+            << ReadByText(rig).toStdString();
+        // Left and come back to: refused again, still off.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", taken));
+        (void)rig.Frame->ValidateGeneral();
+        EXPECT_FALSE(rig.Rig.Prompter.Messages().isEmpty()) << "the taken address is refused";
+        rig.Rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Disabled, yet read by: %1: ").arg(k + 1)))
+            << ReadByText(rig).toStdString();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ReadInt(rig.Working(), p.DeviceAddress, 1), -1);
+        EXPECT_EQ(ReadInt(rig.Working(), p.DeviceAddress, 0), taken);
+
+        auto* devices = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+        const auto holds = [&](const char* step) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            EXPECT_EQ(ReadInt(rig.Working(), p.SensorSource, k), p.Sdi12Source);
+            EXPECT_EQ(ReadInt(rig.Working(), p.SensorDevice, k), 1);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+            EXPECT_TRUE(IsHeld(devices)) << devices->currentText().toStdString();
+            EXPECT_EQ(devices->currentText(), "2: Disabled");
+        };
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        ASSERT_TRUE(IsHeld(devices));
+        // The source changed and set back.
+        ASSERT_TRUE(rig.Choose("cboSensorSource", 1));
+        ASSERT_TRUE(rig.Choose("cboSensorSource", p.Sdi12Source));
+        holds("source changed and set back on the page");
+        ASSERT_TRUE(rig.Choose("cboSensorSource", 1));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        ASSERT_TRUE(rig.Choose("cboSensorSource", p.Sdi12Source));
+        holds("source changed, stored and set back");
+        // The held entry picked again, the variable changed.
+        const int heldAt = [&] {
+            for (int i = 0; i < devices->count(); ++i)
+                if (IsHeldEntry(devices, i))
+                    return i;
+            return -1;
+        }();
+        ASSERT_GE(heldAt, 0);
+        devices->setCurrentIndex(heldAt);
+        emit devices->activated(heldAt);
+        holds("the held entry picked again");
+        ASSERT_TRUE(rig.Choose("cboSDI12Variable", 3));
+        holds("the variable changed");
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+        // The device page names the sensor until it reads another device.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        EXPECT_TRUE(ReadByText(rig).contains(QStringLiteral("%1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        ASSERT_TRUE(rig.Choose("cboSDI12Device", 0));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        EXPECT_FALSE(ReadByText(rig).contains(QStringLiteral("%1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_TRUE(ReadByText(rig).contains(QStringLiteral("%1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+        EXPECT_EQ(ReadInt(rig.Held(), p.SensorDevice, k), 0);
+        EXPECT_EQ(ReadInt(rig.Held(), p.DeviceAddress, 1), -1);
+    }
+}
+
+} // namespace fixed_editor_delete_sequences_test

@@ -19,6 +19,7 @@
 #include "ModelPlans.h"
 #include "SecondReading.h"
 #include "TEditorSession.h"
+#include "TK9FXAlarmGrid.h"
 #include "TPageTree.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgQuendalFX.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -756,6 +758,68 @@ TEST(FixedEditorDeleteSequences, AHeldDeviceSurvivesEveryWayOnAndItsPageFollowsT
         EXPECT_EQ(ReadInt(rig.Held(), p.SensorDevice, k), 0);
         EXPECT_EQ(ReadInt(rig.Held(), p.DeviceAddress, 1), -1);
     }
+}
+
+} // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// A K9 FX alarm sends a user message by its number. A message emptied that
+// an alarm sends by SMS keeps the alarm's number (the logger holds both as
+// the user left them), and the messages' page says that the alarm sends no
+// text until the message has one; the page follows the alarms' numbers as
+// they change, and Discard puts all back.
+TEST(FixedEditorDeleteSequences, AK9FXMessageEmptiedThatAnAlarmSendsIsToldOnItsPage)
+{
+    const TModel& m = Models()[1];
+    ASSERT_EQ(m.Type, 13);
+    QByteArray image = m.Image(m.Points);
+    const TAt msgId = Reading("K9FX", "", "Alarm MsgId");
+    for (int j = 0; j < msgId.Count; ++j) {
+        WriteInt(image, msgId, j, 0);
+        image[msgId.At(j) - 4] = char(image[msgId.At(j) - 4] & ~0x2);
+    }
+    // Alarm 1 sends message 3 by SMS; alarm 2 names it but sends no SMS.
+    WriteInt(image, msgId, 0, 3);
+    image[msgId.At(0) - 4] = char(image[msgId.At(0) - 4] | 0x2);
+    WriteInt(image, msgId, 1, 3);
+    const int message3 = 800 + 40 * 2;
+    image.replace(message3, 40, QByteArray("Flood at the weir").leftJustified(40, '\0'));
+    TSequenceRig rig(m, image);
+    ASSERT_TRUE(rig.Connected);
+    const auto said = [&] {
+        auto* label = rig.Frame->findChild<QLabel*>(QStringLiteral("lblUserMsgUsedBy"));
+        return label ? label->text().toStdString() : std::string("(no such label)");
+    };
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    EXPECT_EQ(said(), "Message 3 is sent by SMS by alarm 1.");
+    TypeInto(*rig.Frame, "edtUserMsg3", QString());
+    EXPECT_EQ(said(), "Message 3 is empty, yet sent by SMS by alarm 1: they send no text until it has one.");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+    EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+    EXPECT_EQ(rig.Held().at(message3), '\0') << "the message is empty on the logger";
+    EXPECT_EQ(ReadInt(rig.Held(), msgId, 0), 3) << "the alarm keeps its message number";
+    EXPECT_EQ(ReadInt(rig.Held(), msgId, 1), 3);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    EXPECT_EQ(said(), "Message 3 is empty, yet sent by SMS by alarm 1: they send no text until it has one.");
+    TypeInto(*rig.Frame, "edtUserMsg3", QStringLiteral("Weir"));
+    EXPECT_EQ(said(), "Message 3 is sent by SMS by alarm 1.");
+    // The alarms' numbers changed: alarm 2 sends it by SMS, alarm 1 another one.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    auto* alarms = rig.Frame->findChild<TK9FXAlarmGrid*>();
+    ASSERT_NE(alarms, nullptr);
+    QTableWidget* table = alarms->Grid();
+    table->item(1, TK9FXAlarmGrid::SMS)->setCheckState(Qt::Checked);
+    table->item(0, TK9FXAlarmGrid::MsgId)->setText(QStringLiteral("4"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    EXPECT_EQ(said(), "Message 3 is sent by SMS by alarm 2.\nMessage 4 is empty, yet sent by SMS by alarm 1: they send no "
+                      "text until it has one.");
+    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionDiscardChanges));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    EXPECT_EQ(said(), "Message 3 is empty, yet sent by SMS by alarm 1: they send no text until it has one.");
 }
 
 } // namespace fixed_editor_delete_sequences_test

@@ -823,3 +823,54 @@ TEST(FixedEditorDeleteSequences, AK9FXMessageEmptiedThatAnAlarmSendsIsToldOnItsP
 }
 
 } // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// A K9 FX derived sensor whose source sensor is switched off keeps it held
+// through its own source changed and set back, stored or not, and through
+// another field of its page changed.
+TEST(FixedEditorDeleteSequences, AK9FXDerivedSensorKeepsItsSwitchedOffSourceThroughATakenBackSource)
+{
+    const TModel& m = Models()[1];
+    ASSERT_EQ(m.Type, 13);
+    const TPointers& p = m.Points;
+    const QByteArray image = m.Image(p);
+    // Sensor 4 derives from sensor 2.
+    ASSERT_EQ(ReadInt(image, p.SensorSource, 3), p.DerivedSource);
+    ASSERT_EQ(ReadInt(image, p.DerivedFrom, 3), 1);
+    TSequenceRig rig(m, image);
+    ASSERT_TRUE(rig.Connected);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    ASSERT_TRUE(rig.Choose("cboSensorSource", 0));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    auto* from = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDerivationSourceSensor"));
+    const auto holds = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(ReadInt(rig.Working(), p.SensorSource, 3), p.DerivedSource);
+        EXPECT_EQ(ReadInt(rig.Working(), p.DerivedFrom, 3), 1);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+        EXPECT_TRUE(IsHeld(from)) << from->currentText().toStdString();
+        EXPECT_EQ(from->currentText(), "2: Disabled");
+    };
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+    ASSERT_TRUE(IsHeld(from));
+    ASSERT_TRUE(rig.Choose("cboSensorSource", 1));
+    ASSERT_TRUE(rig.Choose("cboSensorSource", p.DerivedSource));
+    holds("source changed and set back on the page");
+    ASSERT_TRUE(rig.Choose("cboSensorSource", 1));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+    ASSERT_TRUE(rig.Choose("cboSensorSource", p.DerivedSource));
+    holds("source changed, stored and set back");
+    TypeInto(*rig.Frame, "edtUnits", QStringLiteral("l/s"));
+    holds("another field changed");
+    EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+    ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+    EXPECT_EQ(ReadInt(rig.Held(), p.DerivedFrom, 3), 1);
+    EXPECT_EQ(ReadInt(rig.Held(), p.SensorSource, 1), 0);
+}
+
+} // namespace fixed_editor_delete_sequences_test

@@ -874,3 +874,82 @@ TEST(FixedEditorDeleteSequences, AK9FXDerivedSensorKeepsItsSwitchedOffSourceThro
 }
 
 } // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+namespace {
+
+// What the alarms' grid shows as alarm j's sensor (the column whose
+// caption names the sensor), read from its list or its cell.
+QString AlarmSensorShown(TSequenceRig& rig, int j)
+{
+    for (auto* view : rig.Frame->findChildren<QTableView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!view->isVisible() || !model || model->rowCount() <= j)
+            continue;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (!model->headerData(c, Qt::Horizontal).toString().contains(QLatin1String("Sensor")))
+                continue;
+            const QModelIndex at = model->index(j, c);
+            if (auto* box = qobject_cast<QComboBox*>(view->indexWidget(at)))
+                return box->currentText();
+            return model->data(at).toString();
+        }
+    }
+    return QStringLiteral("(no alarm grid)");
+}
+
+} // namespace
+
+// A list that offers every sensor (an alarm's, the analogue output's) names
+// one that is switched off as the tree names it ("3: Disabled"), on the
+// page seen before the switch-off too, and by its name again once it is on;
+// the pointer stays what the logger holds.
+TEST(FixedEditorDeleteSequences, AListOfEverySensorNamesASwitchedOffOneAsTheTreeDoes)
+{
+    for (const TModel& m : Models()) {
+        const TPointers& p = m.Points;
+        const QByteArray image = m.Image(p);
+        // Each alarm on a sensor, and the analogue output.
+        std::vector<std::pair<int, qint64>> watched; // alarm (or -1 the output), sensor from 1
+        for (int j = 0; j < p.AlarmSensor.Count; ++j)
+            if (const qint64 s = ReadInt(image, p.AlarmSensor, j); s > 0 && ReadInt(image, p.SensorSource, int(s - 1)) != 0)
+                watched.push_back({j, s});
+        if (p.AnalogueOut.Count > 0 && ReadInt(image, p.AnalogueOut, 0) > 0)
+            watched.push_back({-1, ReadInt(image, p.AnalogueOut, 0)});
+        for (const auto& [j, s] : watched) {
+            SCOPED_TRACE(std::string(m.Name) + (j < 0 ? ", the analogue output" : ", alarm " + std::to_string(j + 1)));
+            TSequenceRig rig(m, image);
+            ASSERT_TRUE(rig.Connected);
+            const int page = j < 0 ? 50 : 7;
+            if (m.Type == 10 && j < 0)
+                continue; // the K9 X lists its outputs' sources by number only
+            const auto shown = [&] {
+                if (j >= 0)
+                    return AlarmSensorShown(rig, j);
+                return rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAOutSource"))->currentText();
+            };
+            const QString name = QString::fromLatin1(image.mid(p.SensorName.At(int(s - 1)), p.SensorName.Width).split('\0').front());
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(shown(), QStringLiteral("%1: %2").arg(s).arg(name));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + int(s - 1)));
+            ASSERT_TRUE(rig.Choose("cboSensorSource", 0));
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(shown(), QStringLiteral("%1: Disabled").arg(s));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+            std::map<std::string, qint64> kept = Pointers(p, image);
+            std::erase_if(kept, [&](const auto& e) { return e.first.starts_with("sensor " + std::to_string(s) + " "); });
+            EXPECT_EQ(Pointers(p, rig.Held()), kept) << "the pointers stay what the logger held";
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + int(s - 1)));
+            ASSERT_TRUE(rig.Choose("cboSensorSource", ReadInt(image, p.SensorSource, int(s - 1))));
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(shown(), QStringLiteral("%1: %2").arg(s).arg(name));
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+        }
+    }
+}
+
+} // namespace fixed_editor_delete_sequences_test

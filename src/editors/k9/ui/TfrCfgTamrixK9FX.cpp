@@ -500,6 +500,8 @@ void TfrCfgTamrixK9FX::Initialise()
         }
         if (id == kPageUserMessages)
             ShowMessageUsers();
+        if (id == kPageAlarms)
+            FAlarms->RefreshSensorNames();
         if (id >= kPageFirstSDI12Device && id < kPageFirstSDI12Device + kSDI12Devices) {
             const bool loading = FLoading;
             FLoading = true;
@@ -865,10 +867,13 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         const QByteArray& image = FSession->WorkingCopy();
         for (int k = 0; k < kSensorCount; ++k) {
             const int item = aoutSource->findData(qint64(k + 1));
+            // A sensor that is off is named as the tree names it ("3: Disabled").
             if (item >= 0)
                 aoutSource->setItemText(
-                    item, QStringLiteral("%1: %2").arg(k + 1).arg(ReadText(
-                              image, quint32(kSensorFirst + kSensorRecordSize * k + kSensorNameAt), kSensorNameSize)));
+                    item, SensorSource(image, k) == 0
+                              ? SensorNameCaption(k, 0, QString())
+                              : QStringLiteral("%1: %2").arg(k + 1).arg(ReadText(
+                                    image, quint32(kSensorFirst + kSensorRecordSize * k + kSensorNameAt), kSensorNameSize)));
         }
         aoutSource->setMaxVisibleItems(kSensorCount + 1);
     }

@@ -283,7 +283,7 @@ fi
 # The fixed-record editors' switch-offs of records others point at, judged
 # by their own sequences (which must pass without a mutant first).
 fixedseq='FixedEditorDeleteSequences.*'
-if [ -z "$only" ] || [[ "a sensor on a switched-off SDI-12 device shown as on|an SDI-12 device page silent about its sensors|a switched-off sensor's page silent that its users keep it|a derived sensor's switched-off source named as on" == *"$only"* ]]; then
+if [ -z "$only" ] || [[ "a sensor on a switched-off SDI-12 device shown as on|an SDI-12 device page silent about its sensors|a switched-off sensor's page silent that its users keep it|a derived sensor's switched-off source named as on|an emptied message an alarm sends told as set|an alarm's switched-off sensor named as on" == *"$only"* ]]; then
     if run_checks "$fixedseq"; then
         try "a sensor on a switched-off SDI-12 device shown as on (the K4 FX's device list)" \
             src/editors/k4fx/ui/TfrCfgTamrixK4FX.cpp \
@@ -306,6 +306,16 @@ if [ -z "$only" ] || [[ "a sensor on a switched-off SDI-12 device shown as on|an
             src/editors/k9/ui/TfrCfgTamrixK9FX.cpp \
             '                i, IsHeldEntry(cboDerivationSourceSensor, i) && sensor >= 0 && sensor < kSensorCount' \
             '                i, false && sensor >= 0 && sensor < kSensorCount' \
+            "$fixedseq"
+        try "an emptied message an alarm sends told as set (the K9 FX's)" \
+            src/editors/k9/ui/TfrCfgTamrixK9FX.cpp \
+            '        lines << (edit && edit->text().isEmpty()' \
+            '        lines << (edit && edit->text().isEmpty() && false' \
+            "$fixedseq"
+        try "an alarm's switched-off sensor named as on (the K9 FX's alarm grid)" \
+            src/editors/k9/ui/TK9FXAlarmGrid.cpp \
+            '        sensors << (source == 0 ? SensorNameCaption(s, 0, QString())' \
+            '        sensors << (source == 99 ? SensorNameCaption(s, 0, QString())' \
             "$fixedseq"
     else
         results+=("NOT RUN      the fixed-record editors' delete sequences: they fail without a mutant; see $out")

@@ -19,6 +19,7 @@
 #include "ModelPlans.h"
 #include "SecondReading.h"
 #include "TEditorSession.h"
+#include "TK9FXAlarmGrid.h"
 #include "TPageTree.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgQuendalFX.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -646,6 +648,307 @@ TEST(FixedEditorDeleteSequences, ASensorHoldingASwitchedOffDeviceTakesAPickAndDi
             << ReadByText(rig).toStdString();
         EXPECT_EQ(rig.Working(), image);
         EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+    }
+}
+
+} // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// A sensor holding a switched-off device, walked the ways a user goes on
+// from there: its source changed and set back, the held entry picked again,
+// its variable changed; the device's page offered an address another device
+// has; the device picked away from on the sensor page. The sensor keeps the
+// device the logger holds until the user picks one, and the device's page
+// names the sensors as the working copy has them after each step.
+TEST(FixedEditorDeleteSequences, AHeldDeviceSurvivesEveryWayOnAndItsPageFollowsThePointers)
+{
+    for (const TModel& m : Models()) {
+        if (m.Points.Sdi12Source < 0)
+            continue;
+        SCOPED_TRACE(m.Name);
+        const TPointers& p = m.Points;
+        const QByteArray image = m.Image(p);
+        // The first sensor that reads device 2, and the address device 1 has.
+        int k = 0;
+        while (k < p.SensorSource.Count &&
+               (ReadInt(image, p.SensorSource, k) != p.Sdi12Source || ReadInt(image, p.SensorDevice, k) != 1))
+            ++k;
+        ASSERT_LT(k, p.SensorSource.Count);
+        const qint64 taken = ReadInt(image, p.DeviceAddress, 0);
+        ASSERT_GE(taken, 0);
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Connected);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        // Offered the address device 1 has: refused (when picked, or when
+        // the page is left), the device stays off and its page still says so.
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", taken));
+        (void)rig.Frame->ValidateGeneral();
+        EXPECT_FALSE(rig.Rig.Prompter.Messages().isEmpty()) << "the taken address is refused";
+        rig.Rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(ReadInt(rig.Working(), p.DeviceAddress, 1), -1);
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"))->currentData().toLongLong(), -1);
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Disabled, yet read by: %1: ").arg(k + 1)))
+            << ReadByText(rig).toStdString();
+        // Left and come back to: refused again, still off.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", taken));
+        (void)rig.Frame->ValidateGeneral();
+        EXPECT_FALSE(rig.Rig.Prompter.Messages().isEmpty()) << "the taken address is refused";
+        rig.Rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Disabled, yet read by: %1: ").arg(k + 1)))
+            << ReadByText(rig).toStdString();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ReadInt(rig.Working(), p.DeviceAddress, 1), -1);
+        EXPECT_EQ(ReadInt(rig.Working(), p.DeviceAddress, 0), taken);
+
+        auto* devices = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+        const auto holds = [&](const char* step) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            EXPECT_EQ(ReadInt(rig.Working(), p.SensorSource, k), p.Sdi12Source);
+            EXPECT_EQ(ReadInt(rig.Working(), p.SensorDevice, k), 1);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+            EXPECT_TRUE(IsHeld(devices)) << devices->currentText().toStdString();
+            EXPECT_EQ(devices->currentText(), "2: Disabled");
+        };
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        ASSERT_TRUE(IsHeld(devices));
+        // The source changed and set back.
+        ASSERT_TRUE(rig.Choose("cboSensorSource", 1));
+        ASSERT_TRUE(rig.Choose("cboSensorSource", p.Sdi12Source));
+        holds("source changed and set back on the page");
+        ASSERT_TRUE(rig.Choose("cboSensorSource", 1));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        ASSERT_TRUE(rig.Choose("cboSensorSource", p.Sdi12Source));
+        holds("source changed, stored and set back");
+        // The held entry picked again, the variable changed.
+        const int heldAt = [&] {
+            for (int i = 0; i < devices->count(); ++i)
+                if (IsHeldEntry(devices, i))
+                    return i;
+            return -1;
+        }();
+        ASSERT_GE(heldAt, 0);
+        devices->setCurrentIndex(heldAt);
+        emit devices->activated(heldAt);
+        holds("the held entry picked again");
+        ASSERT_TRUE(rig.Choose("cboSDI12Variable", 3));
+        holds("the variable changed");
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+        // The device page names the sensor until it reads another device.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        EXPECT_TRUE(ReadByText(rig).contains(QStringLiteral("%1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+        ASSERT_TRUE(rig.Choose("cboSDI12Device", 0));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        EXPECT_FALSE(ReadByText(rig).contains(QStringLiteral("%1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_TRUE(ReadByText(rig).contains(QStringLiteral("%1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+        EXPECT_EQ(ReadInt(rig.Held(), p.SensorDevice, k), 0);
+        EXPECT_EQ(ReadInt(rig.Held(), p.DeviceAddress, 1), -1);
+    }
+}
+
+} // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// A K9 FX alarm sends a user message by its number. A message emptied that
+// an alarm sends by SMS keeps the alarm's number (the logger holds both as
+// the user left them), and the messages' page says that the alarm sends no
+// text until the message has one; the page follows the alarms' numbers as
+// they change, and Discard puts all back.
+TEST(FixedEditorDeleteSequences, AK9FXMessageEmptiedThatAnAlarmSendsIsToldOnItsPage)
+{
+    const TModel& m = Models()[1];
+    ASSERT_EQ(m.Type, 13);
+    QByteArray image = m.Image(m.Points);
+    const TAt msgId = Reading("K9FX", "", "Alarm MsgId");
+    for (int j = 0; j < msgId.Count; ++j) {
+        WriteInt(image, msgId, j, 0);
+        image[msgId.At(j) - 4] = char(image[msgId.At(j) - 4] & ~0x2);
+    }
+    // Alarm 1 sends message 3 by SMS; alarm 2 names it but sends no SMS.
+    WriteInt(image, msgId, 0, 3);
+    image[msgId.At(0) - 4] = char(image[msgId.At(0) - 4] | 0x2);
+    WriteInt(image, msgId, 1, 3);
+    const int message3 = 800 + 40 * 2;
+    image.replace(message3, 40, QByteArray("Flood at the weir").leftJustified(40, '\0'));
+    TSequenceRig rig(m, image);
+    ASSERT_TRUE(rig.Connected);
+    const auto said = [&] {
+        auto* label = rig.Frame->findChild<QLabel*>(QStringLiteral("lblUserMsgUsedBy"));
+        return label ? label->text().toStdString() : std::string("(no such label)");
+    };
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    EXPECT_EQ(said(), "Message 3 is sent by SMS by alarm 1.");
+    TypeInto(*rig.Frame, "edtUserMsg3", QString());
+    EXPECT_EQ(said(), "Message 3 is empty, yet sent by SMS by alarm 1: they send no text until it has one.");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+    EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+    EXPECT_EQ(rig.Held().at(message3), '\0') << "the message is empty on the logger";
+    EXPECT_EQ(ReadInt(rig.Held(), msgId, 0), 3) << "the alarm keeps its message number";
+    EXPECT_EQ(ReadInt(rig.Held(), msgId, 1), 3);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    EXPECT_EQ(said(), "Message 3 is empty, yet sent by SMS by alarm 1: they send no text until it has one.");
+    TypeInto(*rig.Frame, "edtUserMsg3", QStringLiteral("Weir"));
+    EXPECT_EQ(said(), "Message 3 is sent by SMS by alarm 1.");
+    // The alarms' numbers changed: alarm 2 sends it by SMS, alarm 1 another one.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    auto* alarms = rig.Frame->findChild<TK9FXAlarmGrid*>();
+    ASSERT_NE(alarms, nullptr);
+    QTableWidget* table = alarms->Grid();
+    table->item(1, TK9FXAlarmGrid::SMS)->setCheckState(Qt::Checked);
+    table->item(0, TK9FXAlarmGrid::MsgId)->setText(QStringLiteral("4"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    EXPECT_EQ(said(), "Message 3 is sent by SMS by alarm 2.\nMessage 4 is empty, yet sent by SMS by alarm 1: they send no "
+                      "text until it has one.");
+    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionDiscardChanges));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    EXPECT_EQ(said(), "Message 3 is empty, yet sent by SMS by alarm 1: they send no text until it has one.");
+}
+
+} // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// A K9 FX derived sensor whose source sensor is switched off keeps it held
+// through its own source changed and set back, stored or not, and through
+// another field of its page changed.
+TEST(FixedEditorDeleteSequences, AK9FXDerivedSensorKeepsItsSwitchedOffSourceThroughATakenBackSource)
+{
+    const TModel& m = Models()[1];
+    ASSERT_EQ(m.Type, 13);
+    const TPointers& p = m.Points;
+    const QByteArray image = m.Image(p);
+    // Sensor 4 derives from sensor 2.
+    ASSERT_EQ(ReadInt(image, p.SensorSource, 3), p.DerivedSource);
+    ASSERT_EQ(ReadInt(image, p.DerivedFrom, 3), 1);
+    TSequenceRig rig(m, image);
+    ASSERT_TRUE(rig.Connected);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    ASSERT_TRUE(rig.Choose("cboSensorSource", 0));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    auto* from = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDerivationSourceSensor"));
+    const auto holds = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(ReadInt(rig.Working(), p.SensorSource, 3), p.DerivedSource);
+        EXPECT_EQ(ReadInt(rig.Working(), p.DerivedFrom, 3), 1);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+        EXPECT_TRUE(IsHeld(from)) << from->currentText().toStdString();
+        EXPECT_EQ(from->currentText(), "2: Disabled");
+    };
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+    ASSERT_TRUE(IsHeld(from));
+    ASSERT_TRUE(rig.Choose("cboSensorSource", 1));
+    ASSERT_TRUE(rig.Choose("cboSensorSource", p.DerivedSource));
+    holds("source changed and set back on the page");
+    ASSERT_TRUE(rig.Choose("cboSensorSource", 1));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+    ASSERT_TRUE(rig.Choose("cboSensorSource", p.DerivedSource));
+    holds("source changed, stored and set back");
+    TypeInto(*rig.Frame, "edtUnits", QStringLiteral("l/s"));
+    holds("another field changed");
+    EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+    ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+    EXPECT_EQ(ReadInt(rig.Held(), p.DerivedFrom, 3), 1);
+    EXPECT_EQ(ReadInt(rig.Held(), p.SensorSource, 1), 0);
+}
+
+} // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+namespace {
+
+// What the alarms' grid shows as alarm j's sensor (the column whose
+// caption names the sensor), read from its list or its cell.
+QString AlarmSensorShown(TSequenceRig& rig, int j)
+{
+    for (auto* view : rig.Frame->findChildren<QTableView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!view->isVisible() || !model || model->rowCount() <= j)
+            continue;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (!model->headerData(c, Qt::Horizontal).toString().contains(QLatin1String("Sensor")))
+                continue;
+            const QModelIndex at = model->index(j, c);
+            if (auto* box = qobject_cast<QComboBox*>(view->indexWidget(at)))
+                return box->currentText();
+            return model->data(at).toString();
+        }
+    }
+    return QStringLiteral("(no alarm grid)");
+}
+
+} // namespace
+
+// A list that offers every sensor (an alarm's, the analogue output's) names
+// one that is switched off as the tree names it ("3: Disabled"), on the
+// page seen before the switch-off too, and by its name again once it is on;
+// the pointer stays what the logger holds.
+TEST(FixedEditorDeleteSequences, AListOfEverySensorNamesASwitchedOffOneAsTheTreeDoes)
+{
+    for (const TModel& m : Models()) {
+        const TPointers& p = m.Points;
+        const QByteArray image = m.Image(p);
+        // Each alarm on a sensor, and the analogue output.
+        std::vector<std::pair<int, qint64>> watched; // alarm (or -1 the output), sensor from 1
+        for (int j = 0; j < p.AlarmSensor.Count; ++j)
+            if (const qint64 s = ReadInt(image, p.AlarmSensor, j); s > 0 && ReadInt(image, p.SensorSource, int(s - 1)) != 0)
+                watched.push_back({j, s});
+        if (p.AnalogueOut.Count > 0 && ReadInt(image, p.AnalogueOut, 0) > 0)
+            watched.push_back({-1, ReadInt(image, p.AnalogueOut, 0)});
+        for (const auto& [j, s] : watched) {
+            SCOPED_TRACE(std::string(m.Name) + (j < 0 ? ", the analogue output" : ", alarm " + std::to_string(j + 1)));
+            TSequenceRig rig(m, image);
+            ASSERT_TRUE(rig.Connected);
+            const int page = j < 0 ? 50 : 7;
+            if (m.Type == 10 && j < 0)
+                continue; // the K9 X lists its outputs' sources by number only
+            const auto shown = [&] {
+                if (j >= 0)
+                    return AlarmSensorShown(rig, j);
+                return rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAOutSource"))->currentText();
+            };
+            const QString name = QString::fromLatin1(image.mid(p.SensorName.At(int(s - 1)), p.SensorName.Width).split('\0').front());
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(shown(), QStringLiteral("%1: %2").arg(s).arg(name));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + int(s - 1)));
+            ASSERT_TRUE(rig.Choose("cboSensorSource", 0));
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(shown(), QStringLiteral("%1: Disabled").arg(s));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+            std::map<std::string, qint64> kept = Pointers(p, image);
+            std::erase_if(kept, [&](const auto& e) { return e.first.starts_with("sensor " + std::to_string(s) + " "); });
+            EXPECT_EQ(Pointers(p, rig.Held()), kept) << "the pointers stay what the logger held";
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + int(s - 1)));
+            ASSERT_TRUE(rig.Choose("cboSensorSource", ReadInt(image, p.SensorSource, int(s - 1))));
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(shown(), QStringLiteral("%1: %2").arg(s).arg(name));
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+        }
     }
 }
 

@@ -153,12 +153,14 @@ TEST(TfrCfgQuendalFX, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
 }
 
 // The alarm grid shows all six alarms; its Sensor column is a list of
-// "None" and the ten sensors by number and stored name, and a pick stores
-// the sensor's number in the alarm's record.
+// "None" and the ten sensors by number and stored name (one not in use as
+// the tree names it), and a pick stores the sensor's number in the alarm's
+// record.
 TEST(TfrCfgQuendalFX, TheAlarmSensorIsPickedFromTheSensorNames)
 {
     QByteArray image = FixtureImage();
     PutText(image, kSensor1 + kSensorStride * 2, "Flow"); // sensor 3
+    image[kSensor1 + kSensorStride * 2 + 16] = char(6);   // in use
     Put16(image, kAlarm1 + kAlarmStride * 3 + 12, 12);    // alarm 4: no such sensor
     TRig rig(image);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
@@ -167,7 +169,7 @@ TEST(TfrCfgQuendalFX, TheAlarmSensorIsPickedFromTheSensorNames)
     EXPECT_EQ(alarm1->currentText(), "1: Level");
     EXPECT_EQ(alarm1->itemText(0), "None");
     EXPECT_EQ(alarm1->itemText(3), "3: Flow");
-    EXPECT_EQ(alarm1->itemText(10), "10: ");
+    EXPECT_EQ(alarm1->itemText(10), "10: Disabled");
     EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor2")->currentText(), "None");
     EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor4")->currentText(), "(stored: 12)");
 

@@ -1224,13 +1224,17 @@ TEST(TfrCfgTamrixK9FX, TheSamplerSwitchesAreCheckBoxesWritingOneOrZero)
 
 TEST(TfrCfgTamrixK9FX, TheAnalogueOutputListNamesItsSensorsAndFollowsARename)
 {
-    TRig rig;
+    // Sensor 2 is in use (source 1); sensor 20 is not, and is named as the
+    // tree names it.
+    QByteArray image = EditorImage();
+    image[2600 + 200] = char(1);
+    TRig rig(image);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(50));
     auto* source = rig.Control<QComboBox>("cboAOutSource");
     ASSERT_EQ(source->count(), 21);
     EXPECT_EQ(source->itemText(0), "Fixed (Disabled)");
     EXPECT_EQ(source->itemText(1), "1: Stage");
-    EXPECT_EQ(source->itemText(20), "20: ");
+    EXPECT_EQ(source->itemText(20), "20: Disabled");
     EXPECT_EQ(source->maxVisibleItems(), 21);
 
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));

@@ -776,8 +776,15 @@ QStringList TfrCfgBrellowFX::AlarmSensorNames() const
     for (int k = 1; k <= kSensorCount; ++k) {
         const TFieldValue name =
             ReadField(FSession->WorkingCopy(), kBrellowFXLayout, QStringLiteral("Sensor%1/edtSensorName").arg(k));
-        names << QStringLiteral("%1: %2").arg(k).arg(std::holds_alternative<QString>(name) ? std::get<QString>(name)
-                                                                                          : QString());
+        // A sensor that is off is named as the tree names it ("3: Disabled"):
+        // an alarm on it reads as watching a switched-off sensor.
+        const TFieldValue source =
+            ReadField(FSession->WorkingCopy(), kBrellowFXLayout, QStringLiteral("Sensor%1/cboSensorSource").arg(k));
+        if (std::holds_alternative<qint64>(source) && std::get<qint64>(source) == 0)
+            names << SensorNameCaption(k - 1, 0, QString());
+        else
+            names << QStringLiteral("%1: %2").arg(k).arg(std::holds_alternative<QString>(name) ? std::get<QString>(name)
+                                                                                              : QString());
     }
     return names;
 }

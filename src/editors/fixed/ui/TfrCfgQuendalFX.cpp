@@ -234,8 +234,10 @@ void TfrCfgQuendalFX::BuildPages()
         }
     });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        if (FSession && ValidateGeneral())
+        if (FSession && ValidateGeneral()) {
             RefreshSensorCaptions();
+            RefreshAlarmSensorNames();
+        }
     });
     connect(chkAddressFromSerNum, &QCheckBox::clicked, this, [this] { UpdateVisibility(); });
 }
@@ -273,7 +275,12 @@ void TfrCfgQuendalFX::RefreshAlarmSensorNames()
             QByteArray bytes = name ? working.mid(qsizetype(name->Offset), name->Field->Width) : QByteArray();
             if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
                 bytes.truncate(nul);
-            box->setItemText(k + 1, QStringLiteral("%1: %2").arg(k + 1).arg(FromWindows1252(bytes)));
+            // A sensor that is off is named as the tree names it ("3: Disabled").
+            const TFieldValue source =
+                ReadField(working, kQuendalFXLayout, QStringLiteral("Sensor%1/cboSensorSource").arg(k + 1));
+            box->setItemText(k + 1, std::holds_alternative<qint64>(source) && std::get<qint64>(source) == 0
+                                        ? SensorNameCaption(k, 0, QString())
+                                        : QStringLiteral("%1: %2").arg(k + 1).arg(FromWindows1252(bytes)));
         }
     }
 }

@@ -598,9 +598,12 @@ void TfrCfgTamrixK4FX::RefreshListTexts()
     lblSDI12ReadBy->setText(SensorsReadingDeviceText(readers, off));
     for (QComboBox* box : FAlarmSensors) {
         box->setItemText(0, QStringLiteral("None"));
+        // A sensor that is off is named as the tree names it ("3: Disabled").
         for (int k = 0; k < K4FX::kSensorCount; ++k)
-            box->setItemText(k + 1,
-                             QStringLiteral("%1: %2").arg(k + 1).arg(FromWindows1252(K4FX::SensorName(working, k))));
+            box->setItemText(k + 1, K4FX::SensorSource(working, k) == 0
+                                        ? SensorNameCaption(k, 0, QString())
+                                        : QStringLiteral("%1: %2").arg(k + 1).arg(
+                                              FromWindows1252(K4FX::SensorName(working, k))));
     }
 }
 

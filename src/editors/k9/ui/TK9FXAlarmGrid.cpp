@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ConfigHelpers.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "Prompter.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int kAlarms = 40;
 constexpr int kSensors = 20;
-constexpr int kSensorNameAt = 2600 + 8;
+constexpr int kSensorFirst = 2600;
+constexpr int kSensorNameAt = 8;
 constexpr int kSensorSize = 200;
 constexpr int kSensorNameSize = 20;
 constexpr int kLimitMinutes = 1440;
@@ -73,10 +75,7 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         return;
     FFilling = true;
     FCells->SetLocale(Locale);
-    QStringList sensors{QStringLiteral("None")};
-    for (int s = 0; s < kSensors; ++s)
-        sensors << QStringLiteral("%1: %2").arg(s + 1).arg(
-            ReadText(*FImage, quint32(kSensorNameAt + kSensorSize * s), kSensorNameSize));
+    const QStringList sensors = SensorItems();
     for (int r = 0; r < kAlarms; ++r) {
         const auto number = [&](const char* field) { return Integer(ReadField(*FImage, kK9FXLayout, Path(r, field))); };
         const auto text = [&](const QString& value) {
@@ -124,6 +123,31 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         FGrid->setCellWidget(r, SourceSensor, source);
     }
     FFilling = false;
+}
+
+QStringList TK9FXAlarmGrid::SensorItems() const
+{
+    // "None", then each sensor's number and name; a sensor that is off
+    // (source 0) as the tree names it ("3: Disabled").
+    QStringList sensors{QStringLiteral("None")};
+    for (int s = 0; FImage && s < kSensors; ++s) {
+        const auto source = ReadUnsigned(*FImage, quint32(kSensorFirst + kSensorSize * s), 2).value_or(0);
+        sensors << (source == 0 ? SensorNameCaption(s, 0, QString())
+                                : QStringLiteral("%1: %2").arg(s + 1).arg(ReadText(
+                                      *FImage, quint32(kSensorFirst + kSensorNameAt + kSensorSize * s), kSensorNameSize)));
+    }
+    return sensors;
+}
+
+void TK9FXAlarmGrid::RefreshSensorNames()
+{
+    if (!FImage)
+        return;
+    const QStringList sensors = SensorItems();
+    for (int r = 0; r < FGrid->rowCount(); ++r)
+        if (auto* source = qobject_cast<QComboBox*>(FGrid->cellWidget(r, SourceSensor)))
+            for (int i = 0; i < sensors.size() && i < source->count(); ++i)
+                source->setItemText(i, sensors.at(i));
 }
 
 void TK9FXAlarmGrid::Store(int row, const char* field, qint64 value)

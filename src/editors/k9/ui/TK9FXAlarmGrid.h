@@ -23,6 +23,8 @@ public:
 
     // Shows the records of image, and the sensors' names in the source lists.
     void Fill(QByteArray* image);
+    // The source lists name the sensors as the image has them now.
+    void RefreshSensorNames();
     [[nodiscard]] QTableWidget* Grid() const { return FGrid; }
 
     // The user's regional settings, in which trigger and reset are typed and shown.
@@ -35,6 +37,7 @@ public:
     enum TColumn : int { Alarm, Enable, SourceSensor, Trigger, Reset, Duration, CommsInterval, Call, SMS, MsgId, Log };
 
 private:
+    [[nodiscard]] QStringList SensorItems() const;
     void CellChanged(int row, int column);
     void SourceChosen(int row, int index);
     void Store(int row, const char* field, qint64 value);

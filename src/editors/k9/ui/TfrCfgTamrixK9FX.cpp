@@ -77,6 +77,10 @@ constexpr int kSensorNameAt = 8;
 constexpr int kSensorNameSize = 20;
 constexpr int kSensorSourceAt = 0;
 constexpr int kSensorDeviceAt = 2;
+constexpr int kUserMessages = 20;
+constexpr int kAlarmCount = 40;
+constexpr int kAlarmFirst = 6600;
+constexpr int kAlarmRecordSize = 20;
 constexpr int kSDI12Devices = 10;
 constexpr int kSDI12First = 2000;
 constexpr int kSDI12RecordSize = 60;
@@ -315,9 +319,17 @@ void TfrCfgTamrixK9FX::BuildPages()
     QWidget* userConfig = FieldPage(kModel, "tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 20));
     // User messages 1-10 on the left half, 11-20 on the right.
     auto* userMessages = Named(new QWidget, "tbsUserMessages");
-    auto* userMessageHalves = new QHBoxLayout(userMessages);
+    auto* userMessageRows = new QVBoxLayout(userMessages);
+    auto* userMessageHalves = new QHBoxLayout;
+    userMessageRows->addLayout(userMessageHalves, 1);
     userMessageHalves->addWidget(FieldPage(kModel, "pnlUserMsgLeft", fields, Numbered("edtUserMsg%1", 1, 10)), 1);
     userMessageHalves->addWidget(FieldPage(kModel, "pnlUserMsgRight", fields, Numbered("edtUserMsg%1", 11, 20)), 1);
+    // The alarms that send a message by SMS, and what an empty one leaves them.
+    lblUserMsgUsedBy = Named(new QLabel, "lblUserMsgUsedBy");
+    lblUserMsgUsedBy->setWordWrap(true);
+    userMessageRows->addWidget(lblUserMsgUsedBy);
+    for (const QString& name : Numbered("edtUserMsg%1", 1, kUserMessages))
+        connect(userMessages->findChild<QLineEdit*>(name), &QLineEdit::textChanged, this, [this] { ShowMessageUsers(); });
 
     auto* lookup = Named(new QTabWidget, "pgcLookupTable");
     const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows, Locale()};
@@ -486,6 +498,10 @@ void TfrCfgTamrixK9FX::Initialise()
             FillIdLists();
             UpdateVisibility();
         }
+        if (id == kPageUserMessages)
+            ShowMessageUsers();
+        if (id == kPageAlarms)
+            FAlarms->RefreshSensorNames();
         if (id >= kPageFirstSDI12Device && id < kPageFirstSDI12Device + kSDI12Devices) {
             const bool loading = FLoading;
             FLoading = true;
@@ -504,8 +520,8 @@ QStringList TfrCfgTamrixK9FX::SensorUsers(const QByteArray& image, int sensor) c
     // (their source sensor from 0 at record offset 130) and the analogue
     // output (sensor from 1 at 432).
     QStringList users;
-    for (int j = 0; j < 40; ++j)
-        if (Int16At(image, 6600 + 20 * j + 12) == sensor + 1)
+    for (int j = 0; j < kAlarmCount; ++j)
+        if (Int16At(image, kAlarmFirst + kAlarmRecordSize * j + 12) == sensor + 1)
             users << QStringLiteral("alarm %1").arg(j + 1);
     for (int k = 0; k < kSensorCount; ++k)
         if (k != sensor && SensorSource(image, k) == kSourceDerived &&
@@ -514,6 +530,32 @@ QStringList TfrCfgTamrixK9FX::SensorUsers(const QByteArray& image, int sensor) c
     if (Int16At(image, 432) == sensor + 1)
         users << QStringLiteral("the analogue output");
     return users;
+}
+
+void TfrCfgTamrixK9FX::ShowMessageUsers()
+{
+    // Alarm j sends message n (from 1; 0 none, at 6600 + 20 j + 18) by SMS
+    // while bit 1 of its actions (at + 14) is set. The logger keeps the
+    // number whatever the message holds: an empty one is told, not cleared.
+    QStringList lines;
+    for (int n = 1; FSession && n <= kUserMessages; ++n) {
+        const QByteArray& image = FSession->WorkingCopy();
+        QStringList alarms;
+        for (int j = 0; j < kAlarmCount; ++j)
+            if (Int16At(image, kAlarmFirst + kAlarmRecordSize * j + 18) == n &&
+                (Int16At(image, kAlarmFirst + kAlarmRecordSize * j + 14) & 0x2) != 0)
+                alarms << QStringLiteral("alarm %1").arg(j + 1);
+        if (alarms.isEmpty())
+            continue;
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("edtUserMsg%1").arg(n));
+        lines << (edit && edit->text().isEmpty()
+                      ? QStringLiteral("Message %1 is empty, yet sent by SMS by %2: they send no text until it has "
+                                       "one.")
+                            .arg(n)
+                            .arg(alarms.join(QStringLiteral(", ")))
+                      : QStringLiteral("Message %1 is sent by SMS by %2.").arg(n).arg(alarms.join(QStringLiteral(", "))));
+    }
+    lblUserMsgUsedBy->setText(lines.join(u'\n'));
 }
 
 void TfrCfgTamrixK9FX::Clear()
@@ -825,10 +867,13 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         const QByteArray& image = FSession->WorkingCopy();
         for (int k = 0; k < kSensorCount; ++k) {
             const int item = aoutSource->findData(qint64(k + 1));
+            // A sensor that is off is named as the tree names it ("3: Disabled").
             if (item >= 0)
                 aoutSource->setItemText(
-                    item, QStringLiteral("%1: %2").arg(k + 1).arg(ReadText(
-                              image, quint32(kSensorFirst + kSensorRecordSize * k + kSensorNameAt), kSensorNameSize)));
+                    item, SensorSource(image, k) == 0
+                              ? SensorNameCaption(k, 0, QString())
+                              : QStringLiteral("%1: %2").arg(k + 1).arg(ReadText(
+                                    image, quint32(kSensorFirst + kSensorRecordSize * k + kSensorNameAt), kSensorNameSize)));
         }
         aoutSource->setMaxVisibleItems(kSensorCount + 1);
     }

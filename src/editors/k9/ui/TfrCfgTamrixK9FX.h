@@ -71,6 +71,9 @@ private:
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
     [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
+    // The user messages' page names the alarms that send each by SMS, and
+    // says so of an empty one.
+    void ShowMessageUsers();
     void AfterAction(int tag, bool done) override;
     // The configuration report of the working copy, as RTF or PDF by the name's ending.
     [[nodiscard]] TReportSave WriteConfigurationReport(const QString& fileName);
@@ -110,5 +113,6 @@ private:
     QComboBox* cboSDI12Address = nullptr;
     QComboBox* cboSDI12Device = nullptr;
     QLabel* lblSDI12ReadBy = nullptr;
+    QLabel* lblUserMsgUsedBy = nullptr;
     QComboBox* cboDerivationSourceSensor = nullptr;
 };

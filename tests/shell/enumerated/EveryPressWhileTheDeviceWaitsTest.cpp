@@ -516,6 +516,7 @@ struct TFigures {
     int Unchanged = 0;       // refused or silent commands whose logger was compared with its state before
     int ChangedAndSaid = 0;  // of them, ones that changed the logger and said it may have
     int OpeningsThatOnlyPoll = 0; // view openings that asked nothing themselves (their timer reads)
+    int RunsWithPolls = 0;        // runs in which a view's poll asked the logger beside the command
 };
 
 // The run under way, told when the sanitizer ends the program.
@@ -616,8 +617,9 @@ public:
         for (const auto& [outcome, runs] : f.Outcomes)
             std::printf(" [%s: %d]", outcome.c_str(), runs);
         std::printf("; refused or silent commands whose logger was compared with its state before: %d (%d changed it "
-                    "and said so); view openings whose reads are their timer's: %d\nRuns that waited, by way:",
-                    f.Unchanged, f.ChangedAndSaid, f.OpeningsThatOnlyPoll);
+                    "and said so); view openings whose reads are their timer's: %d; runs in which a view's poll asked "
+                    "the logger beside the command: %d\nRuns that waited, by way:",
+                    f.Unchanged, f.ChangedAndSaid, f.OpeningsThatOnlyPoll, f.RunsWithPolls);
         for (const auto& [way, runs] : f.Ways)
             std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), runs);
         std::printf("\nA change taken, its reply lost, by outcome:");
@@ -1693,6 +1695,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (pressed != TPressed::Taken || !FFired)
         return;
     ++FFigures.RunsWaited;
+    if (FPolls.Requests > 0)
+        ++FFigures.RunsWithPolls;
 
     EXPECT_EQ(Overlaps(), overlaps) << "a second exchange went out while one was unanswered";
     for (size_t i = overlapLog; i < FRig->Logger.OverlapLog.size(); ++i) {

@@ -178,9 +178,9 @@ TEST(EveryPressJudge, ADoneTheLogsDoNotBearOutFails)
 }
 
 // Whose a request is, by the gate's holder as it reached the logger: a
-// poll's only when a timer's poll took the gate from an event handled while
-// the press waited (one level or more below the press's own), or after the
-// press returned. So a command that waits on the update server while the
+// poll's only when a view's timer took the gate for its poll from an event
+// handled while the press waited (one level or more below the press's own),
+// or a poll's after the press returned. So a command that waits on the update server while the
 // overview's tick reads the logger did not ask the logger itself; one that
 // asked it too, or asked under a poll's hold of its own, did, and ending
 // without an outcome value stays a failure.
@@ -194,15 +194,19 @@ TEST(EveryPressJudge, OnlyAPollThatCameDueWhileThePressWaitedIsNotTheCommandsReq
         bool InPress;
         bool Poll;
     } cases[] = {
-        {"a tick's poll inside the press's wait on the server", {true, true, 1}, true, true},
-        {"a tick's poll two waits down", {true, true, 2}, true, true},
-        {"a tick's poll after the press returned", {true, true, 0}, false, true},
-        {"a poll the press's own code took", {true, true, 0}, true, false},
-        {"the command's own hold", {true, false, 0}, true, false},
-        {"a command's hold taken inside the press's wait", {true, false, 1}, true, false},
-        {"a command's hold after the press returned", {true, false, 1}, false, false},
-        {"no hold at all", {false, false, 0}, true, false},
-        {"no hold at all, after the press", {false, false, 0}, false, false},
+        {"a tick's poll inside the press's wait on the server", {true, true, 1, true}, true, true},
+        {"a tick's poll two waits down", {true, true, 2, true}, true, true},
+        {"a tick's poll after the press returned", {true, true, 0, true}, false, true},
+        {"a view's opening poll after the press returned", {true, true, 0, false}, false, true},
+        {"a poll the press's own code took", {true, true, 0, false}, true, false},
+        {"a poll the press's own code took inside a tick's handler", {true, true, 0, true}, true, false},
+        {"a poll the press's code left to an event of its own wait", {true, true, 1, false}, true, false},
+        {"the command's own hold", {true, false, 0, false}, true, false},
+        {"a command's hold taken inside the press's wait", {true, false, 1, false}, true, false},
+        {"a command's hold a tick took inside the press's wait", {true, false, 1, true}, true, false},
+        {"a command's hold after the press returned", {true, false, 1, false}, false, false},
+        {"no hold at all", {false, false, 0, false}, true, false},
+        {"no hold at all, after the press", {false, false, 0, false}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

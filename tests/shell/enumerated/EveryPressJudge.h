@@ -68,18 +68,20 @@ struct TGateAtRequest {
     bool Held = false; // a command or a poll held it
     bool Poll = false; // the holder is a timer's poll, not a command the user started
     int Level = 0;     // the event level the holder took it at
+    bool InViewTick = false; // a view's timer is handling its tick now
 };
 
 // Whether a request is a view's poll rather than the pressed command's own:
-// a poll that took the gate from an event handled while the press's code
-// waited (a tick that came due during the command's wait on something
-// else, the update server say), or after the press had returned. A poll
-// the press's own code took, a command's hold and a request sent with no
-// gate held are the command's: a command that asks the logger under a
-// poll's hold gets no outcome value, and that is the command's to answer.
+// a poll that a view's timer took the gate for from an event handled while
+// the press's code waited (a tick that came due during the command's wait
+// on something else, the update server say), or a poll after the press had
+// returned. A poll the press's own code took, also one it left to an event
+// of its own wait, a command's hold and a request sent with no gate held
+// are the command's: a command that asks the logger under a poll's hold
+// gets no outcome value, and that is the command's to answer.
 [[nodiscard]] inline bool PollsRequest(const TGateAtRequest& gate, int pressLevel, bool inPress)
 {
-    return gate.Held && gate.Poll && (!inPress || gate.Level > pressLevel);
+    return gate.Held && gate.Poll && (!inPress || (gate.Level > pressLevel && gate.InViewTick));
 }
 
 // The requests of a run the views' polls made, by function code, and those

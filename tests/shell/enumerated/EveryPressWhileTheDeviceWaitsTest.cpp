@@ -25,8 +25,9 @@
 // ends with a message, a refusal is told, and a Disconnect the user pressed
 // is not told as a lost connection; every command, a view's as the
 // window's, ends with an outcome value the device object tells, held
-// against the logger's log (a view's poll that came due while the command
-// waited on something else, the update server say, is not the command's;
+// against the logger's log (a view's poll whose timer came due while the
+// command waited on something else, the update server say, is not the
+// command's;
 // done only if the logger took every request,
 // refused only if it refused one), its message is the one built for that
 // outcome, and a command the logger refused or left unanswered leaves what
@@ -589,6 +590,37 @@ const char* FinalName(TFinal f)
     return "?";
 }
 
+// Counts the views' timers that are handling their tick now: the
+// application's filter hands a view's timer event on itself, so that it
+// sees when the tick's handler has returned.
+class TViewTicks final : public QObject {
+public:
+    int Running = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        auto* timer = qobject_cast<QTimer*>(watched);
+        if (!timer || static_cast<QTimerEvent*>(event)->timerId() != timer->timerId() || !OfAView(*timer))
+            return false;
+        ++Running;
+        const auto ended = qScopeGuard([this] { --Running; });
+        static_cast<QObject*>(timer)->event(event);
+        return true;
+    }
+
+private:
+    static bool OfAView(const QTimer& timer)
+    {
+        for (const QObject* o = timer.parent(); o; o = o->parent())
+            if (qobject_cast<const TfrContentFrame*>(o))
+                return true;
+        return false;
+    }
+};
+
 class EveryPressWhileTheDeviceWaits : public ShellWindowTest, public ::testing::WithParamInterface<int> {
 public:
     static void SetUpTestSuite()
@@ -726,9 +758,11 @@ protected:
 
         QObject::connect(&FHand, &QTimer::timeout, [this] { Hand(); });
         FHand.start(1);
+        QCoreApplication::instance()->installEventFilter(&FViewTicks);
     }
     void TearDown() override
     {
+        QCoreApplication::instance()->removeEventFilter(&FViewTicks);
         FHand.stop();
         FWindow.reset();
         if (FRig)
@@ -1044,6 +1078,7 @@ protected:
             gate.Poll = gate.Held && !comms.CommandShown();
             gate.Level = comms.GateLevel();
         }
+        gate.InViewTick = FViewTicks.Running > 0;
         FRequestByPoll = every_press_judge::PollsRequest(gate, FBaseLevel, FInPress);
         FRequestNo = logger.Counters.Requests;
         FIgnoredAtRequest = logger.Counters.Ignored;
@@ -1329,6 +1364,7 @@ protected:
     // logger acts on now: whether it is a poll's, its number, and the
     // requests left unanswered before it.
     every_press_judge::TPollShare FPolls;
+    TViewTicks FViewTicks;
     bool FRequestByPoll = false;
     int FRequestNo = -1;
     int FIgnoredAtRequest = 0;

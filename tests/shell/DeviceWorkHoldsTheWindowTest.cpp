@@ -1100,12 +1100,12 @@ QByteArray K9Catalogue(const char* fw)
 
 // The window's Check for New Versions asks the update server only, so a
 // view's poll may come due while it waits on the server. A poll that finds
-// the logger silent loses the link: the check goes on and ends with what
-// the server told it (the Internet is not blamed for the logger), and the
-// lost link is told, or a K8's Reconnect offered, once the check has
-// returned: offered inside the check, Reconnect would be refused there and
-// do nothing.
-TEST_F(DeviceWorkHoldsTheWindowTest, ALinkAPollLostWhileTheWindowChecksForNewVersionsIsToldOnceTheCheckHasReturned)
+// the logger silent loses the link (or the logger's end drops it): the
+// check goes on and ends with what the server told it (the Internet is not
+// blamed for the logger), and the lost link is told, or a K8's Reconnect
+// offered, once the check has returned: offered inside the check, Reconnect
+// would be refused there and do nothing.
+TEST_F(DeviceWorkHoldsTheWindowTest, ALinkLostWhileTheWindowChecksForNewVersionsIsToldOnceTheCheckHasReturned)
 {
     constexpr int kCheckWeb = 222;
     constexpr int kMonitor = 136;
@@ -1115,9 +1115,11 @@ TEST_F(DeviceWorkHoldsTheWindowTest, ALinkAPollLostWhileTheWindowChecksForNewVer
         int View;         // 0: the view the connection leads to
         const char* Lost; // the start of what tells the loss
         bool Reconnects;  // Yes to it opens the link again
+        bool Dropped;     // the logger's end drops the link instead, with no poll
     } cases[] = {
-        {"K9 FX, the overview's refresh", 13, 0, "The connection to the device was lost.", false},
-        {"K8, the monitor's poll", 17, kMonitor, "The connection to the Tamrix", true},
+        {"K9 FX, the overview's refresh", 13, 0, "The connection to the device was lost.", false, false},
+        {"K8, the monitor's poll", 17, kMonitor, "The connection to the Tamrix", true, false},
+        {"K8, the link dropped by the logger's end", 17, kMonitor, "The connection to the Tamrix", true, true},
     };
     TLocalHttpServer server;
     const QString catalogue = QStringLiteral("/repository/vantelo3/CurrentVersions.xml");
@@ -1142,6 +1144,12 @@ TEST_F(DeviceWorkHoldsTheWindowTest, ALinkAPollLostWhileTheWindowChecksForNewVer
             if (path != catalogue || view.isNull())
                 return;
             ++polls;
+            if (c.Dropped) {
+                rig.DropConnection();
+                (void)QTest::qWaitFor([&] { return !(W().LoggerComms && W().LoggerComms->Connected()); }, 2000);
+                lostWhileChecking = !(W().LoggerComms && W().LoggerComms->Connected());
+                return;
+            }
             rig.Logger.Faults.Silent = true;
             if (auto* overview = qobject_cast<TfrLoggerOverview*>(view.data()))
                 overview->tmrFiveSecTimer();

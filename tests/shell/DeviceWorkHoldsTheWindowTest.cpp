@@ -51,6 +51,7 @@
 #include "TfrLoggerOverview.h"
 #include "TfrProgramDevice.h"
 #include "TfrmMain.h"
+#include "../updates/TLocalHttpServer.h"
 #include "texts/Cfgstr.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
@@ -1082,6 +1083,101 @@ TEST_F(DeviceWorkHoldsTheWindowTest, SampleNowOnALinkThatDropsOrAnswersGarbageEn
         if (!connected)
             EXPECT_TRUE(W().ExecuteAction(kConnect)) << Shown().toStdString();
         EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
+        FWindow.reset();
+    }
+}
+
+namespace {
+
+QByteArray K9Catalogue(const char* fw)
+{
+    return QByteArray("<Versions><ZipFileSize filesize=\"2 MB\"/><TamrixK9X><Standard><Cellular sw=\"210\" "
+                      "swFiles=\"\" fw=\"")
+        + fw + "\" fwFiles=\"k9.bin\"/></Standard></TamrixK9X></Versions>";
+}
+
+} // namespace
+
+// The window's Check for New Versions asks the update server only, so a
+// view's poll may come due while it waits on the server. A poll that finds
+// the logger silent loses the link (or the logger's end drops it): the
+// check goes on and ends with what the server told it (the Internet is not
+// blamed for the logger), and the lost link is told, or a K8's Reconnect
+// offered, once the check has returned: offered inside the check, Reconnect
+// would be refused there and do nothing.
+TEST_F(DeviceWorkHoldsTheWindowTest, ALinkLostWhileTheWindowChecksForNewVersionsIsToldOnceTheCheckHasReturned)
+{
+    constexpr int kCheckWeb = 222;
+    constexpr int kMonitor = 136;
+    const struct {
+        const char* Name;
+        int Model;
+        int View;         // 0: the view the connection leads to
+        const char* Lost; // the start of what tells the loss
+        bool Reconnects;  // Yes to it opens the link again
+        bool Dropped;     // the logger's end drops the link instead, with no poll
+    } cases[] = {
+        {"K9 FX, the overview's refresh", 13, 0, "The connection to the device was lost.", false, false},
+        {"K8, the monitor's poll", 17, kMonitor, "The connection to the Tamrix", true, false},
+        {"K8, the link dropped by the logger's end", 17, kMonitor, "The connection to the Tamrix", true, true},
+    };
+    TLocalHttpServer server;
+    const QString catalogue = QStringLiteral("/repository/vantelo3/CurrentVersions.xml");
+    const QString nothingNew = Tr(Programstrings::NoNewerVersionOnlineGeneral);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(WriteFile(FBase + QStringLiteral("Programs/CurrentVersions.xml"), K9Catalogue("1.00")));
+        WriteRegInt(QStringLiteral("InstallerLoc"), 0);
+        WriteRegString(QStringLiteral("UpdateServer"), server.BaseUrl());
+        server.Set(catalogue, {200, K9Catalogue("1.00"), TLocalHttpServer::TBody::Length, {}});
+        TSimRig rig(FClock, c.Model, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        if (c.View != 0)
+            ASSERT_TRUE(W().ExecuteAction(c.View));
+        QPointer<TfrContentFrame> view = W().ContentFrame;
+        ASSERT_FALSE(view.isNull());
+        Prompts().Clear();
+        // The view's tick comes due while the check waits on the server.
+        int polls = 0;
+        bool lostWhileChecking = false;
+        server.OnRequest = [&](const QString& path) {
+            if (path != catalogue || view.isNull())
+                return;
+            ++polls;
+            if (c.Dropped) {
+                rig.DropConnection();
+                (void)QTest::qWaitFor([&] { return !(W().LoggerComms && W().LoggerComms->Connected()); }, 2000);
+                lostWhileChecking = !(W().LoggerComms && W().LoggerComms->Connected());
+                return;
+            }
+            rig.Logger.Faults.Silent = true;
+            if (auto* overview = qobject_cast<TfrLoggerOverview*>(view.data()))
+                overview->tmrFiveSecTimer();
+            else if (auto* monitor = qobject_cast<TfrDiagnostics*>(view.data()))
+                monitor->tmrFiveSecTimer();
+            rig.Logger.Faults = TSimFaults{};
+            lostWhileChecking = !(W().LoggerComms && W().LoggerComms->Connected());
+        };
+        Prompts().QueueResult(TModalResult::Ok);  // nothing new
+        Prompts().QueueResult(TModalResult::Yes); // Reconnect, where offered
+        ASSERT_TRUE(W().ExecuteAction(kCheckWeb));
+        server.OnRequest = nullptr;
+        ASSERT_EQ(polls, 1);
+        ASSERT_TRUE(lostWhileChecking) << "the poll lost the link while the check waited";
+        EXPECT_EQ(Shown(), nothingNew) << "the check's end is its own, and the only box while it ran";
+        const auto lostTold = [&] {
+            const QStringList told = Prompts().Messages();
+            return told.size() == 2 && told.back().startsWith(QLatin1String(c.Lost));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(lostTold, 5000)) << "the loss is told after the check: " << Shown().toStdString();
+        if (c.Reconnects) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return W().LoggerComms && W().LoggerComms->Connected(); }, 5000))
+                << "Reconnect opened the link again: " << Shown().toStdString();
+            EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Connected));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Prompts().Messages().size(), 2) << "the loss is told once: " << Shown().toStdString();
+        EXPECT_FALSE(W().CommandRunning());
         FWindow.reset();
     }
 }

@@ -3,7 +3,9 @@
 // after a lost reply that nothing asked about (an answered request about
 // something else is no question), after the cellular module's ERROR, and
 // after a refusal at a later step of another function code; and it must
-// pass what bears the "done" out.
+// pass what bears the "done" out. A view's poll that came due while the
+// command waited on something else is not the command asking the logger;
+// a request of the command's own code is, whatever hold it went under.
 #include "enumerated/EveryPressJudge.h"
 
 #include "Clock.h"
@@ -173,6 +175,55 @@ TEST(EveryPressJudge, ADoneTheLogsDoNotBearOutFails)
         else
             EXPECT_TRUE(why.startsWith(QLatin1String(c.Why))) << why.toStdString();
     }
+}
+
+// Whose a request is, by the gate's holder as it reached the logger: a
+// poll's only when a view's timer took the gate for its poll from an event
+// handled while the press waited (one level or more below the press's own),
+// or a poll's after the press returned. So a command that waits on the update server while the
+// overview's tick reads the logger did not ask the logger itself; one that
+// asked it too, or asked under a poll's hold of its own, did, and ending
+// without an outcome value stays a failure.
+TEST(EveryPressJudge, OnlyAPollThatCameDueWhileThePressWaitedIsNotTheCommandsRequest)
+{
+    using every_press_judge::TGateAtRequest;
+    constexpr int kPressLevel = 0;
+    const struct {
+        const char* Name;
+        TGateAtRequest Gate;
+        bool InPress;
+        bool Poll;
+    } cases[] = {
+        {"a tick's poll inside the press's wait on the server", {true, true, 1, true}, true, true},
+        {"a tick's poll two waits down", {true, true, 2, true}, true, true},
+        {"a tick's poll after the press returned", {true, true, 0, true}, false, true},
+        {"a view's opening poll after the press returned", {true, true, 0, false}, false, true},
+        {"a poll the press's own code took", {true, true, 0, false}, true, false},
+        {"a poll the press's own code took inside a tick's handler", {true, true, 0, true}, true, false},
+        {"a poll the press's code left to an event of its own wait", {true, true, 1, false}, true, false},
+        {"the command's own hold", {true, false, 0, false}, true, false},
+        {"a command's hold taken inside the press's wait", {true, false, 1, false}, true, false},
+        {"a command's hold a tick took inside the press's wait", {true, false, 1, true}, true, false},
+        {"a command's hold after the press returned", {true, false, 1, false}, false, false},
+        {"no hold at all", {false, false, 0, false}, true, false},
+        {"no hold at all, after the press", {false, false, 0, false}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(every_press_judge::PollsRequest(c.Gate, kPressLevel, c.InPress), c.Poll);
+    }
+
+    // The update check waited on the server; the overview's tick sent its
+    // clock read and the retry of it.
+    every_press_judge::TPollShare ticks;
+    ticks.Requests = 2;
+    ticks.Ignored = 2;
+    ticks.ByFunction[kFuncRegisters] = 2;
+    EXPECT_FALSE(every_press_judge::CommandAsked(2, ticks));
+    // Planted: the command sent a request of its own beside the tick's.
+    EXPECT_TRUE(every_press_judge::CommandAsked(3, ticks));
+    EXPECT_TRUE(every_press_judge::CommandAsked(1, every_press_judge::TPollShare{}));
+    EXPECT_FALSE(every_press_judge::CommandAsked(0, every_press_judge::TPollShare{}));
 }
 
 } // namespace every_press_judge_test

@@ -961,18 +961,24 @@ void TfrmMain::UpdateStatus()
     if (ShouldStartLostPrompt(state)) {
         // The prompt may open the link again and show the view anew: never
         // under a command that holds the device, nor inside what the code
-        // that holds it runs after, nor while a view opens, nor while a
-        // dialog opened by the view's own code is open (the view would go
-        // from under its handler). It comes once that code has returned.
-        if (GateHeld() || FMakingView > 0 || ViewDialogOpen()) {
+        // that holds it runs after, nor while the window's own work runs
+        // (an update check that waits on the server, where a view's poll
+        // may lose the link: its Reconnect would be refused there), nor
+        // while a view opens, nor while a dialog opened by the view's own
+        // code is open (the view would go from under its handler). It comes
+        // once that code has returned.
+        if (GateHeld() || FWindowHolds > 0 || FMakingView > 0 || ViewDialogOpen()) {
             const int level = FMakingView > 0 ? std::min(GateLevel(), FMakingViewLevel) : GateLevel();
+            // A box the code that holds the device shows from now on tells
+            // the cut; the window's own work, which holds no device, tells
+            // nothing of it.
             if (!FLostCheckAfterGate)
-                FLostToldAt = FToldCount;
+                FLostToldAt = GateHeld() || FMakingView > 0 || ViewDialogOpen() ? FToldCount : -1;
             FLostCheckLevel = FLostCheckAfterGate ? std::min(FLostCheckLevel, level) : level;
             FLostCheckAfterGate = true;
             FLostMessageKept = FMessageKept;
             // Nothing else may come to look again once the dialog has closed.
-            if (!GateHeld() && FMakingView == 0)
+            if (!GateHeld() && FWindowHolds == 0 && FMakingView == 0)
                 PostLostCheck(kRetiredLookMs);
             return;
         }

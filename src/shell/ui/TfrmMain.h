@@ -423,8 +423,13 @@ private:
         }
         ~TWindowHold()
         {
-            if (--FWindow.FWindowHolds == 0)
-                FWindow.UpdateAllActions();
+            if (--FWindow.FWindowHolds != 0)
+                return;
+            FWindow.UpdateAllActions();
+            // A link lost while the window's own work ran is asked about
+            // now that it has returned.
+            if (FWindow.FLostCheckAfterGate)
+                FWindow.PostLostCheck(0);
         }
         Q_DISABLE_COPY_MOVE(TWindowHold)
 

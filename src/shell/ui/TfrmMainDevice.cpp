@@ -187,6 +187,15 @@ void TfrmMain::PostLostCheck(int delayMs)
                 PostLostCheck(kRetiredLookMs);
                 return;
             }
+            // That code has returned, and whether it told the cut is settled:
+            // the boxes of the window's own work that still runs (an update
+            // check waiting on the server) are not about the link. The end of
+            // that work looks again.
+            if (FWindowHolds > 0) {
+                if (FLostToldAt == FToldCount)
+                    FLostToldAt = -1;
+                return;
+            }
             FLostCheckAfterGate = false;
             // What a finished command told stays beside the loss.
             FMessageKept = std::exchange(FLostMessageKept, QString());

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <map>
+
 namespace every_press_judge {
 
 // What one command's run left in the logs, as the judge reads them.
@@ -59,6 +61,43 @@ struct TRunLog {
     if (log.ModuleErrors > 0)
         return QStringLiteral("the cellular module answered ERROR %1 times").arg(log.ModuleErrors);
     return {};
+}
+
+// Who held the device object's gate as a request reached the logger.
+struct TGateAtRequest {
+    bool Held = false; // a command or a poll held it
+    bool Poll = false; // the holder is a timer's poll, not a command the user started
+    int Level = 0;     // the event level the holder took it at
+    bool InViewTick = false; // a view's timer is handling its tick now
+};
+
+// Whether a request is a view's poll rather than the pressed command's own:
+// a poll that a view's timer took the gate for from an event handled while
+// the press's code waited (a tick that came due during the command's wait
+// on something else, the update server say), or a poll after the press had
+// returned. A poll the press's own code took, also one it left to an event
+// of its own wait, a command's hold and a request sent with no gate held
+// are the command's: a command that asks the logger under a poll's hold
+// gets no outcome value, and that is the command's to answer.
+[[nodiscard]] inline bool PollsRequest(const TGateAtRequest& gate, int pressLevel, bool inPress)
+{
+    return gate.Held && gate.Poll && (!inPress || (gate.Level > pressLevel && gate.InViewTick));
+}
+
+// The requests of a run the views' polls made, by function code, and those
+// of them the logger left unanswered: a poll gets no outcome value and is
+// not told, so neither counts for or against the command's end.
+struct TPollShare {
+    int Requests = 0;
+    int Ignored = 0;
+    std::map<int, int> ByFunction;
+};
+
+// Whether the command itself asked the logger, of the requests that
+// reached it since the press.
+[[nodiscard]] inline bool CommandAsked(int requestsSincePress, const TPollShare& polls)
+{
+    return requestsSincePress > polls.Requests;
 }
 
 } // namespace every_press_judge

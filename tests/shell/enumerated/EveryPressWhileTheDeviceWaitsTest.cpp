@@ -25,7 +25,10 @@
 // ends with a message, a refusal is told, and a Disconnect the user pressed
 // is not told as a lost connection; every command, a view's as the
 // window's, ends with an outcome value the device object tells, held
-// against the logger's log (done only if the logger took every request,
+// against the logger's log (a view's poll whose timer came due while the
+// command waited on something else, the update server say, is not the
+// command's;
+// done only if the logger took every request,
 // refused only if it refused one), its message is the one built for that
 // outcome, and a command the logger refused or left unanswered leaves what
 // the logger holds (a snapshot of its registers, memory and configuration
@@ -514,6 +517,7 @@ struct TFigures {
     int Unchanged = 0;       // refused or silent commands whose logger was compared with its state before
     int ChangedAndSaid = 0;  // of them, ones that changed the logger and said it may have
     int OpeningsThatOnlyPoll = 0; // view openings that asked nothing themselves (their timer reads)
+    int RunsWithPolls = 0;        // runs in which a view's poll asked the logger beside the command
 };
 
 // The run under way, told when the sanitizer ends the program.
@@ -586,6 +590,37 @@ const char* FinalName(TFinal f)
     return "?";
 }
 
+// Counts the views' timers that are handling their tick now: the
+// application's filter hands a view's timer event on itself, so that it
+// sees when the tick's handler has returned.
+class TViewTicks final : public QObject {
+public:
+    int Running = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        auto* timer = qobject_cast<QTimer*>(watched);
+        if (!timer || static_cast<QTimerEvent*>(event)->timerId() != timer->timerId() || !OfAView(*timer))
+            return false;
+        ++Running;
+        const auto ended = qScopeGuard([this] { --Running; });
+        static_cast<QObject*>(timer)->event(event);
+        return true;
+    }
+
+private:
+    static bool OfAView(const QTimer& timer)
+    {
+        for (const QObject* o = timer.parent(); o; o = o->parent())
+            if (qobject_cast<const TfrContentFrame*>(o))
+                return true;
+        return false;
+    }
+};
+
 class EveryPressWhileTheDeviceWaits : public ShellWindowTest, public ::testing::WithParamInterface<int> {
 public:
     static void SetUpTestSuite()
@@ -614,8 +649,9 @@ public:
         for (const auto& [outcome, runs] : f.Outcomes)
             std::printf(" [%s: %d]", outcome.c_str(), runs);
         std::printf("; refused or silent commands whose logger was compared with its state before: %d (%d changed it "
-                    "and said so); view openings whose reads are their timer's: %d\nRuns that waited, by way:",
-                    f.Unchanged, f.ChangedAndSaid, f.OpeningsThatOnlyPoll);
+                    "and said so); view openings whose reads are their timer's: %d; runs in which a view's poll asked "
+                    "the logger beside the command: %d\nRuns that waited, by way:",
+                    f.Unchanged, f.ChangedAndSaid, f.OpeningsThatOnlyPoll, f.RunsWithPolls);
         for (const auto& [way, runs] : f.Ways)
             std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), runs);
         std::printf("\nA change taken, its reply lost, by outcome:");
@@ -693,6 +729,7 @@ protected:
         SetComPortOverride(serial.COMPort, link.ComPath);
         FConnection = serial;
         FRig->Logger.OnUnanswered = [this](const TPmFrame&) { Unanswered(); };
+        FRig->Logger.OnRequest = [this](const TPmFrame& request) { NoteRequest(request); };
         // After a change whose reply was lost, only an answer (not a
         // refusal) to a retry of that request, or to a read of what it
         // changed, is the logger asked again: the next change's answer, or
@@ -705,6 +742,10 @@ protected:
                 return;
             const bool lostRetry =
                 FRepliesAtLoss >= 0 && request.Sequence == FLost.Sequence && request.Function == FLost.Function;
+            // A view's poll is no step of the command: its refusal and its
+            // answers count neither way.
+            if (PollsLastRequest())
+                return;
             if (reply.Class == PmWire::kClassNak && !lostRetry)
                 ++FRefusalsSinceArm;
             if (FRepliesAtLoss >= 0 && !FAskedAfterLoss
@@ -717,9 +758,11 @@ protected:
 
         QObject::connect(&FHand, &QTimer::timeout, [this] { Hand(); });
         FHand.start(1);
+        QCoreApplication::instance()->installEventFilter(&FViewTicks);
     }
     void TearDown() override
     {
+        QCoreApplication::instance()->removeEventFilter(&FViewTicks);
         FHand.stop();
         FWindow.reset();
         if (FRig)
@@ -1001,6 +1044,10 @@ protected:
     void Unanswered()
     {
         const TSimLogger& logger = FRig->Logger;
+        if (PollsLastRequest() && logger.Counters.Ignored > FIgnoredAtRequest) {
+            ++FPolls.Ignored;
+            FIgnoredAtRequest = logger.Counters.Ignored;
+        }
         if (FArmed && FRepliesAtLoss < 0 && logger.Counters.RepliesLost > FRepliesLostAtArm && !logger.RequestLog.empty()) {
             FRepliesAtLoss = logger.Counters.Replies;
             FLost = logger.RequestLog.back();
@@ -1017,6 +1064,33 @@ protected:
                 FWhileWaiting();
             });
         }
+    }
+    // Whose the request that reached the logger now is: a view's poll (a
+    // tick that came due while the press waited on something else, or
+    // after it) or the command's own; a poll's goes to the run's poll share.
+    void NoteRequest(const TPmFrame& request)
+    {
+        const TSimLogger& logger = FRig->Logger;
+        every_press_judge::TGateAtRequest gate;
+        if (FWindow && FWindow->LoggerComms) {
+            const TLoggerCommunication& comms = *FWindow->LoggerComms;
+            gate.Held = comms.CommandActive();
+            gate.Poll = gate.Held && !comms.CommandShown();
+            gate.Level = comms.GateLevel();
+        }
+        gate.InViewTick = FViewTicks.Running > 0;
+        FRequestByPoll = every_press_judge::PollsRequest(gate, FBaseLevel, FInPress);
+        FRequestNo = logger.Counters.Requests;
+        FIgnoredAtRequest = logger.Counters.Ignored;
+        if (!FRequestByPoll)
+            return;
+        ++FPolls.Requests;
+        ++FPolls.ByFunction[request.Function];
+    }
+    // Whether the request the logger is acting on now is a view's poll.
+    [[nodiscard]] bool PollsLastRequest() const
+    {
+        return FRequestByPoll && FRig->Logger.Counters.Requests == FRequestNo;
     }
     // Whether the program waits on what went out now: its code is still
     // inside the press (or a timer of it) and lets events through while it
@@ -1145,7 +1219,7 @@ protected:
     {
         const TSimLogger& logger = FRig->Logger;
         every_press_judge::TRunLog log;
-        log.Ignored = logger.Faults.Silent ? logger.Counters.Ignored - FIgnoredAtArm : 0;
+        log.Ignored = logger.Faults.Silent ? logger.Counters.Ignored - FIgnoredAtArm - FPolls.Ignored : 0;
         log.HeldAtCut = FHeldAtCut;
         log.Refusals = std::max(RefusedSinceArm(), FRefusalsSinceArm);
         log.ModuleErrors = FModem.Errors - FModuleErrorsAtArm;
@@ -1234,7 +1308,8 @@ protected:
         for (size_t i = FLogAtArm; i < logger.RequestLog.size(); ++i)
             if (logger.RequestLog[i].Function == function)
                 ++refused;
-        return refused;
+        const auto polls = FPolls.ByFunction.find(function);
+        return polls == FPolls.ByFunction.end() ? refused : refused - polls->second;
     }
     std::map<int, int> FOpenFunction; // by view: the first function its opening sent
     std::map<int, int> FOpenChanges;  // by view: the changes its opening sent
@@ -1285,6 +1360,14 @@ protected:
     int FModemCommandsAtArm = 0;
     int FServerRequestsAtArm = 0;
     int FIgnoredAtArm = 0;
+    // The requests of the run that views' polls made, and the one the
+    // logger acts on now: whether it is a poll's, its number, and the
+    // requests left unanswered before it.
+    every_press_judge::TPollShare FPolls;
+    TViewTicks FViewTicks;
+    bool FRequestByPoll = false;
+    int FRequestNo = -1;
+    int FIgnoredAtRequest = 0;
     // The final press closed the link while the logger held a reply.
     bool FHeldAtCut = false;
     QStringList FEndTexts;
@@ -1581,6 +1664,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FAskedAfterLoss = false;
     FRefusalsSinceArm = 0;
     FLost = {};
+    FPolls = {};
     const int endedAtArm = FWindow->Session().Ended();
     const int deviceEndedAtArm = FWindow->Session().DeviceEnded();
     const size_t requestsAtArm = FRig->Logger.RequestLog.size();
@@ -1647,6 +1731,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (pressed != TPressed::Taken || !FFired)
         return;
     ++FFigures.RunsWaited;
+    if (FPolls.Requests > 0)
+        ++FFigures.RunsWithPolls;
 
     EXPECT_EQ(Overlaps(), overlaps) << "a second exchange went out while one was unanswered";
     for (size_t i = overlapLog; i < FRig->Logger.OverlapLog.size(); ++i) {
@@ -1715,7 +1801,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         ++FFigures.OutcomeChecks;
         const TCommandEnd end = FWindow->Session().LastEnd();
         // (A change whose reply was lost is judged by what was asked after it.)
-        const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - lost;
+        const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - FPolls.Ignored - lost;
         const std::string outcome = OutcomeName(end.Outcome);
         if (end.Outcome == TCommandOutcome::Done) {
             const QString why = every_press_judge::WhyNotDone(OutcomeLog(ignored, refusedAny, lost > 0, askedAfterLoss));
@@ -1748,10 +1834,14 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // part of it.
     if (FWindow && !command.Timer && !pollWaited) {
         const std::vector<TCommandEnd> ends = FWindow->Session().DeviceEndsSince(deviceEndedAtArm);
-        const bool askedTheLogger = FRig->Logger.RequestLog.size() > requestsAtArm;
+        // A view's poll that came due while the command waited on
+        // something else (the update server) is not the command asking.
+        const int requests = int(FRig->Logger.RequestLog.size() - requestsAtArm);
+        const bool askedTheLogger = every_press_judge::CommandAsked(requests, FPolls);
         if (ends.empty()) {
             EXPECT_FALSE(askedTheLogger) << command.Name.toStdString()
-                                         << " asked the logger and ended without an outcome value";
+                                         << " asked the logger and ended without an outcome value (" << requests
+                                         << " requests, " << FPolls.Requests << " of them a view's polls)";
         } else {
             // The command's own end is the first after the press: what the
             // last press started comes after it.
@@ -1771,7 +1861,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             const bool pollsOnly = command.Opens && end.Requests <= noReplyWrites;
             if (pollsOnly)
                 ++FFigures.OpeningsThatOnlyPoll;
-            const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm - noReplyWrites - lost;
+            const int ignored =
+                FRig->Logger.Counters.Ignored - FIgnoredAtArm - FPolls.Ignored - noReplyWrites - lost;
             if (end.Outcome == TCommandOutcome::Done && !pollsOnly) {
                 // (The lost reply is judged below, polls or not.)
                 const QString why =

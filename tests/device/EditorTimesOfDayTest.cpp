@@ -40,6 +40,7 @@
 #include "K6Image.h"
 #include "K9FXImage.h"
 #include "K9XImage.h"
+#include "ModelPlans.h"
 #include "QuendalFXImage.h"
 #include "TImageBinder.h"
 #include "TestSupport.h"

@@ -69,6 +69,10 @@ QString WithSeparator(const QString& folder)
 
 QString SubFolder(const QString& folder, const QString& name)
 {
+    // No folder chosen: no folder inside it either, and never one in the
+    // process's working folder.
+    if (folder.isEmpty())
+        return QString();
     return WithSeparator(QDir(folder).filePath(name));
 }
 

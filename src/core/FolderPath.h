@@ -8,6 +8,7 @@
 // The folder name inside folder, with its closing '/'. The two are joined,
 // whether or not folder ends with a separator (a folder setting typed or
 // stored without one must not put "Logs" beside it as "<folder>Logs").
+// Empty when folder is (not chosen).
 [[nodiscard]] QString SubFolder(const QString& folder, const QString& name);
 
 // The absolute form of a path as the system would reach it: "." and ".."

@@ -79,7 +79,9 @@ const QString kNoteSuffix = QStringLiteral(".replacing");
 
 void SetReplaceJournalFolder(const QString& folder)
 {
-    JournalSlot() = folder;
+    // A relative folder would be made in whatever folder the process runs
+    // in: no journal then.
+    JournalSlot() = QDir::isAbsolutePath(folder) ? folder : QString();
 }
 
 QString ReplaceJournalFolder()

@@ -29,8 +29,8 @@ QStringList RemoveStaleReplaceFiles(const QString& folder);
 // A replace of a file anywhere (a configuration the user saves to a folder of
 // their choice) is noted in a journal folder while it runs. A process killed
 // in between leaves its note; the next start reads it and sweeps the
-// replacement left beside that file. Without a journal folder nothing is
-// noted.
+// replacement left beside that file. Without a journal folder (or with a
+// relative one, which is refused) nothing is noted.
 void SetReplaceJournalFolder(const QString& folder);
 [[nodiscard]] QString ReplaceJournalFolder();
 

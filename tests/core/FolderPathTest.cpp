@@ -106,7 +106,11 @@ TEST(SubFolderTest, JoinsTheNameToTheFolderWithOrWithoutItsSeparator)
     } rows[] = {{"/data/Base", "Logs", "/data/Base/Logs/"},
                 {"/data/Base/", "Logs", "/data/Base/Logs/"},
                 {"/data/Base", "Logs/", "/data/Base/Logs/"},
-                {"/", "Temp", "/Temp/"}};
+                {"/", "Temp", "/Temp/"},
+                // A folder not chosen has nothing inside it: never a name
+                // relative to wherever the process runs.
+                {"", "Temp", ""},
+                {"", "Replacing/", ""}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.Folder) + " + " + row.Name);
         EXPECT_EQ(SubFolder(QString::fromLatin1(row.Folder), QString::fromLatin1(row.Name)),

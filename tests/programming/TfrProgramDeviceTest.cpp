@@ -132,6 +132,19 @@ TEST(ProgramsScreen, InitialiseLaysOutTheModel)
     EXPECT_EQ(k8.Text("lblAutoUpgradeStartPrompt"), QStringLiteral("To load the latest firmware, click OK."));
 }
 
+// Without a data folder the screen has no Programs folder: its commands stay
+// off, and no copy of a package is taken in the folder the program was
+// started from.
+TEST(ProgramsScreen, NoDataFolderLeavesTheProgramsCommandsOff)
+{
+    TScreenRig s(13);
+    Globals().BaseFolder.clear();
+    s.Frame.Initialise();
+    EXPECT_EQ(s.Frame.ProgramsFolder, QString());
+    EXPECT_FALSE(s.Enabled(221));
+    EXPECT_FALSE(s.Enabled(222));
+}
+
 TEST(ProgramsScreen, SiteNameAndTheTimerStart)
 {
     TScreenRig s(12);

@@ -34,6 +34,7 @@
 #include "CommandFiles.h"
 #include "Globals.h"
 #include "Registry.h"
+#include "StaleReplaceFiles.h"
 #include "TMainStatusBar.h"
 #include "TRibbon.h"
 #include "TRibbonButton.h"
@@ -693,6 +694,39 @@ TEST_F(TfrmMainTest, PreferencesRefreshStatusAndLanguageAfterTheDialog)
     EXPECT_TRUE(window->Status()->Message().isEmpty());
     // The language is applied first, so the caption built after it stays whole.
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantelo 3 - Torvesk Solutions"));
+}
+
+// The journal of saves in progress follows the data folder after the
+// dialog, also where the temporary folder has not been set: it never lands
+// in the folder the program was started from.
+TEST_F(TfrmMainTest, TheSaveJournalAfterPreferencesStaysBelowTheDataFolder)
+{
+    QTemporaryDir started;
+    ASSERT_TRUE(started.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+    for (const QString& temp : {QString(), Globals().BaseFolder + QStringLiteral("Temp/")}) {
+        SCOPED_TRACE(temp.toStdString());
+        Globals().TempFolder = temp;
+        auto window = MakeWindow();
+        window->ActionExecute(*window->Action(107));
+        EXPECT_EQ(ReplaceJournalFolder(), Globals().BaseFolder + QStringLiteral("Temp/Replacing/"));
+        {
+            const TReplaceNote note(FDir.filePath(QStringLiteral("Weir 3.ini")));
+        }
+        EXPECT_TRUE(QDir(started.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+    // No data folder at all: no journal, and nothing made where it started.
+    Globals() = TGlobalSettings{};
+    {
+        auto window = MakeWindow();
+        window->ActionExecute(*window->Action(107));
+        EXPECT_EQ(ReplaceJournalFolder(), QString());
+        const TReplaceNote note(FDir.filePath(QStringLiteral("Weir 3.ini")));
+    }
+    EXPECT_TRUE(QDir(started.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    SetReplaceJournalFolder(QString());
+    ASSERT_TRUE(QDir::setCurrent(before));
 }
 
 TEST_F(TfrmMainTest, ExceptionsAreLoggedAndOnlyOthersShown)

@@ -2,6 +2,7 @@
 
 #include "AutoUpgradeChoices.h"
 #include "CommandFiles.h"
+#include "FolderPath.h"
 #include "CatalogueRules.h"
 #include "Clock.h"
 #include "DevicePackage.h"
@@ -553,7 +554,8 @@ void TfrProgramDevice::Initialise()
             lblDeviceName->setText(FieldText(*site->Image, site->Offset, site->Width));
         ApplyModelLayout(LoggerProfile->Type);
     }
-    ProgramsFolder = Globals().BaseFolder + QStringLiteral("Programs/");
+    // None without a data folder: the commands that need it stay off.
+    ProgramsFolder = SubFolder(Globals().BaseFolder, QStringLiteral("Programs"));
     const bool slow = LoggerProfile && LoggerProfile->Connection.SlowConnection;
     LiveRefresh = !slow;
     if (!slow)

@@ -1607,7 +1607,12 @@ bool TfrmMain::RunCase(QAction&, int tag)
             LoggerProfile->SetBaseFolder(Globals().BaseFolder);
         if (LoggerComms)
             LoggerComms->BaseFolder = Globals().BaseFolder;
-        SetReplaceJournalFolder(SubFolder(Globals().TempFolder, QLatin1String(kReplaceJournalSubFolder)));
+        // The temporary folder follows the data folder; where it has none
+        // yet, the journal lies below the data folder's own.
+        SetReplaceJournalFolder(SubFolder(Globals().TempFolder.isEmpty()
+                                              ? SubFolder(Globals().BaseFolder, QLatin1String(kTempSubFolder))
+                                              : Globals().TempFolder,
+                                          QLatin1String(kReplaceJournalSubFolder)));
         // The language puts the plain title back; the caption with the open
         // profile is made after it.
         SetLanguage(Globals().Locale);

@@ -514,10 +514,16 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     // The module's failures were told to the user inside; the logger's own
     // upgrade goes on to its start and version check.
     const TResultCode openAT = openATList.isEmpty() ? TResultCode::Done : UpgradeOpenAT(openATList);
+    // The logger holds what it was sent by now: a start it does not take
+    // is told as that, not as an upgrade that failed.
     if (stopped) {
         const TResultCode r = StartStoppedPrograms();
-        if (r != TResultCode::Done)
-            return Fail(r);
+        if (r != TResultCode::Done) {
+            const TResultCode failure = Fail(r);
+            if (!FClosedOnPurpose && failure != TResultCode::Cancelled && failure != TResultCode::Busy)
+                TellFailure(FormatText(Tr(LCS::UpgradeSentNotStarted), {OutcomeReason(FCommandEnd, r)}));
+            return failure;
+        }
     }
 
     ShowStatus(Tr(LCS::GettingVersionInfo));

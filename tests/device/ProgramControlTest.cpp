@@ -489,6 +489,9 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
         // after the reading, the stop, 4 firmware and 3 bank requests and
         // the start); -1: none.
         int RefusedRequest = -1;
+        // The box the device tells itself, by a part of its text: the files
+        // went in, only the start did not.
+        const char* Told = nullptr;
     };
     constexpr int kMem = kFuncMemoryRead;
     const TCase cases[] = {
@@ -500,7 +503,8 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
         {"bank refused", kFuncBank, files.Banks(1), TResultCode::NoReply,
          {kMem, kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, true},
         {"start refused", kFuncStart, files.Banks(1), TResultCode::NoReply,
-         {kMem, kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, false},
+         {kMem, kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, false, -1,
+         "The logger took the new programs, but they could not be started again (the logger refused the request"},
         {"version check refused", -1, files.Banks(1), TResultCode::NoReply,
          {kMem, kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kMem}, true, true, 11},
         // Every file is read before the first request: a list naming no
@@ -527,7 +531,12 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
         // failure of the link; it is told once, naming the file.
         EXPECT_EQ(rig.Notifies, refused ? 0 : 1);
         EXPECT_FALSE(rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")));
-        EXPECT_EQ(rig.Prompter.Messages().size(), c.CannotConnect || refused ? 1 : 0);
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.CannotConnect || refused || c.Told ? 1 : 0);
+        if (c.Told) {
+            EXPECT_TRUE(rig.Prompter.Messages().value(0).startsWith(QString::fromLatin1(c.Told)))
+                << rig.Prompter.Messages().value(0).toStdString();
+            EXPECT_TRUE(rig.Prompter.Messages().value(0).contains(QStringLiteral("the logger may hold its programs stopped")));
+        }
         if (refused)
             EXPECT_TRUE(rig.Prompter.Messages().value(0).endsWith(QStringLiteral("The device was not changed.")));
         EXPECT_EQ(rig.Sim.Device.ProgramsRunning, c.Running);

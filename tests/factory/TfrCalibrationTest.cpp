@@ -534,7 +534,7 @@ TEST(TfrCalibration, CheckSwvChecksEveryStepAndTellsTheOneThatFailed)
         {"the logger refuses Stop", [](TSimLogger& l) { l.Faults.NakFunction = PmWire::kFuncStopProgram; }, false,
          false, "the logger's programs could not be stopped", "refused"},
         {"the logger refuses Start", [](TSimLogger& l) { l.Faults.NakFunction = PmWire::kFuncStartProgram; }, true,
-         true, "could not be started again", "refused"},
+         true, "could not be started again after the software check: the logger may hold them stopped", "refused"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -131,6 +131,9 @@ inline constexpr TText FirmwareFile{"Loggercommunicationstrings", "FirmwareFile"
 inline constexpr TText SoftwareBankFile{"Loggercommunicationstrings", "SoftwareBankFile", "software bank %s (%s)"};
 inline constexpr TText UploadEndUnconfirmed{"Loggercommunicationstrings", "UploadEndUnconfirmed", "The logger's reply to the last block of %s was lost: the logger may hold the file. Read what it holds on the Programming page before sending it again."};
 inline constexpr TText UploadEndNotStored{"Loggercommunicationstrings", "UploadEndNotStored", "Sending %s did not complete: the reply to its last block was lost, and the logger holds and runs what it held before."};
+// An upgrade whose files the logger took but whose programs it would not
+// start again afterwards.
+inline constexpr TText UpgradeSentNotStarted{"Loggercommunicationstrings", "UpgradeSentNotStarted", "The logger took the new programs, but they could not be started again (%s): the logger may hold its programs stopped. Start them with Start Programs once the logger answers."};
 inline constexpr TText ActivationStep{"Loggercommunicationstrings", "ActivationStep", "Activating the pending programs"};
 // A conversion whose activation the logger did not take (what it runs
 // read back after the wait) or whose programs could not be read back.
@@ -169,7 +172,7 @@ inline constexpr const TText* All[] = {
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
-    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ConversionActivationKept, &ConversionActivationUnread, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
+    &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ConversionActivationKept, &ConversionActivationUnread, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &UpgradeSentNotStarted, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
     &GTProgramRunsAlready, &GTScriptRunsAlready, &GTScriptMayRun, &GTConfigUnreadable
 };
 } // namespace Loggercommunicationstrings

@@ -75,11 +75,11 @@ const char* const kCheckSwvNotStopped =
 const char* const kCheckSwvNotAsked =
     "Check SWV failed: the software check could not be asked for. The logger's programs were started again.";
 const char* const kCheckSwvNotAskedStopped =
-    "Check SWV failed: the software check could not be asked for, and the logger's programs stay stopped. Start "
-    "them with Start Programs once the logger answers.";
+    "Check SWV failed: the software check could not be asked for, and the logger's programs could not be started "
+    "again: the logger may hold them stopped. Start them with Start Programs once the logger answers.";
 const char* const kCheckSwvNotStarted =
-    "Check SWV failed: the logger's programs could not be started again after the software check. Start them "
-    "with Start Programs once the logger answers.";
+    "Check SWV failed: the logger's programs could not be started again after the software check: the logger may "
+    "hold them stopped. Start them with Start Programs once the logger answers.";
 
 // The K8 tab's result labels: the group they sit in, the row caption and
 // the byte of the slope word in the K8 calibration table (the offset word

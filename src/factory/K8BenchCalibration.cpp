@@ -5,6 +5,7 @@
 #include "FormatText.h"
 #include "Prompter.h"
 #include "ServiceLog.h"
+#include "TCommandOutcome.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 
@@ -110,7 +111,9 @@ TK8BenchCalibration::~TK8BenchCalibration() = default;
 
 bool TK8BenchCalibration::Fail(const QString& message)
 {
-    FPrompter.ShowError(message);
+    // A step the logger refused or left unanswered names that cause; the
+    // bench's own failures (the meters, the fit) say theirs alone.
+    FPrompter.ShowError(WithOutcomeCause(message, FComms.CommandEnd(), TResultCode::NoReply));
     return false;
 }
 

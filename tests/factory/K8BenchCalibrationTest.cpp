@@ -336,7 +336,7 @@ TEST_F(K8Bench, AValidationTheLoggerDidNotRecordFailsTheStep)
     EXPECT_FALSE(Calibration->ValidateK8Output(5, true, 0));
     EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The validation results could not be written to the "
                                                             "logger's service log.\n\nThe calibration process will "
-                                                            "now end.")});
+                                                            "now end.\r\n\r\nThe logger refused the request (NAK 4).")});
     EXPECT_TRUE(Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress].isEmpty());
 }
 
@@ -455,7 +455,7 @@ TEST_F(K8Bench, ALoggerThatNeverAnswersFailsTheStep)
     Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 6;
     EXPECT_FALSE(Calibration->CalibrateK8InputRanges(true));
     EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The logger did not report its readings during the "
-                                                            "measurement.\n\nThe calibration process will now end.")});
+                                                            "measurement.\n\nThe calibration process will now end.\r\n\r\nNo reply from the device.")});
     EXPECT_EQ(Rig.Profile.K8CalibrationTable->mid(28, 8), SimK8CalibrationTable(1).mid(28, 8))
         << "no pair fitted from a mean of nothing";
 }

@@ -54,11 +54,18 @@ run_checks() {
 mutate() {
     python3 - "$scratch/$1" "$2" "$3" <<'EOF'
 import sys
-path, old, new = sys.argv[1], sys.argv[2], sys.argv[3]
+path = sys.argv[1]
+# Texts separated by a line "@@" are replaced pair by pair: a fault that
+# two guards each keep out is planted in both.
+olds, news = sys.argv[2].split("\n@@\n"), sys.argv[3].split("\n@@\n")
+if len(olds) != len(news):
+    sys.exit(f"{path}: {len(olds)} texts to mutate, {len(news)} mutants")
 text = open(path, encoding="utf-8").read()
-if text.count(old) != 1:
-    sys.exit(f"{path}: the text to mutate occurs {text.count(old)} times")
-open(path, "w", encoding="utf-8").write(text.replace(old, new))
+for old, new in zip(olds, news):
+    if text.count(old) != 1:
+        sys.exit(f"{path}: the text to mutate occurs {text.count(old)} times")
+    text = text.replace(old, new)
+open(path, "w", encoding="utf-8").write(text)
 EOF
 }
 
@@ -364,12 +371,18 @@ try "a text set back to the logger's value keeping the typed text's tail" \
     QByteArray& working = FSession->WorkingCopy();' \
     "$takeback/BrellowFX:$takeback/TamrixK6"
 
-try "a pick its handler stored at once marked again (the source's rules run on the next page change)" \
+try "a pick its handler stored at once marked again, and the source the working copy holds taken as a new choice (the source's rules run on the next page change)" \
     src/editors/ui/TImageBinder.cpp \
     '            if (!FStoredPicks.remove(box))
-                FFilled.remove(box);' \
+                FFilled.remove(box);
+@@
+        if (StoredIn(FImage, source) == chosen)
+            return one;' \
     '            FStoredPicks.remove(box);
-            FFilled.remove(box);' \
+            FFilled.remove(box);
+@@
+        if (false)
+            return one;' \
     "$takeback/TamrixK9FX"
 
 try "what a rule wrote left when the source it followed is set back" \

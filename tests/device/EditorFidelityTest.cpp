@@ -48,6 +48,7 @@
 
 #include "EditorReferenceImages.h"
 #include "FieldOnShow.h"
+#include "FixedFrames.h"
 
 #include "../config/models/BrellowFXTestImage.h"
 #include "../config/models/BrellowTestImage.h"
@@ -1266,19 +1267,9 @@ public:
         services.Zone = QTimeZone(QByteArray(setting.Zone));
         services.BaseFolder = Rig.Base.path();
         services.Locale = setting.Locale;
-        std::unique_ptr<TfrFixedEditor> frame;
-        switch (M.Type) {
-        case 11: frame = std::make_unique<TfrCfgBrellow>(nullptr, services); break;
-        case 14: frame = std::make_unique<TfrCfgBrellowFX>(nullptr, services); break;
-        case 16: frame = std::make_unique<TfrCfgBrellowGT>(nullptr, services); break;
-        case 8: frame = std::make_unique<TfrCfgTamrixK4>(nullptr, services); break;
-        case 12: frame = std::make_unique<TfrCfgTamrixK4FX>(nullptr, services); break;
-        case 5: frame = std::make_unique<TfrCfgTamrixK6>(nullptr, services); break;
-        case 13: frame = std::make_unique<TfrCfgTamrixK9FX>(nullptr, services); break;
-        case 10: frame = std::make_unique<TfrCfgTamrixK9X>(nullptr, services); break;
-        case 15: frame = std::make_unique<TfrCfgQuendalFX>(nullptr, services); break;
-        default: return nullptr;
-        }
+        std::unique_ptr<TfrFixedEditor> frame = MakeFixedFrame(M.Type, services);
+        if (!frame)
+            return nullptr;
         frame->LoggerComms = &Rig.Comms;
         frame->LoggerProfile = &Rig.Profile;
         frame->resize(1280, 900);

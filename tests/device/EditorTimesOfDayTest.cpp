@@ -20,6 +20,7 @@
 
 #include "EditorReferenceImages.h"
 #include "FieldOnShow.h"
+#include "FixedFrames.h"
 #include "SecondReading.h"
 
 #include "../config/models/BrellowFXTestImage.h"
@@ -347,19 +348,9 @@ public:
         services.Zone = zone;
         services.BaseFolder = Rig.Base.path();
         services.Locale = QLocale::c();
-        std::unique_ptr<TfrFixedEditor> frame;
-        switch (M.Type) {
-        case 11: frame = std::make_unique<TfrCfgBrellow>(nullptr, services); break;
-        case 14: frame = std::make_unique<TfrCfgBrellowFX>(nullptr, services); break;
-        case 16: frame = std::make_unique<TfrCfgBrellowGT>(nullptr, services); break;
-        case 8: frame = std::make_unique<TfrCfgTamrixK4>(nullptr, services); break;
-        case 12: frame = std::make_unique<TfrCfgTamrixK4FX>(nullptr, services); break;
-        case 5: frame = std::make_unique<TfrCfgTamrixK6>(nullptr, services); break;
-        case 13: frame = std::make_unique<TfrCfgTamrixK9FX>(nullptr, services); break;
-        case 10: frame = std::make_unique<TfrCfgTamrixK9X>(nullptr, services); break;
-        case 15: frame = std::make_unique<TfrCfgQuendalFX>(nullptr, services); break;
-        default: return nullptr;
-        }
+        std::unique_ptr<TfrFixedEditor> frame = MakeFixedFrame(M.Type, services);
+        if (!frame)
+            return nullptr;
         frame->LoggerComms = &Rig.Comms;
         frame->LoggerProfile = &Rig.Profile;
         frame->resize(1280, 900);

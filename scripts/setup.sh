@@ -11,7 +11,7 @@ packages=(
     locales build-essential cmake ninja-build ccache pkg-config clang lld
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
     nettle-dev libzip-dev libxlsxwriter-dev libsndfile1-dev
     libsqlite3-dev postgresql libqt6sql6-psql socat lrzsz xvfb xauth
     libegl-dev libglu1-mesa-dev

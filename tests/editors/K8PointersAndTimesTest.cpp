@@ -589,3 +589,95 @@ TEST(K8Times, AStoredTimeChangedAndSetBackOnAClockChangeDayStaysAsStored)
 }
 
 } // namespace k8_pointers_and_times_test
+
+namespace k8_pointers_and_times_test {
+
+// The logger holds the DO start at 06:00 UTC, the DIO end at 20:00 UTC and
+// comms module 1's start at 06:00 UTC. The user types another time, changes
+// page, comes back and types the time the page first showed: the logger
+// keeps what it holds (in Berlin, where they show 08:00 and 22:00, too),
+// and nothing counts as a change.
+TEST(K8Times, ATimeTypedBackAfterAPageChangeStoresWhatIsTyped)
+{
+    struct TTime {
+        const char* Name;
+        int Node;
+        int Hour; // its hour and minute bytes
+        int Minute;
+    };
+    const TTime times[] = {{"dtpDOStart", K8Node::DigitalIO, 3976, 3977},
+                           {"dtpDIOEnd", K8Node::DigitalIO, 3990, 3991},
+                           {"dtpCommsStart", K8Node::CommsModule1, 76 + 258, 76 + 259}};
+    for (const char* zone : {"UTC", "Europe/Berlin"})
+        for (const TTime& t : times) {
+            SCOPED_TRACE(std::string(zone) + " " + t.Name);
+            QByteArray image = BaseImage();
+            image[3976] = 6;  // DO 06:00-20:00
+            image[3978] = 20;
+            image[3988] = 5;  // DIO 05:00-20:00
+            image[3990] = 20;
+            image[76 + 258] = 6;
+            K8WriteU32(image, 3248, 4); // the Ethernet type word every store of the module writes
+            TRig rig(image, QTimeZone(QByteArray(zone)), 2, QDateTime(QDate(2026, 6, 15), QTime(12, 0), QTimeZone::utc()));
+            const QByteArray before = rig.Working();
+            // (The rig's profile holds no image of its own to compare with.)
+            const bool changedAtOpen = rig.Frame->Session()->Changed();
+            const QTime stored(quint8(before[t.Hour]), quint8(before[t.Minute]));
+            ASSERT_TRUE(rig.Frame->ClickNode(t.Node));
+            auto* edit = rig.Frame->findChild<QTimeEdit*>(QLatin1String(t.Name));
+            const QTime shown = edit->time();
+            edit->setTime(shown.addSecs(t.Hour == 3990 ? -3600 : 7200));
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+            ASSERT_NE(QTime(rig.Working()[t.Hour], rig.Working()[t.Minute]), stored);
+            ASSERT_TRUE(rig.Frame->ClickNode(t.Node));
+            edit->setTime(shown);
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+            EXPECT_EQ(QTime(rig.Working()[t.Hour], rig.Working()[t.Minute]), stored);
+            EXPECT_TRUE(rig.Working() == before) << "the rest of the image as it was";
+            EXPECT_EQ(rig.Frame->Session()->Changed(), changedAtOpen);
+            EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+        }
+}
+
+// The logger holds power mode 9 and a date byte of 0x73, which the lists
+// hold as "(stored: ...)". The user picks the first entry of each and
+// changes page (their codes are stored), comes back and picks the held
+// entries again: the logger's values are stored again, and nothing counts
+// as a change.
+TEST(K8Held, AHeldEntryPickedAgainAfterAPageChangeStoresTheHeldValue)
+{
+    QByteArray image = BaseImage();
+    K8WriteU32(image, 48, 9);
+    image[10] = char(0x73);
+    TRig rig(image);
+    const QByteArray before = rig.Working();
+    const bool changedAtOpen = rig.Frame->Session()->Changed();
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    QList<QComboBox*> lists;
+    QList<int> held;
+    for (const char* name : {"cbxPowerMode", "cboDateFormat"}) {
+        auto* list = rig.Frame->findChild<QComboBox*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr) << name;
+        ASSERT_TRUE(IsHeld(list)) << name;
+        lists << list;
+        held << list->currentIndex();
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+    }
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+    ASSERT_NE(K8ReadU32(rig.Working(), 48), 9u);
+    ASSERT_NE(quint8(rig.Working()[10]), 0x73);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    for (int k = 0; k < lists.size(); ++k) {
+        ASSERT_TRUE(IsHeldEntry(lists[k], held[k])) << "the list still offers the logger's value";
+        lists[k]->setCurrentIndex(held[k]);
+        emit lists[k]->activated(held[k]);
+    }
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 48), 9u);
+    EXPECT_EQ(quint8(rig.Working()[10]), 0x73);
+    EXPECT_TRUE(rig.Working() == before);
+    EXPECT_EQ(rig.Frame->Session()->Changed(), changedAtOpen);
+}
+
+} // namespace k8_pointers_and_times_test

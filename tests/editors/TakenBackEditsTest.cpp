@@ -929,3 +929,186 @@ TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
 
 } // namespace taken_back_edits_test
 
+
+namespace taken_back_edits_test {
+
+namespace {
+
+// Loads image from a file the user picks, as Load Configuration does.
+void LoadFile(TAnyRig& rig, const QByteArray& image)
+{
+    const QString path = rig.BasePath() + QStringLiteral("/own.cfg");
+    ASSERT_TRUE(WriteAll(path, image));
+    rig.Prompter().QueueText(path);
+    rig.Execute(kActionLoadConfig);
+    ASSERT_EQ(rig.Working(), image);
+}
+
+} // namespace
+
+// The logger answers at 7 and its serial number gives 1234. The user types
+// 9 in Comms Address, then discards the change (or loads the logger's own
+// file): the box shows 7 again, and ticking "Serial Number as Address" and
+// clearing it puts 7 back, never the 9 discarded.
+TEST(TakenBackAddressing, AnAddressDiscardedOrLoadedOverDoesNotComeBackWithTheBox)
+{
+    for (const bool load : {false, true})
+        for (const TAddressingModel& m : AddressingModels()) {
+            SCOPED_TRACE(std::string(m.Name) + (load ? ", loaded" : ", discarded"));
+            QByteArray image = m.Image();
+            Put16(image, OffsetOf(m.Layout, m.Box), 0);
+            Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            ASSERT_TRUE(rig->ShowControl("spnCommsAddress"));
+            TypeIntoSpin(rig->Control<QSpinBox>("spnCommsAddress"), 9);
+            rig->ClickNode(rig->OtherPage());
+            ASSERT_EQ(TargetAddress(*rig, m), 9);
+            if (load) {
+                LoadFile(*rig, image);
+            } else {
+                rig->Prompter().QueueResult(TModalResult::Yes);
+                rig->Execute(kActionDiscardChanges);
+            }
+            EXPECT_EQ(rig->Control<QSpinBox>("spnCommsAddress")->value(), kProfileAddress);
+            ASSERT_TRUE(rig->ShowControl(m.Box));
+            rig->Control<QCheckBox>(m.Box)->click();
+            ASSERT_TRUE(rig->Frame().ValidateGeneral());
+            EXPECT_EQ(TargetAddress(*rig, m), 1234);
+            rig->Control<QCheckBox>(m.Box)->click();
+            ASSERT_TRUE(rig->Frame().ValidateGeneral());
+            rig->ClickNode(rig->OtherPage());
+            ExpectNothingChanged(*rig, m, image);
+        }
+}
+
+namespace {
+
+// An empty text a page shows as its default, and the text typed over it.
+struct TEmptyShownCase {
+    const char* Name;
+    std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+    std::function<QByteArray()> Image;
+    const TImageLayout& Layout;
+    const char* Field;
+    int Offset;    // the field's offset (-1: the table's first of that name)
+    int Page;      // the page it lies on (-1: the first that shows it)
+    const char* Shown;
+    const char* Typed;
+};
+
+const std::vector<TEmptyShownCase>& EmptyShownCases()
+{
+    constexpr int kK4FXDevice3 = 592 + 2 * 48;
+    static const std::vector<TEmptyShownCase> cases = {
+        {"Brellow GDSP number", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage, kBrellowLayout, "edtGDSPSMSNo",
+         -1, -1, "310000202", "310000999"},
+        {"Brellow primary IP", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage, kBrellowLayout, "edtPrimaryIP", -1,
+         -1, "0.0.0.0", "10.1.2.3"},
+        {"Brellow FX GDSP number", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "edtGDSPSMSNo", -1, -1, "310000202", "310000999"},
+        {"Brellow FX primary base", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "edtPrimaryHostName", -1, -1, "0.0.0.0", "10.1.2.3"},
+        {"Brellow GT primary base", Maker<TfrCfgBrellowGT>(16), &GTImage, kBrellowGTLayout, "edtPrimaryHostName", -1, -1,
+         "0.0.0.0", "10.1.2.3"},
+        {"K6 primary IP", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout, "edtPrimaryIP", -1, -1, "0.0.0.0",
+         "10.1.2.3"},
+        {"K4 FX device 3 measure command", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout,
+         "edtMeasureCommand", kK4FXDevice3 + 26, 302, "M", "C"},
+        {"K4 FX device 3 name", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout, "edtSDI12SensorName",
+         kK4FXDevice3 + 30, 302, "[Undefined]", "Well"},
+    };
+    return cases;
+}
+
+void ShowCasePage(TAnyRig& rig, const TEmptyShownCase& c)
+{
+    if (c.Page < 0)
+        ASSERT_TRUE(rig.ShowControl(c.Field));
+    else
+        rig.ClickNode(c.Page);
+}
+
+void TypeInto(TAnyRig& rig, const char* name, const QString& text)
+{
+    auto* edit = rig.Control<QLineEdit>(name);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+// An empty text the page shows as its default, changed, stored, and set back
+// to that default: the logger keeps its empty text, nothing counts as a
+// change and leaving asks nothing.
+TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultAndSetBackStaysEmpty)
+{
+    for (const TEmptyShownCase& c : EmptyShownCases()) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = c.Image();
+        const TFieldAt at = FieldOf(c.Layout, c.Field);
+        ASSERT_EQ(WriteField(image, *at.Field, c.Offset < 0 ? at.Offset : quint32(c.Offset), QString()),
+                  TFieldResult::Ok);
+        const std::unique_ptr<TAnyRig> rig = c.Make(image);
+        ShowCasePage(*rig, c);
+        ASSERT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+        TypeInto(*rig, c.Field, QLatin1String(c.Typed));
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_NE(rig->Working(), image);
+        ShowCasePage(*rig, c);
+        TypeInto(*rig, c.Field, QLatin1String(c.Shown));
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+        EXPECT_FALSE(rig->Frame().Session()->Changed());
+        rig->Prompter().Clear();
+        EXPECT_TRUE(rig->Frame().CanLeave());
+        EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+        ShowCasePage(*rig, c);
+        EXPECT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+    }
+}
+
+// The logger holds power mode 9, which the list holds as "(stored: 9)". The
+// user picks the first entry and changes page (0 is stored), comes back and
+// picks the held entry again: 9 is stored, as the logger holds it.
+TEST(TakenBackLists, AHeldEntryPickedAgainAfterAPageChangeStoresTheHeldValue)
+{
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+        std::function<QByteArray()> Image;
+        const TImageLayout& Layout;
+        const char* Field;
+    };
+    const TCase cases[] = {
+        {"Tamrix K9 X", Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X, kK9XLayout, "cboPowerMode"},
+        {"Tamrix K9 FX", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, kK9FXLayout, "cbxPowerMode"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = c.Image();
+        Put16(image, OffsetOf(c.Layout, c.Field), 9);
+        const std::unique_ptr<TAnyRig> rig = c.Make(image);
+        ASSERT_TRUE(rig->ShowControl(c.Field));
+        const int page = rig->Frame().Pages()->CurrentPageId();
+        auto* list = rig->Control<QComboBox>(c.Field);
+        ASSERT_TRUE(IsHeld(list));
+        const int held = list->currentIndex();
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_EQ(ReadField(rig->Working(), c.Layout, QLatin1String(c.Field)),
+                  TFieldValue(list->itemData(0).toLongLong()));
+        rig->ClickNode(page);
+        ASSERT_TRUE(IsHeldEntry(list, held)) << "the list still offers the logger's value";
+        list->setCurrentIndex(held);
+        emit list->activated(held);
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(ReadField(rig->Working(), c.Layout, QLatin1String(c.Field)), TFieldValue(qint64(9)));
+        EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+        EXPECT_FALSE(rig->Frame().Session()->Changed());
+    }
+}
+
+} // namespace taken_back_edits_test

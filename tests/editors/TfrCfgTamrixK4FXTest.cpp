@@ -1076,4 +1076,49 @@ TEST(TfrCfgTamrixK4FX, ChoosingASourceMovesNoField)
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
 
+// A logger with no SDI-12 device set up (four addresses 0, each shown
+// "Disabled"): an edit of a device page taken back, over a page change,
+// leaves every device record as the logger holds it. Device 1's address 5
+// picked and then "Disabled" picked again; device 1's measurement interval
+// changed and set back. Nothing counts as a change, and device 1 is still
+// disabled, never set up at address 0.
+TEST(TfrCfgTamrixK4FX, AnEditOfADeviceTakenBackLeavesADeviceNeverSetUpAsLoaded)
+{
+    QByteArray image = FixtureImage();
+    for (int k = 0; k < 4; ++k)
+        Put16(image, Device(k) + kSDI12Address, 0);
+    const std::function<void(TRig&)> edits[] = {
+        [](TRig& rig) {
+            auto* address = rig.Control<QComboBox>("cboSDI12Address");
+            rig.Choose("cboSDI12Address", address->findData(qint64(5)));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+            rig.Choose("cboSDI12Address", address->findText(QStringLiteral("Disabled")));
+        },
+        [](TRig& rig) {
+            auto* interval = rig.Control<QTimeEdit>("dtpMeasureInterval");
+            const QTime shown = interval->time();
+            interval->setTime(shown.addSecs(60));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_NE(rig.Working(), rig.Profile.ModelImage()->left(rig.Working().size()));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+            interval->setTime(shown);
+        },
+    };
+    for (const auto& edit : edits) {
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        edit(rig);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+        EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");
+        rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k4_fx_test

@@ -14,6 +14,9 @@ namespace K4FX {
 inline constexpr int kSensorCount = 6;
 inline constexpr int kAlarmCount = 6;
 inline constexpr int kSDI12DeviceCount = 4;
+// The device records: where they start and each one's size.
+inline constexpr int kSDI12DeviceRecords = 592;
+inline constexpr int kSDI12DeviceRecordSize = 48;
 inline constexpr int kSourceSDI12 = 12;
 inline constexpr int kProcessModeEvent = 2;
 

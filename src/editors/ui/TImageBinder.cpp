@@ -673,15 +673,17 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
             continue;
         if (const auto gate = FGates.constFind(binding.Field.Name); gate != FGates.constEnd() && !(*gate)())
             continue;
-        // A held value is written only once the user sets another.
-        if (IsHeld(binding.Control))
+        // A held value is written only once the user sets another, or
+        // picks a list's held entry again once another code was stored.
+        const bool heldAgain = IsHeld(binding.Control) && HeldPickedAgain(binding, image);
+        if (IsHeld(binding.Control) && !heldAgain)
             continue;
         const auto filled = FFilled.constFind(binding.Control.data());
-        if (filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
+        if (!heldAgain && filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
             continue; // untouched since it was filled
         TFieldValue value;
-        TFieldResult result = ValueFromControl(binding, value);
-        if (result == TFieldResult::Ok)
+        TFieldResult result = heldAgain ? WriteHeldCode(image, binding) : ValueFromControl(binding, value);
+        if (!heldAgain && result == TFieldResult::Ok)
             result = WriteField(image, f, binding.Field.Offset, value);
         if (result != TFieldResult::Ok)
             errors.append({binding.Field.Name, binding.Field.Path, result, {}});
@@ -1025,7 +1027,7 @@ bool TImageBinder::Edited(const QString& name) const
             continue;
         const QWidget* control = binding.Control.data();
         if (IsHeld(control))
-            return false;
+            return HeldPickedAgain(binding, FImage);
         const auto filled = FFilled.constFind(control);
         return filled == FFilled.constEnd() || *filled != ControlValue(control);
     }
@@ -1095,7 +1097,8 @@ TFieldValue TImageBinder::Value(const QString& name) const
     const QWidget* control = binding->Control.data();
     const TFieldValue stored = ReadField(FImage, f, binding->Field.Offset);
     // Held, shown only, gated shut or untouched: what the image holds.
-    if (IsHeld(control) || qobject_cast<const QLabel*>(control) || NeverWritten(f))
+    if ((IsHeld(control) && !HeldPickedAgain(*binding, FImage)) || qobject_cast<const QLabel*>(control) ||
+        NeverWritten(f))
         return stored;
     if (const auto gate = FGates.constFind(name); gate != FGates.constEnd() && !(*gate)())
         return stored;
@@ -1173,121 +1176,6 @@ double TImageBinder::NumberValue(const QString& name, double fallback) const
     return AsNumber(Value(name)).value_or(fallback);
 }
 
-void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& source, bool zeroText)
-{
-    SetDependentRule(name, [this, name, source, zeroText](const QByteArray& image) {
-        std::optional<TFieldValue> one;
-        const TFieldValue chosen = StoredIn(image, source);
-        // The source the working copy holds, picked again, is no new
-        // choice: it brings nothing.
-        if (StoredIn(FImage, source) == chosen)
-            return one;
-        const TFieldValue held = StoredIn(image, name);
-        const auto* code = std::get_if<qint64>(&chosen);
-        const auto* value = std::get_if<double>(&held);
-        if (zeroText) {
-            // Only a multiplier that reads exactly "0.0": one written as 0
-            // or 0.00 stays as typed.
-            QLocale plain = FLocale;
-            plain.setNumberOptions(QLocale::OmitGroupSeparator);
-            const TBinding* shown = ShownBinding(name);
-            const auto* edit = shown ? qobject_cast<const QLineEdit*>(shown->Control.data()) : nullptr;
-            if (!edit || edit->text() != plain.toString(0.0, 'f', 1))
-                return one;
-        }
-        if (code && *code > 0 && value && *value == 0)
-            one = TFieldValue(1.0);
-        return one;
-    });
-}
-
-void TImageBinder::FlagFollows(const QString& name, const QString& flag)
-{
-    // At the user's change of the flag the follower's box takes its state at
-    // once, as a change of the user's: the write-back writes what the box
-    // shows then, so a later click of the follower itself stands.
-    const auto follow = [this, name, flag] {
-        const TBinding* follower = ShownBinding(name);
-        auto* box = follower ? qobject_cast<QCheckBox*>(follower->Control.data()) : nullptr;
-        const TFieldValue value = Value(flag);
-        const auto* code = std::get_if<qint64>(&value);
-        if (box && code)
-            box->setChecked(*code != 0);
-    };
-    QSet<QWidget*> connected;
-    for (const TBinding& binding : FBindings)
-        if (binding.Field.Name == flag && binding.Control && !connected.contains(binding.Control.data())) {
-            connected.insert(binding.Control.data());
-            ConnectChange(binding.Control.data(), follow);
-        }
-}
-
-QStringList DependentsOf(const TImageLayout& layout, const QString& name)
-{
-    // A row repeated under numbered names ("dtpDIO#Start") is named by its
-    // row's name in what depends on it.
-    const std::vector<TFieldAt>& fields = FlattenFields(layout);
-    QSet<QString> rowNames{name};
-    for (const TFieldAt& at : fields)
-        if (at.Name == name)
-            rowNames.insert(QLatin1String(at.Field->ObjectName));
-    QStringList names;
-    for (const TFieldAt& at : fields)
-        for (const char* dependency : at.Field->DependsOn)
-            if (rowNames.contains(QLatin1String(dependency)) && !names.contains(at.Name))
-                names.append(at.Name);
-    return names;
-}
-
-void TImageBinder::SetWriteGate(const QString& name, std::function<bool()> open)
-{
-    FGates.insert(name, std::move(open));
-}
-
-void TImageBinder::ZeroReadsOne(const QString& name, bool on)
-{
-    if (on)
-        FZeroReadsOne.insert(name);
-    else
-        FZeroReadsOne.remove(name);
-}
-
-QString FloatText(double value, const QLocale& locale)
-{
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (!std::isfinite(value))
-        return plain.toString(value);
-    if (value == 0)
-        return plain.toString(0.0, 'f', 1); // no "-0.0"
-    // Four decimals at most, so a single's value shows rather than its
-    // double expansion; one at least.
-    QString text = plain.toString(value, 'f', 4);
-    const QString point = plain.decimalPoint();
-    while (text.endsWith(plain.zeroDigit()) && !text.endsWith(point + plain.zeroDigit()))
-        text.chop(1);
-    return text;
-}
-
-QString ExactFloatText(float value, const QLocale& locale)
-{
-    const QString text = FloatText(double(value), locale);
-    if (!std::isfinite(value))
-        return text;
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    bool ok = false;
-    if (const double read = plain.toDouble(text, &ok); ok && float(read) == value)
-        return text;
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    if (result.ec != std::errc())
-        return text;
-    QString shortest = QString::fromLatin1(digits, int(result.ptr - digits));
-    shortest.replace(u'.', plain.decimalPoint());
-    return shortest;
-}
-
 QStringList TImageBinder::BoundNames() const
 {
     QStringList names;
@@ -1314,6 +1202,7 @@ void TImageBinder::TakeShownAsStored()
         if (!Shown(binding) || IsHeld(control) || !FFilled.contains(control))
             continue;
         FFilled.insert(control, ControlValue(control));
+        NoteEmptyShown(binding);
     }
 }
 
@@ -1331,9 +1220,10 @@ void TImageBinder::SetUntouched(const QString& name, bool untouched)
     for (const TBinding& binding : FBindings) {
         if (binding.Field.Name != name || !Shown(binding))
             continue;
-        if (untouched)
+        if (untouched) {
             FFilled.insert(binding.Control.data(), HeldTime(binding.Control) ? QVariant() : ControlValue(binding.Control));
-        else
+            NoteEmptyShown(binding);
+        } else
             FFilled.remove(binding.Control.data());
     }
 }

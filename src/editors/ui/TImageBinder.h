@@ -132,6 +132,33 @@ public:
     // after a tool of the editor wrote the field itself, or to show the
     // stored value again in place of one Read refused. It counts as unedited.
     void Refill(const QString& name);
+    // The one reset of a new image in the working copy (the editor opened,
+    // changes discarded, a file loaded, the logger's configuration
+    // retrieved): what the binder keeps of each field beside the image
+    // (State, EmptyShownAs) goes, the working copy becomes the image loaded
+    // (Loaded), its impossible times are reported again, and every control
+    // is filled from it.
+    void Reset();
+    // The image of the last Reset: what "changed" and "set back" are
+    // measured against.
+    [[nodiscard]] const QByteArray& Loaded() const { return FLoaded; }
+
+    // What a rule or a page keeps about the field of name beside its value
+    // (the address the user typed and whether he set one, the time a page
+    // showed for the stored one, a device picked, whether the image as
+    // loaded had a device set up), under a key of its own. Part of the
+    // field's record here, so that Reset takes it with the image; an
+    // invalid QVariant for nothing kept.
+    [[nodiscard]] QVariant State(const QString& name, const QString& key) const;
+    void SetState(const QString& name, const QString& key, const QVariant& value);
+    void DropState(const QString& name, const QString& key);
+
+    // The text a page showed for an empty stored text (a base host's
+    // "0.0.0.0", a default GDSP number, a device's "M"), noted when the page
+    // takes what it shows as stored (TakeShownAsStored, SetUntouched) since
+    // the last Reset; empty: none. The same text typed back stores nothing.
+    [[nodiscard]] QString EmptyShownAs(const QString& name) const { return FEmptyShownAs.value(name); }
+
     // Checks every changed control and, when all hold values the image can
     // take, writes them into the working copy, then runs the Accepted of the
     // composite fields it wrote. With any error nothing is written and the
@@ -406,4 +433,17 @@ private:
     // before it works the rules out anew.
     QSet<const QWidget*> FRuleShown;
     QList<QMetaObject::Connection> FConnections;
+    // The image of the last Reset, and what the binder keeps of each field
+    // beside it, by name and key.
+    QByteArray FLoaded;
+    QHash<QString, QHash<QString, QVariant>> FStates;
+    QHash<QString, QString> FEmptyShownAs;
+    // Notes the text a control shows for an empty stored text.
+    void NoteEmptyShown(const TBinding& binding);
+    // A list's held entry picked again once the working copy holds another
+    // code: the user's pick of the stored value, to be written.
+    [[nodiscard]] bool HeldPickedAgain(const TBinding& binding, const QByteArray& image) const;
+    // Writes the code of the held entry picked again as the image held it
+    // (a code the list has no entry of its own for).
+    [[nodiscard]] TFieldResult WriteHeldCode(QByteArray& image, const TBinding& binding) const;
 };

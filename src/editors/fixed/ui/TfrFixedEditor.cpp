@@ -46,6 +46,13 @@
 
 using namespace FixedKit;
 
+namespace {
+// The binder's keys for what it keeps of the boxes outside the image.
+const QString kKeptTyped = QStringLiteral("typed");
+const QString kKeptSerialShown = QStringLiteral("serial");
+} // namespace
+
+
 TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TShape shape)
     : TfrContentFrame(owner), FShape(shape), FServices(std::move(services))
 {
@@ -75,14 +82,15 @@ TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TS
     connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
         if (FLoading)
             return;
-        FCommsAddressEdited = true;
-        FTypedCommsAddress = spnCommsAddress->value();
+        if (FBinder)
+            FBinder->SetState(spnCommsAddress->objectName(), kKeptTyped, spnCommsAddress->value());
         Changed();
     });
     connect(edtSecurityString, &QLineEdit::textEdited, this, [this] {
         if (FLoading)
             return;
-        FSecurityEdited = true;
+        if (FBinder)
+            FBinder->SetState(edtSecurityString->objectName(), kKeptTyped, true);
         Changed();
     });
 }
@@ -131,10 +139,6 @@ void TfrFixedEditor::Initialise()
                                   FServices.EncryptionEnabled, FServices.EncryptionKey},
         EditorDevice());
     FSession->Initialise();
-    // The profile's address stands until the user sets one; a profile
-    // without one (negative) has none to stand.
-    FCommsAddressEdited = false;
-    FSerialAddressShown = false;
     FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
     FSession->StorePending = [this](bool quiet) { return StorePending(quiet); };
     FSession->ShowStatus = [this](const QString& text) { Status(text); };
@@ -243,25 +247,26 @@ void TfrFixedEditor::LoadControls()
         lblConfigurationVersion->setText(FSession->VersionText(Locale()));
     // Times shown as 00:00 are told once the pages are complete.
     FBinder->HoldTimeReports(true);
-    // Filling drops what the controls held: after Discard and Load nothing
-    // typed before may reach the new working copy.
-    FBinder->Fill();
+    // Filling drops what the controls held and the binder's reset what it
+    // kept of them (an address typed, a text kept empty): after Discard and
+    // Load nothing typed before may reach the new working copy. The
+    // profile's address stands until the user sets one; a profile without
+    // one (negative) has none to stand.
+    FBinder->Reset();
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
     site->setText(EmptyIfPlaceholder(site->text()));
     // The address the logger answers at, unless the image carries it (the
     // binder shows that); a profile without one holds the box.
     if (!FBinder->Control(spnCommsAddress->objectName()))
         ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress,
-                   LoggerProfile->CommsAddr < 0 && !FCommsAddressEdited ? qint64(LoggerProfile->CommsAddr)
+                   LoggerProfile->CommsAddr < 0 && !TypedCommsAddress() ? qint64(LoggerProfile->CommsAddr)
                                                                       : qint64(FSession->TargetCommsAddress));
-    FSerialAddressShown = false;
     // The whole string the logger holds, however long: cut, it would be
     // written back as a change nobody made.
     if (FSecurityMaxLength < 0)
         FSecurityMaxLength = edtSecurityString->maxLength();
     edtSecurityString->setMaxLength(std::max(FSecurityMaxLength, int(FSession->SecurityString.size())));
     edtSecurityString->setText(FSession->SecurityString);
-    FSecurityEdited = false;
     if (FUnsafeBox) {
         FUnsafeBox->setChecked(false);
         UpdateUnsafeValues();
@@ -286,7 +291,7 @@ void TfrFixedEditor::LoadControls()
 
 void TfrFixedEditor::TakeTypedSecurityString()
 {
-    if (FSession && FSecurityEdited)
+    if (FSession && SecurityEdited())
         FSession->SecurityString = edtSecurityString->text();
 }
 
@@ -514,14 +519,14 @@ qint64 TfrFixedEditor::CommsAddressValue(qint64 none) const
         return none;
     // What the user set in the box; else the address the session has (the
     // profile's, or one worked out from the serial number).
-    if (FCommsAddressEdited)
+    if (TypedCommsAddress())
         return spnCommsAddress->value();
     return FSession->TargetCommsAddress;
 }
 
 QString TfrFixedEditor::SecurityStringValue() const
 {
-    if (FSecurityEdited)
+    if (SecurityEdited())
         return edtSecurityString->text();
     return FSession ? FSession->SecurityString : QString();
 }
@@ -530,7 +535,7 @@ bool TfrFixedEditor::ComputeCommsAddress(const QByteArray& /*image*/, bool apply
 {
     // The address the user set; a box still holding a profile's missing
     // address sets none.
-    if (apply && FCommsAddressEdited && !IsHeld(spnCommsAddress))
+    if (apply && TypedCommsAddress() && !IsHeld(spnCommsAddress))
         FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
     return true;
 }
@@ -585,7 +590,7 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
     FLoading = true;
     spnCommsAddress->setValue(*address);
     FLoading = loading;
-    FSerialAddressShown = true;
+    SetSerialAddressShown(true);
     return true;
 }
 
@@ -594,7 +599,10 @@ void TfrFixedEditor::KeepHeldTextBytes()
     // A text written with the value the logger holds keeps the logger's
     // bytes: a text typed and set back leaves nothing of the typed one
     // behind its end, which would count as a change and go to the logger.
-    const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    // The image the editor loaded: a file's after Load, the logger's else.
+    const QByteArray* held = FBinder && !FBinder->Loaded().isEmpty() ? &FBinder->Loaded()
+                             : LoggerProfile                         ? LoggerProfile->ModelImage()
+                                                                     : nullptr;
     if (!FSession || !held)
         return;
     QByteArray& working = FSession->WorkingCopy();
@@ -614,7 +622,12 @@ void TfrFixedEditor::KeepHeldTextBytes()
             continue;
         const TFieldValue now = ReadField(working, *at.Field, at.Offset);
         const TFieldValue was = ReadField(*held, *at.Field, at.Offset);
-        if (now == was || ShowsHeldEmpty(at, was, now))
+        // The default typed back into the field's own control; one a rule
+        // wrote with another field of its record (a device's "M" stored
+        // with a name typed) is the rule's value and stands.
+        const bool typedBack = FBinder && FBinder->LastWriter(at.Path) == TImageBinder::TWriter::Control &&
+                               ShowsHeldEmpty(at, was, now);
+        if (now == was || typedBack)
             working.replace(offset, width, held->mid(offset, width));
     }
 }
@@ -628,9 +641,13 @@ bool TfrFixedEditor::ShowsHeldEmpty(const TFieldAt& at, const TFieldValue& held,
     const auto* nowText = std::get_if<QString>(&now);
     if (!heldText || !nowText || !heldText->isEmpty())
         return false;
+    // The model's own default, else what the page showed for it when the
+    // image was loaded (the binder noted it).
     QString shown = EmptyShownAs(at.Name);
     if (shown.isEmpty() && at.Field->ObjectName)
         shown = EmptyShownAs(QLatin1String(at.Field->ObjectName));
+    if (shown.isEmpty() && FBinder)
+        shown = FBinder->EmptyShownAs(at.Name);
     return !shown.isEmpty() && *nowText == shown;
 }
 
@@ -779,13 +796,13 @@ void TfrFixedEditor::TakeBackSerialCommsAddress()
     // address worked out from it goes, and the one it stood in for comes
     // back, the user's typed address or else the profile's. Taken back, the
     // addressing is no change and Send moves the logger nowhere.
-    if (!FSerialAddressShown)
+    if (!SerialAddressShown())
         return;
-    FSerialAddressShown = false;
+    SetSerialAddressShown(false);
     const bool loading = FLoading;
     FLoading = true;
-    if (FCommsAddressEdited) {
-        spnCommsAddress->setValue(FTypedCommsAddress);
+    if (const std::optional<int> typed = TypedCommsAddress()) {
+        spnCommsAddress->setValue(*typed);
     } else {
         if (LoggerProfile->CommsAddr >= 0)
             FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
@@ -794,6 +811,28 @@ void TfrFixedEditor::TakeBackSerialCommsAddress()
                                                 : qint64(FSession->TargetCommsAddress));
     }
     FLoading = loading;
+}
+
+std::optional<int> TfrFixedEditor::TypedCommsAddress() const
+{
+    const QVariant typed = FBinder ? FBinder->State(spnCommsAddress->objectName(), kKeptTyped) : QVariant();
+    return typed.isValid() ? std::optional<int>(typed.toInt()) : std::nullopt;
+}
+
+bool TfrFixedEditor::SerialAddressShown() const
+{
+    return FBinder && FBinder->State(spnCommsAddress->objectName(), kKeptSerialShown).toBool();
+}
+
+void TfrFixedEditor::SetSerialAddressShown(bool shown)
+{
+    if (FBinder)
+        FBinder->SetState(spnCommsAddress->objectName(), kKeptSerialShown, shown);
+}
+
+bool TfrFixedEditor::SecurityEdited() const
+{
+    return FBinder && FBinder->State(edtSecurityString->objectName(), kKeptTyped).toBool();
 }
 
 TEditorDevice TfrFixedEditor::EditorDevice()
@@ -888,7 +927,7 @@ bool TfrFixedEditor::ValidateGeneral()
         return false;
     // A security string the logger cannot hold is refused before anything
     // is written; the box keeps what the user typed, to be mended.
-    if (FSecurityEdited) {
+    if (SecurityEdited()) {
         const TWindows1252Text security = EncodeWindows1252(edtSecurityString->text());
         if (!security.Whole()) {
             ShowErrorAt(edtSecurityString,

@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 #include <vector>
 #include <memory>
 
@@ -144,6 +145,14 @@ protected:
     // The address the serial number gave, put back to the one it stood in
     // for once the serial number no longer gives it.
     void TakeBackSerialCommsAddress();
+    // What the binder keeps of the comms address box (no image field): the
+    // address the user last set there (none: he set none since the image
+    // was loaded), and whether it shows the serial number's address.
+    [[nodiscard]] std::optional<int> TypedCommsAddress() const;
+    [[nodiscard]] bool SerialAddressShown() const;
+    void SetSerialAddressShown(bool shown);
+    // Whether the user typed in the security string box since the image was loaded.
+    [[nodiscard]] bool SecurityEdited() const;
     // Texts of the working copy whose value is the one the logger holds
     // take the logger's bytes again (what followed a longer typed text).
     void KeepHeldTextBytes();
@@ -214,9 +223,6 @@ protected:
     std::unique_ptr<TEditorSession> FSession;
     std::unique_ptr<TImageBinder> FBinder;
     bool FLoading = false;
-    bool FCommsAddressEdited = false;
-    int FTypedCommsAddress = 0;        // what the user last set in spnCommsAddress
-    bool FSerialAddressShown = false;  // spnCommsAddress shows the serial number's address
     std::vector<TFieldAt> FTextFields; // the layout's texts (KeepHeldTextBytes)
     bool FTextFieldsListed = false;
     // The layout's dependent fields and the fields of their record they
@@ -252,7 +258,6 @@ private:
     // only once the user edited it.
     void TakeTypedSecurityString();
     int FSecurityMaxLength = -1;
-    bool FSecurityEdited = false;
     QCheckBox* FUnsafeBox = nullptr;
     bool FUnsafeClosing = false;
     bool FCheckingLeft = false;

@@ -453,7 +453,7 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
     binder.SetDependentRule(QStringLiteral("cboSDI12Address"), [this, device](const QByteArray& image) {
         std::optional<TFieldValue> disabled;
         const int d = device();
-        if (FSDI12NeverSetUp && !FSDI12Picked.contains(d) && K4FX::SDI12Address(image, d) == 0)
+        if (SDI12NeverSetUp() && !SDI12Picked(d) && K4FX::SDI12Address(image, d) == 0)
             disabled = TFieldValue(qint64(-1));
         return disabled;
     });
@@ -464,29 +464,55 @@ int TfrCfgTamrixK4FX::ShownSDI12Address(int device) const
     if (!FSession)
         return -1;
     const int stored = K4FX::SDI12Address(FSession->WorkingCopy(), device).value_or(-1);
-    return stored == 0 && FSDI12NeverSetUp && !FSDI12Picked.contains(device) ? -1 : stored;
+    return stored == 0 && SDI12NeverSetUp() && !SDI12Picked(device) ? -1 : stored;
 }
 
 void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
 {
-    // On a logger that had no SDI-12 device set up (four addresses 0, each
-    // shown as disabled) the first change of a device stores the others
-    // off too: what the pages showed as disabled is then what the logger
-    // and the profile hold after a send, and no device reads as set up at
+    // On a logger loaded with no SDI-12 device set up (four addresses 0,
+    // each shown as disabled) a change of a device stores the others off
+    // too: what the pages showed as disabled is then what the logger and
+    // the profile hold after a send, and no device reads as set up at
     // address 0 when the editor opens again. An address the user picked
-    // (also a 0) stays. Nothing is stored while nothing of SDI-12 changed.
-    if (!FSDI12NeverSetUp || !FSession)
+    // (also a 0) stays. A change taken back (every device record as loaded,
+    // an address shown as disabled read as the 0 it showed) leaves the
+    // records as loaded: nothing of SDI-12 is a change then.
+    if (!FSession || !FBinder || !SDI12NeverSetUp())
         return;
     QByteArray& image = FSession->WorkingCopy();
-    bool changed = !FSDI12Picked.isEmpty();
-    for (int d = 0; d < K4FX::kSDI12DeviceCount && !changed; ++d)
-        changed = K4FX::SDI12Address(image, d) != 0;
-    if (!changed)
+    const QByteArray& loaded = FBinder->Loaded();
+    if (loaded.size() != image.size())
         return;
+    QByteArray asLoaded = image;
+    bool setUp = false;
+    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d) {
+        const int address = K4FX::SDI12Address(image, d).value_or(-1);
+        if (address < 0)
+            (void)K4FX::SetSDI12Address(asLoaded, d, 0);
+        else if (address > 0 || SDI12Picked(d))
+            setUp = true;
+    }
+    const qsizetype from = K4FX::kSDI12DeviceRecords;
+    const qsizetype width = qsizetype(K4FX::kSDI12DeviceCount) * K4FX::kSDI12DeviceRecordSize;
+    if (!setUp && asLoaded.mid(from, width) == loaded.mid(from, width)) {
+        image.replace(from, width, loaded.mid(from, width));
+        for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
+            FBinder->DropState(cboSDI12Address->objectName(), QString::number(d));
+        return;
+    }
     for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
-        if (K4FX::SDI12Address(image, d) == 0 && !FSDI12Picked.contains(d))
+        if (K4FX::SDI12Address(image, d) == 0 && !SDI12Picked(d))
             (void)K4FX::SetSDI12Address(image, d, -1);
-    FSDI12NeverSetUp = false;
+}
+
+bool TfrCfgTamrixK4FX::SDI12NeverSetUp() const
+{
+    return FBinder && K4FX::SDI12NeverSetUp(FBinder->Loaded());
+}
+
+bool TfrCfgTamrixK4FX::SDI12Picked(int device) const
+{
+    return FBinder && FBinder->State(cboSDI12Address->objectName(), QString::number(device)).toBool();
 }
 
 void TfrCfgTamrixK4FX::WriteBackMore()
@@ -527,9 +553,7 @@ void TfrCfgTamrixK4FX::AfterFill()
     // each device reads as disabled, its list holds the stored 0 as
     // "Disabled", and only a device the user changes takes -1 (or the
     // address picked); the image keeps the logger's zeros until then.
-    FSDI12NeverSetUp = K4FX::SDI12NeverSetUp(FSession->WorkingCopy());
-    FSDI12Picked.clear();
-    if (FSDI12NeverSetUp)
+    if (SDI12NeverSetUp())
         FBinder->Refill(QStringLiteral("cboSDI12Address"));
     ShowSDI12Defaults();
     FillDeviceList();
@@ -686,7 +710,7 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
         FAddressRefused = true;
         ShowErrorAt(cboSDI12Address, text);
     } else {
-        FSDI12Picked.insert(device);
+        FBinder->SetState(cboSDI12Address->objectName(), QString::number(device), true);
     }
 }
 

@@ -82,6 +82,11 @@ private:
     // On a never set up logger, once a device was changed, stores -1 for
     // every device still at 0 that the user did not pick an address for.
     void StoreUnsetSDI12DevicesOff();
+    // Whether the image as loaded held address 0 on every device (the
+    // binder's loaded image), and whether the user picked an address for
+    // the device since (the binder keeps it with the address field).
+    [[nodiscard]] bool SDI12NeverSetUp() const;
+    [[nodiscard]] bool SDI12Picked(int device) const;
     // The configuration report of the working copy, as RTF or PDF.
     TReportSave SaveReport(const QString& fileName, bool pdf);
 
@@ -92,8 +97,6 @@ private:
     // shows what the device stores again: the binder's note of the pick
     // (made after SDI12AddressChosen) is taken back.
     bool FAddressRefused = false;
-    bool FSDI12NeverSetUp = false; // the image as filled held address 0 on every device
-    QSet<int> FSDI12Picked;        // devices whose address the user picked since
 
     QComboBox* cbxScanMode = nullptr;
     QComboBox* cbxDIOMode = nullptr;

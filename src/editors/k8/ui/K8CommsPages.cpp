@@ -460,10 +460,10 @@ void TfrCfgTamrixK8::RegisterCommsFields()
         time.Show = [this, edit, field](const QByteArray& image, int slot) {
             const int at = CommsModuleBase(slot) + field;
             const QTime utc = StoredTimeOfDay(image, at, at + 1);
-            FShownTimes.remove(edit);
+            FBinder->DropState(edit->objectName(), kShownTime);
             if (utc.isValid()) {
                 ShowInTime(edit, ShownFromUtc(utc).addSecs(-60 * qint16(K8ReadU16(image, 6))));
-                FShownTimes.insert(edit, edit->time());
+                FBinder->SetState(edit->objectName(), kShownTime, edit->time());
             } else {
                 HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, -1)));
             }
@@ -488,6 +488,7 @@ void TfrCfgTamrixK8::RegisterCommsFields()
             image[at + 1] = char(utc.minute());
             return TFieldResult::Ok;
         };
+        time.Accepted = [this, edit](int) { FBinder->SetState(edit->objectName(), kShownTime, edit->time()); };
         FBinder->AddComposite(QLatin1String(kCommsTimeNames[t]), std::move(time));
     }
 }

@@ -211,8 +211,11 @@ QTime TfrCfgTamrixK8::UtcFromShown(QTime shown) const
 
 QTime TfrCfgTamrixK8::UtcOfTime(const QTimeEdit* edit, QTime stored, int shift) const
 {
-    const auto shown = FShownTimes.constFind(edit);
-    if (stored.isValid() && shown != FShownTimes.constEnd() && *shown == edit->time())
+    // What the page showed for the stored time (the binder notes it at each
+    // show and each store) is that time: a shift of the zone between does
+    // not move it.
+    const QVariant shown = FBinder ? FBinder->State(edit->objectName(), kShownTime) : QVariant();
+    if (stored.isValid() && shown.isValid() && shown.toTime() == edit->time())
         return stored;
     return UtcFromShown(edit->time().addSecs(shift));
 }
@@ -258,12 +261,24 @@ void TfrCfgTamrixK8::RegisterSystemFields()
     format.Stored = [](const QByteArray& image, int) { return TFieldValue(qint64(quint8(image[kDateByte]) >> 2)); };
     format.Shown = [this]() -> std::optional<TFieldValue> {
         const int index = cboDateFormat->currentIndex();
-        if (index < 0 || IsHeldEntry(cboDateFormat, index))
+        if (index < 0)
             return std::nullopt;
+        // The held entry: held while the working copy holds its format
+        // bits, else (picked again once another format was stored) those bits.
+        if (IsHeldEntry(cboDateFormat, index)) {
+            const quint8 held = quint8(cboDateFormat->currentData().toInt());
+            if ((held & 0xFC) == (quint8(FSession->WorkingCopy()[kDateByte]) & 0xFC))
+                return std::nullopt;
+            return TFieldValue(qint64(held >> 2));
+        }
         return TFieldValue(qint64(FormatBits(cboDateFormat->currentData().toInt()) >> 2));
     };
     format.Write = [this](QByteArray& image, int) {
-        image[kDateByte] = char((quint8(image[kDateByte]) & 3) | FormatBits(cboDateFormat->currentData().toInt()));
+        const int index = cboDateFormat->currentIndex();
+        const quint8 bits = index >= 0 && IsHeldEntry(cboDateFormat, index)
+                                ? quint8(cboDateFormat->currentData().toInt() & 0xFC)
+                                : FormatBits(cboDateFormat->currentData().toInt());
+        image[kDateByte] = char((quint8(image[kDateByte]) & 3) | bits);
         return TFieldResult::Ok;
     };
     FBinder->AddComposite(QStringLiteral("cboDateFormat"), std::move(format));
@@ -276,10 +291,10 @@ void TfrCfgTamrixK8::RegisterSystemFields()
         time.Controls = {edit};
         time.Show = [this, edit, t](const QByteArray& image, int) {
             const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
-            FShownTimes.remove(edit);
+            FBinder->DropState(edit->objectName(), kShownTime);
             if (utc.isValid()) {
                 ShowInTime(edit, ShownFromUtc(utc));
-                FShownTimes.insert(edit, edit->time());
+                FBinder->SetState(edit->objectName(), kShownTime, edit->time());
             } else {
                 HoldInTime(edit, HeldText(StoredTimeText(image, t.Hour, t.Minute, t.Second)));
             }
@@ -301,6 +316,8 @@ void TfrCfgTamrixK8::RegisterSystemFields()
             image[t.Second] = char(utc.second());
             return TFieldResult::Ok;
         };
+        // Stored, the time typed is what the page shows for the stored one.
+        time.Accepted = [this, edit](int) { FBinder->SetState(edit->objectName(), kShownTime, edit->time()); };
         FBinder->AddComposite(QLatin1String(t.Name), std::move(time));
     }
 }

@@ -351,7 +351,7 @@ void TfrCfgTamrixK8::LoadControls()
     // the image before reaches this one.
     FCommsLoading = true;
     FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), false);
-    FBinder->Fill();
+    FBinder->Reset();
     for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice", "CommsModule", "SerialPort",
                                "GoesAlarm", "FtpServers", "Ethernet"})
         (void)FBinder->SetRecordInstance(QLatin1String(record), 0);

@@ -214,6 +214,8 @@ private:
     // another, and the PC's day may have turned since), else the control's
     // time moved by shift seconds and read back.
     [[nodiscard]] QTime UtcOfTime(const QTimeEdit* edit, QTime stored, int shift = 0) const;
+    // The binder's note of what a schedule time showed for the stored one.
+    static inline const QString kShownTime = QStringLiteral("shown");
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     // The date format and the schedule times, kept by the binder.
     void RegisterSystemFields();
@@ -348,7 +350,6 @@ private:
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
-    QHash<const QTimeEdit*, QTime> FShownTimes; // what each schedule time showed for the stored one
     QHash<int, QString> FDeletedSensorNames; // by sensor number: sensors deleted while alarms watch them
     bool FCommsLoading = false;
     // Set while the unsafe-values box closes: what was typed while allowed is stored.

@@ -1,0 +1,192 @@
+#include "TImageBinder.h"
+
+#include "HeldValues.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <charconv>
+#include <cmath>
+
+// The rules an editor declares beside its fields, and what the binder keeps
+// of each field beside the image.
+
+void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& source, bool zeroText)
+{
+    SetDependentRule(name, [this, name, source, zeroText](const QByteArray& image) {
+        std::optional<TFieldValue> one;
+        const TFieldValue chosen = StoredIn(image, source);
+        // The source the working copy holds, picked again, is no new
+        // choice: it brings nothing.
+        if (StoredIn(FImage, source) == chosen)
+            return one;
+        const TFieldValue held = StoredIn(image, name);
+        const auto* code = std::get_if<qint64>(&chosen);
+        const auto* value = std::get_if<double>(&held);
+        if (zeroText) {
+            // Only a multiplier that reads exactly "0.0": one written as 0
+            // or 0.00 stays as typed.
+            QLocale plain = FLocale;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            const TBinding* shown = ShownBinding(name);
+            const auto* edit = shown ? qobject_cast<const QLineEdit*>(shown->Control.data()) : nullptr;
+            if (!edit || edit->text() != plain.toString(0.0, 'f', 1))
+                return one;
+        }
+        if (code && *code > 0 && value && *value == 0)
+            one = TFieldValue(1.0);
+        return one;
+    });
+}
+
+void TImageBinder::FlagFollows(const QString& name, const QString& flag)
+{
+    // At the user's change of the flag the follower's box takes its state at
+    // once, as a change of the user's: the write-back writes what the box
+    // shows then, so a later click of the follower itself stands.
+    const auto follow = [this, name, flag] {
+        const TBinding* follower = ShownBinding(name);
+        auto* box = follower ? qobject_cast<QCheckBox*>(follower->Control.data()) : nullptr;
+        const TFieldValue value = Value(flag);
+        const auto* code = std::get_if<qint64>(&value);
+        if (box && code)
+            box->setChecked(*code != 0);
+    };
+    QSet<QWidget*> connected;
+    for (const TBinding& binding : FBindings)
+        if (binding.Field.Name == flag && binding.Control && !connected.contains(binding.Control.data())) {
+            connected.insert(binding.Control.data());
+            ConnectChange(binding.Control.data(), follow);
+        }
+}
+
+QStringList DependentsOf(const TImageLayout& layout, const QString& name)
+{
+    // A row repeated under numbered names ("dtpDIO#Start") is named by its
+    // row's name in what depends on it.
+    const std::vector<TFieldAt>& fields = FlattenFields(layout);
+    QSet<QString> rowNames{name};
+    for (const TFieldAt& at : fields)
+        if (at.Name == name)
+            rowNames.insert(QLatin1String(at.Field->ObjectName));
+    QStringList names;
+    for (const TFieldAt& at : fields)
+        for (const char* dependency : at.Field->DependsOn)
+            if (rowNames.contains(QLatin1String(dependency)) && !names.contains(at.Name))
+                names.append(at.Name);
+    return names;
+}
+
+void TImageBinder::SetWriteGate(const QString& name, std::function<bool()> open)
+{
+    FGates.insert(name, std::move(open));
+}
+
+void TImageBinder::ZeroReadsOne(const QString& name, bool on)
+{
+    if (on)
+        FZeroReadsOne.insert(name);
+    else
+        FZeroReadsOne.remove(name);
+}
+
+QString FloatText(double value, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (!std::isfinite(value))
+        return plain.toString(value);
+    if (value == 0)
+        return plain.toString(0.0, 'f', 1); // no "-0.0"
+    // Four decimals at most, so a single's value shows rather than its
+    // double expansion; one at least.
+    QString text = plain.toString(value, 'f', 4);
+    const QString point = plain.decimalPoint();
+    while (text.endsWith(plain.zeroDigit()) && !text.endsWith(point + plain.zeroDigit()))
+        text.chop(1);
+    return text;
+}
+
+QString ExactFloatText(float value, const QLocale& locale)
+{
+    const QString text = FloatText(double(value), locale);
+    if (!std::isfinite(value))
+        return text;
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    if (const double read = plain.toDouble(text, &ok); ok && float(read) == value)
+        return text;
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    if (result.ec != std::errc())
+        return text;
+    QString shortest = QString::fromLatin1(digits, int(result.ptr - digits));
+    shortest.replace(u'.', plain.decimalPoint());
+    return shortest;
+}
+
+void TImageBinder::Reset()
+{
+    FStates.clear();
+    FEmptyShownAs.clear();
+    FReportedTimes.clear();
+    FLoaded = FImage;
+    Fill();
+}
+
+QVariant TImageBinder::State(const QString& name, const QString& key) const
+{
+    const auto field = FStates.constFind(name);
+    return field == FStates.constEnd() ? QVariant() : field->value(key);
+}
+
+void TImageBinder::SetState(const QString& name, const QString& key, const QVariant& value)
+{
+    FStates[name].insert(key, value);
+}
+
+void TImageBinder::DropState(const QString& name, const QString& key)
+{
+    if (const auto field = FStates.find(name); field != FStates.end())
+        field->remove(key);
+}
+
+void TImageBinder::NoteEmptyShown(const TBinding& binding)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
+    if (!edit || edit->text().isEmpty() || IsHeld(edit))
+        return;
+    const TFieldValue stored = ReadField(FImage, *binding.Field.Field, binding.Field.Offset);
+    const auto* text = std::get_if<QString>(&stored);
+    if (text && text->isEmpty())
+        FEmptyShownAs.insert(binding.Field.Name, edit->text());
+}
+
+bool TImageBinder::HeldPickedAgain(const TBinding& binding, const QByteArray& image) const
+{
+    const auto* box = qobject_cast<const QComboBox*>(binding.Control.data());
+    if (!box || box->currentIndex() < 0 || !IsHeldEntry(box, box->currentIndex()))
+        return false;
+    const TFieldValue stored = ReadField(image, *binding.Field.Field, binding.Field.Offset);
+    const auto* code = std::get_if<qint64>(&stored);
+    return code && *code != box->currentData().toLongLong();
+}
+
+TFieldResult TImageBinder::WriteHeldCode(QByteArray& image, const TBinding& binding) const
+{
+    const auto* box = qobject_cast<const QComboBox*>(binding.Control.data());
+    const TImageField& f = *binding.Field.Field;
+    const quint32 width = FieldWidth(f);
+    const auto raw = ReadUnsigned(image, binding.Field.Offset, width);
+    if (!box || !raw)
+        return TFieldResult::WrongValueType;
+    quint64 value = quint64(box->currentData().toLongLong());
+    if (f.BitCount != 0) {
+        // The field's bits only; the others of its bytes stay.
+        const quint64 mask = ((quint64(1) << f.BitCount) - 1) << f.BitShift;
+        value = (*raw & ~mask) | ((value << f.BitShift) & mask);
+    }
+    return WriteUnsigned(image, binding.Field.Offset, width, value) ? TFieldResult::Ok : TFieldResult::WrongValueType;
+}

@@ -1904,4 +1904,47 @@ TEST(TfrCfgTamrixK9FX, DiscardDeclinedWhileAValueIsRefusedWritesNothing)
     }
 }
 
+// A logger with no SDI-12 device set up (ten addresses 0, each shown
+// "Disabled"): an edit of a device page taken back, over a page change,
+// leaves every device record as the logger holds it. Device 1's address 5
+// picked and then "Disabled" picked again; device 1's measurement interval
+// changed and set back. Nothing counts as a change, and device 1 is still
+// disabled, never set up at address 0.
+TEST(TfrCfgTamrixK9FX, AnEditOfADeviceTakenBackLeavesADeviceNeverSetUpAsLoaded)
+{
+    QByteArray image = EditorImage();
+    for (int d = 0; d < 10; ++d)
+        Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, 0);
+    const std::function<void(TRig&)> edits[] = {
+        [](TRig& rig) {
+            auto* address = rig.Control<QComboBox>("cboSDI12Address");
+            rig.Choose("cboSDI12Address", address->findData(qint64(5)));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+            rig.Choose("cboSDI12Address", address->findText(QStringLiteral("Disabled")));
+        },
+        [](TRig& rig) {
+            auto* interval = rig.Control<QTimeEdit>("dtpMeasureInterval");
+            const QTime shown = interval->time();
+            interval->setTime(shown.addSecs(60));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+            interval->setTime(shown);
+        },
+    };
+    for (const auto& edit : edits) {
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        edit(rig);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+        rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

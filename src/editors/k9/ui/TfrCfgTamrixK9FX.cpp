@@ -486,7 +486,7 @@ void TfrCfgTamrixK9FX::Initialise()
         if (changed)
             changed(name);
         if (name == QLatin1String("cboSDI12Address"))
-            FSDI12Picked.insert(FBinder->RecordInstance(QStringLiteral("SDI12Device")));
+            FBinder->SetState(name, QString::number(FBinder->RecordInstance(QStringLiteral("SDI12Device"))), true);
     };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {
@@ -590,11 +590,7 @@ void TfrCfgTamrixK9FX::AfterFill()
     // each device reads as disabled, its list holds the stored 0 as
     // "Disabled", and only a device the user changes takes -1 (or the
     // address picked); the image keeps the logger's zeros until then.
-    FSDI12NeverSetUp = true;
-    for (int d = 0; d < kSDI12Devices; ++d)
-        FSDI12NeverSetUp = FSDI12NeverSetUp && SDI12Address(image, d) == 0;
-    FSDI12Picked.clear();
-    if (FSDI12NeverSetUp)
+    if (SDI12NeverSetUp())
         FBinder->Refill(QStringLiteral("cboSDI12Address"));
     // The device nodes name what the image held when it was opened.
     for (int d = 0; d < kSDI12Devices; ++d)
@@ -704,7 +700,7 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
     binder.SetDependentRule(QStringLiteral("cboSDI12Address"), [this](const QByteArray& image) {
         std::optional<TFieldValue> disabled;
         const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : -1;
-        if (device >= 0 && !FSDI12Picked.contains(device) && FSDI12NeverSetUp && SDI12Address(image, device) == 0)
+        if (device >= 0 && !SDI12Picked(device) && SDI12NeverSetUp() && SDI12Address(image, device) == 0)
             disabled = TFieldValue(qint64(kSDI12Disabled));
         return disabled;
     });
@@ -737,7 +733,7 @@ int TfrCfgTamrixK9FX::ShownSDI12Address(int device) const
     if (!FSession)
         return kSDI12Disabled;
     const int stored = SDI12Address(FSession->WorkingCopy(), device);
-    return stored == 0 && FSDI12NeverSetUp && !FSDI12Picked.contains(device) ? kSDI12Disabled : stored;
+    return stored == 0 && SDI12NeverSetUp() && !SDI12Picked(device) ? kSDI12Disabled : stored;
 }
 
 void TfrCfgTamrixK9FX::FillSampler()
@@ -1010,25 +1006,55 @@ bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
 
 void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
 {
-    // On a logger that had no SDI-12 device set up (ten addresses 0, each
-    // shown as disabled) the first change of a device stores the others
-    // off too: what the pages showed as disabled is then what the logger
-    // and the profile hold after a send, and no device reads as set up at
+    // On a logger loaded with no SDI-12 device set up (ten addresses 0,
+    // each shown as disabled) a change of a device stores the others off
+    // too: what the pages showed as disabled is then what the logger and
+    // the profile hold after a send, and no device reads as set up at
     // address 0 when the editor opens again. An address the user picked
-    // (also a 0) stays.
-    if (!FSDI12NeverSetUp || !FSession)
+    // (also a 0) stays. A change taken back (every device record as loaded,
+    // an address shown as disabled read as the 0 it showed) leaves the
+    // records as loaded: nothing of SDI-12 is a change then.
+    if (!FSession || !FBinder || !SDI12NeverSetUp())
         return;
     QByteArray& image = FSession->WorkingCopy();
-    bool changed = !FSDI12Picked.isEmpty();
-    for (int d = 0; d < kSDI12Devices && !changed; ++d)
-        changed = SDI12Address(image, d) != 0;
-    if (!changed)
+    const QByteArray& loaded = FBinder->Loaded();
+    if (loaded.size() != image.size())
         return;
+    const auto addressAt = [](int d) { return quint32(kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt); };
+    QByteArray asLoaded = image;
+    bool setUp = false;
+    for (int d = 0; d < kSDI12Devices; ++d) {
+        const int address = SDI12Address(image, d);
+        if (address < 0)
+            (void)WriteUnsigned(asLoaded, addressAt(d), 2, 0);
+        else if (address > 0 || SDI12Picked(d))
+            setUp = true;
+    }
+    const qsizetype width = qsizetype(kSDI12Devices) * kSDI12RecordSize;
+    if (!setUp && asLoaded.mid(kSDI12First, width) == loaded.mid(kSDI12First, width)) {
+        image.replace(kSDI12First, width, loaded.mid(kSDI12First, width));
+        for (int d = 0; d < kSDI12Devices; ++d)
+            FBinder->DropState(cboSDI12Address->objectName(), QString::number(d));
+        return;
+    }
     for (int d = 0; d < kSDI12Devices; ++d)
-        if (SDI12Address(image, d) == 0 && !FSDI12Picked.contains(d))
-            (void)WriteUnsigned(image, quint32(kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt), 2,
-                                quint16(qint16(kSDI12Disabled)));
-    FSDI12NeverSetUp = false;
+        if (SDI12Address(image, d) == 0 && !SDI12Picked(d))
+            (void)WriteUnsigned(image, addressAt(d), 2, quint16(qint16(kSDI12Disabled)));
+}
+
+bool TfrCfgTamrixK9FX::SDI12NeverSetUp() const
+{
+    if (!FBinder || FBinder->Loaded().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
+        return false;
+    for (int d = 0; d < kSDI12Devices; ++d)
+        if (SDI12Address(FBinder->Loaded(), d) != 0)
+            return false;
+    return true;
+}
+
+bool TfrCfgTamrixK9FX::SDI12Picked(int device) const
+{
+    return FBinder && FBinder->State(cboSDI12Address->objectName(), QString::number(device)).toBool();
 }
 
 bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)

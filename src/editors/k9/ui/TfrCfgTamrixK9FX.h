@@ -94,13 +94,16 @@ private:
     // logger's 0 reads as disabled (-1) until the user picks one.
     [[nodiscard]] int ShownSDI12Address(int device) const;
     void StoreUnsetSDI12DevicesOff();
+    // Whether the image as loaded held address 0 on every device (the
+    // binder's loaded image), and whether the user picked an address for
+    // the device since (the binder keeps it with the address field).
+    [[nodiscard]] bool SDI12NeverSetUp() const;
+    [[nodiscard]] bool SDI12Picked(int device) const;
     // Fills the sampler page from the sampler working copy.
     void FillSampler();
     void LoadSamplerFile();
     void SaveSamplerFile();
 
-    bool FSDI12NeverSetUp = false; // the image as opened held address 0 on every device
-    QSet<int> FSDI12Picked;        // devices whose address the user picked
     QByteArray FSampler;
     std::unique_ptr<TImageBinder> FSamplerBinder;
     TK9FXAlarmGrid* FAlarms = nullptr;

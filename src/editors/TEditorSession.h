@@ -130,6 +130,15 @@ public:
         FModified = true;
         ++FChanges;
     }
+    // A change is a difference: once the pages are stored, an editor whose
+    // working copy, address, security string and side blocks are as the
+    // logger holds them (every edit set back) has nothing to send or
+    // discard. Never marks a change itself.
+    void SettleModified()
+    {
+        if (FModified && !Changed())
+            FModified = false;
+    }
     // Whether the working copy differs from the profile's image, stamp
     // included, or the comms address or security string from the logger's.
     // An offline configuration (a profile of the offline wizard, no logger

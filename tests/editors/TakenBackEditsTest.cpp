@@ -198,6 +198,7 @@ void ExpectNothingChanged(TAnyRig& rig, const TAddressingModel& m, const QByteAr
     EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), kProfileAddress);
     EXPECT_EQ(rig.Working(), image);
     EXPECT_FALSE(rig.Frame().Session()->Changed());
+    EXPECT_FALSE(rig.Frame().Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
     rig.Prompter().Clear();
     EXPECT_TRUE(rig.Frame().CanLeave());
     EXPECT_TRUE(rig.Prompter().Calls().empty()) << rig.Prompter().Messages().join('|').toStdString();
@@ -1061,6 +1062,7 @@ TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultAndSetBackStaysEmpty)
         rig->ClickNode(rig->OtherPage());
         EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
         EXPECT_FALSE(rig->Frame().Session()->Changed());
+        EXPECT_FALSE(rig->Frame().Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
         rig->Prompter().Clear();
         EXPECT_TRUE(rig->Frame().CanLeave());
         EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
@@ -1108,6 +1110,7 @@ TEST(TakenBackLists, AHeldEntryPickedAgainAfterAPageChangeStoresTheHeldValue)
         EXPECT_EQ(ReadField(rig->Working(), c.Layout, QLatin1String(c.Field)), TFieldValue(qint64(9)));
         EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
         EXPECT_FALSE(rig->Frame().Session()->Changed());
+        EXPECT_FALSE(rig->Frame().Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
     }
 }
 

@@ -1112,6 +1112,7 @@ TEST(TfrCfgTamrixK4FX, AnEditOfADeviceTakenBackLeavesADeviceNeverSetUpAsLoaded)
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
         EXPECT_FALSE(rig.Frame->Session()->Changed());
+        EXPECT_FALSE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
         EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
         EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");

@@ -1939,6 +1939,7 @@ TEST(TfrCfgTamrixK9FX, AnEditOfADeviceTakenBackLeavesADeviceNeverSetUpAsLoaded)
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
         EXPECT_FALSE(rig.Frame->Session()->Changed());
+        EXPECT_FALSE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
         EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
         rig.Prompter.Clear();

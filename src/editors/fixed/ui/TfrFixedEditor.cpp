@@ -964,6 +964,8 @@ bool TfrFixedEditor::ValidateGeneral()
     TakeTypedSecurityString();
     UpdateVisibility();
     RefreshSensorCaptions();
+    if (!HoldsUnwrittenMore())
+        FSession->SettleModified();
     return true;
 }
 

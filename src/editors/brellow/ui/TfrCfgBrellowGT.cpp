@@ -25,6 +25,13 @@
 
 #include <algorithm>
 
+namespace {
+// The binder's keys for what the address rule keeps: the address the
+// serial number's stands in for, and the one it gave.
+const QString kBeforeSerial = QStringLiteral("beforeSerial");
+const QString kSerialGiven = QStringLiteral("serialGiven");
+} // namespace
+
 using namespace FixedKit;
 
 namespace {
@@ -199,26 +206,33 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
                             number(*held, "spnAddressOffset") == number(image, "spnAddressOffset");
         // An address the user typed (the box clear) stands; the serial
         // number's address the box put in the box is none of the user's.
-        const bool typed = FBinder->Edited(spnCommsAddress->objectName()) &&
-                           !(FSerialAddressGiven && spnCommsAddress->value() == *FSerialAddressGiven);
+        // (The binder keeps both with the address field, until the next image.)
+        const QString field = spnCommsAddress->objectName();
+        const auto kept = [this, &field](const QString& key) {
+            const QVariant value = FBinder->State(field, key);
+            return value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+        };
+        const std::optional<qint64> given = kept(kSerialGiven);
+        const bool typed = FBinder->Edited(field) && !(given && spnCommsAddress->value() == *given);
         if (!serialBox && typed) {
-            FAddressBeforeSerial.reset();
-            FSerialAddressGiven.reset();
+            FBinder->DropState(field, kBeforeSerial);
+            FBinder->DropState(field, kSerialGiven);
             return address;
         }
         if (serialBox && !asHeld && LoggerProfile) {
             // The address it stands in for (typed, or as stored) comes back
             // when the box is cleared again.
-            if (!FAddressBeforeSerial)
-                FAddressBeforeSerial = number(image, "spnCommsAddress");
+            if (!kept(kBeforeSerial))
+                FBinder->SetState(field, kBeforeSerial, number(image, "spnCommsAddress"));
             bool digits = false;
             const int fromSerial = LoggerProfile->SerialNo.mid(4, 4).toInt(&digits);
-            FSerialAddressGiven = qint64(digits ? fromSerial : 0) + number(image, "spnAddressOffset");
-            address = TFieldValue(*FSerialAddressGiven);
-        } else if (!serialBox && FAddressBeforeSerial) {
-            address = TFieldValue(*FAddressBeforeSerial);
+            const qint64 serialAddress = qint64(digits ? fromSerial : 0) + number(image, "spnAddressOffset");
+            FBinder->SetState(field, kSerialGiven, serialAddress);
+            address = TFieldValue(serialAddress);
+        } else if (const std::optional<qint64> before = kept(kBeforeSerial); !serialBox && before) {
+            address = TFieldValue(*before);
         } else if (held && held->size() == image.size()) {
-            FAddressBeforeSerial.reset();
+            FBinder->DropState(field, kBeforeSerial);
             address = FBinder->StoredIn(*held, spnCommsAddress->objectName());
         }
         return address;
@@ -236,8 +250,6 @@ QString TfrCfgBrellowGT::FieldMessage(const QString& name) const
 
 void TfrCfgBrellowGT::AfterFill()
 {
-    FAddressBeforeSerial.reset();
-    FSerialAddressGiven.reset();
     for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
         edit->setText(EmptyIfPlaceholder(edit->text()));
     for (QLineEdit* host : {edtPrimaryHostName, edtSecondaryHostName}) {

@@ -44,10 +44,6 @@ private:
     void UpdateVisibility() override;
     void WarnOfLongDurations();
 
-    // The address the serial number's address stands in for, and the one
-    // it gave, while the box gives it.
-    std::optional<qint64> FAddressBeforeSerial;
-    std::optional<qint64> FSerialAddressGiven;
     QCheckBox* chkAddressFromSerNum = nullptr;
     QSpinBox* spnAddressOffset = nullptr;
     QLineEdit* edtAPN = nullptr;

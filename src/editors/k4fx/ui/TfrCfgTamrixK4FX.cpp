@@ -41,6 +41,14 @@
 
 #include <utility>
 
+namespace {
+// The binder's keys for what the pages keep of their fields: the shown
+// sensor's rates changed since it was shown (the sample-rate rule is
+// checked then), and an address pick refused (no change of the user's).
+const QString kRatesEdited = QStringLiteral("ratesEdited");
+const QString kAddressRefused = QStringLiteral("refused");
+} // namespace
+
 using namespace FixedKit;
 
 namespace {
@@ -370,9 +378,11 @@ void TfrCfgTamrixK4FX::Initialise()
             changed(name);
         if (name == QLatin1String("spnSampleRate") || name == QLatin1String("spnNormalLogRate") ||
             name == QLatin1String("spnAlarmLogRate") || name == QLatin1String("cboSensorProcessMode"))
-            FRatesEdited = true;
-        if (name == QLatin1String("cboSDI12Address") && std::exchange(FAddressRefused, false))
+            SetRatesEdited(true);
+        if (name == QLatin1String("cboSDI12Address") && FBinder->State(name, kAddressRefused).toBool()) {
+            FBinder->DropState(name, kAddressRefused);
             FBinder->SetUntouched(name);
+        }
     };
     FSession->SaveReport = [this](const QString& fileName) {
         return SaveReport(fileName, fileName.right(3).toUpper() == QLatin1String("PDF"));
@@ -398,7 +408,7 @@ void TfrCfgTamrixK4FX::PageShown(int id)
     }
     // (A multiplier of 0 on the sensor shown reads 1.0, held.)
     if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount)) {
-        FRatesEdited = false;
+        SetRatesEdited(false);
         FillDeviceList();
     }
     if (id == kPageAlarms)
@@ -505,6 +515,12 @@ void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
             (void)K4FX::SetSDI12Address(image, d, -1);
 }
 
+void TfrCfgTamrixK4FX::SetRatesEdited(bool edited)
+{
+    if (FBinder)
+        FBinder->SetState(spnSampleRate->objectName(), kRatesEdited, edited);
+}
+
 bool TfrCfgTamrixK4FX::SDI12NeverSetUp() const
 {
     return FBinder && K4FX::SDI12NeverSetUp(FBinder->Loaded());
@@ -557,7 +573,6 @@ void TfrCfgTamrixK4FX::AfterFill()
         FBinder->Refill(QStringLiteral("cboSDI12Address"));
     ShowSDI12Defaults();
     FillDeviceList();
-    FRatesEdited = false;
 }
 
 void TfrCfgTamrixK4FX::FillDeviceList()
@@ -707,7 +722,7 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
         FLoading = true;
         FBinder->Refill(cboSDI12Address->objectName());
         FLoading = loading;
-        FAddressRefused = true;
+        FBinder->SetState(cboSDI12Address->objectName(), kAddressRefused, true);
         ShowErrorAt(cboSDI12Address, text);
     } else {
         FBinder->SetState(cboSDI12Address->objectName(), QString::number(device), true);
@@ -718,7 +733,7 @@ bool TfrCfgTamrixK4FX::CheckAcross()
 {
     if (!CheckEndAfterStart(dtpDIOStart, dtpDIOEnd, Cfgstr::InvalidDIOEndTime))
         return false;
-    if (FRatesEdited) {
+    if (FBinder->State(spnSampleRate->objectName(), kRatesEdited).toBool()) {
         // The rates as the binder holds them: a held rate is the stored one,
         // never its marker.
         switch (K4FX::CheckSampleRate(int(FieldInt(spnSampleRate)), int(FieldInt(spnNormalLogRate)),

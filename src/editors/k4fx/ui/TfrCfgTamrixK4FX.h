@@ -87,16 +87,12 @@ private:
     // the device since (the binder keeps it with the address field).
     [[nodiscard]] bool SDI12NeverSetUp() const;
     [[nodiscard]] bool SDI12Picked(int device) const;
+    // Whether the user changed the shown sensor's sample or log rates or
+    // process mode since it was shown (kept by the binder).
+    void SetRatesEdited(bool edited);
     // The configuration report of the working copy, as RTF or PDF.
     TReportSave SaveReport(const QString& fileName, bool pdf);
 
-    // Whether the user changed the shown sensor's sample or log rates or
-    // process mode since it was shown (the sample-rate rule is checked then).
-    bool FRatesEdited = false;
-    // A pick of an address another device has was refused and the list
-    // shows what the device stores again: the binder's note of the pick
-    // (made after SDI12AddressChosen) is taken back.
-    bool FAddressRefused = false;
 
     QComboBox* cbxScanMode = nullptr;
     QComboBox* cbxDIOMode = nullptr;

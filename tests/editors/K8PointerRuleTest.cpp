@@ -400,6 +400,18 @@ TEST(K8PointerRule, AddSensorSaysWhyWhenTheOnlyFreeSlotIsKeptForAnAlarm)
         EXPECT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + 19), nullptr);
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
     }
+    // The wind wizard, needing two slots of which one is kept, says the same.
+    {
+        QByteArray eighteen = image;
+        K8WriteU16(eighteen, SensorAt(18) + 12, 0);
+        TRig rig(eighteen, 18);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Sensors));
+        rig.Prompter.Clear();
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnWindWizard"))->click();
+        EXPECT_EQ(rig.Frame->NodeOf(K8Node::FirstSensor + 18), nullptr);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_TRUE(rig.Prompter.Messages().first().contains(QStringLiteral("sensor 20 (kept for alarm 1)")));
+    }
     PutSensor(image, 19, "Twenty", 1);
     TRig full(image, 18);
     full.Prompter.Clear();

@@ -520,4 +520,70 @@ TEST(K8PointerRule, TheRuleNamesPointersAtFreedOrForeignSlots)
               QStringList{QStringLiteral("alarm 1 watches sensor 3, a record put into the slot it watched")});
 }
 
+// A Pindrel keeps 20 sensors; sensor record 31, beyond them, holds a source
+// on the deleted device's block as the bytes of a 50-sensor image left it.
+// The question names the sensor "Flow %1" as it is named and not the record
+// the user cannot see, and the delete leaves that record's bytes alone.
+TEST(K8PointerRule, TheDeleteQuestionNamesTheModelsSensorsAsNamedAndNoRecordBeyondThem)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(QByteArray&)> Put;
+        int Deleted;
+    };
+    const TCase cases[] = {
+        {"SDI-12",
+         [](QByteArray& image) {
+             PutSdi12Device(image, 0, '3', "ProbeA", 2);
+             PutMapEntry(image, 0, 5, 0, 2);
+         },
+         K8Node::FirstSdi12Device},
+        {"Modbus",
+         [](QByteArray& image) {
+             PutModbusDevice(image, 0, "MeterA", 2);
+             PutMapEntry(image, 0, 64, 0, 2);
+         },
+         K8Node::FirstModbusDevice},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = BaseImage();
+        c.Put(image);
+        PutSensor(image, 0, "Flow %1", 65);
+        K8WriteU16(image, SensorAt(30) + 12, 66);
+        TRig rig(image, 18);
+        rig.Delete(c.Deleted);
+        ASSERT_GE(rig.Prompter.Messages().size(), 1);
+        const QString question = rig.Prompter.Messages().first();
+        EXPECT_TRUE(question.endsWith(QStringLiteral(": Flow %1 (sensor 1)."))) << question.toStdString();
+        EXPECT_EQ(rig.Source(0), 0);
+        EXPECT_EQ(rig.Source(30), 66) << "a record beyond the model's sensors is never written";
+        EXPECT_EQ(rig.Caption(K8Node::FirstSensor), QStringLiteral("Flow %1 (Disabled)"));
+        EXPECT_EQ(rig.Faults(), QStringList());
+    }
+}
+
+// Variable 1 of "Meter" is read by "Rate %1" and by record 31, beyond a
+// Pindrel's sensors: the question names the one the user has.
+TEST(K8PointerRule, TheVariableQuestionNamesOnlyTheModelsSensors)
+{
+    QByteArray image = BaseImage();
+    PutModbusDevice(image, 0, "Meter", 1);
+    PutMapEntry(image, 0, 64, 0, 1);
+    PutSensor(image, 0, "Rate %1", 65);
+    K8WriteU16(image, SensorAt(30) + 12, 65);
+    TRig rig(image, 18);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+    auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    list->item(0)->setCheckState(Qt::Checked);
+    rig.Prompter.Clear();
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    rig.Frame->findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().endsWith(QStringLiteral(": Rate %1 (sensor 1).")))
+        << rig.Prompter.Messages().first().toStdString();
+}
+
 } // namespace k8_pointer_rule_test

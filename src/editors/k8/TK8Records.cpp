@@ -190,7 +190,8 @@ QList<int> TK8Records::SensorsReading(TK8Family family, int slot) const
     const int entry = kK8MapBase + kK8MapEntrySize * e;
     const int first = quint8(FImage[entry + kK8MapFirstSlotField]);
     const int end = std::min(first + quint8(FImage[entry + kK8MapSlotCountField]), kK8MeasurementSlots);
-    for (int n = 0; n < kK8SensorCount; ++n) {
+    // Records beyond the model's sensors are never written: they read nothing.
+    for (int n = 0; n < FSensorCapacity; ++n) {
         const int measurement = K8ReadU16(FImage, RecordOffset(TK8Family::Sensor, n) + kK8SensorSourceField) -
                                 kK8MeasurementSource;
         if (measurement >= first && measurement < end)

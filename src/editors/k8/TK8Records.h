@@ -78,8 +78,8 @@ public:
     [[nodiscard]] int LowestFree(TK8Family family) const;
     // The alarms in use (0-based, ascending) whose sensor number names sensor slot.
     [[nodiscard]] QList<int> AlarmsWatching(int sensor) const;
-    // The sensors (0-based, ascending) that read the measurements of a
-    // device's block: deleting the device switches them off.
+    // The sensors (0-based, ascending, within the sensor capacity) that read
+    // the measurements of a device's block: deleting the device switches them off.
     [[nodiscard]] QList<int> SensorsReading(TK8Family family, int slot) const;
     // The tree caption of sensor slot: its name or "<no name>", followed by
     // " (Disabled)" when it reads nothing (source 0, or a measurement no

@@ -439,7 +439,7 @@ QList<int> TfrCfgTamrixK8::SensorsReadingVariable(int device, int row) const
         if (row >= quint8(image[entry + kK8MapSlotCountField]))
             return sensors;
         const int source = kK8MeasurementSource + quint8(image[entry + kK8MapFirstSlotField]) + row;
-        for (int n = 0; n < kK8SensorCount; ++n)
+        for (int n = 0; n < FRecords->Capacity(TK8Family::Sensor); ++n)
             if (K8ReadU16(image, kK8SensorBase + kK8SensorSize * n + kK8SensorSourceField) == source)
                 sensors << n;
         return sensors;

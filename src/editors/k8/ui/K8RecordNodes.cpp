@@ -156,7 +156,7 @@ QString TfrCfgTamrixK8::SensorList(const QList<int>& sensors) const
     for (const int sensor : sensors) {
         const QString name = FRecords->Name(TK8Family::Sensor, sensor);
         names << (name.isEmpty() ? QStringLiteral("sensor %1").arg(sensor + 1)
-                                 : QStringLiteral("%1 (sensor %2)").arg(name).arg(sensor + 1));
+                                 : QStringLiteral("%1 (sensor %2)").arg(name, QString::number(sensor + 1)));
     }
     return names.join(QStringLiteral(", "));
 }

@@ -90,4 +90,4 @@ QList<TSensorSourceChange> RemapSdi12Sensors(QByteArray& image, int device, quin
 // Appends "dd/mm/yyyy hh:nn:ss <text>" and CR LF, in the images' 8-bit
 // character set, to the log of the day, creating the file when needed.
 // now is the PC's local time. False when the file cannot be written.
-bool AppendDatedLog(const QString& text, const QString& logName, const QString& logsFolder, const QDateTime& now);
+[[nodiscard]] bool AppendDatedLog(const QString& text, const QString& logName, const QString& logsFolder, const QDateTime& now);

@@ -563,6 +563,34 @@ TEST(K8PointerRule, TheDeleteQuestionNamesTheModelsSensorsAsNamedAndNoRecordBeyo
     }
 }
 
+// Devices 1 and 2 both at address 3, as a logger may hold them, share the
+// block under code 5 that sensor "Stage" reads. Deleting device 2 leaves
+// the block and the sensor to device 1; deleting device 1 then frees it and
+// names the sensor it switches off.
+TEST(K8PointerRule, DeletingOneOfTwoDevicesAtOneAddressLeavesTheBlockToTheOther)
+{
+    QByteArray image = BaseImage();
+    PutSdi12Device(image, 0, '3', "ProbeA", 2);
+    PutSdi12Device(image, 1, '3', "ProbeB", 2);
+    PutMapEntry(image, 0, 5, 0, 2);
+    PutSensor(image, 0, "Stage", 65);
+    TRig rig(image);
+    rig.Delete(K8Node::FirstSdi12Device + 1);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Prompter.Messages().first(), QStringLiteral("Are you sure you want to delete the selected device?"));
+    EXPECT_EQ(BlockOf(rig.Working(), 5), std::make_pair(0, 2));
+    EXPECT_EQ(rig.Source(0), 65);
+    EXPECT_EQ(rig.Caption(K8Node::FirstSensor), QStringLiteral("Stage"));
+    EXPECT_EQ(rig.Faults(), QStringList());
+
+    rig.Delete(K8Node::FirstSdi12Device);
+    ASSERT_GE(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().endsWith(QStringLiteral(": Stage (sensor 1).")));
+    EXPECT_EQ(BlockOf(rig.Working(), 5).second, 0);
+    EXPECT_EQ(rig.Source(0), 0);
+    EXPECT_EQ(rig.Faults(), QStringList());
+}
+
 // Variable 1 of "Meter" is read by "Rate %1" and by record 31, beyond a
 // Pindrel's sensors: the question names the one the user has.
 TEST(K8PointerRule, TheVariableQuestionNamesOnlyTheModelsSensors)

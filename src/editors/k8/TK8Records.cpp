@@ -173,6 +173,12 @@ int TK8Records::MapEntryOf(TK8Family family, int slot) const
     const quint8 address = quint8(FImage[RecordOffset(family, slot) + kK8Sdi12AddressField]);
     if (family == TK8Family::Sdi12Device && address == 0)
         return -1;
+    // Two devices at one address (as a logger may hold them) share the block
+    // the address names: it stays with the one that remains.
+    if (family == TK8Family::Sdi12Device)
+        for (int other = 0; other < Capacity(family); ++other)
+            if (other != slot && quint8(FImage[RecordOffset(family, other) + kK8Sdi12AddressField]) == address)
+                return -1;
     for (int e = 0; e < kK8MapEntryCount; ++e) {
         const qint32 key = qint32(K8ReadU32(FImage, kK8MapBase + kK8MapEntrySize * e));
         if (family == TK8Family::Sdi12Device ? Sdi12CodeToChar(key) == address : key == kModbusMapKeyBase + slot)

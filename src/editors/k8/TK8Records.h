@@ -148,7 +148,8 @@ private:
     [[nodiscard]] std::vector<TK8TreeNode> SensorNodes() const;
     [[nodiscard]] std::vector<TK8TreeNode> DeviceNodes(TK8Family family);
     QList<TSensorSourceChange> FreeMapEntry(TK8Family family, int slot);
-    // The map entry holding a device's block; -1 when it has none.
+    // The map entry holding a device's block; -1 when it has none or shares
+    // its SDI-12 address with another device.
     [[nodiscard]] int MapEntryOf(TK8Family family, int slot) const;
 
     QByteArray& FImage;

@@ -614,4 +614,26 @@ TEST(K8PointerRule, TheVariableQuestionNamesOnlyTheModelsSensors)
         << rig.Prompter.Messages().first().toStdString();
 }
 
+// "ProbeA" at address 3 measures 2 values, read by "Stage" and "Temp".
+// Its Variables set to 1 on its page releases the second measurement: "Temp"
+// reads nothing from then on, and its node says so as its page does.
+TEST(K8PointerRule, AShrunkDeviceShowsTheSensorItTookOffAsOff)
+{
+    QByteArray image = BaseImage();
+    PutSdi12Device(image, 0, '3', "ProbeA", 2);
+    PutMapEntry(image, 0, 5, 0, 2);
+    PutSensor(image, 0, "Stage", 65);
+    PutSensor(image, 1, "Temp", 66);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSdi12Device));
+    rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"))->setValue(1);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_EQ(BlockOf(rig.Working(), 5), std::make_pair(0, 1));
+    EXPECT_EQ(rig.Source(0), 65);
+    EXPECT_EQ(rig.Source(1), 0);
+    EXPECT_EQ(rig.Caption(K8Node::FirstSensor), QStringLiteral("Stage"));
+    EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 1), QStringLiteral("Temp (Disabled)"));
+    EXPECT_EQ(rig.Faults(), QStringList());
+}
+
 } // namespace k8_pointer_rule_test

@@ -636,4 +636,36 @@ TEST(K8PointerRule, AShrunkDeviceShowsTheSensorItTookOffAsOff)
     EXPECT_EQ(rig.Faults(), QStringList());
 }
 
+// "Speed" (a vector wind speed) still names sensor 2 as its partner, a slot
+// the logger holds free (its partner deleted in the field). "+ Add Sensor"
+// leaves that slot to it and takes sensor 3, so that the new sensor, once
+// given a source, is no one's partner. On a Pindrel whose only free slot is
+// that one, the add says which wind sensor keeps it.
+TEST(K8PointerRule, ANewSensorTakesNoSlotAWindSensorStillNames)
+{
+    QByteArray image = BaseImage();
+    PutSensor(image, 0, "Speed", 1);
+    K8WriteU32(image, SensorAt(0) + 104, 4);
+    K8WriteU16(image, SensorAt(0) + 14, 2);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + 2), nullptr);
+    rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->setCurrentIndex(2);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_EQ(rig.Source(1), 0);
+    EXPECT_NE(rig.Source(2), 0);
+    EXPECT_EQ(rig.Faults(), QStringList());
+
+    for (int slot = 2; slot < 20; ++slot)
+        PutSensor(image, slot, "Level", 1);
+    TRig pindrel(image, 18);
+    pindrel.Prompter.Clear();
+    ASSERT_TRUE(pindrel.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_EQ(pindrel.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(pindrel.Prompter.Messages().first().contains(QStringLiteral("sensor 2 (kept for wind sensor 1)")))
+        << pindrel.Prompter.Messages().first().toStdString();
+    EXPECT_EQ(pindrel.Source(1), 0);
+    EXPECT_EQ(pindrel.Faults(), QStringList());
+}
+
 } // namespace k8_pointer_rule_test

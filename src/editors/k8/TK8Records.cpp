@@ -149,9 +149,24 @@ int TK8Records::LowestFree(TK8Family family) const
 {
     const std::vector<bool>& taken = Taken(family);
     for (size_t slot = 0; slot < taken.size(); ++slot)
-        if (!taken[slot] && (family != TK8Family::Sensor || AlarmsWatching(int(slot)).isEmpty()))
+        if (!taken[slot] && (family != TK8Family::Sensor || (AlarmsWatching(int(slot)).isEmpty() &&
+                                                             WindSensorsNaming(int(slot)).isEmpty())))
             return int(slot);
     return -1;
+}
+
+QList<int> TK8Records::WindSensorsNaming(int sensor) const
+{
+    QList<int> sensors;
+    if (sensor < 0 || sensor >= FSensorCapacity || FImage.size() != kK8ImageSize)
+        return sensors;
+    for (int i = 0; i < FSensorCapacity; ++i) {
+        const int base = RecordOffset(TK8Family::Sensor, i);
+        if (InUse(TK8Family::Sensor, i) && qint32(K8ReadU32(FImage, base + kSensorProcessModeField)) >= kFirstWindMode &&
+            RelatedSensor(i) == sensor)
+            sensors.append(i);
+    }
+    return sensors;
 }
 
 QList<int> TK8Records::AlarmsWatching(int sensor) const

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K8 editor's records that point at records, through its widgets:
 // measurement blocks never handed a measurement a sensor still reads, the
 // sensors a delete switches off named before it and shown off after it, an

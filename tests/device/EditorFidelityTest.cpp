@@ -64,6 +64,7 @@
 #include "BrellowGTImage.h"
 #include "BrellowGTText.h"
 #include "BrellowImage.h"
+#include "ConfigHelpers.h"
 #include "ConfigTree.h"
 #include "HeldValues.h"
 #include "ImageCodec.h"
@@ -4336,6 +4337,7 @@ public:
         Logger.Rig.Clock.Advance(Logger.Rig.Clock.NowUtc().msecsTo(s.Now));
         FImage = ImageOf(image, rows);
         FNoModule = false;
+        FSavedDefault = nullptr;
         Logger.TimeOption = timeOption;
         FLog.clear();
         FLog.push_back("  " + std::string(M.Name) + ", " + ImageKindName(image) + " image (rows " +
@@ -4461,7 +4463,6 @@ private:
         FStructural = false;
         FPending = false;
         FReset = step;
-        FUnjudged = nullptr;
     }
     // Where the editor stands: its node and the tabs on show.
     struct TStand {
@@ -4665,7 +4666,7 @@ private:
         ++Commands;
         Prompter.AnswerYes = true;
         if (c.Step == TStep::SaveDefault && HeldOffWhy("SaveDefault"))
-            FUnjudged = HeldOffWhy("SaveDefault");
+            FSavedDefault = HeldOffWhy("SaveDefault");
         switch (c.Step) {
         case TStep::Show: {
             const QList<QTreeWidgetItem*> nodes = Nodes(tree);
@@ -4802,7 +4803,7 @@ private:
                 (all ? std::string() : ", not all of them could be") + (FStructural ? ", after a record step" : ""));
             if (!all || FStructural)
                 return {};
-            const char* unjudged = FUnjudged;
+            const char* unjudged = FSavedDefault;
             for (const TTouched& t : FTouched) {
                 if (!unjudged && t.Held)
                     unjudged = HeldOffWhy("HeldSetBack");
@@ -4832,9 +4833,19 @@ private:
             Prompter.AnswerYes = false;
             const bool left = e.CanLeave();
             Prompter.AnswerYes = true;
-            if (!left || !Prompter.Calls.empty())
+            if (!left || !Prompter.Calls.empty()) {
+                std::string why;
+                if (auto* fixed = qobject_cast<TfrFixedEditor*>(&e.Frame()); fixed && fixed->Session()) {
+                    TEditorSession& session = *fixed->Session();
+                    why = "; the editor would send address " + std::to_string(session.TargetCommsAddress) +
+                          " (the profile holds " + std::to_string(Logger.Rig.Profile.CommsAddr) + "), the security string \"" +
+                          session.SecurityString.toStdString() + "\" (the profile's \"" +
+                          SecurityStringOf(Logger.Rig.Profile.CalibrationBlock).toStdString() + "\"), the image " +
+                          (e.Working() == Logger.ProfileImage() ? "is" : "is not") + " the profile's byte for byte";
+                }
                 return "(i) every control set back, leaving asked: " +
-                       Prompter.Texts().join(u'|').left(160).toStdString();
+                       Prompter.Texts().join(u'|').left(160).toStdString() + why;
+            }
             Prompter.Calls.clear();
             if (e.Modified()) {
                 (void)e.Run(kActionSendConfig);
@@ -4849,6 +4860,14 @@ private:
                 if (Logger.Rig.Profile.CommsAddr != FAddress || Logger.Rig.Sim.Device.Address != TDeviceRig::kAddress)
                     return "(i) every control set back, Send moved the logger to " +
                            std::to_string(Logger.Rig.Sim.Device.Address);
+                // The logger now holds the stamp of the Send: its own file
+                // is the image with that stamp.
+                if (M.Type != 17 && !FOwnFile.isEmpty()) {
+                    FLoaded = Logger.ProfileImage();
+                    QFile file(FOwnFile);
+                    if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
+                        FOwnFile.clear();
+                }
             }
             FTouched.clear();
             return {};
@@ -5092,6 +5111,10 @@ private:
         // newly opened, the image they gave.
         if (FReset < 0 || FResetBy == TStep::TimeOption)
             return {};
+        // A K8 without a module loaded from its own file gains one, and the
+        // tree its nodes: the steps that follow reach other pages.
+        if (FNoModule && FResetBy == TStep::LoadOwn)
+            return {};
         // Each image as the next page change, Save or Send takes it.
         const int from = FReset;
         const TStep by = FResetBy;
@@ -5150,7 +5173,9 @@ private:
     int FReset = -1;          // the step of the last Discard, Load or new editor
     TStep FResetBy = TStep::Discard;
     TStand FResetStand;
-    const char* FUnjudged = nullptr; // a path held off met since the last reset
+    // "SaveDefault" met in this sequence: its stamp outlives a Discard that
+    // finds nothing to discard.
+    const char* FSavedDefault = nullptr;
     bool FNoModule = false; // "K8NoModule" met in this sequence
     std::vector<std::string> FLog;
     QTimer FDialogs;
@@ -5195,7 +5220,7 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     vantelo_property::PropertyRun config;
     // About ten seconds a model in the test command (the K9 FX's pages are
     // the slowest to fill).
-    config.Cases = model.Type == 13 ? 14 : 20;
+    config.Cases = model.Type == 13 ? 24 : model.Type == 17 ? 30 : model.Type == 10 ? 40 : 50;
     config.DeepCases = 4000;
     // Longer sequences in the deep run: about 25 steps a sequence.
     config.MaxSize = DeepRun() ? 100 : 30;

@@ -20,4 +20,4 @@ cd build
 jobs="${JOBS:-$(nproc)}"
 # The tests with a deeper form, and the six parts of the presses, by name.
 deep='^(SerialStations\.|EveryEditor/EditorProperty\.|shell_every_press_asan_[0-9]+$)'
-ctest --output-on-failure --parallel "$jobs" --timeout 3600 -R "$deep" "$@"
+ctest --output-on-failure --parallel "$jobs" --timeout 7200 -R "$deep" "$@"

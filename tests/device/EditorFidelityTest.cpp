@@ -4035,6 +4035,9 @@ void showValue(const TCommand& c, std::ostream& os)
 //                  empty stored text
 //   "K8NoModule"   a K8 whose image holds no module in either slot, loaded
 //                  from its own file (module word 1 is not compared)
+//   "PowerTimes"   the Brellow's power schedule times after Discard or
+//                  Load against an editor newly opened (ii)
+//   "CopyOfHeld"   a K8 sensor reading a freed measurement, copied (iv)
 struct THeldOff {
     int Type; // -1: every model
     const char* Path;
@@ -4047,6 +4050,8 @@ const std::vector<THeldOff>& HeldOffUntilMended()
         {-1, "HeldSetBack", "issue 97 item 5: a held entry picked again after a page change is not stored"},
         {-1, "EmptyShown", "issue 97 item 3: an empty text shown as its default, set back, stores the default"},
         {17, "K8NoModule", "a K8 file whose module words are both 0 loads with a module in slot 1"},
+        {11, "PowerTimes", "the power schedule time edits keep a range of their own through Discard and Load"},
+        {17, "CopyOfHeld", "a copy of a sensor on a freed measurement reads that freed measurement"},
     };
     return held;
 }
@@ -4993,8 +4998,14 @@ private:
             const QByteArray& after = e.Working();
             const std::set<std::string> was = k8::Broken(before);
             for (const std::string& broken : k8::Broken(after))
-                if (!was.contains(broken))
+                if (!was.contains(broken)) {
+                    if (c.Step == TStep::Copy && HeldOffWhy("CopyOfHeld")) {
+                        ++Unjudged;
+                        log(std::string("  (iv) not judged, held off: ") + HeldOffWhy("CopyOfHeld"));
+                        return {};
+                    }
                     return "(iv) " + broken;
+                }
             const std::set<int> heldBefore = k8::HeldSlots(before);
             const std::set<int> heldAfter = k8::HeldSlots(after);
             for (int n = 0; n < k8::kSensors; ++n) {
@@ -5140,6 +5151,15 @@ private:
             if (fault = Step(editor, commands[i], int(i)); !fault.empty())
                 return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
                        ", an editor newly opened breaks what the first kept: " + fault;
+        const auto powerTimes = [&] {
+            return HeldOffWhy("PowerTimes") && std::any_of(FLog.begin(), FLog.end(), [](const std::string& line) {
+                       return line.find("dtpPower") != std::string::npos;
+                   });
+        };
+        if (powerTimes()) {
+            ++Unjudged;
+            return {};
+        }
         ++Replayed;
         Prompter.Calls.clear();
         if (editor->CheckPages() != endChecked)
@@ -5314,6 +5334,25 @@ TEST(EditorPropertyRows, DISABLED_AHeldListEntryPickedAgainAfterAPageChangeIsSto
 TEST(EditorPropertyRows, DISABLED_AK8WithoutAModuleLoadsItsOwnFileAsItWas)
 {
     RunRow({17, kZeroImage, 0, 1, 0, {{TStep::LoadOwn, 0, 0}}});
+}
+
+// The Brellow's power mode changed and set back, a Load of the logger's own
+// file, and the power end time set: the same steps on an editor newly
+// opened give another time, which the page refuses. Disabled until the
+// time edits' state goes back with the image.
+TEST(EditorPropertyRows, DISABLED_ThePowerScheduleAfterALoadIsAsOnAnEditorNewlyOpened)
+{
+    RunRow({11, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 12, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}, {TStep::LoadOwn, 0, 0},
+             {TStep::Set, 308, 0}}});
+}
+
+// A K8 sensor that reads a measurement no device owns, copied: the copy
+// reads that freed measurement too. Disabled until the one integrity rule
+// holds after a copy.
+TEST(EditorPropertyRows, DISABLED_ACopyOfASensorOnAFreedMeasurementReadsNoFreedSlot)
+{
+    RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Copy, 431, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

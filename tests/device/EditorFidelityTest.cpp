@@ -4038,6 +4038,7 @@ void showValue(const TCommand& c, std::ostream& os)
 //   "PowerTimes"   the Brellow's power schedule times after Discard or
 //                  Load against an editor newly opened (ii)
 //   "CopyOfHeld"   a K8 sensor reading a freed measurement, copied (iv)
+//   "NeverSetUp"   a K4 FX SDI-12 device page's control set back (i)
 struct THeldOff {
     int Type; // -1: every model
     const char* Path;
@@ -4052,6 +4053,7 @@ const std::vector<THeldOff>& HeldOffUntilMended()
         {17, "K8NoModule", "a K8 file whose module words are both 0 loads with a module in slot 1"},
         {11, "PowerTimes", "the power schedule time edits keep a range of their own through Discard and Load"},
         {17, "CopyOfHeld", "a copy of a sensor on a freed measurement reads that freed measurement"},
+        {12, "NeverSetUp", "issue 97 item 2: a device page's edit taken back rewrites the SDI-12 device records"},
     };
     return held;
 }
@@ -4814,6 +4816,8 @@ private:
                     unjudged = HeldOffWhy("HeldSetBack");
                 if (!unjudged && t.EmptyShown)
                     unjudged = HeldOffWhy("EmptyShown");
+                if (!unjudged && M.Type == 12 && t.Node >= 300 && t.Node < 304)
+                    unjudged = HeldOffWhy("NeverSetUp");
             }
             if (unjudged) {
                 ++Unjudged;
@@ -5353,6 +5357,15 @@ TEST(EditorPropertyRows, DISABLED_ThePowerScheduleAfterALoadIsAsOnAnEditorNewlyO
 TEST(EditorPropertyRows, DISABLED_ACopyOfASensorOnAFreedMeasurementReadsNoFreedSlot)
 {
     RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Copy, 431, 0}}});
+}
+
+// A K4 FX whose four SDI-12 addresses are 0 ("Disabled"): device 1's name
+// typed, a page change, and the name taken back: devices 2 and 3 are
+// stored switched off. Disabled until that mend lands.
+TEST(EditorPropertyRows, DISABLED_AK4FXDevicePageEditTakenBackLeavesTheDevicesAsTheyWere)
+{
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 185, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

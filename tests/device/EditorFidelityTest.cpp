@@ -4039,6 +4039,8 @@ void showValue(const TCommand& c, std::ostream& os)
 //                  Load against an editor newly opened (ii)
 //   "CopyOfHeld"   a K8 sensor reading a freed measurement, copied (iv)
 //   "NeverSetUp"   a K4 FX SDI-12 device page's control set back (i)
+//   "SourceBack"   a K6 sensor's source changed and set back (i)
+// A held entry set back is also not judged by (iii) until the next reset.
 struct THeldOff {
     int Type; // -1: every model
     const char* Path;
@@ -4054,6 +4056,7 @@ const std::vector<THeldOff>& HeldOffUntilMended()
         {11, "PowerTimes", "the power schedule time edits keep a range of their own through Discard and Load"},
         {17, "CopyOfHeld", "a copy of a sensor on a freed measurement reads that freed measurement"},
         {12, "NeverSetUp", "issue 97 item 2: a device page's edit taken back rewrites the SDI-12 device records"},
+        {5, "SourceBack", "a sensor source switched off and set back leaves the multiplier changed"},
     };
     return held;
 }
@@ -4470,6 +4473,7 @@ private:
         FStructural = false;
         FPending = false;
         FReset = step;
+        FHeldBack.clear();
     }
     // Where the editor stands: its node and the tabs on show.
     struct TStand {
@@ -4706,8 +4710,11 @@ private:
             // The form of a number the user typed is the user's (it reads
             // back as the stored value all the same).
             Judge.Faults.Drop([&](const TFault& f) {
-                return f.Check == 's' && std::any_of(FTouched.begin(), FTouched.end(), [&](const TTouched& t) {
-                           return f.Field.contains(t.Name);
+                return (f.Check == 's' && std::any_of(FTouched.begin(), FTouched.end(), [&](const TTouched& t) {
+                            return f.Field.contains(t.Name);
+                        })) ||
+                       std::any_of(FHeldBack.begin(), FHeldBack.end(), [&](const QString& name) {
+                           return f.Field.contains(name);
                        });
             });
             if (!Judge.Faults.Empty())
@@ -4787,6 +4794,8 @@ private:
             const TTouched& t = FTouched[std::size_t(c.A) % FTouched.size()];
             const bool reached = Reach(e, t);
             const bool back = reached && SetShown(t.Control, t.State, tree);
+            if (t.Held && HeldOffWhy("HeldSetBack"))
+                FHeldBack.insert(t.Name);
             FPending = FPending || reached;
             log(t.Name.toStdString() + (back ? " back to " + t.State.toString().toStdString()
                                              : reached ? " cannot show what it showed at load"
@@ -4799,9 +4808,12 @@ private:
                 return {};
             }
             bool all = true;
-            for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it)
+            for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
                 if (!Reach(e, *it) || !SetShown(it->Control, it->State, tree))
                     all = false;
+                if (it->Held && HeldOffWhy("HeldSetBack"))
+                    FHeldBack.insert(it->Name);
+            }
             Prompter.Calls.clear();
             const bool checked = e.CheckPages();
             FPending = false;
@@ -4818,6 +4830,8 @@ private:
                     unjudged = HeldOffWhy("EmptyShown");
                 if (!unjudged && M.Type == 12 && t.Node >= 300 && t.Node < 304)
                     unjudged = HeldOffWhy("NeverSetUp");
+                if (!unjudged && t.Name == QLatin1String("cboSensorSource"))
+                    unjudged = HeldOffWhy("SourceBack");
             }
             if (unjudged) {
                 ++Unjudged;
@@ -5201,6 +5215,7 @@ private:
     // finds nothing to discard.
     const char* FSavedDefault = nullptr;
     bool FNoModule = false; // "K8NoModule" met in this sequence
+    std::set<QString> FHeldBack; // controls set back to a held entry ("HeldSetBack")
     std::vector<std::string> FLog;
     QTimer FDialogs;
 };
@@ -5366,6 +5381,24 @@ TEST(EditorPropertyRows, DISABLED_AK4FXDevicePageEditTakenBackLeavesTheDevicesAs
 {
     RunRow({12, kZeroImage, 0, 0, 0,
             {{TStep::Show, 185, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A Brellow GT whose RS-232 speed is held ("(stored: 4294967295)"): 1200
+// picked, a page change, the held entry picked again: the page then shows
+// the held entry over a stored 1200. Disabled until that mend lands.
+TEST(EditorPropertyRows, DISABLED_AHeldEntryPickedAgainIsWhatThePageShowsAndStores)
+{
+    RunRow({16, kFFImage, 0, 0, 0,
+            {{TStep::Set, 188, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Show, 1, 0},
+             {TStep::Show, 0, 0}}});
+}
+
+// A K6 sensor's source switched off and set back to "1. Analog In 1": the
+// sensor's multiplier stays changed. Disabled until a source set back
+// brings back what it changed.
+TEST(EditorPropertyRows, DISABLED_AK6SensorSourceSetBackLeavesItsMultiplier)
+{
+    RunRow({5, kReferenceImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Set, 56, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

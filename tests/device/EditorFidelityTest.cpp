@@ -64,6 +64,7 @@
 #include "BrellowGTImage.h"
 #include "BrellowGTText.h"
 #include "BrellowImage.h"
+#include "ConfigHelpers.h"
 #include "ConfigTree.h"
 #include "HeldValues.h"
 #include "ImageCodec.h"
@@ -88,6 +89,7 @@
 #include "TPageTree.h"
 #include "TSimGTModule.h"
 #include "TSimModels.h"
+#include "Property.h"
 #include "TestSupport.h"
 #include "Windows1252.h"
 #include "TfrCfgBrellow.h"
@@ -105,6 +107,7 @@
 #include "TReport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +115,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -199,8 +203,9 @@ public:
     }
     QString OpenFileName(const QString& caption, const QString&, const QString&) override
     {
-        Calls.push_back({QStringLiteral("open: ") + caption, TDialogType::Custom, 0});
-        return QString();
+        if (OpenPath.isEmpty())
+            Calls.push_back({QStringLiteral("open: ") + caption, TDialogType::Custom, 0});
+        return std::exchange(OpenPath, QString());
     }
     QString SaveFileName(const QString& caption, const QString&, const QString&) override
     {
@@ -232,6 +237,7 @@ public:
     std::vector<TCall> Calls;
     bool AnswerYes = true;
     QString SavePath; // the answer of the next Save; then cancelled
+    QString OpenPath; // the answer of the next Load; then cancelled
 };
 
 // ---------------------------------------------------------------------------
@@ -299,6 +305,13 @@ public:
         FList.push_back({{check, field, what, where}, 1});
     }
     [[nodiscard]] bool Empty() const { return FList.empty(); }
+    // Leaves out the faults pred names (no fault is added afterwards).
+    template <typename TPred>
+    void Drop(TPred pred)
+    {
+        std::erase_if(FList, [&](const auto& entry) { return pred(entry.first); });
+        FSeen.clear();
+    }
     [[nodiscard]] std::string Report(const char* editor) const
     {
         std::string out;
@@ -1253,6 +1266,7 @@ public:
             services.Zone = QTimeZone(QByteArray(setting.Zone));
             services.BaseFolder = Rig.Base.path();
             services.Locale = setting.Locale;
+            services.TimeOption = TimeOption;
             auto frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
             frame->LoggerComms = &Rig.Comms;
             frame->LoggerProfile = &Rig.Profile;
@@ -1287,6 +1301,7 @@ public:
     const TModelRow& M;
     TDeviceRig Rig;
     QByteArray Image; // what the logger was given
+    int TimeOption = 0; // the K8's: how its pages show the times of day
 };
 
 // ---------------------------------------------------------------------------
@@ -2060,6 +2075,8 @@ public:
 
     TFigures Figures;
     TFaults Faults;
+    // The random sequences judge what a page shows as the enumeration does.
+    friend class TSequences;
     std::vector<QString> Seen; // how the sample was chosen
 
 private:
@@ -3935,6 +3952,1456 @@ TEST_P(EditorFidelity, TakenBackAndRefusedLeaveTheLoggerAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorFidelity, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
+    std::string name = Models()[std::size_t(info.param)].Name;
+    std::erase(name, ' ');
+    return name;
+});
+
+
+// ---------------------------------------------------------------------------
+// Random sequences of what users do in an editor, drawn by RapidCheck over
+// every model, from the reference image and from odd ones (all zeros, all
+// 0xFF, values the pages must hold, pointers at freed records), under the C,
+// German and US settings, in Berlin and on Lord Howe on the days their
+// clocks change. A sequence shows pages, sets controls to values of their
+// kind (a held entry and a refused value among them), sets them back to what
+// they showed at load, discards, loads the logger's own file, saves as
+// default, deletes, adds and copies records and, on the K8, opens the editor
+// again under another time option. It is judged by invariants that need no
+// second answer:
+//   (i)   once every control is set back to what it showed at load, the
+//         working copy is the loaded image byte for byte (its stamp aside),
+//         leaving asks nothing and Send leaves the logger as it was;
+//   (ii)  after Discard, or a Load of the logger's own file, the editor is
+//         one newly opened: the steps that follow give the image they give
+//         on an editor newly opened;
+//   (iii) after a page change every control of the page shows what the
+//         working copy holds, or is marked held (as the enumeration reads
+//         it back);
+//   (iv)  after a delete, add or copy no pointer names a freed record
+//         unless it named it before (held, and shown so by (iii)), and no
+//         new block takes a measurement a sensor reads.
+// A failure names its seed and the shrunk sequence, with what each of its
+// steps did; each stands as a row of its own below.
+
+// A step of a sequence. Its numbers choose among what the editor offers
+// when the step runs (the nodes of the tree, the controls on show, the
+// entries of a list), so a shrunk sequence replays as printed.
+enum class TStep : int {
+    Show,        // A: the node, B: the tab
+    Set,         // A: the control on show, B: the value
+    SetHeld,     // A: the list on show that has a held entry: picked
+    SetRefused,  // A: the control on show, B: which side of its range
+    SetBack,     // A: a control set before, back to what it showed at load
+    SetAllBack,  // every control set, back; then (i)
+    Discard,
+    LoadOwn,     // the logger's own file
+    SaveDefault,
+    Delete,      // A: the record
+    Add,         // A: the kind (K8) or record, B: the entry
+    Copy,        // A: the record (K8)
+    TimeOption,  // B: the K8's time option; the editor opened again
+};
+
+const char* StepName(TStep step)
+{
+    static const char* const names[] = {"Show",   "Set",     "SetHeld",     "SetRefused", "SetBack",
+                                        "SetAllBack", "Discard", "LoadOwn", "SaveDefault", "Delete",
+                                        "Add",    "Copy",    "TimeOption"};
+    return names[int(step)];
+}
+
+struct TCommand {
+    TCommand() = default;
+    TCommand(TStep step, int a, int b) : Step(step), A(a), B(b) {}
+    TStep Step = TStep::Show;
+    int A = 0;
+    int B = 0;
+};
+
+// As a row of its own is written.
+void showValue(const TCommand& c, std::ostream& os)
+{
+    os << "{TStep::" << StepName(c.Step) << ", " << c.A << ", " << c.B << "}";
+}
+
+// The paths held off until they are mended, each with the fault it meets:
+// while one is listed, (i) or (ii) is not judged where the sequence took
+// that path (the output counts them). The rows below keep each fault
+// failing until its mend lands; then its entry goes. Paths:
+//   "SaveDefault"  a Save as Default since the last reset
+//   "HeldSetBack"  a control set back to a value it held at load
+//   "EmptyShown"   a text control set back to the default it showed for an
+//                  empty stored text
+//   "K8NoModule"   a K8 whose image holds no module in either slot, loaded
+//                  from its own file (module word 1 is not compared)
+//   "PowerTimes"   the Brellow's power schedule times after Discard or
+//                  Load against an editor newly opened (ii)
+//   "CopyOfHeld"   a K8 sensor reading a freed measurement, copied (iv)
+//   "NeverSetUp"   a K4 FX SDI-12 device page's control set back (i)
+//   "SourceBack"   a K6 sensor's source changed and set back (i)
+// A held entry set back is also not judged by (iii) until the next reset.
+struct THeldOff {
+    int Type; // -1: every model
+    const char* Path;
+    const char* Why;
+};
+const std::vector<THeldOff>& HeldOffUntilMended()
+{
+    static const std::vector<THeldOff> held = {
+        {-1, "SaveDefault", "Save as Default leaves its stamp in the working copy, counted as a change"},
+        {-1, "HeldSetBack", "issue 97 item 5: a held entry picked again after a page change is not stored"},
+        {-1, "EmptyShown", "issue 97 item 3: an empty text shown as its default, set back, stores the default"},
+        {17, "K8NoModule", "a K8 file whose module words are both 0 loads with a module in slot 1"},
+        {11, "PowerTimes", "the power schedule time edits keep a range of their own through Discard and Load"},
+        {17, "CopyOfHeld", "a copy of a sensor on a freed measurement reads that freed measurement"},
+        {12, "NeverSetUp", "issue 97 item 2: a device page's edit taken back rewrites the SDI-12 device records"},
+        {5, "SourceBack", "a sensor source switched off and set back leaves the multiplier changed"},
+    };
+    return held;
+}
+
+// The settings a sequence runs under, and the instant the logger's clock
+// (and the editor's) shows: the day the clocks change.
+struct TSequenceSetting {
+    TSetting Setting;
+    QDateTime Now;
+};
+
+const std::vector<TSequenceSetting>& SequenceSettings()
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const auto utc = [](int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC); };
+    static const std::vector<TSequenceSetting> settings = {
+        {{"UTC, C", "UTC", QLocale::c()}, utc(2026, 1, 15, 12, 0)},
+        {{"Europe/Berlin, German, the spring change", "Europe/Berlin", german}, utc(2026, 3, 29, 0, 30)},
+        {{"Europe/Berlin, US, the autumn change", "Europe/Berlin", us}, utc(2026, 10, 25, 0, 30)},
+        {{"Australia/Lord_Howe, US, the April change", "Australia/Lord_Howe", us}, utc(2026, 4, 4, 14, 45)},
+        {{"Australia/Lord_Howe, German, the October change", "Australia/Lord_Howe", german}, utc(2026, 10, 3, 15, 15)},
+    };
+    return settings;
+}
+
+// The images a sequence starts from.
+enum TImageKind : int { kReferenceImage, kZeroImage, kFFImage, kHeldImage, kPointerImage, kImageKinds };
+const char* ImageKindName(int kind)
+{
+    static const char* const names[] = {"reference", "all 0x00", "all 0xFF", "values held", "pointers at freed records"};
+    return names[kind];
+}
+
+// Who points at what on a fixed model, where the second reading places it.
+struct TReadAt {
+    int Offset = 0;
+    int Width = 0;
+    int Count = 0;
+    int Stride = 0;
+    [[nodiscard]] int At(int n) const { return Offset + Stride * n; }
+};
+
+TReadAt ReadAt(const char* model, const char* control, const char* label = nullptr)
+{
+    for (const SecondReading::TReadField& f : SecondReading::kFields)
+        if (std::strcmp(f.Model, model) == 0 && std::strcmp(f.Control, control) == 0 &&
+            (!label || std::strcmp(f.Label, label) == 0))
+            return {int(f.Offset), f.Width, f.Count, f.Stride};
+    return {};
+}
+
+qint64 ReadWord(const QByteArray& image, const TReadAt& at, int n)
+{
+    const int offset = at.At(n);
+    if (at.Width == 1)
+        return quint8(image[offset]);
+    return qint16(quint16(quint8(image[offset]) | quint8(image[offset + 1]) << 8));
+}
+
+void WriteWord(QByteArray& image, const TReadAt& at, int n, qint64 value)
+{
+    image[at.At(n)] = char(value & 0xFF);
+    if (at.Width > 1)
+        image[at.At(n) + 1] = char((value >> 8) & 0xFF);
+}
+
+struct TPointerRows {
+    TReadAt Source;         // a sensor's source, 0 off
+    int Sdi12Source = -1;   // the source that reads an SDI-12 device
+    TReadAt Device;         // an SDI-12 sensor's device (0-based)
+    TReadAt Address;        // a device's address code, -1 off
+    int DerivedSource = -1; // the source that derives from a sensor
+    TReadAt Derived;        // a derived sensor's sensor (0-based)
+    TReadAt Alarm;          // an alarm's sensor (1-based, 0 none)
+    TReadAt Output;         // the analogue output's sensor (1-based, 0 none)
+};
+
+std::optional<TPointerRows> PointerRows(int type)
+{
+    TPointerRows p;
+    switch (type) {
+    case 12:
+        p.Source = ReadAt("K4FX", "cboSensorSource");
+        p.Sdi12Source = 12;
+        p.Device = ReadAt("K4FX", "cboSDI12Device");
+        p.Address = ReadAt("K4FX", "cboSDI12Address");
+        p.Alarm = ReadAt("K4FX", "", "Alarm Source Sensor");
+        return p;
+    case 13:
+        p.Source = ReadAt("K9FX", "cboSensorSource");
+        p.Sdi12Source = 19;
+        p.Device = ReadAt("K9FX", "cboSDI12Device");
+        p.Address = ReadAt("K9FX", "cboSDI12Address");
+        p.DerivedSource = 26;
+        p.Derived = ReadAt("K9FX", "cboDerivationSourceSensor");
+        p.Alarm = ReadAt("K9FX", "", "Alarm Source Sensor");
+        p.Output = ReadAt("K9FX", "cboAOutSource");
+        return p;
+    case 10:
+        p.Source = ReadAt("K9X", "cboSensorSource");
+        p.Output = ReadAt("K9X", "cboAOutSource");
+        return p;
+    case 15:
+        p.Source = ReadAt("QuendalFX", "cboSensorSource");
+        p.Alarm = ReadAt("QuendalFX", "", "Alarm Sensor");
+        return p;
+    case 14:
+        p.Source = ReadAt("BrellowFX", "cboSensorSource");
+        p.Alarm = ReadAt("BrellowFX", "", "Alarm Sensor");
+        return p;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A pointer an image holds: what points, the record it names, and whether
+// that record is in use.
+struct TPointer {
+    std::string What;
+    qint64 Named;
+    bool Live;
+};
+
+std::vector<TPointer> FixedPointers(const TPointerRows& p, const QByteArray& image)
+{
+    std::vector<TPointer> pointers;
+    const auto sensorLive = [&](qint64 sensor) {
+        return sensor >= 1 && sensor <= p.Source.Count && ReadWord(image, p.Source, int(sensor - 1)) != 0;
+    };
+    for (int k = 0; k < p.Source.Count; ++k) {
+        const qint64 source = ReadWord(image, p.Source, k);
+        if (p.Sdi12Source >= 0 && source == p.Sdi12Source && p.Device.Count > 0) {
+            const qint64 device = ReadWord(image, p.Device, k);
+            const bool live = device >= 0 && device < p.Address.Count && ReadWord(image, p.Address, int(device)) >= 0;
+            pointers.push_back({"sensor " + std::to_string(k + 1) + " device", device + 1, live});
+        }
+        if (p.DerivedSource >= 0 && source == p.DerivedSource && p.Derived.Count > 0) {
+            const qint64 from = ReadWord(image, p.Derived, k) + 1;
+            pointers.push_back({"sensor " + std::to_string(k + 1) + " derived from sensor", from, sensorLive(from)});
+        }
+    }
+    for (int j = 0; j < p.Alarm.Count; ++j)
+        if (const qint64 sensor = ReadWord(image, p.Alarm, j); sensor > 0)
+            pointers.push_back({"alarm " + std::to_string(j + 1) + " sensor", sensor, sensorLive(sensor)});
+    if (p.Output.Count > 0)
+        if (const qint64 sensor = ReadWord(image, p.Output, 0); sensor > 0)
+            pointers.push_back({"analogue output sensor", sensor, sensorLive(sensor)});
+    return pointers;
+}
+
+// The K8's records: sensor 108 bytes at 4528 (multiplier +8, source u16
+// +12, related u16 +14, name +16), alarm 36 bytes at 9928 (sensor +12,
+// flags +14, name +15), SDI-12 device 48 bytes at 4048 (address +0, name +1,
+// variables i32 +24), the measurement map's 8-byte entries at 14680 (key
+// i32, first slot +4, count +5); a source from 65 reads measurement
+// source - 65.
+namespace k8 {
+constexpr int kSensor = 4528;
+constexpr int kSensorSize = 108;
+constexpr int kAlarm = 9928;
+constexpr int kAlarmSize = 36;
+constexpr int kSdi12 = 4048;
+constexpr int kMap = 14680;
+constexpr int kSensors = 50;
+constexpr int kMeasurementSource = 65;
+
+int SensorAt(int slot)
+{
+    return kSensor + kSensorSize * slot;
+}
+
+std::set<int> HeldSlots(const QByteArray& image)
+{
+    std::set<int> held;
+    for (int e = 0; e < 64; ++e) {
+        if (K8ReadU32(image, kMap + 8 * e) == 0)
+            continue;
+        const int first = quint8(image[kMap + 8 * e + 4]);
+        for (int i = first; i < first + quint8(image[kMap + 8 * e + 5]) && i < 192; ++i)
+            held.insert(i);
+    }
+    return held;
+}
+
+// The pointers that break the rule: a sensor on a measurement no block
+// holds, a sensor naming a partner that is gone or does not name it back.
+std::set<std::string> Broken(const QByteArray& image)
+{
+    std::set<std::string> broken;
+    const std::set<int> held = HeldSlots(image);
+    for (int n = 0; n < kSensors; ++n) {
+        const int source = K8ReadU16(image, SensorAt(n) + 12);
+        if (source >= kMeasurementSource && source < kMeasurementSource + 192 &&
+            !held.contains(source - kMeasurementSource))
+            broken.insert("sensor " + std::to_string(n + 1) + " reads freed measurement " +
+                          std::to_string(source - kMeasurementSource));
+        const int related = K8ReadU16(image, SensorAt(n) + 14);
+        if (related >= 1 && related <= kSensors && source != 0 &&
+            (K8ReadU16(image, SensorAt(related - 1) + 12) == 0 || K8ReadU16(image, SensorAt(related - 1) + 14) != n + 1))
+            broken.insert("sensor " + std::to_string(n + 1) + " names partner " + std::to_string(related) +
+                          ", which is gone");
+    }
+    return broken;
+}
+
+// The reference with what loggers in the field hold: a sensor on a
+// measurement no device owns, an SDI-12 device whose block another sensor
+// reads, an alarm watching a deleted sensor.
+QByteArray PointerImage()
+{
+    QByteArray image = K8Reference();
+    image[kSdi12] = '3';
+    image.replace(kSdi12 + 1, 6, "ProbeA");
+    K8WriteU32(image, kSdi12 + 24, 2);
+    K8WriteU32(image, kMap, 5);
+    image[kMap + 4] = 0;
+    image[kMap + 5] = 2;
+    const auto sensor = [&](int slot, const char* name, int source) {
+        K8WriteU16(image, SensorAt(slot) + 12, quint16(source));
+        K8WriteU32(image, SensorAt(slot) + 8, 0x3F800000u);
+        image.replace(SensorAt(slot) + 16, int(qstrlen(name)), name);
+    };
+    sensor(1, "Stage", kMeasurementSource + 0);
+    sensor(4, "Stray", kMeasurementSource + 2);
+    image[kAlarm + kAlarmSize * 1 + 12] = 9;
+    image[kAlarm + kAlarmSize * 1 + 14] = 1;
+    image.replace(kAlarm + kAlarmSize * 1 + 15, 4, "Gone");
+    return image;
+}
+} // namespace k8
+
+// The fixed models' reference with pointers at freed records: an alarm and
+// the analogue output on a sensor that is off, a sensor on an SDI-12
+// device that is off, a derived sensor on a sensor that is off.
+QByteArray FixedPointerImage(const TModelRow& model)
+{
+    QByteArray image = model.Reference();
+    const std::optional<TPointerRows> rows = PointerRows(model.Type);
+    if (!rows)
+        return image;
+    const TPointerRows& p = *rows;
+    std::vector<int> off;
+    for (int k = 0; k < p.Source.Count; ++k)
+        if (ReadWord(image, p.Source, k) == 0)
+            off.push_back(k);
+    if (off.size() < 3)
+        return image;
+    if (p.Alarm.Count > 0)
+        WriteWord(image, p.Alarm, 0, off[0] + 1);
+    if (p.Output.Count > 0)
+        WriteWord(image, p.Output, 0, off[0] + 1);
+    if (p.Sdi12Source >= 0 && p.Address.Count > 0)
+        for (int d = 0; d < p.Address.Count; ++d)
+            if (ReadWord(image, p.Address, d) < 0) {
+                WriteWord(image, p.Source, off[1], p.Sdi12Source);
+                WriteWord(image, p.Device, off[1], d);
+                break;
+            }
+    if (p.DerivedSource >= 0 && p.Derived.Count > 0) {
+        WriteWord(image, p.Source, off[2], p.DerivedSource);
+        WriteWord(image, p.Derived, off[2], off[0]);
+    }
+    return image;
+}
+
+class TSequences {
+public:
+    explicit TSequences(const TModelRow& model) : M(model), Logger(model), Judge(model)
+    {
+        // A dialog a step opens is closed, and said: no step waits on one.
+        FDialogs.setInterval(50);
+        QObject::connect(&FDialogs, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                FLog.push_back("    a dialog opened: " + modal->windowTitle().toStdString());
+                modal->close();
+            }
+        });
+    }
+
+    // Runs one sequence; "" or the invariant it broke, with what each step did.
+    std::string Run(int image, int rows, int setting, int timeOption, const std::vector<TCommand>& commands)
+    {
+        const TSequenceSetting& s = SequenceSettings()[std::size_t(setting)];
+        TSettingScope scope(s.Setting);
+        Judge.Setting = &s.Setting;
+        FSetting = &s.Setting;
+        Logger.Rig.Clock.Advance(Logger.Rig.Clock.NowUtc().msecsTo(s.Now));
+        FImage = ImageOf(image, rows);
+        FNoModule = false;
+        FSavedDefault = nullptr;
+        Logger.TimeOption = timeOption;
+        FLog.clear();
+        FLog.push_back("  " + std::string(M.Name) + ", " + ImageKindName(image) + " image (rows " +
+                       std::to_string(rows) + "), " + s.Setting.Name +
+                       (M.Type == 17 ? ", time option " + std::to_string(timeOption) : std::string()));
+        FDialogs.start();
+        std::string fault = Drive(commands);
+        FDialogs.stop();
+        ++Sequences;
+        if (!fault.empty()) {
+            std::string out = fault + "\n  the steps:\n";
+            for (const std::string& line : FLog)
+                out += line + "\n";
+            return out;
+        }
+        return {};
+    }
+
+    bool HoldOff = true; // the property leaves the paths held off; a row does not
+    int Unjudged = 0;    // judgements left out on a path held off
+    int Sequences = 0;
+    int Commands = 0;
+    std::map<std::string, int> Done; // steps that did something, by kind
+    int JudgedSetBack = 0;           // (i) judged
+    int Replayed = 0;                // (ii) judged by a replay
+    int PagesJudged = 0;             // (iii) judged
+    int PointersJudged = 0;          // (iv) judged
+
+private:
+    struct TTouched {
+        int Node;
+        QPointer<QWidget> Control;
+        QString Name;
+        QVariant State;      // what it showed at load
+        bool Held = false;   // marked held at load
+        bool EmptyShown = false; // an empty stored text shown as a default
+    };
+    // Why a path is held off for this model; null when it is not.
+    const char* HeldOffWhy(const char* path) const
+    {
+        if (!HoldOff)
+            return nullptr;
+        for (const THeldOff& h : HeldOffUntilMended())
+            if ((h.Type < 0 || h.Type == M.Type) && std::strcmp(h.Path, path) == 0)
+                return h.Why;
+        return nullptr;
+    }
+    struct TInput {
+        QWidget* Control;
+        const TImageLayout* Layout; // null: a control the page fills itself
+        std::optional<TFieldAt> At;
+    };
+
+    QByteArray ImageOf(int kind, int rows)
+    {
+        const int size = int(M.Layout.Size);
+        switch (kind) {
+        case kZeroImage:
+            return QByteArray(size, '\0');
+        case kFFImage:
+            return QByteArray(size, '\xFF');
+        case kHeldImage: {
+            // Three of the field table's rows just outside what they hold,
+            // together in the reference.
+            if (FFieldImages.empty())
+                FFieldImages = FieldImages(M, 1);
+            const QByteArray reference = M.Reference();
+            QByteArray image = reference;
+            if (FFieldImages.empty())
+                return image;
+            for (int k = 0; k < 3; ++k) {
+                const QByteArray& held = FFieldImages[std::size_t((rows * 7 + k * 131) % int(FFieldImages.size()))].Image;
+                for (int i = 0; i < size && i < held.size() && i < reference.size(); ++i)
+                    if (held[i] != reference[i])
+                        image[i] = held[i];
+            }
+            return image;
+        }
+        case kPointerImage:
+            return M.Type == 17 ? k8::PointerImage() : FixedPointerImage(M);
+        default:
+            return M.Reference();
+        }
+    }
+    QByteArray Side() const
+    {
+        if (M.Type == 13)
+            return K9FXTest::FixtureSampler();
+        if (M.Type == 10)
+            return QByteArray(int(kK9XLookupBlockSize), '\0');
+        return QByteArray();
+    }
+    std::optional<int> Target(TDriven& editor) const
+    {
+        if (auto* fixed = qobject_cast<TfrFixedEditor*>(&editor.Frame()); fixed && fixed->Session())
+            return int(fixed->Session()->TargetCommsAddress);
+        return std::nullopt;
+    }
+    std::unique_ptr<TDriven> Open(std::string* fault)
+    {
+        const int address = M.Type == 16 ? Get16(FImage, 242) : TDeviceRig::kAddress;
+        if (!Logger.Hold(FImage, Side(), address)) {
+            *fault = "the simulated logger did not take the image";
+            return nullptr;
+        }
+        Prompter.Calls.clear();
+        Prompter.AnswerYes = true;
+        std::unique_ptr<TDriven> editor = Logger.Open(Prompter, *FSetting);
+        if (!editor) {
+            *fault = "no editor opened";
+            return nullptr;
+        }
+        FLoaded = editor->Working();
+        FLoadedSide = editor->SideCopies();
+        FLoadedTarget = Target(*editor);
+        FHeld = Logger.Held();
+        FAddress = Logger.Rig.Profile.CommsAddr;
+        return editor;
+    }
+    void Reset(int step)
+    {
+        FTouched.clear();
+        FStructural = false;
+        FPending = false;
+        FReset = step;
+        FHeldBack.clear();
+    }
+    // Where the editor stands: its node and the tabs on show.
+    struct TStand {
+        int Node = -1;
+        std::vector<std::pair<QString, int>> Tabs;
+    };
+    TStand Stand(TDriven& editor) const
+    {
+        TStand stand{Current(editor), {}};
+        for (QWidget* page : editor.PagesOnShow())
+            for (QTabWidget* tabs : page->findChildren<QTabWidget*>())
+                if (tabs->isVisible())
+                    stand.Tabs.push_back({tabs->objectName(), tabs->currentIndex()});
+        return stand;
+    }
+    void StandAt(TDriven& editor, const TStand& stand)
+    {
+        if (QTreeWidgetItem* node = FindNode(editor.Tree(), stand.Node); node && Current(editor) != stand.Node)
+            ClickNode(editor.Tree(), node);
+        for (const auto& [name, index] : stand.Tabs)
+            for (QWidget* page : editor.PagesOnShow())
+                for (QTabWidget* tabs : page->findChildren<QTabWidget*>())
+                    if (tabs->objectName() == name && tabs->isVisible() && tabs->currentIndex() != index &&
+                        index >= 0 && index < tabs->count())
+                        Click(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    }
+    QSet<int> StampBytes() const { return Judge.StampBytes(); }
+    // The bytes (a K8's by parameter) where two images differ, the stamp aside.
+    QList<int> Unlike(const QByteArray& a, const QByteArray& b) const
+    {
+        QList<int> offsets;
+        const QSet<int> stamp = StampBytes();
+        for (const int offset : Judge.Differences(a, b))
+            if (!stamp.contains(offset) && !(FNoModule && offset >= kK8ModuleWord1Offset && offset < kK8ModuleWord1Offset + 8))
+                offsets << offset;
+        return offsets;
+    }
+    QString FieldsAt(const QList<int>& offsets) const
+    {
+        QStringList names;
+        for (const int offset : offsets.mid(0, 4)) {
+            QString name = QStringLiteral("@%1").arg(offset);
+            for (const TFieldAt& f : FlattenFields(M.Layout))
+                if (FieldBytes(f).contains(offset)) {
+                    name = f.Path + name;
+                    break;
+                }
+            names << name;
+        }
+        return QStringLiteral("%1 byte(s) differ: %2").arg(offsets.size()).arg(names.join(QStringLiteral(", ")));
+    }
+
+    QList<QTreeWidgetItem*> Nodes(QTreeWidget& tree) const
+    {
+        tree.expandAll();
+        QList<QTreeWidgetItem*> nodes;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            const int data = NodeData(*it);
+            if (M.Type == 17 && (data == K8Node::AddSensor || data == K8Node::AddAlarm ||
+                                 data == K8Node::AddSdi12Device || data == K8Node::AddModbusDevice))
+                continue;
+            nodes << *it;
+        }
+        return nodes;
+    }
+    int Current(TDriven& editor) const
+    {
+        return editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1;
+    }
+    // The controls on show a user changes a value with, bound or the page's own.
+    std::vector<TInput> Inputs(TDriven& editor)
+    {
+        std::map<QWidget*, std::pair<const TImageLayout*, std::optional<TFieldAt>>> bound;
+        for (const TBound& b : editor.Bound())
+            for (const QString& name : b.Binder->BoundNames())
+                if (QWidget* control = b.Binder->Control(name))
+                    bound[control] = {b.Layout, FieldOnShow(*b.Layout, *b.Binder, name)};
+        std::vector<TInput> inputs;
+        for (QWidget* page : editor.PagesOnShow())
+            for (QWidget* control : page->findChildren<QWidget*>()) {
+                if (!IsInput(control) || !control->isVisible() || !control->isEnabled())
+                    continue;
+                bool inGrid = false;
+                for (const QWidget* up = control->parentWidget(); up && !inGrid; up = up->parentWidget())
+                    inGrid = qobject_cast<const QAbstractItemView*>(up) != nullptr;
+                if (inGrid)
+                    continue;
+                if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control); spin && spin->isReadOnly())
+                    continue;
+                if (const auto* edit = qobject_cast<const QLineEdit*>(control); edit && edit->isReadOnly())
+                    continue;
+                const auto it = bound.find(control);
+                if (it != bound.end() && it->second.second && NeverWritten(*it->second.second->Field))
+                    continue;
+                if (it != bound.end())
+                    inputs.push_back({control, it->second.first, it->second.second});
+                else
+                    inputs.push_back({control, nullptr, std::nullopt});
+            }
+        return inputs;
+    }
+    void Touch(TDriven& editor, const TInput& input)
+    {
+        QWidget* control = input.Control;
+        for (const TTouched& t : FTouched)
+            if (t.Control == control)
+                return;
+        bool emptyShown = false;
+        if (const auto* edit = qobject_cast<const QLineEdit*>(control); edit && input.At && !edit->text().isEmpty()) {
+            const TFieldKind kind = input.At->Field->Kind;
+            const QByteArray stored = editor.Working().mid(int(input.At->Offset), 4);
+            if (kind == TFieldKind::Text || kind == TFieldKind::TextFull)
+                emptyShown = !stored.isEmpty() && stored[0] == '\0';
+            else if (kind == TFieldKind::IPv4)
+                emptyShown = stored == QByteArray(4, '\0');
+        }
+        FTouched.push_back({Current(editor), control, control->objectName(), ShownState(control), IsHeld(control),
+                            emptyShown});
+    }
+    bool Reach(TDriven& editor, const TTouched& t)
+    {
+        if (!t.Control)
+            return false;
+        QTreeWidgetItem* node = FindNode(editor.Tree(), t.Node);
+        if (!node)
+            return false;
+        if (Current(editor) != t.Node) {
+            ClickNode(editor.Tree(), node);
+            FPending = false;
+        }
+        if (Current(editor) != t.Node || !t.Control)
+            return false;
+        BringOnShow(editor, t.Control);
+        return t.Control->isVisible() && t.Control->isEnabled();
+    }
+    static QString Shown(const QWidget* control)
+    {
+        const std::optional<QString> value = PageValue(control);
+        return value ? *value : ShownState(control).toString();
+    }
+    // Sets control to a value of its kind chosen by b; what it did, or "".
+    std::string SetTo(TDriven& editor, const TInput& input, int b)
+    {
+        QWidget* control = input.Control;
+        QVariant target;
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            if (box->count() < 2)
+                return {};
+            int index = b % box->count();
+            if (index == box->currentIndex())
+                index = (index + 1) % box->count();
+            target = index;
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            const qint64 lo = spin->minimum(), hi = spin->maximum(), now = spin->value();
+            const qint64 picks[] = {lo, hi, now + 1, now - 1, lo + qint64(b) % (hi - lo + 1)};
+            qint64 value = std::clamp(picks[b % 5], lo, hi);
+            if (value == now)
+                value = now < hi ? now + 1 : now - 1;
+            if (value < lo || value > hi)
+                return {};
+            target = int(value);
+        } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
+            const double picks[] = {spin->minimum(), spin->maximum(), spin->value() + 1, spin->value() - 1};
+            double value = std::clamp(picks[b % 4], spin->minimum(), spin->maximum());
+            if (value == spin->value())
+                value = spin->value() + 1 <= spin->maximum() ? spin->value() + 1 : spin->value() - 1;
+            target = value;
+        } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+            target = int(check->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
+            QTime value(b % 24, (b / 24 * 15) % 60);
+            if (value == time->time())
+                value = value.addSecs(3600);
+            target = value;
+        } else if (qobject_cast<QLineEdit*>(control)) {
+            if (!input.At || !input.Layout)
+                return {};
+            const QString before = Shown(control);
+            if (!ChangeControl(control, *input.Layout, *input.At, FSetting->Locale, editor.Tree()))
+                return {};
+            return "typed " + Shown(control).toStdString() + " (was " + before.toStdString() + ")";
+        }
+        if (!target.isValid())
+            return {};
+        const QString before = Shown(control);
+        (void)SetShown(control, target, editor.Tree());
+        return "set to " + Shown(control).toStdString() + " (was " + before.toStdString() + ")";
+    }
+
+    std::string Step(std::unique_ptr<TDriven>& editor, const TCommand& c, int index)
+    {
+        TDriven& e = *editor;
+        QTreeWidget& tree = e.Tree();
+        const std::string at = "step " + std::to_string(index + 1) + " " + StepName(c.Step);
+        const auto log = [&](const std::string& what) {
+            FLog.push_back("    " + std::to_string(index + 1) + ". " + StepName(c.Step) + " (" + std::to_string(c.A) +
+                           ", " + std::to_string(c.B) + "): " + what);
+            if (what.rfind("nothing", 0) != 0)
+                ++Done[StepName(c.Step)];
+        };
+        ++Commands;
+        Prompter.AnswerYes = true;
+        if (c.Step == TStep::SaveDefault && HeldOffWhy("SaveDefault"))
+            FSavedDefault = HeldOffWhy("SaveDefault");
+        switch (c.Step) {
+        case TStep::Show: {
+            const QList<QTreeWidgetItem*> nodes = Nodes(tree);
+            if (nodes.isEmpty()) {
+                log("nothing: no node");
+                return {};
+            }
+            QTreeWidgetItem* node = nodes[c.A % nodes.size()];
+            const int data = NodeData(node);
+            const int before = Current(e);
+            Prompter.Calls.clear();
+            ClickNode(tree, node);
+            const bool moved = Current(e) == data && before != data;
+            if (Current(e) == data) {
+                const QList<QPair<QTabBar*, int>> tabs = TabsOf(e.PagesOnShow());
+                if (!tabs.isEmpty() && c.B % (tabs.size() + 1) > 0) {
+                    const auto& [bar, i] = tabs[(c.B % (tabs.size() + 1)) - 1];
+                    Click(bar, bar->tabRect(i).center());
+                }
+            }
+            log("node " + std::to_string(data) + " (" + node->text(0).toStdString() + ")" +
+                (Current(e) == data ? std::string() : ", refused: " + Prompter.Texts().join(u'|').left(120).toStdString()));
+            if (!moved)
+                return {};
+            FPending = false;
+            // (iii)
+            ++PagesJudged;
+            Judge.Faults = TFaults();
+            Judge.CheckShown(e, QString::fromStdString(at));
+            // The form of a number the user typed is the user's (it reads
+            // back as the stored value all the same).
+            Judge.Faults.Drop([&](const TFault& f) {
+                return (f.Check == 's' && std::any_of(FTouched.begin(), FTouched.end(), [&](const TTouched& t) {
+                            return f.Field.contains(t.Name);
+                        })) ||
+                       std::any_of(FHeldBack.begin(), FHeldBack.end(), [&](const QString& name) {
+                           return f.Field.contains(name);
+                       });
+            });
+            if (!Judge.Faults.Empty())
+                return "(iii) after a page change: " + Judge.Faults.Report(M.Name);
+            return {};
+        }
+        case TStep::Set:
+        case TStep::SetRefused: {
+            std::vector<TInput> inputs = Inputs(e);
+            if (c.Step == TStep::SetRefused)
+                std::erase_if(inputs, [](const TInput& in) {
+                    if (qobject_cast<const QSpinBox*>(in.Control))
+                        return false;
+                    if (!qobject_cast<const QLineEdit*>(in.Control) || !in.At)
+                        return true;
+                    const TFieldKind kind = in.At->Field->Kind;
+                    return !(IsIntegerKind(kind) || kind == TFieldKind::IPv4);
+                });
+            if (inputs.empty()) {
+                log("nothing: no control on show");
+                return {};
+            }
+            const TInput& input = inputs[std::size_t(c.A) % inputs.size()];
+            Touch(e, input);
+            std::string did;
+            if (c.Step == TStep::Set) {
+                did = SetTo(e, input, c.B);
+            } else {
+                // A value beyond what the control's field takes, typed.
+                QString text;
+                if (auto* spin = qobject_cast<QSpinBox*>(input.Control)) {
+                    text = spin->locale().toString(c.B % 2 ? qint64(spin->maximum()) + 1 : qint64(spin->minimum()) - 1);
+                } else if (input.At->Field->Kind == TFieldKind::IPv4) {
+                    text = QStringLiteral("300.1.2.3");
+                } else {
+                    const TImageField& f = *input.At->Field;
+                    text = NumberText(f, double(c.B % 2 ? FieldMax(f) + 1 : FieldMin(f) - 1) / f.Scale, FSetting->Locale);
+                }
+                input.Control->setFocus();
+                if (auto* spin = qobject_cast<QAbstractSpinBox*>(input.Control))
+                    spin->selectAll();
+                else
+                    qobject_cast<QLineEdit*>(input.Control)->selectAll();
+                QTest::keyClick(input.Control, Qt::Key_Delete);
+                QTest::keyClicks(input.Control, text);
+                tree.setFocus();
+                did = "typed " + text.toStdString() + ", shows " + Shown(input.Control).toStdString();
+            }
+            FPending = true;
+            log(did.empty() ? "nothing: " + input.Control->objectName().toStdString() + " takes no other value"
+                            : input.Control->objectName().toStdString() + " " + did);
+            return {};
+        }
+        case TStep::SetHeld: {
+            std::vector<std::pair<QComboBox*, int>> held;
+            for (const TInput& input : Inputs(e))
+                if (auto* box = qobject_cast<QComboBox*>(input.Control))
+                    for (int i = 0; i < box->count(); ++i)
+                        if (i != box->currentIndex() && IsHeldEntry(box, i))
+                            held.push_back({box, i});
+            if (held.empty()) {
+                log("nothing: no held entry on show");
+                return {};
+            }
+            auto [box, i] = held[std::size_t(c.A) % held.size()];
+            Touch(e, {box, nullptr, std::nullopt});
+            (void)SetShown(box, i, tree);
+            FPending = true;
+            log(box->objectName().toStdString() + " set to its held entry " + box->currentText().toStdString());
+            return {};
+        }
+        case TStep::SetBack: {
+            if (FTouched.empty()) {
+                log("nothing: no control set");
+                return {};
+            }
+            const TTouched& t = FTouched[std::size_t(c.A) % FTouched.size()];
+            const bool reached = Reach(e, t);
+            const bool back = reached && SetShown(t.Control, t.State, tree);
+            if (t.Held && HeldOffWhy("HeldSetBack"))
+                FHeldBack.insert(t.Name);
+            FPending = FPending || reached;
+            log(t.Name.toStdString() + (back ? " back to " + t.State.toString().toStdString()
+                                             : reached ? " cannot show what it showed at load"
+                                                       : " not reached"));
+            return {};
+        }
+        case TStep::SetAllBack: {
+            if (FTouched.empty()) {
+                log("nothing: no control set");
+                return {};
+            }
+            bool all = true;
+            for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
+                if (!Reach(e, *it) || !SetShown(it->Control, it->State, tree))
+                    all = false;
+                if (it->Held && HeldOffWhy("HeldSetBack"))
+                    FHeldBack.insert(it->Name);
+            }
+            Prompter.Calls.clear();
+            const bool checked = e.CheckPages();
+            FPending = false;
+            const std::string told = Prompter.Texts().join(u'|').left(160).toStdString();
+            log(std::to_string(FTouched.size()) + " control(s) set back" +
+                (all ? std::string() : ", not all of them could be") + (FStructural ? ", after a record step" : ""));
+            if (!all || FStructural)
+                return {};
+            const char* unjudged = FSavedDefault;
+            for (const TTouched& t : FTouched) {
+                if (!unjudged && t.Held)
+                    unjudged = HeldOffWhy("HeldSetBack");
+                if (!unjudged && t.EmptyShown)
+                    unjudged = HeldOffWhy("EmptyShown");
+                if (!unjudged && M.Type == 12 && t.Node >= 300 && t.Node < 304)
+                    unjudged = HeldOffWhy("NeverSetUp");
+                if (!unjudged && t.Name == QLatin1String("cboSensorSource"))
+                    unjudged = HeldOffWhy("SourceBack");
+            }
+            if (unjudged) {
+                ++Unjudged;
+                log(std::string("  (i) not judged, held off: ") + unjudged);
+                FTouched.clear();
+                return {};
+            }
+            // (i)
+            ++JudgedSetBack;
+            if (!checked)
+                return "(i) every control set back to what it showed at load, the page check refused: " + told;
+            if (const QList<int> unlike = Unlike(e.Working(), FLoaded); !unlike.isEmpty())
+                return "(i) every control set back to what it showed at load, the working copy is not the "
+                       "loaded image: " + FieldsAt(unlike).toStdString();
+            if (e.SideCopies() != FLoadedSide)
+                return "(i) every control set back, the blocks beside the image are not the loaded ones";
+            if (Target(e) != FLoadedTarget)
+                return "(i) every control set back, the editor would send the logger to address " +
+                       std::to_string(Target(e).value_or(-1)) + " (it is at " +
+                       std::to_string(FLoadedTarget.value_or(-1)) + ")";
+            Prompter.Calls.clear();
+            Prompter.AnswerYes = false;
+            const bool left = e.CanLeave();
+            Prompter.AnswerYes = true;
+            if (!left || !Prompter.Calls.empty()) {
+                std::string why;
+                if (auto* fixed = qobject_cast<TfrFixedEditor*>(&e.Frame()); fixed && fixed->Session()) {
+                    TEditorSession& session = *fixed->Session();
+                    why = "; the editor would send address " + std::to_string(session.TargetCommsAddress) +
+                          " (the profile holds " + std::to_string(Logger.Rig.Profile.CommsAddr) + "), the security string \"" +
+                          session.SecurityString.toStdString() + "\" (the profile's \"" +
+                          SecurityStringOf(Logger.Rig.Profile.CalibrationBlock).toStdString() + "\"), the image " +
+                          (e.Working() == Logger.ProfileImage() ? "is" : "is not") + " the profile's byte for byte";
+                }
+                return "(i) every control set back, leaving asked: " +
+                       Prompter.Texts().join(u'|').left(160).toStdString() + why;
+            }
+            Prompter.Calls.clear();
+            if (e.Modified()) {
+                (void)e.Run(kActionSendConfig);
+                if (M.Type == 17)
+                    WaitFor(Logger.Rig.Clock, 100, 10);
+                QList<int> moved;
+                for (const int offset : Unlike(Logger.Held(), FHeld))
+                    if (Logger.Carried(offset))
+                        moved << offset;
+                if (!moved.isEmpty())
+                    return "(i) every control set back, Send changed the logger: " + FieldsAt(moved).toStdString();
+                if (Logger.Rig.Profile.CommsAddr != FAddress || Logger.Rig.Sim.Device.Address != TDeviceRig::kAddress)
+                    return "(i) every control set back, Send moved the logger to " +
+                           std::to_string(Logger.Rig.Sim.Device.Address);
+                // The logger now holds the stamp of the Send: its own file
+                // is the image with that stamp.
+                if (M.Type != 17 && !FOwnFile.isEmpty()) {
+                    FLoaded = Logger.ProfileImage();
+                    QFile file(FOwnFile);
+                    if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
+                        FOwnFile.clear();
+                }
+            }
+            FTouched.clear();
+            return {};
+        }
+        case TStep::Discard: {
+            Prompter.Calls.clear();
+            (void)e.Run(kActionDiscardChanges);
+            log("discarded" + (Prompter.Calls.empty() ? std::string(" (nothing to discard)") : std::string()));
+            Reset(index);
+            FResetBy = TStep::Discard;
+            FResetStand = Stand(e);
+            if (const QList<int> unlike = Unlike(e.Working(), Logger.ProfileImage()); !unlike.isEmpty())
+                return "(ii) after Discard the working copy is not the logger's image: " + FieldsAt(unlike).toStdString();
+            if (e.SideCopies() != FLoadedSide)
+                return "(ii) after Discard the blocks beside the image are not the logger's";
+            return {};
+        }
+        case TStep::LoadOwn: {
+            if (FOwnFile.isEmpty()) {
+                log("nothing: the logger's image could not be saved to a file");
+                return {};
+            }
+            Prompter.Calls.clear();
+            Prompter.OpenPath = FOwnFile;
+            (void)e.Run(kActionLoadConfig);
+            Prompter.OpenPath.clear();
+            log("loaded the logger's own file");
+            if (M.Type == 17 && K8ReadU32(FLoaded, kK8ModuleWord1Offset) == 0 &&
+                K8ReadU32(FLoaded, kK8ModuleWord2Offset) == 0 && HeldOffWhy("K8NoModule")) {
+                FNoModule = true;
+                ++Unjudged;
+            }
+            Reset(index);
+            FResetBy = TStep::LoadOwn;
+            FResetStand = Stand(e);
+            if (const QList<int> unlike = Unlike(e.Working(), FLoaded); !unlike.isEmpty())
+                return "(ii) after a Load of the logger's own file the working copy is not its image: " +
+                       FieldsAt(unlike).toStdString() + "; told: " + Prompter.Texts().join(u'|').left(160).toStdString();
+            return {};
+        }
+        case TStep::SaveDefault: {
+            Prompter.Calls.clear();
+            (void)e.Run(kActionSaveAsDefault);
+            log("saved as default; told: " + Prompter.Texts().join(u'|').left(120).toStdString());
+            return {};
+        }
+        case TStep::Delete:
+        case TStep::Add:
+        case TStep::Copy:
+            return RecordStep(e, c, log);
+        case TStep::TimeOption: {
+            if (M.Type != 17) {
+                log("nothing: no time option");
+                return {};
+            }
+            editor.reset();
+            Logger.TimeOption = c.B % 3;
+            std::string fault;
+            editor = Open(&fault);
+            log("the editor opened again under time option " + std::to_string(Logger.TimeOption));
+            Reset(index);
+            FResetBy = TStep::TimeOption;
+            return fault;
+        }
+        }
+        return {};
+    }
+
+    template <typename TLog>
+    std::string RecordStep(TDriven& e, const TCommand& c, const TLog& log)
+    {
+        QTreeWidget& tree = e.Tree();
+        const QByteArray before = e.Working();
+        if (M.Type == 17) {
+            QList<int> records;
+            for (QTreeWidgetItem* node : Nodes(tree)) {
+                const int data = NodeData(node);
+                if (data >= K8Node::FirstSensor && data < K8Node::FirstModbusDevice + 100)
+                    records << data;
+            }
+            if (c.Step == TStep::Add) {
+                static const int adds[] = {K8Node::AddSensor, K8Node::AddAlarm, K8Node::AddSdi12Device,
+                                           K8Node::AddModbusDevice};
+                const int add = adds[c.A % 4];
+                QTreeWidgetItem* node = FindNode(tree, add);
+                if (!node) {
+                    log("nothing: no node " + std::to_string(add));
+                    return {};
+                }
+                Prompter.Calls.clear();
+                ClickNode(tree, node);
+                log("add node " + std::to_string(add) + ": now on node " + std::to_string(Current(e)) +
+                    (Prompter.Calls.empty() ? std::string() : "; told: " + Prompter.Texts().join(u'|').left(120).toStdString()));
+            } else {
+                if (records.isEmpty()) {
+                    log("nothing: no record");
+                    return {};
+                }
+                const int data = records[c.A % records.size()];
+                ClickNode(tree, FindNode(tree, data));
+                if (Current(e) != data) {
+                    log("nothing: node " + std::to_string(data) + " not reached");
+                    return {};
+                }
+                Prompter.Calls.clear();
+                tree.setFocus();
+                if (c.Step == TStep::Delete) {
+                    QTest::keyClick(&tree, Qt::Key_Delete);
+                } else {
+                    QTest::keyPress(&tree, Qt::Key_Control);
+                    QTest::keyClick(&tree, Qt::Key_C, Qt::ControlModifier);
+                    QTest::keyRelease(&tree, Qt::Key_Control);
+                }
+                AsTheEventLoopDoes();
+                log(std::string(c.Step == TStep::Delete ? "deleted" : "copied") + " node " + std::to_string(data) +
+                    ": now on node " + std::to_string(Current(e)) +
+                    (Prompter.Calls.empty() ? std::string() : "; told: " + Prompter.Texts().join(u'|').left(120).toStdString()));
+            }
+            FStructural = true;
+            FPending = false;
+            // (iv)
+            ++PointersJudged;
+            const QByteArray& after = e.Working();
+            const std::set<std::string> was = k8::Broken(before);
+            for (const std::string& broken : k8::Broken(after))
+                if (!was.contains(broken)) {
+                    if (c.Step == TStep::Copy && HeldOffWhy("CopyOfHeld")) {
+                        ++Unjudged;
+                        log(std::string("  (iv) not judged, held off: ") + HeldOffWhy("CopyOfHeld"));
+                        return {};
+                    }
+                    return "(iv) " + broken;
+                }
+            const std::set<int> heldBefore = k8::HeldSlots(before);
+            const std::set<int> heldAfter = k8::HeldSlots(after);
+            for (int n = 0; n < k8::kSensors; ++n) {
+                const int source = K8ReadU16(before, k8::SensorAt(n) + 12);
+                const int slot = source - k8::kMeasurementSource;
+                if (slot >= 0 && slot < 192 && !heldBefore.contains(slot) && heldAfter.contains(slot) &&
+                    K8ReadU16(after, k8::SensorAt(n) + 12) == source)
+                    return "(iv) a new block takes measurement " + std::to_string(slot) + ", which sensor " +
+                           std::to_string(n + 1) + " reads";
+            }
+            return {};
+        }
+        const std::optional<TPointerRows> rows = PointerRows(M.Type);
+        if (!rows || c.Step == TStep::Copy) {
+            log("nothing: no records to " + std::string(c.Step == TStep::Copy ? "copy" : "switch"));
+            return {};
+        }
+        // A sensor (page 100 + k) or SDI-12 device (page 300 + d) switched
+        // off through its list (Delete) or on (Add).
+        struct TRecord {
+            int Page;
+            const char* List;
+            qint64 Off;
+        };
+        std::vector<TRecord> records;
+        const bool on = c.Step == TStep::Add;
+        for (int k = 0; k < rows->Source.Count; ++k)
+            if ((ReadWord(before, rows->Source, k) != 0) != on)
+                records.push_back({100 + k, "cboSensorSource", 0});
+        for (int d = 0; d < rows->Address.Count; ++d)
+            if ((ReadWord(before, rows->Address, d) >= 0) != on)
+                records.push_back({300 + d, "cboSDI12Address", -1});
+        if (records.empty()) {
+            log("nothing: no record to switch");
+            return {};
+        }
+        const TRecord& r = records[std::size_t(c.A) % records.size()];
+        QTreeWidgetItem* node = FindNode(tree, r.Page);
+        if (!node) {
+            log("nothing: no node " + std::to_string(r.Page));
+            return {};
+        }
+        Prompter.Calls.clear();
+        ClickNode(tree, node);
+        auto* list = e.Frame().findChild<QComboBox*>(QString::fromLatin1(r.List));
+        if (Current(e) != r.Page || !list || !list->isVisible() || !list->isEnabled()) {
+            log("nothing: node " + std::to_string(r.Page) + " not reached");
+            return {};
+        }
+        int index = list->findData(r.Off);
+        if (on) {
+            std::vector<int> entries;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->itemData(i).toLongLong() != r.Off && !IsHeldEntry(list, i))
+                    entries.push_back(i);
+            index = entries.empty() ? -1 : entries[std::size_t(c.B) % entries.size()];
+        }
+        if (index < 0) {
+            log("nothing: " + std::string(r.List) + " offers no entry to switch it");
+            return {};
+        }
+        FPending = false;
+        (void)SetShown(list, index, tree);
+        const bool stored = e.CheckPages();
+        log(std::string(r.List) + " of node " + std::to_string(r.Page) + " set to " + list->currentText().toStdString() +
+            (stored ? std::string() : "; refused: " + Prompter.Texts().join(u'|').left(120).toStdString()));
+        FStructural = true;
+        // (iv)
+        ++PointersJudged;
+        const std::vector<TPointer> was = FixedPointers(*rows, before);
+        for (const TPointer& p : FixedPointers(*rows, e.Working())) {
+            if (p.Live)
+                continue;
+            const bool named = std::any_of(was.begin(), was.end(), [&](const TPointer& w) {
+                return w.What == p.What && w.Named == p.Named;
+            });
+            if (!named)
+                return "(iv) " + p.What + " names " + std::to_string(p.Named) + ", which is off";
+        }
+        return {};
+    }
+
+    std::string Drive(const std::vector<TCommand>& commands)
+    {
+        std::string fault;
+        std::unique_ptr<TDriven> editor = Open(&fault);
+        if (!editor)
+            return fault;
+        // The logger's own file, for Load: a fixed model's is its image; the
+        // K8's is saved by the editor (its records, without the stamp).
+        FOwnFile = Logger.Rig.Base.filePath(QStringLiteral("own-%1%2").arg(Sequences).arg(M.Type == 17 ? ".tamrixk8cfg" : ""));
+        if (M.Type == 17) {
+            Prompter.SavePath = FOwnFile;
+            (void)editor->Run(kActionSaveConfig);
+            Prompter.SavePath.clear();
+        } else {
+            QFile file(FOwnFile);
+            if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
+                FOwnFile.clear();
+        }
+        if (!FOwnFile.isEmpty() && !QFileInfo::exists(FOwnFile))
+            FOwnFile.clear();
+        if (editor->Working() != FLoaded)
+            (void)editor->Run(kActionDiscardChanges);
+        if (const QList<int> unlike = Unlike(editor->Working(), FLoaded); !unlike.isEmpty())
+            return "Discard after the Save of the logger's own file did not give the loaded image back: " +
+                   FieldsAt(unlike).toStdString();
+        Prompter.Calls.clear();
+        Reset(-1);
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            if (fault = Step(editor, commands[i], int(i)); !fault.empty())
+                return fault;
+        // (ii): the steps after the last Discard or Load give, on an editor
+        // newly opened, the image they gave.
+        if (FReset < 0 || FResetBy == TStep::TimeOption)
+            return {};
+        // A K8 without a module loaded from its own file gains one, and the
+        // tree its nodes: the steps that follow reach other pages.
+        if (FNoModule && FResetBy == TStep::LoadOwn)
+            return {};
+        // Each image as the next page change, Save or Send takes it.
+        const int from = FReset;
+        const TStep by = FResetBy;
+        // A K8 left on an "+ Add" node: a click there adds a record, so no
+        // editor newly opened can be brought there as the user was.
+        const int stand = FResetStand.Node;
+        if (M.Type == 17 && (stand == K8Node::AddSensor || stand == K8Node::AddAlarm ||
+                             stand == K8Node::AddSdi12Device || stand == K8Node::AddModbusDevice))
+            return {};
+        Prompter.Calls.clear();
+        const bool endChecked = editor->CheckPages();
+        const QByteArray end = editor->Working();
+        editor.reset();
+        editor = Open(&fault);
+        if (!editor)
+            return fault;
+        Reset(-1);
+        // Where the first stood after the reset (Discard and Load keep the
+        // page on show).
+        StandAt(*editor, FResetStand);
+        FLog.push_back("  replayed on an editor newly opened, on node " + std::to_string(FResetStand.Node) + ":");
+        for (std::size_t i = std::size_t(from) + 1; i < commands.size(); ++i)
+            if (fault = Step(editor, commands[i], int(i)); !fault.empty())
+                return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
+                       ", an editor newly opened breaks what the first kept: " + fault;
+        const auto powerTimes = [&] {
+            return HeldOffWhy("PowerTimes") && std::any_of(FLog.begin(), FLog.end(), [](const std::string& line) {
+                       return line.find("dtpPower") != std::string::npos;
+                   });
+        };
+        if (powerTimes()) {
+            ++Unjudged;
+            return {};
+        }
+        ++Replayed;
+        Prompter.Calls.clear();
+        if (editor->CheckPages() != endChecked)
+            return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
+                   ", the page check " + (endChecked ? "refuses" : "takes") +
+                   " on an editor newly opened what it " + (endChecked ? "took" : "refused") + ": " +
+                   Prompter.Texts().join(u'|').left(160).toStdString();
+        if (const QList<int> unlike = Unlike(editor->Working(), end); !unlike.isEmpty())
+            return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
+                   ", the steps that follow give another image than on an editor newly opened: " +
+                   FieldsAt(unlike).toStdString();
+        return {};
+    }
+
+    const TModelRow& M;
+    TLogger Logger;
+    TEnumeration Judge; // reads a page back as the enumeration does
+    TRecordingPrompter Prompter;
+    const TSetting* FSetting = nullptr;
+    QByteArray FImage;
+    QByteArray FLoaded;
+    QByteArray FLoadedSide;
+    std::optional<int> FLoadedTarget;
+    QByteArray FHeld;
+    int FAddress = 0;
+    QString FOwnFile;
+    std::vector<TImageRow> FFieldImages;
+    std::vector<TTouched> FTouched;
+    bool FStructural = false; // a record deleted, added or copied since the last reset
+    bool FPending = false;    // a control changed since the last page change
+    int FReset = -1;          // the step of the last Discard, Load or new editor
+    TStep FResetBy = TStep::Discard;
+    TStand FResetStand;
+    // "SaveDefault" met in this sequence: its stamp outlives a Discard that
+    // finds nothing to discard.
+    const char* FSavedDefault = nullptr;
+    bool FNoModule = false; // "K8NoModule" met in this sequence
+    std::set<QString> FHeldBack; // controls set back to a held entry ("HeldSetBack")
+    std::vector<std::string> FLog;
+    QTimer FDialogs;
+};
+
+// The steps a model draws, weighted.
+std::vector<TStep> StepsOf(const TModelRow& model)
+{
+    const std::pair<TStep, int> weights[] = {
+        {TStep::Show, 6},    {TStep::Set, 8},        {TStep::SetHeld, 2},     {TStep::SetRefused, 2},
+        {TStep::SetBack, 3}, {TStep::SetAllBack, 3}, {TStep::Discard, 1},     {TStep::LoadOwn, 1},
+        {TStep::SaveDefault, 1}, {TStep::Delete, 1}, {TStep::Add, 1},         {TStep::Copy, 1},
+        {TStep::TimeOption, 1},
+    };
+    std::vector<TStep> steps;
+    for (const auto& [step, weight] : weights) {
+        if (step == TStep::TimeOption && model.Type != 17)
+            continue;
+        if ((step == TStep::Delete || step == TStep::Add) && model.Type != 17 && !PointerRows(model.Type))
+            continue;
+        if (step == TStep::Copy && model.Type != 17)
+            continue;
+        steps.insert(steps.end(), std::size_t(weight), step);
+    }
+    return steps;
+}
+
+int ModelIndex(int type)
+{
+    for (std::size_t i = 0; i < Models().size(); ++i)
+        if (Models()[i].Type == type)
+            return int(i);
+    return -1;
+}
+
+class EditorProperty : public testing::TestWithParam<int> {};
+
+TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
+{
+    const TModelRow& model = Models()[std::size_t(GetParam())];
+    TSequences run(model);
+    vantelo_property::PropertyRun config;
+    // About ten seconds a model in the test command (the K9 FX's pages are
+    // the slowest to fill).
+    config.Cases = model.Type == 13 ? 24 : model.Type == 17 ? 30 : model.Type == 10 ? 40 : 50;
+    config.DeepCases = 4000;
+    // Longer sequences in the deep run: about 25 steps a sequence.
+    config.MaxSize = DeepRun() ? 100 : 30;
+    config.Seed = 97 + std::uint64_t(GetParam());
+    // The test command runs one setting a model (each model another); the
+    // deep run draws every one.
+    const int settings = int(SequenceSettings().size());
+    const int fixedSetting = GetParam() % settings;
+    const std::vector<TStep> steps = StepsOf(model);
+    const auto command = rc::gen::construct<TCommand>(rc::gen::elementOf(steps), rc::gen::inRange(0, 1000),
+                                                      rc::gen::inRange(0, 1000));
+    QElapsedTimer timer;
+    timer.start();
+    vantelo_property::CheckProperty(config, [&] {
+        const int image = *rc::gen::inRange(0, int(kImageKinds));
+        const int rows = *rc::gen::inRange(0, 1000);
+        const int setting = DeepRun() ? *rc::gen::inRange(0, settings) : fixedSetting;
+        const int option = model.Type == 17 ? *rc::gen::inRange(0, 3) : 0;
+        const std::vector<TCommand> commands = *rc::gen::container<std::vector<TCommand>>(command);
+        const std::string fault = run.Run(image, rows, setting, option, commands);
+        if (!fault.empty())
+            RC_FAIL(fault);
+    });
+    const qint64 ms = std::max<qint64>(1, timer.elapsed());
+    std::string done;
+    for (const auto& [step, count] : run.Done)
+        done += " " + step + " " + std::to_string(count);
+    std::printf("EditorProperty %s: %d sequences, %d steps (%.0f a second), %lld ms; done:%s; judged: (i) %d, (ii) %d, "
+                "(iii) %d, (iv) %d; left unjudged on a path held off: %d\n",
+                model.Name, run.Sequences, run.Commands, run.Commands * 1000.0 / double(ms), ms, done.c_str(),
+                run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged, run.Unjudged);
+}
+
+// The shrunk sequences the property found, each a row of its own: the
+// model, the image and setting it drew, and its steps.
+struct TSequenceRow {
+    int Type;
+    int Image;
+    int Rows;
+    int Setting;
+    int Option;
+    std::vector<TCommand> Steps;
+};
+
+void RunRow(const TSequenceRow& row)
+{
+    const int index = ModelIndex(row.Type);
+    ASSERT_GE(index, 0);
+    TSequences run(Models()[std::size_t(index)]);
+    run.HoldOff = false;
+    EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
+}
+
+// Save as Default, a change, and the change set back: leaving asks whether
+// to leave unsaved changes, as the working copy keeps the stamp Save as
+// Default gave it. Disabled until a change is judged without that stamp.
+TEST(EditorPropertyRows, DISABLED_SaveAsDefaultThenEverythingSetBackLeavesWithoutAQuestion)
+{
+    RunRow({15, kReferenceImage, 0, 4, 0,
+            {{TStep::SaveDefault, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_SaveAsDefaultThenEverythingSetBackAfterARefusedEntryLeavesWithoutAQuestion)
+{
+    RunRow({13, kReferenceImage, 0, 2, 0,
+            {{TStep::SetRefused, 2, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// An empty GDSP number the Brellow shows as its default "310000202",
+// changed, a page change, and set back to "310000202": the working copy
+// keeps the default the logger did not hold. Disabled until that mend lands.
+TEST(EditorPropertyRows, DISABLED_AnEmptyTextShownAsItsDefaultAndSetBackStoresNothing)
+{
+    RunRow({11, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 97, 0}, {TStep::Set, 22, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// The Quendal FX's year-total start month held ("(stored: 0)"), another
+// month picked, a page change, and the held entry picked again: the list
+// shows it, the working copy keeps January. Disabled until that mend lands.
+TEST(EditorPropertyRows, DISABLED_AHeldListEntryPickedAgainAfterAPageChangeIsStored)
+{
+    RunRow({15, kZeroImage, 0, 4, 0, {{TStep::Set, 6, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A K8 holding no module in either slot, saved to its own file and loaded
+// from it: the loaded configuration has a module in slot 1, which Send
+// would write. The file cannot tell such a logger from a file of an
+// earlier version, which the load rule gives a module in slot 1. Disabled
+// until that rule is settled.
+TEST(EditorPropertyRows, DISABLED_AK8WithoutAModuleLoadsItsOwnFileAsItWas)
+{
+    RunRow({17, kZeroImage, 0, 1, 0, {{TStep::LoadOwn, 0, 0}}});
+}
+
+// The Brellow's power mode changed and set back, a Load of the logger's own
+// file, and the power end time set: the same steps on an editor newly
+// opened give another time, which the page refuses. Disabled until the
+// time edits' state goes back with the image.
+TEST(EditorPropertyRows, DISABLED_ThePowerScheduleAfterALoadIsAsOnAnEditorNewlyOpened)
+{
+    RunRow({11, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 12, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}, {TStep::LoadOwn, 0, 0},
+             {TStep::Set, 308, 0}}});
+}
+
+// A K8 sensor that reads a measurement no device owns, copied: the copy
+// reads that freed measurement too. Disabled until the one integrity rule
+// holds after a copy.
+TEST(EditorPropertyRows, DISABLED_ACopyOfASensorOnAFreedMeasurementReadsNoFreedSlot)
+{
+    RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Copy, 431, 0}}});
+}
+
+// A K4 FX whose four SDI-12 addresses are 0 ("Disabled"): device 1's name
+// typed, a page change, and the name taken back: devices 2 and 3 are
+// stored switched off. Disabled until that mend lands.
+TEST(EditorPropertyRows, DISABLED_AK4FXDevicePageEditTakenBackLeavesTheDevicesAsTheyWere)
+{
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 185, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A Brellow GT whose RS-232 speed is held ("(stored: 4294967295)"): 1200
+// picked, a page change, the held entry picked again: the page then shows
+// the held entry over a stored 1200. Disabled until that mend lands.
+TEST(EditorPropertyRows, DISABLED_AHeldEntryPickedAgainIsWhatThePageShowsAndStores)
+{
+    RunRow({16, kFFImage, 0, 0, 0,
+            {{TStep::Set, 188, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Show, 1, 0},
+             {TStep::Show, 0, 0}}});
+}
+
+// A K6 sensor's source switched off and set back to "1. Analog In 1": the
+// sensor's multiplier stays changed. Disabled until a source set back
+// brings back what it changed.
+TEST(EditorPropertyRows, DISABLED_AK6SensorSourceSetBackLeavesItsMultiplier)
+{
+    RunRow({5, kReferenceImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Set, 56, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');
     return name;

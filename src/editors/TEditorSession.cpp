@@ -167,14 +167,19 @@ bool TEditorSession::Validate() const
 
 void TEditorSession::Stamp()
 {
+    StampInto(FWorking);
+}
+
+void TEditorSession::StampInto(QByteArray& image) const
+{
     if (FModel.StampOffset < 0)
         return;
     if (FModel.StampInUtc) {
-        (void)WriteUnsigned(FWorking, quint32(FModel.StampOffset), 4, quint32(FServices.Clock.NowUtc().toSecsSinceEpoch()));
+        (void)WriteUnsigned(image, quint32(FModel.StampOffset), 4, quint32(FServices.Clock.NowUtc().toSecsSinceEpoch()));
         return;
     }
     const QDateTime local = FServices.Clock.NowUtc().toTimeZone(FServices.Zone);
-    (void)WriteUnsigned(FWorking, quint32(FModel.StampOffset), 4,
+    (void)WriteUnsigned(image, quint32(FModel.StampOffset), 4,
                         StampFromWallClock(QDateTime(local.date(), local.time(), Qt::UTC)));
 }
 
@@ -585,25 +590,23 @@ bool TEditorSession::SaveAsDefault()
         return false;
     if (!Validate())
         return false;
-    // A defaults file that was not written leaves the working copy's stamp
-    // as it was, as Save Config does: nothing was saved, so nothing changed.
-    const QByteArray stamp = FModel.StampOffset >= 0 ? FWorking.mid(FModel.StampOffset, 4) : QByteArray();
-    const auto unstamp = [this, &stamp] {
-        if (!stamp.isEmpty())
-            FWorking.replace(FModel.StampOffset, stamp.size(), stamp);
-    };
-    Stamp();
+    // The defaults file carries the time it was made; the working copy does
+    // not: what went into the defaults file is no change of the logger's
+    // configuration, so leaving asks nothing and Discard finds nothing.
+    QByteArray content = FWorking;
+    StampInto(content);
     // The defaults file is always plain; a failed write, or one the disk
     // cuts short (full, or a file size limit), keeps the old one.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        unstamp();
+        BurnBytes(content);
         prompter.ShowMessageBox(Tr(Cfgstr::SaveError2), TDialogType::Error, TButton::Ok);
         return false;
     }
-    if (file.write(FWorking) != FWorking.size() || !CommitSaveFile(file)) {
+    const bool written = file.write(content) == content.size();
+    BurnBytes(content);
+    if (!written || !CommitSaveFile(file)) {
         file.cancelWriting();
-        unstamp();
         ShowSaveError(FModel.DefaultsModelName ? FModel.DefaultsModelName : FModel.ModelName);
         return false;
     }

@@ -262,6 +262,8 @@ private:
     void ShowNotLoaded(const QString& fileName) const;
     [[nodiscard]] bool IsConnected() const;
     void Stamp();
+    // The time of last change written into a copy (the defaults file's).
+    void StampInto(QByteArray& image) const;
     // False when nothing went or the device did not take it all; then
     // deviceFailed says whether the device was the reason. A configuration
     // the device refused before sending any of it is told here and is not

@@ -388,9 +388,17 @@ TEST(TEditorSession, SaveAsDefaultAsksFirstAndWritesAPlainFile)
     rig.Prompter.QueueResult(TModalResult::No);
     EXPECT_FALSE(rig.Session->SaveAsDefault());
     EXPECT_FALSE(QFileInfo::exists(path));
+    const QByteArray working = rig.Session->WorkingCopy();
     rig.Prompter.QueueResult(TModalResult::Yes);
     EXPECT_TRUE(rig.Session->SaveAsDefault());
-    EXPECT_EQ(ReadAll(path), rig.Session->WorkingCopy());
+    // The file carries the time it was made; the working copy is as it was,
+    // and nothing counts as changed.
+    QByteArray written = ReadAll(path);
+    ASSERT_EQ(written.size(), working.size());
+    written.replace(kStampOffset, 4, working.mid(kStampOffset, 4));
+    EXPECT_EQ(written, working);
+    EXPECT_EQ(rig.Session->WorkingCopy(), working);
+    EXPECT_FALSE(rig.Session->Changed());
     rig.Prompter.QueueResult(TModalResult::Yes);
     EXPECT_TRUE(rig.Session->SaveAsDefault());
     const QStringList messages = rig.Prompter.Messages();

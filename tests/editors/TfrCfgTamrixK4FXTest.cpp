@@ -835,8 +835,17 @@ TEST(TfrCfgTamrixK4FX, SaveAsDefaultWritesTheWorkingCopyOnlyWhenTheUserAgrees)
         QFile file(path);
         EXPECT_EQ(file.open(QIODevice::ReadOnly), answer == TModalResult::Yes);
         if (answer == TModalResult::Yes) {
-            EXPECT_EQ(file.readAll(), rig.Working());
+            // Stamped in the file only: the working copy stays the logger's,
+            // and leaving asks nothing.
+            QByteArray written = file.readAll();
+            EXPECT_NE(written.mid(kStamp, 4), FixtureImage().mid(kStamp, 4));
+            written.replace(kStamp, 4, FixtureImage().mid(kStamp, 4));
+            EXPECT_EQ(written, rig.Working());
         }
+        EXPECT_EQ(rig.Working(), FixtureImage());
+        rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
     }
 }
 

@@ -5058,4 +5058,36 @@ TEST(TfrCfgTamrixK8, ARefusedSiteNameIsNamedByItsOwnPage)
     EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(1));
 }
 
+// The log flags name a serial module in slot 1 (or modules in both slots)
+// that the logger's image does not hold: the editor sets the module words
+// when it opens, which is no change of the user's. Leaving asks nothing,
+// Discard finds nothing to discard, and Send is not offered for it.
+TEST(TfrCfgTamrixK8, ModuleWordsSetOnOpeningAreNoChange)
+{
+    for (const qint16 flags : {qint16(0x040C), qint16(0x0C0C), qint16(0)}) {
+        SCOPED_TRACE(flags);
+        TRig rig(17, flags);
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_FALSE(rig.Execute(kActionDiscardChanges) && !rig.Prompter.Calls().empty());
+        EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+        // A real edit still is one, and set back it is none again.
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        ASSERT_NE(site, nullptr);
+        const QString was = site->text();
+        site->setFocus();
+        site->selectAll();
+        QTest::keyClicks(site, QStringLiteral("Elsewhere"));
+        ASSERT_TRUE(rig.Frame->ClickNode(2));
+        EXPECT_TRUE(rig.Frame->Session()->Changed());
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        site->setFocus();
+        site->selectAll();
+        QTest::keyClicks(site, was);
+        ASSERT_TRUE(rig.Frame->ClickNode(2));
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -32,11 +32,16 @@ QByteArray Padded(const QByteArray* image)
     return copy;
 }
 
-bool ParametersDiffer(const QByteArray& image, const QByteArray& working)
+// Whether the working copy differs from the logger's image. The module
+// words the editor sets from the log flags when it opens are set in the
+// logger's image alike: they say which modules are fitted, and opening the
+// editor is no change the user made.
+bool ParametersDiffer(const QByteArray& image, const QByteArray& working, qint16 logFlags)
 {
     if (working.isEmpty())
         return false;
-    const QByteArray profile = Padded(&image);
+    QByteArray profile = Padded(&image);
+    SetModuleWordsFromLogFlags(profile, logFlags);
     TK8ChangeList list;
     DiffConfigImages(list, working, profile, false);
     return !list.empty() || K8ReadU32(working, kK8ModuleWord1Offset) != K8ReadU32(profile, kK8ModuleWord1Offset) ||
@@ -86,7 +91,9 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
         if (OnReload)
             OnReload();
     };
-    FEngine.Differs = &ParametersDiffer;
+    FEngine.Differs = [this](const QByteArray& image, const QByteArray& working) {
+        return ParametersDiffer(image, working, FProfile.LogFlags);
+    };
     FEngine.DecodeFile = [](const QByteArray& content, const QString& fileName) -> std::optional<QByteArray> {
         // Records that do not parse whole (an empty file, one cut short, a
         // damaged length byte, a raw image, another model's file) would load

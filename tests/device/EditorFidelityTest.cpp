@@ -4039,7 +4039,7 @@ void showValue(const TCommand& c, std::ostream& os)
 //                  Load against an editor newly opened (ii)
 //   "CopyOfHeld"   a K8 sensor reading a freed measurement, copied (iv)
 //   "NeverSetUp"   a K4 FX SDI-12 device page's control set back (i)
-//   "SourceBack"   a K6 sensor's source changed and set back (i)
+//   "SourceBack"   a sensor's source changed and set back (i)
 // A held entry set back is also not judged by (iii) until the next reset.
 struct THeldOff {
     int Type; // -1: every model
@@ -4049,14 +4049,10 @@ struct THeldOff {
 const std::vector<THeldOff>& HeldOffUntilMended()
 {
     static const std::vector<THeldOff> held = {
-        {-1, "SaveDefault", "Save as Default leaves its stamp in the working copy, counted as a change"},
-        {-1, "HeldSetBack", "issue 97 item 5: a held entry picked again after a page change is not stored"},
-        {-1, "EmptyShown", "issue 97 item 3: an empty text shown as its default, set back, stores the default"},
         {17, "K8NoModule", "a K8 file whose module words are both 0 loads with a module in slot 1"},
         {11, "PowerTimes", "the power schedule time edits keep a range of their own through Discard and Load"},
         {17, "CopyOfHeld", "a copy of a sensor on a freed measurement reads that freed measurement"},
-        {12, "NeverSetUp", "issue 97 item 2: a device page's edit taken back rewrites the SDI-12 device records"},
-        {5, "SourceBack", "a sensor source switched off and set back leaves the multiplier changed"},
+        {-1, "SourceBack", "a sensor source switched off and set back leaves the multiplier or offset changed"},
     };
     return held;
 }
@@ -4577,9 +4573,11 @@ private:
     }
     void Touch(TDriven& editor, const TInput& input)
     {
+        // One widget serves every record of a kind (the SDI-12 device
+        // pages): a control is touched once per node.
         QWidget* control = input.Control;
         for (const TTouched& t : FTouched)
-            if (t.Control == control)
+            if (t.Control == control && t.Node == Current(editor))
                 return;
         bool emptyShown = false;
         if (const auto* edit = qobject_cast<const QLineEdit*>(control); edit && input.At && !edit->text().isEmpty()) {
@@ -4823,6 +4821,8 @@ private:
             if (!all || FStructural)
                 return {};
             const char* unjudged = FSavedDefault;
+            if (!unjudged && FNoModule)
+                unjudged = HeldOffWhy("K8NoModule");
             for (const TTouched& t : FTouched) {
                 if (!unjudged && t.Held)
                     unjudged = HeldOffWhy("HeldSetBack");
@@ -5313,16 +5313,15 @@ void RunRow(const TSequenceRow& row)
     EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
 }
 
-// Save as Default, a change, and the change set back: leaving asks whether
-// to leave unsaved changes, as the working copy keeps the stamp Save as
-// Default gave it. Disabled until a change is judged without that stamp.
-TEST(EditorPropertyRows, DISABLED_SaveAsDefaultThenEverythingSetBackLeavesWithoutAQuestion)
+// Save as Default, a change, and the change set back: leaving asks nothing,
+// as the stamp of the defaults file is not the working copy's.
+TEST(EditorPropertyRows, SaveAsDefaultThenEverythingSetBackLeavesWithoutAQuestion)
 {
     RunRow({15, kReferenceImage, 0, 4, 0,
             {{TStep::SaveDefault, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_SaveAsDefaultThenEverythingSetBackAfterARefusedEntryLeavesWithoutAQuestion)
+TEST(EditorPropertyRows, SaveAsDefaultThenEverythingSetBackAfterARefusedEntryLeavesWithoutAQuestion)
 {
     RunRow({13, kReferenceImage, 0, 2, 0,
             {{TStep::SetRefused, 2, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}});
@@ -5330,17 +5329,17 @@ TEST(EditorPropertyRows, DISABLED_SaveAsDefaultThenEverythingSetBackAfterARefuse
 
 // An empty GDSP number the Brellow shows as its default "310000202",
 // changed, a page change, and set back to "310000202": the working copy
-// keeps the default the logger did not hold. Disabled until that mend lands.
-TEST(EditorPropertyRows, DISABLED_AnEmptyTextShownAsItsDefaultAndSetBackStoresNothing)
+// keeps the number empty, as the logger holds it.
+TEST(EditorPropertyRows, AnEmptyTextShownAsItsDefaultAndSetBackStoresNothing)
 {
     RunRow({11, kZeroImage, 0, 0, 0,
             {{TStep::Show, 97, 0}, {TStep::Set, 22, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 // The Quendal FX's year-total start month held ("(stored: 0)"), another
-// month picked, a page change, and the held entry picked again: the list
-// shows it, the working copy keeps January. Disabled until that mend lands.
-TEST(EditorPropertyRows, DISABLED_AHeldListEntryPickedAgainAfterAPageChangeIsStored)
+// month picked, a page change, and the held entry picked again: the
+// working copy holds what the list shows, not January.
+TEST(EditorPropertyRows, AHeldListEntryPickedAgainAfterAPageChangeIsStored)
 {
     RunRow({15, kZeroImage, 0, 4, 0, {{TStep::Set, 6, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
 }
@@ -5375,18 +5374,18 @@ TEST(EditorPropertyRows, DISABLED_ACopyOfASensorOnAFreedMeasurementReadsNoFreedS
 }
 
 // A K4 FX whose four SDI-12 addresses are 0 ("Disabled"): device 1's name
-// typed, a page change, and the name taken back: devices 2 and 3 are
-// stored switched off. Disabled until that mend lands.
-TEST(EditorPropertyRows, DISABLED_AK4FXDevicePageEditTakenBackLeavesTheDevicesAsTheyWere)
+// typed, a page change, and the name taken back: no device record is
+// rewritten (none is stored switched off).
+TEST(EditorPropertyRows, AK4FXDevicePageEditTakenBackLeavesTheDevicesAsTheyWere)
 {
     RunRow({12, kZeroImage, 0, 0, 0,
             {{TStep::Show, 185, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 // A Brellow GT whose RS-232 speed is held ("(stored: 4294967295)"): 1200
-// picked, a page change, the held entry picked again: the page then shows
-// the held entry over a stored 1200. Disabled until that mend lands.
-TEST(EditorPropertyRows, DISABLED_AHeldEntryPickedAgainIsWhatThePageShowsAndStores)
+// picked, a page change, the held entry picked again: the page shows the
+// held entry and the working copy holds it again, not 1200.
+TEST(EditorPropertyRows, AHeldEntryPickedAgainIsWhatThePageShowsAndStores)
 {
     RunRow({16, kFFImage, 0, 0, 0,
             {{TStep::Set, 188, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Show, 1, 0},
@@ -5399,6 +5398,19 @@ TEST(EditorPropertyRows, DISABLED_AHeldEntryPickedAgainIsWhatThePageShowsAndStor
 TEST(EditorPropertyRows, DISABLED_AK6SensorSourceSetBackLeavesItsMultiplier)
 {
     RunRow({5, kReferenceImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Set, 56, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Its twins: a K4 sensor's source switched off and set back leaves the
+// multiplier changed, a K4 FX pulse sensor's its calibration offset.
+// Disabled until a source set back brings back what it changed.
+TEST(EditorPropertyRows, DISABLED_AK4SensorSourceSetBackLeavesItsMultiplier)
+{
+    RunRow({8, kReferenceImage, 0, 3, 0, {{TStep::Show, 4, 0}, {TStep::Set, 45, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AK4FXPulseSensorSourceSetBackLeavesItsOffset)
+{
+    RunRow({12, kReferenceImage, 0, 4, 0, {{TStep::Show, 29, 0}, {TStep::Set, 15, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

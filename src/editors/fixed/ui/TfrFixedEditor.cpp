@@ -960,6 +960,7 @@ bool TfrFixedEditor::ValidateGeneral()
     KeepHeldTextBytes();
     WriteBackMore();
     FollowBack(before);
+    AfterFollowBack();
     (void)ComputeCommsAddress(FSession->WorkingCopy(), true);
     TakeTypedSecurityString();
     UpdateVisibility();

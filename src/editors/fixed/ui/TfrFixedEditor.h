@@ -88,6 +88,10 @@ protected:
     // WriteBackMore writes it after the controls, once every check accepted.
     [[nodiscard]] virtual bool CheckMore(const QByteArray& /*image*/) { return true; }
     virtual void WriteBackMore() {}
+    // Runs once the values the rules wrote with a field taken back are back
+    // too (FollowBack): a rule that judges the records as loaded sees them
+    // as they now stand.
+    virtual void AfterFollowBack() {}
     // Whether the model holds an edit outside the bound controls that
     // WriteBackMore has not yet written (a typed grid cell).
     [[nodiscard]] virtual bool HoldsUnwrittenMore() const { return false; }

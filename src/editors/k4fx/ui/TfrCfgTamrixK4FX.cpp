@@ -536,6 +536,13 @@ void TfrCfgTamrixK4FX::WriteBackMore()
     StoreUnsetSDI12DevicesOff();
 }
 
+void TfrCfgTamrixK4FX::AfterFollowBack()
+{
+    // A device's name or command taken back brings its "[Undefined]" and "M"
+    // back only now: the devices are judged again as they stand.
+    StoreUnsetSDI12DevicesOff();
+}
+
 bool TfrCfgTamrixK4FX::StorePendingMore()
 {
     StoreUnsetSDI12DevicesOff();

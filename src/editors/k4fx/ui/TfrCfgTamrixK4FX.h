@@ -58,6 +58,7 @@ private:
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void AfterFill() override;
     void WriteBackMore() override;
+    void AfterFollowBack() override;
     [[nodiscard]] bool StorePendingMore() override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;

@@ -1113,6 +1113,13 @@ void TfrCfgTamrixK9FX::WriteBackMore()
             (void)WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale());
 }
 
+void TfrCfgTamrixK9FX::AfterFollowBack()
+{
+    // A device's name or command taken back brings its "[Undefined]" and "M"
+    // back only now: the devices are judged again as they stand.
+    StoreUnsetSDI12DevicesOff();
+}
+
 TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
 {
     TEditorDevice device = TfrFixedEditor::EditorDevice();

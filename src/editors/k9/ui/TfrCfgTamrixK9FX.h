@@ -59,6 +59,7 @@ private:
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     [[nodiscard]] bool CheckMore(const QByteArray& image) override;
     void WriteBackMore() override;
+    void AfterFollowBack() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] bool StorePendingMore() override;
     [[nodiscard]] bool SideBlocksChanged() const override;

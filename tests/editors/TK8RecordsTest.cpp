@@ -156,6 +156,47 @@ TEST(TK8Records, AddCopyAndDeleteTakeTheLowestFreeSlot)
     EXPECT_EQ(records.AddedCaption(TK8Family::Alarm, 1, true), QStringLiteral("Disabled"));
 }
 
+// A copy reads what its original reads, unless no device owns it (a wind
+// sensor's copy keeps naming its original's partner).
+TEST(TK8Records, ACopiedSensorTakesNoFreedMeasurement)
+{
+    struct TCase {
+        const char* Name;
+        int Source;  // the original's
+        int Related; // the original's partner number
+        int CopySource;
+    };
+    // Measurements 0-1 belong to the device at address '3'; 2 to none.
+    const TCase cases[] = {
+        {"a measurement a device owns", 65 + 1, 0, 65 + 1},
+        {"a measurement no device owns", 65 + 2, 0, 0},
+        {"past the measurements", 65 + 192, 0, 65 + 192},
+        {"an analogue input", 1, 0, 1},
+        {"a wind sensor with its partner", 1, 2, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image(kK8ImageSize, '\0');
+        AddSdi12(image, 0, '3', "Probe");
+        SetMapEntry(image, 0, 5, 0, 2);
+        AddSensor(image, 0, "Stage", c.Related ? 4 : 0, c.Related);
+        K8WriteU16(image, kSensor + 12, quint16(c.Source));
+        if (c.Related)
+            AddSensor(image, 1, "Dir", 5, 1);
+        const QByteArray before = image;
+        TK8Records records(image, 50, 100);
+        const std::optional<int> copy = records.Add(TK8Family::Sensor, 0);
+        ASSERT_EQ(copy, c.Related ? 2 : 1);
+        const int base = kSensor + kSensorSize * *copy;
+        EXPECT_EQ(K8ReadU16(image, base + 12), c.CopySource);
+        EXPECT_EQ(K8ReadU16(image, base + 14), c.Related);
+        EXPECT_EQ(image.mid(base + 16, 5), QByteArray("Stage"));
+        // The original and its partner are as they were.
+        EXPECT_EQ(image.left(base), before.left(base));
+        EXPECT_FALSE(records.IsFree(TK8Family::Sensor, *copy));
+    }
+}
+
 TEST(TK8Records, CopiedDevicesGetASuffixedNameCutToTheField)
 {
     struct TCase {

@@ -1986,8 +1986,10 @@ TEST(TfrCfgTamrixK8, ANewSensorsChosenSourceBringsTheMultiplierItShows)
 // takes it back; nothing is a change then.
 TEST(TfrCfgTamrixK8, ASourceSetBackLeavesAZeroMultiplierAsStored)
 {
-    for (const bool leaving : {false, true}) {
+    for (const bool leaving : {false, true})
+    for (const bool off : {false, true}) {
         SCOPED_TRACE(leaving ? "set back after leaving the page" : "set back on the page");
+        SCOPED_TRACE(off ? "switched off first" : "another source first");
         TRig rig(17, 0); // no module words from the log flags: nothing differs on opening
         QByteArray& image = *rig.Profile.K8Image;
         K8WriteU32(image, kSensor + 8, 0u);
@@ -1997,12 +1999,13 @@ TEST(TfrCfgTamrixK8, ASourceSetBackLeavesAZeroMultiplierAsStored)
         ASSERT_TRUE(rig.Frame->ClickNode(100));
         auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
         const int was = source->currentIndex();
-        const int other = was == 1 ? 2 : 1;
+        const int other = off ? source->findData(0) : was == 1 ? 2 : 1;
+        ASSERT_GE(other, 0);
         source->setCurrentIndex(other);
         emit source->activated(other);
         if (leaving) {
             ASSERT_TRUE(rig.Frame->ClickNode(1));
-            EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 8), 0x3F800000u) << "the chosen source's 1.0";
+            EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 8), off ? 0u : 0x3F800000u) << "the chosen source's 1.0";
             ASSERT_TRUE(rig.Frame->ClickNode(100));
         }
         source->setCurrentIndex(was);

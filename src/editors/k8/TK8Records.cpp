@@ -371,6 +371,15 @@ std::optional<int> TK8Records::Add(TK8Family family, std::optional<int> copyFrom
         } else if (family == TK8Family::ModbusDevice) {
             WriteFullName(FImage, base + kModbusNameField, kModbusNameWidth,
                           Name(family, *copyFrom) + QLatin1String(kCopySuffix));
+        } else if (family == TK8Family::Sensor) {
+            // A copy reads no measurement that no device owns: the original
+            // shows it held ("Device not found"), but a second sensor on it
+            // would read whatever a device added later is given there. The
+            // copy starts without a source, as a copied SDI-12 device
+            // starts without an address, until the user picks one.
+            const int measurement = K8ReadU16(FImage, base + kK8SensorSourceField) - kK8MeasurementSource;
+            if (measurement >= 0 && measurement < kK8MeasurementSlots && !MeasurementUsage(FImage)[size_t(measurement)].Used)
+                K8WriteU16(FImage, base + kK8SensorSourceField, 0);
         }
     } else if (family == TK8Family::Sensor) {
         FImage.replace(base, size, QByteArray(size, '\0'));

@@ -104,7 +104,9 @@ public:
     // slot's bytes; a new SDI-12 device gets its first-measurement time set
     // to the image's UTC offset as a time of day. Copied devices get their
     // name with "_copy" appended (cut to the field) and a copied SDI-12
-    // device no address. Returns the slot, or nothing when none is free.
+    // device no address; a copied sensor whose original reads a measurement
+    // no device owns has no source. Returns the slot, or nothing when none
+    // is free.
     std::optional<int> Add(TK8Family family, std::optional<int> copyFrom = std::nullopt);
 
     // The wind-device wizard: the two lowest free sensor slots get zeroed

@@ -723,6 +723,26 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
             bytes += bytesOf(in, cause);
         return bytes;
     };
+    // The source the logger holds, picked again, is no new choice (the
+    // multiplier's rule): the 1.0 it brought is undone when the multiplier
+    // held the logger's value under it (a source switched off and back on
+    // leaves the multiplier the logger holds). Other rules put what they
+    // depend on in order, also when it is set back, and stand.
+    const QByteArray* logger = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    for (const TDependent& d : FDependents) {
+        if (d.At.Name != QLatin1String("edtMultiplier") || !FBinder || !logger || logger->size() != image.size() ||
+            qsizetype(d.At.Offset + FieldWidth(*d.At.Field)) > image.size() ||
+            FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Rule)
+            continue;
+        const QByteArray under = FBinder->UnderRule(d.At.Path);
+        if (under != bytesOf(*logger, d.At) || causesOf(image, d) != causesOf(*logger, d) ||
+            bytesOf(image, d.At) == under)
+            continue;
+        image.replace(qsizetype(d.At.Offset), under.size(), under);
+        FFollowing.remove(d.At.Path);
+        if (FBinder->Control(d.At.Name))
+            FBinder->Refill(d.At.Name);
+    }
     for (const TDependent& d : FDependents) {
         if (qsizetype(d.At.Offset + FieldWidth(*d.At.Field)) > image.size())
             continue;

@@ -1048,6 +1048,15 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
             image.replace(multiplier, 4, it->DerivedBefore);
             FDerivedWrites.erase(it);
             FBinder->Refill(QStringLiteral("edtMultiplier"));
+        } else if (held && writer == TImageBinder::TWriter::Rule && sourceNow == held->mid(source, 2) &&
+                   FBinder->UnderRule(at.Path) == held->mid(multiplier, 4) && now != held->mid(multiplier, 4)) {
+            // The source the logger holds, picked again (after one switched
+            // off, which brought nothing), is no new choice: the multiplier
+            // the logger holds under the rule's 1.0 comes back.
+            image.replace(multiplier, 4, held->mid(multiplier, 4));
+            if (it != FDerivedWrites.end())
+                FDerivedWrites.erase(it);
+            FBinder->Refill(QStringLiteral("edtMultiplier"));
         }
     }
     static const QList<TDerivedSpans> kSpans = DerivedSpans();

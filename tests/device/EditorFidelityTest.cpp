@@ -4815,8 +4815,11 @@ private:
             if (!all || FStructural)
                 return {};
             const char* unjudged = FSavedDefault;
+            // Settled: a K8 file cannot say that the logger has no module, so
+            // its Load brings a modem in slot 1, a change the leave question
+            // rightly counts.
             if (!unjudged && FNoModule)
-                unjudged = HeldOffWhy("K8NoModule");
+                unjudged = "a K8 file without a module loads with a modem in slot 1 (settled)";
             for (const TTouched& t : FTouched) {
                 if (!unjudged && t.Held)
                     unjudged = HeldOffWhy("HeldSetBack");

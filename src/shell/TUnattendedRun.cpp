@@ -1,5 +1,7 @@
 #include "TUnattendedRun.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -40,6 +42,10 @@ TUnattendedRun::TUnattendedRun(TProfileSession& session, const QString& profileN
                               .arg(notice.Folder,
                                    notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
                                    QString::number((notice.Left.count() + 999) / 1000)));
+        // The window that shows the run keeps painting while it waits; what
+        // the user does meanwhile waits for the run.
+        if (!notice.Ended && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         return FExitCode < 0;
     });
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTableWidget>
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -43,6 +44,7 @@
 #include "TIniFile.h"
 #include "TfrmMain.h"
 #include "TfrmProfileList.h"
+#include "WaitDialogInput.h"
 #include "WeirProfile.h"
 
 #include <fcntl.h>
@@ -751,13 +753,19 @@ void SecondWriterBesideTheWindowTest::ShowsTheWaitWithAbortAtHand(bool earlierWi
     QString shown;
     bool abortAtHand = false;
     QTimer press;
-    press.setSingleShot(true);
     QObject::connect(&press, &QTimer::timeout, [&] {
-        shown = FWindow->Status()->Message();
-        abortAtHand = Pressable(110);
-        (void)FWindow->ExecuteAction(110);
+        // The wait dialog says on whom the wait is, with its Abort.
+        QDialog* dialog = wait_dialog_input::WaitDialog();
+        if (!dialog)
+            return;
+        press.stop();
+        shown = dialog->findChild<QLabel*>(QStringLiteral("lblWait"))->text();
+        QAbstractButton* abort = wait_dialog_input::ShownAbort();
+        abortAtHand = abort && abort->isEnabled();
+        if (abort)
+            wait_dialog_input::Click(abort);
     });
-    press.start(300);
+    press.start(5);
     FPrompter.Clear();
     ASSERT_TRUE(FWindow->ExecuteAction(131));
     press.stop();

@@ -39,6 +39,7 @@
 #include "HeldElsewhere.h"
 #include "HookedPrompter.h"
 #include "ProgramsFolderLock.h"
+#include "Property.h"
 #include "Registry.h"
 #include "ShellWindowTest.h"
 #include "TLoggerProfile.h"
@@ -110,6 +111,83 @@ QList<QWidget*> WindowsBeneath(const QWidget* wait)
     return windows;
 }
 
+// The keys given to each field and window.
+const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>& Keys()
+{
+    static const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_A, {}},          {Qt::Key_1, {}},           {Qt::Key_Space, {}},   {Qt::Key_Backspace, {}},
+        {Qt::Key_Delete, {}},     {Qt::Key_Down, {}},        {Qt::Key_Return, {}},  {Qt::Key_Enter, {}},
+        {Qt::Key_Escape, {}},     {Qt::Key_F, Qt::AltModifier}, {Qt::Key_O, Qt::ControlModifier},
+        {Qt::Key_F4, Qt::AltModifier},
+    };
+    return keys;
+}
+
+// Watches what an input during the wait sets off: a button's click or an
+// action's trigger beneath the wait, a pop-up menu, a dialog over the wait,
+// a window beneath closed, the wait's end, or a change of what changed()
+// looks at.
+class TInputWatch {
+public:
+    TInputWatch(QDialog* wait, std::function<bool()> changed, std::function<bool()> waiting)
+        : FWait(wait), FBeneath(WindowsBeneath(wait)), FChanged(std::move(changed)), FWaiting(std::move(waiting))
+    {
+        for (QWidget* window : FBeneath) {
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                FWatching.push_back(QObject::connect(button, &QAbstractButton::clicked, [this, button] {
+                    FFired << QStringLiteral("button \"%1\"").arg(button->text());
+                }));
+            for (QAction* action : window->findChildren<QAction*>())
+                FWatching.push_back(QObject::connect(action, &QAction::triggered, [this, action] {
+                    FFired << QStringLiteral("action \"%1\"").arg(action->text());
+                }));
+        }
+    }
+    ~TInputWatch()
+    {
+        for (const QMetaObject::Connection& c : FWatching)
+            QObject::disconnect(c);
+    }
+    TInputWatch(const TInputWatch&) = delete;
+    TInputWatch& operator=(const TInputWatch&) = delete;
+
+    [[nodiscard]] const QList<QWidget*>& Beneath() const { return FBeneath; }
+
+    // What the input just given set off; empty when nothing.
+    [[nodiscard]] QString Check()
+    {
+        QCoreApplication::processEvents();
+        QStringList why;
+        if (!FFired.isEmpty())
+            why << FFired.join(QStringLiteral(", "));
+        FFired.clear();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            why << QStringLiteral("a pop-up menu opened");
+            popup->close();
+        }
+        if (FChanged())
+            why << QStringLiteral("the window changed");
+        if (WaitDialog() != FWait)
+            why << QStringLiteral("the wait dialog went");
+        if (!FWaiting())
+            why << QStringLiteral("the wait ended");
+        if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != FWait)
+            why << QStringLiteral("a dialog came over the wait");
+        for (QWidget* window : FBeneath)
+            if (!window->isVisible())
+                why << QStringLiteral("\"%1\" closed").arg(window->windowTitle());
+        return why.join(QStringLiteral("; "));
+    }
+
+private:
+    QDialog* FWait;
+    QList<QWidget*> FBeneath;
+    std::function<bool()> FChanged;
+    std::function<bool()> FWaiting;
+    QStringList FFired;
+    std::vector<QMetaObject::Connection> FWatching;
+};
+
 } // namespace
 
 namespace {
@@ -162,53 +240,17 @@ protected:
                 inputs.Enabled.insert(info.Tag);
         if (!wait)
             return inputs;
-        // What a click or a key would set off: a button's click or an
-        // action's trigger anywhere beneath the wait.
-        QStringList fired;
-        std::vector<QMetaObject::Connection> watching;
-        const QList<QWidget*> beneath = WindowsBeneath(wait);
-        for (QWidget* window : beneath) {
-            for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-                watching.push_back(QObject::connect(button, &QAbstractButton::clicked, [&fired, button] {
-                    fired << QStringLiteral("button \"%1\"").arg(button->text());
-                }));
-            for (QAction* action : window->findChildren<QAction*>())
-                watching.push_back(QObject::connect(action, &QAction::triggered, [&fired, action] {
-                    fired << QStringLiteral("action \"%1\"").arg(action->text());
-                }));
-        }
         const auto before = Snapshot();
+        TInputWatch watch(
+            wait, [&] { return Snapshot() != before; },
+            [&] { return FWindow->Session().State() == TSessionState::Waiting; });
+        const QList<QWidget*>& beneath = watch.Beneath();
         const auto input = [&](const QString& what) {
             ++inputs.Count;
-            QCoreApplication::processEvents();
-            QStringList why;
-            if (!fired.isEmpty())
-                why << fired.join(QStringLiteral(", "));
-            fired.clear();
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                why << QStringLiteral("a pop-up menu opened");
-                popup->close();
-            }
-            if (Snapshot() != before)
-                why << QStringLiteral("the window changed");
-            if (WaitDialog() != wait)
-                why << QStringLiteral("the wait dialog went");
-            if (FWindow->Session().State() != TSessionState::Waiting)
-                why << QStringLiteral("the wait ended");
-            if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != wait)
-                why << QStringLiteral("a dialog came over the wait");
-            for (QWidget* window : beneath)
-                if (!window->isVisible())
-                    why << QStringLiteral("\"%1\" closed").arg(window->windowTitle());
-            if (!why.isEmpty())
-                inputs.Acted << QStringLiteral("%1: %2").arg(what, why.join(QStringLiteral("; ")));
+            if (const QString why = watch.Check(); !why.isEmpty())
+                inputs.Acted << QStringLiteral("%1: %2").arg(what, why);
         };
-        static const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-            {Qt::Key_A, {}},          {Qt::Key_1, {}},           {Qt::Key_Space, {}},   {Qt::Key_Backspace, {}},
-            {Qt::Key_Delete, {}},     {Qt::Key_Down, {}},        {Qt::Key_Return, {}},  {Qt::Key_Enter, {}},
-            {Qt::Key_Escape, {}},     {Qt::Key_F, Qt::AltModifier}, {Qt::Key_O, Qt::ControlModifier},
-            {Qt::Key_F4, Qt::AltModifier},
-        };
+        const auto& keys = Keys();
         for (QWidget* window : beneath) {
             const QString name = window->objectName().isEmpty() ? window->windowTitle() : window->objectName();
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
@@ -249,8 +291,6 @@ protected:
         input(QStringLiteral("the wait dialog: Tab, then Enter"));
         CloseBox(wait);
         input(QStringLiteral("the wait dialog: its close box"));
-        for (const QMetaObject::Connection& c : watching)
-            QObject::disconnect(c);
         return inputs;
     }
 
@@ -1025,6 +1065,117 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWindowPaintsWhileAnUnattendedRun
     EXPECT_EQ(log.count(QStringLiteral("Waiting for another save into")), 1) << qPrintable(log);
     EXPECT_GT(paintsWhileWaiting, 0) << "the window did not paint while the run waited";
     EXPECT_FALSE(dialogShown) << "an unattended run shows no dialog";
+}
+
+// Random sequences of inputs during one wait (the data-folder move under the
+// modal Preferences, the profile folder held by another process): clicks,
+// right clicks, keys into fields and windows and close boxes, drawn over the
+// main window, the Preferences and the wait dialog (its Abort aside). None
+// of them acts; once the folder is let go the move ends as OK alone asked.
+TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
+{
+    const TWaitScope bound(std::chrono::milliseconds(120000));
+    FreshBase(QStringLiteral("random"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter answers;
+    TMainServices services = Services(answers);
+    const QString moved = FRoot + QStringLiteral("randommoved/");
+    services.RunPreferences = [&](TLocalizer* localizer) {
+        TfrmPreferences dialog(FWindow.get(), localizer, answers);
+        QTimer::singleShot(0, &dialog, [&dialog, moved] {
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(moved);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow->show();
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const QByteArray storedBefore = ReadAll(ProfileFile());
+    const QString folder = FBase + QStringLiteral("Weir 3");
+    THeldElsewhere holder([folder] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+    answers.Clear();
+    bool seen = false;
+    int given = 0;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (seen || !WaitDialog())
+            return;
+        seen = true;
+        look.stop();
+        QDialog* wait = WaitDialog();
+        const auto before = Snapshot();
+        TInputWatch watch(
+            wait, [&] { return Snapshot() != before; },
+            [&] { return FWindow->Session().State() == TSessionState::Waiting; });
+        QList<QWidget*> windows = watch.Beneath();
+        windows << wait;
+        const int kinds = 4; // click, right click, key into a field, close box
+        vantelo_property::CheckProperty(vantelo_property::PropertyRun{}, [&] {
+            const auto steps = *rc::gen::container<std::vector<std::tuple<int, int, int, int>>>(
+                rc::gen::tuple(rc::gen::inRange(0, int(windows.size())), rc::gen::inRange(0, kinds),
+                               rc::gen::inRange(0, 1000), rc::gen::inRange(0, int(Keys().size()))));
+            for (const auto& [w, kind, which, key] : steps) {
+                QWidget* window = windows[w];
+                QString what;
+                QList<QAbstractButton*> buttons;
+                for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                    if (button->window() == window && button->isVisible() && window != wait)
+                        buttons << button;
+                const QList<QWidget*> fields = Fields(window);
+                if (kind == 0 && !buttons.isEmpty()) {
+                    QAbstractButton* button = buttons[which % buttons.size()];
+                    Click(button);
+                    what = QStringLiteral("click on \"%1\"").arg(button->text());
+                } else if (kind == 1 && !fields.isEmpty()) {
+                    QWidget* field = fields[which % fields.size()];
+                    auto* view = qobject_cast<QAbstractItemView*>(field);
+                    Click(view ? view->viewport() : field, Qt::RightButton);
+                    what = QStringLiteral("right click on %1").arg(field->objectName());
+                } else if (kind == 2) {
+                    if (!fields.isEmpty())
+                        fields[which % fields.size()]->setFocus();
+                    const auto& [k, modifiers] = Keys()[size_t(key)];
+                    if (window == wait && k == Qt::Key_Space)
+                        continue; // on the focused Abort: Abort
+                    Key(window, k, modifiers);
+                    what = QStringLiteral("key %1").arg(int(k));
+                } else if (kind == 3) {
+                    CloseBox(window);
+                    what = QStringLiteral("close box");
+                } else {
+                    continue;
+                }
+                ++given;
+                const QString why = watch.Check();
+                RC_ASSERT((window->objectName() + QStringLiteral(": ") + what + QStringLiteral(": ") + why)
+                              .toStdString() == (window->objectName() + QStringLiteral(": ") + what +
+                                                 QStringLiteral(": "))
+                                                    .toStdString());
+            }
+        });
+        holder.Release();
+    });
+    look.start();
+    (void)FWindow->ExecuteAction(107);
+    look.stop();
+    holder.Release();
+    const QString told = answers.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(seen) << "the move never waited";
+    std::printf("[ every input ] random sequences during the data-folder move: %d inputs\n", given);
+    EXPECT_GT(given, 0);
+    EXPECT_EQ(Globals().BaseFolder, moved) << qPrintable(told);
+    EXPECT_EQ(ReadAll(moved + QStringLiteral("Weir 3/Weir 3.ini")), storedBefore) << qPrintable(told);
 }
 
 } // namespace every_input_while_a_wait_holds_the_window_test

@@ -1178,4 +1178,47 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
     EXPECT_EQ(ReadAll(moved + QStringLiteral("Weir 3/Weir 3.ini")), storedBefore) << qPrintable(told);
 }
 
+// A wait whose holder never lets go ends at its bound: its dialog goes with
+// it, the session no longer waits, and the save says it did not get its turn.
+TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWaitThatReachesItsBoundTakesItsDialogAway)
+{
+    const TWaitScope bound(std::chrono::milliseconds(300));
+    FreshBase(QStringLiteral("bound"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter answers;
+    TMainServices services = Services(answers);
+    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Retries = kEditedRetries;
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow->show();
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const QByteArray storedBefore = ReadAll(ProfileFile());
+    const QString folder = FBase + QStringLiteral("Weir 3");
+    THeldElsewhere holder([folder] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+    answers.Clear();
+    bool dialogSeen = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] { dialogSeen = dialogSeen || WaitDialog(); });
+    look.start();
+    (void)FWindow->ExecuteAction(105);
+    look.stop();
+    const QString told = answers.Messages().join(QLatin1Char('|'));
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(WaitDialog(), nullptr);
+    EXPECT_NE(FWindow->Session().State(), TSessionState::Waiting);
+    EXPECT_TRUE(told.contains(QStringLiteral("did not end within"))) << qPrintable(told);
+    EXPECT_EQ(ReadAll(ProfileFile()), storedBefore) << qPrintable(told);
+    EXPECT_FALSE(Pressable().isEmpty()) << "the window takes commands again";
+}
+
 } // namespace every_input_while_a_wait_holds_the_window_test

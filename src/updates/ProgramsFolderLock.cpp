@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QLockFile>
 #include <QSysInfo>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "TProfileWriteLock.h"
@@ -37,6 +39,20 @@ QString HolderOf(QLockFile& file)
                                                        : QStringLiteral("another window or program (process %1)").arg(pid);
 }
 
+// Whether a lock file that could not be taken names no holder at all and
+// was written more than a second ago (removeStaleLockFile() then removes it
+// only when no process holds it open).
+bool Abandoned(QLockFile& file, const QString& path)
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (file.getLockInfo(&pid, &host, &app) && pid > 0)
+        return false;
+    const QDateTime written = QFileInfo(path).lastModified();
+    return written.isValid() && std::abs(written.msecsTo(QDateTime::currentDateTimeUtc())) > 1000;
+}
+
 } // namespace
 
 TProgramsFolderLock::TProgramsFolderLock(const QString& programsFolder, int waitMs)
@@ -50,30 +66,38 @@ TProgramsFolderLock::TProgramsFolderLock(const QString& programsFolder, int wait
     // does (the one wait dialog, with Abort); elsewhere it is untold.
     const TProfileWriteLock::TWaitWatcher watcher = TProfileWriteLock::CurrentWaitWatcher();
     bool stopped = false;
-    if (!watcher) {
-        FHeld = FFile->tryLock(waitMs);
-    } else {
-        using TSteady = std::chrono::steady_clock;
-        const auto deadline = TSteady::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(programsFolder));
-        bool told = false;
-        for (;;) {
+    using TSteady = std::chrono::steady_clock;
+    const auto deadline = TSteady::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(programsFolder));
+    bool told = false;
+    for (;;) {
+        FHeld = FFile->tryLock(0);
+        if (FHeld || FFile->error() != QLockFile::LockFailedError)
+            break;
+        // A lock file that names nobody (empty or damaged: a holder that
+        // died before it wrote itself in, a full disk) is left over when no
+        // process holds it open any more; taken over, else it would hold
+        // the folder for ever. The file of a holder that has just made it
+        // and not yet written itself in is younger than a second.
+        if (Abandoned(*FFile, path) && FFile->removeStaleLockFile()) {
             FHeld = FFile->tryLock(0);
             if (FHeld || FFile->error() != QLockFile::LockFailedError)
                 break;
-            const auto now = TSteady::now();
-            if (now >= deadline)
-                break;
+        }
+        const auto now = TSteady::now();
+        if (now >= deadline)
+            break;
+        if (watcher) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
             stopped = !watcher({shown, HolderOf(*FFile), left, !told, false});
             told = true;
             if (stopped)
                 break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (told)
-            (void)watcher({shown, QString(), std::chrono::milliseconds(0), false, true});
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (told)
+        (void)watcher({shown, QString(), std::chrono::milliseconds(0), false, true});
     if (FHeld)
         return;
     if (FFile->error() == QLockFile::LockFailedError) {

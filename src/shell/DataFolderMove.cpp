@@ -11,6 +11,7 @@
 #include "TProfileWriteLock.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -275,10 +276,14 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
 
     // Both lists change under their own locks, taken after the profiles'
     // (the order a profile's save takes them in).
+    // A wait for the first that was stopped (or ran out) ends the move: the
+    // second is not waited for.
     const TProfileListLock targetListLock(target);
-    const TProfileListLock currentListLock(current);
-    if (!targetListLock.Held() || !currentListLock.Held()) {
-        outcome.Error = targetListLock.Held() ? currentListLock.Error() : targetListLock.Error();
+    std::optional<TProfileListLock> currentListLock;
+    if (targetListLock.Held())
+        currentListLock.emplace(current);
+    if (!targetListLock.Held() || !currentListLock->Held()) {
+        outcome.Error = targetListLock.Held() ? currentListLock->Error() : targetListLock.Error();
         return rollBack(kProfileList);
     }
     targetList.BeginUpdate();

@@ -1223,3 +1223,78 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWaitThatReachesItsBoundTakesItsD
 }
 
 } // namespace every_input_while_a_wait_holds_the_window_test
+
+namespace every_input_while_a_wait_holds_the_window_test {
+
+// The data-folder merge needs both profile lists, and another process holds
+// both: Abort pressed on the wait for the first stops the merge there; it
+// does not go on to wait for the second, with a second dialog to abort.
+TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortOnTheMergesFirstListWaitEndsTheMerge)
+{
+    const TWaitScope bound(std::chrono::milliseconds(20000));
+    FreshBase(QStringLiteral("mergeabort"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    // The new place holds a profile list already: the move merges.
+    const QString target = FRoot + QStringLiteral("mergeabort-target/");
+    ASSERT_TRUE(QDir().mkpath(target));
+    {
+        QFile list(target + QStringLiteral("ProfileList.ini"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("[Profiles]\n");
+    }
+    TScriptedPrompter answers;
+    TMainServices services = Services(answers);
+    QPointer<TfrmPreferences> preferences;
+    services.RunPreferences = [&](TLocalizer* localizer) {
+        TfrmPreferences dialog(FWindow.get(), localizer, answers);
+        preferences = &dialog;
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+        QTimer::singleShot(0, &dialog, [&dialog, ok, target] {
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+            ok->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow->show();
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const QString base = FBase;
+    THeldElsewhere holder([base, target] {
+        static std::unique_ptr<TProfileListLock> targetList;
+        static std::unique_ptr<TProfileListLock> currentList;
+        targetList = std::make_unique<TProfileListLock>(target);
+        currentList = std::make_unique<TProfileListLock>(base);
+        return targetList->Held() && currentList->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+    answers.Clear();
+    // Every wait dialog that comes up is aborted at once, and counted.
+    int waits = 0;
+    QPointer<QDialog> last;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QDialog* dialog = WaitDialog();
+        if (!dialog || dialog == last)
+            return;
+        last = dialog;
+        ++waits;
+        if (QAbstractButton* abort = ShownAbort())
+            Click(abort);
+    });
+    look.start();
+    (void)FWindow->ExecuteAction(107);
+    look.stop();
+    holder.Release();
+    const QString told = answers.Messages().join(QLatin1Char('|'));
+    EXPECT_EQ(waits, 1) << qPrintable(told);
+    EXPECT_EQ(Globals().BaseFolder, FBase) << qPrintable(told);
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("Weir 3")));
+}
+
+} // namespace every_input_while_a_wait_holds_the_window_test

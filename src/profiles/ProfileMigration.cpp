@@ -58,9 +58,17 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
     const TIniFile oldCatalogue(QDir(oldBase).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
     TIniFile catalogue(QDir(baseFolder).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
     const QStringList folders = QDir(oldBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    // A wait for the profile list that ended without it (stopped, or at its
+    // bound) ends the migration: the profiles after it are not copied to
+    // wait for the list once more each.
+    bool listRefused = false;
     for (const QString& name : folders) {
         if (catalogue.SectionExists(name) || !oldCatalogue.SectionExists(name))
             continue;
+        if (listRefused) {
+            result.NotCopied << name;
+            continue;
+        }
         const QString target = ProfileFolderPath(baseFolder, name);
         if (target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
             result.NotCopied << name;
@@ -77,6 +85,7 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
         if (!listLock.Held()) {
             (void)RemoveProfileFolder(baseFolder, name);
             result.NotCopied << name;
+            listRefused = true;
             continue;
         }
         catalogue.BeginUpdate(); // the entry is listed whole or not at all
@@ -109,9 +118,11 @@ int CleanTempProfiles(const QString& baseFolder)
             continue;
         // The list ignores letter case: an entry keyed "TEMP123" is another
         // profile's, not this working folder's, and stays.
+        // Without the list (its wait stopped, or at its bound) the other
+        // working folders stay for the next start, not each waited for.
         const TProfileListLock listLock(baseFolder);
         if (!listLock.Held())
-            continue;
+            break;
         catalogue.BeginUpdate();
         if (catalogue.ReadSections().contains(name, Qt::CaseSensitive))
             catalogue.EraseSection(name);

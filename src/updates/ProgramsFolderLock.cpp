@@ -1,5 +1,7 @@
 #include "ProgramsFolderLock.h"
 
+#include "LockFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,13 @@ TProgramsFolderLock::TProgramsFolderLock(const QString& programsFolder, int wait
     FFile = std::make_unique<QLockFile>(path);
     // Only a lock whose process is gone is stale, however long it was held.
     FFile->setStaleLockTime(0);
-    FHeld = FFile->tryLock(waitMs);
+    // One that names nobody (empty or damaged: a program killed while it
+    // wrote it, a full disk) holds nothing and is taken over.
+    FHeld = FFile->tryLock(0);
+    if (!FHeld && RemoveLockNamingNobody(path))
+        FHeld = FFile->tryLock(0);
+    if (!FHeld)
+        FHeld = FFile->tryLock(waitMs);
     if (FHeld)
         return;
     if (FFile->error() == QLockFile::LockFailedError) {

@@ -424,6 +424,11 @@ public:
                                             qint16& activeNumber);
     [[nodiscard]] TResultCode ReadGTPrograms(qint32& storedSize, qint16& storedNumber, qint32& runningSize,
                                              qint16& runningNumber);
+    // The generation a Brellow GT module runs (empty: none), judged as
+    // every upgrade judges it before it changes anything: a module that
+    // holds no program yet refuses its inventory and runs none (Done);
+    // Refused when it holds generations and will not say which runs.
+    [[nodiscard]] TResultCode ReadGTRunning(QString& running);
     // Makes the new generation active and removes the old one (none when
     // the old name is empty: the module ran no generation). Names must
     // follow the generation pattern (BadArgument unsent otherwise).

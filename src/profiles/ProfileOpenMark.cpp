@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "LockFiles.h"
 #include "ProfileNames.h"
 #include "TProfileLock.h"
 
@@ -55,22 +56,6 @@ std::optional<TProfileOpenMark::TOther> LiveOwner(const QString& path, bool run)
             return std::nullopt;
     }
     return TProfileOpenMark::TOther{run, pid, QString(), QString(), path};
-}
-
-// A mark that names nobody (empty or damaged: its program was killed while
-// it wrote the mark) and has not just been made: no lock, as no program
-// writes its mark over seconds.
-bool NamesNobody(const QString& path)
-{
-    QLockFile file(path);
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    if (file.getLockInfo(&pid, &host, &app) && pid > 0)
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink()
-           && std::abs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > 10'000;
 }
 
 // The marks this process holds, by their files, with the window's mark that
@@ -188,7 +173,7 @@ TProfileOpenMark::TProfileOpenMark(QString folder, const QStringList& keys)
         // A mark left empty or damaged by a program killed while it wrote it
         // is never stale to the lock itself: it would keep every window from
         // marking the profile, and tell each of one that is not there.
-        if (!taken && NamesNobody(LockFilePath(folder, key)) && QFile::remove(LockFilePath(folder, key)))
+        if (!taken && RemoveLockNamingNobody(LockFilePath(folder, key)))
             taken = mark->tryLock(0);
         if (taken) {
             FMarks.push_back(std::move(mark));

@@ -112,6 +112,8 @@ double ParseStoredDateTime(const QString& text)
 
 const QString kLogger = QStringLiteral("Logger");
 const QString kCommsAddrUnconfirmed = QStringLiteral("CommsAddrUnconfirmed");
+const QString kGTSwitchedTo = QStringLiteral("GTSwitchedTo");
+const QString kGTSwitchedFrom = QStringLiteral("GTSwitchedFrom");
 const QString kConnection = QStringLiteral("Connection");
 const QString kStatistics = QStringLiteral("Statistics");
 
@@ -400,6 +402,28 @@ bool TLoggerProfile::SaveUnloadPointers()
     return saved;
 }
 
+bool TLoggerProfile::SaveGTSwitch()
+{
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
+        return false;
+    std::optional<TProfileWriteLock> lock;
+    if (!TakeTurn(file->Path, lock, FLastError))
+        return false;
+    TIniFile ini(file->Path);
+    ini.BeginUpdate();
+    if (GTSwitchedFrom.isEmpty()) {
+        (void)ini.DeleteKey(kLogger, kGTSwitchedTo);
+        (void)ini.DeleteKey(kLogger, kGTSwitchedFrom);
+    } else {
+        ini.WriteString(kLogger, kGTSwitchedTo, GTSwitchedTo);
+        ini.WriteString(kLogger, kGTSwitchedFrom, GTSwitchedFrom);
+    }
+    const bool saved = ini.EndUpdate();
+    FLastError = ini.LastError();
+    return saved;
+}
+
 bool TLoggerProfile::LoadUnloadPointers()
 {
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
@@ -460,6 +484,10 @@ bool TLoggerProfile::LoadProfile()
     if (CommsAddrUnconfirmed == CommsAddr)
         CommsAddrUnconfirmed.reset();
     SetLoggerType(ini.ReadInteger(kLogger, QStringLiteral("Type"), 0));
+    // Only compared with the names the module gives: a mark of another form
+    // matches none.
+    GTSwitchedFrom = ini.ReadString(kLogger, kGTSwitchedFrom, QString());
+    GTSwitchedTo = GTSwitchedFrom.isEmpty() ? QString() : ini.ReadString(kLogger, kGTSwitchedTo, QString());
     SOD = ini.ReadInteger(kLogger, QStringLiteral("SOD"), 0);
     EOD = ini.ReadInteger(kLogger, QStringLiteral("EOD"), 0);
     LogFlags = int16_t(uint16_t(ini.ReadInteger(kLogger, QStringLiteral("LogFlags"), 0) & 0xFFFF));

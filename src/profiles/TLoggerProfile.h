@@ -60,7 +60,8 @@ public:
     // While the module runs the first and keeps the second stored, that
     // one is what the switch left behind, not a generation waiting to run:
     // Activate does not offer it (it would switch the module back). A
-    // store or a switch confirmed whole forgets it. Not stored.
+    // store or a switch confirmed whole forgets it. Kept in the profile
+    // file (SaveGTSwitch), so that it holds in the next session too.
     QString GTSwitchedTo;
     QString GTSwitchedFrom;
 
@@ -121,6 +122,8 @@ public:
     [[nodiscard]] bool SaveProfile();
     [[nodiscard]] bool SaveIdentity();
     [[nodiscard]] bool SaveUnloadPointers();
+    // The Brellow GT switch's mark (GTSwitchedTo, GTSwitchedFrom) alone.
+    [[nodiscard]] bool SaveGTSwitch();
     [[nodiscard]] bool LoadUnloadPointers();
     [[nodiscard]] bool LoadProfile();
     // Why the last file operation failed (empty after success).

@@ -118,8 +118,8 @@ bool TUnattendedRun::LockProfile()
     if (FLock->Lock({profile.Name, profile.SerialNo, FLog.Parameter()}))
         return true;
     Tell(FLock->InUse()
-             ? QStringLiteral("The profile \"%1\" is in use by another run of the program (process %2).")
-                   .arg(FLock->BusyKey(), QString::number(FLock->OwnerPid()))
+             ? QStringLiteral("The profile \"%1\" is in use by another run of the program (%2).")
+                   .arg(FLock->BusyKey(), FLock->Holder())
              : QStringLiteral("The profile \"%1\" cannot be reserved for this run: no lock file can be made in %2.")
                    .arg(FLock->BusyKey(), folder));
     FLock.reset();

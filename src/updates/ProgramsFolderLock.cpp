@@ -1,5 +1,7 @@
 #include "ProgramsFolderLock.h"
 
+#include "LockFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -39,20 +41,6 @@ QString HolderOf(QLockFile& file)
                                                        : QStringLiteral("another window or program (process %1)").arg(pid);
 }
 
-// Whether a lock file that could not be taken names no holder at all and
-// was written more than a second ago (removeStaleLockFile() then removes it
-// only when no process holds it open).
-bool Abandoned(QLockFile& file, const QString& path)
-{
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    if (file.getLockInfo(&pid, &host, &app) && pid > 0)
-        return false;
-    const QDateTime written = QFileInfo(path).lastModified();
-    return written.isValid() && std::abs(written.msecsTo(QDateTime::currentDateTimeUtc())) > 1000;
-}
-
 } // namespace
 
 TProgramsFolderLock::TProgramsFolderLock(const QString& programsFolder, int waitMs)
@@ -74,12 +62,10 @@ TProgramsFolderLock::TProgramsFolderLock(const QString& programsFolder, int wait
         FHeld = FFile->tryLock(0);
         if (FHeld || FFile->error() != QLockFile::LockFailedError)
             break;
-        // A lock file that names nobody (empty or damaged: a holder that
-        // died before it wrote itself in, a full disk) is left over when no
-        // process holds it open any more; taken over, else it would hold
-        // the folder for ever. The file of a holder that has just made it
-        // and not yet written itself in is younger than a second.
-        if (Abandoned(*FFile, path) && FFile->removeStaleLockFile()) {
+        // A lock file that names nobody (empty or damaged: a program killed
+        // while it wrote it, a full disk) holds nothing and is taken over,
+        // else it would hold the folder for ever.
+        if (RemoveLockNamingNobody(path)) {
             FHeld = FFile->tryLock(0);
             if (FHeld || FFile->error() != QLockFile::LockFailedError)
                 break;

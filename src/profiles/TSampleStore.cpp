@@ -25,6 +25,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -385,15 +386,24 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
         result.Errors << QStringLiteral("No CSV copy: \"%1\" cannot be part of a file name").arg(FProfile.SerialNo);
         return result;
     }
-    QString text;
+    // The copy holds what the store keeps: one line per stored sample. A
+    // logger whose clock was set back reports some instants twice; the
+    // store keeps the later value, and so does the copy, at the later
+    // sample's place.
+    std::vector<const TSample*> kept;
+    std::set<std::pair<int, qint64>> later;
     StoreTime::TMonthKeys monthOf;
-    for (const TSample& s : batch.FOrder) {
-        if (IsCameraRow(batch.FLoggerType, s.Id))
+    for (auto s = batch.FOrder.rbegin(); s != batch.FOrder.rend(); ++s) {
+        if (IsCameraRow(batch.FLoggerType, s->Id) || !later.insert({s->Id, s->Time}).second)
             continue;
-        const auto it = batch.FFiles.find({s.Id, monthOf(s.Time)});
+        kept.push_back(&*s);
+    }
+    QString text;
+    for (auto s = kept.rbegin(); s != kept.rend(); ++s) {
+        const auto it = batch.FFiles.find({(*s)->Id, monthOf((*s)->Time)});
         if (it == batch.FFiles.end() || !it->second.Stored)
             continue;
-        text += CsvLine(s.Id, s.Time, s.Value * it->second.Factor, csv.Locale);
+        text += CsvLine((*s)->Id, (*s)->Time, (*s)->Value * it->second.Factor, csv.Locale);
     }
     // An unload that stored nothing (or failed) leaves no empty file behind.
     if (text.isEmpty())

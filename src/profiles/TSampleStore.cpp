@@ -1,6 +1,7 @@
 #include "TSampleStore.h"
 
 #include "FormatText.h"
+#include "NameKey.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
 #include "SerialNumberTexts.h"
@@ -146,12 +147,12 @@ QString TSampleStore::StoreRefusal() const
     const TProfileCatalogue catalogue(FProfile.BaseFolder());
     bool listed = false;
     for (const TProfileCatalogue::TEntry& entry : catalogue.Entries())
-        listed = listed || entry.Key == folder;
+        listed = listed || SameNameKey(entry.Key, folder);
     const QString file = QDir(QDir(FProfile.BaseFolder()).filePath(folder)).filePath(folder + QStringLiteral(".ini"));
     if (!listed || !QFileInfo(file).isFile())
         return FormatText(Tr(Loggerprofilestrings::StoreNotListed), {folder});
     const QString stored = TIniFile(file).ReadString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QString());
-    if (stored != FProfile.SerialNo)
+    if (!SameNameKey(stored, FProfile.SerialNo))
         return FormatText(Tr(Loggerprofilestrings::StoreOfOtherLogger),
                           {folder, stored.isEmpty() ? QStringLiteral("no serial number") : stored});
     return QString();

@@ -123,6 +123,11 @@ public:
     // The end of the command that holds the gate, so far, or of the last
     // one once it let go.
     [[nodiscard]] const TCommandEnd& CommandEnd() const { return FCommandEnd; }
+    // The latest failure a command met (CommandEnd keeps its first), and how
+    // many failures commands have met: a command of several steps that goes
+    // on after a failure names each step's own cause.
+    [[nodiscard]] const TCommandEnd& LatestFailure() const { return FLatestFailure; }
+    [[nodiscard]] quint64 FailuresNoted() const { return FFailuresNoted; }
     // A command refuses what it found before it changed the logger (a
     // value the logger told that it cannot use, a file it cannot read);
     // told: the user was told why in the command's own box.
@@ -641,6 +646,8 @@ private:
     TWork FGateWork = TWork::Command;
     TCommandEnd FCommandEnd;
     bool FCommandFailed = false;
+    TCommandEnd FLatestFailure;
+    quint64 FFailuresNoted = 0;
     QString FRequestName;
     qint64 FFramesAtCommand = 0;
     bool FClosedOnPurpose = false;

@@ -485,7 +485,7 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
     case TWriteOutcome::SendFailed:
         // Only a number the device is known not to hold goes back; when it
         // cannot tell, the number stays a reservation without a device.
-        if (const std::optional<QString> held = HeldSerialNumber(FComms); held && *held != serial)
+        if (const std::optional<QString> held = HeldSerialNumber(FComms); held && !SameNameKey(*held, serial))
             (void)FDb.ReleaseSerialNumber(serial);
         return TMakeNextResult::SendFailed;
     case TWriteOutcome::StoreFailed:

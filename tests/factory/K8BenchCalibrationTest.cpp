@@ -460,6 +460,41 @@ TEST_F(K8Bench, ALoggerThatNeverAnswersFailsTheStep)
         << "no pair fitted from a mean of nothing";
 }
 
+// The run is one command, whose first failure is a refusal: each later
+// failure names its own cause (a fit names none; a logger that then never
+// answers names that), not the run's first.
+TEST_F(K8Bench, EachFailureOfARunNamesItsOwnCause)
+{
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    const TLoggerCommunication::TCommand run(Rig.Comms);
+    ASSERT_TRUE(run);
+    Bench.Wiring = TSimBench::TWiring::AnalogueOutput;
+    Rig.Sim.Logger.Faults.NakFunction = 1; // the service-log append
+    EXPECT_FALSE(Calibration->ValidateK8Output(5, true, 0));
+    ASSERT_EQ(Operator.Messages.size(), 1);
+    EXPECT_TRUE(Operator.Messages.first().endsWith(QStringLiteral("The logger refused the request (NAK 4).")));
+    Rig.Sim.Logger.Faults.NakFunction = -1;
+
+    // The logger reads the same at both points: no fit.
+    Operator.Messages.clear();
+    const auto good = Bench.Inputs;
+    Bench.Inputs[3] = {0.0, 500};
+    Bench.Wiring = TSimBench::TWiring::SupplyInputs;
+    EXPECT_FALSE(Calibration->CalibrateK8VInVExtBat(true));
+    EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("Failure to calculate calibration points.\n\nThe "
+                                                            "calibration process will now end.")});
+    Bench.Inputs = good;
+
+    Operator.Messages.clear();
+    Bench.Wiring = TSimBench::TWiring::AnalogueInputs;
+    Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 6;
+    EXPECT_FALSE(Calibration->CalibrateK8InputRanges(true));
+    EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The logger did not report its readings during the "
+                                                            "measurement.\n\nThe calibration process will now "
+                                                            "end.\r\n\r\nNo reply from the device.")});
+}
+
 // An input reading the logger reports as not a number is refused, naming
 // the input: no validation record carries it to the service log.
 TEST_F(K8Bench, ADedicatedInputThatIsNotANumberIsRefusedNamingIt)

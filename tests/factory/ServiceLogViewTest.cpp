@@ -480,6 +480,18 @@ TEST_P(ServiceLogViewTest, TheLoggerIsStoredOnlyUnderTheConnectedLoggersOwnNumbe
     EXPECT_EQ(StoredLog(otherId), otherLog);
 }
 
+// The box naming the connected K8-0001 in other letters' case names that
+// logger: "Logger" asks nothing and stores its log under its own record.
+TEST_P(ServiceLogViewTest, TheConnectedLoggersNumberInOtherLettersCaseIsThatLogger)
+{
+    auto* box = Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("k8-0001"));
+    Frame.findChild<QPushButton*>(QStringLiteral("btnLogger"))->click();
+    EXPECT_TRUE(Rig.Prompter.Messages().isEmpty()) << Rig.Prompter.Messages().join(u'|').toStdString();
+    EXPECT_EQ(StoredLog(), kStored);
+}
+
 TEST_P(ServiceLogViewTest, SendLogAppendsOneEntryOrRefusesWhatItCannotWrite)
 {
     auto* code = Frame.findChild<QComboBox*>(QStringLiteral("cboCode"));

@@ -417,6 +417,12 @@ TEST_F(SecondWriterBesideTheWindowTest, AWindowWhoseSamplesARunExportedSaysWhere
     ASSERT_EQ(files.size(), 1) << qPrintable(files.join(QLatin1Char('\n')));
     const QString file = QDir::toNativeSeparators(FExports + files.first());
     EXPECT_TRUE(log.contains(QStringLiteral("Sample Export Complete: ") + file)) << qPrintable(log);
+    // The run says whose samples its export wrote.
+    EXPECT_TRUE(log.contains(QStringLiteral("The export also wrote %1 samples that this unload did not bring: another "
+                                            "run of Vantelo on this profile (another window, or a scheduled run) "
+                                            "stored them")
+                                 .arg(kFirst)))
+        << qPrintable(log);
 
     const QString said = Told();
     EXPECT_TRUE(said.contains(QStringLiteral("Unload successful (%1 samples unloaded)").arg(kFirst))) << qPrintable(said);

@@ -3,6 +3,7 @@
 #include "TfrK8Commands.h"
 
 #include "DeltaRecords.h"
+#include "K8Image.h"
 #include "DeviceRig.h"
 #include "Globals.h"
 #include "MessageBlockFixture.h"
@@ -11,6 +12,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -361,6 +365,71 @@ TEST_F(K8ConsoleTest, ALoggerThatRefusesTheChangeLeavesTheProfileAsItWas)
     EXPECT_FALSE(QDir(Rig.Profile.ProfileFolder()).exists(TConfigFileStore::ConfigFileName(17)));
     EXPECT_EQ(EnterCommandWrites(1), 0);
     frame.Clear();
+}
+
+// Slot 0 at address 0 holds 3 measurements while its block holds 2, with
+// sensor 1 on its first: the change from 0 to 5 gives it a block of 3 and
+// moves sensor 1 from 65 to 67. The move goes to the change log only once
+// the logger took the change; a log the Logs folder (here a file) does not
+// take is told after the success.
+TEST_F(K8ConsoleTest, TheMovedSensorsAreLoggedOnceTheLoggerTookTheChangeAndAFailedLogIsTold)
+{
+    const QString previousLogs = Globals().LogsFolder;
+    const auto restore = qScopeGuard([&] { Globals().LogsFolder = previousLogs; });
+    const struct {
+        const char* Name;
+        bool LogsFolderIsAFile;
+        bool LoggerAnswers;
+        QStringList Messages;
+        bool Logged;
+    } cases[] = {
+        {"taken and logged", false, true, {"Configuration updated successfully"}, true},
+        {"taken, the log refused", true, true,
+         {"Configuration updated successfully", "The sensors the change moved could not be written to the change log"},
+         false},
+        {"refused by the logger", false, false,
+         {"Configuration update failed, please manually check SDI-12 config matches device addresses."}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString logs = dir.filePath(QStringLiteral("Logs"));
+        if (c.LogsFolderIsAFile) {
+            QFile file(logs);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        Globals().LogsFolder = logs;
+        QByteArray& image = *Rig.Profile.K8Image;
+        SetSlot(0, '0', "Probe");
+        K8WriteU32(image, kSlotBase + 24, 3);
+        image.replace(kK8MapBase, 64 * 8, QByteArray(64 * 8, '\0'));
+        K8WriteU32(image, kK8MapBase, 2);
+        image[kK8MapBase + 4] = 0;
+        image[kK8MapBase + 5] = 2;
+        K8WriteU16(image, kK8SensorBase + kK8SensorSourceField, 65);
+        TfrK8Commands frame(nullptr, 1);
+        SendChange(frame, "0", "5");
+        LoadMessages(MessageEntryBytes(400, 4, 1, 3, "0A5!5"));
+        if (!c.LoggerAnswers)
+            Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 1;
+        Rig.Prompter.Clear();
+        frame.tmrMainTimer();
+        const QStringList messages = Rig.Prompter.Messages();
+        EXPECT_EQ(messages.size(), c.Messages.size()) << messages.join(QLatin1Char('|')).toStdString();
+        for (qsizetype m = 0; m < std::min(messages.size(), c.Messages.size()); ++m)
+            EXPECT_TRUE(messages[m].startsWith(c.Messages[m])) << messages[m].toStdString();
+        QByteArray logged;
+        for (const QString& name : QDir(logs).entryList(QDir::Files)) {
+            QFile file(QDir(logs).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            logged += file.readAll();
+        }
+        EXPECT_EQ(logged.contains("Updated Sensor 1 from 65 to 67"), c.Logged) << logged.toStdString();
+        frame.Clear();
+        Rig.Sim.Logger.Faults.AnswerLimit = -1;
+        if (!c.LoggerAnswers)
+            break; // the link is gone with the refused send
+    }
 }
 
 TEST_F(K8ConsoleTest, WithoutAConnectionNothingPollsAndTheButtonsStayUsable)

@@ -61,7 +61,7 @@ int LowestFreeRun(const TMeasurementUsage& usage, int count)
         return -1;
     for (int j = 0; j + count <= kK8MeasurementSlots; ++j) {
         const auto begin = usage.begin() + j;
-        if (std::none_of(begin, begin + count, [](const TMeasurementUse& use) { return use.Used; }))
+        if (std::none_of(begin, begin + count, MeasurementTaken))
             return j;
     }
     return -1;
@@ -136,6 +136,18 @@ TMeasurementUsage MeasurementUsage(const QByteArray& image)
     return usage;
 }
 
+bool MeasurementTaken(const TMeasurementUse& use)
+{
+    return use.Used || !use.Sensors.isEmpty();
+}
+
+TMeasurementUsage UsageWithoutBlock(TMeasurementUsage usage, int first, int count)
+{
+    for (int i = std::max(first, 0); i < std::min(first + count, kK8MeasurementSlots); ++i)
+        usage[size_t(i)] = TMeasurementUse();
+    return usage;
+}
+
 int FindFreeMeasurementBlock(QByteArray& image, quint8 deviceCode, int count, const TMeasurementUsage& usage)
 {
     if (image.size() < kK8ImageSize)
@@ -196,10 +208,8 @@ QList<TSensorSourceChange> RemapSdi12Sensors(QByteArray& image, int device, quin
     if (entry < 0 && old >= 0) {
         // No run beside the old block: the block may take its own slots
         // again, its sensors going along to their places in it.
-        TMeasurementUsage own = usage;
-        for (int i = oldFirst; i < std::min(oldFirst + oldCount, kK8MeasurementSlots); ++i)
-            own[size_t(i)].Used = false;
-        entry = FindFreeMeasurementBlock(image, quint8(Sdi12CharToCode(address)), newCount, own);
+        entry = FindFreeMeasurementBlock(image, quint8(Sdi12CharToCode(address)), newCount,
+                                         UsageWithoutBlock(usage, oldFirst, oldCount));
     }
     if (entry < 0 || old < 0)
         return changes;

@@ -36,8 +36,17 @@ using TMeasurementUsage = std::array<TMeasurementUse, 192>;
 // Usage of every measurement by the blocks of the map and by the sensors.
 [[nodiscard]] TMeasurementUsage MeasurementUsage(const QByteArray& image);
 
+// Whether a block may not be given a measurement: a block holds it, or a
+// sensor still reads it (loggers hold sensors on measurements no device
+// owns; a new block there would hand them values nobody chose for them).
+[[nodiscard]] bool MeasurementTaken(const TMeasurementUse& use);
+
+// usage with the measurements of a block that is moving given back: the
+// block and the sensors that read it go to the new place together.
+[[nodiscard]] TMeasurementUsage UsageWithoutBlock(TMeasurementUsage usage, int first, int count);
+
 // Gives a device the first free map entry and the lowest run of count
-// measurements that usage marks free. Returns the entry's index, or -1 with
+// measurements of which none is taken (MeasurementTaken). Returns the entry's index, or -1 with
 // the image unchanged when no entry or no run is free.
 int FindFreeMeasurementBlock(QByteArray& image, quint8 deviceCode, int count, const TMeasurementUsage& usage);
 
@@ -81,4 +90,4 @@ QList<TSensorSourceChange> RemapSdi12Sensors(QByteArray& image, int device, quin
 // Appends "dd/mm/yyyy hh:nn:ss <text>" and CR LF, in the images' 8-bit
 // character set, to the log of the day, creating the file when needed.
 // now is the PC's local time. False when the file cannot be written.
-bool AppendDatedLog(const QString& text, const QString& logName, const QString& logsFolder, const QDateTime& now);
+[[nodiscard]] bool AppendDatedLog(const QString& text, const QString& logName, const QString& logsFolder, const QDateTime& now);

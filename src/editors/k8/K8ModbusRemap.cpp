@@ -63,10 +63,7 @@ QList<TSensorSourceChange> RemapModbusSensors(QByteArray& image, int device, int
     if (entry < 0 && old >= 0) {
         // No run beside the old block: the block may take its own slots
         // again, its sensors going along to their places in it.
-        TMeasurementUsage own = usage;
-        for (int i = oldFirst; i < std::min(oldFirst + oldCount, kK8MeasurementSlots); ++i)
-            own[size_t(i)].Used = false;
-        entry = FindFreeMeasurementBlock(image, quint8(key), wanted, own);
+        entry = FindFreeMeasurementBlock(image, quint8(key), wanted, UsageWithoutBlock(usage, oldFirst, oldCount));
     }
     if (entry < 0 || old < 0)
         return changes;

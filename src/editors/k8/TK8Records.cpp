@@ -165,6 +165,51 @@ QList<int> TK8Records::AlarmsWatching(int sensor) const
     return alarms;
 }
 
+int TK8Records::MapEntryOf(TK8Family family, int slot) const
+{
+    if (FImage.size() != kK8ImageSize || slot < 0 || slot >= Capacity(family) ||
+        (family != TK8Family::Sdi12Device && family != TK8Family::ModbusDevice))
+        return -1;
+    const quint8 address = quint8(FImage[RecordOffset(family, slot) + kK8Sdi12AddressField]);
+    if (family == TK8Family::Sdi12Device && address == 0)
+        return -1;
+    for (int e = 0; e < kK8MapEntryCount; ++e) {
+        const qint32 key = qint32(K8ReadU32(FImage, kK8MapBase + kK8MapEntrySize * e));
+        if (family == TK8Family::Sdi12Device ? Sdi12CodeToChar(key) == address : key == kModbusMapKeyBase + slot)
+            return e;
+    }
+    return -1;
+}
+
+QList<int> TK8Records::SensorsReading(TK8Family family, int slot) const
+{
+    QList<int> sensors;
+    const int e = MapEntryOf(family, slot);
+    if (e < 0)
+        return sensors;
+    const int entry = kK8MapBase + kK8MapEntrySize * e;
+    const int first = quint8(FImage[entry + kK8MapFirstSlotField]);
+    const int end = std::min(first + quint8(FImage[entry + kK8MapSlotCountField]), kK8MeasurementSlots);
+    // Records beyond the model's sensors are never written: they read nothing.
+    for (int n = 0; n < FSensorCapacity; ++n) {
+        const int measurement = K8ReadU16(FImage, RecordOffset(TK8Family::Sensor, n) + kK8SensorSourceField) -
+                                kK8MeasurementSource;
+        if (measurement >= first && measurement < end)
+            sensors.append(n);
+    }
+    return sensors;
+}
+
+QString TK8Records::SensorCaption(int sensor) const
+{
+    const QString name = Name(TK8Family::Sensor, sensor);
+    const int source = K8ReadU16(FImage, RecordOffset(TK8Family::Sensor, sensor) + kK8SensorSourceField);
+    const int measurement = source - kK8MeasurementSource;
+    const bool off = source == 0 || (measurement >= 0 && measurement < kK8MeasurementSlots &&
+                                     MeasurementDeviceCode(FImage, measurement) == 0);
+    return (name.isEmpty() ? QStringLiteral("<no name>") : name) + (off ? QStringLiteral(" (Disabled)") : QString());
+}
+
 void TK8Records::SetTaken(TK8Family family, int slot, bool taken)
 {
     std::vector<bool>& list = Taken(family);
@@ -201,7 +246,11 @@ std::optional<int> TK8Records::RelatedSensor(int sensor) const
 std::vector<TK8TreeNode> TK8Records::SensorNodes() const
 {
     std::vector<TK8TreeNode> nodes;
+    // A sensor in use that reads nothing is captioned so; a wind partner not
+    // in use is shown by its name, as the pair's other member names it.
     const auto caption = [this](int i) {
+        if (InUse(TK8Family::Sensor, i))
+            return SensorCaption(i);
         const QString name = Name(TK8Family::Sensor, i);
         return name.isEmpty() ? QStringLiteral("<no name>") : name;
     };
@@ -321,34 +370,20 @@ std::optional<int> TK8Records::Add(TK8Family family, std::optional<int> copyFrom
 QList<TSensorSourceChange> TK8Records::FreeMapEntry(TK8Family family, int slot)
 {
     QList<TSensorSourceChange> cleared;
-    const int base = RecordOffset(family, slot);
-    const quint8 address = quint8(FImage[base + kK8Sdi12AddressField]);
-    if (family == TK8Family::Sdi12Device && address == 0)
+    const int e = MapEntryOf(family, slot);
+    if (e < 0)
         return cleared;
-    for (int e = 0; e < kK8MapEntryCount; ++e) {
-        const int entry = kK8MapBase + kK8MapEntrySize * e;
-        const qint32 key = qint32(K8ReadU32(FImage, entry));
-        const bool owner = family == TK8Family::Sdi12Device ? Sdi12CodeToChar(key) == address
-                                                           : key == kModbusMapKeyBase + slot;
-        if (!owner)
-            continue;
-        // The sensors on the released measurements are taken off them, as
-        // when a device's block shrinks.
-        const TMeasurementUsage usage = MeasurementUsage(FImage);
-        const int first = quint8(FImage[entry + kK8MapFirstSlotField]);
-        const int end = std::min(first + quint8(FImage[entry + kK8MapSlotCountField]), kK8MeasurementSlots);
-        for (int i = first; i < end; ++i) {
-            for (const int sensor : usage[size_t(i)].Sensors) {
-                const int at = RecordOffset(TK8Family::Sensor, sensor - 1) + kK8SensorSourceField;
-                cleared.append({sensor, K8ReadU16(FImage, at), 0});
-                K8WriteU16(FImage, at, 0);
-            }
-        }
-        K8WriteU32(FImage, entry, 0);
-        FImage[entry + kK8MapFirstSlotField] = 0;
-        FImage[entry + kK8MapSlotCountField] = 0;
-        return cleared;
+    // The sensors on the released measurements are taken off them, as when
+    // a device's block shrinks.
+    for (const int sensor : SensorsReading(family, slot)) {
+        const int at = RecordOffset(TK8Family::Sensor, sensor) + kK8SensorSourceField;
+        cleared.append({sensor + 1, K8ReadU16(FImage, at), 0});
+        K8WriteU16(FImage, at, 0);
     }
+    const int entry = kK8MapBase + kK8MapEntrySize * e;
+    K8WriteU32(FImage, entry, 0);
+    FImage[entry + kK8MapFirstSlotField] = 0;
+    FImage[entry + kK8MapSlotCountField] = 0;
     return cleared;
 }
 

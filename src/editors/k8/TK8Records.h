@@ -78,6 +78,13 @@ public:
     [[nodiscard]] int LowestFree(TK8Family family) const;
     // The alarms in use (0-based, ascending) whose sensor number names sensor slot.
     [[nodiscard]] QList<int> AlarmsWatching(int sensor) const;
+    // The sensors (0-based, ascending, within the sensor capacity) that read
+    // the measurements of a device's block: deleting the device switches them off.
+    [[nodiscard]] QList<int> SensorsReading(TK8Family family, int slot) const;
+    // The tree caption of sensor slot: its name or "<no name>", followed by
+    // " (Disabled)" when it reads nothing (source 0, or a measurement no
+    // device owns, which its page shows "Disabled").
+    [[nodiscard]] QString SensorCaption(int sensor) const;
     [[nodiscard]] bool IsFree(TK8Family family, int slot) const;
     // Marks a slot taken or free without touching its record (the wind wizard).
     void SetTaken(TK8Family family, int slot, bool taken);
@@ -141,6 +148,8 @@ private:
     [[nodiscard]] std::vector<TK8TreeNode> SensorNodes() const;
     [[nodiscard]] std::vector<TK8TreeNode> DeviceNodes(TK8Family family);
     QList<TSensorSourceChange> FreeMapEntry(TK8Family family, int slot);
+    // The map entry holding a device's block; -1 when it has none.
+    [[nodiscard]] int MapEntryOf(TK8Family family, int slot) const;
 
     QByteArray& FImage;
     int FSensorCapacity;

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -363,12 +364,12 @@ void TfrK8Commands::ChangeSdi12Address()
     TConfigFileStore store({Globals().EncryptionEnabled, Globals().EncryptionKey}, Prompts(), clock);
     const QString logs = Globals().LogsFolder;
     const QDateTime local = now.toTimeZone(WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone());
+    // The sensors the change moves are logged once the logger took it: a
+    // change it refused is taken back and moved nobody.
+    QStringList moved;
     const TSdi12AddressChange r = ::ChangeSdi12Address(
         *LoggerProfile, *LoggerComms, store, quint8(FSentFrom.toLatin1()), quint8(FSentTo.toLatin1()),
-        now.toSecsSinceEpoch(), [&](const QString& line) {
-            if (!logs.isEmpty())
-                (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
-        });
+        now.toSecsSinceEpoch(), [&](const QString& line) { moved << line; });
     if (r == TSdi12AddressChange::SendFailed) {
         // The cause from the send's end on the device (the object may be
         // gone when the send closed the link).
@@ -380,6 +381,15 @@ void TfrK8Commands::ChangeSdi12Address()
     if (r != TSdi12AddressChange::Saved)
         return;
     Prompts().ShowMessageBox(Tr(Toolsstr::ConsoleUpdated), TDialogType::Information, TButton::Ok);
+    for (const QString& line : std::as_const(moved)) {
+        if (!logs.isEmpty() && !AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local)) {
+            Prompts().ShowMessageBox(
+                QStringLiteral("The sensors the change moved could not be written to the change log \"%1\".")
+                    .arg(QDir::toNativeSeparators(DatedLogPath(logs, QStringLiteral("TempLogging"), local))),
+                TDialogType::Warning, TButton::Ok);
+            break;
+        }
+    }
     // Back into SDI-12 command mode, as the console was entered.
     const TLoggerCommunication::TCommand command(LoggerComms);
     if (command && LoggerComms->SetCommandMode(1, true) != TResultCode::Done)

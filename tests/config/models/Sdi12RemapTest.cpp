@@ -8,6 +8,8 @@
 
 #include <random>
 
+#include "SmallFilesOnly.h"
+
 #include <gtest/gtest.h>
 
 namespace sdi12_remap_test {
@@ -244,6 +246,11 @@ TEST(Sdi12Remap, DatedLogLinesAreAppendedToTheLogOfTheDay)
 
     ASSERT_TRUE(WriteAll(dir.filePath("file"), "x"));
     EXPECT_FALSE(AppendDatedLog("x", "TempLogging", dir.filePath("file"), morning));
+
+    // A disk that fills while the line goes out.
+    const TSmallFilesOnly full;
+    ASSERT_TRUE(full.Set());
+    EXPECT_FALSE(AppendDatedLog(QString(200, QLatin1Char('x')), "TempLogging", logs, morning.addDays(2)));
 }
 
 TEST(Sdi12Remap, RandomImagesChangeOnlyTheMapAndSensorSources)

@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -49,6 +50,7 @@
 #include <QVBoxLayout>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -403,7 +405,46 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
                     --rows[later];
         }
     }
+    // A variable a sensor reads switches that sensor off when it goes: the
+    // question names them first.
+    QList<int> readers;
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows[row] < 0)
+            readers << SensorsReadingVariable(FModbusDevice, row);
+    std::sort(readers.begin(), readers.end());
+    if (!readers.isEmpty() &&
+        Prompter().ShowMessageBox(QStringLiteral("Delete the variables?\n\nThese sensors read them and will be "
+                                                 "switched off (source \"Disabled\"): %1.")
+                                      .arg(SensorList(readers)),
+                                  TDialogType::Confirmation, TButton::Yes | TButton::Cancel) != TModalResult::Yes)
+        return;
     RegisterListChanged(list, rows);
+    QList<int> off;
+    for (const int sensor : std::as_const(readers))
+        if (K8ReadU16(FSession->WorkingCopy(), kK8SensorBase + kK8SensorSize * sensor + kK8SensorSourceField) == 0)
+            off << sensor;
+    ShowSensorsOff(off);
+}
+
+QList<int> TfrCfgTamrixK8::SensorsReadingVariable(int device, int row) const
+{
+    // The working copy holds the page's list after every change of it, so
+    // row r of the page is measurement first + r of the device's block.
+    QList<int> sensors;
+    const QByteArray& image = FSession->WorkingCopy();
+    for (int e = 0; e < kK8MapEntryCount; ++e) {
+        const int entry = kK8MapBase + kK8MapEntrySize * e;
+        if (qint32(K8ReadU32(image, entry)) != kK8ModbusKeyBase + device)
+            continue;
+        if (row >= quint8(image[entry + kK8MapSlotCountField]))
+            return sensors;
+        const int source = kK8MeasurementSource + quint8(image[entry + kK8MapFirstSlotField]) + row;
+        for (int n = 0; n < FRecords->Capacity(TK8Family::Sensor); ++n)
+            if (K8ReadU16(image, kK8SensorBase + kK8SensorSize * n + kK8SensorSourceField) == source)
+                sensors << n;
+        return sensors;
+    }
+    return sensors;
 }
 
 void TfrCfgTamrixK8::RegisterListChanged(const QByteArray& list, const QList<int>& rows)
@@ -450,8 +491,15 @@ void TfrCfgTamrixK8::AppendRemapLog(const QStringList& lines)
         return;
     const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
     const QDateTime local(now.date(), now.time());
-    for (const QString& line : lines)
-        (void)AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local);
+    for (const QString& line : lines) {
+        if (!AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local)) {
+            Prompter().ShowError(QStringLiteral("The sensors' changes could not be written to the change log \"%1\". "
+                                                "The changes themselves are kept.")
+                                     .arg(QDir::toNativeSeparators(
+                                         DatedLogPath(FServices.LogsFolder, QStringLiteral("TempLogging"), local))));
+            return;
+        }
+    }
 }
 
 void TfrCfgTamrixK8::FillModbusDeviceCombo()

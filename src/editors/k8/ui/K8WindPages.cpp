@@ -104,8 +104,10 @@ void TfrCfgTamrixK8::RunWindWizard()
     if (!FRecords || !ReadPages())
         return;
     const auto pair = FRecords->AddWindPair(Tr(Cfgstr::WindSpeed), Tr(Cfgstr::WindDirection));
-    if (!pair)
+    if (!pair) {
+        TellSensorSlotsHeld();
         return;
+    }
     // The new pair is a change like any other.
     Changed();
     QTreeWidgetItem* sensors = NodeOf(K8Node::Sensors);

@@ -39,6 +39,7 @@
 #include "Windows1252.h"
 
 #include <QAction>
+#include <QDir>
 #include <QScopeGuard>
 #include <QApplication>
 #include <QComboBox>
@@ -806,184 +807,6 @@ void TfrCfgTamrixK8::SetSelectedCaption(int data, const QString& caption)
         item->setText(0, caption);
 }
 
-void TfrCfgTamrixK8::ShowFirmwareNotice()
-{
-    Prompter().ShowInformation(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
-}
-
-void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
-{
-    if (!FRecords)
-        return;
-    const int selected = SelectedData();
-    std::optional<int> source;
-    if (copy) {
-        if (FamilyOf(selected) != family)
-            return;
-        source = selected - TK8Records::FirstNodeData(family);
-    }
-    QTreeWidgetItem* group = GroupOf(family);
-    QTreeWidgetItem* parent = group;
-    // A new sensor goes into a selected Wind Device node while it holds one.
-    if (family == TK8Family::Sensor && !copy && selected == K8Node::WindDevice) {
-        parent = tvConfig->currentItem();
-        if (parent->childCount() >= 2)
-            return;
-    }
-    const std::optional<int> slot = FRecords->Add(family, source);
-    if (!slot)
-        return;
-    // A Modbus device's variables live beside its block: a copy takes its
-    // own copy of them, a new device starts with none.
-    if (family == TK8Family::ModbusDevice) {
-        TK8RegisterLists& lists = FSession->RegisterLists();
-        lists[size_t(*slot)] = source ? lists[size_t(*source)] : TK8RegisterList();
-        // No device answers at slave address 0 and no register is numbered
-        // 0: a new device starts at 1 for both, as its page offers.
-        for (const int field : {kModbusSlaveAddressField, kModbusStartRegisterField}) {
-            const int at = TK8Records::RecordOffset(family, *slot) + field;
-            if (!source && K8ReadU16(FSession->WorkingCopy(), at) == 0)
-                K8WriteU16(FSession->WorkingCopy(), at, 1);
-        }
-        // A copy's variables need their own measurements before a sensor can read them.
-        RemapModbusDevice(*slot);
-    }
-    // An added or copied record is a change, so Send and Discard follow it.
-    Changed();
-    auto* item = new QTreeWidgetItem(parent, QStringList{FRecords->AddedCaption(family, *slot, copy)});
-    item->setData(0, kNodeDataRole, TK8Records::FirstNodeData(family) + *slot);
-    if (family == TK8Family::Alarm || family == TK8Family::Sensor)
-        FillAlarmSensorList();
-    if (copy)
-        return;
-    group->setExpanded(true);
-    parent->setExpanded(true);
-    Select(item);
-    ShowPageOf(item->data(0, kNodeDataRole).toInt());
-}
-
-void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot, bool withRelated)
-{
-    // An alarm that watches a deleted sensor keeps its number and shows it
-    // held under the sensor's name.
-    if (family == TK8Family::Sensor && !FRecords->AlarmsWatching(slot).isEmpty())
-        FDeletedSensorNames.insert(slot + 1, FRecords->Name(TK8Family::Sensor, slot));
-    QStringList lines;
-    for (const TSensorSourceChange& change : FRecords->Delete(family, slot, withRelated))
-        lines << QStringLiteral("Cleared Sensor %1 from %2: measurement released").arg(change.Sensor).arg(change.OldSource);
-    AppendRemapLog(lines);
-    // The variables go with the device, so a device added in its slot later
-    // does not show them.
-    if (family == TK8Family::ModbusDevice)
-        FSession->RegisterLists()[size_t(slot)].clear();
-}
-
-std::optional<TK8Family> TfrCfgTamrixK8::EditableFamily(int data)
-{
-    // A Wind Device node stands for its sensors; SDI-12 devices need the
-    // firmware that supports their configuration.
-    const std::optional<TK8Family> family = data == K8Node::WindDevice ? TK8Family::Sensor : FamilyOf(data);
-    if (family && *family == TK8Family::Sdi12Device && !FSdi12Supported) {
-        ShowFirmwareNotice();
-        return std::nullopt;
-    }
-    return family;
-}
-
-void TfrCfgTamrixK8::AddSelectedKind(bool copy)
-{
-    const std::optional<TK8Family> family = EditableFamily(SelectedData());
-    // The page on show keeps its edits: a copy takes them along.
-    if (!family || !ReadPages())
-        return;
-    AddRecord(*family, copy);
-}
-
-void TfrCfgTamrixK8::DeleteSelected()
-{
-    QTreeWidgetItem* item = tvConfig->currentItem();
-    if (!item || !FRecords)
-        return;
-    const int data = SelectedData();
-    const std::optional<TK8Family> family = EditableFamily(data);
-    // The page on show is written first, so nothing pending of it can land
-    // on the deleted record afterwards.
-    if (!family || !ReadPages())
-        return;
-    const TText& question = *family == TK8Family::Alarm                                   ? Cfgstr::ConfirmDeleteAlarm
-                            : *family == TK8Family::Sensor && data != K8Node::WindDevice ? Cfgstr::ConfirmDelete
-                                                                                          : Cfgstr::ConfirmDeleteDevice;
-    if (Prompter().ShowMessageBox(Tr(question), TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
-        TModalResult::Yes)
-        return;
-    if (data == K8Node::WindDevice) {
-        for (int i = 0; i < item->childCount(); ++i)
-            DeleteRecord(TK8Family::Sensor, item->child(i)->data(0, kNodeDataRole).toInt() - K8Node::FirstSensor,
-                         false);
-    } else {
-        DeleteRecord(*family, data - TK8Records::FirstNodeData(*family));
-    }
-    // The pages no longer stand for any record, and the record pages show
-    // what their records now hold, so no control differs from a deleted one.
-    FCurrentSensor = -1;
-    FSdi12Device = -1;
-    FModbusDevice = -1;
-    // The alarm list loses the sensors gone first, so that the alarm shown
-    // holds a sensor it watched rather than show no choice.
-    FillAlarmSensorList();
-    // No sensor is on show while they are refilled: a deleted sensor's zero
-    // multiplier stays zero.
-    FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), false);
-    for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice"})
-        (void)FBinder->SetRecordInstance(QLatin1String(record), FBinder->RecordInstance(QLatin1String(record)));
-    FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
-    Changed();
-    QTreeWidgetItem* group = GroupOf(*family);
-    delete item;
-    FillAlarmSensorList();
-    Select(group);
-    HidePages();
-    ShowPageOf(group->data(0, kNodeDataRole).toInt());
-}
-
-void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
-{
-    const int data = SelectedData();
-    std::optional<TK8Family> family = FamilyOf(data);
-    if (data == K8Node::WindDevice)
-        family = TK8Family::Sensor;
-    if (!family)
-        return;
-    struct TMenuNames {
-        const char* Menu;
-        const char* AddCaption;
-        const char* Kind; // of the items' names
-    };
-    static const QHash<int, TMenuNames> kMenus{
-        {int(TK8Family::Sensor), {"pumSensor", "Add Sensor", "Sensor"}},
-        {int(TK8Family::Alarm), {"pumAlarm", "Add Alarm", "Alarm"}},
-        {int(TK8Family::Sdi12Device), {"pumSDI12", "Add SDI-12 Device", "SDI12Device"}},
-        {int(TK8Family::ModbusDevice), {"pumSSI", "Add Modbus Device", "SSIDevice"}},
-    };
-    const TMenuNames names = kMenus.value(int(*family));
-    QMenu menu(this);
-    menu.setObjectName(QLatin1String(names.Menu));
-    const QString kind = QLatin1String(names.Kind);
-    menu.addAction(QString::fromLatin1(names.AddCaption), QKeySequence(QStringLiteral("Ctrl+A")), this,
-                   [this] { AddSelectedKind(false); })
-        ->setObjectName(QStringLiteral("mitAdd") + kind);
-    QAction* copy = menu.addAction(QStringLiteral("Create Copy"), QKeySequence(QStringLiteral("Ctrl+C")), this,
-                                   [this] { AddSelectedKind(true); });
-    copy->setObjectName(QStringLiteral("mitCopy") + kind);
-    copy->setEnabled(data != K8Node::WindDevice);
-    menu.addAction(QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete), this, [this] { DeleteSelected(); })
-        ->setObjectName(QStringLiteral("mitDelete") + kind);
-    if (*family == TK8Family::Sensor)
-        menu.addAction(QStringLiteral("Dravelin IDs..."), this, [this] { ShowSensorIds(); })
-            ->setObjectName(QStringLiteral("mitDravelinIds"));
-    menu.exec(tvConfig->viewport()->mapToGlobal(position));
-}
-
 bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
 {
     if (lvRegisters && watched == lvRegisters->viewport() &&
@@ -1365,8 +1188,16 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
     if (tag == kActionLogSdi12Info) {
         const QDateTime now = Clock().NowUtc().toTimeZone(FSession ? Zone() : QTimeZone::systemTimeZone());
         const QDateTime local(now.date(), now.time());
-        for (const QString& line : K8Sdi12DumpLines(FSession->WorkingCopy()))
-            (void)AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local);
+        for (const QString& line : K8Sdi12DumpLines(FSession->WorkingCopy())) {
+            if (!AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local)) {
+                Prompter().ShowError(
+                    QStringLiteral("The SDI-12 information could not be written to \"%1\": the Logs folder does "
+                                   "not take the file.")
+                        .arg(QDir::toNativeSeparators(
+                            DatedLogPath(FServices.LogsFolder, QStringLiteral("TempLogging"), local))));
+                break;
+            }
+        }
         ShowSelectedPage();
         return;
     }

@@ -128,6 +128,13 @@ private:
     void ShowSelectedPage();
     void AddRecord(TK8Family family, bool copy);
     void DeleteRecord(TK8Family family, int slot, bool withRelated = true);
+    // Tells why "+ Add Sensor" added nothing when free slots are kept for
+    // records that still point at them; says nothing for a full table.
+    void TellSensorSlotsHeld();
+    // "Name (sensor n)" for each sensor (0-based), for the questions.
+    [[nodiscard]] QString SensorList(const QList<int>& sensors) const;
+    // Captions the nodes of sensors (0-based) switched off as such.
+    void ShowSensorsOff(const QList<int>& sensors);
     [[nodiscard]] std::optional<TK8Family> FamilyOf(int data) const;
     [[nodiscard]] QTreeWidgetItem* GroupOf(TK8Family family) const;
     [[nodiscard]] int SelectedData() const;
@@ -202,6 +209,7 @@ private:
     // asks for; otherwise false with the refusal that names the device.
     [[nodiscard]] bool Sdi12RoomRefusal(const QByteArray& image, int device, QString& refusal) const;
     // Writes the lines of sensors a remap moved to the "TempLogging" log.
+    // Says so when the Logs folder does not take the lines.
     void AppendRemapLog(const QStringList& lines);
     void EnableCustomTiming();
     [[nodiscard]] int StandardOffsetSeconds() const;
@@ -248,6 +256,8 @@ private:
     [[nodiscard]] bool HasPrimaryBase(const QByteArray* image = nullptr) const;
     void CommsControlEdited(QWidget* control);
     void RegisterListButton(const QString& name);
+    // The sensors (0-based) that read row of Modbus device's variables.
+    [[nodiscard]] QList<int> SensorsReadingVariable(int device, int row) const;
     // The data type of Modbus device d's first variable (the device on
     // show for -1), 0 without variables.
     [[nodiscard]] int FirstVariableType(int device = -1) const;

@@ -1,0 +1,305 @@
+// The K8 editor's record nodes: adding, copying and deleting sensors,
+// alarms, SDI-12 and Modbus devices through the tree, its keys and its
+// pop-up menus, and what a delete tells before it switches sensors off.
+#include "TfrCfgTamrixK8.h"
+#include "ScrollingPages.h"
+#include "K8PageKit.h"
+#include "FieldMessages.h"
+#include "FormBuddies.h"
+
+#include "K8Sdi12Scan.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Dictionary.h"
+#include "K8Image.h"
+#include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
+#include "K8SensorSource.h"
+#include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "HeldValues.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+#include "Windows1252.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTreeWidgetItem>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+
+using namespace K8Kit;
+
+void TfrCfgTamrixK8::ShowFirmwareNotice()
+{
+    Prompter().ShowInformation(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
+}
+
+void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
+{
+    if (!FRecords)
+        return;
+    const int selected = SelectedData();
+    std::optional<int> source;
+    if (copy) {
+        if (FamilyOf(selected) != family)
+            return;
+        source = selected - TK8Records::FirstNodeData(family);
+    }
+    QTreeWidgetItem* group = GroupOf(family);
+    QTreeWidgetItem* parent = group;
+    // A new sensor goes into a selected Wind Device node while it holds one.
+    if (family == TK8Family::Sensor && !copy && selected == K8Node::WindDevice) {
+        parent = tvConfig->currentItem();
+        if (parent->childCount() >= 2)
+            return;
+    }
+    const std::optional<int> slot = FRecords->Add(family, source);
+    if (!slot) {
+        if (family == TK8Family::Sensor)
+            TellSensorSlotsHeld();
+        return;
+    }
+    // A Modbus device's variables live beside its block: a copy takes its
+    // own copy of them, a new device starts with none.
+    if (family == TK8Family::ModbusDevice) {
+        TK8RegisterLists& lists = FSession->RegisterLists();
+        lists[size_t(*slot)] = source ? lists[size_t(*source)] : TK8RegisterList();
+        // No device answers at slave address 0 and no register is numbered
+        // 0: a new device starts at 1 for both, as its page offers.
+        for (const int field : {kModbusSlaveAddressField, kModbusStartRegisterField}) {
+            const int at = TK8Records::RecordOffset(family, *slot) + field;
+            if (!source && K8ReadU16(FSession->WorkingCopy(), at) == 0)
+                K8WriteU16(FSession->WorkingCopy(), at, 1);
+        }
+        // A copy's variables need their own measurements before a sensor can read them.
+        RemapModbusDevice(*slot);
+    }
+    // An added or copied record is a change, so Send and Discard follow it.
+    Changed();
+    auto* item = new QTreeWidgetItem(parent, QStringList{FRecords->AddedCaption(family, *slot, copy)});
+    item->setData(0, kNodeDataRole, TK8Records::FirstNodeData(family) + *slot);
+    if (family == TK8Family::Alarm || family == TK8Family::Sensor)
+        FillAlarmSensorList();
+    if (copy)
+        return;
+    group->setExpanded(true);
+    parent->setExpanded(true);
+    Select(item);
+    ShowPageOf(item->data(0, kNodeDataRole).toInt());
+}
+
+void TfrCfgTamrixK8::TellSensorSlotsHeld()
+{
+    // A full table refuses the add as the tree shows it (no free slot); a
+    // free slot an alarm still watches is kept for it, and the user is told
+    // which alarm holds it.
+    QStringList held;
+    for (int slot = 0; slot < FRecords->Capacity(TK8Family::Sensor); ++slot) {
+        if (!FRecords->IsFree(TK8Family::Sensor, slot))
+            continue;
+        QStringList by;
+        for (const int alarm : FRecords->AlarmsWatching(slot))
+            by << QStringLiteral("alarm %1").arg(alarm + 1);
+        if (!by.isEmpty())
+            held << QStringLiteral("sensor %1 (kept for %2)").arg(slot + 1).arg(by.join(QStringLiteral(", ")));
+    }
+    if (held.isEmpty())
+        return;
+    Prompter().ShowError(QStringLiteral("No sensor was added: the only free sensor slots are still watched: %1. "
+                                        "Point those alarms at another sensor, or delete them, to free the slot.")
+                             .arg(held.join(QStringLiteral("; "))));
+}
+
+QString TfrCfgTamrixK8::SensorList(const QList<int>& sensors) const
+{
+    QStringList names;
+    for (const int sensor : sensors) {
+        const QString name = FRecords->Name(TK8Family::Sensor, sensor);
+        names << (name.isEmpty() ? QStringLiteral("sensor %1").arg(sensor + 1)
+                                 : QStringLiteral("%1 (sensor %2)").arg(name, QString::number(sensor + 1)));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+void TfrCfgTamrixK8::ShowSensorsOff(const QList<int>& sensors)
+{
+    // A sensor taken off its measurement reads nothing: its node says so,
+    // as the sensor page does.
+    for (const int sensor : sensors)
+        if (QTreeWidgetItem* node = NodeOf(K8Node::FirstSensor + sensor))
+            node->setText(0, FRecords->SensorCaption(sensor));
+}
+
+void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot, bool withRelated)
+{
+    // An alarm that watches a deleted sensor keeps its number and shows it
+    // held under the sensor's name.
+    if (family == TK8Family::Sensor && !FRecords->AlarmsWatching(slot).isEmpty())
+        FDeletedSensorNames.insert(slot + 1, FRecords->Name(TK8Family::Sensor, slot));
+    QStringList lines;
+    QList<int> off;
+    for (const TSensorSourceChange& change : FRecords->Delete(family, slot, withRelated)) {
+        lines << QStringLiteral("Cleared Sensor %1 from %2: measurement released").arg(change.Sensor).arg(change.OldSource);
+        off << change.Sensor - 1;
+    }
+    AppendRemapLog(lines);
+    ShowSensorsOff(off);
+    // The variables go with the device, so a device added in its slot later
+    // does not show them.
+    if (family == TK8Family::ModbusDevice)
+        FSession->RegisterLists()[size_t(slot)].clear();
+}
+
+std::optional<TK8Family> TfrCfgTamrixK8::EditableFamily(int data)
+{
+    // A Wind Device node stands for its sensors; SDI-12 devices need the
+    // firmware that supports their configuration.
+    const std::optional<TK8Family> family = data == K8Node::WindDevice ? TK8Family::Sensor : FamilyOf(data);
+    if (family && *family == TK8Family::Sdi12Device && !FSdi12Supported) {
+        ShowFirmwareNotice();
+        return std::nullopt;
+    }
+    return family;
+}
+
+void TfrCfgTamrixK8::AddSelectedKind(bool copy)
+{
+    const std::optional<TK8Family> family = EditableFamily(SelectedData());
+    // The page on show keeps its edits: a copy takes them along.
+    if (!family || !ReadPages())
+        return;
+    AddRecord(*family, copy);
+}
+
+void TfrCfgTamrixK8::DeleteSelected()
+{
+    QTreeWidgetItem* item = tvConfig->currentItem();
+    if (!item || !FRecords)
+        return;
+    const int data = SelectedData();
+    const std::optional<TK8Family> family = EditableFamily(data);
+    // The page on show is written first, so nothing pending of it can land
+    // on the deleted record afterwards.
+    if (!family || !ReadPages())
+        return;
+    const TText& question = *family == TK8Family::Alarm                                   ? Cfgstr::ConfirmDeleteAlarm
+                            : *family == TK8Family::Sensor && data != K8Node::WindDevice ? Cfgstr::ConfirmDelete
+                                                                                          : Cfgstr::ConfirmDeleteDevice;
+    // A device the sensors read switches them off: the question names them.
+    QString text = Tr(question);
+    if (*family == TK8Family::Sdi12Device || *family == TK8Family::ModbusDevice) {
+        const QList<int> readers = FRecords->SensorsReading(*family, data - TK8Records::FirstNodeData(*family));
+        if (!readers.isEmpty())
+            text += QStringLiteral("\n\nThese sensors read it and will be switched off (source \"Disabled\"): %1.")
+                        .arg(SensorList(readers));
+    }
+    if (Prompter().ShowMessageBox(text, TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
+        TModalResult::Yes)
+        return;
+    if (data == K8Node::WindDevice) {
+        for (int i = 0; i < item->childCount(); ++i)
+            DeleteRecord(TK8Family::Sensor, item->child(i)->data(0, kNodeDataRole).toInt() - K8Node::FirstSensor,
+                         false);
+    } else {
+        DeleteRecord(*family, data - TK8Records::FirstNodeData(*family));
+    }
+    // The pages no longer stand for any record, and the record pages show
+    // what their records now hold, so no control differs from a deleted one.
+    FCurrentSensor = -1;
+    FSdi12Device = -1;
+    FModbusDevice = -1;
+    // The alarm list loses the sensors gone first, so that the alarm shown
+    // holds a sensor it watched rather than show no choice.
+    FillAlarmSensorList();
+    // No sensor is on show while they are refilled: a deleted sensor's zero
+    // multiplier stays zero.
+    FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), false);
+    for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice"})
+        (void)FBinder->SetRecordInstance(QLatin1String(record), FBinder->RecordInstance(QLatin1String(record)));
+    FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
+    Changed();
+    QTreeWidgetItem* group = GroupOf(*family);
+    delete item;
+    FillAlarmSensorList();
+    Select(group);
+    HidePages();
+    ShowPageOf(group->data(0, kNodeDataRole).toInt());
+}
+
+void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
+{
+    const int data = SelectedData();
+    std::optional<TK8Family> family = FamilyOf(data);
+    if (data == K8Node::WindDevice)
+        family = TK8Family::Sensor;
+    if (!family)
+        return;
+    struct TMenuNames {
+        const char* Menu;
+        const char* AddCaption;
+        const char* Kind; // of the items' names
+    };
+    static const QHash<int, TMenuNames> kMenus{
+        {int(TK8Family::Sensor), {"pumSensor", "Add Sensor", "Sensor"}},
+        {int(TK8Family::Alarm), {"pumAlarm", "Add Alarm", "Alarm"}},
+        {int(TK8Family::Sdi12Device), {"pumSDI12", "Add SDI-12 Device", "SDI12Device"}},
+        {int(TK8Family::ModbusDevice), {"pumSSI", "Add Modbus Device", "SSIDevice"}},
+    };
+    const TMenuNames names = kMenus.value(int(*family));
+    QMenu menu(this);
+    menu.setObjectName(QLatin1String(names.Menu));
+    const QString kind = QLatin1String(names.Kind);
+    menu.addAction(QString::fromLatin1(names.AddCaption), QKeySequence(QStringLiteral("Ctrl+A")), this,
+                   [this] { AddSelectedKind(false); })
+        ->setObjectName(QStringLiteral("mitAdd") + kind);
+    QAction* copy = menu.addAction(QStringLiteral("Create Copy"), QKeySequence(QStringLiteral("Ctrl+C")), this,
+                                   [this] { AddSelectedKind(true); });
+    copy->setObjectName(QStringLiteral("mitCopy") + kind);
+    copy->setEnabled(data != K8Node::WindDevice);
+    menu.addAction(QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete), this, [this] { DeleteSelected(); })
+        ->setObjectName(QStringLiteral("mitDelete") + kind);
+    if (*family == TK8Family::Sensor)
+        menu.addAction(QStringLiteral("Dravelin IDs..."), this, [this] { ShowSensorIds(); })
+            ->setObjectName(QStringLiteral("mitDravelinIds"));
+    menu.exec(tvConfig->viewport()->mapToGlobal(position));
+}

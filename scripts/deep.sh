@@ -19,5 +19,5 @@ export QT_QPA_PLATFORM=offscreen VANTELO_DEEP=1
 cd build
 jobs="${JOBS:-$(nproc)}"
 # The tests with a deeper form, and the six parts of the presses, by name.
-deep='^(SerialStations\.|shell_every_press_asan_[0-9]+$)'
+deep='^(SerialStations\.|SecondWindowSavesTest\.TwoWindowsOnOneProfileKeepEachLastChange$|shell_every_press_asan_[0-9]+$)'
 ctest --output-on-failure --parallel "$jobs" --timeout 3600 -R "$deep" "$@"

@@ -156,7 +156,7 @@ TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
 {
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    enum class TStep { ConnectInB, EditOtherKeyInB, EditSameKeyInB };
+    enum class TStep { ConnectInB, EditOtherKeyInB, EditToWhatItShowedInB, EditSameKeyInB };
     struct TCase {
         const char* Name;
         TStep Step;
@@ -164,6 +164,8 @@ TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
     const TCase cases[] = {
         {"Connect in B", TStep::ConnectInB},
         {"B edits the description", TStep::EditOtherKeyInB},
+        // The property's shrunk case: B's Edit sets Max Retries to what B showed.
+        {"B's Edit leaves Max Retries as B showed it", TStep::EditToWhatItShowedInB},
         {"B edits Max Retries too", TStep::EditSameKeyInB},
     };
     for (const TCase& c : cases) {
@@ -188,6 +190,10 @@ TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
                 profile.Description = QStringLiteral("from B");
                 return false;
             };
+            ASSERT_TRUE(b->Window->ExecuteAction(105));
+            break;
+        case TStep::EditToWhatItShowedInB:
+            b->Edit = SetRetries(1);
             ASSERT_TRUE(b->Window->ExecuteAction(105));
             break;
         case TStep::EditSameKeyInB:
@@ -245,12 +251,15 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
     int run = 0;
     vantelo_property::PropertyRun settings;
     // A few seconds in the test command.
-    settings.Cases = 15;
+    settings.Cases = 40;
     settings.DeepCases = 400;
     settings.MaxSize = 16;
     vantelo_property::CheckProperty(settings, [&] {
         const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int>>>(
-            rc::gen::tuple(rc::gen::inRange(0, int(kOpKinds)), rc::gen::inRange(0, 2), rc::gen::inRange(1, 5)));
+            // Every kind, window and value at any length (a drawn number
+            // otherwise grows with the case's size).
+            rc::gen::resize(100, rc::gen::tuple(rc::gen::inRange(0, int(kOpKinds)), rc::gen::inRange(0, 2),
+                                                rc::gen::inRange(1, 5))));
         FBase = root + QStringLiteral("case%1/").arg(++run);
         QDir().mkpath(FBase + QStringLiteral("SIM0001"));
         Globals().BaseFolder = FBase;

@@ -461,6 +461,7 @@ QString ChangedElsewhereText(const TLoggerProfile& profile, const TManagedKey& k
 struct TMerge {
     TKnown Known;
     std::vector<const TManagedKey*> Adopt;
+    std::vector<const TManagedKey*> Unchanged; // keys of the save this object did not change
     QStringList Told;
 };
 
@@ -503,6 +504,7 @@ TMerge MergeInto(const TLoggerProfile& profile, const TKnown& known, TIniFile& i
             continue;
         }
         outcomes.push_back({&key, inFile, false});
+        merge.Unchanged.push_back(&key);
         if (inFile == it->second.File)
             continue;
         // Changed elsewhere, not here: it stays so.
@@ -542,10 +544,11 @@ void TakeMerge(TLoggerProfile& profile, TMerge& merge, const TIniFile& ini, TKno
     const QString where = ini.FileName() + QStringLiteral(" [");
     for (const TManagedKey* key : merge.Adopt)
         key->Adopt(profile, ini, where);
+    // What the object holds of the keys it did not change, once it has taken
+    // the file's values (a connection type taken brings its own keys).
     if (!merge.Adopt.empty())
-        for (const TManagedKey& key : kManagedKeys)
-            if (auto it = merge.Known.find(KeyId(key)); it != merge.Known.end() && !it->second.StoredHere)
-                it->second.Held = key.Held(profile);
+        for (const TManagedKey* key : merge.Unchanged)
+            merge.Known[KeyId(*key)].Held = key->Held(profile);
     known = std::move(merge.Known);
     told << merge.Told;
 }

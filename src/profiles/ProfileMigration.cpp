@@ -1,6 +1,7 @@
 #include "ProfileMigration.h"
 
 #include "ProfileNames.h"
+#include "ProfileOpenMark.h"
 #include "Prompter.h"
 #include "TIniFile.h"
 #include "TProfileCatalogue.h"
@@ -106,14 +107,17 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
     return result;
 }
 
-int CleanTempProfiles(const QString& baseFolder)
+int CleanTempProfiles(const QString& baseFolder, const QString& marksFolder)
 {
+    const QString marks = marksFolder.isEmpty() ? QDir(baseFolder).filePath(QStringLiteral("Temp")) : marksFolder;
     int removed = 0;
     TIniFile catalogue(QDir(baseFolder).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
     const QStringList entries = QDir(baseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : entries) {
         if (!IsWorkingProfileName(name))
             continue;
+        if (TProfileOpenMark::OpenElsewhere(marks, name))
+            continue; // in use by a program that runs, here or on another computer
         if (RemoveProfileFolder(baseFolder, name) != TFolderResult::Done)
             continue;
         // The list ignores letter case: an entry keyed "TEMP123" is another

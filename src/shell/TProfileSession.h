@@ -162,6 +162,9 @@ public:
     // Profile writes whose failure the user is told of.
     bool SaveOpenProfile();
     bool SaveOpenPointers();
+    // Tells what another window or run stored in place of values this one
+    // had stored, as the open profile's saves and reads found it.
+    void TellChangedElsewhere() const;
 
     // What whoever shows the session makes of its device object's reports:
     // a step or a traffic pulse (Status), a dropped link or a logger that

@@ -656,7 +656,7 @@ bool TfrmMain::FormCreate()
     InstanceMutex = std::make_unique<TInstanceLock>(runtime);
     FFirstInstance = InstanceMutex->IsFirstInstance();
     if (FFirstInstance)
-        CleanTempProfiles(g.BaseFolder);
+        CleanTempProfiles(g.BaseFolder, g.TempFolder);
     UpdateAllActions();
     return true;
 }
@@ -1640,7 +1640,8 @@ bool TfrmMain::RunCase(QAction&, int tag)
         FRibbon->SetActiveTab(QStringLiteral("ribPgAdvanced"));
         ShowContent(route.ContentId);
         break;
-    case TMainCase::Preferences:
+    case TMainCase::Preferences: {
+        const QString baseBefore = Globals().BaseFolder;
         if (FServices.RunPreferences) {
             FServices.RunPreferences(&cxLocalizer);
         } else {
@@ -1654,6 +1655,12 @@ bool TfrmMain::RunCase(QAction&, int tag)
             LoggerProfile->SetBaseFolder(Globals().BaseFolder);
         if (LoggerComms)
             LoggerComms->BaseFolder = Globals().BaseFolder;
+        // The open profile is marked open where its data is now, whether the
+        // whole folder moved or its profiles were merged into another data
+        // folder: a window or run there is told of it and cannot delete or
+        // rename it under this one.
+        if (Globals().BaseFolder != baseBefore && ProfileOpen && LoggerProfile)
+            FSession->MarkProfileOpen();
         // The temporary folder follows the data folder; where it has none
         // yet, the journal lies below the data folder's own.
         SetReplaceJournalFolder(SubFolder(Globals().TempFolder.isEmpty()
@@ -1665,6 +1672,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
         SetLanguage(Globals().Locale);
         UpdateStatus();
         break;
+    }
     case TMainCase::About:
         if (FServices.RunAbout) {
             FServices.RunAbout();

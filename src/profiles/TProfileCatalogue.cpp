@@ -106,6 +106,26 @@ QString TProfileCatalogue::FilePath() const
     return QDir(FBaseFolder).filePath(QString::fromLatin1(kFileName));
 }
 
+QString TProfileCatalogue::Damage() const
+{
+    const QString path = FilePath();
+    if (!QFileInfo::exists(path))
+        return QString();
+    QFile file(path);
+    const QString named = QDir::toNativeSeparators(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The profile list %1 cannot be read (%2).").arg(named, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return QString();
+    if (bytes.contains('\0'))
+        return QStringLiteral("The profile list %1 is damaged: it is no text file.").arg(named);
+    if (!TIniFile(path).ReadSections().contains(kProfiles, Qt::CaseInsensitive))
+        return QStringLiteral("The profile list %1 is damaged: it holds no [%2] section.")
+            .arg(named, kProfiles);
+    return QString();
+}
+
 int TProfileCatalogue::CountProfiles() const
 {
     if (!QFile::exists(FilePath()))

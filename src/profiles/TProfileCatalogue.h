@@ -61,6 +61,11 @@ public:
     // refused); an empty list when all went well.
     QStringList LoadProfileList();
 
+    // What is wrong with a list file that is there but holds no list of
+    // profiles (it cannot be read, it holds bytes no text file holds, or
+    // text without its [Profiles] section); empty for a sound list or none.
+    [[nodiscard]] QString Damage() const;
+
     enum class TOpenResult { NotFound, Found, Offline };
     // Sets Name and SerialNo of a fresh profile from a recent-profiles entry
     // or a command-line name (a profile key or a profile name).

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -52,7 +54,18 @@ QString FormatRegisterValue(const std::array<quint16, kIntegerBlockWords>& block
             return {};
         const quint32 bits = quint32(word) | (quint32(WordAt(block, count, i + 1)) << 16);
         const float value = std::bit_cast<float>(bits);
-        return locale.toString(double(value), 'g', 15);
+        // The shortest text that reads back as this single, in the regional
+        // form without group separators: what is shown can be typed back
+        // (a Write of the shown text writes the same bits).
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        if (!std::isfinite(value))
+            return plain.toString(double(value));
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        bool ok = false;
+        const double widened = QByteArray(digits, int(end - digits)).toDouble(&ok);
+        return plain.toString(ok ? widened : double(value), 'g', QLocale::FloatingPointShortest);
     }
     case TRegisterDisplay::Hex:
         return QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();

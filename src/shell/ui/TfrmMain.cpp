@@ -623,6 +623,13 @@ bool TfrmMain::FormCreate()
     QDir().mkpath(g.TempFolder);
     g.AbortOperation = false;
     g.CommandLineMode = commandLine;
+    // A profile name on the command line that starts no unattended run is
+    // told in the program's log, with what the settings lack: a scheduled
+    // job would otherwise leave a window waiting and say nothing.
+    if (!commandLine && FServices.Arguments.size() > 1)
+        (void)AppendLogLine(ConnectionLogPath(g.BaseFolder, g.LogsFolder, QString()),
+                            CommandLineLogLine(QDateTime::currentDateTime(), FServices.Arguments.at(1),
+                                               IgnoredProfileArgumentText()));
     // Replacements that a stopped run left beside files it was saving.
     SetReplaceJournalFolder(SubFolder(g.TempFolder, QLatin1String(kReplaceJournalSubFolder)));
     (void)SweepReplaceJournal();

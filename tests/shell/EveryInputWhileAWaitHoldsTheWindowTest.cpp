@@ -908,13 +908,15 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheChoosersDeleteDeletesOnlyTheRo
 TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheDataFolderMoveWaitUnderPreferences)
 {
     const TWaitScope bound(std::chrono::milliseconds(20000));
-    enum class TInput { AbortWhereShown, EnterInTheLocation };
+    enum class TInput { AbortWhereShown, EnterInTheLocation, LocationChangedMeanwhile };
     const struct {
         const char* Name;
         TInput Input;
     } rows[] = {
         {"Abort, clicked where the wait shows, stops the move", TInput::AbortWhereShown},
         {"Enter in the location field presses nothing", TInput::EnterInTheLocation},
+        {"the data folder is the one the move went to, whatever the field holds after the wait",
+         TInput::LocationChangedMeanwhile},
     };
     int run = 0;
     for (const auto& row : rows) {
@@ -974,6 +976,10 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheDataFolderMoveWaitUnderPrefere
             // the key started would end too.
             QTimer::singleShot(0, [&holder] { holder.Release(); });
             auto* location = preferences->findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"));
+            if (row.Input == TInput::LocationChangedMeanwhile) {
+                location->setText(FRoot + QStringLiteral("elsewhere/"));
+                return;
+            }
             location->setFocus();
             Key(preferences, Qt::Key_Return);
         });
@@ -989,6 +995,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheDataFolderMoveWaitUnderPrefere
         } else {
             EXPECT_EQ(okPressed, 1) << "OK pressed again by Enter: " << qPrintable(told);
             EXPECT_EQ(Globals().BaseFolder, moved) << qPrintable(told);
+            EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("Weir 3/Weir 3.ini"))) << qPrintable(told);
         }
     }
 }

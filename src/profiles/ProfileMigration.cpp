@@ -1,6 +1,7 @@
 #include "ProfileMigration.h"
 
 #include "ProfileNames.h"
+#include "ProfileOpenMark.h"
 #include "Prompter.h"
 #include "TIniFile.h"
 #include "TProfileCatalogue.h"
@@ -106,13 +107,18 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
     return result;
 }
 
-int CleanTempProfiles(const QString& baseFolder)
+int CleanTempProfiles(const QString& baseFolder, const QString& marksFolder)
 {
+    const QString marks = marksFolder.isEmpty() ? QDir(baseFolder).filePath(QStringLiteral("Temp")) : marksFolder;
     int removed = 0;
     TIniFile catalogue(QDir(baseFolder).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
     const QStringList entries = QDir(baseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : entries) {
         if (!IsWorkingProfileName(name))
+            continue;
+        // In use in a window or run of another instance, here or at another
+        // station on the same data folder.
+        if (TProfileOpenMark::OpenElsewhere(marks, name))
             continue;
         if (RemoveProfileFolder(baseFolder, name) != TFolderResult::Done)
             continue;

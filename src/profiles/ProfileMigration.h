@@ -37,5 +37,8 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
 
 // Removes every working-profile folder ("temp" followed by digits) directly
 // inside the base folder with its catalogue entry; returns how many. Only the
-// first running instance calls it, so no running instance loses its own.
-int CleanTempProfiles(const QString& baseFolder);
+// first running instance of a computer calls it; one that a window or run has
+// open (by its mark or lock in marksFolder, empty: the base folder's "Temp")
+// stays, as does every working folder of another computer that shares the
+// data folder and has it open.
+int CleanTempProfiles(const QString& baseFolder, const QString& marksFolder = QString());

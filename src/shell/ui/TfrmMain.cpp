@@ -656,7 +656,7 @@ bool TfrmMain::FormCreate()
     InstanceMutex = std::make_unique<TInstanceLock>(runtime);
     FFirstInstance = InstanceMutex->IsFirstInstance();
     if (FFirstInstance)
-        CleanTempProfiles(g.BaseFolder);
+        CleanTempProfiles(g.BaseFolder, g.TempFolder);
     UpdateAllActions();
     return true;
 }

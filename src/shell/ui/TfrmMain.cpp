@@ -1640,7 +1640,8 @@ bool TfrmMain::RunCase(QAction&, int tag)
         FRibbon->SetActiveTab(QStringLiteral("ribPgAdvanced"));
         ShowContent(route.ContentId);
         break;
-    case TMainCase::Preferences:
+    case TMainCase::Preferences: {
+        const QString baseBefore = Globals().BaseFolder;
         if (FServices.RunPreferences) {
             FServices.RunPreferences(&cxLocalizer);
         } else {
@@ -1663,8 +1664,14 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // The language puts the plain title back; the caption with the open
         // profile is made after it.
         SetLanguage(Globals().Locale);
+        // The open profile is marked open at the new place (moved whole, or
+        // merged into a data folder that had profiles of its own), so that a
+        // window or run there is told and does not delete or rename it.
+        if (Globals().BaseFolder != baseBefore && LoggerProfile && ProfileOpen)
+            FSession->MarkProfileOpen();
         UpdateStatus();
         break;
+    }
     case TMainCase::About:
         if (FServices.RunAbout) {
             FServices.RunAbout();

@@ -120,7 +120,7 @@ const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>& Keys()
         {Qt::Key_A, {}},          {Qt::Key_1, {}},           {Qt::Key_Space, {}},   {Qt::Key_Backspace, {}},
         {Qt::Key_Delete, {}},     {Qt::Key_Down, {}},        {Qt::Key_Return, {}},  {Qt::Key_Enter, {}},
         {Qt::Key_Escape, {}},     {Qt::Key_F, Qt::AltModifier}, {Qt::Key_O, Qt::ControlModifier},
-        {Qt::Key_F4, Qt::AltModifier},
+        {Qt::Key_F4, Qt::AltModifier}, {Qt::Key_F1, {}},
     };
     return keys;
 }

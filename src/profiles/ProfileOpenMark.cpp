@@ -74,6 +74,21 @@ std::map<QString, const TProfileOpenMark*>& HeldHere()
     return held;
 }
 
+// Whether the mark at path names this very process of this computer while
+// no window of it holds that mark.
+bool NamesThisProcessUnheld(const QString& path)
+{
+    QLockFile file(path);
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!file.getLockInfo(&pid, &host, &app) || pid != qint64(::getpid())
+        || (!host.isEmpty() && host != QSysInfo::machineHostName()))
+        return false;
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    return HeldHere().count(path) == 0;
+}
+
 } // namespace
 
 QString TProfileOpenMark::LockFilePath(const QString& folder, const QString& key)
@@ -174,6 +189,12 @@ TProfileOpenMark::TProfileOpenMark(QString folder, const QStringList& keys)
         // is never stale to the lock itself: it would keep every window from
         // marking the profile, and tell each of one that is not there.
         if (!taken && RemoveLockNamingNobody(LockFilePath(folder, key)))
+            taken = mark->tryLock(0);
+        // A mark that names this process, which no window of it holds, is a
+        // copy (the data folder moved with its "Temp" while the profile was
+        // open): it is this window's to take, not another window's.
+        if (!taken && NamesThisProcessUnheld(QDir::cleanPath(LockFilePath(folder, key)))
+            && QFile::remove(LockFilePath(folder, key)))
             taken = mark->tryLock(0);
         if (taken) {
             FMarks.push_back(std::move(mark));

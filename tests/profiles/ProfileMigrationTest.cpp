@@ -1,5 +1,6 @@
 #include "ProfileMigration.h"
 
+#include "ProfileOpenMark.h"
 #include "ProfileTree.h"
 #include "Prompter.h"
 #include "TIniFile.h"
@@ -223,6 +224,43 @@ TEST(CleanTempProfilesTest, AWaitForTheListThatEndsWithoutItEndsTheCleanUp)
     holder.Release();
     EXPECT_EQ(waits, 1);
     EXPECT_TRUE(QFileInfo::exists(base + "temp9031/temp9031.ini"));
+}
+
+// A working profile that a window of another instance has open (another
+// station on the same data folder, whose first-instance lock is its own)
+// keeps its folder and entry; a left-over one goes.
+TEST(CleanTempProfilesTest, AWorkingProfileOpenElsewhereStays)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("data") + "/";
+    MakeTree(base, {{"ProfileList.ini", "[Profiles]\r\ntemp512=\r\ntemp9031=\r\n"},
+                    {"temp512/temp512.ini", "in use"},
+                    {"temp9031/temp9031.ini", "left over"}});
+    ASSERT_TRUE(QDir().mkpath(base + "Temp"));
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const TProfileOpenMark open(base + "Temp", {"temp512"});
+        (void)!write(ready[1], "x", 1);
+        char c = 0;
+        (void)!read(go[0], &c, 1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(CleanTempProfiles(base), 1);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (const int fd : {ready[0], ready[1], go[0], go[1]})
+        close(fd);
+    EXPECT_TRUE(QFileInfo::exists(base + "temp512/temp512.ini"));
+    EXPECT_FALSE(QFileInfo::exists(base + "temp9031"));
+    EXPECT_EQ(TIniFile(base + "ProfileList.ini").ReadSection("Profiles"), QStringList({"temp512"}));
 }
 
 // A logger an earlier version filed under "TEMP7" (the list ignores letter

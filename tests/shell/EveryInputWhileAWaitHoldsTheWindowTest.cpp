@@ -39,6 +39,7 @@
 #include "Globals.h"
 #include "HeldElsewhere.h"
 #include "HookedPrompter.h"
+#include "ProfileOpenMark.h"
 #include "ProgramsFolderLock.h"
 #include "Property.h"
 #include "Registry.h"
@@ -119,7 +120,7 @@ const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>& Keys()
         {Qt::Key_A, {}},          {Qt::Key_1, {}},           {Qt::Key_Space, {}},   {Qt::Key_Backspace, {}},
         {Qt::Key_Delete, {}},     {Qt::Key_Down, {}},        {Qt::Key_Return, {}},  {Qt::Key_Enter, {}},
         {Qt::Key_Escape, {}},     {Qt::Key_F, Qt::AltModifier}, {Qt::Key_O, Qt::ControlModifier},
-        {Qt::Key_F4, Qt::AltModifier},
+        {Qt::Key_F4, Qt::AltModifier}, {Qt::Key_F1, {}},
     };
     return keys;
 }
@@ -908,13 +909,15 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheChoosersDeleteDeletesOnlyTheRo
 TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheDataFolderMoveWaitUnderPreferences)
 {
     const TWaitScope bound(std::chrono::milliseconds(20000));
-    enum class TInput { AbortWhereShown, EnterInTheLocation };
+    enum class TInput { AbortWhereShown, EnterInTheLocation, LocationChangedMeanwhile };
     const struct {
         const char* Name;
         TInput Input;
     } rows[] = {
         {"Abort, clicked where the wait shows, stops the move", TInput::AbortWhereShown},
         {"Enter in the location field presses nothing", TInput::EnterInTheLocation},
+        {"the data folder is the one the move went to, whatever the field holds after the wait",
+         TInput::LocationChangedMeanwhile},
     };
     int run = 0;
     for (const auto& row : rows) {
@@ -974,6 +977,10 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheDataFolderMoveWaitUnderPrefere
             // the key started would end too.
             QTimer::singleShot(0, [&holder] { holder.Release(); });
             auto* location = preferences->findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"));
+            if (row.Input == TInput::LocationChangedMeanwhile) {
+                location->setText(FRoot + QStringLiteral("elsewhere/"));
+                return;
+            }
             location->setFocus();
             Key(preferences, Qt::Key_Return);
         });
@@ -989,6 +996,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheDataFolderMoveWaitUnderPrefere
         } else {
             EXPECT_EQ(okPressed, 1) << "OK pressed again by Enter: " << qPrintable(told);
             EXPECT_EQ(Globals().BaseFolder, moved) << qPrintable(told);
+            EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("Weir 3/Weir 3.ini"))) << qPrintable(told);
         }
     }
 }
@@ -1295,6 +1303,64 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortOnTheMergesFirstListWaitEnds
     EXPECT_EQ(Globals().BaseFolder, FBase) << qPrintable(told);
     EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini")));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("Weir 3")));
+}
+
+} // namespace every_input_while_a_wait_holds_the_window_test
+
+namespace every_input_while_a_wait_holds_the_window_test {
+
+// After the data folder has moved, the open profile is marked open at the
+// new place, whether the whole tree moved or it was merged into a folder
+// that held a profile list already: another window or run there is told,
+// and its Delete or rename of the profile is refused.
+TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheOpenProfileIsMarkedOpenAtTheNewDataFolder)
+{
+    const struct {
+        const char* Name;
+        bool Merge;
+    } rows[] = {{"the whole tree moved", false}, {"merged into a folder with a profile list", true}};
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FreshBase(QStringLiteral("marked%1").arg(++run));
+        TSimRig rig(FClock, 13, 1);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        const QString target = FRoot + QStringLiteral("marked%1-target/").arg(run);
+        if (row.Merge) {
+            ASSERT_TRUE(QDir().mkpath(target));
+            QFile list(target + QStringLiteral("ProfileList.ini"));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write("[Profiles]\n");
+        }
+        TScriptedPrompter answers;
+        TMainServices services = Services(answers);
+        services.RunPreferences = [&](TLocalizer* localizer) {
+            TfrmPreferences dialog(FWindow.get(), localizer, answers);
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            QTimer::singleShot(0, &dialog, [&dialog, ok, target] {
+                dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+                ok->click();
+                if (dialog.isVisible())
+                    dialog.reject();
+            });
+            dialog.exec();
+        };
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        FWindow->show();
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        ASSERT_TRUE(FWindow->ProfileOpen);
+        answers.Clear();
+        (void)FWindow->ExecuteAction(107);
+        const QString told = answers.Messages().join(QLatin1Char('|'));
+        ASSERT_EQ(Globals().BaseFolder, target) << qPrintable(told);
+        ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("Weir 3/Weir 3.ini"))) << qPrintable(told);
+        EXPECT_TRUE(TProfileOpenMark::OpenElsewhere(target + QStringLiteral("Temp/"), QStringLiteral("Weir 3")))
+            << qPrintable(told);
+        // Nobody else has it open: nothing is told of it.
+        EXPECT_TRUE(answers.Messages().isEmpty()) << qPrintable(answers.Messages().join(QLatin1Char('|')));
+        FWindow.reset();
+    }
 }
 
 } // namespace every_input_while_a_wait_holds_the_window_test

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace gt_module_paths_test {
@@ -296,6 +297,46 @@ TEST(GTModulePaths, AnUpgradeThatStoredNothingKeepsTheSwitchLeftoverRefused)
             EXPECT_EQ(module.Commands.size(), before) << "nothing sent";
             EXPECT_EQ(Running(module, type), GenerationName(type, 9));
         }
+    }
+}
+
+// The switch's mark is kept in the profile file key by key, under the
+// profile's write lock, from the file as it stands: another window's change
+// written between the opening of the profile and the switch stays, and that
+// window saving its older copy of the profile afterwards keeps the mark.
+TEST(GTModulePaths, TheSwitchMarkKeepsAnotherWindowsChanges)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TGTScreen s(type);
+        s.Rig.Profile.Description = QStringLiteral("as opened");
+        ASSERT_TRUE(s.Rig.Profile.SaveProfile());
+        ASSERT_TRUE(s.Rig.ConnectAs(type));
+        const auto open = [&] {
+            auto p = std::make_unique<TLoggerProfile>();
+            p->SetBaseFolder(s.Rig.Profile.BaseFolder());
+            p->Name = s.Rig.Profile.Name;
+            EXPECT_TRUE(p->LoadProfile()) << qPrintable(p->LastError());
+            return p;
+        };
+        const std::unique_ptr<TLoggerProfile> other = open();
+        other->Description = QStringLiteral("changed by the other window");
+        ASSERT_TRUE(other->SaveProfile());
+
+        // Activate switches to 9; the module refuses to remove 10.
+        Prepare(s, type, THolds::LeftBySwitch);
+        std::unique_ptr<TLoggerProfile> read = open();
+        EXPECT_EQ(read->Description, QStringLiteral("changed by the other window"));
+        EXPECT_EQ(read->GTSwitchedFrom, QLatin1String(GenerationName(type, 10)));
+        EXPECT_EQ(read->GTSwitchedTo, QLatin1String(GenerationName(type, 9)));
+        EXPECT_EQ(s.Rig.Profile.Description, QStringLiteral("as opened")) << "this window's copy is not reread";
+
+        other->Description = QStringLiteral("changed again");
+        ASSERT_TRUE(other->SaveProfile());
+        read = open();
+        EXPECT_EQ(read->Description, QStringLiteral("changed again"));
+        EXPECT_EQ(read->GTSwitchedFrom, QLatin1String(GenerationName(type, 10)));
+        EXPECT_EQ(read->GTSwitchedTo, QLatin1String(GenerationName(type, 9)));
     }
 }
 

@@ -319,4 +319,45 @@ TEST(LockFiles, EveryLockFileInEveryState)
     TProfileWriteLock::SetWait(waitBefore);
 }
 
+namespace {
+QStringList* gWarnings = nullptr;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (gWarnings && type != QtDebugMsg && type != QtInfoMsg)
+        *gWarnings << text;
+}
+} // namespace
+
+// The start's sweep removes the folder of a killed copy and of a killed
+// package installation, the owner's lock file last, and logs no failure of
+// its own: the lock it took is let go as the folder goes.
+TEST(LockFiles, TheSweepRemovesAKilledOwnersFolderWithoutAFalseWarning)
+{
+    for (const TLeft left : {TLeft::Stale, TLeft::Empty}) {
+        SCOPED_TRACE(LeftName(left));
+        QTemporaryDir dir;
+        const QString base = dir.path();
+        QDir().mkpath(base + QStringLiteral("/Programs"));
+        for (const auto& [folder, owner] :
+             {std::pair{QStringLiteral(".command-files-abc123"), QString::fromLatin1(TCommandFiles::kOwnerFile)},
+              std::pair{QStringLiteral(".package-abc123"), QString::fromLatin1(kPackageWorkOwner)}}) {
+            const QString path = base + QLatin1Char('/') + folder;
+            QDir().mkpath(path + QStringLiteral("/Programs"));
+            Write(path + QStringLiteral("/Programs/BrellowGT_011.bin"), "p");
+            std::unique_ptr<TChild> none;
+            LeaveRecord(path + QLatin1Char('/') + owner, left, none);
+        }
+        QStringList warnings;
+        gWarnings = &warnings;
+        const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
+        const QStringList removed = TCommandFiles::SweepLeftCopies(base + QStringLiteral("/Programs/"));
+        qInstallMessageHandler(before);
+        gWarnings = nullptr;
+        EXPECT_EQ(removed.size(), 2) << qPrintable(removed.join('|'));
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/.command-files-abc123")));
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/.package-abc123")));
+        EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('|'));
+    }
+}
+
 } // namespace lock_files_test

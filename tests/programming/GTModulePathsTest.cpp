@@ -340,6 +340,54 @@ TEST(GTModulePaths, TheSwitchMarkKeepsAnotherWindowsChanges)
     }
 }
 
+// The Auto Upgrade of a Brellow GT and a GT 4G from a Programs folder that
+// holds files of its own beside the package (notes, an old folder, a file
+// of another generation): the catalogue's generation alone is sent. From a
+// package whose catalogue names a file it does not hold, nothing is sent,
+// and the message names that file.
+TEST(GTModulePaths, AutoUpgradeFromAProgramsFolderWithForeignFilesOrAMissingFile)
+{
+    for (const int type : {16, 19}) {
+        for (const bool missing : {false, true}) {
+            SCOPED_TRACE(std::to_string(type) + (missing ? " package missing its file" : " foreign files"));
+            TTempSettings settings;
+            WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+            TGTScreen s(type);
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimModem& module = s.Rig.Modem;
+            Prepare(s, type, THolds::One);
+            const QByteArray sent = WriteCatalogue(s, type);
+            const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
+            const QString eleven = QString::fromLatin1(GenerationName(type, 11));
+            ASSERT_TRUE(WriteAll(programs + QStringLiteral("notes.txt"), "mine"));
+            ASSERT_TRUE(WriteAll(programs + QStringLiteral("Old/") + eleven, "old"));
+            ASSERT_TRUE(WriteAll(programs + QString::fromLatin1(GenerationName(type, 12)), "twelve"));
+            if (missing)
+                ASSERT_TRUE(QFile::remove(programs + eleven));
+            const auto before = Held(module, type);
+            s.Execute(221);
+            s.Frame.cboAutoVariant->setCurrentIndex(s.Frame.cboAutoVariant->findText(QStringLiteral("Standard")));
+            s.Frame.cboAutoType->setCurrentIndex(s.Frame.cboAutoType->findText(QStringLiteral("Cellular")));
+            s.Rig.Prompter.Clear();
+            s.Rig.Prompter.QueueResult(TModalResult::Yes); // the software
+            s.Frame.btnAutoOK->click();
+            const QStringList boxes = s.Rig.Prompter.Messages();
+            if (missing) {
+                EXPECT_EQ(Held(module, type), before) << "nothing sent";
+                ASSERT_FALSE(boxes.isEmpty());
+                EXPECT_TRUE(boxes.back().contains(eleven)) << qPrintable(boxes.join('|'));
+            } else {
+                ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join('|'));
+                EXPECT_EQ(Held(module, type).value(GenerationName(type, 11)), sent);
+                EXPECT_FALSE(Held(module, type).contains(GenerationName(type, 12)));
+                EXPECT_EQ(Held(module, type).size(), before.size() + 1);
+            }
+            EXPECT_EQ(Running(module, type), GenerationName(type, 10));
+            EXPECT_FALSE(s.Frame.UpgradeInProgress);
+        }
+    }
+}
+
 // The Manual page of a Tamrix K9 FX: OK stays off until every bank has its
 // file, and the page says which files it waits for; the same for a ticked
 // firmware or OpenAT part without its file.

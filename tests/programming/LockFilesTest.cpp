@@ -330,7 +330,8 @@ void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 // The start's sweep removes the folder of a killed copy and of a killed
 // package installation, the owner's lock file last, and logs no failure of
-// its own: the lock it took is let go as the folder goes.
+// its own: the lock it took is let go as the folder goes. The folder of an
+// installation a live second instance runs, beside them, stays whole.
 TEST(LockFiles, TheSweepRemovesAKilledOwnersFolderWithoutAFalseWarning)
 {
     for (const TLeft left : {TLeft::Stale, TLeft::Empty}) {
@@ -347,6 +348,12 @@ TEST(LockFiles, TheSweepRemovesAKilledOwnersFolderWithoutAFalseWarning)
             std::unique_ptr<TChild> none;
             LeaveRecord(path + QLatin1Char('/') + owner, left, none);
         }
+        // A second instance's installation, running.
+        std::unique_ptr<TChild> live;
+        const QString inUse = base + QStringLiteral("/.package-live01");
+        Write(inUse + QStringLiteral("/TorveskHardwareFWSW.zip"), "zip");
+        LeaveRecord(inUse + QLatin1Char('/') + QString::fromLatin1(kPackageWorkOwner), TLeft::LiveProcess, live);
+        ASSERT_TRUE(live && live->Pid() > 0);
         QStringList warnings;
         gWarnings = &warnings;
         const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
@@ -357,6 +364,8 @@ TEST(LockFiles, TheSweepRemovesAKilledOwnersFolderWithoutAFalseWarning)
         EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/.command-files-abc123")));
         EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/.package-abc123")));
         EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('|'));
+        EXPECT_TRUE(QFileInfo::exists(inUse + QStringLiteral("/TorveskHardwareFWSW.zip")));
+        EXPECT_TRUE(QFileInfo::exists(inUse + QLatin1Char('/') + QString::fromLatin1(kPackageWorkOwner)));
     }
 }
 

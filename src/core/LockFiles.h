@@ -42,5 +42,6 @@ inline constexpr std::array<TLockFileKind, 7> kLockFiles{{
 [[nodiscard]] bool LockFileNamesNobody(const QString& path);
 
 // Removes such a file, so that the lock can be taken; true when it was one
-// and is gone.
+// and is gone. Not while another program removes it (it holds the file's
+// removal lock, "<file>.rmlock", as the system's lock does for a stale one).
 [[nodiscard]] bool RemoveLockNamingNobody(const QString& path);

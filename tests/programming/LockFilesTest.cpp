@@ -319,6 +319,38 @@ TEST(LockFiles, EveryLockFileInEveryState)
     TProfileWriteLock::SetWait(waitBefore);
 }
 
+// Two programs that find the same empty lock file at once: the one that
+// removes it holds its removal lock ("<file>.rmlock", as the system's lock
+// does for a stale one) until it has made its own lock there, and the other
+// removes nothing meanwhile, so that it never removes the first one's new
+// lock. Once that removal lock's holder has ended, the empty file is taken
+// over.
+TEST(LockFiles, AnEmptyLockFileIsNotRemovedWhileAnotherProgramRemovesIt)
+{
+    QTemporaryDir dir;
+    const QString programs = dir.path() + QStringLiteral("/Programs/");
+    QDir().mkpath(programs);
+    const QString path = TProgramsFolderLock::LockFilePath(programs);
+    Write(path, QByteArray());
+    // The other program's removal lock, made just now.
+    const auto remover = std::make_unique<TChild>(Sleep(), QStringList{QStringLiteral("60")});
+    ASSERT_TRUE(remover->Pid() > 0);
+    const QString removal = path + QStringLiteral(".rmlock");
+    const QByteArray record = Record(removal, remover->Pid(), Sleep(), QSysInfo::machineHostName());
+    QFile file(removal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(record) == record.size());
+    file.close();
+    {
+        const TProgramsFolderLock lock(programs, 200);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_TRUE(QFileInfo::exists(path)) << "left to the program that removes it";
+    }
+    remover->Process.kill();
+    (void)remover->Process.waitForFinished(5000);
+    const TProgramsFolderLock lock(programs, 200);
+    EXPECT_TRUE(lock.Held()) << qPrintable(lock.Problem());
+}
+
 namespace {
 QStringList* gWarnings = nullptr;
 void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)

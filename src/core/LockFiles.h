@@ -15,6 +15,11 @@
 // itself it is never stale, so it is judged here. A system lock is an
 // exclusive lock the system holds on an open file; it goes with its process
 // however that ends, so what the file holds never keeps anyone out.
+//
+// Beside a record lock, "<file>.rmlock" is held for the moment its file is
+// removed as stale (by the system's lock) or as naming nobody (here); it is
+// itself a record lock, stale once its process has ended or after the
+// system's default time.
 enum class TLockKind { Record, System };
 
 struct TLockFileKind {

@@ -388,6 +388,54 @@ TEST(GTModulePaths, AutoUpgradeFromAProgramsFolderWithForeignFilesOrAMissingFile
     }
 }
 
+// Two windows on one profile: the second opened it before the first's
+// Activate left generation 10 behind (its copy of the profile holds no
+// mark). Its Programs screen reads the mark the profile file holds, and does
+// not offer 10 either; once an upgrade in the first window has removed 10,
+// the second offers the generation stored in its place.
+TEST(GTModulePaths, ASecondWindowOnTheProfileKeepsTheSwitchLeftoverRefused)
+{
+    QTemporaryDir dir;
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TGTScreen s(type);
+        ASSERT_TRUE(s.Rig.Profile.SaveProfile());
+        TLoggerProfile second;
+        second.SetBaseFolder(s.Rig.Profile.BaseFolder());
+        second.Name = s.Rig.Profile.Name;
+        ASSERT_TRUE(second.LoadProfile()) << qPrintable(second.LastError());
+        ASSERT_TRUE(s.Rig.ConnectAs(type));
+        Prepare(s, type, THolds::LeftBySwitch);
+        ASSERT_FALSE(s.Frame.btnActivatePendingSW->isEnabled());
+
+        TfrProgramDevice other(nullptr);
+        other.LoggerComms = &s.Rig.Comms;
+        other.LoggerProfile = &second;
+        other.WindowPrompter = &s.Rig.Prompter;
+        other.WindowClock = &s.Rig.Clock;
+        other.Initialise();
+        QAction status;
+        status.setData(202);
+        other.ActionExecute(status);
+        EXPECT_EQ(other.findChild<QLabel*>(QStringLiteral("lblPendingSWVersionBank1"))->text(), QStringLiteral("0.10"));
+        EXPECT_FALSE(other.btnActivatePendingSW->isEnabled());
+
+        // The first window stores 11 in place of 10.
+        const QString file = dir.filePath(QString::fromLatin1(GenerationName(type, 11)));
+        ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+        s.Execute(223);
+        s.Frame.edtBank1->setText(file);
+        s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+        s.Frame.btnManualOK->click();
+        ASSERT_FALSE(Held(s.Rig.Modem, type).contains(GenerationName(type, 10)));
+        if (!s.Rig.Comms.Connected())
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+        other.ActionExecute(status);
+        EXPECT_EQ(other.findChild<QLabel*>(QStringLiteral("lblPendingSWVersionBank1"))->text(), QStringLiteral("0.11"));
+        EXPECT_TRUE(other.btnActivatePendingSW->isEnabled());
+    }
+}
+
 // The Manual page of a Tamrix K9 FX: OK stays off until every bank has its
 // file, and the page says which files it waits for; the same for a ticked
 // firmware or OpenAT part without its file.

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The Brellow GT module paths through the Programs screen, against the
 // simulated logger and its cellular module: Auto Upgrade, Manual Upgrade and
 // Activate, each run on a module holding nothing, one generation, two, and

@@ -28,5 +28,14 @@ bool LockFileNamesNobody(const QString& path)
 
 bool RemoveLockNamingNobody(const QString& path)
 {
+    if (!LockFileNamesNobody(path))
+        return false;
+    // Two programs may judge the same file at once: the first removes it
+    // and makes its own lock there, which the second must not remove. The
+    // removal is made under the lock the system's own lock takes for the
+    // removal of a stale file, and judged again there.
+    QLockFile removal(path + QStringLiteral(".rmlock"));
+    if (!removal.tryLock(0))
+        return false;
     return LockFileNamesNobody(path) && QFile::remove(path);
 }

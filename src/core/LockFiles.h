@@ -15,6 +15,11 @@
 // itself it is never stale, so it is judged here. A system lock is an
 // exclusive lock the system holds on an open file; it goes with its process
 // however that ends, so what the file holds never keeps anyone out.
+//
+// Beside a record lock, "<file>.rmlock" is held for the moment its file is
+// removed as stale (by the system's lock) or as naming nobody (here); it is
+// itself a record lock, stale once its process has ended or after the
+// system's default time.
 enum class TLockKind { Record, System };
 
 struct TLockFileKind {
@@ -42,5 +47,6 @@ inline constexpr std::array<TLockFileKind, 7> kLockFiles{{
 [[nodiscard]] bool LockFileNamesNobody(const QString& path);
 
 // Removes such a file, so that the lock can be taken; true when it was one
-// and is gone.
+// and is gone. Not while another program removes it (it holds the file's
+// removal lock, "<file>.rmlock", as the system's lock does for a stale one).
 [[nodiscard]] bool RemoveLockNamingNobody(const QString& path);

@@ -689,6 +689,7 @@ bool TLoggerProfile::SaveUnloadPointers()
 
 bool TLoggerProfile::SaveGTSwitch()
 {
+    FGTSwitchUnsaved = true;
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
     if (!file)
         return false;
@@ -706,7 +707,32 @@ bool TLoggerProfile::SaveGTSwitch()
     }
     const bool saved = ini.EndUpdate();
     FLastError = ini.LastError();
+    FGTSwitchUnsaved = !saved;
     return saved;
+}
+
+bool TLoggerProfile::LoadGTSwitch()
+{
+    // A mark the file did not take is this copy's to keep (it is stored
+    // with the next change of it).
+    if (FGTSwitchUnsaved)
+        return true;
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
+        return false;
+    // A profile not stored yet has no file to hold a mark: its copy's is
+    // the only one.
+    const QFileInfo info(file->Path);
+    if (!info.exists())
+        return true;
+    if (!info.isFile() || !info.isReadable()) {
+        FLastError = QStringLiteral("The profile file %1 cannot be read").arg(file->Path);
+        return false;
+    }
+    const TIniFile ini(file->Path);
+    GTSwitchedFrom = ini.ReadString(kLogger, kGTSwitchedFrom, QString());
+    GTSwitchedTo = GTSwitchedFrom.isEmpty() ? QString() : ini.ReadString(kLogger, kGTSwitchedTo, QString());
+    return true;
 }
 
 bool TLoggerProfile::LoadUnloadPointers()

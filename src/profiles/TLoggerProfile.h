@@ -138,6 +138,11 @@ public:
     [[nodiscard]] bool SaveUnloadPointers();
     // The Brellow GT switch's mark (GTSwitchedTo, GTSwitchedFrom) alone.
     [[nodiscard]] bool SaveGTSwitch();
+    // The mark as the profile file holds it now (a window open on the same
+    // profile may have set or cleared it since this copy was read). A mark
+    // this copy could not store is kept (stored with its next change); a
+    // file that cannot be read leaves the mark as it is.
+    [[nodiscard]] bool LoadGTSwitch();
     [[nodiscard]] bool LoadUnloadPointers();
     [[nodiscard]] bool LoadProfile();
     // Why the last file operation failed (empty after success).
@@ -161,6 +166,7 @@ private:
     // Keyed "section/key"; empty before the first load or save.
     std::map<QString, TKnownKey> FKnown;
     QStringList FChangedElsewhere;
+    bool FGTSwitchUnsaved = false; // the mark differs from the file's
 };
 
 // What TLoggerProfile::KeptFolderFiling tells, for the profile name filed

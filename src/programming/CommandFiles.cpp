@@ -99,10 +99,22 @@ QStringList TCommandFiles::SweepLeftCopies(const QString& programsFolder)
         owner.setStaleLockTime(0);
         if (!owner.tryLock(0) && !(RemoveLockNamingNobody(ownerPath) && owner.tryLock(0)))
             continue;
-        // Ours now; removed with everything in it (links as links).
-        if (QDir(folder).removeRecursively())
-            removed << folder;
+        // Ours now; removed with everything in it (links as links), the
+        // owner's lock last: letting go of it removes its file, and the
+        // folder is then empty.
+        bool whole = true;
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                 | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (entry.fileName() == ownerName)
+                continue;
+            const bool gone = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                  : QFile::remove(entry.filePath());
+            whole = whole && gone;
+        }
         owner.unlock();
+        if (whole && QDir().rmdir(folder))
+            removed << folder;
     }
     return removed;
 }

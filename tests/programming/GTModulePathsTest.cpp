@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The Brellow GT module paths through the Programs screen, against the
 // simulated logger and its cellular module: Auto Upgrade, Manual Upgrade and
 // Activate, each run on a module holding nothing, one generation, two, and
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace gt_module_paths_test {
@@ -296,6 +298,142 @@ TEST(GTModulePaths, AnUpgradeThatStoredNothingKeepsTheSwitchLeftoverRefused)
             EXPECT_EQ(module.Commands.size(), before) << "nothing sent";
             EXPECT_EQ(Running(module, type), GenerationName(type, 9));
         }
+    }
+}
+
+// The switch's mark is kept in the profile file key by key, under the
+// profile's write lock, from the file as it stands: another window's change
+// written between the opening of the profile and the switch stays, and that
+// window saving its older copy of the profile afterwards keeps the mark.
+TEST(GTModulePaths, TheSwitchMarkKeepsAnotherWindowsChanges)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TGTScreen s(type);
+        s.Rig.Profile.Description = QStringLiteral("as opened");
+        ASSERT_TRUE(s.Rig.Profile.SaveProfile());
+        ASSERT_TRUE(s.Rig.ConnectAs(type));
+        const auto open = [&] {
+            auto p = std::make_unique<TLoggerProfile>();
+            p->SetBaseFolder(s.Rig.Profile.BaseFolder());
+            p->Name = s.Rig.Profile.Name;
+            EXPECT_TRUE(p->LoadProfile()) << qPrintable(p->LastError());
+            return p;
+        };
+        const std::unique_ptr<TLoggerProfile> other = open();
+        other->Description = QStringLiteral("changed by the other window");
+        ASSERT_TRUE(other->SaveProfile());
+
+        // Activate switches to 9; the module refuses to remove 10.
+        Prepare(s, type, THolds::LeftBySwitch);
+        std::unique_ptr<TLoggerProfile> read = open();
+        EXPECT_EQ(read->Description, QStringLiteral("changed by the other window"));
+        EXPECT_EQ(read->GTSwitchedFrom, QLatin1String(GenerationName(type, 10)));
+        EXPECT_EQ(read->GTSwitchedTo, QLatin1String(GenerationName(type, 9)));
+        EXPECT_EQ(s.Rig.Profile.Description, QStringLiteral("as opened")) << "this window's copy is not reread";
+
+        other->Description = QStringLiteral("changed again");
+        ASSERT_TRUE(other->SaveProfile());
+        read = open();
+        EXPECT_EQ(read->Description, QStringLiteral("changed again"));
+        EXPECT_EQ(read->GTSwitchedFrom, QLatin1String(GenerationName(type, 10)));
+        EXPECT_EQ(read->GTSwitchedTo, QLatin1String(GenerationName(type, 9)));
+    }
+}
+
+// The Auto Upgrade of a Brellow GT and a GT 4G from a Programs folder that
+// holds files of its own beside the package (notes, an old folder, a file
+// of another generation): the catalogue's generation alone is sent. From a
+// package whose catalogue names a file it does not hold, nothing is sent,
+// and the message names that file.
+TEST(GTModulePaths, AutoUpgradeFromAProgramsFolderWithForeignFilesOrAMissingFile)
+{
+    for (const int type : {16, 19}) {
+        for (const bool missing : {false, true}) {
+            SCOPED_TRACE(std::to_string(type) + (missing ? " package missing its file" : " foreign files"));
+            TTempSettings settings;
+            WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+            TGTScreen s(type);
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimModem& module = s.Rig.Modem;
+            Prepare(s, type, THolds::One);
+            const QByteArray sent = WriteCatalogue(s, type);
+            const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
+            const QString eleven = QString::fromLatin1(GenerationName(type, 11));
+            ASSERT_TRUE(WriteAll(programs + QStringLiteral("notes.txt"), "mine"));
+            ASSERT_TRUE(WriteAll(programs + QStringLiteral("Old/") + eleven, "old"));
+            ASSERT_TRUE(WriteAll(programs + QString::fromLatin1(GenerationName(type, 12)), "twelve"));
+            if (missing)
+                ASSERT_TRUE(QFile::remove(programs + eleven));
+            const auto before = Held(module, type);
+            s.Execute(221);
+            s.Frame.cboAutoVariant->setCurrentIndex(s.Frame.cboAutoVariant->findText(QStringLiteral("Standard")));
+            s.Frame.cboAutoType->setCurrentIndex(s.Frame.cboAutoType->findText(QStringLiteral("Cellular")));
+            s.Rig.Prompter.Clear();
+            s.Rig.Prompter.QueueResult(TModalResult::Yes); // the software
+            s.Frame.btnAutoOK->click();
+            const QStringList boxes = s.Rig.Prompter.Messages();
+            if (missing) {
+                EXPECT_EQ(Held(module, type), before) << "nothing sent";
+                ASSERT_FALSE(boxes.isEmpty());
+                EXPECT_TRUE(boxes.back().contains(eleven)) << qPrintable(boxes.join('|'));
+            } else {
+                ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join('|'));
+                EXPECT_EQ(Held(module, type).value(GenerationName(type, 11)), sent);
+                EXPECT_FALSE(Held(module, type).contains(GenerationName(type, 12)));
+                EXPECT_EQ(Held(module, type).size(), before.size() + 1);
+            }
+            EXPECT_EQ(Running(module, type), GenerationName(type, 10));
+            EXPECT_FALSE(s.Frame.UpgradeInProgress);
+        }
+    }
+}
+
+// Two windows on one profile: the second opened it before the first's
+// Activate left generation 10 behind (its copy of the profile holds no
+// mark). Its Programs screen reads the mark the profile file holds, and does
+// not offer 10 either; once an upgrade in the first window has removed 10,
+// the second offers the generation stored in its place.
+TEST(GTModulePaths, ASecondWindowOnTheProfileKeepsTheSwitchLeftoverRefused)
+{
+    QTemporaryDir dir;
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TGTScreen s(type);
+        ASSERT_TRUE(s.Rig.Profile.SaveProfile());
+        TLoggerProfile second;
+        second.SetBaseFolder(s.Rig.Profile.BaseFolder());
+        second.Name = s.Rig.Profile.Name;
+        ASSERT_TRUE(second.LoadProfile()) << qPrintable(second.LastError());
+        ASSERT_TRUE(s.Rig.ConnectAs(type));
+        Prepare(s, type, THolds::LeftBySwitch);
+        ASSERT_FALSE(s.Frame.btnActivatePendingSW->isEnabled());
+
+        TfrProgramDevice other(nullptr);
+        other.LoggerComms = &s.Rig.Comms;
+        other.LoggerProfile = &second;
+        other.WindowPrompter = &s.Rig.Prompter;
+        other.WindowClock = &s.Rig.Clock;
+        other.Initialise();
+        QAction status;
+        status.setData(202);
+        other.ActionExecute(status);
+        EXPECT_EQ(other.findChild<QLabel*>(QStringLiteral("lblPendingSWVersionBank1"))->text(), QStringLiteral("0.10"));
+        EXPECT_FALSE(other.btnActivatePendingSW->isEnabled());
+
+        // The first window stores 11 in place of 10.
+        const QString file = dir.filePath(QString::fromLatin1(GenerationName(type, 11)));
+        ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+        s.Execute(223);
+        s.Frame.edtBank1->setText(file);
+        s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+        s.Frame.btnManualOK->click();
+        ASSERT_FALSE(Held(s.Rig.Modem, type).contains(GenerationName(type, 10)));
+        if (!s.Rig.Comms.Connected())
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+        other.ActionExecute(status);
+        EXPECT_EQ(other.findChild<QLabel*>(QStringLiteral("lblPendingSWVersionBank1"))->text(), QStringLiteral("0.11"));
+        EXPECT_TRUE(other.btnActivatePendingSW->isEnabled());
     }
 }
 

@@ -319,4 +319,86 @@ TEST(LockFiles, EveryLockFileInEveryState)
     TProfileWriteLock::SetWait(waitBefore);
 }
 
+// Two programs that find the same empty lock file at once: the one that
+// removes it holds its removal lock ("<file>.rmlock", as the system's lock
+// does for a stale one) until it has made its own lock there, and the other
+// removes nothing meanwhile, so that it never removes the first one's new
+// lock. Once that removal lock's holder has ended, the empty file is taken
+// over.
+TEST(LockFiles, AnEmptyLockFileIsNotRemovedWhileAnotherProgramRemovesIt)
+{
+    QTemporaryDir dir;
+    const QString programs = dir.path() + QStringLiteral("/Programs/");
+    QDir().mkpath(programs);
+    const QString path = TProgramsFolderLock::LockFilePath(programs);
+    Write(path, QByteArray());
+    // The other program's removal lock, made just now.
+    const auto remover = std::make_unique<TChild>(Sleep(), QStringList{QStringLiteral("60")});
+    ASSERT_TRUE(remover->Pid() > 0);
+    const QString removal = path + QStringLiteral(".rmlock");
+    const QByteArray record = Record(removal, remover->Pid(), Sleep(), QSysInfo::machineHostName());
+    QFile file(removal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(record) == record.size());
+    file.close();
+    {
+        const TProgramsFolderLock lock(programs, 200);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_TRUE(QFileInfo::exists(path)) << "left to the program that removes it";
+    }
+    remover->Process.kill();
+    (void)remover->Process.waitForFinished(5000);
+    const TProgramsFolderLock lock(programs, 200);
+    EXPECT_TRUE(lock.Held()) << qPrintable(lock.Problem());
+}
+
+namespace {
+QStringList* gWarnings = nullptr;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (gWarnings && type != QtDebugMsg && type != QtInfoMsg)
+        *gWarnings << text;
+}
+} // namespace
+
+// The start's sweep removes the folder of a killed copy and of a killed
+// package installation, the owner's lock file last, and logs no failure of
+// its own: the lock it took is let go as the folder goes. The folder of an
+// installation a live second instance runs, beside them, stays whole.
+TEST(LockFiles, TheSweepRemovesAKilledOwnersFolderWithoutAFalseWarning)
+{
+    for (const TLeft left : {TLeft::Stale, TLeft::Empty}) {
+        SCOPED_TRACE(LeftName(left));
+        QTemporaryDir dir;
+        const QString base = dir.path();
+        QDir().mkpath(base + QStringLiteral("/Programs"));
+        for (const auto& [folder, owner] :
+             {std::pair{QStringLiteral(".command-files-abc123"), QString::fromLatin1(TCommandFiles::kOwnerFile)},
+              std::pair{QStringLiteral(".package-abc123"), QString::fromLatin1(kPackageWorkOwner)}}) {
+            const QString path = base + QLatin1Char('/') + folder;
+            QDir().mkpath(path + QStringLiteral("/Programs"));
+            Write(path + QStringLiteral("/Programs/BrellowGT_011.bin"), "p");
+            std::unique_ptr<TChild> none;
+            LeaveRecord(path + QLatin1Char('/') + owner, left, none);
+        }
+        // A second instance's installation, running.
+        std::unique_ptr<TChild> live;
+        const QString inUse = base + QStringLiteral("/.package-live01");
+        Write(inUse + QStringLiteral("/TorveskHardwareFWSW.zip"), "zip");
+        LeaveRecord(inUse + QLatin1Char('/') + QString::fromLatin1(kPackageWorkOwner), TLeft::LiveProcess, live);
+        ASSERT_TRUE(live && live->Pid() > 0);
+        QStringList warnings;
+        gWarnings = &warnings;
+        const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
+        const QStringList removed = TCommandFiles::SweepLeftCopies(base + QStringLiteral("/Programs/"));
+        qInstallMessageHandler(before);
+        gWarnings = nullptr;
+        EXPECT_EQ(removed.size(), 2) << qPrintable(removed.join('|'));
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/.command-files-abc123")));
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/.package-abc123")));
+        EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('|'));
+        EXPECT_TRUE(QFileInfo::exists(inUse + QStringLiteral("/TorveskHardwareFWSW.zip")));
+        EXPECT_TRUE(QFileInfo::exists(inUse + QLatin1Char('/') + QString::fromLatin1(kPackageWorkOwner)));
+    }
+}
+
 } // namespace lock_files_test

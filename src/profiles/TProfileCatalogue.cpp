@@ -274,9 +274,9 @@ void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& 
     TIniFile ini(FilePath());
     const bool listed = ini.ReadSection(kProfiles).contains(name, Qt::CaseInsensitive);
     const bool sectionIsLeftover =
-        ini.SectionExists(name) && ini.ReadString(name, kSerialNo, QString()) == serialKey
+        ini.SectionExists(name) && SameNameKey(ini.ReadString(name, kSerialNo, QString()), serialKey)
         && !ini.ValueExists(name, kName);
-    const bool folderIsLeftover = StoredSerial(FBaseFolder, name) == serialKey;
+    const bool folderIsLeftover = SameNameKey(StoredSerial(FBaseFolder, name), serialKey);
     if (sectionIsLeftover || (!ini.SectionExists(name) && listed && folderIsLeftover)) {
         ini.BeginUpdate();
         ini.DeleteKey(kProfiles, name);
@@ -466,7 +466,7 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     FLastError.clear();
     const QString& name = profile.Name;
     const QString& serial = profile.SerialNo;
-    if (serial.isEmpty() || serial == name || !QFile::exists(FilePath()))
+    if (serial.isEmpty() || SameNameKey(serial, name) || !QFile::exists(FilePath()))
         return true;
     if (!CanNameAFolder(serial))
         return false;
@@ -499,7 +499,7 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
 {
     FLastError.clear();
     const QString& serial = profile.SerialNo;
-    if (serial.isEmpty() || serial == previousSerial || !QFile::exists(FilePath()))
+    if (serial.isEmpty() || SameNameKey(serial, previousSerial) || !QFile::exists(FilePath()))
         return true;
     if (!CanNameAFolder(serial))
         return false;
@@ -539,7 +539,7 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
     }
     const TIniFile ini(FilePath());
     QString name = ini.ReadString(previousSerial, kName, QString());
-    const bool byNumber = name.isEmpty() || name == previousSerial || IsWorkingProfileName(name);
+    const bool byNumber = name.isEmpty() || SameNameKey(name, previousSerial) || IsWorkingProfileName(name);
     if (byNumber)
         name = serial; // a profile made without a name goes by its number
     // The moved file names its new number, as the repair pass expects.

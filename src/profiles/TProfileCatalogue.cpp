@@ -35,12 +35,6 @@ QString StoredSerial(const QString& base, const QString& key)
     return TIniFile(ProfileFile(base, key)).ReadString(QStringLiteral("Logger"), kSerialNo, QString());
 }
 
-bool SameKey(const QString& a, const QString& b)
-{
-    // Catalogue sections are found without regard to case.
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // Where the folder of a listed profile went when a run moved it to its
 // serial number and was stopped before the list was changed: an unlisted
 // folder whose profile file names that folder as its serial number and is
@@ -127,12 +121,12 @@ bool TProfileCatalogue::NameInUse(const QString& name, const QString& ownKey) co
 {
     if (name.isEmpty())
         return false;
-    if (!SameKey(name, ownKey) && ProfileFolderExists(FBaseFolder, name))
+    if (!SameNameKey(name, ownKey) && ProfileFolderExists(FBaseFolder, name))
         return true;
     for (const TEntry& entry : Entries()) {
-        if (SameKey(entry.Key, ownKey))
+        if (SameNameKey(entry.Key, ownKey))
             continue;
-        if (SameKey(entry.Key, name) || SameKey(entry.Name, name))
+        if (SameNameKey(entry.Key, name) || SameNameKey(entry.Name, name))
             return true;
     }
     return false;
@@ -269,7 +263,7 @@ void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& 
     // old name: an entry whose own serial number is this key, or a folder
     // whose profile file names this serial number. A profile that merely
     // shares the name keeps its entry, section and folder.
-    if (!IsValidProfileName(name) || SameKey(name, serialKey) || IsWorkingProfileName(name))
+    if (!IsValidProfileName(name) || SameNameKey(name, serialKey) || IsWorkingProfileName(name))
         return;
     TIniFile ini(FilePath());
     const bool listed = ini.ReadSection(kProfiles).contains(name, Qt::CaseInsensitive);
@@ -347,7 +341,7 @@ QStringList TProfileCatalogue::LoadProfileList()
                 RemoveLeftover(key, name);
             continue;
         }
-        if (serial == key || SameKey(serial, key))
+        if (SameNameKey(serial, key))
             continue;
         if (IsWorkingProfileName(key))
             continue; // filed by SaveWorkingProfile, not here
@@ -569,7 +563,7 @@ TProfileCatalogue::TLoggerCheck TProfileCatalogue::CheckLogger(const TLoggerProf
     }
     // A profile learning its serial number: is the logger known already,
     // under a listed profile that is not this one?
-    if (told.isEmpty() || !IsValidProfileName(told) || SameKey(told, profile.Name) || !QFile::exists(FilePath()))
+    if (told.isEmpty() || !IsValidProfileName(told) || SameNameKey(told, profile.Name) || !QFile::exists(FilePath()))
         return check;
     const TIniFile ini(FilePath());
     QString key;

@@ -316,7 +316,8 @@ void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
         return;
     }
     profile->SerialNo = serial;
-    const bool byNumber = !previous.isEmpty() && profile->Name == previous;
+    const QString previousName = profile->Name;
+    const bool byNumber = !previous.isEmpty() && SameNameKey(profile->Name, previous);
     if (byNumber)
         profile->Name = serial;
     if (profile->BaseFolder().isEmpty())
@@ -326,8 +327,7 @@ void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
         // The profile's files stay where they are and it keeps the number
         // they are filed under: nothing is stored in another's folder.
         profile->SerialNo = previous;
-        if (byNumber)
-            profile->Name = previous;
+        profile->Name = previousName;
         FPrompter.ShowMessageBox(catalogue.LastError(), TDialogType::Warning, TButton::Ok);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "ConnectionEntry.h"
 #include "FormatText.h"
+#include "NameKey.h"
 #include "texts/Loggerprofilestrings.h"
 #include "Texts.h"
 #include "ProfileNames.h"
@@ -778,7 +779,7 @@ bool TLoggerProfile::LoadProfile()
     // A profile made by a connection without a name is filed under its
     // logger's serial number and goes by that number; files written before
     // that rule kept the working profile's name, which nobody ever saw.
-    if (IsWorkingProfileName(Name) && !SerialNo.isEmpty() && file->Key == SerialNo)
+    if (IsWorkingProfileName(Name) && !SerialNo.isEmpty() && SameNameKey(file->Key, SerialNo))
         Name = SerialNo;
     IMEI = ini.ReadString(kLogger, QStringLiteral("IMEI"), QString());
     IMSI = ini.ReadString(kLogger, QStringLiteral("IMSI"), QString());

@@ -35,12 +35,6 @@ QString StoredSerial(const QString& base, const QString& key)
     return TIniFile(ProfileFile(base, key)).ReadString(QStringLiteral("Logger"), kSerialNo, QString());
 }
 
-bool SameKey(const QString& a, const QString& b)
-{
-    // Catalogue sections are found without regard to case.
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // Where the folder of a listed profile went when a run moved it to its
 // serial number and was stopped before the list was changed: an unlisted
 // folder whose profile file names that folder as its serial number and is
@@ -147,12 +141,12 @@ bool TProfileCatalogue::NameInUse(const QString& name, const QString& ownKey) co
 {
     if (name.isEmpty())
         return false;
-    if (!SameKey(name, ownKey) && ProfileFolderExists(FBaseFolder, name))
+    if (!SameNameKey(name, ownKey) && ProfileFolderExists(FBaseFolder, name))
         return true;
     for (const TEntry& entry : Entries()) {
-        if (SameKey(entry.Key, ownKey))
+        if (SameNameKey(entry.Key, ownKey))
             continue;
-        if (SameKey(entry.Key, name) || SameKey(entry.Name, name))
+        if (SameNameKey(entry.Key, name) || SameNameKey(entry.Name, name))
             return true;
     }
     return false;
@@ -289,14 +283,14 @@ void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& 
     // old name: an entry whose own serial number is this key, or a folder
     // whose profile file names this serial number. A profile that merely
     // shares the name keeps its entry, section and folder.
-    if (!IsValidProfileName(name) || SameKey(name, serialKey) || IsWorkingProfileName(name))
+    if (!IsValidProfileName(name) || SameNameKey(name, serialKey) || IsWorkingProfileName(name))
         return;
     TIniFile ini(FilePath());
     const bool listed = ini.ReadSection(kProfiles).contains(name, Qt::CaseInsensitive);
     const bool sectionIsLeftover =
-        ini.SectionExists(name) && ini.ReadString(name, kSerialNo, QString()) == serialKey
+        ini.SectionExists(name) && SameNameKey(ini.ReadString(name, kSerialNo, QString()), serialKey)
         && !ini.ValueExists(name, kName);
-    const bool folderIsLeftover = StoredSerial(FBaseFolder, name) == serialKey;
+    const bool folderIsLeftover = SameNameKey(StoredSerial(FBaseFolder, name), serialKey);
     if (sectionIsLeftover || (!ini.SectionExists(name) && listed && folderIsLeftover)) {
         ini.BeginUpdate();
         ini.DeleteKey(kProfiles, name);
@@ -367,7 +361,7 @@ QStringList TProfileCatalogue::LoadProfileList()
                 RemoveLeftover(key, name);
             continue;
         }
-        if (serial == key || SameKey(serial, key))
+        if (SameNameKey(serial, key))
             continue;
         if (IsWorkingProfileName(key))
             continue; // filed by SaveWorkingProfile, not here
@@ -486,7 +480,7 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     FLastError.clear();
     const QString& name = profile.Name;
     const QString& serial = profile.SerialNo;
-    if (serial.isEmpty() || serial == name || !QFile::exists(FilePath()))
+    if (serial.isEmpty() || SameNameKey(serial, name) || !QFile::exists(FilePath()))
         return true;
     if (!CanNameAFolder(serial))
         return false;
@@ -519,7 +513,7 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
 {
     FLastError.clear();
     const QString& serial = profile.SerialNo;
-    if (serial.isEmpty() || serial == previousSerial || !QFile::exists(FilePath()))
+    if (serial.isEmpty() || SameNameKey(serial, previousSerial) || !QFile::exists(FilePath()))
         return true;
     if (!CanNameAFolder(serial))
         return false;
@@ -559,7 +553,7 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
     }
     const TIniFile ini(FilePath());
     QString name = ini.ReadString(previousSerial, kName, QString());
-    const bool byNumber = name.isEmpty() || name == previousSerial || IsWorkingProfileName(name);
+    const bool byNumber = name.isEmpty() || SameNameKey(name, previousSerial) || IsWorkingProfileName(name);
     if (byNumber)
         name = serial; // a profile made without a name goes by its number
     // The moved file names its new number, as the repair pass expects.
@@ -589,7 +583,7 @@ TProfileCatalogue::TLoggerCheck TProfileCatalogue::CheckLogger(const TLoggerProf
     }
     // A profile learning its serial number: is the logger known already,
     // under a listed profile that is not this one?
-    if (told.isEmpty() || !IsValidProfileName(told) || SameKey(told, profile.Name) || !QFile::exists(FilePath()))
+    if (told.isEmpty() || !IsValidProfileName(told) || SameNameKey(told, profile.Name) || !QFile::exists(FilePath()))
         return check;
     const TIniFile ini(FilePath());
     QString key;

@@ -349,7 +349,8 @@ TEST(TProfileCatalogueTest, AProfileFollowsTheNumberItsLoggerWasGiven)
          "K9F-0042",
          false,
          {}},
-        {"its own number in other letters' case", {}, "k9f-0007", false, {}},
+        // The same number: nothing needs filing anew, and nothing is said.
+        {"its own number in other letters' case", {}, "k9f-0007", true, {}},
         {"a working profile's form", {}, "temp4711", false, {}},
         {"empty", {}, "", true, {}},
     };
@@ -436,6 +437,71 @@ TEST(TProfileCatalogueTest, ANumberInOtherLettersCaseIsTheListedProfilesNumber)
         TLoggerProfile brellow(dir.path() + "/");
         EXPECT_EQ(catalogue.OpenProfileByName("Brellow 5", brellow), TProfileCatalogue::TOpenResult::Found);
         EXPECT_EQ(brellow.SerialNo, "sim0001");
+    }
+}
+
+TEST(TProfileCatalogueTest, ANumberOrNameInOtherLettersCaseIsTheSameWhereProfilesAreFiled)
+{
+    // A number that differs from the profile's own only in letter case is
+    // that number: a leftover of a stopped re-keying is known by it, a
+    // profile named so is filed under it already, and a profile that went by
+    // its old number follows the new one.
+    const QByteArray riverK = "[Logger]\r\nName=River\r\nSerialNo=K9F-0042\r\n";
+    const QByteArray riverLower = "[Logger]\r\nName=River\r\nSerialNo=k9f-0042\r\n";
+    struct TCase {
+        const char* Label;
+        TTree Before;
+        std::function<bool(TProfileCatalogue&, const QString& base)> Run;
+        TTree After; // empty: as before
+    };
+    const auto repair = [](TProfileCatalogue& catalogue, const QString&) { return catalogue.LoadProfileList().isEmpty(); };
+    const TCase cases[] = {
+        {"a leftover entry naming the number in other letters' case is dropped, its data kept",
+         {{"ProfileList.ini",
+           "[Profiles]\r\nK9F-0042=\r\nRiver=\r\n[K9F-0042]\r\nName=River\r\n[River]\r\nSerialNo=k9f-0042\r\n"},
+          {"K9F-0042/K9F-0042.ini", riverK},
+          {"River/River.ini", riverLower}},
+         repair,
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=River\r\n"},
+          {"K9F-0042/K9F-0042.ini", riverK},
+          {"River/River.ini", riverLower}}},
+        {"a leftover folder naming the number in other letters' case is moved into place",
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=River\r\n"}, {"River/River.ini", riverLower}},
+         repair,
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=River\r\n"},
+          {"K9F-0042/K9F-0042.ini", riverLower}}},
+        {"a profile named by its number in other letters' case is filed under it already",
+         {{"ProfileList.ini", "[Profiles]\r\nk9f-0042=\r\n[k9f-0042]\r\nSerialNo=\r\nConnection=USB\r\n"},
+          {"k9f-0042/k9f-0042.ini", "[Logger]\r\nName=k9f-0042\r\nSerialNo=\r\n"}},
+         [](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base + "/");
+             open.Name = "k9f-0042";
+             open.SerialNo = "K9F-0042";
+             return catalogue.FileUnderSerialNumber(open) && catalogue.LastError().isEmpty();
+         },
+         {}},
+        {"a profile that went by its old number in other letters' case follows the new one",
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0007=\r\n[K9F-0007]\r\nName=k9f-0007\r\nConnection=USB\r\n"},
+          {"K9F-0007/K9F-0007.ini", "[Logger]\r\nName=k9f-0007\r\nSerialNo=K9F-0007\r\n"}},
+         [](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base + "/");
+             open.Name = "K9F-0042";
+             open.SerialNo = "K9F-0042";
+             return catalogue.FollowSerialNumber(open, "K9F-0007");
+         },
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=K9F-0042\r\nConnection=USB\r\n"},
+          {"K9F-0042/K9F-0042.ini", "[Logger]\r\nName=K9F-0042\r\nSerialNo=K9F-0042\r\n"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), c.Before);
+        const TTree before = ReadTree(dir.path());
+        TProfileCatalogue catalogue(dir.path());
+        EXPECT_TRUE(c.Run(catalogue, dir.path())) << catalogue.LastError().toStdString();
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After.empty() ? before : c.After));
+        // The next start finds nothing to repair.
+        EXPECT_TRUE(catalogue.LoadProfileList().isEmpty());
     }
 }
 

@@ -22,14 +22,44 @@ trap 'rm -f "$found" "$listed"' EXIT
 # The comparisons: ==, != or compare( on a line that names a serial number
 # or a profile key; comment lines, and the serial port and result codes,
 # are not.
-grep -rnE --include='*.cpp' --include='*.h' '(==|!=|\.compare\()' src \
-    | grep -E '[A-Za-z]+Serial\b|[Ss]erial(No|Num|Key)\b|\bserial\b|ProfileKey\(\)|\.Key\b|\bserialKey\b|\b[oO]wnKey\b|\boldKey\b|previousSerial|\bheld\b.*\bserial\b' \
-    | grep -vE '^[^:]+:[0-9]+:\s*//' \
-    | grep -vE 'Qt::Key_|ReadSerialNumber|SerialPort|SerialLine|serial->|Outcome' \
-    | sed -E 's/^([^:]+):[0-9]+:[[:space:]]*/\1\t/; s/[[:space:]]+$//' \
-    | sort >"$found"
+# The fields that hold a name or a serial number: a profile's or a list
+# entry's Name and SerialNo, what a profile file or the list holds under
+# them, the calibration block's serial number field, a profile folder's
+# stored number, and the names a rename or a filing goes by. (The editors'
+# field and widget names are no profile's: `.Name` counts on a profile, an
+# entry or a check only; a bare `Name` is a profile's own member.)
+fields='\b([Pp]rofile|[Oo]penProfile|entry|check|filed|stored|next|probe|opened|listed)(->|\.)Name\b|(->|\.)SerialNo\b|\bk(SerialNo|Name)\b|"(SerialNo|Name)"|CalField::SerialNo|StoredSerial\(|\b(old|new|working|listed|profile|shown|typed)Name\b|(==|!=)\s*Name\b|(^|[^.>])\bName\s*(==|!=)|->Key\b'
+comparisons() {
+    grep -rnE --include='*.cpp' --include='*.h' '(==|!=|\.compare\()' src \
+        | grep -vE '^[^:]+:[0-9]+:\s*//'
+}
+{
+    comparisons \
+        | grep -E '[A-Za-z]+Serial\b|[Ss]erial(No|Num|Key)\b|\bserial\b|ProfileKey\(\)|\.Key\b|\bserialKey\b|\b[oO]wnKey\b|\boldKey\b|previousSerial|\bheld\b.*\bserial\b' \
+        | grep -vE 'Qt::Key_|ReadSerialNumber|SerialPort|SerialLine|serial->|Outcome' || true
+    # Values read from the fields that hold a name or a number: a profile's
+    # or an entry's Name, what a profile file or the list holds under Name or
+    # SerialNo, the calibration block's serial number field, and the names a
+    # rename or a filing goes by.
+    comparisons \
+        | grep -E "$fields" \
+        | grep -vE 'TOpenResult::|TFolderResult::|TResultCode::|Outcome' || true
+    # Variables given such a value, under any name (`typed == own`): each
+    # file's QString declared from one of those fields or from the profile
+    # key, then the comparisons in that file that use it.
+    { grep -rlE --include='*.cpp' --include='*.h' '(==|!=|\.compare\()' src || true; } | while read -r file; do
+        names=$(grep -oE "\\b(QString|auto)\\s*&?\\s+[A-Za-z_][A-Za-z0-9_]*\\s*=\\s*[^;]*($fields|ProfileKey\\(\\))" "$file" \
+            | sed -E 's/^(QString|auto)\s*&?\s+([A-Za-z_][A-Za-z0-9_]*).*/\2/' | sort -u | paste -sd'|' || true)
+        [ -n "$names" ] || continue
+        grep -nE '(==|!=|\.compare\()' "$file" \
+            | grep -vE '^[0-9]+:\s*//' \
+            | grep -E "\\b($names)\\s*(==|!=|\\.compare\\()|(==|!=)\\s*($names)\\b" \
+            | sed -E "s|^|$file:|" || true
+    done
+} | sed -E 's/^([^:]+):[0-9]+:[[:space:]]*/\1\t/; s/[[:space:]]+$//' \
+    | sort -u >"$found"
 
-grep -vE '^\s*(#|$)' "$list" | awk -F'\t' '{print $1 "\t" $2}' | sort >"$listed"
+{ grep -vE '^\s*(#|$)' "$list" || true; } | awk -F'\t' '{print $1 "\t" $2}' | sort -u >"$listed"
 
 status=0
 if new=$(comm -23 "$found" "$listed") && [ -n "$new" ]; then
@@ -54,5 +84,5 @@ while IFS=$'\t' read -r path text verdict; do
         fi
         ;;
     esac
-done < <(grep -vE '^\s*(#|$)' "$list")
+done < <(grep -vE '^\s*(#|$)' "$list" || true)
 exit $status

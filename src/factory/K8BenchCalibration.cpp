@@ -86,9 +86,14 @@ float FloatOf(const quint16* words, int index)
     return value;
 }
 
+// A fitted number as the step's label shows it: up to 15 significant
+// digits, the region's decimal sign and no group separator, so that the text
+// shown reads back as the number ("-1541,44764058326", never "-1.541,4...").
 QString FloatText(double value)
 {
-    return QLocale().toString(value, 'g', 15);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
 }
 
 } // namespace

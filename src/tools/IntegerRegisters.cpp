@@ -4,8 +4,6 @@
 #include <QRegularExpression>
 
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -54,18 +52,13 @@ QString FormatRegisterValue(const std::array<quint16, kIntegerBlockWords>& block
             return {};
         const quint32 bits = quint32(word) | (quint32(WordAt(block, count, i + 1)) << 16);
         const float value = std::bit_cast<float>(bits);
-        // The shortest text that reads back as this single, in the regional
-        // form without group separators: what is shown can be typed back
-        // (a Write of the shown text writes the same bits).
+        // The single widened to a double, in the general form with 15
+        // significant digits (0.1 shows 0.100000001490116) and the regional
+        // decimal sign, without group separators: what is shown, typed
+        // back, writes the same bits (15 digits hold every single).
         QLocale plain = locale;
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
-        if (!std::isfinite(value))
-            return plain.toString(double(value));
-        char digits[32];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        bool ok = false;
-        const double widened = QByteArray(digits, int(end - digits)).toDouble(&ok);
-        return plain.toString(ok ? widened : double(value), 'g', QLocale::FloatingPointShortest);
+        return plain.toString(double(value), 'g', 15);
     }
     case TRegisterDisplay::Hex:
         return QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();

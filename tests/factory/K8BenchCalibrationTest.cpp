@@ -10,6 +10,8 @@
 #include "DeviceRig.h"
 #include "TSimBench.h"
 #include "TSimModels.h"
+#include "RegionalText.h"
+#include "TestSupport.h"
 
 #include <QLocale>
 #include <QtEndian>
@@ -323,6 +325,36 @@ TEST_F(K8Bench, FitsTheTableCannotCarryAreRefused)
         EXPECT_EQ(Rig.Profile.K8CalibrationTable->mid(c.Pair, 4), deviceTable.mid(c.Pair, 4));
         Bench.Inputs = good;
         Bench.MeterOffset = 0;
+    }
+}
+
+// The slope and offset labels of a step show the fitted numbers with no
+// group separator, under C, German and US settings: an offset of a thousand
+// counts and more reads back, as shown, as the number that was stored.
+TEST_F(K8Bench, StepLabelsReadBackAsShownInEveryRegion)
+{
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    Bench.Wiring = TSimBench::TWiring::SupplyInputs;
+    // VIn: counts = 0.8 x scale x volts + 1234, so m = 1.25 and c = -1542.5.
+    Bench.Inputs[2] = {0.8, 1234};
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::English, QLocale::UnitedStates)};
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const TDefaultLocale regional(locale);
+        Labels.clear();
+        ASSERT_TRUE(Calibration->CalibrateK8VInVExtBat(true)) << Operator.Messages.join(QLatin1Char('|')).toStdString();
+        const QString slope = Labels.at(QStringLiteral("lblK8CalibVInm"));
+        const QString offset = Labels.at(QStringLiteral("lblK8CalibVInc"));
+        EXPECT_FALSE(offset.contains(locale.groupSeparator())) << offset.toStdString();
+        const std::optional<double> m = NumberFromUserText(slope, locale);
+        const std::optional<double> c = NumberFromUserText(offset, locale);
+        ASSERT_TRUE(m && c) << slope.toStdString() << " " << offset.toStdString();
+        const QByteArray& table = *Rig.Profile.K8CalibrationTable;
+        EXPECT_EQ(qFromLittleEndian<quint16>(table.constData() + 8), quint16(std::trunc(*m * 16384)));
+        EXPECT_EQ(qFromLittleEndian<quint16>(table.constData() + 10), quint16(std::trunc(std::fabs(*c) + 0.5)));
+        EXPECT_GE(qFromLittleEndian<quint16>(table.constData() + 10), 1000);
     }
 }
 

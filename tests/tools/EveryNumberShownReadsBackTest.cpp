@@ -56,15 +56,20 @@ const std::map<QString, QString> kPlaces = {
     {"editors/k9/ui/TLookupTableGrid.cpp", "NumberFromUserText: lookup table grid (LookupTableCells)"},
     {"config/common/ConfigHelpers.cpp", "ParseNumber: pasted numbers and the scaling calculator (EditorFieldsAndGrids)"},
     {"tools/IntegerRegisters.cpp", "FormatRegisterValue / ParseRegisterWrite: integer-register editor (RegisterEditor)"},
-    {"factory/CalibrationFields.cpp", "OneOrTwoDecimals / Scaled: calibration cells (factory tests)"},
+    {"factory/CalibrationFields.cpp",
+     "OneOrTwoDecimals / Scaled: calibration cells (TfrCalibration.EveryNumberCellTypedBackAsShownWritesWhatTheLoggerHeld)"},
     {"factory/ui/TfrCalibration.cpp", "OneOrTwoDecimals: the calibration frame's battery and supply volts (factory tests)"},
+    {"factory/K8BenchCalibration.cpp", "FloatText: K8 bench step labels (K8Bench.StepLabelsReadBackAsShownInEveryRegion)"},
+    {"factory/ui/TServicePointModel.cpp", "ServicePointText: service-log points (ServicePointCells.ReadBackAsShownInEveryRegion)"},
+    {"factory/ui/TfrCalibrationGraph.cpp", "ServicePointText: service-log graph values (ServicePointCells.ReadBackAsShownInEveryRegion)"},
     {"tools/ui/TfrIntegerDatabase.cpp", "FormatRegisterValue: the register editor's grid (RegisterEditor)"},
-    {"factory/TQcChecklist.cpp", "NumberFromUserText: QC checklist answers (factory tests)"},
+    {"factory/TQcChecklist.cpp", "NumberFromUserText: QC checklist's revision and firmware read from the block (QcChecklistTest)"},
 };
 
 // The helpers that show a typed-back number or read one.
 const QRegularExpression kHelpers(QStringLiteral(
-    "\\b(NumberFromUserText|ExactFloatText|FormatRegisterValue|ParseRegisterWrite|OneOrTwoDecimals|CellFloat)\\s*\\("));
+    "\\b(NumberFromUserText|ExactFloatText|FloatText|ServicePointText|FormatRegisterValue|ParseRegisterWrite|"
+    "OneOrTwoDecimals|CellFloat)\\s*\\("));
 
 } // namespace
 

@@ -55,12 +55,12 @@ TEST(IntegerRegisters, DisplayModes)
     }
     // In the odd mode location 11 is the float of 0x3F80 (low) and 0xFFFF.
     EXPECT_EQ(FormatRegisterValue(block, 100, 1, 10, TRegisterDisplay::FloatOdd, c),
-              c.toString(double(std::bit_cast<float>(quint32(0xFFFF3F80)))));
-    // 0.1 as a float shows as the shortest text that reads back as it.
+              c.toString(double(std::bit_cast<float>(quint32(0xFFFF3F80))), 'g', 15));
+    // 0.1 as a float shows its double widening.
     const quint32 bits = std::bit_cast<quint32>(0.1f);
     block[0] = quint16(bits & 0xFFFF);
     block[1] = quint16(bits >> 16);
-    EXPECT_EQ(FormatRegisterValue(block, 2, 0, 0, TRegisterDisplay::FloatEven, c), "0.1");
+    EXPECT_EQ(FormatRegisterValue(block, 2, 0, 0, TRegisterDisplay::FloatEven, c), "0.100000001490116");
 }
 
 TEST(IntegerRegisters, ValuesToWrite)

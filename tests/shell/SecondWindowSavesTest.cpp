@@ -402,6 +402,53 @@ TEST_F(SecondWindowSavesTest, AfterTheDataFolderMovesTheOpenProfileIsMarkedWhere
     }
 }
 
+// The data folder moves whole while a window has a profile open, and
+// another window of another process had one open too: the marks of the old
+// place are not carried over, so once the window has closed the profile,
+// another process finds it open nowhere at the new place.
+TEST_F(SecondWindowSavesTest, AWholeFolderMoveCarriesNoMarkOfTheOldPlace)
+{
+    FBase += QStringLiteral("move/Base/");
+    const QString target = QFileInfo(FBase + QStringLiteral("../Other/")).absoluteFilePath();
+    QDir().mkpath(FBase + QStringLiteral("Temp"));
+    Globals().BaseFolder = FBase;
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    const QString oldTemp = Globals().TempFolder;
+    // Another station's window on another profile, still open at the old place.
+    THeldElsewhere station([oldTemp] {
+        static std::unique_ptr<TProfileOpenMark> mark;
+        mark = std::make_unique<TProfileOpenMark>(oldTemp, QStringList{QStringLiteral("Weir 7")});
+        return QFileInfo::exists(TProfileOpenMark::LockFilePath(oldTemp, QStringLiteral("Weir 7")));
+    });
+    ASSERT_TRUE(station.Taken);
+    TWindow* shown = nullptr;
+    std::unique_ptr<TWindow> a = Open([&](TPrompter& p) {
+        TMainServices s = Services(p);
+        s.RunPreferences = [&shown, &p, target](TLocalizer* localizer) {
+            TfrmPreferences dialog(shown->Window.get(), localizer, p);
+            dialog.show();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        };
+        return s;
+    });
+    shown = a.get();
+    ASSERT_TRUE(QFileInfo::exists(TProfileOpenMark::LockFilePath(oldTemp, QStringLiteral("Weir 3"))));
+    ASSERT_TRUE(a->Window->ExecuteAction(107));
+    ASSERT_EQ(Globals().BaseFolder, target) << qPrintable(a->Told());
+    ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("Weir 3/Weir 3.ini")));
+    a.reset(); // the window closes, and its profile with it
+
+    const QString temp = target + QStringLiteral("Temp/");
+    for (const QString& key : {QStringLiteral("Weir 3"), QStringLiteral("Weir 7")}) {
+        SCOPED_TRACE(qPrintable(key));
+        THeldElsewhere asked([temp, key] { return !TProfileOpenMark::OpenElsewhere(temp, key).has_value(); });
+        EXPECT_TRUE(asked.Taken) << "open at the new place, by a mark copied from the old one";
+    }
+}
+
 class UnattendedRunBesideAWriterTest : public ShellFolderTest {};
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -449,6 +450,38 @@ TEST_F(SecondWindowSavesTest, AWholeFolderMoveCarriesNoMarkOfTheOldPlace)
     }
 }
 
+// File > Edit renames the open profile while another process is part-way
+// through a save into its folder, past the wait's bound: the folder keeps
+// its name and its files, the window keeps the name, and the message says
+// why.
+TEST_F(SecondWindowSavesTest, ARenameBesideASaveIntoTheFolderChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    std::unique_ptr<TWindow> w = Open();
+    w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Weir 4");
+        return false;
+    };
+    const QString held = FBase + QStringLiteral("Weir 3");
+    const QByteArray before = ReadAll(held + QStringLiteral("/Weir 3.ini"));
+    ASSERT_FALSE(before.isEmpty());
+    const TWaitScope bound(std::chrono::milliseconds(300));
+    THeldElsewhere saving([held] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(held);
+        return lock->Held();
+    });
+    ASSERT_TRUE(saving.Taken);
+    w->Prompter.Clear();
+    (void)w->Window->ExecuteAction(105);
+    saving.Release();
+    const QString told = w->Told();
+    EXPECT_TRUE(told.contains(QStringLiteral("did not end within"))) << qPrintable(told);
+    EXPECT_EQ(ReadAll(held + QStringLiteral("/Weir 3.ini")), before) << qPrintable(told);
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4"))) << qPrintable(told);
+    EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
+}
+
 class UnattendedRunBesideAWriterTest : public ShellFolderTest {};
 
 namespace {
@@ -547,6 +580,115 @@ TEST_F(SecondWindowSavesTest, AWorkingProfileInUseIsMarkedOpenAndNotCleanedAway)
     EXPECT_TRUE(checked) << qPrintable(answers.Messages().join(QLatin1Char('|')));
     EXPECT_FALSE(working.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(FBase + working)) << "the failed connection removes its own folder";
+}
+
+class CatalogueBesideASaveTest : public ShellFolderTest {};
+
+namespace {
+
+// Every file below folder with what it holds (the folders' write locks,
+// which hold nothing, left out).
+std::map<QString, QByteArray> TreeOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String(TProfileWriteLock::kFileName))
+            tree[QDir(folder).relativeFilePath(path)] = ReadAll(path);
+    }
+    return tree;
+}
+
+} // namespace
+
+// Another process is part-way through a save of a profile (it holds the
+// profile folder's write lock) while this one files the profile under its
+// logger's number, renames it, files a working profile under its number,
+// follows a number the logger was given, or deletes it: nothing changes
+// until that save has ended, and the refusal says why; once it has ended,
+// the change goes through.
+TEST_F(CatalogueBesideASaveTest, AChangeOfTheListWaitsForASaveIntoTheProfilesFolder)
+{
+    const QByteArray named = "[Profiles]\r\nWeir 3=\r\n[Weir 3]\r\nSerialNo=\r\nConnection=TCP Client\r\n";
+    const std::vector<std::pair<QString, QByteArray>> byName = {
+        {QStringLiteral("ProfileList.ini"), named},
+        {QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\nSerialNo=\r\n"},
+        {QStringLiteral("Weir 3/Data/202603_1.dat"), "w"}};
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<QString, QByteArray>> Tree;
+        const char* Held; // the profile folder the other process saves into
+        // Runs the change; empty: it went through, else why not.
+        std::function<QString(TProfileCatalogue& catalogue, const QString& base)> Run;
+    };
+    const auto outcome = [](TProfileCatalogue& catalogue, bool done) {
+        return done ? QString() : QStringLiteral("refused: ") + catalogue.LastError();
+    };
+    const TCase cases[] = {
+        {"a named profile filed under its logger's number", byName, "Weir 3",
+         [&](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base);
+             open.Name = QStringLiteral("Weir 3");
+             open.SerialNo = QStringLiteral("SIM0001");
+             return outcome(catalogue, catalogue.FileUnderSerialNumber(open));
+         }},
+        {"a profile renamed", byName, "Weir 3",
+         [](TProfileCatalogue& catalogue, const QString&) {
+             const QString error = catalogue.RenameProfile(QStringLiteral("Weir 3"), QStringLiteral("Weir 4"));
+             return error.isEmpty() ? error : QStringLiteral("refused: ") + error;
+         }},
+        {"a working profile filed under its logger's number",
+         {{QStringLiteral("ProfileList.ini"), "[Profiles]\r\ntemp512=\r\n[temp512]\r\nConnection=RS232\r\n"},
+          {QStringLiteral("temp512/temp512.ini"), "[Logger]\r\nName=temp512\r\nSerialNo=SIM0001\r\n"},
+          {QStringLiteral("temp512/Data/202603_1.dat"), "w"}},
+         "temp512",
+         [&](TProfileCatalogue& catalogue, const QString&) {
+             TLoggerProfile open;
+             return outcome(catalogue, catalogue.SaveWorkingProfile(QStringLiteral("temp512"), open));
+         }},
+        {"a profile following the number its logger was given",
+         {{QStringLiteral("ProfileList.ini"),
+           "[Profiles]\r\nK9F-0007=\r\n[K9F-0007]\r\nName=Weir 3\r\nConnection=TCP Client\r\n"},
+          {QStringLiteral("K9F-0007/K9F-0007.ini"), "[Logger]\r\nName=Weir 3\r\nSerialNo=K9F-0007\r\n"},
+          {QStringLiteral("K9F-0007/Data/202603_1.dat"), "d"}},
+         "K9F-0007",
+         [&](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base);
+             open.Name = QStringLiteral("Weir 3");
+             open.SerialNo = QStringLiteral("K9F-0042");
+             return outcome(catalogue, catalogue.FollowSerialNumber(open, QStringLiteral("K9F-0007")));
+         }},
+        {"a profile deleted", byName, "Weir 3",
+         [&](TProfileCatalogue& catalogue, const QString&) {
+             return outcome(catalogue, catalogue.RemoveProfile(QStringLiteral("Weir 3")));
+         }},
+    };
+    const TWaitScope bound(std::chrono::milliseconds(300));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString base = FBase + QLatin1String(c.Name) + QLatin1Char('/');
+        for (const auto& [file, bytes] : c.Tree)
+            ASSERT_TRUE(WriteAll(base + file, bytes));
+        const QString held = base + QLatin1String(c.Held);
+        THeldElsewhere saving([held] {
+            static std::unique_ptr<TProfileWriteLock> lock;
+            lock = std::make_unique<TProfileWriteLock>(held);
+            return lock->Held();
+        });
+        ASSERT_TRUE(saving.Taken);
+        const auto before = TreeOf(base);
+        TProfileCatalogue catalogue(base);
+        const QString refused = c.Run(catalogue, base);
+        EXPECT_TRUE(refused.contains(QStringLiteral("did not end within"))) << qPrintable(refused);
+        EXPECT_TRUE(TreeOf(base) == before) << "changed under another process's save";
+
+        saving.Release();
+        TProfileCatalogue after(base);
+        const QString done = c.Run(after, base);
+        EXPECT_TRUE(done.isEmpty()) << qPrintable(done);
+        EXPECT_FALSE(TreeOf(base) == before);
+    }
 }
 
 class CleanWorkingProfilesTest : public ShellFolderTest {};

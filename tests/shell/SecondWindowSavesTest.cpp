@@ -227,6 +227,28 @@ TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
     }
 }
 
+// The profile file holds keys this program does not know (a later
+// version's, or one a technician added by hand), in the connection's own
+// section too: File > Edit changes Max Retries, and every one of them stays.
+TEST_F(SecondWindowSavesTest, AnEditKeepsTheKeysThisProgramDoesNotKnow)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    std::unique_ptr<TWindow> w = Open();
+    const QString file = w->Window->LoggerProfile->ProfileFilePath();
+    {
+        TIniFile ini(file);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Connection"), QStringLiteral("Parity"), QStringLiteral("Even")));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Logger"), QStringLiteral("Site"), QStringLiteral("Weir")));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Later"), QStringLiteral("Key"), QStringLiteral("kept")));
+    }
+    w->Edit = SetRetries(6);
+    ASSERT_TRUE(w->Window->ExecuteAction(105)) << qPrintable(w->Told());
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("6")) << qPrintable(w->Told());
+    EXPECT_EQ(Stored(file, "Connection", "Parity"), QStringLiteral("Even"));
+    EXPECT_EQ(Stored(file, "Logger", "Site"), QStringLiteral("Weir"));
+    EXPECT_EQ(Stored(file, "Later", "Key"), QStringLiteral("kept"));
+}
+
 namespace {
 
 // What the property's windows do: an edit of one key, a cancelled edit

@@ -96,6 +96,13 @@ QString TProfileOpenMark::LockFilePath(const QString& folder, const QString& key
     return QDir(folder).filePath(key + QStringLiteral(".window.lock"));
 }
 
+bool TProfileOpenMark::IsMarkFileName(const QString& fileName)
+{
+    static const QRegularExpression mark(
+        QStringLiteral("^.+\\.(window(\\.[0-9]+-[0-9]+)?|profile)\\.lock$"));
+    return mark.match(fileName).hasMatch();
+}
+
 namespace {
 
 // The marks of the profile under key in folder: its mark, which earlier

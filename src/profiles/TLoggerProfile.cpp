@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -522,8 +524,19 @@ TMerge MergeInto(const TLoggerProfile& profile, const TKnown& known, TIniFile& i
     // The connection's keys stand in one order, whatever kind of connection
     // wrote them last; the section is written anew only when this save
     // changes one of them.
-    if (connectionWritten)
+    // Keys of the section this program does not know (a later version's,
+    // or one added by hand) stay, after the known ones.
+    std::vector<std::pair<QString, QString>> foreign;
+    if (connectionWritten) {
+        for (const auto& [name, value] : ini.ReadSectionValues(kConnection)) {
+            const bool known = std::any_of(std::begin(kManagedKeys), std::end(kManagedKeys), [&](const TManagedKey& key) {
+                return key.Section == &kConnection && name.compare(QLatin1String(key.Key), Qt::CaseInsensitive) == 0;
+            });
+            if (!known)
+                foreign.emplace_back(name, value);
+        }
         (void)ini.EraseSection(kConnection);
+    }
     for (const TOutcome& o : outcomes) {
         const QString name = QLatin1String(o.Key->Key);
         if (o.Key->Section == &kConnection) {
@@ -538,6 +551,8 @@ TMerge MergeInto(const TLoggerProfile& profile, const TKnown& known, TIniFile& i
         else
             (void)ini.DeleteKey(*o.Key->Section, name);
     }
+    for (const auto& [name, value] : foreign)
+        ini.WriteString(kConnection, name, value);
     return merge;
 }
 

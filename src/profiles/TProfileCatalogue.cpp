@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 const QString kProfiles = QStringLiteral("Profiles");
@@ -62,6 +64,24 @@ QString MovedFolderOf(const QString& base, const QString& key, const QStringList
         found = folder;
     }
     return found;
+}
+
+// A change that writes into a profile's file or moves its folder takes the
+// folder's write lock first, then the list's, in the order a save of the
+// profile takes them: a save of another window or run is then never
+// half-way through the file (read, merged, not yet replaced) as it changes
+// or moves, and the two never wait for each other each holding one. False,
+// with the reason, when the turn did not come; a folder not there holds
+// nothing to wait for.
+bool TakeFolderTurn(const QString& base, const QString& key, std::optional<TProfileWriteLock>& lock, QString& error)
+{
+    if (!IsValidProfileName(key) || !ProfileFolderExists(base, key))
+        return true;
+    lock.emplace(ProfileFolderPath(base, key));
+    if (lock->Held())
+        return true;
+    error = lock->Error();
+    return false;
 }
 
 // A re-keying stopped after the list and the folder took the new key and
@@ -162,7 +182,11 @@ QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to)
         return QStringLiteral("\"%1\" cannot be used as a profile name: the profile list cannot hold \"%2\" in it")
             .arg(to, refused);
     // Whether the name is free and what the entry holds are read under the
-    // list's lock, as the change is made.
+    // list's lock, as the change is made; the folder that moves is held
+    // first.
+    std::optional<TProfileWriteLock> folderLock;
+    if (QString busy; !TakeFolderTurn(FBaseFolder, from, folderLock, busy))
+        return busy;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held())
         return listLock.Error();
@@ -424,6 +448,9 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
     if (!IsWorkingProfileName(workingName) || !ProfileFolderExists(FBaseFolder, workingName)
         || !QFile::exists(FilePath()) || !QFile::exists(ProfileFile(FBaseFolder, workingName)))
         return true;
+    std::optional<TProfileWriteLock> folderLock;
+    if (!TakeFolderTurn(FBaseFolder, workingName, folderLock, FLastError))
+        return false;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held()) {
         FLastError = listLock.Error();
@@ -486,6 +513,9 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
         return false;
     if (IsWorkingProfileName(name))
         return true;
+    std::optional<TProfileWriteLock> folderLock;
+    if (!TakeFolderTurn(FBaseFolder, name, folderLock, FLastError))
+        return false;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held()) {
         FLastError = listLock.Error();
@@ -516,6 +546,13 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
     if (serial.isEmpty() || SameNameKey(serial, previousSerial) || !QFile::exists(FilePath()))
         return true;
     if (!CanNameAFolder(serial))
+        return false;
+    // Both folders the profile may be filed in (by its number, by its name)
+    // are held before the list: the filing by name below takes its turn again.
+    std::optional<TProfileWriteLock> numberLock;
+    std::optional<TProfileWriteLock> nameLock;
+    if (!TakeFolderTurn(FBaseFolder, previousSerial, numberLock, FLastError)
+        || (profile.Name != previousSerial && !TakeFolderTurn(FBaseFolder, profile.Name, nameLock, FLastError)))
         return false;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held()) {
@@ -627,6 +664,10 @@ bool TProfileCatalogue::HoldsNothing(const QString& key) const
 bool TProfileCatalogue::RemoveProfile(const QString& key)
 {
     if (!IsValidProfileName(key))
+        return false;
+    // A save into the folder (another run's samples) ends before it goes.
+    std::optional<TProfileWriteLock> folderLock;
+    if (!TakeFolderTurn(FBaseFolder, key, folderLock, FLastError))
         return false;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held())

@@ -26,9 +26,12 @@ public:
 // Every change of the list is made under the list's own lock
 // (TProfileListLock), taken before the list is read for
 // the change, so two runs that change the list at once each keep the
-// other's entries; TLoggerProfile::SaveProfile and the migration take it
-// too. A profile is re-keyed list first: its folder moves only once the
-// list holds the new key, and a move that fails puts the list back. Keys
+// other's entries. A change that writes into a profile's file, or moves or
+// removes its folder, takes that folder's write lock before the list's, as
+// a save of the profile does, and changes nothing when it cannot be had.
+// TLoggerProfile::SaveProfile and the migration take the list's lock too.
+// A profile is re-keyed list first: its folder moves only once the list
+// holds the new key, and a move that fails puts the list back. Keys
 // the list cannot hold (ProfileListRefusal) are refused before anything
 // changes. Folders are removed only by their catalogue key and only inside
 // the base folder.

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -226,6 +227,28 @@ TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
     }
 }
 
+// The profile file holds keys this program does not know (a later
+// version's, or one a technician added by hand), in the connection's own
+// section too: File > Edit changes Max Retries, and every one of them stays.
+TEST_F(SecondWindowSavesTest, AnEditKeepsTheKeysThisProgramDoesNotKnow)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    std::unique_ptr<TWindow> w = Open();
+    const QString file = w->Window->LoggerProfile->ProfileFilePath();
+    {
+        TIniFile ini(file);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Connection"), QStringLiteral("Parity"), QStringLiteral("Even")));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Logger"), QStringLiteral("Site"), QStringLiteral("Weir")));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Later"), QStringLiteral("Key"), QStringLiteral("kept")));
+    }
+    w->Edit = SetRetries(6);
+    ASSERT_TRUE(w->Window->ExecuteAction(105)) << qPrintable(w->Told());
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("6")) << qPrintable(w->Told());
+    EXPECT_EQ(Stored(file, "Connection", "Parity"), QStringLiteral("Even"));
+    EXPECT_EQ(Stored(file, "Logger", "Site"), QStringLiteral("Weir"));
+    EXPECT_EQ(Stored(file, "Later", "Key"), QStringLiteral("kept"));
+}
+
 namespace {
 
 // What the property's windows do: an edit of one key, a cancelled edit
@@ -402,6 +425,85 @@ TEST_F(SecondWindowSavesTest, AfterTheDataFolderMovesTheOpenProfileIsMarkedWhere
     }
 }
 
+// The data folder moves whole while a window has a profile open, and
+// another window of another process had one open too: the marks of the old
+// place are not carried over, so once the window has closed the profile,
+// another process finds it open nowhere at the new place.
+TEST_F(SecondWindowSavesTest, AWholeFolderMoveCarriesNoMarkOfTheOldPlace)
+{
+    FBase += QStringLiteral("move/Base/");
+    const QString target = QFileInfo(FBase + QStringLiteral("../Other/")).absoluteFilePath();
+    QDir().mkpath(FBase + QStringLiteral("Temp"));
+    Globals().BaseFolder = FBase;
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    const QString oldTemp = Globals().TempFolder;
+    // Another station's window on another profile, still open at the old place.
+    THeldElsewhere station([oldTemp] {
+        static std::unique_ptr<TProfileOpenMark> mark;
+        mark = std::make_unique<TProfileOpenMark>(oldTemp, QStringList{QStringLiteral("Weir 7")});
+        return QFileInfo::exists(TProfileOpenMark::LockFilePath(oldTemp, QStringLiteral("Weir 7")));
+    });
+    ASSERT_TRUE(station.Taken);
+    TWindow* shown = nullptr;
+    std::unique_ptr<TWindow> a = Open([&](TPrompter& p) {
+        TMainServices s = Services(p);
+        s.RunPreferences = [&shown, &p, target](TLocalizer* localizer) {
+            TfrmPreferences dialog(shown->Window.get(), localizer, p);
+            dialog.show();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        };
+        return s;
+    });
+    shown = a.get();
+    ASSERT_TRUE(QFileInfo::exists(TProfileOpenMark::LockFilePath(oldTemp, QStringLiteral("Weir 3"))));
+    ASSERT_TRUE(a->Window->ExecuteAction(107));
+    ASSERT_EQ(Globals().BaseFolder, target) << qPrintable(a->Told());
+    ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("Weir 3/Weir 3.ini")));
+    a.reset(); // the window closes, and its profile with it
+
+    const QString temp = target + QStringLiteral("Temp/");
+    for (const QString& key : {QStringLiteral("Weir 3"), QStringLiteral("Weir 7")}) {
+        SCOPED_TRACE(qPrintable(key));
+        THeldElsewhere asked([temp, key] { return !TProfileOpenMark::OpenElsewhere(temp, key).has_value(); });
+        EXPECT_TRUE(asked.Taken) << "open at the new place, by a mark copied from the old one";
+    }
+}
+
+// File > Edit renames the open profile while another process is part-way
+// through a save into its folder, past the wait's bound: the folder keeps
+// its name and its files, the window keeps the name, and the message says
+// why.
+TEST_F(SecondWindowSavesTest, ARenameBesideASaveIntoTheFolderChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    std::unique_ptr<TWindow> w = Open();
+    w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Weir 4");
+        return false;
+    };
+    const QString held = FBase + QStringLiteral("Weir 3");
+    const QByteArray before = ReadAll(held + QStringLiteral("/Weir 3.ini"));
+    ASSERT_FALSE(before.isEmpty());
+    const TWaitScope bound(std::chrono::milliseconds(300));
+    THeldElsewhere saving([held] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(held);
+        return lock->Held();
+    });
+    ASSERT_TRUE(saving.Taken);
+    w->Prompter.Clear();
+    (void)w->Window->ExecuteAction(105);
+    saving.Release();
+    const QString told = w->Told();
+    EXPECT_TRUE(told.contains(QStringLiteral("did not end within"))) << qPrintable(told);
+    EXPECT_EQ(ReadAll(held + QStringLiteral("/Weir 3.ini")), before) << qPrintable(told);
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4"))) << qPrintable(told);
+    EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
+}
+
 class UnattendedRunBesideAWriterTest : public ShellFolderTest {};
 
 namespace {
@@ -500,6 +602,115 @@ TEST_F(SecondWindowSavesTest, AWorkingProfileInUseIsMarkedOpenAndNotCleanedAway)
     EXPECT_TRUE(checked) << qPrintable(answers.Messages().join(QLatin1Char('|')));
     EXPECT_FALSE(working.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(FBase + working)) << "the failed connection removes its own folder";
+}
+
+class CatalogueBesideASaveTest : public ShellFolderTest {};
+
+namespace {
+
+// Every file below folder with what it holds (the folders' write locks,
+// which hold nothing, left out).
+std::map<QString, QByteArray> TreeOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String(TProfileWriteLock::kFileName))
+            tree[QDir(folder).relativeFilePath(path)] = ReadAll(path);
+    }
+    return tree;
+}
+
+} // namespace
+
+// Another process is part-way through a save of a profile (it holds the
+// profile folder's write lock) while this one files the profile under its
+// logger's number, renames it, files a working profile under its number,
+// follows a number the logger was given, or deletes it: nothing changes
+// until that save has ended, and the refusal says why; once it has ended,
+// the change goes through.
+TEST_F(CatalogueBesideASaveTest, AChangeOfTheListWaitsForASaveIntoTheProfilesFolder)
+{
+    const QByteArray named = "[Profiles]\r\nWeir 3=\r\n[Weir 3]\r\nSerialNo=\r\nConnection=TCP Client\r\n";
+    const std::vector<std::pair<QString, QByteArray>> byName = {
+        {QStringLiteral("ProfileList.ini"), named},
+        {QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\nSerialNo=\r\n"},
+        {QStringLiteral("Weir 3/Data/202603_1.dat"), "w"}};
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<QString, QByteArray>> Tree;
+        const char* Held; // the profile folder the other process saves into
+        // Runs the change; empty: it went through, else why not.
+        std::function<QString(TProfileCatalogue& catalogue, const QString& base)> Run;
+    };
+    const auto outcome = [](TProfileCatalogue& catalogue, bool done) {
+        return done ? QString() : QStringLiteral("refused: ") + catalogue.LastError();
+    };
+    const TCase cases[] = {
+        {"a named profile filed under its logger's number", byName, "Weir 3",
+         [&](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base);
+             open.Name = QStringLiteral("Weir 3");
+             open.SerialNo = QStringLiteral("SIM0001");
+             return outcome(catalogue, catalogue.FileUnderSerialNumber(open));
+         }},
+        {"a profile renamed", byName, "Weir 3",
+         [](TProfileCatalogue& catalogue, const QString&) {
+             const QString error = catalogue.RenameProfile(QStringLiteral("Weir 3"), QStringLiteral("Weir 4"));
+             return error.isEmpty() ? error : QStringLiteral("refused: ") + error;
+         }},
+        {"a working profile filed under its logger's number",
+         {{QStringLiteral("ProfileList.ini"), "[Profiles]\r\ntemp512=\r\n[temp512]\r\nConnection=RS232\r\n"},
+          {QStringLiteral("temp512/temp512.ini"), "[Logger]\r\nName=temp512\r\nSerialNo=SIM0001\r\n"},
+          {QStringLiteral("temp512/Data/202603_1.dat"), "w"}},
+         "temp512",
+         [&](TProfileCatalogue& catalogue, const QString&) {
+             TLoggerProfile open;
+             return outcome(catalogue, catalogue.SaveWorkingProfile(QStringLiteral("temp512"), open));
+         }},
+        {"a profile following the number its logger was given",
+         {{QStringLiteral("ProfileList.ini"),
+           "[Profiles]\r\nK9F-0007=\r\n[K9F-0007]\r\nName=Weir 3\r\nConnection=TCP Client\r\n"},
+          {QStringLiteral("K9F-0007/K9F-0007.ini"), "[Logger]\r\nName=Weir 3\r\nSerialNo=K9F-0007\r\n"},
+          {QStringLiteral("K9F-0007/Data/202603_1.dat"), "d"}},
+         "K9F-0007",
+         [&](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base);
+             open.Name = QStringLiteral("Weir 3");
+             open.SerialNo = QStringLiteral("K9F-0042");
+             return outcome(catalogue, catalogue.FollowSerialNumber(open, QStringLiteral("K9F-0007")));
+         }},
+        {"a profile deleted", byName, "Weir 3",
+         [&](TProfileCatalogue& catalogue, const QString&) {
+             return outcome(catalogue, catalogue.RemoveProfile(QStringLiteral("Weir 3")));
+         }},
+    };
+    const TWaitScope bound(std::chrono::milliseconds(300));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString base = FBase + QLatin1String(c.Name) + QLatin1Char('/');
+        for (const auto& [file, bytes] : c.Tree)
+            ASSERT_TRUE(WriteAll(base + file, bytes));
+        const QString held = base + QLatin1String(c.Held);
+        THeldElsewhere saving([held] {
+            static std::unique_ptr<TProfileWriteLock> lock;
+            lock = std::make_unique<TProfileWriteLock>(held);
+            return lock->Held();
+        });
+        ASSERT_TRUE(saving.Taken);
+        const auto before = TreeOf(base);
+        TProfileCatalogue catalogue(base);
+        const QString refused = c.Run(catalogue, base);
+        EXPECT_TRUE(refused.contains(QStringLiteral("did not end within"))) << qPrintable(refused);
+        EXPECT_TRUE(TreeOf(base) == before) << "changed under another process's save";
+
+        saving.Release();
+        TProfileCatalogue after(base);
+        const QString done = c.Run(after, base);
+        EXPECT_TRUE(done.isEmpty()) << qPrintable(done);
+        EXPECT_FALSE(TreeOf(base) == before);
+    }
 }
 
 class CleanWorkingProfilesTest : public ShellFolderTest {};

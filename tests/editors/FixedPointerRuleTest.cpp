@@ -5,6 +5,7 @@
 #include "ImageCodec.h"
 #include "K4FXImage.h"
 #include "K9FXImage.h"
+#include "K9XImage.h"
 #include "QuendalFXImage.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,10 @@ TEST(FixedPointerRule, EachPointerNamesARecordOfItsTableInUseWhereItsListOffersO
          "cboAOutSource names Sensor 21, which is outside the table (21)"},
         {"K9 FX: the analogue output at sensor 21 the logger holds", kK9FXLayout, K9FXPointerFaults,
          {{"cboAOutSource", 21}}, {{"Alarm1/SourceSensor", 2}}, nullptr},
+        // K9 X
+        {"K9 X: the analogue output at sensor 20", kK9XLayout, K9XPointerFaults, {}, {{"cboAOutSource", 20}}, nullptr},
+        {"K9 X: the analogue output at sensor 21", kK9XLayout, K9XPointerFaults, {}, {{"cboAOutSource", 21}},
+         "cboAOutSource names Sensor 21, which is outside the table (21)"},
         // Brellow FX and Quendal FX
         {"Brellow FX: alarm 6 at sensor 6", kBrellowFXLayout, BrellowFXPointerFaults, {}, {{"Alarm6/Sensor", 6}},
          nullptr},
@@ -144,6 +149,7 @@ TEST(FixedPointerRule, EveryModelNamesItsPointersAndRefusesAnImageOfAnotherSize)
     } models[] = {
         {"K4 FX", kK4FXLayout, K4FXPointerFaults},
         {"K9 FX", kK9FXLayout, K9FXPointerFaults},
+        {"K9 X", kK9XLayout, K9XPointerFaults},
         {"Brellow FX", kBrellowFXLayout, BrellowFXPointerFaults},
         {"Quendal FX", kQuendalFXLayout, QuendalFXPointerFaults},
     };

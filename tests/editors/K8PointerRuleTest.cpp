@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K8 editor's records that point at records, through its widgets:
 // measurement blocks never handed a measurement a sensor still reads, the
 // sensors a delete switches off named before it and shown off after it, an
@@ -563,6 +564,34 @@ TEST(K8PointerRule, TheDeleteQuestionNamesTheModelsSensorsAsNamedAndNoRecordBeyo
     }
 }
 
+// Devices 1 and 2 both at address 3, as a logger may hold them, share the
+// block under code 5 that sensor "Stage" reads. Deleting device 2 leaves
+// the block and the sensor to device 1; deleting device 1 then frees it and
+// names the sensor it switches off.
+TEST(K8PointerRule, DeletingOneOfTwoDevicesAtOneAddressLeavesTheBlockToTheOther)
+{
+    QByteArray image = BaseImage();
+    PutSdi12Device(image, 0, '3', "ProbeA", 2);
+    PutSdi12Device(image, 1, '3', "ProbeB", 2);
+    PutMapEntry(image, 0, 5, 0, 2);
+    PutSensor(image, 0, "Stage", 65);
+    TRig rig(image);
+    rig.Delete(K8Node::FirstSdi12Device + 1);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Prompter.Messages().first(), QStringLiteral("Are you sure you want to delete the selected device?"));
+    EXPECT_EQ(BlockOf(rig.Working(), 5), std::make_pair(0, 2));
+    EXPECT_EQ(rig.Source(0), 65);
+    EXPECT_EQ(rig.Caption(K8Node::FirstSensor), QStringLiteral("Stage"));
+    EXPECT_EQ(rig.Faults(), QStringList());
+
+    rig.Delete(K8Node::FirstSdi12Device);
+    ASSERT_GE(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().endsWith(QStringLiteral(": Stage (sensor 1).")));
+    EXPECT_EQ(BlockOf(rig.Working(), 5).second, 0);
+    EXPECT_EQ(rig.Source(0), 0);
+    EXPECT_EQ(rig.Faults(), QStringList());
+}
+
 // Variable 1 of "Meter" is read by "Rate %1" and by record 31, beyond a
 // Pindrel's sensors: the question names the one the user has.
 TEST(K8PointerRule, TheVariableQuestionNamesOnlyTheModelsSensors)
@@ -584,6 +613,60 @@ TEST(K8PointerRule, TheVariableQuestionNamesOnlyTheModelsSensors)
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
     EXPECT_TRUE(rig.Prompter.Messages().first().endsWith(QStringLiteral(": Rate %1 (sensor 1).")))
         << rig.Prompter.Messages().first().toStdString();
+}
+
+// "ProbeA" at address 3 measures 2 values, read by "Stage" and "Temp".
+// Its Variables set to 1 on its page releases the second measurement: "Temp"
+// reads nothing from then on, and its node says so as its page does.
+TEST(K8PointerRule, AShrunkDeviceShowsTheSensorItTookOffAsOff)
+{
+    QByteArray image = BaseImage();
+    PutSdi12Device(image, 0, '3', "ProbeA", 2);
+    PutMapEntry(image, 0, 5, 0, 2);
+    PutSensor(image, 0, "Stage", 65);
+    PutSensor(image, 1, "Temp", 66);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSdi12Device));
+    rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"))->setValue(1);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_EQ(BlockOf(rig.Working(), 5), std::make_pair(0, 1));
+    EXPECT_EQ(rig.Source(0), 65);
+    EXPECT_EQ(rig.Source(1), 0);
+    EXPECT_EQ(rig.Caption(K8Node::FirstSensor), QStringLiteral("Stage"));
+    EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 1), QStringLiteral("Temp (Disabled)"));
+    EXPECT_EQ(rig.Faults(), QStringList());
+}
+
+// "Speed" (a vector wind speed) still names sensor 2 as its partner, a slot
+// the logger holds free (its partner deleted in the field). "+ Add Sensor"
+// leaves that slot to it and takes sensor 3, so that the new sensor, once
+// given a source, is no one's partner. On a Pindrel whose only free slot is
+// that one, the add says which wind sensor keeps it.
+TEST(K8PointerRule, ANewSensorTakesNoSlotAWindSensorStillNames)
+{
+    QByteArray image = BaseImage();
+    PutSensor(image, 0, "Speed", 1);
+    K8WriteU32(image, SensorAt(0) + 104, 4);
+    K8WriteU16(image, SensorAt(0) + 14, 2);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + 2), nullptr);
+    rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->setCurrentIndex(2);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_EQ(rig.Source(1), 0);
+    EXPECT_NE(rig.Source(2), 0);
+    EXPECT_EQ(rig.Faults(), QStringList());
+
+    for (int slot = 2; slot < 20; ++slot)
+        PutSensor(image, slot, "Level", 1);
+    TRig pindrel(image, 18);
+    pindrel.Prompter.Clear();
+    ASSERT_TRUE(pindrel.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_EQ(pindrel.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(pindrel.Prompter.Messages().first().contains(QStringLiteral("sensor 2 (kept for wind sensor 1)")))
+        << pindrel.Prompter.Messages().first().toStdString();
+    EXPECT_EQ(pindrel.Source(1), 0);
+    EXPECT_EQ(pindrel.Faults(), QStringList());
 }
 
 } // namespace k8_pointer_rule_test

@@ -4,6 +4,7 @@
 #include "ImageCodec.h"
 #include "K4FXImage.h"
 #include "K9FXImage.h"
+#include "K9XImage.h"
 #include "QuendalFXImage.h"
 
 #include <optional>
@@ -189,6 +190,9 @@ constexpr TPointer kK9FXPointers[] = {
     {"Alarm", "SourceSensor", -1, "Sensor", 1, true, false},
     {nullptr, "cboAOutSource", -1, "Sensor", 1, true, false},
 };
+constexpr TPointer kK9XPointers[] = {
+    {nullptr, "cboAOutSource", -1, "Sensor", 1, true, false},
+};
 constexpr TPointer kBrellowFXPointers[] = {
     {"Alarm", "Sensor", -1, "Sensor", 1, true, false},
 };
@@ -207,6 +211,12 @@ QStringList K4FXPointerFaults(const QByteArray& before, const QByteArray& after)
 QStringList K9FXPointerFaults(const QByteArray& before, const QByteArray& after)
 {
     static const TModel model{"K9 FX", kK9FXLayout, "cboSensorSource", "cboSDI12Address", kK9FXPointers};
+    return Faults(model, before, after);
+}
+
+QStringList K9XPointerFaults(const QByteArray& before, const QByteArray& after)
+{
+    static const TModel model{"K9 X", kK9XLayout, "cboSensorSource", "", kK9XPointers};
     return Faults(model, before, after);
 }
 

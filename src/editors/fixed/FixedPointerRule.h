@@ -8,6 +8,7 @@
 // - K4 FX: an SDI-12 sensor at its SDI-12 device; an alarm at its sensor;
 // - K9 FX: an SDI-12 sensor at its SDI-12 device, a derived sensor at its
 //   source sensor, an alarm and the analogue output at their sensors;
+// - K9 X: the analogue output at its sensor;
 // - Brellow FX and Quendal FX: an alarm at its sensor.
 //
 // Checked over one step of an editor (a Load, a Discard, a change of a
@@ -30,5 +31,6 @@
 // step keeps the rule. Images of another size than the model's are a fault.
 [[nodiscard]] QStringList K4FXPointerFaults(const QByteArray& before, const QByteArray& after);
 [[nodiscard]] QStringList K9FXPointerFaults(const QByteArray& before, const QByteArray& after);
+[[nodiscard]] QStringList K9XPointerFaults(const QByteArray& before, const QByteArray& after);
 [[nodiscard]] QStringList BrellowFXPointerFaults(const QByteArray& before, const QByteArray& after);
 [[nodiscard]] QStringList QuendalFXPointerFaults(const QByteArray& before, const QByteArray& after);

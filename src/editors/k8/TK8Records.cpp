@@ -149,9 +149,24 @@ int TK8Records::LowestFree(TK8Family family) const
 {
     const std::vector<bool>& taken = Taken(family);
     for (size_t slot = 0; slot < taken.size(); ++slot)
-        if (!taken[slot] && (family != TK8Family::Sensor || AlarmsWatching(int(slot)).isEmpty()))
+        if (!taken[slot] && (family != TK8Family::Sensor || (AlarmsWatching(int(slot)).isEmpty() &&
+                                                             WindSensorsNaming(int(slot)).isEmpty())))
             return int(slot);
     return -1;
+}
+
+QList<int> TK8Records::WindSensorsNaming(int sensor) const
+{
+    QList<int> sensors;
+    if (sensor < 0 || sensor >= FSensorCapacity || FImage.size() != kK8ImageSize)
+        return sensors;
+    for (int i = 0; i < FSensorCapacity; ++i) {
+        const int base = RecordOffset(TK8Family::Sensor, i);
+        if (InUse(TK8Family::Sensor, i) && qint32(K8ReadU32(FImage, base + kSensorProcessModeField)) >= kFirstWindMode &&
+            RelatedSensor(i) == sensor)
+            sensors.append(i);
+    }
+    return sensors;
 }
 
 QList<int> TK8Records::AlarmsWatching(int sensor) const
@@ -173,6 +188,12 @@ int TK8Records::MapEntryOf(TK8Family family, int slot) const
     const quint8 address = quint8(FImage[RecordOffset(family, slot) + kK8Sdi12AddressField]);
     if (family == TK8Family::Sdi12Device && address == 0)
         return -1;
+    // Two devices at one address (as a logger may hold them) share the block
+    // the address names: it stays with the one that remains.
+    if (family == TK8Family::Sdi12Device)
+        for (int other = 0; other < Capacity(family); ++other)
+            if (other != slot && quint8(FImage[RecordOffset(family, other) + kK8Sdi12AddressField]) == address)
+                return -1;
     for (int e = 0; e < kK8MapEntryCount; ++e) {
         const qint32 key = qint32(K8ReadU32(FImage, kK8MapBase + kK8MapEntrySize * e));
         if (family == TK8Family::Sdi12Device ? Sdi12CodeToChar(key) == address : key == kModbusMapKeyBase + slot)

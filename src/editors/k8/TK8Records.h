@@ -78,6 +78,9 @@ public:
     [[nodiscard]] int LowestFree(TK8Family family) const;
     // The alarms in use (0-based, ascending) whose sensor number names sensor slot.
     [[nodiscard]] QList<int> AlarmsWatching(int sensor) const;
+    // The vector-wind sensors in use (0-based, ascending) that name sensor
+    // slot as their partner: like a watching alarm, they keep the slot.
+    [[nodiscard]] QList<int> WindSensorsNaming(int sensor) const;
     // The sensors (0-based, ascending, within the sensor capacity) that read
     // the measurements of a device's block: deleting the device switches them off.
     [[nodiscard]] QList<int> SensorsReading(TK8Family family, int slot) const;
@@ -148,7 +151,8 @@ private:
     [[nodiscard]] std::vector<TK8TreeNode> SensorNodes() const;
     [[nodiscard]] std::vector<TK8TreeNode> DeviceNodes(TK8Family family);
     QList<TSensorSourceChange> FreeMapEntry(TK8Family family, int slot);
-    // The map entry holding a device's block; -1 when it has none.
+    // The map entry holding a device's block; -1 when it has none or shares
+    // its SDI-12 address with another device.
     [[nodiscard]] int MapEntryOf(TK8Family family, int slot) const;
 
     QByteArray& FImage;

@@ -140,13 +140,16 @@ void TfrCfgTamrixK8::TellSensorSlotsHeld()
         QStringList by;
         for (const int alarm : FRecords->AlarmsWatching(slot))
             by << QStringLiteral("alarm %1").arg(alarm + 1);
+        for (const int wind : FRecords->WindSensorsNaming(slot))
+            by << QStringLiteral("wind sensor %1").arg(wind + 1);
         if (!by.isEmpty())
             held << QStringLiteral("sensor %1 (kept for %2)").arg(slot + 1).arg(by.join(QStringLiteral(", ")));
     }
     if (held.isEmpty())
         return;
     Prompter().ShowError(QStringLiteral("No sensor was added: the only free sensor slots are still watched: %1. "
-                                        "Point those alarms at another sensor, or delete them, to free the slot.")
+                                        "Point those alarms or wind sensors at another sensor, or delete them, to "
+                                        "free the slot.")
                              .arg(held.join(QStringLiteral("; "))));
 }
 

@@ -184,22 +184,29 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
     // (it takes the write-back only once everything is written). The lines
     // of the sensors moved are logged once the write-back is accepted.
     auto addressMoves = std::make_shared<QStringList>();
+    // The sensors a shrinking block took off its measurements: their nodes
+    // say so once the write-back is accepted.
+    auto addressOff = std::make_shared<QList<int>>();
     // Why the last write of the address or the count was refused.
     auto noRoom = std::make_shared<QString>();
-    address.Write = [this, addressMoves, noRoom](QByteArray& image, int device) {
+    address.Write = [this, addressMoves, addressOff, noRoom](QByteArray& image, int device) {
         addressMoves->clear();
+        addressOff->clear();
         const int base = Sdi12Base(device);
         image[base] = char(cbxSDI12Address->currentData().toInt());
         // A count written with it moves the block once, with the count.
         if (!FBinder->Edited(QStringLiteral("spnSDI12NumVariables"))) {
-            RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *addressMoves);
+            *addressOff = RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *addressMoves);
             if (!Sdi12RoomRefusal(image, device, *noRoom))
                 return TFieldResult::OutOfRange;
         }
         return TFieldResult::Ok;
     };
     address.Refusal = [noRoom] { return *noRoom; };
-    address.Accepted = [this, addressMoves](int) { AppendRemapLog(std::exchange(*addressMoves, {})); };
+    address.Accepted = [this, addressMoves, addressOff](int) {
+        AppendRemapLog(std::exchange(*addressMoves, {}));
+        ShowSensorsOff(std::exchange(*addressOff, {}));
+    };
     FBinder->AddComposite(QStringLiteral("cbxSDI12Address"), std::move(address));
 
     // The number of variables; a count above the page's 75 is held, and
@@ -220,11 +227,13 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
         return TFieldValue(qint64(spnSDI12NumVariables->value()));
     };
     auto countMoves = std::make_shared<QStringList>();
-    variables.Write = [this, countMoves, noRoom](QByteArray& image, int device) {
+    auto countOff = std::make_shared<QList<int>>();
+    variables.Write = [this, countMoves, countOff, noRoom](QByteArray& image, int device) {
         countMoves->clear();
+        countOff->clear();
         const int base = Sdi12Base(device);
         K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
-        RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *countMoves);
+        *countOff = RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *countMoves);
         // Without a block that holds them the device would keep a count
         // (and an address) no measurement answers to: the whole write-back
         // is refused, so nothing of it is stored.
@@ -233,7 +242,10 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
         return TFieldResult::Ok;
     };
     variables.Refusal = [noRoom] { return *noRoom; };
-    variables.Accepted = [this, countMoves](int) { AppendRemapLog(std::exchange(*countMoves, {})); };
+    variables.Accepted = [this, countMoves, countOff](int) {
+        AppendRemapLog(std::exchange(*countMoves, {}));
+        ShowSensorsOff(std::exchange(*countOff, {}));
+    };
     FBinder->AddComposite(QStringLiteral("spnSDI12NumVariables"), std::move(variables));
 
     // The four times: the firsts shown in local standard time, the
@@ -291,13 +303,18 @@ bool TfrCfgTamrixK8::Sdi12RoomRefusal(const QByteArray& image, int device, QStri
     return false;
 }
 
-void TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines)
+QList<int> TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines)
 {
     // The device's block of measurement slots follows its address and its
     // count of variables; a device without an address has none.
+    QList<int> off;
     if (quint8(image[Sdi12Base(device)]) == 0)
-        return;
-    (void)RemapSdi12Sensors(image, device, previous, [&lines](const QString& line) { lines.append(line); });
+        return off;
+    for (const TSensorSourceChange& change :
+         RemapSdi12Sensors(image, device, previous, [&lines](const QString& line) { lines.append(line); }))
+        if (change.NewSource == 0)
+            off << change.Sensor - 1;
+    return off;
 }
 
 void TfrCfgTamrixK8::EnableCustomTiming()

@@ -204,7 +204,8 @@ private:
     // Moves SDI-12 device d's block of measurement slots in image (the
     // image a write-back composes); the log lines of the sensors it moved
     // go to lines, for AppendRemapLog once the write-back is accepted.
-    void RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines);
+    // Returns the sensors (0-based) a shrinking block took off its measurements.
+    [[nodiscard]] QList<int> RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines);
     // True when SDI-12 device d of image owns the measurements its count
     // asks for; otherwise false with the refusal that names the device.
     [[nodiscard]] bool Sdi12RoomRefusal(const QByteArray& image, int device, QString& refusal) const;

@@ -98,7 +98,8 @@ endfunction()
 #     // ctest-regional-skip: <text>
 # whose tests with <text> in their name are left out of those reruns (the
 # PostgreSQL twins of tests whose regional text our code makes alike for
-# either engine). A test reads or writes regional text when
+# either engine, and the long enumerations that switch the regional settings
+# and zones within the test). A test reads or writes regional text when
 # what it types, shows or stores depends on the user's regional settings
 # (numbers, dates, times, zones, locale names); the test regional_tests_marked
 # (tests/support/regional-rule.sh) fails for a source file that shows signs of

@@ -19,5 +19,14 @@ export QT_QPA_PLATFORM=offscreen VANTELO_DEEP=1
 cd build
 jobs="${JOBS:-$(nproc)}"
 # The tests with a deeper form, and the six parts of the presses, by name.
-deep='^(SerialStations\.|EveryEditor/EditorProperty\.|shell_every_press_asan_[0-9]+$)'
+# One name a line, so that a new one is a line of its own.
+deepTests=(
+    'SerialStations\.'
+    'EveryEditor/EditorProperty\.'
+    'EveryInputWhileAWaitHoldsTheWindowTest\.RandomInputsDuringTheMoveActNot$'
+    'SecondWindowSavesTest\.TwoWindowsOnOneProfileKeepEachLastChange$'
+    'shell_every_press_asan_[0-9]+$'
+)
+deep="^($(IFS='|'; echo "${deepTests[*]}"))"
+# The editors' random sequences draw some hundred thousand steps a model.
 ctest --output-on-failure --parallel "$jobs" --timeout 7200 -R "$deep" "$@"

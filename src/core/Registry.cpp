@@ -108,10 +108,37 @@ std::optional<int> TryReadKeyInt(QSettings& key, const QString& name)
     return static_cast<qint32>(static_cast<quint32>(*n));
 }
 
+std::optional<bool> TryReadKeyBool(QSettings& key, const QString& name)
+{
+    const QVariant v = key.value(name);
+    if (const auto n = AsInteger(v))
+        return *n != 0;
+    // A switch written by hand into the settings file reads as the person
+    // meant it: true/false, yes/no, on/off or a plain 1/0, in any case.
+    if (!v.isValid() || v.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const QString s = v.toString().trimmed().toLower();
+    if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("on") || s == QLatin1String("1"))
+        return true;
+    if (s == QLatin1String("false") || s == QLatin1String("no") || s == QLatin1String("off") || s == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
 bool ReadKeyBool(QSettings& key, const QString& name, bool def)
 {
-    const auto n = AsInteger(key.value(name));
-    return n ? *n != 0 : def;
+    return TryReadKeyBool(key, name).value_or(def);
+}
+
+QString UnreadableSwitchText(QSettings& key, const QString& name, bool def)
+{
+    const QVariant v = key.value(name);
+    if (!v.isValid() || TryReadKeyBool(key, name))
+        return QString();
+    const QString text = v.metaType().id() == QMetaType::QString ? v.toString() : v.toStringList().join(QLatin1Char(','));
+    return QStringLiteral("The setting %1=%2 is neither on nor off: it is taken as %3. Write %1=true (or 1, yes, "
+                          "on) or %1=false (or 0, no, off).")
+        .arg(name, text, def ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
 void WriteKeyString(QSettings& key, const QString& name, const QString& value)

@@ -21,7 +21,14 @@ void SetAppKeyFile(const QString& iniPath);
 
 [[nodiscard]] QString ReadKeyString(QSettings& key, const QString& name, const QString& def);
 [[nodiscard]] int ReadKeyInt(QSettings& key, const QString& name, int def);
+// A switch: "dword:<n>" as the program writes it, or the plain forms a
+// person writes by hand (true/false, yes/no, on/off, 1/0, in any case).
 [[nodiscard]] bool ReadKeyBool(QSettings& key, const QString& name, bool def);
+// The switch, or nullopt when it is missing or none of those forms.
+[[nodiscard]] std::optional<bool> TryReadKeyBool(QSettings& key, const QString& name);
+// For a switch that is present but none of those forms, the line that says
+// so, what it is taken as (def) and how to write it; empty otherwise.
+[[nodiscard]] QString UnreadableSwitchText(QSettings& key, const QString& name, bool def);
 // The integer value, or nullopt when it is missing or not an integer (for
 // readers that must tell a missing value from a default).
 [[nodiscard]] std::optional<int> TryReadKeyInt(QSettings& key, const QString& name);

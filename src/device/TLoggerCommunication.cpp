@@ -101,7 +101,15 @@ void TLoggerCommunication::NoteFailure(TCommandOutcome outcome, const QString& r
 {
     // Only a command's first failure counts (the step that failed), and
     // only a command's: a poll's failure waits for its next turn.
-    if (FGateDepth == 0 || FGateWork != TWork::Command || FCommandFailed || outcome == TCommandOutcome::Done)
+    if (FGateDepth == 0 || FGateWork != TWork::Command || outcome == TCommandOutcome::Done)
+        return;
+    ++FFailuresNoted;
+    FLatestFailure = TCommandEnd();
+    FLatestFailure.Outcome = outcome;
+    FLatestFailure.Reason = outcome == TCommandOutcome::Refused ? reason : QString();
+    FLatestFailure.Told = told;
+    FLatestFailure.Request = FRequestName;
+    if (FCommandFailed)
         return;
     FCommandFailed = true;
     FCommandEnd.Outcome = outcome;

@@ -123,6 +123,11 @@ public:
     // The end of the command that holds the gate, so far, or of the last
     // one once it let go.
     [[nodiscard]] const TCommandEnd& CommandEnd() const { return FCommandEnd; }
+    // The latest failure a command met (CommandEnd keeps its first), and how
+    // many failures commands have met: a command of several steps that goes
+    // on after a failure names each step's own cause.
+    [[nodiscard]] const TCommandEnd& LatestFailure() const { return FLatestFailure; }
+    [[nodiscard]] quint64 FailuresNoted() const { return FFailuresNoted; }
     // A command refuses what it found before it changed the logger (a
     // value the logger told that it cannot use, a file it cannot read);
     // told: the user was told why in the command's own box.
@@ -424,6 +429,11 @@ public:
                                             qint16& activeNumber);
     [[nodiscard]] TResultCode ReadGTPrograms(qint32& storedSize, qint16& storedNumber, qint32& runningSize,
                                              qint16& runningNumber);
+    // The generation a Brellow GT module runs (empty: none), judged as
+    // every upgrade judges it before it changes anything: a module that
+    // holds no program yet refuses its inventory and runs none (Done);
+    // Refused when it holds generations and will not say which runs.
+    [[nodiscard]] TResultCode ReadGTRunning(QString& running);
     // Makes the new generation active and removes the old one (none when
     // the old name is empty: the module ran no generation). Names must
     // follow the generation pattern (BadArgument unsent otherwise).
@@ -636,6 +646,8 @@ private:
     TWork FGateWork = TWork::Command;
     TCommandEnd FCommandEnd;
     bool FCommandFailed = false;
+    TCommandEnd FLatestFailure;
+    quint64 FFailuresNoted = 0;
     QString FRequestName;
     qint64 FFramesAtCommand = 0;
     bool FClosedOnPurpose = false;

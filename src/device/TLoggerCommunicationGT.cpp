@@ -12,6 +12,7 @@
 #include "texts/Loggercommunicationstrings.h"
 
 #include <QFile>
+#include <QDebug>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -98,11 +99,14 @@ TProgramInventory ReadProgramInventory(TPmInterfaceVantelo& link)
     TProgramInventory inv;
     const TATAnswer settings = SendATQueryResult(link, "at#m2mread=\"/mod/appcfg.ini\"\r", true);
     inv.Settings = settings.Result;
-    if (settings.Result != TATResult::Ok)
+    // A module without a settings file refuses its read: its file list
+    // still tells whether it holds any program.
+    if (settings.Result == TATResult::None || !link.IsConnected())
         return inv;
     QString current;
     static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    for (const QString& raw : settings.Text.split(separators, Qt::SkipEmptyParts)) {
+    const QString settingsText = settings.Result == TATResult::Ok ? settings.Text : QString();
+    for (const QString& raw : settingsText.split(separators, Qt::SkipEmptyParts)) {
         const QString item = raw.trimmed();
         if (const qsizetype at = item.indexOf(QLatin1String("name=")); at >= 0) {
             current = item.mid(at + 5);
@@ -226,6 +230,47 @@ bool Lists(const TScriptHoldings& h, const QString& name)
     return std::any_of(h.Listed.cbegin(), h.Listed.cend(), [&](const auto& e) { return e.first == name; });
 }
 
+// Which generation a module runs, as every upgrade judges it before it
+// changes anything. Told: the module named it (Running, empty when it runs
+// none), or holds no program yet: a GT 4G without its settings file, a GT
+// without any script, refuses its inventory, and when it refuses both
+// questions or lists no generation it holds nothing and runs nothing.
+// Untold: it answered in part (Cause: Error when it refused a question,
+// else None); a store may still go on where the name cannot be the running
+// one, but nothing is compared with a generation it did not name. Silent:
+// it told nothing, and nothing is changed.
+enum class TRunningRead { Told, Untold, Silent };
+struct TRunningJudged {
+    TRunningRead Read = TRunningRead::Silent;
+    QString Running;
+    TATResult Cause = TATResult::None;
+};
+
+TRunningJudged JudgeRunning(const TScriptHoldings& h)
+{
+    if (h.ActiveName)
+        return {TRunningRead::Told, *h.ActiveName};
+    if (h.Active == TATResult::Error && (h.List == TATResult::Error || (h.List == TATResult::Ok && h.Listed.empty())))
+        return {TRunningRead::Told, QString()};
+    if (h.List != TATResult::Ok && (h.Active == TATResult::None || h.List == TATResult::None))
+        return {};
+    return {TRunningRead::Untold, QString(), h.Active == TATResult::Error ? TATResult::Error : TATResult::None};
+}
+
+TRunningJudged JudgeRunning(const TProgramInventory& inv)
+{
+    if (inv.Settings == TATResult::Ok)
+        return {TRunningRead::Told, inv.Running};
+    if (inv.Settings != TATResult::Error)
+        return {};
+    const bool anyGeneration = std::any_of(inv.Listed.cbegin(), inv.Listed.cend(), [](const QString& name) {
+        return GenerationNumber(name, TGenerationKind::Program).has_value();
+    });
+    if (inv.List == TATResult::Error || (inv.List == TATResult::Ok && !anyGeneration))
+        return {TRunningRead::Told, QString()};
+    return {TRunningRead::Untold, QString(), inv.List == TATResult::None ? TATResult::None : TATResult::Error};
+}
+
 // Whether the module's listing (of its scripts, or of its files) names a
 // generation of that name at that size: what a store whose answer was lost
 // left when the module took it whole. Only a whole answer counts.
@@ -288,6 +333,24 @@ TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& sto
     if (inv.StoredListed)
         std::tie(storedSize, storedNumber) = *inv.StoredListed;
     return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ReadGTRunning(QString& running)
+{
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
+    if (!FLink || !FProfile)
+        return TResultCode::BadArgument;
+    NameRequest(LCS::RequestReadModulePrograms);
+    const TRunningJudged judged = FProfile->Type == 16 ? JudgeRunning(ReadScriptHoldings(*FLink))
+                                                       : JudgeRunning(ReadProgramInventory(*FLink));
+    if (judged.Read == TRunningRead::Told) {
+        running = judged.Running;
+        return TResultCode::Done;
+    }
+    return judged.Read == TRunningRead::Untold && judged.Cause == TATResult::Error ? ModuleRefused()
+                                                                                  : ModuleNoReply();
 }
 
 TResultCode TLoggerCommunication::SwitchGTScript(const QString& newName, const QString& oldName)
@@ -381,8 +444,15 @@ void TLoggerCommunication::RememberGTSwitch(const QString& newName, const QStrin
 {
     if (!FProfile)
         return;
-    FProfile->GTSwitchedTo = oldName.isEmpty() ? QString() : newName;
+    const QString to = oldName.isEmpty() ? QString() : newName;
+    if (FProfile->GTSwitchedTo == to && FProfile->GTSwitchedFrom == oldName)
+        return;
+    FProfile->GTSwitchedTo = to;
     FProfile->GTSwitchedFrom = oldName;
+    // Kept with the profile, for the next session; should its file not take
+    // it, the mark still holds for as long as the profile is open.
+    if (!FProfile->SaveGTSwitch())
+        qWarning("Brellow GT switch mark not stored: %s", qPrintable(FProfile->LastError()));
 }
 
 // The Brellow GT branch of SendSoftwareList: one script (type 16) or
@@ -417,22 +487,22 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
         // it runs, a name it already holds may be that one, and is refused
         // too. Either refusal names the script and changes nothing. A
         // module silent to both questions has told nothing: nothing is
-        // changed. One that refuses both holds nothing to list: the store
-        // goes on, and tells its own end.
+        // changed. One that holds no script yet refuses both questions (or
+        // lists no generation): the store goes on, and tells its own end.
+        // The automatic upgrade reads the module by the same judgement.
         const TScriptHoldings h = ReadScriptHoldings(*FLink);
-        if (h.ActiveName && *h.ActiveName == name) {
+        const TRunningJudged judged = JudgeRunning(h);
+        if (judged.Read == TRunningRead::Silent)
+            return ModuleNoReply();
+        if (judged.Read == TRunningRead::Told && judged.Running == name) {
             FPrompter.ShowError(FormatText(Tr(LCS::GTScriptRunsAlready), {name}));
             RefuseCommand(true);
             return TResultCode::BadArgument;
         }
-        if (!h.ActiveName && h.List == TATResult::Ok && Lists(h, name)) {
+        if (judged.Read == TRunningRead::Untold && h.List == TATResult::Ok && Lists(h, name)) {
             FPrompter.ShowError(FormatText(Tr(LCS::GTScriptMayRun), {name}));
             RefuseCommand(true);
             return TResultCode::BadArgument;
-        }
-        if (!h.ActiveName && h.List != TATResult::Ok) {
-            if (h.Active == TATResult::None || h.List == TATResult::None)
-                return ModuleNoReply();
         }
         // Only a module that named its enabled script shows which listed
         // one is stored beside it; that one is removed to make room.
@@ -448,17 +518,25 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
     } else {
         // What the module runs is read before anything of it changes. A
         // module that does not answer has told nothing: nothing is changed.
-        // One that refuses the read holds no settings, so no program is set
-        // to run there. A program is never stored under the name of the one
+        // One without its settings file refuses the read: when its file list
+        // names no program either, it holds none and runs none. A program is never stored under the name of the one
         // that runs: the store removes the generation kept beside it, writes
         // over the running file and registers it as stored, not run, and a
         // store cut short would leave the module nothing to run at all; the
         // re-install is refused, naming the program, and nothing changes.
         const TProgramInventory inv = ReadProgramInventory(*FLink);
-        if (inv.Settings == TATResult::None)
+        const TRunningJudged judged = JudgeRunning(inv);
+        if (judged.Read == TRunningRead::Silent)
             return ModuleNoReply();
-        if (inv.Settings == TATResult::Ok && !inv.Running.isEmpty() && inv.Running == name) {
+        if (judged.Read == TRunningRead::Told && !judged.Running.isEmpty() && judged.Running == name) {
             FPrompter.ShowError(FormatText(Tr(LCS::GTProgramRunsAlready), {name}));
+            RefuseCommand(true);
+            return TResultCode::BadArgument;
+        }
+        // A module that will not say which program runs, and holds one of
+        // the new program's name: that one may be running.
+        if (judged.Read == TRunningRead::Untold && inv.Listed.contains(name)) {
+            FPrompter.ShowError(FormatText(Tr(LCS::GTProgramMayRun), {name}));
             RefuseCommand(true);
             return TResultCode::BadArgument;
         }
@@ -468,9 +546,10 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
         heldBefore = inv.List != TATResult::Ok || inv.Listed.contains(name) || inv.RunSettings.contains(name);
     }
     FUpgradeTouched = true;
-    // The generation stored beside the running one is replaced: one a
-    // switch left behind is no longer what is stored there.
-    RememberGTSwitch(QString(), QString());
+    // The generation a switch left behind stays marked until the module
+    // shows it no longer holds it there: removed, or replaced by a store it
+    // took. A store refused, unanswered, cut or aborted leaves it marked,
+    // so that Activate never offers to switch back to it.
     if (storedSize > 0) {
         const QString old = GenerationName(storedNumber, kind);
         // A generation that cannot be removed does not stop the store: the
@@ -479,6 +558,8 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
             *FLink, kind == TGenerationKind::Script ? Command("at#dscript=\"", old) : Command("at#m2mdel=\"/mod/", old));
         if (removed && old == name)
             heldBefore = false;
+        if (removed && FProfile->GTSwitchedFrom == old)
+            RememberGTSwitch(QString(), QString());
     }
     // A step whose answer did not come while the line stayed up is asked
     // after: a module that shows it took the step is not told as silent.
@@ -512,6 +593,7 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
                 return ModuleNoReply();
         }
     }
+    RememberGTSwitch(QString(), QString());
     ShowStatus(Tr(LCS::SoftwareSuccess));
     return TResultCode::Done;
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopedValueRollback>
-#include <QStandardPaths>
 
 #include "Burn.h"
 #include "Clock.h"
@@ -26,8 +25,6 @@
 namespace {
 
 const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
-// The folder of the last configuration file chosen, per profile name.
-const QString kProfileFolders = QStringLiteral("ConfigManualDirectories");
 constexpr quint32 kAllSections = 0xFFFFFF;
 // The device's result for a configuration it refused before sending any of it.
 constexpr int kNothingSendable = 3;
@@ -356,19 +353,13 @@ bool TEditorSession::DiscardChanges()
 
 QString TEditorSession::StartFolder() const
 {
-    // The folder of the last file chosen for this profile; before the
-    // first, the user's documents, never the folder the program happened to
-    // be started in. (The folder of the last file chosen by any editor is
-    // kept too, under its own name.)
-    const QString profile = FServices.Profile.Name;
-    if (!profile.isEmpty()) {
-        const auto folders = OpenAppKey(kProfileFolders);
-        const QString chosen = ReadKeyString(*folders, profile, QString());
-        if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
-            return chosen;
-    }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    // The folder of the last file any editor's Load or Save chose; before
+    // the first (or once it is gone), the open profile's folder, never the
+    // folder the program happened to be started in.
+    const QString chosen = ReadRegString(kFolderValue, QString());
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+        return chosen;
+    return ProfileStartFolder();
 }
 
 QString TEditorSession::ProfileStartFolder() const
@@ -381,12 +372,7 @@ QString TEditorSession::ProfileStartFolder() const
 
 void TEditorSession::RememberFolder(const QString& fileName) const
 {
-    const QString folder = QFileInfo(fileName).absolutePath();
-    WriteRegString(kFolderValue, folder);
-    if (!FServices.Profile.Name.isEmpty()) {
-        const auto folders = OpenAppKey(kProfileFolders);
-        WriteKeyString(*folders, FServices.Profile.Name, folder);
-    }
+    WriteRegString(kFolderValue, QFileInfo(fileName).absolutePath());
 }
 
 bool TEditorSession::LoadConfig()
@@ -431,6 +417,15 @@ bool TEditorSession::LoadConfig()
     }
     if (file.Result != TConfigFileResult::Done)
         return false; // reported by the file services
+    // The file replaces what the user typed and has not sent: asked as
+    // leaving the screen asks (a typed value that cannot be stored counts).
+    const bool unstored = StorePending && !StorePending(true);
+    if ((unstored || Changed())
+        && prompter.ShowMessageBox(Tr(Cfgstr::LoadReplacesChanges), TDialogType::Confirmation,
+                                   TButton::Yes | TButton::Cancel) != TModalResult::Yes) {
+        BurnBytes(*loaded);
+        return false;
+    }
     if (KeepFromProfile)
         KeepFromProfile(*loaded);
     BurnBytes(FWorking);

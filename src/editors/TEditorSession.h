@@ -246,9 +246,8 @@ public:
     [[nodiscard]] QString VersionText(const QLocale& locale) const;
 
     // Where the editor's file dialogs open: the folder of the last
-    // configuration file chosen for the open profile, or before the first
-    // the user's documents folder (never the program's own data folder,
-    // nor a folder chosen for another profile).
+    // configuration file any editor's Load or Save chose, or before the
+    // first the open profile's folder.
     [[nodiscard]] QString StartFolder() const;
     // The open profile's folder when it exists, else the data folder: where
     // a file dialog opens before the user has chosen any folder.

@@ -86,9 +86,14 @@ float FloatOf(const quint16* words, int index)
     return value;
 }
 
+// A fitted number as the step's label shows it: up to 15 significant
+// digits, the region's decimal sign and no group separator, so that the text
+// shown reads back as the number ("-1541,44764058326", never "-1.541,4...").
 QString FloatText(double value)
 {
-    return QLocale().toString(value, 'g', 15);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
 }
 
 } // namespace
@@ -109,12 +114,21 @@ TK8BenchCalibration::TK8BenchCalibration(TLoggerCommunication& comms, TLoggerPro
 
 TK8BenchCalibration::~TK8BenchCalibration() = default;
 
-bool TK8BenchCalibration::Fail(const QString& message)
+bool TK8BenchCalibration::Fail(const QString& message, const std::optional<TCommandEnd>& cause)
 {
-    // A step the logger refused or left unanswered names that cause; the
-    // bench's own failures (the meters, the fit) say theirs alone.
-    FPrompter.ShowError(WithOutcomeCause(message, FComms.CommandEnd(), TResultCode::NoReply));
+    // A step the logger refused or left unanswered names that cause, its
+    // own request's: not a failure met earlier in the run (a step the run
+    // went on after). The bench's own failures say theirs alone.
+    FPrompter.ShowError(cause ? WithOutcomeCause(message, *cause, TResultCode::NoReply) : message);
     return false;
+}
+
+bool TK8BenchCalibration::Noted(bool ok, quint64 before)
+{
+    FCause.reset();
+    if (!ok && FComms.FailuresNoted() != before)
+        FCause = FComms.LatestFailure();
+    return ok;
 }
 
 void TK8BenchCalibration::Label(const QString& name, double value)
@@ -135,19 +149,26 @@ bool TK8BenchCalibration::Measure(int samples, bool raw, const std::vector<int>&
     // The first dedicated input the logger reported as no number: its
     // reading is refused, never averaged, fitted or written to a payload.
     std::optional<int> notANumber;
+    // The cause of the latest reading the logger refused or left unanswered.
+    std::optional<TCommandEnd> unread;
     const auto hook = [&] {
         if (!FComms.Connected())
             return;
+        const quint64 before = FComms.FailuresNoted();
+        const auto failed = [&] {
+            if (FComms.FailuresNoted() != before)
+                unread = FComms.LatestFailure();
+        };
         if (raw) {
             quint16 words[5] = {0, 0, 0, 0, 0};
             if (FComms.ReadRawAnalogInputs(words) != TResultCode::Done)
-                return;
+                return failed();
             for (const int i : inputs)
                 means.Inputs[size_t(i)].Add(words[i]);
         } else {
             quint16 words[10] = {};
             if (FComms.ReadRawDedicatedInputs(words) != TResultCode::Done)
-                return;
+                return failed();
             for (const int i : inputs) {
                 const float value = FloatOf(words, i);
                 if (!std::isfinite(value)) {
@@ -169,7 +190,7 @@ bool TK8BenchCalibration::Measure(int samples, bool raw, const std::vector<int>&
     // recorded as if it had been read.
     for (const int i : inputs) {
         if (means.Inputs[size_t(i)].Count() < kMinLoggerReads)
-            return Fail(Tr(Benchstr::LoggerSilent));
+            return Fail(Tr(Benchstr::LoggerSilent), unread);
     }
     return true;
 }
@@ -189,18 +210,21 @@ bool TK8BenchCalibration::AppendValidation(quint16 code, const QByteArray& paylo
     if (payload.size() > 255)
         return Fail(Tr(Benchstr::ServiceLogWrite));
     const quint32 time = ServiceLogTime(FClock.NowUtc().toLocalTime());
-    if (FComms.WriteServiceLogEntry(time, code, quint8(payload.size()), payload) != TResultCode::Done)
-        return Fail(Tr(Benchstr::ServiceLogWrite));
+    const quint64 before = FComms.FailuresNoted();
+    if (!Noted(FComms.WriteServiceLogEntry(time, code, quint8(payload.size()), payload) == TResultCode::Done, before))
+        return Fail(Tr(Benchstr::ServiceLogWrite), FCause);
     return true;
 }
 
 bool TK8BenchCalibration::SendConfigChanges(std::vector<std::int32_t> indexes)
 {
-    return FComms.SendConfig(0, &indexes) == TResultCode::Done;
+    const quint64 before = FComms.FailuresNoted();
+    return Noted(FComms.SendConfig(0, &indexes) == TResultCode::Done, before);
 }
 
 bool TK8BenchCalibration::SetK8InputRange(qint32 range)
 {
+    FCause.reset();
     if (!FProfile.K8Image)
         return false;
     qToLittleEndian<qint32>(range, FProfile.K8Image->data() + kImageAin1Range);
@@ -210,6 +234,7 @@ bool TK8BenchCalibration::SetK8InputRange(qint32 range)
 
 bool TK8BenchCalibration::SetK8OutputMode(quint8 mode)
 {
+    FCause.reset();
     if (!FProfile.K8Image)
         return false;
     (*FProfile.K8Image)[kImageOutputMode] = char(mode);
@@ -218,6 +243,7 @@ bool TK8BenchCalibration::SetK8OutputMode(quint8 mode)
 
 bool TK8BenchCalibration::SetK8OutputValue(quint16 level)
 {
+    FCause.reset();
     if (!FProfile.K8Image)
         return false;
     qToLittleEndian<quint16>(level, FProfile.K8Image->data() + kImageOutputLevel);
@@ -226,6 +252,7 @@ bool TK8BenchCalibration::SetK8OutputValue(quint16 level)
 
 bool TK8BenchCalibration::SetK8OutputCalibrationBit(bool on)
 {
+    FCause.reset();
     if (!FProfile.K8Image)
         return false;
     quint8 bits = quint8((*FProfile.K8Image)[kImageCalibrationBits]);
@@ -332,7 +359,7 @@ bool TK8BenchCalibration::CalibrateK8InputRanges(bool run)
         return false;
     for (const TVoltageRange& range : kVoltageRanges) {
         if (!SetK8InputRange(range.Code))
-            return Fail(Tr(Benchstr::Reconfigure));
+            return Fail(Tr(Benchstr::Reconfigure), FCause);
         const QString ain1 = QStringLiteral("lblK8CalibAIN1%1").arg(range.LabelNumber);
         const QString ain2 = QStringLiteral("lblK8CalibAIN2%1").arg(range.LabelNumber);
         const TInputCalibration c{
@@ -359,7 +386,7 @@ bool TK8BenchCalibration::ValidateK8InputRanges(int step, bool calibrated)
         return false;
     for (const TVoltageRange& range : kVoltageRanges) {
         if (!SetK8InputRange(range.Code))
-            return Fail(Tr(Benchstr::Reconfigure));
+            return Fail(Tr(Benchstr::Reconfigure), FCause);
         const TInputSweep s{0,
                             step,
                             [&](int p) {
@@ -459,7 +486,7 @@ bool TK8BenchCalibration::CalibrateK8CurrentInput(bool run, int channel)
     if (!run || channel < 0 || channel > 1)
         return false;
     if (!SetK8InputRange(kRangeCurrent))
-        return Fail(Tr(Benchstr::Reconfigure));
+        return Fail(Tr(Benchstr::Reconfigure), FCause);
     const TInputCalibration c{{":SOURce1:VOLTage 0.414\n", ":SOURce1:CURRent 0.5\n", ":OUTPut CH1,ON \n"},
                               kMeterAmps,
                               ":SOURce1:VOLTage 2.07 \n",
@@ -480,7 +507,7 @@ bool TK8BenchCalibration::ValidateK8CurrentInput(int step, bool calibrated, int 
     if (!calibrated || step <= 0 || channel < 0 || channel > 1)
         return false;
     if (!SetK8InputRange(kRangeCurrent))
-        return Fail(Tr(Benchstr::Reconfigure));
+        return Fail(Tr(Benchstr::Reconfigure), FCause);
     if (!FSessions.SendSupply(":SOURce1:CURRent 0.5\n"))
         return false;
     const TInputSweep s{20,
@@ -528,7 +555,7 @@ bool TK8BenchCalibration::CalibrateK8OutputVoltage(bool run)
         return false;
     (void)SetK8OutputCalibrationBit(true);
     if (!SetK8OutputMode(0) || !SetK8OutputValue(0))
-        return EndOutputStep(Fail(Tr(Benchstr::Reconfigure)));
+        return EndOutputStep(Fail(Tr(Benchstr::Reconfigure), FCause));
     Settle(kSettle2s);
     FSessions.SendMeter(kMeterVolts);
     double r0 = 0;
@@ -536,7 +563,7 @@ bool TK8BenchCalibration::CalibrateK8OutputVoltage(bool run)
         return EndOutputStep(false);
     const auto levelReading = [&](quint16 level, double& counts) {
         if (!SetK8OutputValue(level))
-            return Fail(Tr(Benchstr::Reconfigure));
+            return Fail(Tr(Benchstr::Reconfigure), FCause);
         Settle(kSettle2s);
         return MeasureOutput(2000, kOutputVoltageCounts, counts);
     };
@@ -576,14 +603,14 @@ bool TK8BenchCalibration::CalibrateK8OutputCurrent(bool run)
         return false;
     (void)SetK8OutputCalibrationBit(true);
     if (!SetK8OutputMode(2) || !SetK8OutputValue(2))
-        return EndOutputStep(Fail(Tr(Benchstr::ReconfigureCurrent)));
+        return EndOutputStep(Fail(Tr(Benchstr::ReconfigureCurrent), FCause));
     FSessions.SendMeter(kMeterAmps);
     Settle(kSettle2s);
     double r2 = 0;
     if (!MeasureOutput(10000, kOutputCurrentCounts, r2))
         return EndOutputStep(false);
     if (!SetK8OutputValue(100))
-        return EndOutputStep(Fail(Tr(Benchstr::ReconfigureCurrent)));
+        return EndOutputStep(Fail(Tr(Benchstr::ReconfigureCurrent), FCause));
     Settle(kSettle2s);
     double r100 = 0;
     if (!MeasureOutput(10000, kOutputCurrentCounts, r100))
@@ -605,12 +632,12 @@ bool TK8BenchCalibration::ValidateK8Output(int step, bool calibrated, int mode)
     if (!calibrated || step <= 0)
         return false;
     if (!SetK8OutputMode(quint8(mode)))
-        return Fail(Tr(Benchstr::Reconfigure));
+        return Fail(Tr(Benchstr::Reconfigure), FCause);
     FSessions.SendMeter(mode == 2 ? kMeterAmps : kMeterVolts);
     QByteArray payload;
     for (int p = 0; p <= 100; p += step) {
         if (!SetK8OutputValue(quint16(p)))
-            return Fail(Tr(Benchstr::Reconfigure));
+            return Fail(Tr(Benchstr::Reconfigure), FCause);
         double reading = 0;
         if (!MeasureOutput(2000, mode == 2 ? 1000 : 1, reading))
             return false;

@@ -2,6 +2,7 @@
 
 #include "ResultCode.h"
 #include "K8CalibrationTable.h"
+#include "TCommandOutcome.h"
 #include "TBenchSessions.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TClock;
@@ -87,7 +89,13 @@ public:
 
 private:
     struct TMeans;
-    bool Fail(const QString& message);
+    // The message alone (the bench's own failures: the meters, the fit), or
+    // with the cause of the step's own request the logger refused or left
+    // unanswered.
+    bool Fail(const QString& message, const std::optional<TCommandEnd>& cause = std::nullopt);
+    // Keeps, of a request just made, what the logger or the link did to it
+    // when it failed (before: FailuresNoted() as it was made).
+    bool Noted(bool ok, quint64 before);
     void Label(const QString& name, double value);
     void Settle(int cycles);
     // An averaged meter reading with the logger's raw counts (raw) or its
@@ -139,6 +147,9 @@ private:
     bool StoreOutputVoltageSegment(int offset, const TTwoPointFit& fit, const QString& labelStem);
     bool EndOutputStep(bool result);
 
+    // The cause of the latest device request that failed, until the next
+    // request: what a step that ends on it names.
+    std::optional<TCommandEnd> FCause;
     TLoggerCommunication& FComms;
     TLoggerProfile& FProfile;
     TPrompter& FPrompter;

@@ -316,7 +316,8 @@ void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
         return;
     }
     profile->SerialNo = serial;
-    const bool byNumber = !previous.isEmpty() && profile->Name == previous;
+    const QString previousName = profile->Name;
+    const bool byNumber = !previous.isEmpty() && SameNameKey(profile->Name, previous);
     if (byNumber)
         profile->Name = serial;
     if (profile->BaseFolder().isEmpty())
@@ -326,8 +327,7 @@ void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
         // The profile's files stay where they are and it keeps the number
         // they are filed under: nothing is stored in another's folder.
         profile->SerialNo = previous;
-        if (byNumber)
-            profile->Name = previous;
+        profile->Name = previousName;
         FPrompter.ShowMessageBox(catalogue.LastError(), TDialogType::Warning, TButton::Ok);
         return;
     }
@@ -485,7 +485,7 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
     case TWriteOutcome::SendFailed:
         // Only a number the device is known not to hold goes back; when it
         // cannot tell, the number stays a reservation without a device.
-        if (const std::optional<QString> held = HeldSerialNumber(FComms); held && *held != serial)
+        if (const std::optional<QString> held = HeldSerialNumber(FComms); held && !SameNameKey(*held, serial))
             (void)FDb.ReleaseSerialNumber(serial);
         return TMakeNextResult::SendFailed;
     case TWriteOutcome::StoreFailed:

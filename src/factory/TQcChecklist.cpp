@@ -67,6 +67,15 @@ TCalibrationBlock TQcChecklist::ProfileBlock() const
     return TCalibrationBlock(FContext.Profile->CalibrationBlock);
 }
 
+TCalibrationBlock TQcChecklist::ShownBlock() const
+{
+    // As the frame shows the block and the database check reads it: a
+    // serial number or PCB revision never written (0xFF) is none and "1.0".
+    TCalibrationBlock block = ProfileBlock();
+    block.RepairUnsetIdentity();
+    return block;
+}
+
 bool TQcChecklist::Ask(TQcForm form, const QString& text)
 {
     // The default button is OK where the dialog has one, else Yes.
@@ -130,7 +139,7 @@ bool TQcChecklist::ConsistencyTest()
 
 bool TQcChecklist::Questions(const char* const* texts, int count, int skippable)
 {
-    const QString serial = ProfileBlock().Text(CalField::SerialNo);
+    const QString serial = ShownBlock().Text(CalField::SerialNo);
     for (int i = 0; i < count; ++i) {
         const QString text = texts[i] ? QString::fromLatin1(texts[i]) : SerialQuestion(serial, "base");
         if (!Ask(i == skippable ? TQcForm::SkippableQuestion : TQcForm::Question, text))
@@ -143,7 +152,7 @@ bool TQcChecklist::ChecklistK9FX()
 {
     if (!ClockTest() || !ConsistencyTest())
         return false;
-    const QString imei = ProfileBlock().Text(CalField::IMEI);
+    const QString imei = ShownBlock().Text(CalField::IMEI);
     if (imei.isEmpty()) {
         if (!Ask(TQcForm::Overridable, QStringLiteral("Cannot perform online check as IMEI is empty.")))
             return false;
@@ -232,7 +241,7 @@ bool TQcChecklist::ChecklistBrellowFX()
 {
     if (!ConsistencyTest())
         return false;
-    const TCalibrationBlock device = ProfileBlock();
+    const TCalibrationBlock device = ShownBlock();
     if (!VersionChecks(device) || !OnlineCheck(device.Text(CalField::IMEI)))
         return false;
     const QString security = device.Text(CalField::SecurityString);
@@ -280,7 +289,7 @@ bool TQcChecklist::CheckBrellowGT()
     // A module that refused the read is told as refusing it.
     if (const TResultCode read = comms->ReadSerialNumber(); read != TResultCode::Done)
         return Ask(TQcForm::Stop, WithOutcomeCause(unread, comms->CommandEnd(), read));
-    if (!Ask(TQcForm::Question, SerialQuestion(ProfileBlock().Text(CalField::SerialNo), "front")))
+    if (!Ask(TQcForm::Question, SerialQuestion(ShownBlock().Text(CalField::SerialNo), "front")))
         return false;
     if (FContext.Profile->Type == 19)
         return true;

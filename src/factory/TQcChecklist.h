@@ -60,6 +60,8 @@ private:
     bool OnlineCheck(const QString& imei);
     bool VersionChecks(const TCalibrationBlock& device);
     [[nodiscard]] TCalibrationBlock ProfileBlock() const;
+    // The profile's block as the calibration frame shows it.
+    [[nodiscard]] TCalibrationBlock ShownBlock() const;
 
     TQcContext FContext;
 };

@@ -1,6 +1,7 @@
 #include "ProfileMigration.h"
 
 #include "ProfileNames.h"
+#include "ProfileOpenMark.h"
 #include "Prompter.h"
 #include "TIniFile.h"
 #include "TProfileCatalogue.h"
@@ -58,9 +59,17 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
     const TIniFile oldCatalogue(QDir(oldBase).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
     TIniFile catalogue(QDir(baseFolder).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
     const QStringList folders = QDir(oldBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    // A wait for the profile list that ended without it (stopped, or at its
+    // bound) ends the migration: the profiles after it are not copied to
+    // wait for the list once more each.
+    bool listRefused = false;
     for (const QString& name : folders) {
         if (catalogue.SectionExists(name) || !oldCatalogue.SectionExists(name))
             continue;
+        if (listRefused) {
+            result.NotCopied << name;
+            continue;
+        }
         const QString target = ProfileFolderPath(baseFolder, name);
         if (target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
             result.NotCopied << name;
@@ -77,6 +86,7 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
         if (!listLock.Held()) {
             (void)RemoveProfileFolder(baseFolder, name);
             result.NotCopied << name;
+            listRefused = true;
             continue;
         }
         catalogue.BeginUpdate(); // the entry is listed whole or not at all
@@ -97,21 +107,26 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
     return result;
 }
 
-int CleanTempProfiles(const QString& baseFolder)
+int CleanTempProfiles(const QString& baseFolder, const QString& marksFolder)
 {
+    const QString marks = marksFolder.isEmpty() ? QDir(baseFolder).filePath(QStringLiteral("Temp")) : marksFolder;
     int removed = 0;
     TIniFile catalogue(QDir(baseFolder).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
     const QStringList entries = QDir(baseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : entries) {
         if (!IsWorkingProfileName(name))
             continue;
+        if (TProfileOpenMark::OpenElsewhere(marks, name))
+            continue; // in use by a program that runs, here or on another computer
         if (RemoveProfileFolder(baseFolder, name) != TFolderResult::Done)
             continue;
         // The list ignores letter case: an entry keyed "TEMP123" is another
         // profile's, not this working folder's, and stays.
+        // Without the list (its wait stopped, or at its bound) the other
+        // working folders stay for the next start, not each waited for.
         const TProfileListLock listLock(baseFolder);
         if (!listLock.Held())
-            continue;
+            break;
         catalogue.BeginUpdate();
         if (catalogue.ReadSections().contains(name, Qt::CaseSensitive))
             catalogue.EraseSection(name);

@@ -37,5 +37,10 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
 
 // Removes every working-profile folder ("temp" followed by digits) directly
 // inside the base folder with its catalogue entry; returns how many. Only the
-// first running instance calls it, so no running instance loses its own.
-int CleanTempProfiles(const QString& baseFolder);
+// first running instance of a computer calls it; a data folder on a share
+// may be another computer's too, or another user's of this one, whose
+// instances this one cannot see: a working profile marked open (in
+// marksFolder, by default the base folder's "Temp") by a program that still
+// runs, or by one of another computer, which cannot be looked at from here,
+// is left alone. A mark whose program has ended on this computer holds nothing.
+int CleanTempProfiles(const QString& baseFolder, const QString& marksFolder = QString());

@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "LockFiles.h"
 #include "ProfileNames.h"
 #include "TProfileLock.h"
 
@@ -57,22 +58,6 @@ std::optional<TProfileOpenMark::TOther> LiveOwner(const QString& path, bool run)
     return TProfileOpenMark::TOther{run, pid, QString(), QString(), path};
 }
 
-// A mark that names nobody (empty or damaged: its program was killed while
-// it wrote the mark) and has not just been made: no lock, as no program
-// writes its mark over seconds.
-bool NamesNobody(const QString& path)
-{
-    QLockFile file(path);
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    if (file.getLockInfo(&pid, &host, &app) && pid > 0)
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink()
-           && std::abs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > 10'000;
-}
-
 // The marks this process holds, by their files, with the window's mark that
 // holds each: a second window of this process finds the first's mark held
 // by its own process id, which names no other process, and is told of
@@ -89,11 +74,33 @@ std::map<QString, const TProfileOpenMark*>& HeldHere()
     return held;
 }
 
+// Whether the mark at path names this very process of this computer while
+// no window of it holds that mark.
+bool NamesThisProcessUnheld(const QString& path)
+{
+    QLockFile file(path);
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!file.getLockInfo(&pid, &host, &app) || pid != qint64(::getpid())
+        || (!host.isEmpty() && host != QSysInfo::machineHostName()))
+        return false;
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    return HeldHere().count(path) == 0;
+}
+
 } // namespace
 
 QString TProfileOpenMark::LockFilePath(const QString& folder, const QString& key)
 {
     return QDir(folder).filePath(key + QStringLiteral(".window.lock"));
+}
+
+bool TProfileOpenMark::IsMarkFileName(const QString& fileName)
+{
+    static const QRegularExpression mark(
+        QStringLiteral("^.+\\.(window(\\.[0-9]+-[0-9]+)?|profile)\\.lock$"));
+    return mark.match(fileName).hasMatch();
 }
 
 namespace {
@@ -188,7 +195,13 @@ TProfileOpenMark::TProfileOpenMark(QString folder, const QStringList& keys)
         // A mark left empty or damaged by a program killed while it wrote it
         // is never stale to the lock itself: it would keep every window from
         // marking the profile, and tell each of one that is not there.
-        if (!taken && NamesNobody(LockFilePath(folder, key)) && QFile::remove(LockFilePath(folder, key)))
+        if (!taken && RemoveLockNamingNobody(LockFilePath(folder, key)))
+            taken = mark->tryLock(0);
+        // A mark that names this process, which no window of it holds, is a
+        // copy (the data folder moved with its "Temp" while the profile was
+        // open): it is this window's to take, not another window's.
+        if (!taken && NamesThisProcessUnheld(QDir::cleanPath(LockFilePath(folder, key)))
+            && QFile::remove(LockFilePath(folder, key)))
             taken = mark->tryLock(0);
         if (taken) {
             FMarks.push_back(std::move(mark));

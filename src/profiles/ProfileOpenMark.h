@@ -37,6 +37,11 @@ public:
     [[nodiscard]] QString Notice(const QString& profileName) const;
 
     [[nodiscard]] static QString LockFilePath(const QString& folder, const QString& key);
+    // Whether a file of the marks' folder, by its name, is a window's mark
+    // or an unattended run's lock: each holds a profile open at the place of
+    // its folder only, so a copy elsewhere (a data folder moved whole) would
+    // name a process that has nothing open there.
+    [[nodiscard]] static bool IsMarkFileName(const QString& fileName);
 
     // Who else has the profile under key open now: an unattended run (by
     // its lock in folder), else a window of another process, or another

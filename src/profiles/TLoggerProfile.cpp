@@ -2,6 +2,7 @@
 
 #include "ConnectionEntry.h"
 #include "FormatText.h"
+#include "NameKey.h"
 #include "texts/Loggerprofilestrings.h"
 #include "Texts.h"
 #include "ProfileNames.h"
@@ -13,9 +14,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,6 +119,8 @@ double ParseStoredDateTime(const QString& text)
 
 const QString kLogger = QStringLiteral("Logger");
 const QString kCommsAddrUnconfirmed = QStringLiteral("CommsAddrUnconfirmed");
+const QString kGTSwitchedTo = QStringLiteral("GTSwitchedTo");
+const QString kGTSwitchedFrom = QStringLiteral("GTSwitchedFrom");
 const QString kConnection = QStringLiteral("Connection");
 const QString kStatistics = QStringLiteral("Statistics");
 
@@ -279,6 +288,326 @@ bool TakeTurn(const QString& path, std::optional<TProfileWriteLock>& lock, QStri
 
 } // namespace
 
+namespace {
+
+enum : unsigned { kProfileSave = 1, kIdentitySave = 2 };
+
+QString Number(int value)
+{
+    return QString::number(value);
+}
+
+// A key of the profile file that a save of the profile writes, how this
+// object holds it and whether it takes another's value of it.
+struct TManagedKey {
+    const QString* Section;
+    const char* Key;
+    unsigned Saves;
+    const char* Shown; // for the user
+    // The text this object stores for the key now; none: not stored.
+    std::optional<QString> (*Held)(const TLoggerProfile& profile);
+    // Takes the value the file holds; null where the object keeps its own
+    // (who the logger is, as this object knows it).
+    void (*Adopt)(TLoggerProfile& profile, const TIniFile& ini, const QString& where);
+};
+
+bool HoldsAddress(int type)
+{
+    return type == TConnectionType::TCPServer || type == TConnectionType::TCPClient || type == TConnectionType::UDP;
+}
+
+const TManagedKey kManagedKeys[] = {
+    {&kLogger, "Name", kProfileSave | kIdentitySave, "the name",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return p.Name; }, nullptr},
+    {&kLogger, "Description", kProfileSave, "the description",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return p.Description; },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString&) {
+         p.Description = ini.ReadString(kLogger, QStringLiteral("Description"), QString());
+     }},
+    {&kLogger, "SerialNo", kProfileSave | kIdentitySave, "the serial number",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return p.SerialNo; }, nullptr},
+    {&kLogger, "IMEI", kIdentitySave, "the IMEI",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return p.IMEI; }, nullptr},
+    {&kLogger, "IMSI", kIdentitySave, "the IMSI",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return p.IMSI; }, nullptr},
+    {&kLogger, "CommsAddr", kProfileSave | kIdentitySave, "the comms address",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return Number(p.CommsAddr); },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString& where) {
+         const int value = ini.ReadInteger(kLogger, QStringLiteral("CommsAddr"), -3);
+         p.CommsAddr = value == -3 ? -3
+                                   : CheckedSetting(where + kLogger + QStringLiteral("] CommsAddr"), value,
+                                                    kMinCommsAddr, kMaxCommsAddr, -3);
+     }},
+    {&kLogger, "CommsAddrUnconfirmed", kIdentitySave, "the unconfirmed comms address",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return p.CommsAddrUnconfirmed ? std::optional<QString>(Number(*p.CommsAddrUnconfirmed)) : std::nullopt;
+     },
+     nullptr},
+    {&kLogger, "Type", kProfileSave | kIdentitySave, "the logger type",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return Number(p.Type); }, nullptr},
+    {&kLogger, "LogFlags", kProfileSave | kIdentitySave, "the log flags",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return Number(p.LogFlags); }, nullptr},
+    {&kLogger, "CommsModule", kProfileSave | kIdentitySave, "the comms module",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return Number(uint8_t(p.CalibrationBlock[TLoggerProfile::kCommsModuleOffset]));
+     },
+     nullptr},
+    {&kConnection, "Type", kProfileSave, "the connection type",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return Number(p.Connection.Type); },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString&) {
+         p.Connection.Type = ini.ReadInteger(kConnection, QStringLiteral("Type"), 0);
+     }},
+    {&kConnection, "COMPort", kProfileSave, "the COM port",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return p.Connection.Type == TConnectionType::RS232 ? std::optional<QString>(Number(p.Connection.COMPort))
+                                                            : std::nullopt;
+     },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString&) {
+         p.Connection.COMPort = ini.ReadInteger(kConnection, QStringLiteral("COMPort"), 1);
+     }},
+    {&kConnection, "BaudRate", kProfileSave, "the baud rate",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return p.Connection.Type == TConnectionType::RS232 ? std::optional<QString>(Number(p.Connection.BaudRate))
+                                                            : std::nullopt;
+     },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString&) {
+         p.Connection.BaudRate = ini.ReadInteger(kConnection, QStringLiteral("BaudRate"), 19200);
+     }},
+    {&kConnection, "TCPServerAddr", kProfileSave, "the TCP server address",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return p.Connection.Type == TConnectionType::TCPServer
+                    ? std::optional<QString>(Number(p.Connection.TCPServerAddr))
+                    : std::nullopt;
+     },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString&) {
+         p.Connection.TCPServerAddr = ini.ReadInteger(kConnection, QStringLiteral("TCPServerAddr"), 0);
+     }},
+    {&kConnection, "IPAddress", kProfileSave, "the IP address",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return HoldsAddress(p.Connection.Type) ? std::optional<QString>(p.Connection.IPAddress) : std::nullopt;
+     },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString&) {
+         p.Connection.IPAddress = ini.ReadString(kConnection, QStringLiteral("IPAddress"), QStringLiteral("0.0.0.0"));
+     }},
+    {&kConnection, "Port", kProfileSave, "the port",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return HoldsAddress(p.Connection.Type) ? std::optional<QString>(Number(p.Connection.Port)) : std::nullopt;
+     },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString&) {
+         p.Connection.Port = ini.ReadInteger(kConnection, QStringLiteral("Port"), 0);
+     }},
+    {&kConnection, "Retries", kProfileSave, "Max Retries",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return Number(p.Connection.Retries); },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString& where) {
+         p.Connection.Retries = CheckedSetting(where + kConnection + QStringLiteral("] Retries"),
+                                               ini.ReadInteger(kConnection, QStringLiteral("Retries"), 3),
+                                               kMinRetries, kMaxRetries, 3);
+     }},
+    {&kConnection, "RetryTime", kProfileSave, "the retry time",
+     [](const TLoggerProfile& p) -> std::optional<QString> { return Number(p.Connection.RetryTime); },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString& where) {
+         p.Connection.RetryTime = CheckedSetting(where + kConnection + QStringLiteral("] RetryTime"),
+                                                 ini.ReadInteger(kConnection, QStringLiteral("RetryTime"), 3),
+                                                 kMinRetryTime, kMaxRetryTime, 3);
+     }},
+    {&kConnection, "SlowConnection", kProfileSave, "the slow-connection switch",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return p.Connection.SlowConnection ? QStringLiteral("1") : QStringLiteral("0");
+     },
+     [](TLoggerProfile& p, const TIniFile& ini, const QString&) {
+         p.Connection.SlowConnection = ini.ReadBool(kConnection, QStringLiteral("SlowConnection"), false);
+     }},
+};
+
+QString KeyId(const TManagedKey& key)
+{
+    return *key.Section + QLatin1Char('/') + QLatin1String(key.Key);
+}
+
+std::optional<QString> FileText(const TIniFile& ini, const TManagedKey& key)
+{
+    const QString name = QLatin1String(key.Key);
+    if (!ini.ValueExists(*key.Section, name))
+        return std::nullopt;
+    return ini.ReadString(*key.Section, name, QString());
+}
+
+using TKnown = std::map<QString, TLoggerProfile::TKnownKey>;
+
+// Whether the file is the one this object knew: the same logger's, or
+// the same name's. A profile that took another's file (a new profile
+// meeting its logger's stored one) knows nothing of that file.
+bool KnowsFile(const TKnown& known, const TIniFile& ini)
+{
+    const auto knownText = [&](const char* key) {
+        const auto it = known.find(kLogger + QLatin1Char('/') + QLatin1String(key));
+        return it == known.end() ? QString() : it->second.File.value_or(QString());
+    };
+    const QString serial = ini.ReadString(kLogger, QStringLiteral("SerialNo"), QString());
+    const QString name = ini.ReadString(kLogger, QStringLiteral("Name"), QString());
+    return (!serial.isEmpty() && serial == knownText("SerialNo")) || (!name.isEmpty() && name == knownText("Name"));
+}
+
+QString ChangedElsewhereText(const TLoggerProfile& profile, const TManagedKey& key, const std::optional<QString>& now,
+                             const std::optional<QString>& storedHere)
+{
+    const auto shown = [](const std::optional<QString>& text) {
+        return text ? QStringLiteral("\"%1\"").arg(*text) : QStringLiteral("nothing");
+    };
+    return QStringLiteral("Another window or run stored the profile \"%1\" after this window did: %2 is now %3 "
+                          "there, not %4 as this window stored it.")
+        .arg(profile.Name, QLatin1String(key.Shown), shown(now), shown(storedHere));
+}
+
+// The keys of a save: those this object changed since it knew the file go
+// into ini (open for one update); the others stay as the file holds them,
+// and what another changed of them this object takes once the file is
+// stored (Adopt). Known is what the object will know once it is.
+struct TMerge {
+    TKnown Known;
+    std::vector<const TManagedKey*> Adopt;
+    std::vector<const TManagedKey*> Unchanged; // keys of the save this object did not change
+    QStringList Told;
+};
+
+TMerge MergeInto(const TLoggerProfile& profile, const TKnown& known, TIniFile& ini, unsigned save)
+{
+    TMerge merge;
+    merge.Known = known;
+    const bool knowsFile = !known.empty() && KnowsFile(known, ini);
+    // What each key of the save ends as: this object's value where it
+    // changed it, else the file's.
+    struct TOutcome {
+        const TManagedKey* Key;
+        std::optional<QString> Value;
+        bool Written;
+    };
+    std::vector<TOutcome> outcomes;
+    bool connectionWritten = false;
+    for (const TManagedKey& key : kManagedKeys) {
+        if (!(key.Saves & save))
+            continue;
+        if (save == kIdentitySave && key.Section == &kLogger && QLatin1String(key.Key) == QLatin1String("CommsModule")
+            && !IsCommsModuleModel(profile.Type))
+            continue;
+        const QString id = KeyId(key);
+        const std::optional<QString> held = key.Held(profile);
+        const std::optional<QString> inFile = FileText(ini, key);
+        const auto it = known.find(id);
+        // Changed here: since the file was read, or read here its own way
+        // (a value out of range, a name of the past), which the save stores
+        // as this object holds it.
+        const bool changedHere = !knowsFile || it == known.end() || held != it->second.Held
+                                 || it->second.File != it->second.Held;
+        // Who the logger is, as this object knows it, fills a key the file
+        // lost; nobody stored its absence.
+        const bool filled = !changedHere && !key.Adopt && held && !inFile;
+        if (changedHere || filled) {
+            merge.Known[id] = TLoggerProfile::TKnownKey{held, held, changedHere ? true : it->second.StoredHere};
+            outcomes.push_back({&key, held, held != inFile});
+            connectionWritten = connectionWritten || (key.Section == &kConnection && held != inFile);
+            continue;
+        }
+        outcomes.push_back({&key, inFile, false});
+        merge.Unchanged.push_back(&key);
+        if (inFile == it->second.File)
+            continue;
+        // Changed elsewhere, not here: it stays so.
+        if (it->second.StoredHere)
+            merge.Told << ChangedElsewhereText(profile, key, inFile, it->second.File);
+        TLoggerProfile::TKnownKey& now = merge.Known[id];
+        now.File = inFile;
+        now.StoredHere = false;
+        if (key.Adopt)
+            merge.Adopt.push_back(&key);
+    }
+    // The connection's keys stand in one order, whatever kind of connection
+    // wrote them last; the section is written anew only when this save
+    // changes one of them.
+    // Keys of the section this program does not know (a later version's,
+    // or one added by hand) stay, after the known ones.
+    std::vector<std::pair<QString, QString>> foreign;
+    if (connectionWritten) {
+        for (const auto& [name, value] : ini.ReadSectionValues(kConnection)) {
+            const bool known = std::any_of(std::begin(kManagedKeys), std::end(kManagedKeys), [&](const TManagedKey& key) {
+                return key.Section == &kConnection && name.compare(QLatin1String(key.Key), Qt::CaseInsensitive) == 0;
+            });
+            if (!known)
+                foreign.emplace_back(name, value);
+        }
+        (void)ini.EraseSection(kConnection);
+    }
+    for (const TOutcome& o : outcomes) {
+        const QString name = QLatin1String(o.Key->Key);
+        if (o.Key->Section == &kConnection) {
+            if (connectionWritten && o.Value)
+                ini.WriteString(kConnection, name, *o.Value);
+            continue;
+        }
+        if (!o.Written)
+            continue;
+        if (o.Value)
+            ini.WriteString(*o.Key->Section, name, *o.Value);
+        else
+            (void)ini.DeleteKey(*o.Key->Section, name);
+    }
+    for (const auto& [name, value] : foreign)
+        ini.WriteString(kConnection, name, value);
+    return merge;
+}
+
+// Takes what the merge found changed elsewhere, and knows the file as stored.
+void TakeMerge(TLoggerProfile& profile, TMerge& merge, const TIniFile& ini, TKnown& known, QStringList& told)
+{
+    const QString where = ini.FileName() + QStringLiteral(" [");
+    for (const TManagedKey* key : merge.Adopt)
+        key->Adopt(profile, ini, where);
+    // What the object holds of the keys it did not change, once it has taken
+    // the file's values (a connection type taken brings its own keys).
+    if (!merge.Adopt.empty())
+        for (const TManagedKey* key : merge.Unchanged)
+            merge.Known[KeyId(*key)].Held = key->Held(profile);
+    known = std::move(merge.Known);
+    told << merge.Told;
+}
+
+// The file's bytes before a save, to put back should the save not be
+// stored whole.
+struct TFileBefore {
+    bool Existed = false;
+    bool Read = false;
+    QByteArray Bytes;
+};
+
+TFileBefore ReadBefore(const QString& path)
+{
+    TFileBefore before;
+    QFile file(path);
+    before.Existed = file.exists();
+    if (before.Existed && file.open(QIODevice::ReadOnly)) {
+        before.Bytes = file.readAll();
+        before.Read = file.error() == QFileDevice::NoError;
+    }
+    return before;
+}
+
+bool PutBack(const QString& path, const TFileBefore& before)
+{
+    if (!before.Existed)
+        return QFile::remove(path) || !QFileInfo::exists(path);
+    if (!before.Read)
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(before.Bytes) == before.Bytes.size() && file.commit();
+}
+
+} // namespace
+
+QStringList TLoggerProfile::TakeChangedElsewhere()
+{
+    return std::exchange(FChangedElsewhere, {});
+}
+
 bool TLoggerProfile::SaveProfile()
 {
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
@@ -287,52 +616,28 @@ bool TLoggerProfile::SaveProfile()
     std::optional<TProfileWriteLock> lock;
     if (!TakeTurn(file->Path, lock, FLastError))
         return false;
+    // The list is changed under its own lock (see TProfileCatalogue), read
+    // afresh once it is held. Both locks are held before anything is
+    // written: a wait for either that is stopped or runs out stores nothing.
+    const TProfileListLock listLock(FBaseFolder);
+    if (!listLock.Held()) {
+        FLastError = listLock.Error()
+                     + QStringLiteral(". Nothing of the profile was stored: %1 is as it was")
+                           .arg(QDir::toNativeSeparators(file->Path));
+        return false;
+    }
+    const TFileBefore before = ReadBefore(file->Path);
     // One replace of the file for the whole save: the connection is never
     // missing from it, whenever the program is stopped.
     TIniFile ini(file->Path);
     ini.BeginUpdate();
-    ini.WriteString(kLogger, QStringLiteral("Name"), Name);
-    ini.WriteString(kLogger, QStringLiteral("Description"), Description);
-    ini.WriteString(kLogger, QStringLiteral("SerialNo"), SerialNo);
-    ini.WriteInteger(kLogger, QStringLiteral("CommsAddr"), CommsAddr);
-    ini.WriteInteger(kLogger, QStringLiteral("Type"), Type);
-    ini.WriteInteger(kLogger, QStringLiteral("LogFlags"), LogFlags);
-    ini.WriteInteger(kLogger, QStringLiteral("CommsModule"), uint8_t(CalibrationBlock[kCommsModuleOffset]));
-
-    ini.EraseSection(kConnection);
-    ini.WriteInteger(kConnection, QStringLiteral("Type"), Connection.Type);
-    switch (Connection.Type) {
-    case TConnectionType::RS232:
-        ini.WriteInteger(kConnection, QStringLiteral("COMPort"), Connection.COMPort);
-        ini.WriteInteger(kConnection, QStringLiteral("BaudRate"), Connection.BaudRate);
-        break;
-    case TConnectionType::TCPServer:
-        ini.WriteInteger(kConnection, QStringLiteral("TCPServerAddr"), Connection.TCPServerAddr);
-        [[fallthrough]];
-    case TConnectionType::TCPClient:
-    case TConnectionType::UDP:
-        ini.WriteString(kConnection, QStringLiteral("IPAddress"), Connection.IPAddress);
-        ini.WriteInteger(kConnection, QStringLiteral("Port"), Connection.Port);
-        break;
-    default:
-        break;
-    }
-    ini.WriteInteger(kConnection, QStringLiteral("Retries"), Connection.Retries);
-    ini.WriteInteger(kConnection, QStringLiteral("RetryTime"), Connection.RetryTime);
-    ini.WriteBool(kConnection, QStringLiteral("SlowConnection"), Connection.SlowConnection);
+    TMerge merge = MergeInto(*this, FKnown, ini, kProfileSave);
     if (!ini.EndUpdate()) {
         // The catalogue is not touched for a profile whose file was not written.
         FLastError = ini.LastError();
         return false;
     }
 
-    // The list is changed under its own lock (see TProfileCatalogue), read
-    // afresh once it is held.
-    const TProfileListLock listLock(FBaseFolder);
-    if (!listLock.Held()) {
-        FLastError = listLock.Error();
-        return false;
-    }
     TIniFile catalogue(QDir(FBaseFolder).filePath(QStringLiteral("ProfileList.ini")));
     catalogue.BeginUpdate();
     catalogue.WriteString(QStringLiteral("Profiles"), file->Key, QString());
@@ -347,9 +652,17 @@ bool TLoggerProfile::SaveProfile()
     // A key the list cannot hold lists nothing: the group is not ended, so
     // no part of the entry is stored.
     if (catalogue.Failed() || !catalogue.EndUpdate()) {
-        FLastError = catalogue.LastError();
+        // The profile file goes back to what it held, so that the save is
+        // stored whole or not at all; where that fails too, it says so.
+        const QString shown = QDir::toNativeSeparators(file->Path);
+        FLastError = catalogue.LastError()
+                     + (PutBack(file->Path, before)
+                            ? QStringLiteral(". Nothing of the profile was stored: %1 is as it was").arg(shown)
+                            : QStringLiteral(". %1 holds the new settings, but the profile list does not list them")
+                                  .arg(shown));
         return false;
     }
+    TakeMerge(*this, merge, ini, FKnown, FChangedElsewhere);
     return true;
 }
 
@@ -363,21 +676,11 @@ bool TLoggerProfile::SaveIdentity()
         return false;
     TIniFile ini(file->Path);
     ini.BeginUpdate();
-    ini.WriteString(kLogger, QStringLiteral("Name"), Name);
-    ini.WriteString(kLogger, QStringLiteral("SerialNo"), SerialNo);
-    ini.WriteString(kLogger, QStringLiteral("IMEI"), IMEI);
-    ini.WriteString(kLogger, QStringLiteral("IMSI"), IMSI);
-    ini.WriteInteger(kLogger, QStringLiteral("CommsAddr"), CommsAddr);
-    if (CommsAddrUnconfirmed)
-        ini.WriteInteger(kLogger, kCommsAddrUnconfirmed, *CommsAddrUnconfirmed);
-    else
-        (void)ini.DeleteKey(kLogger, kCommsAddrUnconfirmed);
-    ini.WriteInteger(kLogger, QStringLiteral("Type"), Type);
-    ini.WriteInteger(kLogger, QStringLiteral("LogFlags"), LogFlags);
-    if (IsCommsModuleModel(Type))
-        ini.WriteInteger(kLogger, QStringLiteral("CommsModule"), uint8_t(CalibrationBlock[kCommsModuleOffset]));
+    TMerge merge = MergeInto(*this, FKnown, ini, kIdentitySave);
     const bool saved = ini.EndUpdate();
     FLastError = ini.LastError();
+    if (saved)
+        TakeMerge(*this, merge, ini, FKnown, FChangedElsewhere);
     return saved;
 }
 
@@ -398,6 +701,54 @@ bool TLoggerProfile::SaveUnloadPointers()
     const bool saved = ini.EndUpdate();
     FLastError = ini.LastError();
     return saved;
+}
+
+bool TLoggerProfile::SaveGTSwitch()
+{
+    FGTSwitchUnsaved = true;
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
+        return false;
+    std::optional<TProfileWriteLock> lock;
+    if (!TakeTurn(file->Path, lock, FLastError))
+        return false;
+    TIniFile ini(file->Path);
+    ini.BeginUpdate();
+    if (GTSwitchedFrom.isEmpty()) {
+        (void)ini.DeleteKey(kLogger, kGTSwitchedTo);
+        (void)ini.DeleteKey(kLogger, kGTSwitchedFrom);
+    } else {
+        ini.WriteString(kLogger, kGTSwitchedTo, GTSwitchedTo);
+        ini.WriteString(kLogger, kGTSwitchedFrom, GTSwitchedFrom);
+    }
+    const bool saved = ini.EndUpdate();
+    FLastError = ini.LastError();
+    FGTSwitchUnsaved = !saved;
+    return saved;
+}
+
+bool TLoggerProfile::LoadGTSwitch()
+{
+    // A mark the file did not take is this copy's to keep (it is stored
+    // with the next change of it).
+    if (FGTSwitchUnsaved)
+        return true;
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
+        return false;
+    // A profile not stored yet has no file to hold a mark: its copy's is
+    // the only one.
+    const QFileInfo info(file->Path);
+    if (!info.exists())
+        return true;
+    if (!info.isFile() || !info.isReadable()) {
+        FLastError = QStringLiteral("The profile file %1 cannot be read").arg(file->Path);
+        return false;
+    }
+    const TIniFile ini(file->Path);
+    GTSwitchedFrom = ini.ReadString(kLogger, kGTSwitchedFrom, QString());
+    GTSwitchedTo = GTSwitchedFrom.isEmpty() ? QString() : ini.ReadString(kLogger, kGTSwitchedTo, QString());
+    return true;
 }
 
 bool TLoggerProfile::LoadUnloadPointers()
@@ -421,17 +772,20 @@ bool TLoggerProfile::LoadProfile()
     const QFileInfo info(file->Path);
     if (!info.exists()) {
         Name.clear();
+        FKnown.clear();
         FLastError = QStringLiteral("The profile file %1 is missing").arg(file->Path);
         return false;
     }
     if (!info.isFile() || !info.isReadable()) {
         Name.clear();
+        FKnown.clear();
         FLastError = QStringLiteral("The profile file %1 cannot be read").arg(file->Path);
         return false;
     }
     const TIniFile ini(file->Path);
     Name = ini.ReadString(kLogger, QStringLiteral("Name"), QString());
     if (Name.isEmpty()) {
+        FKnown.clear();
         FLastError = QStringLiteral("%1 holds no profile name").arg(file->Path);
         return false;
     }
@@ -440,7 +794,7 @@ bool TLoggerProfile::LoadProfile()
     // A profile made by a connection without a name is filed under its
     // logger's serial number and goes by that number; files written before
     // that rule kept the working profile's name, which nobody ever saw.
-    if (IsWorkingProfileName(Name) && !SerialNo.isEmpty() && file->Key == SerialNo)
+    if (IsWorkingProfileName(Name) && !SerialNo.isEmpty() && SameNameKey(file->Key, SerialNo))
         Name = SerialNo;
     IMEI = ini.ReadString(kLogger, QStringLiteral("IMEI"), QString());
     IMSI = ini.ReadString(kLogger, QStringLiteral("IMSI"), QString());
@@ -460,6 +814,10 @@ bool TLoggerProfile::LoadProfile()
     if (CommsAddrUnconfirmed == CommsAddr)
         CommsAddrUnconfirmed.reset();
     SetLoggerType(ini.ReadInteger(kLogger, QStringLiteral("Type"), 0));
+    // Only compared with the names the module gives: a mark of another form
+    // matches none.
+    GTSwitchedFrom = ini.ReadString(kLogger, kGTSwitchedFrom, QString());
+    GTSwitchedTo = GTSwitchedFrom.isEmpty() ? QString() : ini.ReadString(kLogger, kGTSwitchedTo, QString());
     SOD = ini.ReadInteger(kLogger, QStringLiteral("SOD"), 0);
     EOD = ini.ReadInteger(kLogger, QStringLiteral("EOD"), 0);
     LogFlags = int16_t(uint16_t(ini.ReadInteger(kLogger, QStringLiteral("LogFlags"), 0) & 0xFFFF));
@@ -508,5 +866,16 @@ bool TLoggerProfile::LoadProfile()
         Statistics.Connections = number("Connections");
         Statistics.LastResetTime = date("LastResetTime");
     }
+    // What the file holds now is what the next save compares with; a value
+    // this object had stored that another has replaced since is told.
+    TKnown known;
+    for (const TManagedKey& key : kManagedKeys) {
+        TKnownKey now{FileText(ini, key), key.Held(*this), false};
+        if (const auto it = FKnown.find(KeyId(key)); it != FKnown.end() && it->second.StoredHere
+                                                     && now.File != it->second.File)
+            FChangedElsewhere << ChangedElsewhereText(*this, key, now.File, it->second.File);
+        known[KeyId(key)] = now;
+    }
+    FKnown = std::move(known);
     return true;
 }

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -60,7 +62,8 @@ public:
     // While the module runs the first and keeps the second stored, that
     // one is what the switch left behind, not a generation waiting to run:
     // Activate does not offer it (it would switch the module back). A
-    // store or a switch confirmed whole forgets it. Not stored.
+    // store or a switch confirmed whole forgets it. Kept in the profile
+    // file (SaveGTSwitch), so that it holds in the next session too.
     QString GTSwitchedTo;
     QString GTSwitchedFrom;
 
@@ -118,17 +121,52 @@ public:
     // Profile file operations. Each returns false when the profile has no
     // usable key or a write failed (keys written before it stay written);
     // LoadProfile also when the stored name is empty.
+    //
+    // Another window or run may have the same profile open and store it:
+    // SaveProfile and SaveIdentity read the file again under the profile
+    // folder's write lock and write only the keys this object changed since
+    // it last read or stored them; a key changed elsewhere meanwhile that
+    // this object did not change stays as stored there, and this object
+    // takes its value (the connection and the description; who the logger
+    // is stays as this object knows it). Where both changed one key, the
+    // later save wins; the one that stored it first learns so at its next
+    // save (ChangedElsewhere). SaveProfile takes the profile list's lock
+    // too before it writes anything, so a wait that is stopped or runs out
+    // leaves both files as they were.
     [[nodiscard]] bool SaveProfile();
     [[nodiscard]] bool SaveIdentity();
     [[nodiscard]] bool SaveUnloadPointers();
+    // The Brellow GT switch's mark (GTSwitchedTo, GTSwitchedFrom) alone.
+    [[nodiscard]] bool SaveGTSwitch();
+    // The mark as the profile file holds it now (a window open on the same
+    // profile may have set or cleared it since this copy was read). A mark
+    // this copy could not store is kept (stored with its next change); a
+    // file that cannot be read leaves the mark as it is.
+    [[nodiscard]] bool LoadGTSwitch();
     [[nodiscard]] bool LoadUnloadPointers();
     [[nodiscard]] bool LoadProfile();
     // Why the last file operation failed (empty after success).
     [[nodiscard]] const QString& LastError() const { return FLastError; }
+    // What a later save elsewhere put in place of a value this object had
+    // stored, one line per key, as the saves found it; taking them clears them.
+    [[nodiscard]] QStringList TakeChangedElsewhere();
+
+    // What this object knows of one key of its file: the text the file held
+    // when it was last read or stored here, and the text this object held
+    // for it then (they differ where the object reads a value its own way).
+    struct TKnownKey {
+        std::optional<QString> File;
+        std::optional<QString> Held;
+        bool StoredHere = false;
+    };
 
 private:
     QString FBaseFolder;
     QString FLastError;
+    // Keyed "section/key"; empty before the first load or save.
+    std::map<QString, TKnownKey> FKnown;
+    QStringList FChangedElsewhere;
+    bool FGTSwitchUnsaved = false; // the mark differs from the file's
 };
 
 // What TLoggerProfile::KeptFolderFiling tells, for the profile name filed

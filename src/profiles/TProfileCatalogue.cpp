@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 const QString kProfiles = QStringLiteral("Profiles");
@@ -33,12 +35,6 @@ QString StoredSerial(const QString& base, const QString& key)
     if (!ProfileFolderExists(base, key))
         return QString();
     return TIniFile(ProfileFile(base, key)).ReadString(QStringLiteral("Logger"), kSerialNo, QString());
-}
-
-bool SameKey(const QString& a, const QString& b)
-{
-    // Catalogue sections are found without regard to case.
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Where the folder of a listed profile went when a run moved it to its
@@ -68,6 +64,24 @@ QString MovedFolderOf(const QString& base, const QString& key, const QStringList
         found = folder;
     }
     return found;
+}
+
+// A change that writes into a profile's file or moves its folder takes the
+// folder's write lock first, then the list's, in the order a save of the
+// profile takes them: a save of another window or run is then never
+// half-way through the file (read, merged, not yet replaced) as it changes
+// or moves, and the two never wait for each other each holding one. False,
+// with the reason, when the turn did not come; a folder not there holds
+// nothing to wait for.
+bool TakeFolderTurn(const QString& base, const QString& key, std::optional<TProfileWriteLock>& lock, QString& error)
+{
+    if (!IsValidProfileName(key) || !ProfileFolderExists(base, key))
+        return true;
+    lock.emplace(ProfileFolderPath(base, key));
+    if (lock->Held())
+        return true;
+    error = lock->Error();
+    return false;
 }
 
 // A re-keying stopped after the list and the folder took the new key and
@@ -106,6 +120,26 @@ QString TProfileCatalogue::FilePath() const
     return QDir(FBaseFolder).filePath(QString::fromLatin1(kFileName));
 }
 
+QString TProfileCatalogue::Damage() const
+{
+    const QString path = FilePath();
+    if (!QFileInfo::exists(path))
+        return QString();
+    QFile file(path);
+    const QString named = QDir::toNativeSeparators(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The profile list %1 cannot be read (%2).").arg(named, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return QString();
+    if (bytes.contains('\0'))
+        return QStringLiteral("The profile list %1 is damaged: it is no text file.").arg(named);
+    if (!TIniFile(path).ReadSections().contains(kProfiles, Qt::CaseInsensitive))
+        return QStringLiteral("The profile list %1 is damaged: it holds no [%2] section.")
+            .arg(named, kProfiles);
+    return QString();
+}
+
 int TProfileCatalogue::CountProfiles() const
 {
     if (!QFile::exists(FilePath()))
@@ -127,12 +161,12 @@ bool TProfileCatalogue::NameInUse(const QString& name, const QString& ownKey) co
 {
     if (name.isEmpty())
         return false;
-    if (!SameKey(name, ownKey) && ProfileFolderExists(FBaseFolder, name))
+    if (!SameNameKey(name, ownKey) && ProfileFolderExists(FBaseFolder, name))
         return true;
     for (const TEntry& entry : Entries()) {
-        if (SameKey(entry.Key, ownKey))
+        if (SameNameKey(entry.Key, ownKey))
             continue;
-        if (SameKey(entry.Key, name) || SameKey(entry.Name, name))
+        if (SameNameKey(entry.Key, name) || SameNameKey(entry.Name, name))
             return true;
     }
     return false;
@@ -148,7 +182,11 @@ QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to)
         return QStringLiteral("\"%1\" cannot be used as a profile name: the profile list cannot hold \"%2\" in it")
             .arg(to, refused);
     // Whether the name is free and what the entry holds are read under the
-    // list's lock, as the change is made.
+    // list's lock, as the change is made; the folder that moves is held
+    // first.
+    std::optional<TProfileWriteLock> folderLock;
+    if (QString busy; !TakeFolderTurn(FBaseFolder, from, folderLock, busy))
+        return busy;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held())
         return listLock.Error();
@@ -269,14 +307,14 @@ void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& 
     // old name: an entry whose own serial number is this key, or a folder
     // whose profile file names this serial number. A profile that merely
     // shares the name keeps its entry, section and folder.
-    if (!IsValidProfileName(name) || SameKey(name, serialKey) || IsWorkingProfileName(name))
+    if (!IsValidProfileName(name) || SameNameKey(name, serialKey) || IsWorkingProfileName(name))
         return;
     TIniFile ini(FilePath());
     const bool listed = ini.ReadSection(kProfiles).contains(name, Qt::CaseInsensitive);
     const bool sectionIsLeftover =
-        ini.SectionExists(name) && ini.ReadString(name, kSerialNo, QString()) == serialKey
+        ini.SectionExists(name) && SameNameKey(ini.ReadString(name, kSerialNo, QString()), serialKey)
         && !ini.ValueExists(name, kName);
-    const bool folderIsLeftover = StoredSerial(FBaseFolder, name) == serialKey;
+    const bool folderIsLeftover = SameNameKey(StoredSerial(FBaseFolder, name), serialKey);
     if (sectionIsLeftover || (!ini.SectionExists(name) && listed && folderIsLeftover)) {
         ini.BeginUpdate();
         ini.DeleteKey(kProfiles, name);
@@ -347,7 +385,7 @@ QStringList TProfileCatalogue::LoadProfileList()
                 RemoveLeftover(key, name);
             continue;
         }
-        if (serial == key || SameKey(serial, key))
+        if (SameNameKey(serial, key))
             continue;
         if (IsWorkingProfileName(key))
             continue; // filed by SaveWorkingProfile, not here
@@ -410,6 +448,9 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
     if (!IsWorkingProfileName(workingName) || !ProfileFolderExists(FBaseFolder, workingName)
         || !QFile::exists(FilePath()) || !QFile::exists(ProfileFile(FBaseFolder, workingName)))
         return true;
+    std::optional<TProfileWriteLock> folderLock;
+    if (!TakeFolderTurn(FBaseFolder, workingName, folderLock, FLastError))
+        return false;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held()) {
         FLastError = listLock.Error();
@@ -466,12 +507,15 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     FLastError.clear();
     const QString& name = profile.Name;
     const QString& serial = profile.SerialNo;
-    if (serial.isEmpty() || serial == name || !QFile::exists(FilePath()))
+    if (serial.isEmpty() || SameNameKey(serial, name) || !QFile::exists(FilePath()))
         return true;
     if (!CanNameAFolder(serial))
         return false;
     if (IsWorkingProfileName(name))
         return true;
+    std::optional<TProfileWriteLock> folderLock;
+    if (!TakeFolderTurn(FBaseFolder, name, folderLock, FLastError))
+        return false;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held()) {
         FLastError = listLock.Error();
@@ -499,9 +543,16 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
 {
     FLastError.clear();
     const QString& serial = profile.SerialNo;
-    if (serial.isEmpty() || serial == previousSerial || !QFile::exists(FilePath()))
+    if (serial.isEmpty() || SameNameKey(serial, previousSerial) || !QFile::exists(FilePath()))
         return true;
     if (!CanNameAFolder(serial))
+        return false;
+    // Both folders the profile may be filed in (by its number, by its name)
+    // are held before the list: the filing by name below takes its turn again.
+    std::optional<TProfileWriteLock> numberLock;
+    std::optional<TProfileWriteLock> nameLock;
+    if (!TakeFolderTurn(FBaseFolder, previousSerial, numberLock, FLastError)
+        || (profile.Name != previousSerial && !TakeFolderTurn(FBaseFolder, profile.Name, nameLock, FLastError)))
         return false;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held()) {
@@ -539,7 +590,7 @@ bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const 
     }
     const TIniFile ini(FilePath());
     QString name = ini.ReadString(previousSerial, kName, QString());
-    const bool byNumber = name.isEmpty() || name == previousSerial || IsWorkingProfileName(name);
+    const bool byNumber = name.isEmpty() || SameNameKey(name, previousSerial) || IsWorkingProfileName(name);
     if (byNumber)
         name = serial; // a profile made without a name goes by its number
     // The moved file names its new number, as the repair pass expects.
@@ -569,7 +620,7 @@ TProfileCatalogue::TLoggerCheck TProfileCatalogue::CheckLogger(const TLoggerProf
     }
     // A profile learning its serial number: is the logger known already,
     // under a listed profile that is not this one?
-    if (told.isEmpty() || !IsValidProfileName(told) || SameKey(told, profile.Name) || !QFile::exists(FilePath()))
+    if (told.isEmpty() || !IsValidProfileName(told) || SameNameKey(told, profile.Name) || !QFile::exists(FilePath()))
         return check;
     const TIniFile ini(FilePath());
     QString key;
@@ -613,6 +664,10 @@ bool TProfileCatalogue::HoldsNothing(const QString& key) const
 bool TProfileCatalogue::RemoveProfile(const QString& key)
 {
     if (!IsValidProfileName(key))
+        return false;
+    // A save into the folder (another run's samples) ends before it goes.
+    std::optional<TProfileWriteLock> folderLock;
+    if (!TakeFolderTurn(FBaseFolder, key, folderLock, FLastError))
         return false;
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held())

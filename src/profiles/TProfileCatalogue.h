@@ -26,9 +26,12 @@ public:
 // Every change of the list is made under the list's own lock
 // (TProfileListLock), taken before the list is read for
 // the change, so two runs that change the list at once each keep the
-// other's entries; TLoggerProfile::SaveProfile and the migration take it
-// too. A profile is re-keyed list first: its folder moves only once the
-// list holds the new key, and a move that fails puts the list back. Keys
+// other's entries. A change that writes into a profile's file, or moves or
+// removes its folder, takes that folder's write lock before the list's, as
+// a save of the profile does, and changes nothing when it cannot be had.
+// TLoggerProfile::SaveProfile and the migration take the list's lock too.
+// A profile is re-keyed list first: its folder moves only once the list
+// holds the new key, and a move that fails puts the list back. Keys
 // the list cannot hold (ProfileListRefusal) are refused before anything
 // changes. Folders are removed only by their catalogue key and only inside
 // the base folder.
@@ -60,6 +63,11 @@ public:
     // text per entry it had to leave as it was (folder in the way, move
     // refused); an empty list when all went well.
     QStringList LoadProfileList();
+
+    // What is wrong with a list file that is there but holds no list of
+    // profiles (it cannot be read, it holds bytes no text file holds, or
+    // text without its [Profiles] section); empty for a sound list or none.
+    [[nodiscard]] QString Damage() const;
 
     enum class TOpenResult { NotFound, Found, Offline };
     // Sets Name and SerialNo of a fresh profile from a recent-profiles entry

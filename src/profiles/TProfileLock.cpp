@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QSysInfo>
 
+#include "LockFiles.h"
 #include "ProfileNames.h"
 
 TProfileLock::TProfileLock(QString folder) : FFolder(std::move(folder)) {}
@@ -29,6 +31,7 @@ bool TProfileLock::Lock(const QStringList& keys)
 {
     FBusyKey.clear();
     FOwnerPid = 0;
+    FOwnerHost.clear();
     FInUse = false;
     const std::size_t before = FHeld.size();
     QDir().mkpath(FFolder);
@@ -38,12 +41,18 @@ bool TProfileLock::Lock(const QStringList& keys)
         auto file = std::make_unique<QLockFile>(LockFilePath(FFolder, key));
         // Held for the whole run: only a lock whose process is gone is stale.
         file->setStaleLockTime(0);
-        if (!file->tryLock(0)) {
+        // A lock left empty or damaged by a run killed while it wrote it
+        // names nobody and holds nothing.
+        bool taken = file->tryLock(0);
+        if (!taken && RemoveLockNamingNobody(LockFilePath(FFolder, key)))
+            taken = file->tryLock(0);
+        if (!taken) {
             FBusyKey = key;
             FInUse = file->error() == QLockFile::LockFailedError;
             QString host;
             QString app;
             (void)file->getLockInfo(&FOwnerPid, &host, &app);
+            FOwnerHost = !host.isEmpty() && host != QSysInfo::machineHostName() ? host : QString();
             while (FHeld.size() > before) {
                 FHeld.back().File->unlock();
                 FHeld.pop_back();
@@ -53,6 +62,12 @@ bool TProfileLock::Lock(const QStringList& keys)
         FHeld.push_back({key, std::move(file)});
     }
     return true;
+}
+
+QString TProfileLock::Holder() const
+{
+    const QString process = QStringLiteral("process %1").arg(FOwnerPid);
+    return FOwnerHost.isEmpty() ? process : QStringLiteral("%1 on the computer %2").arg(process, FOwnerHost);
 }
 
 void TProfileLock::Unlock()

@@ -33,6 +33,9 @@ public:
     [[nodiscard]] bool InUse() const { return FInUse; }
     [[nodiscard]] const QString& BusyKey() const { return FBusyKey; }
     [[nodiscard]] qint64 OwnerPid() const { return FOwnerPid; }
+    // The holder as the user reads it: "process 4711", of another computer
+    // "process 4711 on the computer station-2".
+    [[nodiscard]] QString Holder() const;
     [[nodiscard]] QStringList HeldKeys() const;
 
     [[nodiscard]] static QString LockFilePath(const QString& folder, const QString& key);
@@ -46,5 +49,6 @@ private:
     std::vector<THeld> FHeld;
     QString FBusyKey;
     qint64 FOwnerPid = 0;
+    QString FOwnerHost; // empty: this computer
     bool FInUse = false;
 };

@@ -174,6 +174,14 @@ TProfileWriteLock::TWaitWatcher TProfileWriteLock::SetWaitWatcher(TWaitWatcher w
     return watcher;
 }
 
+TProfileWriteLock::TWaitWatcher TProfileWriteLock::CurrentWaitWatcher()
+{
+    if (!OnWindowThread())
+        return {};
+    const std::lock_guard<std::mutex> guard(WatcherMutex());
+    return CurrentWatcher();
+}
+
 TProfileWriteLock::TWaitWatcherScope::TWaitWatcherScope(TWaitWatcher watcher)
 {
     static unsigned long long next = 0;

@@ -76,6 +76,10 @@ public:
     // the one it replaces is returned, to be set again when it is done.
     using TWaitWatcher = std::function<bool(const TWaitNotice& notice)>;
     static TWaitWatcher SetWaitWatcher(TWaitWatcher watcher);
+    // The watcher a wait of the calling thread tells, for the waits of other
+    // locks between processes (the Programs folder), which show as these
+    // do: empty off the windows' thread, or when none is set.
+    [[nodiscard]] static TWaitWatcher CurrentWaitWatcher();
 
     // A watcher for as long as the object lives, asked before the one set
     // above: of those alive, the one made last. Their owners may go in any

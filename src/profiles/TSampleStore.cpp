@@ -1,6 +1,7 @@
 #include "TSampleStore.h"
 
 #include "FormatText.h"
+#include "NameKey.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
 #include "SerialNumberTexts.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -145,12 +147,12 @@ QString TSampleStore::StoreRefusal() const
     const TProfileCatalogue catalogue(FProfile.BaseFolder());
     bool listed = false;
     for (const TProfileCatalogue::TEntry& entry : catalogue.Entries())
-        listed = listed || entry.Key == folder;
+        listed = listed || SameNameKey(entry.Key, folder);
     const QString file = QDir(QDir(FProfile.BaseFolder()).filePath(folder)).filePath(folder + QStringLiteral(".ini"));
     if (!listed || !QFileInfo(file).isFile())
         return FormatText(Tr(Loggerprofilestrings::StoreNotListed), {folder});
     const QString stored = TIniFile(file).ReadString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QString());
-    if (stored != FProfile.SerialNo)
+    if (!SameNameKey(stored, FProfile.SerialNo))
         return FormatText(Tr(Loggerprofilestrings::StoreOfOtherLogger),
                           {folder, stored.isEmpty() ? QStringLiteral("no serial number") : stored});
     return QString();
@@ -385,15 +387,24 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
         result.Errors << QStringLiteral("No CSV copy: \"%1\" cannot be part of a file name").arg(FProfile.SerialNo);
         return result;
     }
-    QString text;
+    // The copy holds what the store keeps: one line per stored sample. A
+    // logger whose clock was set back reports some instants twice; the
+    // store keeps the later value, and so does the copy, at the later
+    // sample's place.
+    std::vector<const TSample*> kept;
+    std::set<std::pair<int, qint64>> later;
     StoreTime::TMonthKeys monthOf;
-    for (const TSample& s : batch.FOrder) {
-        if (IsCameraRow(batch.FLoggerType, s.Id))
+    for (auto s = batch.FOrder.rbegin(); s != batch.FOrder.rend(); ++s) {
+        if (IsCameraRow(batch.FLoggerType, s->Id) || !later.insert({s->Id, s->Time}).second)
             continue;
-        const auto it = batch.FFiles.find({s.Id, monthOf(s.Time)});
+        kept.push_back(&*s);
+    }
+    QString text;
+    for (auto s = kept.rbegin(); s != kept.rend(); ++s) {
+        const auto it = batch.FFiles.find({(*s)->Id, monthOf((*s)->Time)});
         if (it == batch.FFiles.end() || !it->second.Stored)
             continue;
-        text += CsvLine(s.Id, s.Time, s.Value * it->second.Factor, csv.Locale);
+        text += CsvLine((*s)->Id, (*s)->Time, (*s)->Value * it->second.Factor, csv.Locale);
     }
     // An unload that stored nothing (or failed) leaves no empty file behind.
     if (text.isEmpty())

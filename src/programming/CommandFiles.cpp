@@ -1,6 +1,8 @@
 #include "CommandFiles.h"
 
 #include "CatalogueRules.h"
+#include "DevicePackage.h"
+#include "LockFiles.h"
 #include "ProgramsFolderLock.h"
 #include "TUpdateCatalogue.h"
 #include "UpdatePaths.h"
@@ -67,31 +69,52 @@ QStringList CopyFolders(const QString& parent, const QString& prefix)
 
 QStringList TCommandFiles::SweepLeftCopies(const QString& programsFolder)
 {
-    QStringList candidates;
+    // Each candidate folder with the name of its owner's lock file.
+    std::vector<std::pair<QString, QString>> candidates;
+    const auto add = [&](const QStringList& folders, const char* owner) {
+        for (const QString& folder : folders)
+            candidates.emplace_back(folder, QString::fromLatin1(owner));
+    };
     if (!programsFolder.isEmpty()) {
         const QString parent = QFileInfo(QDir::cleanPath(programsFolder)).absolutePath();
-        candidates << CopyFolders(parent, QString::fromLatin1(kCopyPrefix));
+        add(CopyFolders(parent, QString::fromLatin1(kCopyPrefix)), kOwnerFile);
+        // The working folders of a package installation, made in the same
+        // folder.
+        add(CopyFolders(parent, QString::fromLatin1(kPackageWorkPrefix)), kPackageWorkOwner);
     }
     // A copy made in the temporary folder (no Programs folder to sit beside)
     // has QTemporaryDir's own name there.
     const QString app = QCoreApplication::applicationName();
-    candidates << CopyFolders(QDir::tempPath(), (app.isEmpty() ? QStringLiteral("qt_temp") : app) + QLatin1Char('-'));
+    add(CopyFolders(QDir::tempPath(), (app.isEmpty() ? QStringLiteral("qt_temp") : app) + QLatin1Char('-')), kOwnerFile);
     QStringList removed;
-    for (const QString& folder : candidates) {
-        const QString ownerPath = QDir(folder).filePath(QString::fromLatin1(kOwnerFile));
+    for (const auto& [folder, ownerName] : candidates) {
+        const QString ownerPath = QDir(folder).filePath(ownerName);
         // No owner's lock: not a copy, or one that is being made; left alone.
         if (!QFileInfo(ownerPath).isFile() || QFileInfo(ownerPath).isSymLink())
             continue;
         QLockFile owner(ownerPath);
-        // Only a lock whose process has ended on this computer is taken over:
-        // never by its age, never one of another computer.
+        // Only a lock whose process has ended on this computer is taken over
+        // (never by its age, never one of another computer), and one that
+        // names nobody (its program was killed while it wrote it).
         owner.setStaleLockTime(0);
-        if (!owner.tryLock(0))
+        if (!owner.tryLock(0) && !(RemoveLockNamingNobody(ownerPath) && owner.tryLock(0)))
             continue;
-        // Ours now; removed with everything in it (links as links).
-        if (QDir(folder).removeRecursively())
-            removed << folder;
+        // Ours now; removed with everything in it (links as links), the
+        // owner's lock last: letting go of it removes its file, and the
+        // folder is then empty.
+        bool whole = true;
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                 | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (entry.fileName() == ownerName)
+                continue;
+            const bool gone = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                  : QFile::remove(entry.filePath());
+            whole = whole && gone;
+        }
         owner.unlock();
+        if (whole && QDir().rmdir(folder))
+            removed << folder;
     }
     return removed;
 }

@@ -71,7 +71,10 @@ public:
     // of a copy's name that hold a copy's own lock file whose process has
     // ended (on this computer); a copy in use, one of another computer, and
     // a folder this program did not make (no lock file of a copy in it) are
-    // left as they are. The folders removed.
+    // left as they are. So are the working folders of a package
+    // installation that was killed (".package-XXXXXX" beside the Programs
+    // folder, owned by ".package.owner"). An owner's lock file that names
+    // nobody (empty or damaged) owns nothing. The folders removed.
     static QStringList SweepLeftCopies(const QString& programsFolder);
     static constexpr const char* kCopyPrefix = ".command-files-";
     static constexpr const char* kOwnerFile = ".command-files.owner";

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <functional>
@@ -89,10 +90,10 @@ std::optional<TDeviceVersions> GTDeviceVersions(TLoggerCommunication& comms, con
                                                 TPrompter& prompter)
 {
     const int type = profile.Type;
-    TGTInventory inv;
-    const TResultCode r = type == 16
-        ? comms.ReadGTScripts(inv.PendingSize, inv.PendingNumber, inv.ActiveSize, inv.ActiveNumber)
-        : comms.ReadGTPrograms(inv.PendingSize, inv.PendingNumber, inv.ActiveSize, inv.ActiveNumber);
+    // Read as the upgrade itself reads it: a module that holds no program
+    // yet runs none, and takes the first one.
+    QString running;
+    const TResultCode r = comms.ReadGTRunning(running);
     if (r != TResultCode::Done) {
         if (r != TResultCode::Cancelled && r != TResultCode::Busy) {
             const TCommandEnd end =
@@ -105,9 +106,13 @@ std::optional<TDeviceVersions> GTDeviceVersions(TLoggerCommunication& comms, con
     }
     TDeviceVersions d = DeviceVersionsOf(profile);
     d.FirmwareText.clear();
-    d.SoftwareVersion = static_cast<quint16>(inv.ActiveNumber);
-    if (inv.ActiveNumber > 0 || inv.ActiveSize > 0)
-        d.RunningGeneration = GTFileName(type, inv.ActiveNumber);
+    d.SoftwareVersion = 0;
+    const QString extension = type == 16 ? QStringLiteral(".pyc") : QStringLiteral(".bin");
+    static const QRegularExpression generation(QStringLiteral("^BrellowGT_([0-9]{1,5})(\\.pyc|\\.bin)$"));
+    if (const QRegularExpressionMatch m = generation.match(running); m.hasMatch() && m.captured(2) == extension && m.captured(1).toInt() <= 0x7FFF) {
+        d.SoftwareVersion = static_cast<quint16>(m.captured(1).toInt());
+        d.RunningGeneration = running;
+    }
     return d;
 }
 
@@ -360,6 +365,32 @@ bool ManualOKEnabled(const TManualUpgradeRequest& r, bool operationRunning)
                 return false;
     }
     return (!r.Firmware || !r.FirmwareFile.isEmpty()) && (!r.OpenAT || !r.OpenATFile.isEmpty());
+}
+
+QString ManualOKMissing(const TManualUpgradeRequest& r)
+{
+    if (IsK8(r.LoggerType))
+        return r.FirmwareFile.isEmpty() ? Tr(Programmingstrings::ManualK8FirmwareMissing) : QString();
+    if (!r.Software && !r.Firmware && !r.OpenAT)
+        return Tr(Programmingstrings::ManualNothingTicked);
+    if (r.Software) {
+        QStringList missing;
+        for (int n = 0; n < ManualBankCount(r.LoggerType); ++n)
+            if (n >= r.BankFiles.size() || r.BankFiles.at(n).isEmpty())
+                missing << QStringLiteral("Bank %1").arg(n + 1);
+        if (missing.size() == 1)
+            return FormatText(Tr(Programmingstrings::ManualBankMissing), {missing.front()});
+        if (!missing.isEmpty()) {
+            const QString last = missing.takeLast();
+            return FormatText(Tr(Programmingstrings::ManualBanksMissing),
+                              {missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last});
+        }
+    }
+    if (r.Firmware && r.FirmwareFile.isEmpty())
+        return Tr(Programmingstrings::ManualFirmwareMissing);
+    if (r.OpenAT && r.OpenATFile.isEmpty())
+        return Tr(Programmingstrings::ManualOpenATMissing);
+    return {};
 }
 
 namespace {

@@ -83,6 +83,9 @@ struct TManualUpgradeRequest {
 [[nodiscard]] int ManualBankCount(int loggerType);
 // The OK rule of the manual pages (a field counts as named unless empty).
 [[nodiscard]] bool ManualOKEnabled(const TManualUpgradeRequest& request, bool operationRunning);
+// Why that rule keeps OK off, naming the file that is missing; empty when
+// it does not (or only because an operation runs).
+[[nodiscard]] QString ManualOKMissing(const TManualUpgradeRequest& request);
 // The confirmation: firmware, then the bank files, then OpenAT.
 [[nodiscard]] QString ManualConfirmationText(const TManualUpgradeRequest& request);
 // Confirms (a Tamrix K9 FX whose software is to be sent and whose modem is

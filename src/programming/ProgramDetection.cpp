@@ -1,6 +1,7 @@
 #include "ProgramDetection.h"
 
 #include "DeviceReplies.h"
+#include "NameKey.h"
 #include "ProgramStatus.h"
 #include "Prompter.h"
 #include "TLoggerProfile.h"
@@ -24,7 +25,7 @@ constexpr int kMaxonRangeException = -1;
 bool Listed(const char* const (&list)[1], const QString& serial)
 {
     for (const char* s : list)
-        if (s && serial == QLatin1String(s))
+        if (s && SameNameKey(serial, QLatin1String(s)))
             return true;
     return false;
 }

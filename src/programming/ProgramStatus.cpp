@@ -195,6 +195,10 @@ TProgramStatus ReadProgramStatus(TLoggerCommunication& comms, TLoggerProfile& pr
                     .arg(type == 16 ? QLatin1String(".pyc") : QLatin1String(".bin"));
             };
             const bool runsAny = inv.ActiveNumber != 0 || inv.ActiveSize != 0;
+            // The mark the profile holds now: another window on the profile
+            // may have switched the module since this one read it.
+            if (!profile.LoadGTSwitch())
+                qWarning("Brellow GT switch mark not read: %s", qPrintable(profile.LastError()));
             inv.PendingLeftBySwitch = !profile.GTSwitchedFrom.isEmpty() && inv.PendingNumber != 0 && runsAny
                 && fileName(inv.PendingNumber) == profile.GTSwitchedFrom
                 && fileName(inv.ActiveNumber) == profile.GTSwitchedTo;

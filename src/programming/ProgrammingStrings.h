@@ -144,4 +144,20 @@ inline constexpr TText GTRunningUnread{
     "Programmingstrings", "GTRunningUnread",
     "The programs the cellular module holds could not be read (%s), so the generation it runs is not known.\r\n\r\n"
     "Nothing was sent to the device."};
+// Why OK of the Manual page is off, shown beneath it.
+inline constexpr TText ManualNothingTicked{
+    "Programmingstrings", "ManualNothingTicked",
+    "Tick what to load: Upgrade Software, Upgrade Firmware or Upgrade OpenAT."};
+inline constexpr TText ManualBankMissing{
+    "Programmingstrings", "ManualBankMissing",
+    "Choose the file for %s: a software upgrade sends every bank of this model."};
+inline constexpr TText ManualBanksMissing{
+    "Programmingstrings", "ManualBanksMissing",
+    "Choose the files for %s: a software upgrade sends every bank of this model."};
+inline constexpr TText ManualFirmwareMissing{
+    "Programmingstrings", "ManualFirmwareMissing", "Choose the firmware file, or clear Upgrade Firmware."};
+inline constexpr TText ManualOpenATMissing{
+    "Programmingstrings", "ManualOpenATMissing", "Choose the OpenAT file, or clear Upgrade OpenAT."};
+inline constexpr TText ManualK8FirmwareMissing{
+    "Programmingstrings", "ManualK8FirmwareMissing", "Choose the firmware file to send."};
 } // namespace Programmingstrings

@@ -6,11 +6,13 @@
 #include <QFileInfo>
 
 #include "FolderPath.h"
+#include "ProfileOpenMark.h"
 #include "TIniFile.h"
 #include "TProfileCatalogue.h"
 #include "TProfileWriteLock.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -57,6 +59,16 @@ bool LockFolder(const QString& folder, TFolderLocks& locks, TDataMoveOutcome& ou
 bool IsWriteLock(const QFileInfo& info)
 {
     return info.fileName() == QLatin1String(TProfileWriteLock::kFileName) && !info.isDir();
+}
+
+// The windows' marks and the runs' locks in the data folder's "Temp" say who
+// has a profile open at the old place: copied, they would name this program
+// (and any other) as having it open at the new one, after its window has
+// closed it. Whoever has a profile open marks it again where it went.
+bool IsOpenMark(const QString& relative, const QFileInfo& info)
+{
+    return !info.isDir() && relative == QStringLiteral("Temp/") + info.fileName()
+           && TProfileOpenMark::IsMarkFileName(info.fileName());
 }
 
 bool FilesEqual(const QString& a, const QString& b)
@@ -111,7 +123,7 @@ QStringList CopyFolderTree(const QString& source, const QString& destination,
                 failed << relative;
             continue;
         }
-        if (IsWriteLock(info))
+        if (IsWriteLock(info) || IsOpenMark(relative, info))
             continue;
         if (QFileInfo::exists(target) && !QFile::remove(target)) {
             failed << relative;
@@ -132,7 +144,7 @@ bool SameFolderContent(const QString& source, const QString& destination)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (IsWriteLock(it.fileInfo()))
+        if (IsWriteLock(it.fileInfo()) || IsOpenMark(from.relativeFilePath(path), it.fileInfo()))
             continue;
         if (!FilesEqual(path, to.filePath(from.relativeFilePath(path))))
             return false;
@@ -275,10 +287,14 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
 
     // Both lists change under their own locks, taken after the profiles'
     // (the order a profile's save takes them in).
+    // A wait for the first that was stopped (or ran out) ends the move: the
+    // second is not waited for.
     const TProfileListLock targetListLock(target);
-    const TProfileListLock currentListLock(current);
-    if (!targetListLock.Held() || !currentListLock.Held()) {
-        outcome.Error = targetListLock.Held() ? currentListLock.Error() : targetListLock.Error();
+    std::optional<TProfileListLock> currentListLock;
+    if (targetListLock.Held())
+        currentListLock.emplace(current);
+    if (!targetListLock.Held() || !currentListLock->Held()) {
+        outcome.Error = targetListLock.Held() ? currentListLock->Error() : targetListLock.Error();
         return rollBack(kProfileList);
     }
     targetList.BeginUpdate();

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "ProfileNames.h"
+#include "Registry.h"
 #include "Windows1252.h"
 
 QStringList SplitRecentProfiles(const QString& stored)
@@ -43,6 +44,19 @@ TStartProfile DecideStartProfile(bool autoLoadProfile, const QStringList& recent
     if (arguments.size() > 1)
         return {TStartProfile::TKind::CommandLine, arguments.at(1)};
     return {TStartProfile::TKind::Recent, recent.first()};
+}
+
+QString IgnoredProfileArgumentText()
+{
+    const auto key = OpenAppKey();
+    const QString ignored = QStringLiteral("The profile name on the command line is ignored and the window opens: ");
+    if (const QString unreadable = UnreadableSwitchText(*key, QStringLiteral("AutoLoadProfile"), false); !unreadable.isEmpty())
+        return unreadable + QLatin1Char(' ') + ignored + QStringLiteral("an unattended run needs AutoLoadProfile on.");
+    if (!ReadKeyBool(*key, QStringLiteral("AutoLoadProfile"), false))
+        return ignored + QStringLiteral("an unattended run needs AutoLoadProfile on (Preferences, \"Automatically "
+                                        "open most recent profile\").");
+    return ignored + QStringLiteral("an unattended run needs at least one entry in the recent-profiles list "
+                                    "(RecentProfiles).");
 }
 
 namespace {

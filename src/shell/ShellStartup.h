@@ -26,6 +26,11 @@ struct TStartProfile {
 [[nodiscard]] TStartProfile DecideStartProfile(bool autoLoadProfile, const QStringList& recent,
                                                const QStringList& arguments);
 
+// Why a profile name on the command line started no unattended run, read
+// from the settings as they stand: AutoLoadProfile unreadable or off, or no
+// recent profile.
+[[nodiscard]] QString IgnoredProfileArgumentText();
+
 // One line of the connection log: "dd/mm/yyyy hh:nn:ss, <parameter>: <text>";
 // the lines of a text of several are joined by " | " (none is left empty).
 [[nodiscard]] QString CommandLineLogLine(const QDateTime& now, const QString& parameter, const QString& text);

@@ -162,6 +162,9 @@ public:
     // Profile writes whose failure the user is told of.
     bool SaveOpenProfile();
     bool SaveOpenPointers();
+    // Tells what another window or run stored in place of values this one
+    // had stored, as the open profile's saves and reads found it.
+    void TellChangedElsewhere() const;
 
     // What whoever shows the session makes of its device object's reports:
     // a step or a traffic pulse (Status), a dropped link or a logger that
@@ -380,8 +383,8 @@ public:
     TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind,
                                         const std::optional<TLoggerCommunication::TUnloadRange>& range = std::nullopt);
     [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
-    [[nodiscard]] QString AlreadyStoredText(int count, const QDateTime& first, const QDateTime& last,
-                                            bool convert) const;
+    [[nodiscard]] QString AlreadyStoredText(int count, const QDateTime& first, const QDateTime& last, bool convert,
+                                            bool exportDue) const;
     // Clear Logs, once the user agreed (No: cancelled, nothing asked).
     TCommandEnd ClearLogs();
     // Sync Clock: the offset asked of the user for the model, then set.

@@ -96,13 +96,13 @@ QString TProfileSession::UnloadText(int count, const QDateTime& first, const QDa
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format);
 }
 
-QString TProfileSession::AlreadyStoredText(int count, const QDateTime& first, const QDateTime& last,
-                                           bool convert) const
+QString TProfileSession::AlreadyStoredText(int count, const QDateTime& first, const QDateTime& last, bool convert,
+                                           bool exportDue) const
 {
     const QString format =
         DateFormat.isEmpty() ? ShortDateFormatFullYear(QLocale()) + QLatin1Char(' ') + LongTimeFormatWithoutZone(QLocale())
                              : DateFormat;
-    return AlreadyStoredMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format);
+    return AlreadyStoredMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format, exportDue);
 }
 
 // The unload, the store and the automatic export run as a flow of their
@@ -128,15 +128,23 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
         if (u.Result != TResultCode::Done)
             return;
         // An automatic unload that found nothing continues from the last
-        // one: it says so plainly. A range whose records the store held
-        // already, with the same values, brought nothing new either: no
-        // "0 samples unloaded" success, but what happened and how to export
-        // them again.
-        const QString text =
-            u.Count == 0 && kind == TUnloadKind::Automatic ? Tr(Mainstrings::NoNewSamples)
-            : u.Count == 0 && u.Fetched > 0
-                ? AlreadyStoredText(u.Fetched, u.FetchedFirst, u.FetchedLast, ConvertMessageTimes(kind, Profile->Type))
-                : UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, Profile->Type));
+        // one: it says so plainly. Records the store held already, with the
+        // same values, brought no new sample either: no "0 samples
+        // unloaded" success, but their period and how to export them again;
+        // and, when the automatic export that follows still has something
+        // to write (a picture, or what an earlier export owes), not that it
+        // has nothing.
+        const bool convert = ConvertMessageTimes(kind, Profile->Type);
+        QString text;
+        if (u.Count == 0 && u.Fetched > 0) {
+            text = AlreadyStoredText(u.Fetched, u.FetchedFirst, u.FetchedLast, convert, u.ExportDue);
+            if (kind == TUnloadKind::Automatic)
+                text = Tr(Mainstrings::NoNewSamples) + QLatin1Char(' ') + text;
+        } else if (u.Count == 0 && kind == TUnloadKind::Automatic) {
+            text = Tr(Mainstrings::NoNewSamples);
+        } else {
+            text = UnloadText(u.Count, u.First, u.Last, convert);
+        }
         if (Status)
             Status(text);
         if (kind == TUnloadKind::Automatic)

@@ -175,8 +175,21 @@ TProfileSession::TConnectEnd TProfileSession::ConnectSteps(bool scan, const TLin
         StateChanged();
     if (!ReadDeviceDetails() || !IdentifyLogger())
         return TConnectEnd::NotGoingOn;
-    if (!Profile->SaveProfile())
-        Tell(Profile->LastError(), TDialogType::Error);
+    if (!Profile->SaveProfile()) {
+        // What the logger told could not be stored (the wait for another
+        // process's save was stopped or ran out, or the write failed): the
+        // connection goes no further, so that nothing else of the logger
+        // (its configuration and information files) is written into the
+        // folder the message says nothing was written to.
+        Tell(FormatText(Tr(Mainstrings::ProfileNotSaved), {Profile->LastError()})
+                 + QStringLiteral("\r\nThe connection was closed before the configuration was read: no configuration or "
+                                  "information file of the logger was written."),
+             TDialogType::Error);
+        TellChangedElsewhere();
+        Comms->CloseLink();
+        return TConnectEnd::NotGoingOn;
+    }
+    TellChangedElsewhere();
     LoadProfileList();
     ProfileOpened(false);
     {

@@ -268,7 +268,19 @@ bool ToldIfNotSaved(const TProfileSession& session, bool saved)
 
 bool TProfileSession::SaveOpenProfile()
 {
-    return Profile && ToldIfNotSaved(*this, Profile->SaveProfile());
+    if (!Profile)
+        return false;
+    const bool saved = ToldIfNotSaved(*this, Profile->SaveProfile());
+    TellChangedElsewhere();
+    return saved;
+}
+
+void TProfileSession::TellChangedElsewhere() const
+{
+    if (!Profile)
+        return;
+    if (const QStringList changed = Profile->TakeChangedElsewhere(); !changed.isEmpty())
+        Tell(changed.join(QStringLiteral("\r\n")), TDialogType::Information);
 }
 
 bool TProfileSession::SaveOpenPointers()
@@ -504,12 +516,14 @@ bool TProfileSession::EditProfile(const std::function<std::optional<bool>(TLogge
     const QString oldKey = Profile->ProfileKey();
     const TConnectionSettings oldConnection = Profile->Connection;
     const int oldCommsAddr = Profile->CommsAddr;
+    const QString oldDescription = Profile->Description;
     const std::optional<bool> ok = edit(*Profile);
     if (ok && !ApplyProfileRename(oldName, oldKey)) {
         // A refused edit stores nothing of it: the profile keeps the
         // connection it had, in the session and in its file.
         Profile->Connection = oldConnection;
         Profile->CommsAddr = oldCommsAddr;
+        Profile->Description = oldDescription;
         Show(ShowState);
         return false;
     }
@@ -534,6 +548,7 @@ bool TProfileSession::EditProfile(const std::function<std::optional<bool>(TLogge
         // uses nor stores an edit the user was told is not written.
         Profile->Connection = oldConnection;
         Profile->CommsAddr = oldCommsAddr;
+        Profile->Description = oldDescription;
     }
     LoadProfileList();
     Show(ShowState);
@@ -547,6 +562,7 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
     const QString oldKey = editMode ? Profile->ProfileKey() : QString();
     const TConnectionSettings oldConnection = editMode ? Profile->Connection : TConnectionSettings{};
     const int oldCommsAddr = editMode ? Profile->CommsAddr : -3;
+    const QString oldDescription = editMode ? Profile->Description : QString();
     std::unique_ptr<TLoggerProfile> setAside;
     if (!editMode) {
         setAside = std::move(Profile);
@@ -573,6 +589,7 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
             // Refused: nothing of the dialog is stored, nothing connects.
             Profile->Connection = oldConnection;
             Profile->CommsAddr = oldCommsAddr;
+            Profile->Description = oldDescription;
             Show(ShowState);
             return;
         }
@@ -584,6 +601,7 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
             // keeps the connection its file holds.
             Profile->Connection = oldConnection;
             Profile->CommsAddr = oldCommsAddr;
+            Profile->Description = oldDescription;
             Show(ShowState);
             return;
         }
@@ -606,6 +624,10 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
     } else {
         Profile->Name = TempProfileName();
         MakeProfileFolders();
+        // Marked open while it is in use: a first start on another computer
+        // sharing the data folder (whose instances this one cannot see)
+        // leaves it alone.
+        MarkProfileOpen();
         if (!editMode)
             Profile->SetLoggerType(0);
         ProfileOpen = false;

@@ -1,5 +1,7 @@
 #include "TUnattendedRun.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,9 +9,11 @@
 #include "FolderPath.h"
 #include "Globals.h"
 #include "Prompter.h"
+#include "Registry.h"
 #include "ShellStartup.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
 #include "TProfileLock.h"
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
@@ -40,6 +44,10 @@ TUnattendedRun::TUnattendedRun(TProfileSession& session, const QString& profileN
                               .arg(notice.Folder,
                                    notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
                                    QString::number((notice.Left.count() + 999) / 1000)));
+        // The window that shows the run keeps painting while it waits; what
+        // the user does meanwhile waits for the run.
+        if (!notice.Ended && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         return FExitCode < 0;
     });
 }
@@ -75,8 +83,11 @@ bool TUnattendedRun::Open()
     FSession.LoadProfileList();
     FProfileFound = FSession.FindStartProfile(FLog.Parameter(), FindProfile);
     if (!FProfileFound) {
-        // The run cannot go on without its profile: nothing is loaded.
-        Tell(QStringLiteral("Invalid Logger Profile name given"));
+        // The run cannot go on without its profile: nothing is loaded. A
+        // list that holds no profiles at all is named as what it is.
+        const QString damage = TProfileCatalogue(FSession.BaseFolder()).Damage();
+        Tell(damage.isEmpty() ? QStringLiteral("Invalid Logger Profile name given")
+                              : damage + QStringLiteral(" The profile \"%1\" cannot be found in it.").arg(FLog.Parameter()));
         End(1);
         return false;
     }
@@ -112,8 +123,8 @@ bool TUnattendedRun::LockProfile()
     if (FLock->Lock({profile.Name, profile.SerialNo, FLog.Parameter()}))
         return true;
     Tell(FLock->InUse()
-             ? QStringLiteral("The profile \"%1\" is in use by another run of the program (process %2).")
-                   .arg(FLock->BusyKey(), QString::number(FLock->OwnerPid()))
+             ? QStringLiteral("The profile \"%1\" is in use by another run of the program (%2).")
+                   .arg(FLock->BusyKey(), FLock->Holder())
              : QStringLiteral("The profile \"%1\" cannot be reserved for this run: no lock file can be made in %2.")
                    .arg(FLock->BusyKey(), folder));
     FLock.reset();
@@ -136,9 +147,22 @@ int TUnattendedRun::Run()
 {
     if (FExitCode >= 0)
         return FExitCode;
+    // Switches written by hand that read as none of their forms are told:
+    // they are taken as their defaults.
+    {
+        const auto key = OpenAppKey();
+        const std::pair<const char*, bool> switches[] = {{"AutoConnect", false}, {"AutoUnload", false}, {"AutoExport", true}};
+        for (const auto& [name, def] : switches)
+            if (const QString text = UnreadableSwitchText(*key, QString::fromLatin1(name), def); !text.isEmpty())
+                FLog.Write(text);
+    }
     // Nothing to connect: the run has nothing else to do.
-    if (!Globals().AutoConnect || !FSession.ProfileOpen)
+    if (!FSession.ProfileOpen)
         return End(0);
+    if (!Globals().AutoConnect) {
+        FLog.Write(QStringLiteral("AutoConnect is off: the profile was opened and the run ends without connecting."));
+        return End(0);
+    }
     if (!Allowed(111)) {
         Tell(QStringLiteral("Connect is not available for this profile's connection."));
         return End(1);

@@ -147,17 +147,21 @@ TUnloadFlow::TOutcome TUnloadFlow::Run(const TUnloadStep& unload)
             }
         }
     }
-    if (OnUnloaded)
-        OnUnloaded(outcome.Unloaded);
-    if (u.Result != TResultCode::Done || !FSettings.AutoExport)
-        return outcome;
     // What earlier runs still owe goes with this one, also when it brought
     // nothing new.
-    if (!brought && ReadExportDue(FProfile).Empty())
+    const bool exporting = u.Result == TResultCode::Done && FSettings.AutoExport;
+    const bool owes = exporting && !ReadExportDue(FProfile).Empty();
+    const bool exportRuns = exporting && (brought || owes);
+    outcome.Unloaded.ExportDue = owes;
+    if (OnUnloaded)
+        OnUnloaded(outcome.Unloaded);
+    if (!exportRuns)
         return outcome;
     outcome.Exported = Export();
-    if (u.Stored)
+    if (u.Stored) {
         TellExportedElsewhere(*u.Stored, outcome.Exported);
+        TellExportedOthers(*u.Stored, outcome.Exported);
+    }
     return outcome;
 }
 
@@ -308,6 +312,18 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
         Message(FormatText(Tr(Mainstrings::UnloadExportedByOther),
                            {QString::number(count), files.join(QStringLiteral("\r\n"))}),
                 TDialogType::Information);
+}
+
+void TUnloadFlow::TellExportedOthers(const TStoredInstants& stored, const TExported& exported) const
+{
+    TOwedInstants others = exported.Handled;
+    others.erase(TSampleStore::CameraDataId(FProfile.Type));
+    RemoveInstants(others, stored);
+    int count = 0;
+    for (const auto& [id, times] : others)
+        count += int(times.size());
+    if (count > 0)
+        Message(FormatText(Tr(Mainstrings::ExportWroteOthers), {QString::number(count)}), TDialogType::Information);
 }
 
 TUnloadFlow::TExported TUnloadFlow::Export()

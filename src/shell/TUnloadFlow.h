@@ -52,6 +52,10 @@ public:
         int Fetched = 0;
         QDateTime FetchedFirst;
         QDateTime FetchedLast;
+        // Set by the flow before OnUnloaded: the automatic export that
+        // follows has something to write (a picture this unload brought,
+        // samples an earlier export still owes, or another run's).
+        bool ExportDue = false;
     };
     // Writes what the stored instants owe the export into the profile file
     // that the unload is about to put in place with its pointers; empty
@@ -148,6 +152,10 @@ private:
     // exported meanwhile (not this export's, and no longer owed) are told,
     // with the file that holds them.
     void TellExportedElsewhere(const TStoredInstants& stored, const TExported& exported) const;
+    // Of the samples this export wrote, those this unload did not store
+    // (another run on the profile stored them and has not exported them, or
+    // an earlier export could not write them) are told.
+    void TellExportedOthers(const TStoredInstants& stored, const TExported& exported) const;
     // Writes the samples of file; false when they could not be written
     // (told). Settled when none of them is stored any more.
     bool WriteSamples(TUnplaced& file, const TExportSettings& settings, TExported& out);

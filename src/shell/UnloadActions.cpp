@@ -28,11 +28,11 @@ QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, 
 }
 
 QString AlreadyStoredMessage(int count, const QDateTime& first, const QDateTime& last, bool convert, int timeOption,
-                             const QTimeZone& zone, const QString& dateFormat)
+                             const QTimeZone& zone, const QString& dateFormat, bool exportDue)
 {
     const QDateTime a = convert ? UtcToLocal(first, timeOption, zone) : first;
     const QDateTime b = convert ? UtcToLocal(last, timeOption, zone) : last;
-    return FormatText(Tr(Mainstrings::UnloadAlreadyStored),
+    return FormatText(Tr(exportDue ? Mainstrings::UnloadAlreadyStoredExportDue : Mainstrings::UnloadAlreadyStored),
                       {QString::number(count), a.toString(dateFormat), b.toString(dateFormat)});
 }
 

@@ -29,9 +29,11 @@ enum class TUnloadKind { Automatic, Manual, All };
 [[nodiscard]] QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
                                     int timeOption, const QTimeZone& zone, const QString& dateFormat);
 // A range whose records the store held already, with the same values: how
-// many the logger gave, over which period, and how to export them again.
+// many the logger gave, over which period, and how to export them again;
+// exportDue: the automatic export that follows still has something to write.
 [[nodiscard]] QString AlreadyStoredMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
-                                           int timeOption, const QTimeZone& zone, const QString& dateFormat);
+                                           int timeOption, const QTimeZone& zone, const QString& dateFormat,
+                                           bool exportDue = false);
 
 // The end pointer of Unload All Data: the capacity minus one when the device
 // reported it, else the model's fixed memory end (K6 by its image word at

@@ -52,7 +52,13 @@ QString FormatRegisterValue(const std::array<quint16, kIntegerBlockWords>& block
             return {};
         const quint32 bits = quint32(word) | (quint32(WordAt(block, count, i + 1)) << 16);
         const float value = std::bit_cast<float>(bits);
-        return locale.toString(double(value), 'g', 15);
+        // The single widened to a double, in the general form with 15
+        // significant digits (0.1 shows 0.100000001490116) and the regional
+        // decimal sign, without group separators: what is shown, typed
+        // back, writes the same bits (15 digits hold every single).
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        return plain.toString(double(value), 'g', 15);
     }
     case TRegisterDisplay::Hex:
         return QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -243,9 +244,14 @@ TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFo
     // never stands in the way.
     if (!QDir().mkpath(baseFolder))
         return fail(TInstallStep::FetchPackage, QStringLiteral("cannot create %1").arg(baseFolder));
-    QTemporaryDir work(JoinPath(baseFolder, QStringLiteral(".package-XXXXXX")));
+    QTemporaryDir work(JoinPath(baseFolder, QString::fromLatin1(kPackageWorkPrefix) + QStringLiteral("XXXXXX")));
     if (!work.isValid())
         return fail(TInstallStep::FetchPackage, QStringLiteral("no working folder: ") + work.errorString());
+    // Its owner, for the sweep of a later start should this run be killed;
+    // let go before the folder is removed (declared after it).
+    QLockFile owner(work.filePath(QString::fromLatin1(kPackageWorkOwner)));
+    owner.setStaleLockTime(0);
+    (void)owner.tryLock(0);
     const QString zip = work.filePath(kPackage);
     const QString catalogue = work.filePath(kCatalogue);
 

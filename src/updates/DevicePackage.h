@@ -71,6 +71,11 @@ struct TInstallOptions {
 // replaced, so the old package and catalogue stay in step; the working
 // folder is removed on every path. Files and catalogue are replaced under the
 // Programs folder's lock (TProgramsFolderLock).
+// The working folder of an installation ("<prefix>XXXXXX" in the base
+// folder) holds its owner's lock while the installation runs, so that a
+// later start removes the folder of one that was killed.
+inline constexpr const char* kPackageWorkPrefix = ".package-";
+inline constexpr const char* kPackageWorkOwner = ".package.owner";
 [[nodiscard]] TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFolder,
                                                   const QString& programsFolder, const TInstallOptions& options = {});
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 QString FormatSampleValue(double value, const QString& format, QChar decimalPoint)
@@ -25,4 +26,24 @@ QString FormatSampleValue(double value, const QString& format, QChar decimalPoin
     const bool negative = value < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]")));
     text.replace(QLatin1Char('.'), decimalPoint);
     return negative ? QLatin1Char('-') + text : text;
+}
+
+double NiceTickStep(double span, int maxTicks)
+{
+    if (!std::isfinite(span) || span <= 0 || maxTicks < 1)
+        return 0;
+    const double raw = span / maxTicks;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude >= raw * (1 - 1e-12))
+            return m * magnitude;
+    return 10 * magnitude;
+}
+
+int StepDecimals(double step)
+{
+    if (!(step > 0) || !std::isfinite(step))
+        return 0;
+    // 0.2 and 0.5 need one decimal, 0.05 two; whole steps none.
+    return std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
 }

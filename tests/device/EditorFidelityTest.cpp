@@ -1,4 +1,9 @@
 // ctest-label: regional
+// ctest-regional-skip: EditorFidelity.
+// ctest-regional-skip: EditorProperty.
+// These enumerations switch the regional settings and zones themselves (the
+// property test draws C, German and US ones): the suite's German and US
+// reruns would only repeat them.
 // Every configuration editor keeps what the logger holds, driven through its
 // widgets: the tree (every node, so every sensor, device and alarm record
 // it lists, and every tab of each page) and every control the field table

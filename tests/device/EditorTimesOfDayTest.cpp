@@ -1,4 +1,8 @@
 // ctest-label: regional
+// ctest-regional-skip: EditorTimesOfDay.EveryTimeTypedOnAClockChangeDayIsStoredAsTyped/Tamrix
+// The zones are set within the test; the suite's German and US reruns take
+// the Brellow and Quendal models, whose times the same code shows, and leave
+// the long Tamrix enumerations to the C run.
 // Every time of day a fixed-model editor lets the user type (a schedule's
 // start and end, an SDI-12 device's first measurement and first command,
 // the hour a day's totals or the routine logs start, and the SDI-12

@@ -1,4 +1,7 @@
 // ctest-label: regional
+// ctest-regional-skip: EditorsKeepTheLogger.
+// Each model runs under C and German settings within the test itself: the
+// suite's German and US reruns would only repeat it.
 // Every configuration editor opens, leaves, saves and sends a configuration
 // without changing what the user did not change, whatever the image holds:
 // each model's reference image, the all-zero image of a new configuration,

@@ -1,4 +1,7 @@
 // ctest-label: regional
+// ctest-regional-skip: FixedEditorDeleteSequences.
+// The editors run with C settings of their own and the deletes type no
+// regional text: the suite's German and US reruns would only repeat them.
 // The fixed-record editors' deletes of a record that another record points
 // at, as users meet them: an SDI-12 device switched off ("Disabled") that
 // sensors read, a sensor switched off ("0. Disabled") that alarms watch,

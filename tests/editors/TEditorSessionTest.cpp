@@ -266,22 +266,19 @@ TEST(TEditorSession, LoadTakesOnlyAFileOfTheImagesLength)
     }
 }
 
-// Before any file has been chosen for the profile, Load and Save open in
-// the user's documents, never in the program's own data folder (where the
-// profile's folder lies); afterwards in the folder of the last file chosen
-// for that profile, and a folder chosen for another profile is not it.
-TEST(TEditorSession, FileDialogsStartInTheDocumentsUntilAFileIsChosenForTheProfile)
+// Before any file has been chosen, Load and Save open in the profile's
+// folder; afterwards in the folder of the last file any editor chose, for
+// every profile.
+TEST(TEditorSession, FileDialogsStartInTheProfilesFolderUntilAFileIsChosen)
 {
     TRig rig;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    ASSERT_TRUE(QDir().mkpath(documents));
     rig.Prompter.QueueText(QString()); // cancelled
     EXPECT_FALSE(rig.Session->LoadConfig());
     rig.Prompter.QueueText(QString());
     EXPECT_FALSE(rig.Session->SaveConfig());
     ASSERT_EQ(rig.Prompter.Calls().size(), 2u);
-    EXPECT_EQ(QDir(rig.Prompter.Calls()[0].Directory), QDir(documents));
-    EXPECT_EQ(QDir(rig.Prompter.Calls()[1].Directory), QDir(documents));
+    EXPECT_EQ(QDir(rig.Prompter.Calls()[0].Directory), QDir(rig.Base.filePath("River")));
+    EXPECT_EQ(QDir(rig.Prompter.Calls()[1].Directory), QDir(rig.Base.filePath("River")));
 
     QDir().mkpath(rig.Base.filePath("elsewhere"));
     rig.Prompter.QueueText(rig.Base.filePath("elsewhere/out.brellowcfg"));
@@ -289,13 +286,7 @@ TEST(TEditorSession, FileDialogsStartInTheDocumentsUntilAFileIsChosenForTheProfi
     rig.Prompter.QueueText(QString());
     EXPECT_FALSE(rig.Session->LoadConfig());
     EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(rig.Base.filePath("elsewhere")));
-
-    // Another profile opened in the editor starts in the documents again.
     rig.Profile.Name = "Lake";
-    rig.Prompter.QueueText(QString());
-    EXPECT_FALSE(rig.Session->LoadConfig());
-    EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(documents));
-    rig.Profile.Name = "River";
     rig.Prompter.QueueText(QString());
     EXPECT_FALSE(rig.Session->LoadConfig());
     EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(rig.Base.filePath("elsewhere")));

@@ -127,6 +127,21 @@ TEST(TLookupTableGrid, FileDialogsStartInTheGivenFolderUntilAFileIsChosen)
     rig.Prompter.QueueText(QString());
     rig.Grid.SaveToFile();
     EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(rig.Dir.path()));
+
+    // The folder of the last file is gone (removed, a drive unplugged): the
+    // dialogs open where the editor says again, as the configuration's do.
+    const QString gone = rig.File("Gone");
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(WriteAll(gone + QStringLiteral("/curve.csv"), "Input,Output\r\n1,10\r\n"));
+    rig.Prompter.QueueText(gone + QStringLiteral("/curve.csv"));
+    rig.Grid.LoadFromFile();
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    rig.Prompter.QueueText(QString());
+    rig.Grid.LoadFromFile();
+    EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(profile));
+    rig.Prompter.QueueText(QString());
+    rig.Grid.SaveToFile();
+    EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(profile));
 }
 
 TEST(TLookupTableGrid, SavedFilesTakeTheirFormsExtension)

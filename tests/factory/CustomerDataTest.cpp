@@ -188,6 +188,31 @@ TEST_P(CustomerDataTest, AnotherDeviceKeepsItsBoardTypes)
     EXPECT_EQ(row.DBbType, 1);
 }
 
+// The box naming the open profile's K8-0001 in other letters' case names
+// that device: Update stores the fields the view opened with and the boards
+// the device tells, and Get Customer Data shows its boards.
+TEST_P(CustomerDataTest, TheProfilesDeviceInOtherLettersCaseIsThatDevice)
+{
+    const int id = AddDevice(QStringLiteral("K8-0001"));
+    OpenProfile(QStringLiteral("K8-0001"));
+    ShowFrame();
+    auto* box = Find<QLineEdit>("edtSerialNo");
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("k8-0001"));
+    Find<QComboBox>("cboCustomer")->setEditText(QStringLiteral("Water Co"));
+    Prompter.Clear();
+    Find<QPushButton>("btnUpdate")->click();
+    EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Successfully Updated Customer: Water Co")});
+    const TMiscDataRow row = Stored(id);
+    EXPECT_EQ(row.Customer, QStringLiteral("Water Co"));
+    EXPECT_EQ(row.DBaType, 3) << "the device's own board type";
+    EXPECT_EQ(row.IMEI_A, kImei);
+
+    Find<QPushButton>("btnDatabase")->click();
+    EXPECT_FALSE(Find<QGroupBox>("gbxDaughterA")->isHidden());
+    EXPECT_EQ(Find<QLineEdit>("edtIMEI_A")->text(), kImei);
+}
+
 TEST_P(CustomerDataTest, GetCustomerDataShowsTheRecordAndQcResult)
 {
     const int id = AddDevice(QStringLiteral("K8-0003"));

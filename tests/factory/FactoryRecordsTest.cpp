@@ -1205,34 +1205,48 @@ TEST_P(FactoryRecordsTest, ARenumberedDeviceKeepsItsProfile)
     ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0041"), 13, BlockOf(13, QStringLiteral("K9F-0041"), "1.7.0", "3.3"),
                                       Now)
                     .Ok());
-    TDeviceRig rig(13, TSimTransport::TcpClient);
-    rig.Sim.Device.LoadMemory(1024, BlockOf(13, QStringLiteral("K9F-0007"), "1.7.0", "1.1"));
-    rig.Profile.Name = QStringLiteral("Weir 3");
-    rig.Profile.SerialNo = QStringLiteral("K9F-0007");
-    QDir(rig.Base.path()).mkpath(QStringLiteral("K9F-0007/Data"));
-    ASSERT_TRUE(rig.Profile.SaveProfile());
-    ASSERT_TRUE(rig.ConnectAs(13));
-    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
-    TfrCalibration frame(nullptr);
-    InitialiseOnTheRig(frame, rig);
-    frame.findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
-    ASSERT_EQ(rig.Sim.Device.Memory(1046, 16), Padded("K9F-0042", 16)) << rig.Prompter.Messages().join(u'|').toStdString();
+    // A profile with a name of its own keeps it; one that went by the old
+    // number (in any letters' case) goes by the new one. Make Next takes
+    // the number after the last one the database holds.
+    struct TCase {
+        const char* Before;
+        const char* Number;
+        const char* After;
+    };
+    const TCase cases[] = {{"Weir 3", "K9F-0042", "Weir 3"}, {"k9f-0007", "K9F-0043", "K9F-0043"}};
+    for (const auto& [before, number, after] : cases) {
+        SCOPED_TRACE(before);
+        TDeviceRig rig(13, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadMemory(1024, BlockOf(13, QStringLiteral("K9F-0007"), "1.7.0", "1.1"));
+        rig.Profile.Name = QString::fromLatin1(before);
+        rig.Profile.SerialNo = QStringLiteral("K9F-0007");
+        QDir(rig.Base.path()).mkpath(QStringLiteral("K9F-0007/Data"));
+        ASSERT_TRUE(rig.Profile.SaveProfile());
+        ASSERT_TRUE(rig.ConnectAs(13));
+        ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+        TfrCalibration frame(nullptr);
+        InitialiseOnTheRig(frame, rig);
+        frame.findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
+        ASSERT_EQ(rig.Sim.Device.Memory(1046, 16), Padded(number, 16)) << rig.Prompter.Messages().join(u'|').toStdString();
 
-    EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("K9F-0042"));
-    const QString base = rig.Profile.BaseFolder();
-    EXPECT_TRUE(ProfileFolderExists(base, QStringLiteral("K9F-0042")));
-    EXPECT_FALSE(ProfileFolderExists(base, QStringLiteral("K9F-0007")));
-    EXPECT_TRUE(QFileInfo::exists(QDir(base).filePath(QStringLiteral("K9F-0042/Data")))) << "its files went with it";
-    // The next start opens the profile by its name, under the new number,
-    // and the connection's identity check takes the logger as its own.
-    TProfileCatalogue catalogue(base);
-    TLoggerProfile next(base);
-    ASSERT_EQ(catalogue.OpenProfileByName(QStringLiteral("Weir 3"), next), TProfileCatalogue::TOpenResult::Found);
-    ASSERT_TRUE(next.LoadProfile()) << next.LastError().toStdString();
-    EXPECT_EQ(next.SerialNo, QStringLiteral("K9F-0042"));
-    const QString known = next.SerialNo;
-    next.SerialNo = TCalibrationBlock(rig.Sim.Device.Memory(1024, 256)).Text(CalField::SerialNo); // what the logger tells
-    EXPECT_EQ(catalogue.CheckLogger(next, known).Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
+        EXPECT_EQ(rig.Profile.SerialNo, QString::fromLatin1(number));
+        EXPECT_EQ(rig.Profile.Name, QString::fromLatin1(after));
+        const QString base = rig.Profile.BaseFolder();
+        EXPECT_TRUE(ProfileFolderExists(base, QString::fromLatin1(number)));
+        EXPECT_FALSE(ProfileFolderExists(base, QStringLiteral("K9F-0007")));
+        EXPECT_TRUE(QFileInfo::exists(QDir(base).filePath(QString::fromLatin1(number) + QStringLiteral("/Data")))) << "its files went with it";
+        // The next start opens the profile by its name, under the new number,
+        // and the connection's identity check takes the logger as its own.
+        TProfileCatalogue catalogue(base);
+        TLoggerProfile next(base);
+        ASSERT_EQ(catalogue.OpenProfileByName(QString::fromLatin1(after), next), TProfileCatalogue::TOpenResult::Found);
+        ASSERT_TRUE(next.LoadProfile()) << next.LastError().toStdString();
+        EXPECT_EQ(next.Name, QString::fromLatin1(after));
+        EXPECT_EQ(next.SerialNo, QString::fromLatin1(number));
+        const QString known = next.SerialNo;
+        next.SerialNo = TCalibrationBlock(rig.Sim.Device.Memory(1024, 256)).Text(CalField::SerialNo); // what the logger tells
+        EXPECT_EQ(catalogue.CheckLogger(next, known).Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
+    }
 }
 
 // The profile list as a plain reader of its own reads it: each section

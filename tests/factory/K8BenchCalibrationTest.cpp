@@ -10,6 +10,8 @@
 #include "DeviceRig.h"
 #include "TSimBench.h"
 #include "TSimModels.h"
+#include "RegionalText.h"
+#include "TestSupport.h"
 
 #include <QLocale>
 #include <QtEndian>
@@ -326,6 +328,36 @@ TEST_F(K8Bench, FitsTheTableCannotCarryAreRefused)
     }
 }
 
+// The slope and offset labels of a step show the fitted numbers with no
+// group separator, under C, German and US settings: an offset of a thousand
+// counts and more reads back, as shown, as the number that was stored.
+TEST_F(K8Bench, StepLabelsReadBackAsShownInEveryRegion)
+{
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    Bench.Wiring = TSimBench::TWiring::SupplyInputs;
+    // VIn: counts = 0.8 x scale x volts + 1234, so m = 1.25 and c = -1542.5.
+    Bench.Inputs[2] = {0.8, 1234};
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::English, QLocale::UnitedStates)};
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const TDefaultLocale regional(locale);
+        Labels.clear();
+        ASSERT_TRUE(Calibration->CalibrateK8VInVExtBat(true)) << Operator.Messages.join(QLatin1Char('|')).toStdString();
+        const QString slope = Labels.at(QStringLiteral("lblK8CalibVInm"));
+        const QString offset = Labels.at(QStringLiteral("lblK8CalibVInc"));
+        EXPECT_FALSE(offset.contains(locale.groupSeparator())) << offset.toStdString();
+        const std::optional<double> m = NumberFromUserText(slope, locale);
+        const std::optional<double> c = NumberFromUserText(offset, locale);
+        ASSERT_TRUE(m && c) << slope.toStdString() << " " << offset.toStdString();
+        const QByteArray& table = *Rig.Profile.K8CalibrationTable;
+        EXPECT_EQ(qFromLittleEndian<quint16>(table.constData() + 8), quint16(std::trunc(*m * 16384)));
+        EXPECT_EQ(qFromLittleEndian<quint16>(table.constData() + 10), quint16(std::trunc(std::fabs(*c) + 0.5)));
+        EXPECT_GE(qFromLittleEndian<quint16>(table.constData() + 10), 1000);
+    }
+}
+
 TEST_F(K8Bench, AValidationTheLoggerDidNotRecordFailsTheStep)
 {
     ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
@@ -458,6 +490,41 @@ TEST_F(K8Bench, ALoggerThatNeverAnswersFailsTheStep)
                                                             "measurement.\n\nThe calibration process will now end.\r\n\r\nNo reply from the device.")});
     EXPECT_EQ(Rig.Profile.K8CalibrationTable->mid(28, 8), SimK8CalibrationTable(1).mid(28, 8))
         << "no pair fitted from a mean of nothing";
+}
+
+// The run is one command, whose first failure is a refusal: each later
+// failure names its own cause (a fit names none; a logger that then never
+// answers names that), not the run's first.
+TEST_F(K8Bench, EachFailureOfARunNamesItsOwnCause)
+{
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    const TLoggerCommunication::TCommand run(Rig.Comms);
+    ASSERT_TRUE(run);
+    Bench.Wiring = TSimBench::TWiring::AnalogueOutput;
+    Rig.Sim.Logger.Faults.NakFunction = 1; // the service-log append
+    EXPECT_FALSE(Calibration->ValidateK8Output(5, true, 0));
+    ASSERT_EQ(Operator.Messages.size(), 1);
+    EXPECT_TRUE(Operator.Messages.first().endsWith(QStringLiteral("The logger refused the request (NAK 4).")));
+    Rig.Sim.Logger.Faults.NakFunction = -1;
+
+    // The logger reads the same at both points: no fit.
+    Operator.Messages.clear();
+    const auto good = Bench.Inputs;
+    Bench.Inputs[3] = {0.0, 500};
+    Bench.Wiring = TSimBench::TWiring::SupplyInputs;
+    EXPECT_FALSE(Calibration->CalibrateK8VInVExtBat(true));
+    EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("Failure to calculate calibration points.\n\nThe "
+                                                            "calibration process will now end.")});
+    Bench.Inputs = good;
+
+    Operator.Messages.clear();
+    Bench.Wiring = TSimBench::TWiring::AnalogueInputs;
+    Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 6;
+    EXPECT_FALSE(Calibration->CalibrateK8InputRanges(true));
+    EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The logger did not report its readings during the "
+                                                            "measurement.\n\nThe calibration process will now "
+                                                            "end.\r\n\r\nNo reply from the device.")});
 }
 
 // An input reading the logger reports as not a number is refused, naming

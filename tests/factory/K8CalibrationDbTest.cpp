@@ -256,12 +256,17 @@ TEST_P(K8CalibrationDbTest, ANumberNoK8CanGoByFetchesNothing)
         EXPECT_EQ(Profile.CalibrationBlock, block);
         EXPECT_EQ(*Profile.K8CalibrationTable, table);
     }
-    // The device's own number fetches.
-    prompter.Clear();
-    serial->setText(QStringLiteral("K8-0001"));
-    frame.btnGetCalibrationClick();
-    EXPECT_EQ(prompter.Messages(), QStringList()) << prompter.Messages().join(u'|').toStdString();
-    EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 10), 120);
+    // The device's own number fetches, also in other letters' case: it is
+    // that device, asked about as no other.
+    for (const char* own : {"K8-0001", "k8-0001"}) {
+        SCOPED_TRACE(own);
+        *Profile.K8CalibrationTable = table;
+        prompter.Clear();
+        serial->setText(QString::fromLatin1(own));
+        frame.btnGetCalibrationClick();
+        EXPECT_EQ(prompter.Messages(), QStringList()) << prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 10), 120);
+    }
 }
 
 // A record without a date leaves the profile the date its block holds: none

@@ -115,15 +115,16 @@ struct TQcRig {
         for (int i = 0; i < times; ++i)
             Rig.Prompter.QueueResult(result);
     }
-    // A row of the versions expected of Brellow FX units from QC-0000 on.
-    void ExpectVersions(double pcbRev)
+    // A row of the versions expected of units of a type (the Brellow FX's
+    // by default) from QC-0000 on.
+    void ExpectVersions(double pcbRev, int type = 14)
     {
         TManufacturingDb db(LoadManufacturingDbSettings(QString()));
         ASSERT_TRUE(db.Open().Ok());
         QSqlQuery q(QSqlDatabase::database(db.ConnectionName()));
         ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO LoggerVersionHistory (SerialNum, LoggerType, PCBRev, "
                                              "SoftwareVersion, FirmwareVersion, ManufactureDT) VALUES (?, ?, ?, ?, ?, ?)")));
-        for (const QVariant& v : {QVariant(QStringLiteral("QC-0000")), QVariant(14), QVariant(pcbRev), QVariant(0.0),
+        for (const QVariant& v : {QVariant(QStringLiteral("QC-0000")), QVariant(type), QVariant(pcbRev), QVariant(0.0),
                                   QVariant(0.0), QVariant(QStringLiteral("2021-03-25T10:15:00.000Z"))})
             q.addBindValue(v);
         ASSERT_TRUE(q.exec());
@@ -248,6 +249,13 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
             q.Rig.Prompter.Clear();
         };
     };
+    // A revision never written, and a version-history row of the type.
+    const auto never = [held](int type, double expected) {
+        return [held, type, expected](TQcRig& q) {
+            ASSERT_NO_FATAL_FAILURE(held(CalField::PCBRev.Offset, QByteArray(4, '\xFF'))(q));
+            ASSERT_NO_FATAL_FAILURE(q.ExpectVersions(expected, type));
+        };
+    };
     struct TCase {
         const char* Name;
         int Type;
@@ -327,6 +335,14 @@ TEST(QcChecks, EveryModelPassesItsOwnQcOnAnUntouchedLogger)
          held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')), nullptr},
         {"Tamrix K8, a revision never written", 17, k8, held(CalField::PCBRev.Offset, QByteArray(4, '\xFF')),
          nullptr},
+        // The version history expects the revision the window shows of a
+        // board never written ("1.0"): every model's QC reads it so.
+        {"Tamrix K9 FX, a revision never written, a version row of 1.0", 13, k9fx,
+         never(13, 1.0), nullptr},
+        {"Brellow FX, a revision never written, a version row of 1.0", 14, brellowFX, never(14, 1.0), nullptr},
+        {"Tamrix K8, a revision never written, a version row of 1.0", 17, k8, never(17, 1.0), nullptr},
+        {"Brellow FX, a revision never written, a version row of 1.3", 14, {TModalResult::Ok}, never(14, 1.3),
+         "PCB Revision is 1.0 when it should be 1.29999995231628"},
         {"Tamrix K9 FX, a revision never written, another in the record", 13, k9fx,
          [held](TQcRig& q) {
              ASSERT_NO_FATAL_FAILURE(held(CalField::PCBRev.Offset, QByteArray(4, '\xFF'))(q));

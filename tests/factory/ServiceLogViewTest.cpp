@@ -7,6 +7,7 @@
 #include "TServicePointModel.h"
 #include "TfrServiceLog.h"
 #include "TestSupport.h"
+#include "RegionalText.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -143,6 +144,31 @@ const QStringList kStored = {
     QStringLiteral("  4 - 4.06 - 1"),
     QStringLiteral("  5 - 5 - 0"),
 };
+
+// The points' cells (and the service-log graph's) show four decimals with
+// no group separator under C, German and US settings: a nominal, reference
+// or logger value of a thousand and more reads back as the value shown.
+TEST(ServicePointCells, ReadBackAsShownInEveryRegion)
+{
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::English, QLocale::UnitedStates)};
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const TDefaultLocale regional(locale);
+        TServicePointModel model;
+        model.SetRows({{1234.5, 4011.25f, -1500.125f, false}, {0.0005, 1.5e-3f, std::nullopt, true}});
+        const double expected[2][3] = {{1234.5, 4011.25, -1500.125}, {0.0005, 0.0015, 0}};
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < (row == 0 ? 3 : 2); ++column) {
+                const QString shown = model.data(model.index(row, column)).toString();
+                SCOPED_TRACE(shown.toStdString());
+                const std::optional<double> read = NumberFromUserText(shown, locale);
+                ASSERT_TRUE(read.has_value());
+                EXPECT_NEAR(*read, expected[row][column], 5e-5);
+                EXPECT_EQ(shown, ServicePointText(expected[row][column]));
+            }
+    }
+}
 
 TEST_P(ServiceLogViewTest, LoggerTwiceStoresTheSameRows)
 {
@@ -478,6 +504,18 @@ TEST_P(ServiceLogViewTest, TheLoggerIsStoredOnlyUnderTheConnectedLoggersOwnNumbe
               QStringList{QStringLiteral("The connected logger reports no serial number, so its service log cannot be "
                                          "stored. Nothing was stored.")});
     EXPECT_EQ(StoredLog(otherId), otherLog);
+}
+
+// The box naming the connected K8-0001 in other letters' case names that
+// logger: "Logger" asks nothing and stores its log under its own record.
+TEST_P(ServiceLogViewTest, TheConnectedLoggersNumberInOtherLettersCaseIsThatLogger)
+{
+    auto* box = Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("k8-0001"));
+    Frame.findChild<QPushButton*>(QStringLiteral("btnLogger"))->click();
+    EXPECT_TRUE(Rig.Prompter.Messages().isEmpty()) << Rig.Prompter.Messages().join(u'|').toStdString();
+    EXPECT_EQ(StoredLog(), kStored);
 }
 
 TEST_P(ServiceLogViewTest, SendLogAppendsOneEntryOrRefusesWhatItCannotWrite)

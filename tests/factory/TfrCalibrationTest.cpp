@@ -8,6 +8,7 @@
 #include "ManufacturingDbSettings.h"
 #include "PmWire.h"
 #include "Registry.h"
+#include "RegionalText.h"
 #include "TManufacturingDb.h"
 #include "TProfileCatalogue.h"
 #include "TSimBench.h"
@@ -318,6 +319,92 @@ TEST(TfrCalibration, NumbersShowAndReadWithoutGroupSeparators)
             << f.Rig.Prompter.Messages().join('|').toStdString();
         const QByteArray sent = f.Rig.Sim.Device.Memory(1024, 256);
         EXPECT_EQ(qFromLittleEndian<qint32>(sent.constData() + 194), c.Stored);
+    }
+}
+
+// Every number cell of the frame, typed back as it shows, writes what the
+// logger held, under C, German and US settings: offsets with a fraction and
+// a sign, values with a thousands digit, and the analogue pairs' counts. A
+// value typed with an exponent is written as its number and then shows a
+// text that reads back as the same.
+TEST(TfrCalibration, EveryNumberCellTypedBackAsShownWritesWhatTheLoggerHeld)
+{
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::English, QLocale::UnitedStates)};
+    const struct {
+        const char* Edit;
+        const TCalFieldDef& Field;
+        qint32 Held;
+    } numbers[] = {{"edtBattCal", CalField::BattCal, -12345},     {"edtSupplyCal", CalField::SupplyCal, 1205},
+                   {"edtChargeCal", CalField::ChargeCal, -1234},  {"edtTempCal", CalField::TempCal, 12345},
+                   {"edtTamrixTempZero", CalField::TempZeroRef, 1234567}};
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const TDefaultLocale regional(locale);
+        TFrameRig f(14);
+        ASSERT_TRUE(f.Problem.isEmpty()) << f.Problem.toStdString();
+        ASSERT_TRUE(f.Rig.ConnectAs(14));
+        TCalibrationBlock block;
+        block.SetText(CalField::Model, QStringLiteral("BrellowFX"));
+        block.SetText(CalField::SerialNo, QStringLiteral("BFX-0400"));
+        block.SetText(CalField::PCBRev, QStringLiteral("1.0"));
+        block.SetNumber(CalField::MemoryKB, 512);
+        for (const auto& n : numbers)
+            block.SetNumber(n.Field, n.Held);
+        for (int n = 1; n <= 4; ++n)
+            block.SetPair(TCalPairSet::InputLow, n, quint16(1000 * n + 7), quint16(65535 - n));
+        for (int n = 1; n <= 8; ++n)
+            block.SetPair(TCalPairSet::Output, n, quint16(742 + n), quint16(3800 + 10 * n));
+        f.Rig.Profile.CalibrationBlock = block.Bytes();
+        f.Frame.Initialise();
+        // Every cell cleared and typed again as it showed.
+        QStringList cells;
+        for (const auto& n : numbers)
+            cells << QString::fromLatin1(n.Edit);
+        for (int n = 1; n <= 4; ++n)
+            cells << QStringLiteral("edtAIZero%1").arg(n) << QStringLiteral("edtAISpan%1").arg(n);
+        for (int n = 1; n <= 8; ++n)
+            cells << QStringLiteral("edtAOZero%1").arg(n) << QStringLiteral("edtAOSpan%1").arg(n);
+        for (const QString& name : cells) {
+            auto* edit = f.Frame.findChild<QLineEdit*>(name);
+            ASSERT_NE(edit, nullptr) << name.toStdString();
+            const QString shown = edit->text();
+            EXPECT_FALSE(shown.contains(locale.groupSeparator()) && locale != QLocale::c()) << shown.toStdString();
+            edit->clear();
+            QTest::keyClicks(edit, shown);
+        }
+        QAction send;
+        send.setData(402);
+        f.Frame.ActionExecute(send);
+        ASSERT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+            << f.Rig.Prompter.Messages().join('|').toStdString();
+        const TCalibrationBlock sent(f.Rig.Sim.Device.Memory(1024, 256));
+        for (const auto& n : numbers)
+            EXPECT_EQ(sent.Number(n.Field), n.Held) << n.Edit;
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_EQ(sent.PairZero(TCalPairSet::InputLow, n), 1000 * n + 7);
+            EXPECT_EQ(sent.PairSpan(TCalPairSet::InputLow, n), 65535 - n);
+        }
+        for (int n = 1; n <= 8; ++n) {
+            EXPECT_EQ(sent.PairZero(TCalPairSet::Output, n), 742 + n);
+            EXPECT_EQ(sent.PairSpan(TCalPairSet::Output, n), 3800 + 10 * n);
+        }
+
+        // An exponent, in the region's form: 1.2345e3 degrees of zero reference.
+        auto* zero = f.Find<QLineEdit>("edtTamrixTempZero");
+        zero->clear();
+        QTest::keyClicks(zero, locale.toString(1.2345, 'f', 4) + QStringLiteral("e3"));
+        f.Rig.Prompter.Clear();
+        f.Frame.ActionExecute(send);
+        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+            << f.Rig.Prompter.Messages().join('|').toStdString();
+        const TCalibrationBlock typed(f.Rig.Sim.Device.Memory(1024, 256));
+        EXPECT_EQ(typed.Number(CalField::TempZeroRef), 1234500);
+        f.Rig.Profile.CalibrationBlock = typed.Bytes();
+        f.Frame.Initialise();
+        const std::optional<double> reads = NumberFromUserText(zero->text(), locale);
+        ASSERT_TRUE(reads.has_value()) << zero->text().toStdString();
+        EXPECT_EQ(qRound64(*reads * 1000), 1234500) << zero->text().toStdString();
     }
 }
 

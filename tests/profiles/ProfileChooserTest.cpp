@@ -239,35 +239,40 @@ TEST(ProfileChooserTest, EveryConnectionIsNamedAndADoubleClickOpens)
 // number; a working profile not yet filed still shows no name.
 TEST(ProfileChooserTest, ALoggerFiledWithAWorkingNameShowsItsSerialNumber)
 {
-    TTempSettings settings;
-    QTemporaryDir dir;
-    const QString base = dir.path() + "/";
-    MakeTree(dir.path(), {{"ProfileList.ini", "[Profiles]\r\nK8-0042=\r\ntemp777=\r\n"
-                                              "[K8-0042]\r\nName=temp31337\r\nConnection=TCP Client\r\n"
-                                              "[temp777]\r\nSerialNo=\r\nConnection=UDP\r\n"},
-                          {"K8-0042/K8-0042.ini", "[Logger]\r\nName=temp31337\r\nSerialNo=K8-0042\r\n"
-                                                  "[Connection]\r\nType=5\r\nIPAddress=127.0.0.1\r\nPort=47772\r\n"},
-                          {"temp777/temp777.ini", "[Logger]\r\nName=temp777\r\n"}});
-    const TTree before = ReadTree(dir.path());
-    TScriptedPrompter prompter;
-    TfrmProfileList dialog(nullptr, prompter, base);
-    dialog.show();
-    auto* grid = dialog.findChild<QTableWidget*>("grdProfiles");
-    ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_EQ(grid->item(0, 0)->text(), "K8-0042");
-    EXPECT_EQ(grid->item(0, 1)->text(), "K8-0042");
-    EXPECT_EQ(grid->item(1, 0)->text(), "") << "a working profile shows no name";
+    // The file may spell the number in other letters' case than the key it
+    // is filed under: it is the same number.
+    for (const char* told : {"K8-0042", "k8-0042"}) {
+        SCOPED_TRACE(told);
+        TTempSettings settings;
+        QTemporaryDir dir;
+        const QString base = dir.path() + "/";
+        MakeTree(dir.path(), {{"ProfileList.ini", "[Profiles]\r\nK8-0042=\r\ntemp777=\r\n"
+                                                  "[K8-0042]\r\nName=temp31337\r\nConnection=TCP Client\r\n"
+                                                  "[temp777]\r\nSerialNo=\r\nConnection=UDP\r\n"},
+                              {"K8-0042/K8-0042.ini", "[Logger]\r\nName=temp31337\r\nSerialNo=" + QByteArray(told)
+                                                          + "\r\n[Connection]\r\nType=5\r\nIPAddress=127.0.0.1\r\nPort=47772\r\n"},
+                              {"temp777/temp777.ini", "[Logger]\r\nName=temp777\r\n"}});
+        const TTree before = ReadTree(dir.path());
+        TScriptedPrompter prompter;
+        TfrmProfileList dialog(nullptr, prompter, base);
+        dialog.show();
+        auto* grid = dialog.findChild<QTableWidget*>("grdProfiles");
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 0)->text(), "K8-0042");
+        EXPECT_EQ(grid->item(0, 1)->text(), "K8-0042");
+        EXPECT_EQ(grid->item(1, 0)->text(), "") << "a working profile shows no name";
 
-    grid->setCurrentCell(0, 0);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-    ASSERT_EQ(dialog.result(), QDialog::Accepted);
-    TLoggerProfile opened(base);
-    opened.Name = dialog.SelectedName();
-    opened.SerialNo = dialog.SelectedSerialNo();
-    ASSERT_TRUE(opened.LoadProfile()) << qPrintable(opened.LastError());
-    EXPECT_EQ(opened.Name, "K8-0042");
-    EXPECT_EQ(opened.Connection.Port, 47772);
-    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before)) << "showing and choosing write nothing";
+        grid->setCurrentCell(0, 0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        TLoggerProfile opened(base);
+        opened.Name = dialog.SelectedName();
+        opened.SerialNo = dialog.SelectedSerialNo();
+        ASSERT_TRUE(opened.LoadProfile()) << qPrintable(opened.LastError());
+        EXPECT_EQ(opened.Name, QString::fromLatin1(told)) << "never the working profile's name";
+        EXPECT_EQ(opened.Connection.Port, 47772);
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before)) << "showing and choosing write nothing";
+    }
 }
 
 // Lists an earlier version or a damaged disk left: two loggers filed with

@@ -1,9 +1,12 @@
 #include "ProfileMigration.h"
 
+#include "ProfileOpenMark.h"
 #include "ProfileTree.h"
 #include "Prompter.h"
 #include "TIniFile.h"
 #include "TInstanceLock.h"
+#include "TProfileCatalogue.h"
+#include "TProfileWriteLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +25,47 @@
 namespace profile_migration_test {
 
 namespace {
+
+// The profile list of a base folder, held by another process until Release.
+class TListHeldElsewhere {
+public:
+    explicit TListHeldElsewhere(const QString& base)
+    {
+        if (pipe(FReady) != 0 || pipe(FGo) != 0)
+            return;
+        FChild = fork();
+        if (FChild == 0) {
+            const TProfileListLock held(base);
+            const char taken = held.Held() ? '1' : '0';
+            (void)!write(FReady[1], &taken, 1);
+            char c = 0;
+            (void)!read(FGo[0], &c, 1);
+            _exit(0);
+        }
+        char taken = 0;
+        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
+    }
+    ~TListHeldElsewhere() { Release(); }
+    TListHeldElsewhere(const TListHeldElsewhere&) = delete;
+    TListHeldElsewhere& operator=(const TListHeldElsewhere&) = delete;
+    void Release()
+    {
+        if (FChild <= 0)
+            return;
+        (void)!write(FGo[1], "x", 1);
+        int status = 0;
+        waitpid(FChild, &status, 0);
+        FChild = -1;
+        for (const int fd : {FReady[0], FReady[1], FGo[0], FGo[1]})
+            close(fd);
+    }
+    bool Taken = false;
+
+private:
+    int FReady[2] = {-1, -1};
+    int FGo[2] = {-1, -1};
+    pid_t FChild = -1;
+};
 
 class ProfileMigrationTest : public ::testing::Test {
 protected:
@@ -43,6 +89,36 @@ protected:
     std::unique_ptr<QSettings> FKey;
     TScriptedPrompter FPrompter;
 };
+
+// Another process holds the new place's profile list throughout: the first
+// profile's wait for it ends (stopped by Abort, or at its bound) and so does
+// the migration; the other profiles are not copied to wait for it again.
+TEST_F(ProfileMigrationTest, AWaitForTheListThatEndsWithoutItEndsTheMigration)
+{
+    const struct {
+        const char* Name;
+        bool Abort;
+    } rows[] = {{"Abort pressed", true}, {"the bound reached", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TListHeldElsewhere holder(New());
+        ASSERT_TRUE(holder.Taken);
+        TProfileWriteLock::SetWait(std::chrono::milliseconds(300));
+        int waits = 0;
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            waits += notice.First ? 1 : 0;
+            return !row.Abort;
+        });
+        const TMigrationResult result = MigrateOldProfiles(New(), FKey.get(), FPrompter);
+        TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait);
+        holder.Release();
+        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(result.Copied, 0);
+        EXPECT_EQ(result.NotCopied, QStringList({"1234", "River"}));
+        EXPECT_FALSE(QFileInfo::exists(New() + "River"));
+        EXPECT_FALSE(QFileInfo::exists(New() + "1234"));
+    }
+}
 
 TEST_F(ProfileMigrationTest, CopiesListedProfilesOnceAndCountsThem)
 {
@@ -123,6 +199,68 @@ TEST(CleanTempProfilesTest, RemovesOnlyWorkingProfileFolders)
                         {"temperature/x", "keep"},
                         {"temp12a/x", "keep"},
                         {"Temp7/x", "keep"}}));
+}
+
+// Another process holds the profile list: the first working folder's wait
+// for it ends (at its bound) and so does the clean-up; the other working
+// folders stay for the next start, not each waited for.
+TEST(CleanTempProfilesTest, AWaitForTheListThatEndsWithoutItEndsTheCleanUp)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("data") + "/";
+    MakeTree(base, {{"ProfileList.ini", "[Profiles]\r\ntemp512=\r\ntemp9031=\r\n"},
+                    {"temp512/temp512.ini", "t"},
+                    {"temp9031/temp9031.ini", "t"}});
+    TListHeldElsewhere holder(base);
+    ASSERT_TRUE(holder.Taken);
+    TProfileWriteLock::SetWait(std::chrono::milliseconds(300));
+    int waits = 0;
+    const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+        waits += notice.First ? 1 : 0;
+        return true;
+    });
+    EXPECT_EQ(CleanTempProfiles(base), 0);
+    TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait);
+    holder.Release();
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(QFileInfo::exists(base + "temp9031/temp9031.ini"));
+}
+
+// A working profile that a window of another instance has open (another
+// station on the same data folder, whose first-instance lock is its own)
+// keeps its folder and entry; a left-over one goes.
+TEST(CleanTempProfilesTest, AWorkingProfileOpenElsewhereStays)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("data") + "/";
+    MakeTree(base, {{"ProfileList.ini", "[Profiles]\r\ntemp512=\r\ntemp9031=\r\n"},
+                    {"temp512/temp512.ini", "in use"},
+                    {"temp9031/temp9031.ini", "left over"}});
+    ASSERT_TRUE(QDir().mkpath(base + "Temp"));
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const TProfileOpenMark open(base + "Temp", {"temp512"});
+        (void)!write(ready[1], "x", 1);
+        char c = 0;
+        (void)!read(go[0], &c, 1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(CleanTempProfiles(base), 1);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (const int fd : {ready[0], ready[1], go[0], go[1]})
+        close(fd);
+    EXPECT_TRUE(QFileInfo::exists(base + "temp512/temp512.ini"));
+    EXPECT_FALSE(QFileInfo::exists(base + "temp9031"));
+    EXPECT_EQ(TIniFile(base + "ProfileList.ini").ReadSection("Profiles"), QStringList({"temp512"}));
 }
 
 // A logger an earlier version filed under "TEMP7" (the list ignores letter

@@ -20,6 +20,20 @@ namespace t_profile_catalogue_test {
 
 namespace {
 
+// What a data folder holds, less the write locks in its profile folders: a
+// change of a profile takes its turn on the folder's lock, which leaves the
+// empty lock file behind, as every save does; it holds nothing.
+TTree FilesOf(const QString& root)
+{
+    TTree tree = ReadTree(root);
+    for (auto it = tree.begin(); it != tree.end();)
+        it = QFileInfo(it->first).fileName() == QLatin1String("Writes.lock")
+                     && QFileInfo(QFileInfo(it->first).path()).fileName() != QLatin1String("Data")
+                 ? tree.erase(it)
+                 : std::next(it);
+    return tree;
+}
+
 const QByteArray kRiverIni = "[Logger]\r\nName=River\r\nSerialNo=1234\r\n";
 
 struct TRepairCase {
@@ -139,7 +153,7 @@ TEST(TProfileCatalogueTest, RepairPassRekeysBySerialNumber)
         MakeTree(dir.path(), c.Before);
         TProfileCatalogue catalogue(dir.path() + "/");
         catalogue.LoadProfileList();
-        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After));
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(c.After));
     }
 }
 
@@ -224,7 +238,7 @@ TEST(TProfileCatalogueTest, WorkingProfileIsFiledOrDiscarded)
         open.SerialNo = c.OpenSerial;
         TProfileCatalogue catalogue(dir.path());
         EXPECT_TRUE(catalogue.SaveWorkingProfile("temp512", open));
-        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After));
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(c.After));
     }
 }
 
@@ -238,10 +252,10 @@ TEST(TProfileCatalogueTest, WorkingProfileWithHostileSerialStaysWhereItIs)
     TLoggerProfile open;
     open.SerialNo = "../x";
     EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", open));
-    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
+    EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(before));
     // Only a working-profile name is ever treated as one.
     EXPECT_TRUE(catalogue.SaveWorkingProfile("../base", open));
-    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
+    EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(before));
 }
 
 TEST(TProfileCatalogueTest, NamedProfileMovesToItsSerialNumberOnceTheDeviceToldIt)
@@ -294,14 +308,14 @@ TEST(TProfileCatalogueTest, NamedProfileMovesToItsSerialNumberOnceTheDeviceToldI
         QTemporaryDir dir;
         MakeTree(dir.path(), named);
         MakeTree(dir.path(), c.Extra);
-        const TTree before = ReadTree(dir.path());
+        const TTree before = FilesOf(dir.path());
         TLoggerProfile open(dir.path() + "/");
         open.Name = c.Name;
         open.SerialNo = c.Serial;
         TProfileCatalogue catalogue(dir.path());
         EXPECT_EQ(catalogue.FileUnderSerialNumber(open), c.Ok) << catalogue.LastError().toStdString();
         EXPECT_EQ(catalogue.LastError().isEmpty(), c.Ok);
-        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After.empty() ? before : c.After));
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(c.After.empty() ? before : c.After));
         if (c.Ok && !c.After.empty()) {
             // Found by the key rule and by its name at the next start.
             EXPECT_EQ(open.ProfileKey(), "SIM0001");
@@ -349,7 +363,8 @@ TEST(TProfileCatalogueTest, AProfileFollowsTheNumberItsLoggerWasGiven)
          "K9F-0042",
          false,
          {}},
-        {"its own number in other letters' case", {}, "k9f-0007", false, {}},
+        // The same number: nothing needs filing anew, and nothing is said.
+        {"its own number in other letters' case", {}, "k9f-0007", true, {}},
         {"a working profile's form", {}, "temp4711", false, {}},
         {"empty", {}, "", true, {}},
     };
@@ -358,13 +373,13 @@ TEST(TProfileCatalogueTest, AProfileFollowsTheNumberItsLoggerWasGiven)
         QTemporaryDir dir;
         MakeTree(dir.path(), filed);
         MakeTree(dir.path(), c.Extra);
-        const TTree before = ReadTree(dir.path());
+        const TTree before = FilesOf(dir.path());
         TLoggerProfile open(dir.path() + "/");
         open.Name = "Weir 3";
         open.SerialNo = c.Serial;
         TProfileCatalogue catalogue(dir.path());
         EXPECT_EQ(catalogue.FollowSerialNumber(open, "K9F-0007"), c.Ok) << catalogue.LastError().toStdString();
-        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After.empty() ? before : c.After));
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(c.After.empty() ? before : c.After));
         if (c.Ok && !c.After.empty()) {
             EXPECT_EQ(open.ProfileKey(), "K9F-0042");
             TLoggerProfile next(dir.path() + "/");
@@ -428,14 +443,79 @@ TEST(TProfileCatalogueTest, ANumberInOtherLettersCaseIsTheListedProfilesNumber)
         QTemporaryDir dir;
         MakeTree(dir.path(), other);
         MakeTree(dir.path(), c.Tree);
-        const TTree before = ReadTree(dir.path());
+        const TTree before = FilesOf(dir.path());
         TProfileCatalogue catalogue(dir.path());
         EXPECT_FALSE(c.Run(catalogue, dir.path()));
-        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(before));
         // The other profile still opens its own folder by its name.
         TLoggerProfile brellow(dir.path() + "/");
         EXPECT_EQ(catalogue.OpenProfileByName("Brellow 5", brellow), TProfileCatalogue::TOpenResult::Found);
         EXPECT_EQ(brellow.SerialNo, "sim0001");
+    }
+}
+
+TEST(TProfileCatalogueTest, ANumberOrNameInOtherLettersCaseIsTheSameWhereProfilesAreFiled)
+{
+    // A number that differs from the profile's own only in letter case is
+    // that number: a leftover of a stopped re-keying is known by it, a
+    // profile named so is filed under it already, and a profile that went by
+    // its old number follows the new one.
+    const QByteArray riverK = "[Logger]\r\nName=River\r\nSerialNo=K9F-0042\r\n";
+    const QByteArray riverLower = "[Logger]\r\nName=River\r\nSerialNo=k9f-0042\r\n";
+    struct TCase {
+        const char* Label;
+        TTree Before;
+        std::function<bool(TProfileCatalogue&, const QString& base)> Run;
+        TTree After; // empty: as before
+    };
+    const auto repair = [](TProfileCatalogue& catalogue, const QString&) { return catalogue.LoadProfileList().isEmpty(); };
+    const TCase cases[] = {
+        {"a leftover entry naming the number in other letters' case is dropped, its data kept",
+         {{"ProfileList.ini",
+           "[Profiles]\r\nK9F-0042=\r\nRiver=\r\n[K9F-0042]\r\nName=River\r\n[River]\r\nSerialNo=k9f-0042\r\n"},
+          {"K9F-0042/K9F-0042.ini", riverK},
+          {"River/River.ini", riverLower}},
+         repair,
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=River\r\n"},
+          {"K9F-0042/K9F-0042.ini", riverK},
+          {"River/River.ini", riverLower}}},
+        {"a leftover folder naming the number in other letters' case is moved into place",
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=River\r\n"}, {"River/River.ini", riverLower}},
+         repair,
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=River\r\n"},
+          {"K9F-0042/K9F-0042.ini", riverLower}}},
+        {"a profile named by its number in other letters' case is filed under it already",
+         {{"ProfileList.ini", "[Profiles]\r\nk9f-0042=\r\n[k9f-0042]\r\nSerialNo=\r\nConnection=USB\r\n"},
+          {"k9f-0042/k9f-0042.ini", "[Logger]\r\nName=k9f-0042\r\nSerialNo=\r\n"}},
+         [](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base + "/");
+             open.Name = "k9f-0042";
+             open.SerialNo = "K9F-0042";
+             return catalogue.FileUnderSerialNumber(open) && catalogue.LastError().isEmpty();
+         },
+         {}},
+        {"a profile that went by its old number in other letters' case follows the new one",
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0007=\r\n[K9F-0007]\r\nName=k9f-0007\r\nConnection=USB\r\n"},
+          {"K9F-0007/K9F-0007.ini", "[Logger]\r\nName=k9f-0007\r\nSerialNo=K9F-0007\r\n"}},
+         [](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base + "/");
+             open.Name = "K9F-0042";
+             open.SerialNo = "K9F-0042";
+             return catalogue.FollowSerialNumber(open, "K9F-0007");
+         },
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=K9F-0042\r\nConnection=USB\r\n"},
+          {"K9F-0042/K9F-0042.ini", "[Logger]\r\nName=K9F-0042\r\nSerialNo=K9F-0042\r\n"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), c.Before);
+        const TTree before = ReadTree(dir.path());
+        TProfileCatalogue catalogue(dir.path());
+        EXPECT_TRUE(c.Run(catalogue, dir.path())) << catalogue.LastError().toStdString();
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After.empty() ? before : c.After));
+        // The next start finds nothing to repair.
+        EXPECT_TRUE(catalogue.LoadProfileList().isEmpty());
     }
 }
 
@@ -450,7 +530,7 @@ TEST(TProfileCatalogueTest, FailuresOfTheWorkingProfileSayWhy)
     MakeTree(dir.path(), {{"temp7/temp7.ini", "[Logger]\r\nSerialNo=1234\r\n"}, {"1234/keep", "k"}});
     EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", TLoggerProfile()));
     EXPECT_TRUE(catalogue.LastError().contains("already exists")) << catalogue.LastError().toStdString();
-    EXPECT_TRUE(ReadTree(dir.path()).count("temp7/temp7.ini")) << "nothing is lost";
+    EXPECT_TRUE(FilesOf(dir.path()).count("temp7/temp7.ini")) << "nothing is lost";
 }
 
 TEST(TProfileCatalogueTest, RemoveGoesByKeyOnly)
@@ -462,7 +542,7 @@ TEST(TProfileCatalogueTest, RemoveGoesByKeyOnly)
                           {"River/River.ini", "b"}});
     TProfileCatalogue catalogue(dir.path());
     EXPECT_TRUE(catalogue.RemoveProfile("1234"));
-    EXPECT_EQ(ReadTree(dir.path()),
+    EXPECT_EQ(FilesOf(dir.path()),
               TTree({{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=\r\n"}, {"River/River.ini", "b"}}));
     EXPECT_FALSE(catalogue.RemoveProfile(".."));
     EXPECT_FALSE(catalogue.RemoveProfile("../River"));
@@ -520,7 +600,7 @@ TEST(TProfileCatalogueTest, CheckLoggerKeepsOneProfilePerLogger)
         EXPECT_EQ(check.Key, QString::fromUtf8(c.Key));
         EXPECT_EQ(check.Name, QString::fromUtf8(c.ListedName));
     }
-    EXPECT_EQ(ReadTree(dir.path()), listed) << "a check changes nothing";
+    EXPECT_EQ(FilesOf(dir.path()), listed) << "a check changes nothing";
 }
 
 TEST(TProfileCatalogueTest, HoldsNothingButItsFileIsAProfileThatStoredNothing)
@@ -561,7 +641,7 @@ TEST(TProfileCatalogueTest, ARenameThatCannotFinishPutsEverythingBack)
         SCOPED_TRACE("another writer makes a folder of the new name as the list is written");
         QTemporaryDir dir;
         MakeTree(dir.path(), weir);
-        TTree after = ReadTree(dir.path());
+        TTree after = FilesOf(dir.path());
         after["Weir 4/"];
         TProfileCatalogue catalogue(dir.path());
         const TIniFile::TReplaceWatch watch([&](const QString& file, const QByteArray&) {
@@ -570,13 +650,13 @@ TEST(TProfileCatalogueTest, ARenameThatCannotFinishPutsEverythingBack)
         });
         const QString error = catalogue.RenameProfile("Weir 3", "Weir 4");
         EXPECT_TRUE(error.contains("Weir 4")) << error.toStdString();
-        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(after));
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(after));
     }
     {
         SCOPED_TRACE("the profile file cannot be renamed");
         QTemporaryDir dir;
         MakeTree(dir.path(), weir);
-        const TTree before = ReadTree(dir.path());
+        const TTree before = FilesOf(dir.path());
         const QString folder = dir.path() + "/Weir 3";
         const QFile::Permissions permissions = QFile(folder).permissions();
         const TNoPermissionOverride noOverride;
@@ -589,7 +669,7 @@ TEST(TProfileCatalogueTest, ARenameThatCannotFinishPutsEverythingBack)
         ASSERT_TRUE(QFile(QFileInfo::exists(folder) ? folder : dir.path() + "/Weir 4").setPermissions(permissions));
         if (!refused)
             GTEST_SKIP() << "a folder without write permission still takes a rename here";
-        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(before));
     }
 }
 

@@ -2696,4 +2696,80 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
     WriteRegInt(QStringLiteral("ExportType"), 0);
 }
 
+// A manual range, or Unload All, over samples the store holds already, when
+// the automatic export that follows still has something to write: a camera
+// picture taken since the last unload, or the samples of an export whose
+// folder was gone. The box does not say the export has nothing to write,
+// and the export then writes it.
+TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithAnExportStillOwedSaysSo)
+{
+    const struct {
+        const char* Name;
+        int Action;
+        bool Picture; // else: the first export's folder was gone
+    } cases[] = {{"a manual range, a picture since", 132, true},
+                 {"Unload All, a picture since", 134, true},
+                 {"a manual range, an export owed", 132, false},
+                 {"Unload All, an export owed", 134, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 20);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        const QString exports = FDir.path() + QStringLiteral("/owed-exports-%1/").arg(++n);
+        const QString pictures = FDir.path() + QStringLiteral("/owed-pictures-%1/").arg(n);
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        if (c.Picture)
+            ASSERT_TRUE(QDir().mkpath(exports));
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegString(QStringLiteral("ImageFolder"), pictures);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        Globals().AutoExport = true;
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(131));
+        ASSERT_EQ(QDir(exports).entryList(QDir::Files).size(), c.Picture ? 1 : 0)
+            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        if (c.Picture)
+            rig.Device.Images = {{kJan1 + 25 * 60, QByteArray("\xFF\xD8picture\xFF\xD9")}};
+        else
+            ASSERT_TRUE(QDir().mkpath(exports));
+
+        FPrompter.Clear();
+        if (c.Action == 132) {
+            FPrompter.QueueText(QStringLiteral("0"));
+            FPrompter.QueueText(QStringLiteral("20"));
+        }
+        EXPECT_TRUE(window.ExecuteAction(c.Action));
+        const QStringList said = FPrompter.Messages();
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.first().startsWith(QStringLiteral("The logger gave 20 samples, from ")))
+            << qPrintable(said.join(QLatin1Char('\n')));
+        EXPECT_FALSE(said.first().contains(QStringLiteral("has none of them to write")))
+            << qPrintable(said.join(QLatin1Char('\n')));
+        EXPECT_TRUE(said.first().contains(QStringLiteral("The automatic export that follows writes what is still owed")))
+            << qPrintable(said.first());
+        if (c.Picture) {
+            EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 1) << qPrintable(said.join(QLatin1Char('\n')));
+        } else {
+            const QStringList files = QDir(exports).entryList(QDir::Files);
+            ASSERT_EQ(files.size(), 1) << qPrintable(said.join(QLatin1Char('\n')));
+            EXPECT_EQ(QString::fromLatin1(ReadAll(exports + files.first()))
+                          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                          .size(),
+                      21)
+                << "the heading and the 20 samples owed";
+        }
+        FWindow.reset();
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
 } // namespace connect_to_device_test

@@ -576,6 +576,31 @@ TEST_F(EverySampleOnceTest, OverStoreFaultsAndClockChangesEverySampleIsFoundOnce
            [](EverySampleOnceTest& t) { t.SetClockBack({12, 3600}); }},
           {weir, serial, 30, true, QStringLiteral("Unload successful (18 samples unloaded)")},
           {weir, serial, 30, true, QStringLiteral("No new samples since the last unload.")}}},
+        // Set back an hour within one unload, with a CSV copy: 8 of the 40
+        // samples logged fall on instants logged before; the store keeps
+        // the later values of 32 instants, and the copy holds those 32.
+        {"the logger's clock set back within one unload, with a CSV copy",
+         {{weir, serial, 40, true, QString(), false, false,
+           [](EverySampleOnceTest& t) {
+               t.SetClockBack({20, 3600});
+               t.WriteSettings([&t] {
+                   WriteRegBool(QStringLiteral("WriteCSV"), true);
+                   WriteRegString(QStringLiteral("CSVFolder"), t.FScenario + QStringLiteral("/Csv/"));
+               });
+               QDir().mkpath(t.FScenario + QStringLiteral("/Csv"));
+           }}}},
+        // The profile file's start pointer set back (a profile file restored
+        // from a copy): the run fetches 12 records the store holds with the
+        // same values, says so with their period and how to export them
+        // again, and exports none of them twice.
+        {"the start pointer set back in the profile file",
+         {{weir, serial, 12},
+          {weir, serial, 12, true, QStringLiteral("No new samples since the last unload. The logger gave 12 samples, from "),
+           false, true,
+           [](EverySampleOnceTest& t) {
+               TIniFile file(t.FBase + QStringLiteral("SIM0001/SIM0001.ini"));
+               ASSERT_TRUE(file.WriteInteger(QStringLiteral("Logger"), QStringLiteral("SOD"), 0));
+           }}}},
         {"hourly runs across the change to summer time", hourlyRuns("2024-03-31")},
         {"hourly runs across the change to winter time", hourlyRuns("2024-10-27")},
         {"a full disk",
@@ -599,10 +624,11 @@ TEST_F(EverySampleOnceTest, OverStoreFaultsAndClockChangesEverySampleIsFoundOnce
             SCOPED_TRACE("run " + std::to_string(i + 1));
             ASSERT_NO_FATAL_FAILURE(Run(s.Runs[i]));
         }
-        // The CSV copies hold every sample once too, a copy cut short by the
-        // full disk taken back.
+        // The CSV copies hold every stored sample once too (what the store
+        // keeps of an instant logged twice), a copy cut short by the full
+        // disk taken back.
         if (QFileInfo::exists(FScenario + QStringLiteral("/Csv"))) {
-            std::vector<double> expected = FExpected;
+            std::vector<double> expected = StoredValues();
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(InCsvCopies(FScenario + QStringLiteral("/Csv")), expected);
         }

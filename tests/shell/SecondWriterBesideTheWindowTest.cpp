@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTableWidget>
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -43,6 +44,7 @@
 #include "TIniFile.h"
 #include "TfrmMain.h"
 #include "TfrmProfileList.h"
+#include "WaitDialogInput.h"
 #include "WeirProfile.h"
 
 #include <fcntl.h>
@@ -415,6 +417,12 @@ TEST_F(SecondWriterBesideTheWindowTest, AWindowWhoseSamplesARunExportedSaysWhere
     ASSERT_EQ(files.size(), 1) << qPrintable(files.join(QLatin1Char('\n')));
     const QString file = QDir::toNativeSeparators(FExports + files.first());
     EXPECT_TRUE(log.contains(QStringLiteral("Sample Export Complete: ") + file)) << qPrintable(log);
+    // The run says whose samples its export wrote.
+    EXPECT_TRUE(log.contains(QStringLiteral("The export also wrote %1 samples that this unload did not bring: another "
+                                            "run of Vantelo on this profile (another window, or a scheduled run) "
+                                            "stored them")
+                                 .arg(kFirst)))
+        << qPrintable(log);
 
     const QString said = Told();
     EXPECT_TRUE(said.contains(QStringLiteral("Unload successful (%1 samples unloaded)").arg(kFirst))) << qPrintable(said);
@@ -751,13 +759,19 @@ void SecondWriterBesideTheWindowTest::ShowsTheWaitWithAbortAtHand(bool earlierWi
     QString shown;
     bool abortAtHand = false;
     QTimer press;
-    press.setSingleShot(true);
     QObject::connect(&press, &QTimer::timeout, [&] {
-        shown = FWindow->Status()->Message();
-        abortAtHand = Pressable(110);
-        (void)FWindow->ExecuteAction(110);
+        // The wait dialog says on whom the wait is, with its Abort.
+        QDialog* dialog = wait_dialog_input::WaitDialog();
+        if (!dialog)
+            return;
+        press.stop();
+        shown = dialog->findChild<QLabel*>(QStringLiteral("lblWait"))->text();
+        QAbstractButton* abort = wait_dialog_input::ShownAbort();
+        abortAtHand = abort && abort->isEnabled();
+        if (abort)
+            wait_dialog_input::Click(abort);
     });
-    press.start(300);
+    press.start(5);
     FPrompter.Clear();
     ASSERT_TRUE(FWindow->ExecuteAction(131));
     press.stop();

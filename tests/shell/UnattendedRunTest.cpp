@@ -609,7 +609,10 @@ TEST_F(UnattendedRunTest, StartProblemsAreLoggedAndTheRunEnds)
              ASSERT_TRUE(WriteAll(FBase + QStringLiteral("ProfileList.ini"),
                                   QByteArray(kNotIni, sizeof kNotIni - 1)));
          },
-         1, QStringLiteral("Weir 3: Invalid Logger Profile name given")},
+         1, QStringLiteral("ProfileList.ini is damaged: it is no text file. The profile \"Weir 3\" cannot be found in it.")},
+        {"profile list without its list of profiles",
+         [this] { ASSERT_TRUE(WriteAll(FBase + QStringLiteral("ProfileList.ini"), "[Profile]\r\nWeir 3=\r\n")); },
+         1, QStringLiteral("ProfileList.ini is damaged: it holds no [Profiles] section. The profile \"Weir 3\" cannot be found in it.")},
         {"profile list naming a folder outside the data folder",
          [this] {
              QByteArray list = ReadAll(FBase + QStringLiteral("ProfileList.ini"));

@@ -45,3 +45,14 @@ TSimGTGenerations LoadSimGTGenerations(TSimModem& modem, int loggerType, int run
     }
     return g;
 }
+
+void LoadSimGTNothing(TSimModem& modem, int loggerType)
+{
+    modem.RefusesEmptyInventory = true;
+    if (loggerType == 16) {
+        modem.KeepsScripts = true;
+        modem.EnabledScript.clear();
+    } else {
+        modem.KeepsPrograms = true;
+    }
+}

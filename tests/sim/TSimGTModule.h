@@ -23,3 +23,7 @@ struct TSimGTGenerations {
 };
 TSimGTGenerations LoadSimGTGenerations(TSimModem& modem, int loggerType, int running, int stored,
                                        int runningSize = 900, int storedSize = 700);
+
+// A module that holds no program yet (RefusesEmptyInventory): it keeps
+// what is stored from now on.
+void LoadSimGTNothing(TSimModem& modem, int loggerType);

@@ -335,6 +335,10 @@ bool TSimModem::ProgramLine(TSimChannel& channel, const QByteArray& line)
         Ok(channel);
         return true;
     }
+    if (lower == "at#m2mread=\"/mod/appcfg.ini\"" && RefusesEmptyInventory && ProgramRuns.isEmpty()) {
+        Error(channel);
+        return true;
+    }
     if (lower == "at#m2mread=\"/mod/appcfg.ini\"") {
         QByteArray settings = "[app]";
         for (auto it = ProgramRuns.cbegin(); it != ProgramRuns.cend(); ++it)
@@ -343,10 +347,11 @@ bool TSimModem::ProgramLine(TSimChannel& channel, const QByteArray& line)
         return true;
     }
     if (lower == "at#m2mlist") {
-        QByteArray list = "#M2MLIST: \"/mod/appcfg.ini\",120";
+        QByteArray list = RefusesEmptyInventory && ProgramRuns.isEmpty() ? "" : "#M2MLIST: \"/mod/appcfg.ini\",120";
         for (auto it = Files.cbegin(); it != Files.cend(); ++it)
             if (!it.key().contains('/')) // the files of the root ("/config") are no programs
-                list += "\r\n#M2MLIST: \"/mod/" + it.key() + "\"," + QByteArray::number(it.value().size());
+                list += (list.isEmpty() ? "" : "\r\n") + ("#M2MLIST: \"/mod/" + it.key() + "\","
+                                                         + QByteArray::number(it.value().size()));
         Answer(channel, list);
         return true;
     }
@@ -403,6 +408,12 @@ bool TSimModem::ScriptLine(TSimChannel& channel, const QByteArray& line)
         if (EnabledScript == name)
             EnabledScript.clear();
         Ok(channel);
+        return true;
+    }
+    const bool noGeneration = std::none_of(Scripts.keyBegin(), Scripts.keyEnd(),
+                                           [](const QByteArray& name) { return name.startsWith("BrellowGT_"); });
+    if ((lower == "at#escript?" || lower == "at#lscript") && RefusesEmptyInventory && noGeneration) {
+        Error(channel);
         return true;
     }
     if (lower == "at#escript?") {

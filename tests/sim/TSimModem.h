@@ -101,6 +101,12 @@ public:
     // none enabled); a name it does not hold is refused.
     bool KeepsScripts = false;
     QByteArray EnabledScript;
+    // A module that holds no program yet refuses its inventory: a GT 4G
+    // without its settings file answers "ERROR" to at#m2mread of
+    // "/mod/appcfg.ini" (made by its first at#m2mrun) and lists no such
+    // file; a GT holding no generation script answers "ERROR" to
+    // at#escript? and at#lscript.
+    bool RefusesEmptyInventory = false;
     // Commands (lower case, by the start of their text) the module carries
     // out but whose answer is lost on the line: a store keeps its data, a
     // switch or removal takes effect, and no OK comes back.

@@ -139,11 +139,17 @@ TEST_F(TAudioConfigFixture, ARefusedBlockSaysWhetherTheLoggerMayHoldPartOfTheFil
         Rig.Sim.Logger.Faults.RefuseChange(PmWire::kFuncAudio, Rig.Sim.Logger.Counters.Requests, block);
         Frame.btnSendFileClick();
         const QString told = Rig.Prompter.Messages().last();
-        EXPECT_TRUE(told.startsWith(QStringLiteral("Error: Audio file not sent"))) << told.toStdString();
         const bool partly = !Rig.Sim.Device.AudioFiles[{0, 1}].isEmpty();
         EXPECT_EQ(partly, block > 1) << "the logger's message after the refusal";
-        EXPECT_EQ(told.contains(QStringLiteral("the logger may hold part of it in message 1 of partition 0")), partly)
+        // One message says what happened: not sent, or sent in part (never
+        // both).
+        EXPECT_TRUE(told.startsWith(partly ? QStringLiteral("Error: the audio file was sent only in part: the logger "
+                                                            "may hold part of it in message 1 of partition 0. Send the "
+                                                            "file again to replace it.")
+                                           : QStringLiteral("Error: Audio file not sent")))
             << told.toStdString();
+        EXPECT_NE(told.contains(QStringLiteral("not sent")), partly) << told.toStdString();
+        EXPECT_EQ(told.count(QStringLiteral("part of it")), partly ? 1 : 0) << told.toStdString();
         EXPECT_TRUE(Rig.Comms.Connected() || Rig.Connect(false));
     }
 }

@@ -3,6 +3,7 @@
 // another computer that shares the folder, with its computer.
 #include "ProgramsFolderLock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,6 +71,67 @@ TEST(ProgramsFolderLockTest, ABusyLockNamesItsHolderAsItIs)
         EXPECT_EQ(waiting.Problem(), QStringLiteral("the Programs folder is being changed by a program on the computer "
                                                     "station-2.example (process 4711)"));
         EXPECT_TRUE(QFile::exists(TProgramsFolderLock::LockFilePath(programs))) << "another computer's lock stays";
+    }
+}
+
+// A lock file left behind that names nobody (empty, or damaged) is taken
+// over once no process holds it; one that a live holder keeps open is not,
+// whatever it reads.
+TEST(ProgramsFolderLockTest, ALeftOverLockThatNamesNobodyIsTakenOver)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Content;
+        bool HolderAlive;
+        bool Taken;
+    };
+    const TCase cases[] = {
+        {"empty, nobody holds it", QByteArray(), false, true},
+        {"damaged, nobody holds it", QByteArray("\x01\x02garbage"), false, true},
+        {"damaged, its holder alive", QByteArray("\x01\x02garbage"), true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString programs = dir.filePath(QStringLiteral("Programs/"));
+        ASSERT_TRUE(QDir().mkpath(programs));
+        const QString path = TProgramsFolderLock::LockFilePath(programs);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = -1;
+        if (c.HolderAlive) {
+            child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const TProgramsFolderLock held(programs, 0);
+                if (!held.Held() || write(ready[1], "x", 1) != 1)
+                    _exit(1);
+                for (;;)
+                    pause();
+            }
+            char byte = 0;
+            ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        }
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.Content);
+            file.close();
+            // Written a while ago (not a holder that is writing itself in).
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        {
+            const TProgramsFolderLock waiting(programs, 100);
+            EXPECT_EQ(waiting.Held(), c.Taken) << qPrintable(waiting.Problem());
+        }
+        if (child > 0) {
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
+        close(ready[0]);
+        close(ready[1]);
     }
 }
 

@@ -618,6 +618,74 @@ TEST_F(TfrSamplesViewTest, AxisLabelsFollowTheRegionalSettings)
     }
 }
 
+// The value axis's ticks stand at whole steps (1, 2 or 5 times a power of
+// ten) and each label shows its tick exactly, in every regional form: a
+// range of 9.86 to 17.14 is not labelled "10, 12, 14, 15, 17". A zoom keeps
+// them so.
+TEST_F(TfrSamplesViewTest, ValueAxisTicksStandAtWholeStepsItsLabelsShowExactly)
+{
+    struct TRange {
+        const char* Name;
+        std::vector<double> Values;
+    };
+    const TRange ranges[] = {
+        {"10 to 17", {10.0, 13.5, 17.0}},
+        {"fractions", {0.012, 0.037, 0.049}},
+        {"thousands", {1234.0, 5678.5, 9012.25}},
+        {"negative", {-3.2, -0.4, 1.1}},
+    };
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::English, QLocale::UnitedStates)};
+    for (const QLocale& locale : locales) {
+        const TDefaultLocale regional(locale);
+        for (const TRange& r : ranges) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + r.Name);
+            FStore = std::make_unique<TStoreFolder>(FProfile, 5);
+            std::vector<TSampleRecord> samples;
+            for (size_t i = 0; i < r.Values.size(); ++i)
+                samples.push_back({At(2026, 1, 10 + int(i)), r.Values[i]});
+            FStore->Samples(202601, 1, samples);
+            const auto view = MakeView();
+            ASSERT_TRUE(OpenOnScreen(*view));
+            Choose(*view, "Level");
+            Child<QPushButton>(*view, "btnFetchData")->click();
+            const auto check = [&](const char* when) {
+                SCOPED_TRACE(when);
+                const QStringList labels = Chart(*view).AxisLabels(TChartAxis::Y);
+                ASSERT_GE(labels.size(), 3) << labels.join(QLatin1Char('|')).toStdString();
+                std::vector<double> read;
+                for (const QString& label : labels) {
+                    bool ok = false;
+                    read.push_back(QLocale().toDouble(label, &ok));
+                    EXPECT_TRUE(ok) << label.toStdString();
+                }
+                const double step = read[1] - read[0];
+                ASSERT_GT(step, 0);
+                const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+                const double mantissa = step / magnitude;
+                EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 || std::abs(mantissa - 5) < 1e-6)
+                    << labels.join(QLatin1Char('|')).toStdString();
+                for (size_t i = 0; i < read.size(); ++i) {
+                    // Every label is a whole multiple of the step, evenly spaced.
+                    EXPECT_NEAR(read[i], read[0] + double(i) * step, step * 1e-6)
+                        << labels.join(QLatin1Char('|')).toStdString();
+                    EXPECT_NEAR(read[i] / step, std::round(read[i] / step), 1e-6) << labels.at(int(i)).toStdString();
+                }
+            };
+            check("shown");
+            const QRectF area = Chart(*view).PlotArea();
+            auto* chart = view->findChild<QWidget*>(QStringLiteral("chtPointPlot"));
+            ASSERT_NE(chart, nullptr);
+            const QPoint from(int(area.left() + area.width() * 0.2), int(area.top() + area.height() * 0.3));
+            const QPoint to(int(area.left() + area.width() * 0.7), int(area.top() + area.height() * 0.8));
+            QTest::mousePress(chart, Qt::LeftButton, {}, from);
+            QTest::mouseMove(chart, to);
+            QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+            check("zoomed");
+        }
+    }
+}
+
 // The Chart Properties boxes show and hide what they name on the drawn
 // chart: the title above the plot, the legend with its swatch in the line's
 // colour, the value axis's title left of its labels. Unticked and ticked

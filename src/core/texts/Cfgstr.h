@@ -107,6 +107,7 @@ inline constexpr TText ConfirmDelete{"Cfgstr", "ConfirmDelete", "Are you sure yo
 inline constexpr TText ConfirmDeleteDevice{"Cfgstr", "ConfirmDeleteDevice", "Are you sure you want to delete the selected device?"};
 inline constexpr TText ConfirmDeleteAlarm{"Cfgstr", "ConfirmDeleteAlarm", "Are you sure you want to delete the selected alarm?"};
 inline constexpr TText SaveRequired{"Cfgstr", "SaveRequired", "The configuration has changed and has not been saved. Leaving this screen will delete any changes.\r\n\r\nAre you sure you want to do this?"};
+inline constexpr TText LoadReplacesChanges{"Cfgstr", "LoadReplacesChanges", "The configuration has changed and has not been saved. Loading a file will delete any changes.\r\n\r\nAre you sure you want to do this?"};
 inline constexpr TText ConfirmDiscard{"Cfgstr", "ConfirmDiscard", "Any configuration changes you have made will be lost and the current device configuration will be reloaded.\r\n\r\nAre you sure you want to do this?"};
 inline constexpr TText ConfigSent{"Cfgstr", "ConfigSent", "Configuration sent successfully"};
 inline constexpr TText OpenTemplateError{"Cfgstr", "OpenTemplateError", "Could not open template file."};
@@ -124,6 +125,7 @@ inline constexpr TText AudioDLSuccess{"Cfgstr", "AudioDLSuccess", "Audio file do
 inline constexpr TText AudioDLAbort{"Cfgstr", "AudioDLAbort", "Audio file download aborted."};
 inline constexpr TText AudioPartlySent{"Cfgstr", "AudioPartlySent", "Part of the sound file went to the logger before the send ended: the logger may hold part of it in message %d of partition %d. Send the file again to replace it."};
 inline constexpr TText AudioDLFail{"Cfgstr", "AudioDLFail", "Error: Audio file not sent"};
+inline constexpr TText AudioDLFailPartly{"Cfgstr", "AudioDLFailPartly", "Error: the audio file was sent only in part: the logger may hold part of it in message %d of partition %d. Send the file again to replace it."};
 // Reset Device sent the defaults, but the logger did not take the clearing
 // of its data pointers: the next unload would start from the old ones.
 inline constexpr TText PointersNotCleared{
@@ -195,10 +197,10 @@ inline constexpr const TText* All[] = {
     &DuplicateSDI12Address, &LookupTableError, &LookupTableCorrect, &LookupTableTooBig,
     &SamplerInvalidSetPoint, &SamplerManualNotConnected, &SamplerManualQuestion, &SamplerManualSuccess,
     &SamplerManualFail, &SamplerManualTaken, &SamplerInvalidVal, &ConfirmDelete, &ConfirmDeleteDevice, &ConfirmDeleteAlarm,
-    &SaveRequired, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigNotSendable, &ConfigSendCancelled, &ConfigSendCancelledPartly, &TextHoldsLineBreak, &ConfigSavedTo, &ReportSavedTo, &CommsAddressKept, &CommsAddressMayHaveMoved, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
+    &SaveRequired, &LoadReplacesChanges, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigNotSendable, &ConfigSendCancelled, &ConfigSendCancelledPartly, &TextHoldsLineBreak, &ConfigSavedTo, &ReportSavedTo, &CommsAddressKept, &CommsAddressMayHaveMoved, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
     &InvalidTimeFormat, &SMSDisclaimer, &SMSSecurityWarning, &ScaleZeroMultiplier, &ScaleOverRange,
     &ScaleNotANumber, &ScaleEqualInputs,
-    &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioPartlySent, &AudioDLFail, &AudioValInvalidPart, &AudioValInvalidMsg,
+    &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioPartlySent, &AudioDLFail, &AudioDLFailPartly, &AudioValInvalidPart, &AudioValInvalidMsg,
     &AudioVal404, &AudioValTooBig, &AudioValSuccess, &AudioValFail, &AudioScriptConf, &AudioProgStopFail,
     &AudioScriptSuccess, &AudioScriptAbort, &AudioScriptError, &AudioScriptFail, &AudioScriptMissing,
     &AudioRestartFail, &InvalidGPSEndTime, &WiFiPasswordTooShort, &WiFiPasswordTooLong,

@@ -147,6 +147,7 @@ inline constexpr TText GTConfigUnreadable{"Loggercommunicationstrings", "GTConfi
 inline constexpr TText GTProgramRunsAlready{"Loggercommunicationstrings", "GTProgramRunsAlready", "The cellular module already runs %s. A program is not stored over the one that runs, which would leave the module without a program to run.\r\n\r\nThe device was not changed."};
 inline constexpr TText GTScriptRunsAlready{"Loggercommunicationstrings", "GTScriptRunsAlready", "The cellular module already runs %s. A script is not stored over the one that runs, which would replace it without an activation and remove the script kept beside it.\r\n\r\nThe device was not changed."};
 inline constexpr TText GTScriptMayRun{"Loggercommunicationstrings", "GTScriptMayRun", "The cellular module already holds %s and did not tell which script it runs. A script is not stored over one that may be running.\r\n\r\nThe device was not changed."};
+inline constexpr TText GTProgramMayRun{"Loggercommunicationstrings", "GTProgramMayRun", "The cellular module already holds %s and did not tell which program it runs. A program is not stored over one that may be running.\r\n\r\nThe device was not changed."};
 inline constexpr TText GTFileNameExpected{"Loggercommunicationstrings", "GTFileNameExpected", "The cellular module takes only a file named %s, where nnn is the program's number (for example %s). The file chosen is named:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 
 // Asked when the logger does not answer at the profile's comms address and
@@ -173,6 +174,6 @@ inline constexpr const TText* All[] = {
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
     &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ConversionActivationKept, &ConversionActivationUnread, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &UpgradeSentNotStarted, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
-    &GTProgramRunsAlready, &GTScriptRunsAlready, &GTScriptMayRun, &GTConfigUnreadable
+    &GTProgramRunsAlready, &GTScriptRunsAlready, &GTScriptMayRun, &GTProgramMayRun, &GTConfigUnreadable
 };
 } // namespace Loggercommunicationstrings

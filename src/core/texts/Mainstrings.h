@@ -40,6 +40,15 @@ inline constexpr TText UnloadAlreadyStored{
     "The logger gave %d samples, from %s to %s, and all of them were already stored with the same values: "
     "nothing new was unloaded, so the automatic export has none of them to write. To export them again, press "
     "Export, set Start and End to that period (or check Export All) and press Export."};
+// The same, when the automatic export that follows still has something to
+// write: a picture the unload brought, what an earlier export owes, or what
+// another run stored and did not yet export.
+inline constexpr TText UnloadAlreadyStoredExportDue{
+    "Mainstrings", "UnloadAlreadyStoredExportDue",
+    "The logger gave %d samples, from %s to %s, and all of them were already stored with the same values: none "
+    "of them was new. The automatic export that follows writes what is still owed to it (pictures, samples an "
+    "earlier export could not write, or samples another window stored). To export those samples again, press Export, set Start and End to that "
+    "period (or check Export All) and press Export."};
 inline constexpr TText SyncClockOffset{"Mainstrings", "SyncClockOffset",
                                        "Your computer is running in %s. Would you like to synchronise to %s instead?"};
 inline constexpr TText VanteloOutOfDate{
@@ -202,6 +211,15 @@ inline constexpr TText UnloadExportedByOtherUnnamed{
     "%s of the samples this unload stored were exported meanwhile by another run of Vantelo on this profile "
     "(another window, or a scheduled run), into the export folder %s."};
 
+// An export that wrote samples its own unload did not store: another run on
+// the same profile (a window beside a scheduled run) stored them and had not
+// exported them yet, or an earlier export could not write them.
+inline constexpr TText ExportWroteOthers{
+    "Mainstrings", "ExportWroteOthers",
+    "The export also wrote %s samples that this unload did not bring: another run of Vantelo on this profile "
+    "(another window, or a scheduled run) stored them and had not exported them yet, or an earlier export could "
+    "not write them."};
+
 // The logger that answered a connection is not the open profile's, or
 // already has a profile of its own.
 inline constexpr TText OtherLogger{
@@ -234,13 +252,13 @@ inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
     &CannotConnect,    &ScanProgress,     &FolderError,     &FolderError2,    &FolderError3,
     &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
-    &UnloadDates,      &UnloadAlreadyStored, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
+    &UnloadDates,      &UnloadAlreadyStored, &UnloadAlreadyStoredExportDue, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &ProfileFiledMeanwhile, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
-    &UnloadExportedByOther, &UnloadExportedByOtherUnnamed,
+    &UnloadExportedByOther, &UnloadExportedByOtherUnnamed, &ExportWroteOthers,
     &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

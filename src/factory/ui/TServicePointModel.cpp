@@ -7,6 +7,13 @@ namespace {
 const QColor kFlagged(Qt::red);
 } // namespace
 
+QString ServicePointText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', 4);
+}
+
 TServicePointModel::TServicePointModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -38,11 +45,10 @@ QVariant TServicePointModel::data(const QModelIndex& index, int role) const
         return row.Flag ? QVariant(kFlagged) : QVariant();
     if (role != Qt::DisplayRole)
         return {};
-    const QLocale locale;
     switch (index.column()) {
-    case Nominal: return locale.toString(row.Nominal, 'f', 4);
-    case Measured: return locale.toString(double(row.Measured), 'f', 4);
-    case Logger: return row.Logger ? locale.toString(double(*row.Logger), 'f', 4) : QString();
+    case Nominal: return ServicePointText(row.Nominal);
+    case Measured: return ServicePointText(double(row.Measured));
+    case Logger: return row.Logger ? ServicePointText(double(*row.Logger)) : QString();
     default: return {};
     }
 }

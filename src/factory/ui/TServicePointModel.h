@@ -6,6 +6,11 @@
 
 #include <vector>
 
+// A validation value as the service-log grids show it: four decimals, the
+// user's decimal sign and no group separator ("1234,5000", never
+// "1.234,5000"), so that the text shown reads back as the value.
+[[nodiscard]] QString ServicePointText(double value);
+
 // The validation points of one entry: "Nominal", "Measured" and "Logger"
 // with four decimals in the user's locale; a point out of tolerance is
 // drawn in red.

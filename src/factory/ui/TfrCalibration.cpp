@@ -481,7 +481,7 @@ void TfrCalibration::Initialise()
     // Another device than the one shown before (a board swapped on the
     // bench cable and retrieved): nothing of the one before stays, its
     // QC lock included.
-    const bool anotherDevice = e.SerialNo != FShownSerial || e.SerialNo.isEmpty();
+    const bool anotherDevice = !SameNameKey(e.SerialNo, FShownSerial) || e.SerialNo.isEmpty();
     lblModel->setText(e.Model);
     edtSerialNo->setText(e.SerialNo);
     edtPCBRev->setText(e.PCBRev);
@@ -534,7 +534,7 @@ void TfrCalibration::Initialise()
         btnIncSerialNumber->setFocus();
         // A device whose QC has passed opens locked.
         (void)LookUpQcState(e.SerialNo);
-    } else if (e.SerialNo != shownBefore) {
+    } else if (!SameNameKey(e.SerialNo, shownBefore)) {
         // The lock is the device's own: one that passed QC is locked, one
         // that did not is not. The same device keeps the lock as it was
         // (Unlock Calibration, a send).

@@ -5,6 +5,7 @@
 #include "K8CalibrationFetch.h"
 #include "K8CalibrationTable.h"
 #include "FactoryViewActions.h"
+#include "NameKey.h"
 #include "Prompter.h"
 #include "FormatText.h"
 #include "SerialNumberTexts.h"
@@ -167,7 +168,7 @@ bool TfrCalibrationDBK8::ConfirmOtherDevice()
     // board without a number yet (a new or repaired board) takes them.
     const QString own = LoggerProfile->SerialNo;
     const QString typed = edtSerialNo->text();
-    if (own.isEmpty() || typed == own)
+    if (own.isEmpty() || SameNameKey(typed, own))
         return true;
     const QString question = FormatText(Tr(Serialstr::FetchOther), {own, typed, typed, own, own});
     return WindowPrompter

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "RegionalText.h"
 #include "TLoggerCommunication.h"
+#include "TServicePointModel.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -26,11 +27,6 @@ const QColor kMeasuredColour(0x0C, 0x63, 0xE7);
 const QColor kLoggerColour(0x31, 0xB3, 0x11);
 const QColor kFlaggedColour(Qt::red);
 const QColor kLoggerPointColour(0x00, 0x80, 0x00);
-
-QString Fixed4(double value)
-{
-    return QLocale().toString(value, 'f', 4);
-}
 
 constexpr int kMeasuredLine = 0;
 constexpr int kLoggerLine = 1;
@@ -178,7 +174,7 @@ void TfrCalibrationGraph::strgServiceLogDblClick(int row)
         const int r = strgCalibValues->rowCount();
         strgCalibValues->insertRow(r);
         for (size_t col = 0; col < sample.size(); ++col)
-            strgCalibValues->setItem(r, int(col), new QTableWidgetItem(Fixed4(sample[col])));
+            strgCalibValues->setItem(r, int(col), new QTableWidgetItem(ServicePointText(sample[col])));
     }
     const auto plot = [this](int line, const std::vector<TServiceLogGraph::TPoint>& points, const QColor& normal) {
         QList<QPointF> xy;

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "FactoryViewActions.h"
+#include "NameKey.h"
 #include "Prompter.h"
 #include "FormatText.h"
 #include "SerialNumberTexts.h"
@@ -213,8 +214,9 @@ bool TfrServiceLog::ConfirmConnectedLogger()
         Say(number.Message + Tr(Serialstr::NothingStored), true);
         return false;
     }
+    // The connected logger's number in other letters' case is that number.
     const QString typed = edtSerialNo->text();
-    if (typed == connected)
+    if (SameNameKey(typed, connected))
         return true;
     const QString question =
         FormatText(Tr(Serialstr::ServiceLogOther), {connected, typed, connected, connected, typed});

@@ -3,6 +3,7 @@
 #include "CalibrationBlock.h"
 #include "DaughterBoards.h"
 #include "FactoryViewActions.h"
+#include "NameKey.h"
 #include "Prompter.h"
 #include "SerialNumberTexts.h"
 #include "TDeviceKeepAlive.h"
@@ -157,7 +158,7 @@ void TfrmCustomerData::ShowProfileRecord()
 
 bool TfrmCustomerData::IsProfileDevice(const QString& serial) const
 {
-    return !FProfileSerial.isEmpty() && serial == FProfileSerial;
+    return !FProfileSerial.isEmpty() && SameNameKey(serial, FProfileSerial);
 }
 
 TfrmCustomerData::TFields TfrmCustomerData::FieldsNow() const
@@ -307,7 +308,7 @@ bool TfrmCustomerData::LoadMiscData(const QString& serial, int manuDetailsId)
 bool TfrmCustomerData::UpdateMiscData(const QString& serial, int manuDetailsId)
 {
     // The fields are written only to the device whose record they show.
-    if (!FShownSerial.isEmpty() && FShownSerial != serial) {
+    if (!FShownSerial.isEmpty() && !SameNameKey(FShownSerial, serial)) {
         Say(QStringLiteral("The fields show the record of %1, not of %2. Press \"Get Customer Data\" to show the "
                            "record of %2 first; nothing was updated.")
                 .arg(FShownSerial, serial),

@@ -1,6 +1,8 @@
 #include "TfrmProfileList.h"
 #include "FormBuddies.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -176,24 +178,33 @@ void TfrmProfileList::actDeleteExecute()
     const TProfileRow* row = RowAt(SelectedRow);
     if (!row)
         return;
+    // What is deleted is copied now: the question and the wait for the
+    // profile list let events run, and nothing they change (the rows, the
+    // selection) is read after them.
+    const TProfileRow chosen = *row;
     if (FPrompter.ShowMessageBox(Tr(Loggerprofilestrings::DeleteProfileConfirm), TDialogType::Warning,
                                  TButton::YesNo)
         != TModalResult::Yes)
         return;
     // Asked after the question: the other window or run may have let go
     // meanwhile, or taken it up.
-    if (const QString refused = RefuseDelete ? RefuseDelete(*row) : QString(); !refused.isEmpty()) {
+    if (const QString refused = RefuseDelete ? RefuseDelete(chosen) : QString(); !refused.isEmpty()) {
         FPrompter.ShowError(refused);
         return;
     }
     TProfileCatalogue catalogue(FBaseFolder);
-    if (DeleteChosenProfile(catalogue, *row)) {
-        const int removed = SelectedRow;
-        FRows.erase(FRows.begin() + removed);
-        DeleteGridRow(grdProfiles, removed);
-        SelectedRow = grdProfiles->currentRow();
-        UpdateOK();
-        return;
+    if (DeleteChosenProfile(catalogue, chosen)) {
+        // The row of the profile deleted goes, wherever it now stands.
+        const auto gone = std::find_if(FRows.begin(), FRows.end(),
+                                       [&chosen](const TProfileRow& r) { return r.Key == chosen.Key; });
+        if (gone != FRows.end()) {
+            const int removed = int(gone - FRows.begin());
+            FRows.erase(gone);
+            DeleteGridRow(grdProfiles, removed);
+            SelectedRow = grdProfiles->currentRow();
+            UpdateOK();
+            return;
+        }
     }
     // Part of it may be gone: show the catalogue as it now stands.
     FRows = ProfileChooserRows(catalogue);

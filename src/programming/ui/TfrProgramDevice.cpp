@@ -391,7 +391,12 @@ void TfrProgramDevice::BuildManualPages()
     manualButtons->addWidget(btnManualCancel);
     manualButtons->addStretch();
     grid->addLayout(manualButtons, 7, 0, 1, 2);
-    grid->setRowStretch(8, 1);
+    // Why OK is off: the file it waits for.
+    lblManualMissing = Label(tbsManual, "lblManualMissing");
+    lblManualMissing->setWordWrap(true);
+    lblManualMissing->setVisible(false);
+    grid->addWidget(lblManualMissing, 8, 0, 1, 2);
+    grid->setRowStretch(9, 1);
     for (auto [box, group] : {std::pair{cbxIncludeSoftware, gbxManualSoftware}, std::pair{cbxIncludeFirmware, gbxManualFirmware},
                               std::pair{cbxIncludeOpenAT, gbxManualOpenAT}}) {
         connect(box, &QCheckBox::clicked, this, [this, box, group] {
@@ -1012,8 +1017,14 @@ TManualUpgradeRequest RequestOf(const TfrProgramDevice& f, int type)
 void TfrProgramDevice::CheckManualOKEnabled()
 {
     const int type = LoggerType();
-    const bool enabled = ManualOKEnabled(RequestOf(*this, type), UpgradeInProgress);
+    const TManualUpgradeRequest request = RequestOf(*this, type);
+    const bool enabled = ManualOKEnabled(request, UpgradeInProgress);
     (IsK8(type) ? btnK8ManualOK : btnManualOK)->setEnabled(enabled);
+    if (!lblManualMissing)
+        return;
+    const QString missing = enabled || IsK8(type) ? QString() : ManualOKMissing(request);
+    lblManualMissing->setText(missing);
+    lblManualMissing->setVisible(!missing.isEmpty());
 }
 
 void TfrProgramDevice::btnManualOKClick()

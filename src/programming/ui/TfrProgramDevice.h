@@ -90,6 +90,7 @@ public:
     QGroupBox* gbxManualFirmware = nullptr;
     QGroupBox* gbxManualOpenAT = nullptr;
     QLabel* lblOpenATNote = nullptr; // why OpenAT cannot be loaded here
+    QLabel* lblManualMissing = nullptr; // the file OK waits for
     QLineEdit* edtBank1 = nullptr;
     QLineEdit* edtBank2 = nullptr;
     QLineEdit* edtBank3 = nullptr;

@@ -16,6 +16,10 @@
 #include <QIconEngine>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QPainter>
 #include <QMenu>
 #include <QMessageBox>
@@ -619,6 +623,13 @@ bool TfrmMain::FormCreate()
     QDir().mkpath(g.TempFolder);
     g.AbortOperation = false;
     g.CommandLineMode = commandLine;
+    // A profile name on the command line that starts no unattended run is
+    // told in the program's log, with what the settings lack: a scheduled
+    // job would otherwise leave a window waiting and say nothing.
+    if (!commandLine && FServices.Arguments.size() > 1)
+        (void)AppendLogLine(ConnectionLogPath(g.BaseFolder, g.LogsFolder, QString()),
+                            CommandLineLogLine(QDateTime::currentDateTime(), FServices.Arguments.at(1),
+                                               IgnoredProfileArgumentText()));
     // Replacements that a stopped run left beside files it was saving.
     SetReplaceJournalFolder(SubFolder(g.TempFolder, QLatin1String(kReplaceJournalSubFolder)));
     (void)SweepReplaceJournal();
@@ -652,7 +663,7 @@ bool TfrmMain::FormCreate()
     InstanceMutex = std::make_unique<TInstanceLock>(runtime);
     FFirstInstance = InstanceMutex->IsFirstInstance();
     if (FFirstInstance)
-        CleanTempProfiles(g.BaseFolder);
+        CleanTempProfiles(g.BaseFolder, g.TempFolder);
     UpdateAllActions();
     return true;
 }
@@ -1027,75 +1038,167 @@ void TfrmMain::ShowAbortBar(bool show)
     SetStatus(this, QString(), false, false, false);
 }
 
+namespace {
+
+// The one dialog of a wait for another process: it says who holds what and
+// offers Abort alone. It is application-modal, so every other input of every
+// window (menus, pop-up menus, keys, close boxes, the dialogs beneath it)
+// waits until it goes; Enter presses nothing, and neither Escape nor its
+// close box ends it (only Abort or the wait's own end does).
+class TProcessWaitDialog : public QDialog {
+public:
+    explicit TProcessWaitDialog(QWidget* over)
+        : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+        setObjectName(QStringLiteral("dlgWait"));
+        setWindowTitle(QStringLiteral("Waiting for another program"));
+        setWindowModality(Qt::ApplicationModal);
+        lblWait = new QLabel(this);
+        lblWait->setObjectName(QStringLiteral("lblWait"));
+        lblWait->setWordWrap(true);
+        lblWait->setMinimumWidth(360);
+        btnAbort = new QPushButton(QStringLiteral("Abort"), this);
+        btnAbort->setObjectName(QStringLiteral("btnAbort"));
+        btnAbort->setAutoDefault(false);
+        btnAbort->setDefault(false);
+        connect(btnAbort, &QPushButton::clicked, this, [this] {
+            Aborted = true;
+            btnAbort->setEnabled(false);
+        });
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(btnAbort);
+        auto* column = new QVBoxLayout(this);
+        column->addWidget(lblWait, 1);
+        column->addLayout(buttons);
+    }
+
+    void Tell(const QString& text) { lblWait->setText(text); }
+    // The wait is over: the dialog may close now.
+    void Finish()
+    {
+        FFinished = true;
+        hide();
+    }
+
+    bool Aborted = false;
+
+protected:
+    void reject() override
+    {
+        if (FFinished)
+            QDialog::reject();
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!FFinished)
+            event->ignore();
+        else
+            QDialog::closeEvent(event);
+    }
+
+private:
+    QLabel* lblWait = nullptr;
+    QPushButton* btnAbort = nullptr;
+    bool FFinished = false;
+};
+
+// The waits on show, one inside another (a wait that begins while another
+// waits, from a timer): the innermost is the last.
+std::vector<QPointer<TProcessWaitDialog>>& WaitDialogs()
+{
+    static std::vector<QPointer<TProcessWaitDialog>> dialogs;
+    return dialogs;
+}
+
+QString WaitText(const TProfileWriteLock::TWaitNotice& notice)
+{
+    return QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
+                          "waiting.")
+        .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
+             QString::number((notice.Left.count() + 999) / 1000));
+}
+
+} // namespace
+
 bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice)
 {
     // The wait is a state of the session: from its first notice to its end
-    // only Abort acts.
+    // the enabling table greys every command.
     TProfileSession::WaitNoticed(notice.First, notice.Ended);
     // The wait holds up every window of the program, whichever asked it:
-    // each shows it, with Abort at hand, the one the user works in among
-    // them.
+    // each says so on its status line.
     QList<TfrmMain*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<TfrmMain*>(widget))
             windows << window;
     if (!windows.contains(this))
         windows << this;
-    if (notice.First && std::none_of(windows.begin(), windows.end(),
-                                     [](const TfrmMain* window) { return window->StatusBar->AbortShown(); }))
-        // No command's Abort is up: an Abort from now on is this wait's.
-        Globals().AbortOperation = false;
     for (TfrmMain* window : windows)
         window->ShowWaitNotice(notice);
-    if (notice.Ended)
+    if (Globals().CommandLineMode) {
+        // An unattended run shows no dialog: it logs the wait as it begins
+        // (a run that waits before its own log is made, for the profile list
+        // read at the start), and the window keeps painting meanwhile.
+        if (notice.Ended)
+            return true;
+        if (notice.First && !FUnattendedRun)
+            WriteCommandLineLog(
+                QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
+                               "seconds for it.")
+                    .arg(notice.Folder,
+                         notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
+                         QString::number((notice.Left.count() + 999) / 1000)));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        return !Globals().AbortOperation;
+    }
+    auto& dialogs = WaitDialogs();
+    if (notice.Ended) {
+        if (!dialogs.empty()) {
+            const QPointer<TProcessWaitDialog> dialog = dialogs.back();
+            dialogs.pop_back();
+            if (dialog) {
+                dialog->Finish();
+                delete dialog.data();
+            }
+        }
         return true;
-    // An unattended run that waits before its own log is made (the profile
-    // list read at the start) logs the wait as it begins.
-    if (notice.First && Globals().CommandLineMode && !FUnattendedRun)
-        WriteCommandLineLog(QStringLiteral("Waiting for another save into %1 to end%2: this run waits at most %3 more "
-                                           "seconds for it.")
-                                .arg(notice.Folder,
-                                     notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
-                                     QString::number((notice.Left.count() + 999) / 1000)));
-    // The window paints and takes presses (Abort) while it waits.
+    }
+    if (notice.First || dialogs.empty())
+        dialogs.emplace_back();
+    if (!dialogs.back()) {
+        // Over whatever the user works in: a dialog that waits (the
+        // preferences whose data-folder move waits, the chooser), else the
+        // window. (Made again should what it was shown over have gone.)
+        QWidget* over = QApplication::activeModalWidget();
+        if (!over)
+            over = QApplication::activeWindow();
+        if (!over)
+            over = this;
+        dialogs.back() = new TProcessWaitDialog(over);
+        dialogs.back()->show();
+    }
+    const std::size_t depth = dialogs.size();
+    dialogs.back()->Tell(WaitText(notice));
+    // The dialog paints and takes its Abort while the wait goes on; Qt's
+    // modality keeps every other input from acting meanwhile.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !Globals().AbortOperation;
+    if (dialogs.size() < depth)
+        return true; // told its end meanwhile (cannot be, as waits nest)
+    const QPointer<TProcessWaitDialog>& shown = dialogs[depth - 1];
+    return !(shown && shown->Aborted);
 }
 
 void TfrmMain::ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice)
 {
-    // Waits nest (a save begun while another waits): the Abort stays with
-    // the wait that put it up.
     if (notice.Ended) {
-        if (FWaitAbortDepth == FWaitDepth) {
-            StatusBar->SetAbortShown(false);
-            // An Abort pressed for this wait has done its work: left set, it
-            // would end at once the next request of a view on the device
-            // (its poll puts up no Abort of its own to clear it).
-            Globals().AbortOperation = false;
-            FWaitAbortDepth = 0;
-        }
-        if (FWaitDepth > 0)
-            --FWaitDepth;
         SetStatus(this, QString(), false, false, false);
         UpdateAllActions();
         return;
     }
-    if (notice.First) {
-        ++FWaitDepth;
-        if (!StatusBar->AbortShown()) {
-            // Abort is at hand for as long as the wait lasts.
-            StatusBar->SetAbortShown(true);
-            FWaitAbortDepth = FWaitDepth;
-        }
+    if (notice.First)
         UpdateAllActions();
-    }
-    SetStatus(this,
-              QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
-                             "waiting.")
-                  .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
-                       QString::number((notice.Left.count() + 999) / 1000)),
-              false, false, false);
+    SetStatus(this, WaitText(notice), false, false, false);
 }
 
 void TfrmMain::ConnectionLost()
@@ -1396,8 +1499,6 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
     // device: the press is refused before the button sees it, whichever
     // command the button would start. The view keeps its look (a poll would
     // make it flicker, and a greyed field loses the keyboard).
-    if (FSession->Waiting())
-        return PressRefusedWhileWaiting(watched, event);
     if (!ContentFrame || !GateBusy())
         return false;
     QWidget* widget = nullptr;
@@ -1410,44 +1511,6 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
     return RefusePress(event);
 }
 
-bool TfrmMain::PressRefusedWhileWaiting(QObject* watched, QEvent* event)
-{
-    // While a wait for another process keeps the window alive, only Abort
-    // acts: a button of the window, of the view on show or of a dialog open
-    // over them (the preferences whose data-folder move waits) is refused
-    // before it sees the press; Abort, and keys that press nothing, pass.
-    // Escape would close a dialog open over the window as Cancel does (the
-    // preferences whose data-folder move waits), while its work goes on.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        watched->isWidgetType()) {
-        QWidget* window = static_cast<QWidget*>(watched)->window();
-        if (qobject_cast<QDialog*>(window) && !qobject_cast<QMessageBox*>(window)) {
-            RefuseWhileRunning();
-            return true;
-        }
-    }
-    QWidget* widget = nullptr;
-    if (auto* shortcut = qobject_cast<QShortcut*>(watched))
-        widget = qobject_cast<QWidget*>(shortcut->parent());
-    else if (qobject_cast<QAbstractButton*>(watched))
-        widget = static_cast<QWidget*>(watched);
-    if (!widget)
-        return false;
-    // Abort of any window of the program: the wait holds up all of them,
-    // and another window's filter sees the press on this one's Abort too.
-    if (auto* button = qobject_cast<QToolButton*>(widget)) {
-        const QAction* action = button->defaultAction();
-        if (action && qobject_cast<TfrmMain*>(action->parent()) && action->data().typeId() == QMetaType::Int &&
-            action->data().toInt() == 110)
-            return false;
-    }
-    // A box that comes up meanwhile (a poll's failure told) only closes:
-    // its buttons work, or the wait behind it could not go on.
-    if (qobject_cast<QMessageBox*>(widget->window()))
-        return false;
-    return RefusePress(event);
-}
-
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     // A box of the program's own (not only the window's prompter's) tells
@@ -1455,15 +1518,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && FFailure.Pending && watched->isWidgetType() &&
         qobject_cast<QDialog*>(watched) && static_cast<QWidget*>(watched)->isModal()) {
         ++FToldCount;
-    }
-    // A dialog's close box while a wait keeps the window alive: as Cancel,
-    // it would close the dialog while its work goes on (a box that comes up
-    // meanwhile still closes).
-    if (event->type() == QEvent::Close && FSession->Waiting() && qobject_cast<QDialog*>(watched) &&
-        !qobject_cast<QMessageBox*>(watched)) {
-        event->ignore();
-        RefuseWhileRunning();
-        return true;
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -1593,7 +1647,8 @@ bool TfrmMain::RunCase(QAction&, int tag)
         FRibbon->SetActiveTab(QStringLiteral("ribPgAdvanced"));
         ShowContent(route.ContentId);
         break;
-    case TMainCase::Preferences:
+    case TMainCase::Preferences: {
+        const QString baseBefore = Globals().BaseFolder;
         if (FServices.RunPreferences) {
             FServices.RunPreferences(&cxLocalizer);
         } else {
@@ -1607,6 +1662,12 @@ bool TfrmMain::RunCase(QAction&, int tag)
             LoggerProfile->SetBaseFolder(Globals().BaseFolder);
         if (LoggerComms)
             LoggerComms->BaseFolder = Globals().BaseFolder;
+        // The open profile is marked open where its data is now, whether the
+        // whole folder moved or its profiles were merged into another data
+        // folder: a window or run there is told of it and cannot delete or
+        // rename it under this one.
+        if (Globals().BaseFolder != baseBefore && ProfileOpen && LoggerProfile)
+            FSession->MarkProfileOpen();
         // The temporary folder follows the data folder; where it has none
         // yet, the journal lies below the data folder's own.
         SetReplaceJournalFolder(SubFolder(Globals().TempFolder.isEmpty()
@@ -1618,6 +1679,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
         SetLanguage(Globals().Locale);
         UpdateStatus();
         break;
+    }
     case TMainCase::About:
         if (FServices.RunAbout) {
             FServices.RunAbout();

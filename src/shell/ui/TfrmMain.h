@@ -326,15 +326,15 @@ private:
     std::unique_ptr<TPrompter> FGuiPrompter;
     std::unique_ptr<TCommandLinePrompter> FCommandLinePrompter;
     std::unique_ptr<TInstanceLock> InstanceMutex;
-    // A wait for another process's save into the profile folder: shown in
-    // the status bar with Abort at hand, the window painting and taking
-    // presses meanwhile; false once the user pressed Abort.
+    // A wait for another process (a lock of a profile folder, the profile
+    // list or the Programs folder): one application-modal dialog that names
+    // the holder and offers Abort alone, over the window or the dialog the
+    // user works in; in an unattended run no dialog, the wait is logged and
+    // the window keeps painting. False once the user pressed Abort.
     bool ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice);
-    // This window's part of showing a wait: the status line and Abort.
+    // This window's part of showing a wait: the status line.
     void ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice);
     std::unique_ptr<TProfileWriteLock::TWaitWatcherScope> FWaitWatcher;
-    int FWaitDepth = 0;      // the waits shown, one inside another
-    int FWaitAbortDepth = 0; // the wait that put up the Abort button (0: none)
     // The one bound of an unattended run's waits, from the window's start
     // until the run has gone.
     std::unique_ptr<TProfileWriteLock::TWaitBound> FRunWaitBound;
@@ -454,9 +454,6 @@ private:
     // The same for a button of the view on show (the application's event
     // filter); true when the event is taken away.
     bool PressRefused(QObject* watched, QEvent* event);
-    // The same for any button while a wait for another process keeps the
-    // window alive (Abort aside).
-    bool PressRefusedWhileWaiting(QObject* watched, QEvent* event);
     // Refuses a press (a click, or a key that presses a button) and tells
     // why; other keys pass.
     bool RefusePress(QEvent* event);

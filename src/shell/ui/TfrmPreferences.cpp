@@ -417,13 +417,8 @@ void TfrmPreferences::btnEncryptionClick()
         (void)Config->Load(FPrompter);
 }
 
-bool TfrmPreferences::MoveDataStorage()
+bool TfrmPreferences::MoveDataStorage(const QString& target)
 {
-    QString target = edtDataStorageLocation->text();
-    if (!target.isEmpty() && !target.endsWith(QLatin1Char('/'))) {
-        target += QLatin1Char('/');
-        edtDataStorageLocation->setText(target);
-    }
     TDataMoveHooks hooks;
     hooks.AskOverwrite = [this](const QString& name, const QString& newLocation, const QString& current) {
         const QString text = FormatText(Tr(Preferencestrings::DuplicateProfiles), {name, newLocation, current});
@@ -500,8 +495,16 @@ void TfrmPreferences::btnOKClick()
     // Copying the stored switch here would turn encryption on, without a
     // key, for a run the user chose to start without it.
 
-    if (edtDataStorageLocation->text() != g.BaseFolder && MoveDataStorage()) {
-        c.BaseFolder = WithSeparator(edtDataStorageLocation->text());
+    // The folder typed is copied before the move, which waits for other
+    // saves and lets events run meanwhile: the data folder becomes the one
+    // the data went to.
+    QString target = edtDataStorageLocation->text();
+    if (target != g.BaseFolder && !target.isEmpty() && !target.endsWith(QLatin1Char('/'))) {
+        target += QLatin1Char('/');
+        edtDataStorageLocation->setText(target);
+    }
+    if (target != g.BaseFolder && MoveDataStorage(target)) {
+        c.BaseFolder = WithSeparator(target);
         g.BaseFolder = c.BaseFolder;
         // The logs and the temporary files follow the data.
         g.LogsFolder = SubFolder(g.BaseFolder, QLatin1String(kLogsSubFolder));

@@ -59,9 +59,10 @@ private:
     void chkZRXPIncludeQualityClick();
     void PickFolder(QLineEdit* edit);
     void btnEncryptionClick();
-    // Moves the base data folder to the Data Storage Location; true when the
-    // data are at the new place (the message of a failure has been shown).
-    bool MoveDataStorage();
+    // Moves the base data folder to target (the Data Storage Location as
+    // typed, ending in a separator); true when the data are at the new place
+    // (the message of a failure has been shown).
+    bool MoveDataStorage(const QString& target);
 
     TLocalizer* Localizer;
     TPrompter& FPrompter;

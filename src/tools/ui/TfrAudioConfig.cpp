@@ -355,18 +355,20 @@ void TfrAudioConfig::btnSendFileClick()
     } restore{this};
     const int message = SelectedMessageIndex();
     const TResultCode r = LoggerComms->SendAudioFile(SoundFilePath(wav), partition, message);
-    // A send that ended after blocks went out leaves part of the file there.
-    const QString partly = r != TResultCode::Done && LoggerComms && LoggerComms->SendBlocksTaken > 0
-                               ? QStringLiteral("\r\n\r\n") + FormatText(Tr(Cfgstr::AudioPartlySent),
-                                                                        {QString::number(message), QString::number(partition)})
-                               : QString();
+    // A send that ended after blocks went out leaves part of the file there:
+    // a failure then says it was sent in part, never that it was not sent.
+    const bool partly = r != TResultCode::Done && LoggerComms && LoggerComms->SendBlocksTaken > 0;
+    const QStringList where{QString::number(message), QString::number(partition)};
     if (r == TResultCode::Done)
         Prompts().ShowInformation(Tr(Cfgstr::AudioDLSuccess));
     else if (r == TResultCode::Cancelled)
-        Prompts().ShowInformation(Tr(Cfgstr::AudioDLAbort) + partly);
+        Prompts().ShowInformation(Tr(Cfgstr::AudioDLAbort)
+                                  + (partly ? QStringLiteral("\r\n\r\n") + FormatText(Tr(Cfgstr::AudioPartlySent), where)
+                                            : QString()));
     else
-        Prompts().ShowError(
-            WithOutcomeCause(Tr(Cfgstr::AudioDLFail), LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r) + partly);
+        Prompts().ShowError(WithOutcomeCause(partly ? FormatText(Tr(Cfgstr::AudioDLFailPartly), where)
+                                                    : Tr(Cfgstr::AudioDLFail),
+                                             LoggerComms ? LoggerComms->CommandEnd() : TCommandEnd(), r));
 }
 
 void TfrAudioConfig::btnBrowseScriptClick()

@@ -15,6 +15,7 @@
 #include "StoredRange.h"
 #include "TLoggerProfile.h"
 #include "TSamplesTableModel.h"
+#include "ValueFormat.h"
 #include "TfrmClearLocalData.h"
 #include "modules/ui/PrintModule.h"
 #include "texts/Samplesstrings.h"
@@ -39,6 +40,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -69,12 +71,17 @@ QString TimeAxisFormat(qint64 spanMs)
     return QStringLiteral("dd MMM yyyy");
 }
 
+// The decimals of a display format ("0.00" has two).
+int DisplayDecimals(const QString& format)
+{
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(format.mid(point + 1).count(QLatin1Char('0')));
+}
+
 // The value axis's printf-style label format for a display format.
 QString AxisLabelFormat(const QString& format)
 {
-    const qsizetype point = format.indexOf(QLatin1Char('.'));
-    const qsizetype decimals = point < 0 ? 0 : format.mid(point + 1).count(QLatin1Char('0'));
-    return QStringLiteral("%.%1f").arg(decimals);
+    return QStringLiteral("%.%1f").arg(DisplayDecimals(format));
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
@@ -206,6 +213,7 @@ void TfrSamplesView::BuildForm()
         if (!FStretches.empty()) {
             const auto [from, to] = FPlot->AxisRange(TChartAxis::X);
             FPlot->SetAxisLabelFormat(TChartAxis::X, TimeAxisFormat(qint64(to - from)));
+            ApplyValueTicks();
         }
         PlotStretches();
     });
@@ -443,6 +451,19 @@ TStoredPeriod TfrSamplesView::StoredPeriod() const
             EditInstant(dtpEnd, [&](qint64 t) { return PeriodToStored(*LoggerProfile, t, view, true); })};
 }
 
+void TfrSamplesView::ApplyValueTicks()
+{
+    // Ticks at whole steps (1, 2 or 5 times a power of ten) from zero, each
+    // labelled with the decimals that show it exactly: evenly spaced ticks
+    // of a range such as 9.86 to 17.14 would read "10, 12, 14, 15, 17".
+    const auto [low, high] = FPlot->AxisRange(TChartAxis::Y);
+    const double step = NiceTickStep(high - low);
+    if (step <= 0)
+        return;
+    FPlot->SetAxisTicks(TChartAxis::Y, 0, step);
+    FPlot->SetAxisLabelFormat(TChartAxis::Y, QStringLiteral("%.%1f").arg(std::max(FValueDecimals, StepDecimals(step))));
+}
+
 void TfrSamplesView::btnFetchDataClick()
 {
     if (!LoggerProfile)
@@ -456,6 +477,8 @@ void TfrSamplesView::btnFetchDataClick()
     const int channel = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData(kChannelRole).toInt();
     TSamplesFetchResult result = FetchSamples(*LoggerProfile, id, StoredPeriod(), TimeView(), channel);
     FPlot->SetAxisLabelFormat(TChartAxis::Y, AxisLabelFormat(result.DisplayFormat));
+    FPlot->SetAxisTicks(TChartAxis::Y, 0, 0);
+    FValueDecimals = DisplayDecimals(result.DisplayFormat);
     if (result.Camera) {
         FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));
         pgcData->setTabVisible(pgcData->indexOf(tbsImages), true);
@@ -521,6 +544,7 @@ void TfrSamplesView::btnFetchDataClick()
         if (low <= high) {
             const double margin = high > low ? (high - low) * 0.02 : 1.0;
             FPlot->SetAxisRange(TChartAxis::Y, low - margin, high + margin);
+            ApplyValueTicks();
         }
     }
     TChartLineStyle stretch;

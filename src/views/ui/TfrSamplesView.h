@@ -112,6 +112,9 @@ private:
     QWidget* tbsImages = nullptr;
     // The chart (chtPointPlot), a TLinePlot; line 0 is the series.
     TLinePlot* FPlot = nullptr; // the chart, drawn by the program itself
+    int FValueDecimals = 0; // of the shown series' display format
+    // Value-axis ticks at whole steps of the range shown.
+    void ApplyValueTicks();
     QWidget* chtPointPlot = nullptr;
     QTableView* dbgPointSamplesDataView = nullptr;
     TSamplesTableModel* cdsSamples = nullptr;

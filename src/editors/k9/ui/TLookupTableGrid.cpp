@@ -201,8 +201,10 @@ void TLookupTableGrid::Sort()
 
 QString TLookupTableGrid::StartFolder() const
 {
+    // The folder of the last table file; before the first, or once that
+    // folder is gone, where the editor says (the open profile's folder).
     const QString chosen = ReadRegString(kFolderValue, QString());
-    if (!chosen.isEmpty() || !DefaultFolder)
+    if ((!chosen.isEmpty() && QFileInfo(chosen).isDir()) || !DefaultFolder)
         return chosen;
     return DefaultFolder();
 }

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "Registry.h"
+#include "UnattendedRun.h"
+
+namespace scheduled_run_settings_test {
+
+using unattended_run_test::UnattendedRunTest;
+
+// A scheduled run set up as a newcomer does from the README: the settings
+// file written by hand in a text editor, switches in the forms a person
+// writes, the recent list holding the profile's key.
+class ScheduledRunSettingsTest : public UnattendedRunTest {
+protected:
+    QString StorePath() const { return FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf")); }
+
+    // Replaces the settings file with these lines (after the data folder).
+    void WriteSettingsByHand(const QStringList& lines)
+    {
+        QByteArray text = "[General]\nBaseFolder=" + FBase.toUtf8() + "\n";
+        for (const QString& line : lines)
+            text += line.toUtf8() + '\n';
+        QFile file(StorePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+
+    // Runs the program until a log holds the line (or the bound passes),
+    // then ends it: a start that is no unattended run opens a window that
+    // waits for somebody.
+    QString RunUntilLogged(const QString& line)
+    {
+        QProcess program;
+        StartProgram(program);
+        QDeadlineTimer bound(60000);
+        while (!AllLogs().contains(line) && !bound.hasExpired() && program.state() != QProcess::NotRunning)
+            QThread::msleep(100);
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+        FOutput = program.readAll();
+        return AllLogs();
+    }
+};
+
+TEST_F(ScheduledRunSettingsTest, SwitchesWrittenByHandStartTheRun)
+{
+    struct TCase {
+        const char* LoadProfile;
+        const char* Connect;
+        const char* Unload;
+    };
+    const TCase cases[] = {{"true", "yes", "1"}, {"On", "TRUE", " Yes "}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.LoadProfile);
+        FBase = FRoot.filePath(QString::fromLatin1(c.LoadProfile)) + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        const int port = StartSimulator();
+        ASSERT_GT(port, 0);
+        PrepareRun(port);
+        WriteSettingsByHand({QStringLiteral("AutoLoadProfile=%1").arg(QLatin1String(c.LoadProfile)),
+                             QStringLiteral("AutoConnect=%1").arg(QLatin1String(c.Connect)),
+                             QStringLiteral("AutoUnload=%1").arg(QLatin1String(c.Unload)),
+                             QStringLiteral("ShowWebsite=false"), QStringLiteral("RecentProfiles=SIM0001")});
+
+        EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+        EXPECT_TRUE(AllLogs().contains(QStringLiteral("Weir 3: Unload successful (40 samples unloaded)")))
+            << qPrintable(AllLogs());
+        FSim.kill();
+        FSim.waitForFinished();
+    }
+}
+
+// A switch that reads as none of the forms, or a setting a run lacks, is
+// told in the log with what to write; the AutoConnect that is off is told
+// too. Nothing is connected.
+TEST_F(ScheduledRunSettingsTest, WhatKeepsARunFromConnectingIsLogged)
+{
+    struct TCase {
+        const char* Name;
+        QStringList Settings;
+        QString Line;
+    };
+    const TCase cases[] = {
+        {"unreadable AutoLoadProfile",
+         {QStringLiteral("AutoLoadProfile=ja"), QStringLiteral("AutoConnect=true"), QStringLiteral("RecentProfiles=SIM0001")},
+         QStringLiteral("Weir 3: The setting AutoLoadProfile=ja is neither on nor off: it is taken as off. Write "
+                        "AutoLoadProfile=true (or 1, yes, on) or AutoLoadProfile=false (or 0, no, off). The profile "
+                        "name on the command line is ignored and the window opens")},
+        {"AutoLoadProfile off",
+         {QStringLiteral("AutoLoadProfile=no"), QStringLiteral("AutoConnect=true"), QStringLiteral("RecentProfiles=SIM0001")},
+         QStringLiteral("Weir 3: The profile name on the command line is ignored and the window opens: an unattended run "
+                        "needs AutoLoadProfile on (Preferences, \"Automatically open most recent profile\").")},
+        {"no recent profile",
+         {QStringLiteral("AutoLoadProfile=true"), QStringLiteral("AutoConnect=true")},
+         QStringLiteral("Weir 3: The profile name on the command line is ignored and the window opens: an unattended run "
+                        "needs at least one entry in the recent-profiles list (RecentProfiles).")},
+        {"unreadable AutoConnect",
+         {QStringLiteral("AutoLoadProfile=1"), QStringLiteral("AutoConnect=sometimes"), QStringLiteral("RecentProfiles=SIM0001")},
+         QStringLiteral("Weir 3: The setting AutoConnect=sometimes is neither on nor off: it is taken as off.")},
+        {"AutoConnect off",
+         {QStringLiteral("AutoLoadProfile=1"), QStringLiteral("AutoConnect=0"), QStringLiteral("RecentProfiles=SIM0001")},
+         QStringLiteral("Weir 3: AutoConnect is off: the profile was opened and the run ends without connecting.")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = FRoot.filePath(QString::fromLatin1(c.Name)) + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        PrepareRun(7);
+        WriteSettingsByHand(c.Settings + QStringList{QStringLiteral("ShowWebsite=false")});
+        const QString logs = RunUntilLogged(c.Line);
+        EXPECT_TRUE(logs.contains(c.Line)) << qPrintable(logs) << FOutput.constData();
+    }
+}
+
+} // namespace scheduled_run_settings_test

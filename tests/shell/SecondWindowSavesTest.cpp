@@ -1,0 +1,767 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeZone>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "HeldElsewhere.h"
+#include "HookedPrompter.h"
+#include "ProfileMigration.h"
+#include "ProfileOpenMark.h"
+#include "Registry.h"
+#include "Property.h"
+#include "ShellWindowTest.h"
+#include "TIniFile.h"
+#include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
+#include "TProfileSession.h"
+#include "TProfileWriteLock.h"
+#include "TUnattendedRun.h"
+#include "TestSupport.h"
+#include "TfrmMain.h"
+#include "TfrmPreferences.h"
+
+// What a save of the open profile writes when another process holds a lock
+// it needs, and when a second window has the same profile open: a save
+// takes every lock before it writes anything, and writes only what its own
+// window changed since it read the file.
+namespace second_window_saves_test {
+
+namespace {
+
+struct TWaitScope {
+    explicit TWaitScope(std::chrono::milliseconds wait) { TProfileWriteLock::SetWait(wait); }
+    ~TWaitScope() { TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait); }
+};
+
+using TEdit = std::function<std::optional<bool>(TLoggerProfile& profile, bool editMode)>;
+
+// A window on the fixture's folder whose connection dialog runs what the
+// test puts in edit at the time.
+struct TWindow {
+    TScriptedPrompter Prompter;
+    TEdit Edit;
+    std::unique_ptr<TfrmMain> Window;
+    [[nodiscard]] QString Told() const { return Prompter.Messages().join(QLatin1Char('|')); }
+};
+
+class SecondWindowSavesTest : public ShellWindowTest {
+protected:
+    std::unique_ptr<TWindow> Open(const std::function<TMainServices(TPrompter&)>& services,
+                                  const std::pair<QString, QString>& chosen = {QStringLiteral("Weir 3"), QString()})
+    {
+        auto w = std::make_unique<TWindow>();
+        TMainServices s = services(w->Prompter);
+        TWindow* raw = w.get();
+        s.EditConnection = [raw](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+            return raw->Edit ? raw->Edit(profile, editMode) : std::nullopt;
+        };
+        s.ChooseProfile = [chosen] { return chosen; };
+        w->Window = std::make_unique<TfrmMain>(std::move(s));
+        EXPECT_TRUE(w->Window->ExecuteAction(102));
+        EXPECT_TRUE(w->Window->ProfileOpen) << qPrintable(w->Told());
+        return w;
+    }
+    std::unique_ptr<TWindow> Open() { return Open([this](TPrompter& p) { return Services(p); }); }
+
+    [[nodiscard]] static QString Stored(const QString& file, const char* section, const char* key)
+    {
+        return TIniFile(file).ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("(none)"));
+    }
+};
+
+TEdit SetRetries(int retries, const QString& description = QString())
+{
+    return [=](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Retries = retries;
+        if (!description.isNull())
+            profile.Description = description;
+        return false;
+    };
+}
+
+} // namespace
+
+// Another process holds the profile list while File > Edit or Quick Connect
+// saves an edit of the open profile; the wait is stopped, or runs out. The
+// profile file is as it was, the session goes on with what it holds, and
+// the message says nothing of the profile was stored.
+TEST_F(SecondWindowSavesTest, ASaveStoppedWhileItWaitsForTheListWritesNothing)
+{
+    struct TCase {
+        const char* Name;
+        int Tag;
+        bool Abort; // else the bound runs out
+    };
+    const TCase cases[] = {
+        {"Edit, Abort", 105, true},
+        {"Edit, the bound runs out", 105, false},
+        {"Quick Connect on the open profile, Abort", 113, true},
+        {"Quick Connect on the open profile, the bound runs out", 113, false},
+    };
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        const TWaitScope bound(std::chrono::milliseconds(c.Abort ? 60000 : 300));
+        std::unique_ptr<TWindow> w = Open();
+        w->Edit = SetRetries(5, QStringLiteral("edited"));
+        const QString file = w->Window->LoggerProfile->ProfileFilePath();
+        const QByteArray before = ReadAll(file);
+        ASSERT_FALSE(before.isEmpty());
+
+        const QString base = FBase;
+        THeldElsewhere holder([base] {
+            static std::unique_ptr<TProfileListLock> lock;
+            lock = std::make_unique<TProfileListLock>(base);
+            return lock->Held();
+        });
+        ASSERT_TRUE(holder.Taken);
+        w->Prompter.Clear();
+        {
+            // The user's Abort, at the first sign of the wait.
+            std::optional<TProfileWriteLock::TWaitWatcherScope> abort;
+            if (c.Abort)
+                abort.emplace([](const TProfileWriteLock::TWaitNotice&) { return false; });
+            (void)w->Window->ExecuteAction(c.Tag);
+        }
+        holder.Release();
+        const QString told = w->Told();
+        EXPECT_EQ(ReadAll(file), before) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("Nothing of the profile was stored"))) << qPrintable(told);
+        EXPECT_EQ(w->Window->LoggerProfile->Connection.Retries, 1) << "the session holds what the file holds";
+        EXPECT_TRUE(w->Window->LoggerProfile->Description.isEmpty());
+        EXPECT_FALSE(w->Window->LoggerComms && w->Window->LoggerComms->Connected());
+    }
+}
+
+// Two windows on one profile, each opened before the other saved: what one
+// stored stays when the other saves (a Connect included), and where both
+// changed one key, the later save wins and the first window is told at its
+// next save, and goes on with what the file holds.
+TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    enum class TStep { ConnectInB, EditOtherKeyInB, EditToWhatItShowedInB, EditSameKeyInB };
+    struct TCase {
+        const char* Name;
+        TStep Step;
+    };
+    const TCase cases[] = {
+        {"Connect in B", TStep::ConnectInB},
+        {"B edits the description", TStep::EditOtherKeyInB},
+        // The property's shrunk case: B's Edit sets Max Retries to what B showed.
+        {"B's Edit leaves Max Retries as B showed it", TStep::EditToWhatItShowedInB},
+        {"B edits Max Retries too", TStep::EditSameKeyInB},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        std::unique_ptr<TWindow> a = Open();
+        std::unique_ptr<TWindow> b = Open();
+        a->Edit = SetRetries(7);
+        ASSERT_TRUE(a->Window->ExecuteAction(105));
+        ASSERT_EQ(Stored(a->Window->LoggerProfile->ProfileFilePath(), "Connection", "Retries"), QStringLiteral("7"))
+            << qPrintable(a->Told());
+        b->Prompter.Clear();
+        switch (c.Step) {
+        case TStep::ConnectInB:
+            ASSERT_TRUE(b->Window->ExecuteAction(111)) << qPrintable(b->Told());
+            ASSERT_TRUE(b->Window->LoggerComms && b->Window->LoggerComms->Connected()) << qPrintable(b->Told());
+            break;
+        case TStep::EditOtherKeyInB:
+            b->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+                profile.Description = QStringLiteral("from B");
+                return false;
+            };
+            ASSERT_TRUE(b->Window->ExecuteAction(105));
+            break;
+        case TStep::EditToWhatItShowedInB:
+            b->Edit = SetRetries(1);
+            ASSERT_TRUE(b->Window->ExecuteAction(105));
+            break;
+        case TStep::EditSameKeyInB:
+            b->Edit = SetRetries(4);
+            ASSERT_TRUE(b->Window->ExecuteAction(105));
+            break;
+        }
+        const QString file = b->Window->LoggerProfile->ProfileFilePath();
+        const QString retries = c.Step == TStep::EditSameKeyInB ? QStringLiteral("4") : QStringLiteral("7");
+        EXPECT_EQ(Stored(file, "Connection", "Retries"), retries) << qPrintable(b->Told());
+        EXPECT_EQ(QString::number(b->Window->LoggerProfile->Connection.Retries), retries)
+            << "B goes on with what the file holds";
+        EXPECT_FALSE(b->Told().contains(QStringLiteral("Another window or run"))) << qPrintable(b->Told());
+        if (c.Step == TStep::EditOtherKeyInB)
+            EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("from B"));
+        if (c.Step != TStep::EditSameKeyInB)
+            continue;
+        // A's next save: its 7 was replaced, and it is told so.
+        a->Prompter.Clear();
+        a->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Description = QStringLiteral("from A");
+            return false;
+        };
+        ASSERT_TRUE(a->Window->ExecuteAction(105));
+        EXPECT_TRUE(a->Told().contains(QStringLiteral("Max Retries is now \"4\" there, not \"7\"")))
+            << qPrintable(a->Told());
+        EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("4"));
+        EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("from A"));
+        EXPECT_EQ(a->Window->LoggerProfile->Connection.Retries, 4);
+    }
+}
+
+// The profile file holds keys this program does not know (a later
+// version's, or one a technician added by hand), in the connection's own
+// section too: File > Edit changes Max Retries, and every one of them stays.
+TEST_F(SecondWindowSavesTest, AnEditKeepsTheKeysThisProgramDoesNotKnow)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    std::unique_ptr<TWindow> w = Open();
+    const QString file = w->Window->LoggerProfile->ProfileFilePath();
+    {
+        TIniFile ini(file);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Connection"), QStringLiteral("Parity"), QStringLiteral("Even")));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Logger"), QStringLiteral("Site"), QStringLiteral("Weir")));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Later"), QStringLiteral("Key"), QStringLiteral("kept")));
+    }
+    w->Edit = SetRetries(6);
+    ASSERT_TRUE(w->Window->ExecuteAction(105)) << qPrintable(w->Told());
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("6")) << qPrintable(w->Told());
+    EXPECT_EQ(Stored(file, "Connection", "Parity"), QStringLiteral("Even"));
+    EXPECT_EQ(Stored(file, "Logger", "Site"), QStringLiteral("Weir"));
+    EXPECT_EQ(Stored(file, "Later", "Key"), QStringLiteral("kept"));
+}
+
+namespace {
+
+// What the property's windows do: an edit of one key, a cancelled edit
+// (which saves too), a connection and its end, a rename.
+enum TOpKind { EditRetries, EditRetryTime, EditDescription, Cancel, Connect, Rename, kOpKinds };
+
+const char* const kKeys[] = {"Retries", "RetryTime", "Description"};
+const char* const kShown[] = {"Max Retries", "the retry time", "the description"};
+
+} // namespace
+
+// Two windows on one profile (filed under its logger's serial number, so
+// that a connection keeps its folder), random sequences of edits,
+// cancelled edits, connections and renames in either: after every step the
+// file holds each key as the last save that changed it left it, each
+// window holds what the file holds, and a window whose stored value the
+// other replaced is told at its next save.
+TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    const QString root = FBase;
+    int run = 0;
+    vantelo_property::PropertyRun settings;
+    // A few seconds in the test command.
+    settings.Cases = 40;
+    settings.DeepCases = 400;
+    settings.MaxSize = 16;
+    vantelo_property::CheckProperty(settings, [&] {
+        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int>>>(
+            // Every kind, window and value at any length (a drawn number
+            // otherwise grows with the case's size).
+            rc::gen::resize(100, rc::gen::tuple(rc::gen::inRange(0, int(kOpKinds)), rc::gen::inRange(0, 2),
+                                                rc::gen::inRange(1, 5))));
+        FBase = root + QStringLiteral("case%1/").arg(++run);
+        QDir().mkpath(FBase + QStringLiteral("SIM0001"));
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        {
+            TLoggerProfile stored(FBase);
+            stored.Name = QStringLiteral("Weir 3");
+            stored.SerialNo = QStringLiteral("SIM0001");
+            stored.Connection = Tcp(link.Port);
+            RC_ASSERT(stored.SaveProfile());
+        }
+        const std::pair<QString, QString> chosen{QStringLiteral("Weir 3"), QStringLiteral("SIM0001")};
+        std::unique_ptr<TWindow> windows[2];
+        for (auto& w : windows) {
+            w = Open([this](TPrompter& p) { return Services(p); }, chosen);
+            RC_ASSERT(w->Window->ProfileOpen);
+        }
+        const QString file = windows[0]->Window->LoggerProfile->ProfileFilePath();
+        const auto value = [](const TLoggerProfile& p, int key) {
+            return key == 0 ? QString::number(p.Connection.Retries)
+                            : key == 1 ? QString::number(p.Connection.RetryTime) : p.Description;
+        };
+        // The model: what the file holds, what each window holds, and what
+        // each window stored that the other has not replaced in its eyes yet.
+        QString inFile[3] = {QStringLiteral("1"), QStringLiteral("2"), QString()};
+        QString held[2][3] = {{inFile[0], inFile[1], inFile[2]}, {inFile[0], inFile[1], inFile[2]}};
+        std::optional<QString> storedBy[2][3];
+
+        for (const auto& [kind, index, drawn] : ops) {
+            TWindow& w = *windows[index];
+            const QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(drawn) : QString::number(drawn);
+            w.Prompter.Clear();
+            int changed = -1;
+            switch (kind) {
+            case EditRetries:
+            case EditRetryTime:
+            case EditDescription:
+                changed = held[index][kind] != valueText ? kind : -1;
+                w.Edit = [kind, drawn, valueText](TLoggerProfile& p, bool) -> std::optional<bool> {
+                    if (kind == EditRetries)
+                        p.Connection.Retries = drawn;
+                    else if (kind == EditRetryTime)
+                        p.Connection.RetryTime = drawn;
+                    else
+                        p.Description = valueText;
+                    return false;
+                };
+                RC_ASSERT(w.Window->ExecuteAction(105));
+                break;
+            case Cancel:
+                w.Edit = [](TLoggerProfile&, bool) -> std::optional<bool> { return std::nullopt; };
+                RC_ASSERT(w.Window->ExecuteAction(105));
+                break;
+            case Connect:
+                RC_ASSERT(w.Window->ExecuteAction(111));
+                RC_ASSERT(w.Window->LoggerComms && w.Window->LoggerComms->Connected());
+                RC_ASSERT(w.Window->ExecuteAction(112));
+                break;
+            case Rename:
+                w.Edit = [](TLoggerProfile& p, bool) -> std::optional<bool> {
+                    p.Name = QStringLiteral("Weir 9");
+                    return false;
+                };
+                (void)w.Window->ExecuteAction(105);
+                // The other window has it open: refused, said, nothing stored.
+                RC_ASSERT(w.Told().contains(QStringLiteral("is open in")));
+                RC_ASSERT(w.Window->LoggerProfile->Name == QStringLiteral("Weir 3"));
+                break;
+            }
+            const QString told = w.Told();
+            if (kind != Rename) {
+                // A save: told of each value of its own the other replaced.
+                for (int key = 0; key < 3; ++key) {
+                    const bool replaced = key != changed && storedBy[index][key] && *storedBy[index][key] != inFile[key];
+                    RC_ASSERT(told.contains(QStringLiteral("%1 is now").arg(QLatin1String(kShown[key]))) == replaced);
+                    if (replaced)
+                        storedBy[index][key].reset();
+                }
+                if (changed >= 0) {
+                    inFile[changed] = valueText;
+                    storedBy[index][changed] = valueText;
+                }
+                for (int key = 0; key < 3; ++key)
+                    held[index][key] = inFile[key];
+            }
+            for (int key = 0; key < 3; ++key) {
+                const char* section = key == 2 ? "Logger" : "Connection";
+                RC_ASSERT(Stored(file, section, kKeys[key]) == inFile[key]);
+                for (int other = 0; other < 2; ++other)
+                    RC_ASSERT(value(*windows[other]->Window->LoggerProfile, key) == held[other][key]);
+            }
+            RC_ASSERT(Stored(file, "Logger", "Name") == QStringLiteral("Weir 3"));
+        }
+    });
+}
+
+// The data folder moves while a profile is open: into an empty folder (the
+// whole tree goes) or into another data folder (the profiles are merged into
+// its list). Either way the open profile is marked open where its data is
+// now: a second window there is told, and its delete is refused.
+TEST_F(SecondWindowSavesTest, AfterTheDataFolderMovesTheOpenProfileIsMarkedWhereItWent)
+{
+    const QString root = FBase;
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged into another data folder" : "moved into an empty folder");
+        FBase = root + (merge ? QStringLiteral("merge/Base/") : QStringLiteral("move/Base/"));
+        const QString target = QFileInfo(FBase + QStringLiteral("../Other/")).absoluteFilePath();
+        QDir().mkpath(FBase + QStringLiteral("Temp"));
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+        if (merge) {
+            WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\nWeir 9=\r\n\r\n[Weir 9]\r\nSerialNo=\r\n");
+            WriteAll(target + QStringLiteral("Weir 9/Weir 9.ini"), "[Logger]\r\nName=Weir 9\r\n");
+        }
+        TWindow* shown = nullptr;
+        std::unique_ptr<TWindow> a = Open([&](TPrompter& p) {
+            TMainServices s = Services(p);
+            s.RunPreferences = [&shown, &p, target](TLocalizer* localizer) {
+                TfrmPreferences dialog(shown->Window.get(), localizer, p);
+                dialog.show();
+                dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+                dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            };
+            return s;
+        });
+        shown = a.get();
+        ASSERT_TRUE(a->Window->ExecuteAction(107));
+        ASSERT_EQ(Globals().BaseFolder, target) << qPrintable(a->Told());
+        ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("Weir 3/Weir 3.ini")));
+
+        TScriptedPrompter said;
+        TfrmMain second(Services(said));
+        const QString why = second.Session().WhyNotRemove(QStringLiteral("Weir 3"), QStringLiteral("Weir 3"), QString());
+        EXPECT_TRUE(why.contains(QStringLiteral("is open in"))) << qPrintable(why);
+        ASSERT_TRUE(second.ExecuteAction(102));
+        EXPECT_TRUE(said.Messages().join(QLatin1Char('|')).contains(QStringLiteral("is open in")))
+            << qPrintable(said.Messages().join(QLatin1Char('|')));
+    }
+}
+
+// The data folder moves whole while a window has a profile open, and
+// another window of another process had one open too: the marks of the old
+// place are not carried over, so once the window has closed the profile,
+// another process finds it open nowhere at the new place.
+TEST_F(SecondWindowSavesTest, AWholeFolderMoveCarriesNoMarkOfTheOldPlace)
+{
+    FBase += QStringLiteral("move/Base/");
+    const QString target = QFileInfo(FBase + QStringLiteral("../Other/")).absoluteFilePath();
+    QDir().mkpath(FBase + QStringLiteral("Temp"));
+    Globals().BaseFolder = FBase;
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    const QString oldTemp = Globals().TempFolder;
+    // Another station's window on another profile, still open at the old place.
+    THeldElsewhere station([oldTemp] {
+        static std::unique_ptr<TProfileOpenMark> mark;
+        mark = std::make_unique<TProfileOpenMark>(oldTemp, QStringList{QStringLiteral("Weir 7")});
+        return QFileInfo::exists(TProfileOpenMark::LockFilePath(oldTemp, QStringLiteral("Weir 7")));
+    });
+    ASSERT_TRUE(station.Taken);
+    TWindow* shown = nullptr;
+    std::unique_ptr<TWindow> a = Open([&](TPrompter& p) {
+        TMainServices s = Services(p);
+        s.RunPreferences = [&shown, &p, target](TLocalizer* localizer) {
+            TfrmPreferences dialog(shown->Window.get(), localizer, p);
+            dialog.show();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        };
+        return s;
+    });
+    shown = a.get();
+    ASSERT_TRUE(QFileInfo::exists(TProfileOpenMark::LockFilePath(oldTemp, QStringLiteral("Weir 3"))));
+    ASSERT_TRUE(a->Window->ExecuteAction(107));
+    ASSERT_EQ(Globals().BaseFolder, target) << qPrintable(a->Told());
+    ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("Weir 3/Weir 3.ini")));
+    a.reset(); // the window closes, and its profile with it
+
+    const QString temp = target + QStringLiteral("Temp/");
+    for (const QString& key : {QStringLiteral("Weir 3"), QStringLiteral("Weir 7")}) {
+        SCOPED_TRACE(qPrintable(key));
+        THeldElsewhere asked([temp, key] { return !TProfileOpenMark::OpenElsewhere(temp, key).has_value(); });
+        EXPECT_TRUE(asked.Taken) << "open at the new place, by a mark copied from the old one";
+    }
+}
+
+// File > Edit renames the open profile while another process is part-way
+// through a save into its folder, past the wait's bound: the folder keeps
+// its name and its files, the window keeps the name, and the message says
+// why.
+TEST_F(SecondWindowSavesTest, ARenameBesideASaveIntoTheFolderChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    std::unique_ptr<TWindow> w = Open();
+    w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Weir 4");
+        return false;
+    };
+    const QString held = FBase + QStringLiteral("Weir 3");
+    const QByteArray before = ReadAll(held + QStringLiteral("/Weir 3.ini"));
+    ASSERT_FALSE(before.isEmpty());
+    const TWaitScope bound(std::chrono::milliseconds(300));
+    THeldElsewhere saving([held] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(held);
+        return lock->Held();
+    });
+    ASSERT_TRUE(saving.Taken);
+    w->Prompter.Clear();
+    (void)w->Window->ExecuteAction(105);
+    saving.Release();
+    const QString told = w->Told();
+    EXPECT_TRUE(told.contains(QStringLiteral("did not end within"))) << qPrintable(told);
+    EXPECT_EQ(ReadAll(held + QStringLiteral("/Weir 3.ini")), before) << qPrintable(told);
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4"))) << qPrintable(told);
+    EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
+}
+
+class UnattendedRunBesideAWriterTest : public ShellFolderTest {};
+
+namespace {
+
+// Every file below folder, by its path there.
+QStringList FilesIn(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+// Another process holds the profile folder throughout a scheduled run that
+// connects: the run could not store the profile, its log says nothing was
+// written there, and nothing is: no configuration or information file of
+// the logger appears in the folder afterwards.
+TEST_F(UnattendedRunBesideAWriterTest, ARunThatCouldNotStoreTheProfileWritesNothingIntoItsFolder)
+{
+    const TWaitScope wait(std::chrono::milliseconds(1000));
+    QDir().mkpath(FBase + QStringLiteral("Logs"));
+    Globals().AutoConnect = true;
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TLoggerProfile profile(FBase);
+    profile.Name = QStringLiteral("Weir 3");
+    profile.SerialNo = QStringLiteral("SIM0001");
+    profile.Connection = Tcp(link.Port);
+    const QString folder = FBase + QStringLiteral("SIM0001");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+    const QStringList before = FilesIn(folder);
+    const QByteArray file = ReadAll(profile.ProfileFilePath());
+    THeldElsewhere holder([&] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+
+    TProfileSession session;
+    session.Clock = &FClock;
+    session.Zone = QTimeZone::utc();
+    int code = 0;
+    {
+        TUnattendedRun run(session, QStringLiteral("Weir 3"));
+        code = run.Open() ? run.Run() : run.ExitCode();
+    }
+    holder.Release();
+    const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log")))
+                        + QString::fromLatin1(ReadAll(FBase + QStringLiteral("Logs/CommandLine.log")));
+    EXPECT_EQ(code, 1) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("nothing was written there"))) << qPrintable(log);
+    EXPECT_EQ(FilesIn(folder), before) << qPrintable(log);
+    EXPECT_EQ(ReadAll(profile.ProfileFilePath()), file) << qPrintable(log);
+}
+
+// A connection made without a profile name works in a working profile
+// folder of the shared data folder; while it runs, the folder is marked
+// open, so that a first start on another computer sharing the data folder
+// (whose instances this one cannot see) leaves it alone.
+TEST_F(SecondWindowSavesTest, AWorkingProfileInUseIsMarkedOpenAndNotCleanedAway)
+{
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    TScriptedPrompter answers;
+    THookedPrompter prompter(answers);
+    TMainServices services = Services(prompter);
+    int shownDialogs = 0;
+    services.EditConnection = [&shownDialogs](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        // The dialog comes back after a link that could not be opened: Cancel then.
+        if (++shownDialogs > 1)
+            return std::nullopt;
+        profile.Name.clear();
+        profile.Connection = Tcp(1); // nothing answers there
+        return false;
+    };
+    TfrmMain window(std::move(services));
+    bool checked = false;
+    QString working;
+    prompter.OnMessage = [&](const QString&) {
+        if (checked || !window.LoggerProfile)
+            return;
+        checked = true;
+        working = window.LoggerProfile->Name;
+        // The connection has failed and is being told: its working folder
+        // is still there, in use.
+        EXPECT_TRUE(QFileInfo(FBase + working).isDir()) << qPrintable(working);
+        EXPECT_EQ(CleanTempProfiles(FBase, Globals().TempFolder), 0);
+        EXPECT_TRUE(QFileInfo(FBase + working).isDir()) << "cleaned away while in use";
+    };
+    (void)window.ExecuteAction(113);
+    EXPECT_TRUE(checked) << qPrintable(answers.Messages().join(QLatin1Char('|')));
+    EXPECT_FALSE(working.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(FBase + working)) << "the failed connection removes its own folder";
+}
+
+class CatalogueBesideASaveTest : public ShellFolderTest {};
+
+namespace {
+
+// Every file below folder with what it holds (the folders' write locks,
+// which hold nothing, left out).
+std::map<QString, QByteArray> TreeOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String(TProfileWriteLock::kFileName))
+            tree[QDir(folder).relativeFilePath(path)] = ReadAll(path);
+    }
+    return tree;
+}
+
+} // namespace
+
+// Another process is part-way through a save of a profile (it holds the
+// profile folder's write lock) while this one files the profile under its
+// logger's number, renames it, files a working profile under its number,
+// follows a number the logger was given, or deletes it: nothing changes
+// until that save has ended, and the refusal says why; once it has ended,
+// the change goes through.
+TEST_F(CatalogueBesideASaveTest, AChangeOfTheListWaitsForASaveIntoTheProfilesFolder)
+{
+    const QByteArray named = "[Profiles]\r\nWeir 3=\r\n[Weir 3]\r\nSerialNo=\r\nConnection=TCP Client\r\n";
+    const std::vector<std::pair<QString, QByteArray>> byName = {
+        {QStringLiteral("ProfileList.ini"), named},
+        {QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\nSerialNo=\r\n"},
+        {QStringLiteral("Weir 3/Data/202603_1.dat"), "w"}};
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<QString, QByteArray>> Tree;
+        const char* Held; // the profile folder the other process saves into
+        // Runs the change; empty: it went through, else why not.
+        std::function<QString(TProfileCatalogue& catalogue, const QString& base)> Run;
+    };
+    const auto outcome = [](TProfileCatalogue& catalogue, bool done) {
+        return done ? QString() : QStringLiteral("refused: ") + catalogue.LastError();
+    };
+    const TCase cases[] = {
+        {"a named profile filed under its logger's number", byName, "Weir 3",
+         [&](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base);
+             open.Name = QStringLiteral("Weir 3");
+             open.SerialNo = QStringLiteral("SIM0001");
+             return outcome(catalogue, catalogue.FileUnderSerialNumber(open));
+         }},
+        {"a profile renamed", byName, "Weir 3",
+         [](TProfileCatalogue& catalogue, const QString&) {
+             const QString error = catalogue.RenameProfile(QStringLiteral("Weir 3"), QStringLiteral("Weir 4"));
+             return error.isEmpty() ? error : QStringLiteral("refused: ") + error;
+         }},
+        {"a working profile filed under its logger's number",
+         {{QStringLiteral("ProfileList.ini"), "[Profiles]\r\ntemp512=\r\n[temp512]\r\nConnection=RS232\r\n"},
+          {QStringLiteral("temp512/temp512.ini"), "[Logger]\r\nName=temp512\r\nSerialNo=SIM0001\r\n"},
+          {QStringLiteral("temp512/Data/202603_1.dat"), "w"}},
+         "temp512",
+         [&](TProfileCatalogue& catalogue, const QString&) {
+             TLoggerProfile open;
+             return outcome(catalogue, catalogue.SaveWorkingProfile(QStringLiteral("temp512"), open));
+         }},
+        {"a profile following the number its logger was given",
+         {{QStringLiteral("ProfileList.ini"),
+           "[Profiles]\r\nK9F-0007=\r\n[K9F-0007]\r\nName=Weir 3\r\nConnection=TCP Client\r\n"},
+          {QStringLiteral("K9F-0007/K9F-0007.ini"), "[Logger]\r\nName=Weir 3\r\nSerialNo=K9F-0007\r\n"},
+          {QStringLiteral("K9F-0007/Data/202603_1.dat"), "d"}},
+         "K9F-0007",
+         [&](TProfileCatalogue& catalogue, const QString& base) {
+             TLoggerProfile open(base);
+             open.Name = QStringLiteral("Weir 3");
+             open.SerialNo = QStringLiteral("K9F-0042");
+             return outcome(catalogue, catalogue.FollowSerialNumber(open, QStringLiteral("K9F-0007")));
+         }},
+        {"a profile deleted", byName, "Weir 3",
+         [&](TProfileCatalogue& catalogue, const QString&) {
+             return outcome(catalogue, catalogue.RemoveProfile(QStringLiteral("Weir 3")));
+         }},
+    };
+    const TWaitScope bound(std::chrono::milliseconds(300));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString base = FBase + QLatin1String(c.Name) + QLatin1Char('/');
+        for (const auto& [file, bytes] : c.Tree)
+            ASSERT_TRUE(WriteAll(base + file, bytes));
+        const QString held = base + QLatin1String(c.Held);
+        THeldElsewhere saving([held] {
+            static std::unique_ptr<TProfileWriteLock> lock;
+            lock = std::make_unique<TProfileWriteLock>(held);
+            return lock->Held();
+        });
+        ASSERT_TRUE(saving.Taken);
+        const auto before = TreeOf(base);
+        TProfileCatalogue catalogue(base);
+        const QString refused = c.Run(catalogue, base);
+        EXPECT_TRUE(refused.contains(QStringLiteral("did not end within"))) << qPrintable(refused);
+        EXPECT_TRUE(TreeOf(base) == before) << "changed under another process's save";
+
+        saving.Release();
+        TProfileCatalogue after(base);
+        const QString done = c.Run(after, base);
+        EXPECT_TRUE(done.isEmpty()) << qPrintable(done);
+        EXPECT_FALSE(TreeOf(base) == before);
+    }
+}
+
+class CleanWorkingProfilesTest : public ShellFolderTest {};
+
+// A first start cleans the working profile folders of the shared data
+// folder, but not one that another process (a station sharing the folder)
+// has marked open while it runs, nor one marked on another computer; one
+// whose marking program has ended, or that nobody marked, goes.
+TEST_F(CleanWorkingProfilesTest, AWorkingFolderAnotherStationUsesStays)
+{
+    enum class TMark { RunningProcess, EndedProcess, OtherComputer, None };
+    struct TCase {
+        const char* Name;
+        TMark Mark;
+        bool Stays;
+    };
+    const TCase cases[] = {
+        {"marked by a program that runs", TMark::RunningProcess, true},
+        {"marked by a program that has ended", TMark::EndedProcess, false},
+        {"marked on another computer", TMark::OtherComputer, true},
+        {"not marked", TMark::None, false},
+    };
+    const QString temp = FBase + QStringLiteral("Temp/");
+    const QString name = QStringLiteral("temp424242");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase + name).removeRecursively();
+        QDir(temp).removeRecursively();
+        QDir().mkpath(FBase + name + QStringLiteral("/Data"));
+        QDir().mkpath(temp);
+        WriteAll(FBase + name + QStringLiteral("/Data/202601_1.dat"), "samples");
+        std::unique_ptr<THeldElsewhere> station;
+        if (c.Mark == TMark::RunningProcess || c.Mark == TMark::EndedProcess) {
+            station = std::make_unique<THeldElsewhere>([temp, name] {
+                static std::unique_ptr<TProfileOpenMark> mark;
+                mark = std::make_unique<TProfileOpenMark>(temp, QStringList{name});
+                return QFileInfo::exists(TProfileOpenMark::LockFilePath(temp, name));
+            });
+            ASSERT_TRUE(station->Taken);
+            if (c.Mark == TMark::EndedProcess) {
+                station->Release();
+                // Its mark stays behind, naming a process that has ended.
+                ASSERT_TRUE(QFileInfo::exists(TProfileOpenMark::LockFilePath(temp, name)));
+            }
+        }
+        if (c.Mark == TMark::OtherComputer)
+            WriteAll(TProfileOpenMark::LockFilePath(temp, name), "4242\nvantelo3\nstation-2\n");
+        const int removed = CleanTempProfiles(FBase, temp);
+        EXPECT_EQ(QFileInfo(FBase + name).isDir(), c.Stays);
+        EXPECT_EQ(removed, c.Stays ? 0 : 1);
+    }
+}
+
+} // namespace second_window_saves_test

@@ -37,5 +37,8 @@ bool RemoveLockNamingNobody(const QString& path)
     QLockFile removal(path + QStringLiteral(".rmlock"));
     if (!removal.tryLock(0))
         return false;
-    return LockFileNamesNobody(path) && QFile::remove(path);
+    // A file a live process holds open (the system's lock on it, which the
+    // holder of a lock file keeps while it holds the lock) is not removed,
+    // whatever it reads: its holder may be writing itself in.
+    return LockFileNamesNobody(path) && QLockFile(path).removeStaleLockFile();
 }

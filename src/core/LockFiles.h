@@ -48,5 +48,6 @@ inline constexpr std::array<TLockFileKind, 7> kLockFiles{{
 
 // Removes such a file, so that the lock can be taken; true when it was one
 // and is gone. Not while another program removes it (it holds the file's
-// removal lock, "<file>.rmlock", as the system's lock does for a stale one).
+// removal lock, "<file>.rmlock", as the system's lock does for a stale one),
+// nor while a live process holds the file open with the system's lock.
 [[nodiscard]] bool RemoveLockNamingNobody(const QString& path);

@@ -445,7 +445,8 @@ bool KnowsFile(const TKnown& known, const TIniFile& ini)
     };
     const QString serial = ini.ReadString(kLogger, QStringLiteral("SerialNo"), QString());
     const QString name = ini.ReadString(kLogger, QStringLiteral("Name"), QString());
-    return (!serial.isEmpty() && serial == knownText("SerialNo")) || (!name.isEmpty() && name == knownText("Name"));
+    return (!serial.isEmpty() && SameNameKey(serial, knownText("SerialNo")))
+           || (!name.isEmpty() && SameNameKey(name, knownText("Name")));
 }
 
 QString ChangedElsewhereText(const TLoggerProfile& profile, const TManagedKey& key, const std::optional<QString>& now,
@@ -602,6 +603,11 @@ bool PutBack(const QString& path, const TFileBefore& before)
 }
 
 } // namespace
+
+void TLoggerProfile::ForgetStoredFile()
+{
+    FKnown.clear();
+}
 
 QStringList TLoggerProfile::TakeChangedElsewhere()
 {

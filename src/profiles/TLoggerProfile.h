@@ -150,6 +150,10 @@ public:
     // What a later save elsewhere put in place of a value this object had
     // stored, one line per key, as the saves found it; taking them clears them.
     [[nodiscard]] QStringList TakeChangedElsewhere();
+    // This object goes on in another profile's file (a new profile meeting
+    // its logger's stored one): it knows nothing of that file, whatever name
+    // it holds, and its next save stores every key of the save as it holds it.
+    void ForgetStoredFile();
 
     // What this object knows of one key of its file: the text the file held
     // when it was last read or stored here, and the text this object held

@@ -365,6 +365,7 @@ bool TProfileSession::IdentifyLogger()
         } else {
             Profile->Name = check.Name;
         }
+        Profile->ForgetStoredFile();
         return true;
     }
     // A profile made under a new name for it: the new name is the logger's
@@ -374,6 +375,10 @@ bool TProfileSession::IdentifyLogger()
         return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
     if (!catalogue.RemoveProfile(profileName))
         return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    // What this object knew of the file it came from says nothing of the
+    // logger's (which may go by the same name): the connection goes on in
+    // that file, and its next save stores every key as this object holds it.
+    Profile->ForgetStoredFile();
     if (check.Name != profileName)
         Tell(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
                TDialogType::Information);

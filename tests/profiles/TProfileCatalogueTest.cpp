@@ -510,10 +510,10 @@ TEST(TProfileCatalogueTest, ANumberOrNameInOtherLettersCaseIsTheSameWhereProfile
         SCOPED_TRACE(c.Label);
         QTemporaryDir dir;
         MakeTree(dir.path(), c.Before);
-        const TTree before = ReadTree(dir.path());
+        const TTree before = FilesOf(dir.path());
         TProfileCatalogue catalogue(dir.path());
         EXPECT_TRUE(c.Run(catalogue, dir.path())) << catalogue.LastError().toStdString();
-        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After.empty() ? before : c.After));
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(c.After.empty() ? before : c.After));
         // The next start finds nothing to repair.
         EXPECT_TRUE(catalogue.LoadProfileList().isEmpty());
     }

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include <gtest/gtest.h>
 
 #include <QDir>

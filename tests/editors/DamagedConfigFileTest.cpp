@@ -99,11 +99,14 @@ void ExpectOnlyWholeFilesLoad(int loggerType, int imageSize, const char* extensi
         EXPECT_EQ(rig.template Control<QLineEdit>("edtSiteName")->text(), QStringLiteral("Typed Weir"));
     }
 
-    // The editor's own file loads as it was saved.
+    // The editor's own file loads as it was saved, once the user agrees that
+    // it replaces the typed site name.
     rig.Prompter.Clear();
     rig.Prompter.QueueText(own);
+    rig.Prompter.QueueResult(TModalResult::Yes);
     rig.Execute(kActionLoadConfig);
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().contains(QLatin1String("Loading a file will delete any changes")));
     EXPECT_EQ(rig.Working(), saved);
     EXPECT_TRUE(rig.Frame->Session()->Modified());
 }

@@ -827,10 +827,14 @@ TEST(TfrCfgTamrixK8, ADamagedOrForeignFileIsRefusedAndTheEditorKeepsWhatItShowed
         EXPECT_EQ(site->text(), QStringLiteral("Typed Weir"));
     }
 
+    // The whole file loads once the user agrees that it replaces the typed
+    // site name.
     rig.Prompter.Clear();
     rig.Prompter.QueueText(savedPath);
+    rig.Prompter.QueueResult(TModalResult::Yes);
     ASSERT_TRUE(rig.Execute(kActionLoadConfig));
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().contains(QLatin1String("Loading a file will delete any changes")));
     EXPECT_EQ(rig.Working().mid(kSiteName, 10), QByteArray("Upper Dam\0", 10));
     EXPECT_EQ(rig.Working().mid(kWiFiPassword, 14), QByteArray("river-gauge-7\0", 14));
 }

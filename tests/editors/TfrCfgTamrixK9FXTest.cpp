@@ -1829,12 +1829,11 @@ TEST(TfrCfgTamrixK9FX, DiscardOrLoadAfterARefusedSaveBringsBackTheStoredPage)
             rig.Prompter.QueueText(stored);
             rig.Prompter.QueueText(storedSampler);
         }
-        else
-            rig.Prompter.QueueResult(TModalResult::Yes);
+        // Discard, and Load over the entry the page could not store, ask
+        // first; nothing else is told.
+        rig.Prompter.QueueResult(TModalResult::Yes);
         rig.Execute(c.Action);
-        // Discard asks first; nothing else is told.
-        EXPECT_EQ(rig.Prompter.Messages().size(), c.Action == kActionDiscardChanges ? 1 : 0)
-            << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('|').toStdString();
         EXPECT_EQ(rig.Working(), image);
         EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));

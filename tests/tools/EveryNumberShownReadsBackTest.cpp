@@ -49,6 +49,7 @@ QString SourceFolder()
 const std::map<QString, QString> kPlaces = {
     {"core/RegionalText.cpp", "NumberFromUserText: the one door typed numbers pass (read side of every place)"},
     {"editors/ui/TImageBinder.cpp", "ExactFloatText: every editor's number field (EditorFieldsAndGrids)"},
+    {"editors/ui/TImageBinderRules.cpp", "FloatText / ExactFloatText: the binder's shortest text that reads back as a single (EditorFieldsAndGrids)"},
     {"editors/k4fx/ui/TfrCfgTamrixK4FX.cpp", "ExactFloatText / NumberFromUserText: K4 FX sensor levels (EditorFieldsAndGrids)"},
     {"editors/k9/ui/TK9FXAlarmGrid.cpp", "ExactFloatText / NumberFromUserText: K9 FX alarm grid cells (EditorFieldsAndGrids)"},
     {"editors/brellow/ui/TfrCfgBrellowFX.cpp", "ExactFloatText: Brellow FX levels (EditorFieldsAndGrids)"},

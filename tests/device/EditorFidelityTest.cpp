@@ -4033,8 +4033,7 @@ void showValue(const TCommand& c, std::ostream& os)
 // The paths held off until they are mended, each with the fault it meets:
 // while one is listed, (i) or (ii) is not judged where the sequence took
 // that path (the output counts them). The rows below keep each fault
-// failing until its mend lands; then its entry goes. Paths:
-//   "SourceBack"   a sensor's source changed and set back (i)
+// failing until its mend lands; then its entry goes. None is held off now.
 // A held entry set back is also not judged by (iii) until the next reset.
 struct THeldOff {
     int Type; // -1: every model
@@ -4043,9 +4042,7 @@ struct THeldOff {
 };
 const std::vector<THeldOff>& HeldOffUntilMended()
 {
-    static const std::vector<THeldOff> held = {
-        {-1, "SourceBack", "a sensor source switched off and set back leaves the multiplier or offset changed"},
-    };
+    static const std::vector<THeldOff> held = {};
     return held;
 }
 
@@ -5395,14 +5392,15 @@ TEST(EditorPropertyRows, AK6SensorSourceSetBackLeavesItsMultiplier)
 }
 
 // Its twins: a K4 sensor's source switched off and set back leaves the
-// multiplier changed, a K4 FX pulse sensor's its calibration offset.
-// Disabled until a source set back brings back what it changed.
-TEST(EditorPropertyRows, DISABLED_AK4SensorSourceSetBackLeavesItsMultiplier)
+// multiplier the logger holds, a K4 FX pulse sensor's source switched off
+// and set back its calibration offset (the pulse source set back brings no
+// 0, as a pulse source chosen anew does).
+TEST(EditorPropertyRows, AK4SensorSourceSetBackLeavesItsMultiplier)
 {
     RunRow({8, kReferenceImage, 0, 3, 0, {{TStep::Show, 4, 0}, {TStep::Set, 45, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK4FXPulseSensorSourceSetBackLeavesItsOffset)
+TEST(EditorPropertyRows, AK4FXPulseSensorSourceSetBackLeavesItsOffset)
 {
     RunRow({12, kReferenceImage, 0, 4, 0, {{TStep::Show, 29, 0}, {TStep::Set, 15, 0}, {TStep::SetAllBack, 0, 0}}});
 }

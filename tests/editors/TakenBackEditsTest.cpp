@@ -912,6 +912,27 @@ TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
             rig->ClickNode(rig->OtherPage());
             ExpectAsTheLoggerHolds(*rig, m, image);
         }
+        // A pulse sensor whose record holds offsets (as the logger keeps
+        // them), switched to another source and set back, one pick at a
+        // time or after a page change: the pulse source set back brings no
+        // 0s, the record is as the logger holds it.
+        for (const bool pageBetween : {false, true})
+            for (const int away : {0, m.Plain}) {
+                SCOPED_TRACE(std::string(m.Name) + ", a pulse sensor switched to " + std::to_string(away) +
+                             " and set back" + (pageBetween ? " after a page change" : ""));
+                const QByteArray image = SourceImage(m, m.Pulse, 2.0, true);
+                const std::unique_ptr<TAnyRig> rig = m.Make(image);
+                const int page = OnSensorPage(*rig);
+                PickSource(*rig, away);
+                if (pageBetween) {
+                    rig->ClickNode(rig->OtherPage());
+                    rig->ClickNode(page);
+                }
+                PickSource(*rig, m.Pulse);
+                rig->ClickNode(rig->OtherPage());
+                ExpectAsTheLoggerHolds(*rig, m, image);
+                EXPECT_FALSE(rig->Frame().Session()->Changed());
+            }
         // A pulse sensor chosen again as what it is stores the 0s, and they
         // stand: the source was chosen, not taken back.
         SCOPED_TRACE(std::string(m.Name) + ", a pulse source chosen again");

@@ -723,19 +723,24 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
             bytes += bytesOf(in, cause);
         return bytes;
     };
-    // The source the logger holds, picked again, is no new choice (the
-    // multiplier's rule): the 1.0 it brought is undone when the multiplier
-    // held the logger's value under it (a source switched off and back on
-    // leaves the multiplier the logger holds). Other rules put what they
-    // depend on in order, also when it is set back, and stand.
+    // Every field a rule depends on brought back, in this write-back, to
+    // what the logger holds (a source switched off, or to another source,
+    // and set back): what the rule wrote goes back to what the field held
+    // before it ran, so nothing of the change taken back is left (a
+    // multiplier's 1.0 for a stored 0, a pulse source's offsets of 0). A
+    // value the user typed into the field itself is what it held then, and
+    // stays. A rule whose fields stood as the logger holds them before the
+    // write-back (a source chosen again as what it is, a mode picked again)
+    // was chosen, not taken back: what it put in order stands.
     const QByteArray* logger = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
     for (const TDependent& d : FDependents) {
-        if (d.At.Name != QLatin1String("edtMultiplier") || !FBinder || !logger || logger->size() != image.size() ||
+        if (!FBinder || !logger || logger->size() != image.size() ||
             qsizetype(d.At.Offset + FieldWidth(*d.At.Field)) > image.size() ||
             FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Rule)
             continue;
         const QByteArray under = FBinder->UnderRule(d.At.Path);
-        if (under != bytesOf(*logger, d.At) || causesOf(image, d) != causesOf(*logger, d) ||
+        const QByteArray held = causesOf(*logger, d);
+        if (under != bytesOf(*logger, d.At) || causesOf(image, d) != held || causesOf(before, d) == held ||
             bytesOf(image, d.At) == under)
             continue;
         image.replace(qsizetype(d.At.Offset), under.size(), under);

@@ -5405,6 +5405,73 @@ TEST(EditorPropertyRows, AK4FXPulseSensorSourceSetBackLeavesItsOffset)
     RunRow({12, kReferenceImage, 0, 4, 0, {{TStep::Show, 29, 0}, {TStep::Set, 15, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// Found by the deep run; each off until mended.
+// A sensor's source and multiplier changed and both set back: the
+// multiplier the working copy holds is not the one loaded (Brellow, Quendal
+// FX, K4, K9 X).
+TEST(EditorPropertyRows, DISABLED_ABrellowPulseSourceAndMultiplierSetBackLeaveTheMultiplier)
+{
+    RunRow({11, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 3, 0}, {TStep::Set, 156, 1}, {TStep::Set, 17, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AQuendalFXMultiplierSetBackAfterAPageChangeIsAsLoaded)
+{
+    RunRow({15, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 3, 0}, {TStep::Set, 342, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AK4SourceMultiplierAndNameSetBackLeaveTheMultiplier)
+{
+    RunRow({8, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 4, 0}, {TStep::Set, 381, 1}, {TStep::Set, 378, 0}, {TStep::Set, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AK9XSourceAndMultiplierSetBackAfterAPageChangeLeaveTheMultiplier)
+{
+    RunRow({10, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 6, 0}, {TStep::Set, 7, 1}, {TStep::Set, 177, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
+// A site name of 0xFF bytes typed over and set back: one byte of the name
+// the working copy holds is not the one loaded (Brellow FX, K6 after a page
+// change, K8 after Save as Default).
+TEST(EditorPropertyRows, DISABLED_ABrellowFXSiteNameOfFFBytesSetBackIsAsLoaded)
+{
+    RunRow({14, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AK6SiteNameOfFFBytesSetBackIsAsLoaded)
+{
+    RunRow({5, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AK8SiteNameOfFFBytesSetBackAfterSaveAsDefaultIsAsLoaded)
+{
+    RunRow({17, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A held time ("(stored: -1)") set to 01:00 and set back: the working copy
+// keeps 01:00 (Brellow GT's comms start, K4 FX device 1's measure start).
+TEST(EditorPropertyRows, DISABLED_ABrellowGTHeldCommsStartSetBackIsAsLoaded)
+{
+    RunRow({16, kFFImage, 0, 0, 0, {{TStep::Show, 119, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AK4FXHeldMeasureStartSetBackIsAsLoaded)
+{
+    RunRow({12, kFFImage, 0, 0, 0, {{TStep::Show, 22, 0}, {TStep::Set, 3, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A K9 FX whose SDI-12 addresses are 0 ("Disabled"): an address picked
+// as it was and set back rewrites the addresses of devices 2 and 3.
+TEST(EditorPropertyRows, DISABLED_AK9FXAddressPickedAsItWasLeavesTheOtherDevices)
+{
+    RunRow({13, kZeroImage, 0, 0, 0, {{TStep::Show, 231, 0}, {TStep::Set, 235, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -169,6 +169,12 @@ bool TImageBinder::HeldPickedAgain(const TBinding& binding, const QByteArray& im
     const auto* box = qobject_cast<const QComboBox*>(binding.Control.data());
     if (!box || box->currentIndex() < 0 || !IsHeldEntry(box, box->currentIndex()))
         return false;
+    // Only the user's pick: a held entry untouched since it was filled
+    // stays held when the record under it changes (deleted, or written by
+    // a tool of the editor) until the page shows it again.
+    const auto filled = FFilled.constFind(box);
+    if (filled != FFilled.constEnd() && *filled == ControlValue(box))
+        return false;
     const TFieldValue stored = ReadField(image, *binding.Field.Field, binding.Field.Offset);
     const auto* code = std::get_if<qint64>(&stored);
     return code && *code != box->currentData().toLongLong();

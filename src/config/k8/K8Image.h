@@ -49,6 +49,13 @@ inline constexpr int kK8MapFirstSlotField = 4;
 inline constexpr int kK8MapSlotCountField = 5;
 inline constexpr int kK8MeasurementSlots = 192;
 
+// The Modbus device records: ten of 68 bytes, and within a record the
+// channel field.
+inline constexpr int kK8ModbusDeviceBase = 776;
+inline constexpr int kK8ModbusDeviceSize = 68;
+inline constexpr int kK8ModbusDevices = 10;
+inline constexpr int kK8ModbusChannelField = 4;
+
 // Type of comms module fitted in slot 1 and slot 2 (32-bit; 0 none, 1 modem,
 // 2 Iridium, 3 Ethernet, 4 serial).
 inline constexpr int kK8ModuleWord1Offset = 15624;

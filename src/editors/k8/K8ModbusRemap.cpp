@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr int kModbusDeviceBase = 776;
-constexpr int kModbusDeviceSize = 68;
-constexpr int kModbusDevices = 10;
-constexpr int kChannelField = 4;
 constexpr int kRoleField = 20;
 constexpr int kSlaveRole = 1;
 
@@ -28,7 +24,7 @@ int SensorSourceAt(int sensor0)
 QList<TSensorSourceChange> RemapModbusSensors(QByteArray& image, int device, int wanted, const TChangeLog& log)
 {
     QList<TSensorSourceChange> changes;
-    if (image.size() < kK8ImageSize || device < 0 || device >= kModbusDevices || wanted < 0 ||
+    if (image.size() < kK8ImageSize || device < 0 || device >= kK8ModbusDevices || wanted < 0 ||
         wanted > kK8MeasurementSlots)
         return changes;
     const qint32 key = kK8ModbusKeyBase + device;
@@ -87,7 +83,7 @@ bool ModbusDeviceOwnsItsMeasurements(const QByteArray& image, int device, int wa
 {
     if (wanted == 0)
         return true;
-    if (image.size() < kK8ImageSize || device < 0 || device >= kModbusDevices)
+    if (image.size() < kK8ImageSize || device < 0 || device >= kK8ModbusDevices)
         return false;
     for (int e = 0; e < kK8MapEntryCount; ++e)
         if (qint32(K8ReadU32(image, MapEntry(e))) == kK8ModbusKeyBase + device)
@@ -97,14 +93,14 @@ bool ModbusDeviceOwnsItsMeasurements(const QByteArray& image, int device, int wa
 
 bool OtherSlaveOnChannel(const QByteArray& image, int device, int channel)
 {
-    if (image.size() < kModbusDeviceBase + kModbusDeviceSize * kModbusDevices || device < 0 ||
-        device >= kModbusDevices)
+    if (image.size() < kK8ModbusDeviceBase + kK8ModbusDeviceSize * kK8ModbusDevices || device < 0 ||
+        device >= kK8ModbusDevices)
         return false;
     const int mine = channel == 0 ? 1 : channel;
-    for (int d = 0; d < kModbusDevices; ++d) {
-        const int base = kModbusDeviceBase + kModbusDeviceSize * d;
+    for (int d = 0; d < kK8ModbusDevices; ++d) {
+        const int base = kK8ModbusDeviceBase + kK8ModbusDeviceSize * d;
         if (d != device && qint32(K8ReadU32(image, base + kRoleField)) == kSlaveRole &&
-            quint8(image[base + kChannelField]) == mine)
+            quint8(image[base + kK8ModbusChannelField]) == mine)
             return true;
     }
     return false;

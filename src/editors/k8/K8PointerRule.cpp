@@ -14,10 +14,6 @@ constexpr int kSensorRelatedField = 14;
 constexpr int kSensorProcessModeField = 104;
 constexpr int kFirstWindMode = 4;
 constexpr int kAlarmSensorField = 12;
-constexpr int kModbusDeviceBase = 776;
-constexpr int kModbusDeviceSize = 68;
-constexpr int kModbusDevices = 10;
-constexpr int kModbusChannelField = 4;
 
 int SensorAt(int i)
 {
@@ -64,8 +60,8 @@ bool Sdi12AddressInUse(const QByteArray& image, int code)
 
 bool ModbusInUse(const QByteArray& image, int device)
 {
-    return device >= 0 && device < kModbusDevices &&
-           image[kModbusDeviceBase + kModbusDeviceSize * device + kModbusChannelField] != 0;
+    return device >= 0 && device < kK8ModbusDevices &&
+           image[kK8ModbusDeviceBase + kK8ModbusDeviceSize * device + kK8ModbusChannelField] != 0;
 }
 
 struct TEntry {

@@ -47,7 +47,10 @@ comparisons() {
     # Variables given such a value, under any name (`typed == own`): each
     # file's QString declared from one of those fields or from the profile
     # key, then the comparisons in that file that use it.
-    { grep -rlE --include='*.cpp' --include='*.h' '(==|!=|\.compare\()' src || true; } | while read -r file; do
+    # (Only the files that declare such a variable are read line by line.)
+    { grep -rlE --include='*.cpp' --include='*.h' '(==|!=|\.compare\()' src \
+        | xargs -r grep -lE "\\b(QString|auto)\\s*&?\\s+[A-Za-z_][A-Za-z0-9_]*\\s*=\\s*[^;]*($fields|ProfileKey\\(\\))" || true; } \
+        | while read -r file; do
         names=$(grep -oE "\\b(QString|auto)\\s*&?\\s+[A-Za-z_][A-Za-z0-9_]*\\s*=\\s*[^;]*($fields|ProfileKey\\(\\))" "$file" \
             | sed -E 's/^(QString|auto)\s*&?\s+([A-Za-z_][A-Za-z0-9_]*).*/\2/' | sort -u | paste -sd'|' || true)
         [ -n "$names" ] || continue

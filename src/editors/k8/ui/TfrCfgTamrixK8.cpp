@@ -344,7 +344,6 @@ void TfrCfgTamrixK8::LoadControls()
     FCurrentSensor = -1;
     FSdi12Device = -1;
     FReportedTimes.clear();
-    FDeletedSensorNames.clear();
     FCommsSlot = -1;
     BuildTree();
     FillAlarmSensorList();
@@ -374,12 +373,10 @@ void TfrCfgTamrixK8::LoadControls()
         FBinder->SetUntouched(QStringLiteral("cboAOutMode"));
     }
     // A Modbus port never set (no data bits) shows the usual line; it is
-    // written once the user changes any of it.
-    FSsiDefaultsShown = qint32(K8ReadU32(image, 736)) <= 0;
-    FSsiUnsetLine.reset();
-    FDerivedWrites.clear();
-    FAddressBeforeSerial.reset();
-    if (FSsiDefaultsShown)
+    // written once the user changes any of it. What the rules kept of the
+    // image before went with the binder's Reset.
+    SetUsualLineShown(kUnsetSsiLine[0].first, qint32(K8ReadU32(image, 736)) <= 0);
+    if (UsualLineShown(kUnsetSsiLine[0].first))
         for (const auto& [name, text] : kUnsetSsiLine) {
             SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
             FBinder->SetUntouched(QLatin1String(name));
@@ -886,9 +883,8 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     // The address the serial number gave goes back only with a change of
     // the box or the offset that takes it back.
     const QByteArray& written = FSession->WorkingCopy();
-    FAddressingWritten = before.size() == written.size() &&
-                         (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2));
-    UpdateEditorCommsAddress();
+    UpdateEditorCommsAddress(before.size() == written.size() &&
+                             (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2)));
     TakeBackDerivedWrites(before);
     return codes;
 }
@@ -977,6 +973,32 @@ QList<TDerivedSpans> DerivedSpans()
     return spans;
 }
 
+// A value a write-back wrote because others were written: the fields it
+// followed as they were before, the bytes it replaced and the ones it
+// wrote. Kept as the binder's state of its record or field.
+struct TDerivedWrite {
+    QByteArray RecordBefore;
+    QByteArray DerivedBefore;
+    QByteArray DerivedAfter;
+};
+
+std::optional<TDerivedWrite> DerivedWriteIn(const TImageBinder& binder, const QString& key, const QString& stateKey)
+{
+    const QVariantList kept = binder.State(key, stateKey).toList();
+    if (kept.size() != 3)
+        return std::nullopt;
+    return TDerivedWrite{kept[0].toByteArray(), kept[1].toByteArray(), kept[2].toByteArray()};
+}
+
+void KeepDerivedWrite(TImageBinder& binder, const QString& key, const QString& stateKey,
+                      const std::optional<TDerivedWrite>& write)
+{
+    if (write)
+        binder.SetState(key, stateKey, QVariantList{write->RecordBefore, write->DerivedBefore, write->DerivedAfter});
+    else
+        binder.DropState(key, stateKey);
+}
+
 // The SSI line's fields (mode, baud rate, data bits, parity, stop bits,
 // protocol).
 const TSpans kSsiLine = {{728, 4}, {732, 4}, {736, 4}, {740, 4}, {744, 4}, {752, 4}};
@@ -1031,22 +1053,20 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
         const QByteArray now = image.mid(multiplier, 4);
         const QByteArray sourceNow = image.mid(source, 2);
         const TImageBinder::TWriter writer = FBinder->LastWriter(at.Path);
-        auto it = FDerivedWrites.find(at.Path);
-        if (it != FDerivedWrites.end() && (was != it->DerivedAfter || writer == TImageBinder::TWriter::Control)) {
-            FDerivedWrites.erase(it);
-            it = FDerivedWrites.end();
-        }
+        std::optional<TDerivedWrite> kept = DerivedWriteIn(*FBinder, at.Path, kDerivedWrite);
+        if (kept && (was != kept->DerivedAfter || writer == TImageBinder::TWriter::Control))
+            kept.reset();
         if (now != was && writer == TImageBinder::TWriter::Rule && sourceNow != before.mid(source, 2)) {
-            if (it == FDerivedWrites.end()) {
+            if (!kept) {
                 const QByteArray under = FBinder->UnderRule(at.Path);
-                it = FDerivedWrites.insert(at.Path, {before.mid(source, 2), under.size() == 4 ? under : was, now});
+                kept = TDerivedWrite{before.mid(source, 2), under.size() == 4 ? under : was, now};
             } else {
-                it->DerivedAfter = now;
+                kept->DerivedAfter = now;
             }
         }
-        if (it != FDerivedWrites.end() && sourceNow == it->RecordBefore) {
-            image.replace(multiplier, 4, it->DerivedBefore);
-            FDerivedWrites.erase(it);
+        if (kept && sourceNow == kept->RecordBefore) {
+            image.replace(multiplier, 4, kept->DerivedBefore);
+            kept.reset();
             FBinder->Refill(QStringLiteral("edtMultiplier"));
         } else if (held && writer == TImageBinder::TWriter::Rule && sourceNow == held->mid(source, 2) &&
                    FBinder->UnderRule(at.Path) == held->mid(multiplier, 4) && now != held->mid(multiplier, 4)) {
@@ -1054,10 +1074,64 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
             // off, which brought nothing), is no new choice: the multiplier
             // the logger holds under the rule's 1.0 comes back.
             image.replace(multiplier, 4, held->mid(multiplier, 4));
-            if (it != FDerivedWrites.end())
-                FDerivedWrites.erase(it);
+            kept.reset();
             FBinder->Refill(QStringLiteral("edtMultiplier"));
         }
+        KeepDerivedWrite(*FBinder, at.Path, kDerivedWrite, kept);
+    }
+    // A duration the process mode's choice wrote (a Period Average's is its
+    // normal log rate) goes back with the mode and the rate: once both are
+    // back as they were, so is the duration. A duration the user set stands.
+    static const std::vector<TFieldAt> kDurations = [] {
+        std::vector<TFieldAt> fields;
+        for (const TFieldAt& at : FlattenFields(kK8EditorLayout))
+            if (at.Name == QLatin1String("spnDuration"))
+                fields.push_back(at);
+        return fields;
+    }();
+    for (const TFieldAt& at : kDurations) {
+        const int duration = int(at.Offset);
+        const int base = duration - kDurationField;
+        if (base + kProcessModeField + 4 > image.size())
+            continue;
+        // The mode as the list shows it (a Period Average and a Partial one
+        // store the same mode) and the rate.
+        const int sensor = (base - kK8SensorBase) / kK8SensorSize;
+        const auto causesIn = [&](const QByteArray& in, int item) {
+            return QByteArray::number(item) + ':' + in.mid(base + kNormalLogRateField, 2);
+        };
+        const int shownItem = sensor == FCurrentSensor && cboSensorProcessMode->currentIndex() >= 0 &&
+                                      !IsHeldEntry(cboSensorProcessMode, cboSensorProcessMode->currentIndex())
+                                  ? cboSensorProcessMode->currentIndex()
+                                  : ProcessItemAt(image, base);
+        const QByteArray was = before.mid(duration, 2);
+        const QByteArray now = image.mid(duration, 2);
+        const QByteArray causesBefore = causesIn(before, ProcessItemAt(before, base));
+        const QByteArray causesNow = causesIn(image, shownItem);
+        const bool typed = FBinder->LastWriter(at.Path) == TImageBinder::TWriter::Control;
+        std::optional<TDerivedWrite> kept = DerivedWriteIn(*FBinder, at.Path, kDerivedWrite);
+        if (kept && (was != kept->DerivedAfter || typed))
+            kept.reset();
+        if (now != was && !typed && causesNow != causesBefore) {
+            if (!kept)
+                kept = TDerivedWrite{causesBefore, was, now};
+            else
+                kept->DerivedAfter = now;
+        }
+        if (kept && causesNow == kept->RecordBefore) {
+            image.replace(duration, 2, kept->DerivedBefore);
+            kept.reset();
+            FBinder->Refill(at.Name);
+        }
+        KeepDerivedWrite(*FBinder, at.Path, kDerivedWrite, kept);
+    }
+    // The usual line a comms slot's serial port never set (no data bits)
+    // showed, written once the user changed any of it, goes the same way;
+    // before the slot's other writes are judged, which follow its record.
+    for (int slot = 0; slot < 2; ++slot) {
+        const int port = 664 + 32 * slot;
+        TakeBackUsualLine(before, kUnsetSerialLine, QString::number(slot), {{port, 28}},
+                          [port](const QByteArray& in) { return K8ReadU32(in, port + 8) == 0; });
     }
     static const QList<TDerivedSpans> kSpans = DerivedSpans();
     const QByteArray plainBefore = TextsUpToNul(before);
@@ -1067,57 +1141,89 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
             continue;
         const QByteArray was = SpanBytes(before, spans.Derived);
         const QByteArray now = SpanBytes(image, spans.Derived);
-        auto it = FDerivedWrites.find(spans.Key);
+        std::optional<TDerivedWrite> kept = DerivedWriteIn(*FBinder, spans.Key, kDerivedWrite);
         // Changed since by something else (the catalogue codes dialog): what
         // stands there now is no write-back's.
-        if (it != FDerivedWrites.end() && was != it->DerivedAfter) {
-            FDerivedWrites.erase(it);
-            it = FDerivedWrites.end();
-        }
+        if (kept && was != kept->DerivedAfter)
+            kept.reset();
         if (now != was) {
             const bool followed = !spans.Typed || SpanBytes(plainBefore, spans.Record) != SpanBytes(plainNow, spans.Record);
-            if (!followed) {
-                // The user's own value: it stands.
-                if (it != FDerivedWrites.end())
-                    FDerivedWrites.erase(it);
-                it = FDerivedWrites.end();
-            } else if (it == FDerivedWrites.end()) {
-                it = FDerivedWrites.insert(spans.Key, {SpanBytes(plainBefore, spans.Record), was, now});
-            } else {
-                it->DerivedAfter = now;
-            }
+            if (!followed)
+                kept.reset(); // the user's own value: it stands
+            else if (!kept)
+                kept = TDerivedWrite{SpanBytes(plainBefore, spans.Record), was, now};
+            else
+                kept->DerivedAfter = now;
         }
-        if (it != FDerivedWrites.end() && SpanBytes(plainNow, spans.Record) == it->RecordBefore) {
-            PutSpanBytes(image, spans.Derived, it->DerivedBefore);
-            PutSpanBytes(plainNow, spans.Derived, it->DerivedBefore);
-            FDerivedWrites.erase(it);
+        if (kept && SpanBytes(plainNow, spans.Record) == kept->RecordBefore) {
+            PutSpanBytes(image, spans.Derived, kept->DerivedBefore);
+            PutSpanBytes(plainNow, spans.Derived, kept->DerivedBefore);
+            kept.reset();
             if (spans.Typed) {
                 FBinder->Refill(QStringLiteral("edtSecondaryHostName"));
                 FBinder->Refill(QStringLiteral("spnSecondaryPort"));
             }
         }
+        KeepDerivedWrite(*FBinder, spans.Key, kDerivedWrite, kept);
     }
     // The usual Modbus line shown for a port never set, written once the
     // user changed any of it: with every one of its controls showing the
     // usual line again, the port is as it was, never set.
-    if (!FSsiDefaultsShown && !FSsiUnsetLine && SpanBytes(before, kSsiLine) != SpanBytes(image, kSsiLine) &&
-        qint32(K8ReadU32(before, 736)) <= 0)
-        FSsiUnsetLine = SpanBytes(before, kSsiLine);
-    if (FSsiUnsetLine) {
-        const bool usual = std::all_of(std::begin(kUnsetSsiLine), std::end(kUnsetSsiLine), [this](const auto& line) {
-            const auto* box = findChild<QComboBox*>(QLatin1String(line.first));
-            return box && box->currentText() == QLatin1String(line.second);
-        });
-        if (qint32(K8ReadU32(image, 736)) <= 0) {
-            FSsiUnsetLine.reset();
-        } else if (usual) {
-            PutSpanBytes(image, kSsiLine, *FSsiUnsetLine);
-            FSsiUnsetLine.reset();
-            FSsiDefaultsShown = true;
-            for (const auto& [name, text] : kUnsetSsiLine)
-                FBinder->SetUntouched(QLatin1String(name));
-        }
+    TakeBackUsualLine(before, kUnsetSsiLine, QString(), kSsiLine, [](const QByteArray& in) {
+        return qint32(K8ReadU32(in, 736)) <= 0;
+    });
+}
+
+void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const std::pair<const char*, const char*>> usual,
+                                       const QString& slot, const QList<QPair<int, int>>& line,
+                                       const std::function<bool(const QByteArray&)>& neverSet)
+{
+    QByteArray& image = FSession->WorkingCopy();
+    const char* const first = usual.front().first;
+    const QString key = kUnsetLine + slot;
+    QVariant unsetLine = FBinder->State(QLatin1String(first), key);
+    // Noted when a write-back first writes the line of a port never set
+    // (the usual line the page showed, with the user's change).
+    if (!unsetLine.isValid() && !UsualLineShown(first) && SpanBytes(before, line) != SpanBytes(image, line) &&
+        neverSet(before)) {
+        unsetLine = SpanBytes(before, line);
+        FBinder->SetState(QLatin1String(first), key, unsetLine);
     }
+    if (!unsetLine.isValid())
+        return;
+    if (neverSet(image)) {
+        FBinder->DropState(QLatin1String(first), key);
+        return;
+    }
+    // The controls show the line only while its page shows that port.
+    if (!slot.isEmpty() && QString::number(FCommsSlot) != slot)
+        return;
+    const bool shown = std::all_of(usual.begin(), usual.end(), [this](const auto& control) {
+        const auto* box = findChild<QComboBox*>(QLatin1String(control.first));
+        return box && box->currentText() == QLatin1String(control.second);
+    });
+    if (!shown)
+        return;
+    PutSpanBytes(image, line, unsetLine.toByteArray());
+    FBinder->DropState(QLatin1String(first), key);
+    SetUsualLineShown(first, true);
+    for (const auto& control : usual)
+        FBinder->SetUntouched(QLatin1String(control.first));
+}
+
+bool TfrCfgTamrixK8::UsualLineShown(const char* name) const
+{
+    return FBinder && FBinder->State(QLatin1String(name), kUsualLineShown).toBool();
+}
+
+void TfrCfgTamrixK8::SetUsualLineShown(const char* name, bool shown)
+{
+    if (!FBinder)
+        return;
+    if (shown)
+        FBinder->SetState(QLatin1String(name), kUsualLineShown, true);
+    else
+        FBinder->DropState(QLatin1String(name), kUsualLineShown);
 }
 
 bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)

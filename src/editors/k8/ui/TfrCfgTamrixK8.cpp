@@ -1130,7 +1130,7 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
     // before the slot's other writes are judged, which follow its record.
     for (int slot = 0; slot < 2; ++slot) {
         const int port = 664 + 32 * slot;
-        TakeBackUsualLine(before, kUnsetSerialLine, QString::number(slot), {{port, 28}},
+        TakeBackUsualLine(before, kUnsetSerialLine, QString::number(slot), {{port, 28}}, {{port + 28, 4}},
                           [port](const QByteArray& in) { return K8ReadU32(in, port + 8) == 0; });
     }
     static const QList<TDerivedSpans> kSpans = DerivedSpans();
@@ -1169,34 +1169,46 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
     // The usual Modbus line shown for a port never set, written once the
     // user changed any of it: with every one of its controls showing the
     // usual line again, the port is as it was, never set.
-    TakeBackUsualLine(before, kUnsetSsiLine, QString(), kSsiLine, [](const QByteArray& in) {
+    TakeBackUsualLine(before, kUnsetSsiLine, QString(), kSsiLine, {}, [](const QByteArray& in) {
         return qint32(K8ReadU32(in, 736)) <= 0;
     });
 }
 
 void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const std::pair<const char*, const char*>> usual,
                                        const QString& slot, const QList<QPair<int, int>>& line,
+                                       const QList<QPair<int, int>>& rest,
                                        const std::function<bool(const QByteArray&)>& neverSet)
 {
     QByteArray& image = FSession->WorkingCopy();
     const char* const first = usual.front().first;
     const QString key = kUnsetLine + slot;
-    QVariant unsetLine = FBinder->State(QLatin1String(first), key);
+    const TSpans whole = line + rest;
+    QVariant noted = FBinder->State(QLatin1String(first), key);
     // Noted when a write-back first writes the line of a port never set
-    // (the usual line the page showed, with the user's change).
-    if (!unsetLine.isValid() && !UsualLineShown(first) && SpanBytes(before, line) != SpanBytes(image, line) &&
+    // (the usual line the page showed, with the user's change): the line's
+    // bytes and the rest of the port's as they were.
+    if (!noted.isValid() && !UsualLineShown(first) && SpanBytes(before, line) != SpanBytes(image, line) &&
         neverSet(before)) {
-        unsetLine = SpanBytes(before, line);
-        FBinder->SetState(QLatin1String(first), key, unsetLine);
+        noted = SpanBytes(before, whole);
+        FBinder->SetState(QLatin1String(first), key, noted);
     }
-    if (!unsetLine.isValid())
+    if (!noted.isValid())
         return;
-    if (neverSet(image)) {
+    const QByteArray was = noted.toByteArray();
+    const qsizetype lineSize = SpanBytes(before, line).size();
+    // Back as it was by other means: nothing left to take back. (A held
+    // entry of the line picked again keeps the port never set while the
+    // rest of the line is written: that still goes back.)
+    if (SpanBytes(image, whole) == was) {
         FBinder->DropState(QLatin1String(first), key);
         return;
     }
-    // The controls show the line only while its page shows that port.
+    // The controls show the line only while its page shows that port; the
+    // rest of the port must be as it was too (a change of the port's other
+    // fields wrote the line with it).
     if (!slot.isEmpty() && QString::number(FCommsSlot) != slot)
+        return;
+    if (SpanBytes(image, rest) != was.mid(lineSize))
         return;
     const bool shown = std::all_of(usual.begin(), usual.end(), [this](const auto& control) {
         const auto* box = findChild<QComboBox*>(QLatin1String(control.first));
@@ -1204,7 +1216,7 @@ void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const
     });
     if (!shown)
         return;
-    PutSpanBytes(image, line, unsetLine.toByteArray());
+    PutSpanBytes(image, line, was.left(lineSize));
     FBinder->DropState(QLatin1String(first), key);
     SetUsualLineShown(first, true);
     for (const auto& control : usual)

@@ -173,11 +173,12 @@ private:
     // The usual line a port never set showed (usual: its controls and
     // texts), written by a write-back once the user changed any of it, goes
     // back to the bytes the port held before (line: its spans) once every
-    // control of it shows the usual line again. slot: the comms slot of a
-    // serial port, empty for the SSI port; neverSet: whether an image holds
-    // the port never set.
+    // control of it shows the usual line again and the rest of the port
+    // (rest: the spans of its other fields) is as it was. slot: the comms
+    // slot of a serial port, empty for the SSI port; neverSet: whether an
+    // image holds the port never set.
     void TakeBackUsualLine(const QByteArray& before, std::span<const std::pair<const char*, const char*>> usual,
-                           const QString& slot, const QList<QPair<int, int>>& line,
+                           const QString& slot, const QList<QPair<int, int>>& line, const QList<QPair<int, int>>& rest,
                            const std::function<bool(const QByteArray&)>& neverSet);
     void ShowFirmwareNotice();
     void RunWindWizard();

@@ -5405,6 +5405,16 @@ TEST(EditorPropertyRows, AK4FXPulseSensorSourceSetBackLeavesItsOffset)
     RunRow({12, kReferenceImage, 0, 4, 0, {{TStep::Show, 29, 0}, {TStep::Set, 15, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// A K8 whose SSI port was never set (no data bits) shows the usual line;
+// the held "(stored: 0)" data bits picked write the rest of the line, and
+// the data bits set back to the "8" shown leave the port never set, as
+// loaded.
+TEST(EditorPropertyRows, AK8SsiLineWrittenByAHeldPickAndSetBackIsAsLoaded)
+{
+    RunRow({17, kReferenceImage, 0, 1, 0,
+            {{TStep::Show, 170, 0}, {TStep::Set, 140, 55}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 // Found by the deep run; each off until mended.
 // A sensor's source and multiplier changed and both set back: the
 // multiplier the working copy holds is not the one loaded (Brellow, Quendal

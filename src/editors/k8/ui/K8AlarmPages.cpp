@@ -124,10 +124,11 @@ void TfrCfgTamrixK8::FillAlarmSensorList()
 
 QString TfrCfgTamrixK8::AlarmSensorHeldText(qint64 sensor) const
 {
-    const auto deleted = FDeletedSensorNames.constFind(int(sensor));
-    if (deleted == FDeletedSensorNames.constEnd())
+    const QVariant deleted = FBinder ? FBinder->State(cboAlarmSensor->objectName(), kDeletedSensor + QString::number(sensor))
+                                     : QVariant();
+    if (!deleted.isValid())
         return HeldText(sensor);
-    const QString name = deleted->isEmpty() ? QStringLiteral("Sensor %1").arg(sensor) : *deleted;
+    const QString name = deleted.toString().isEmpty() ? QStringLiteral("Sensor %1").arg(sensor) : deleted.toString();
     return QStringLiteral("%1 (deleted) %2").arg(name, HeldText(sensor));
 }
 

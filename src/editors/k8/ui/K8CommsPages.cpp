@@ -372,8 +372,8 @@ void TfrCfgTamrixK8::LoadCommsDisplay(int slot)
         auto* edit = findChild<QLineEdit*>(QLatin1String(name));
         edit->setText(edit->text().isEmpty() ? QStringLiteral("0.0.0.0") : StripSpaces(edit->text()));
     }
-    FSerialDefaultsShown = K8ReadU32(FSession->WorkingCopy(), 664 + 32 * slot + 8) == 0;
-    if (FSerialDefaultsShown)
+    SetUsualLineShown(kUnsetSerialLine[0].first, K8ReadU32(FSession->WorkingCopy(), 664 + 32 * slot + 8) == 0);
+    if (UsualLineShown(kUnsetSerialLine[0].first))
         for (const auto& [name, text] : kUnsetSerialLine)
             SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
     UpdateCommsControls();
@@ -388,8 +388,9 @@ void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
 {
     if (FInitialising || FCommsLoading)
         return;
-    if (FSsiDefaultsShown && FPageByName.value(QStringLiteral("tbsSSIGeneral"))->isAncestorOf(control)) {
-        FSsiDefaultsShown = false;
+    if (UsualLineShown(kUnsetSsiLine[0].first) &&
+        FPageByName.value(QStringLiteral("tbsSSIGeneral"))->isAncestorOf(control)) {
+        SetUsualLineShown(kUnsetSsiLine[0].first, false);
         for (const auto& [name, text] : kUnsetSsiLine)
             FBinder->SetUntouched(QLatin1String(name), false);
     }
@@ -401,8 +402,9 @@ void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
     if (!onSlotPages)
         return;
     FBinder->SetUntouched(kEthernetTypeWord, false);
-    if (FSerialDefaultsShown && FPageByName.value(QStringLiteral("tbsCommsSerial"))->isAncestorOf(control)) {
-        FSerialDefaultsShown = false;
+    if (UsualLineShown(kUnsetSerialLine[0].first) &&
+        FPageByName.value(QStringLiteral("tbsCommsSerial"))->isAncestorOf(control)) {
+        SetUsualLineShown(kUnsetSerialLine[0].first, false);
         for (const auto& [name, text] : kUnsetSerialLine)
             FBinder->SetUntouched(QLatin1String(name), false);
     }

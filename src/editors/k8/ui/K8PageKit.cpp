@@ -1,5 +1,7 @@
 #include "K8PageKit.h"
 
+#include "K8Image.h"
+
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
@@ -157,6 +159,15 @@ void SetRowVisible(QWidget* field, bool visible)
     field->setVisible(visible);
     if (QLabel* label = RowLabel(field))
         label->setVisible(visible);
+}
+
+int ProcessItemAt(const QByteArray& image, int base)
+{
+    const int stored = qint32(K8ReadU32(image, base + kProcessModeField));
+    int item = stored >= 0 && stored < 3 ? stored : stored >= 3 && stored <= 5 ? stored + 1 : -1;
+    if (item == kPeriodAverage && K8ReadU16(image, base + kDurationField) != K8ReadU16(image, base + kNormalLogRateField))
+        item = kPartialPeriodAverage;
+    return item;
 }
 
 } // namespace K8Kit

@@ -61,6 +61,10 @@ inline constexpr int kNormalLogRateField = 90;
 inline constexpr int kDurationField = 94;
 inline constexpr int kProcessModeField = 104;
 inline constexpr int kOffsetField = 4;
+// The entry of kProcessModes a sensor record at base holds: its stored mode,
+// a Period Average whose duration is not its normal log rate a Partial one;
+// -1 for a mode the list lacks.
+[[nodiscard]] int ProcessItemAt(const QByteArray& image, int base);
 // Offsets in a Modbus device block of the slave address and the start register.
 inline constexpr int kModbusSlaveAddressField = 24;
 inline constexpr int kModbusStartRegisterField = 28;

@@ -178,7 +178,8 @@ void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot, bool withRelated)
     // An alarm that watches a deleted sensor keeps its number and shows it
     // held under the sensor's name.
     if (family == TK8Family::Sensor && !FRecords->AlarmsWatching(slot).isEmpty())
-        FDeletedSensorNames.insert(slot + 1, FRecords->Name(TK8Family::Sensor, slot));
+        FBinder->SetState(cboAlarmSensor->objectName(), kDeletedSensor + QString::number(slot + 1),
+                          FRecords->Name(TK8Family::Sensor, slot));
     QStringList lines;
     QList<int> off;
     for (const TSensorSourceChange& change : FRecords->Delete(family, slot, withRelated)) {

@@ -185,13 +185,7 @@ int StoredSensorSource(const QByteArray& image, int sensor)
 // Partial Period Average; -1 for a mode the list does not know.
 int StoredProcessItem(const QByteArray& image, int sensor)
 {
-    const int base = SensorRecordBase(sensor);
-    const int stored = qint32(K8ReadU32(image, base + kProcessModeField));
-    int item = stored >= 0 && stored < 3 ? stored : stored >= 3 && stored <= 5 ? stored + 1 : -1;
-    if (item == kPeriodAverage &&
-        K8ReadU16(image, base + kDurationField) != K8ReadU16(image, base + kNormalLogRateField))
-        item = kPartialPeriodAverage;
-    return item;
+    return ProcessItemAt(image, SensorRecordBase(sensor));
 }
 
 std::optional<int> SensorListChoice(const QComboBox* box)

@@ -438,36 +438,40 @@ bool TfrCfgTamrixK8::CommsAddressRefused()
     return true;
 }
 
-void TfrCfgTamrixK8::UpdateEditorCommsAddress()
+void TfrCfgTamrixK8::UpdateEditorCommsAddress(bool addressingWritten)
 {
     // After an accepted write-back: the address the serial number gives.
     bool none = false;
     const std::optional<int> address = SerialCommsAddress(none);
     const int shown = int(FBinder->IntValue(QStringLiteral("spnCommsAddress")));
+    const QString field = spnCommsAddress->objectName();
     if (address) {
         if (shown == *address)
             return;
         // The address it stands in for comes back when the serial number
         // no longer gives one.
-        if (!FAddressBeforeSerial)
-            FAddressBeforeSerial = int(K8ReadU16(FSession->WorkingCopy(), kK8CommsAddressOffset));
-        FSerialAddressGiven = *address;
+        if (!FBinder->State(field, kBeforeSerial).isValid())
+            FBinder->SetState(field, kBeforeSerial, int(K8ReadU16(FSession->WorkingCopy(), kK8CommsAddressOffset)));
+        FBinder->SetState(field, kSerialGiven, *address);
         spnCommsAddress->setValue(*address);
         K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
         return;
     }
-    if (none || !FAddressBeforeSerial || !FAddressingWritten)
+    const QVariant before = FBinder->State(field, kBeforeSerial);
+    if (none || !before.isValid() || !addressingWritten)
         return;
     // The box cleared, or the box and the offset back as the logger holds
     // them: the address the serial number gave goes, and the one it stood
     // in for is back (unless the user has typed another meanwhile), so
     // addressing taken back is no change and Send moves the logger nowhere.
-    const int before = *FAddressBeforeSerial;
-    FAddressBeforeSerial.reset();
-    if (shown != FSerialAddressGiven || int(K8ReadU16(FSession->WorkingCopy(), kK8CommsAddressOffset)) != shown)
+    const QVariant given = FBinder->State(field, kSerialGiven);
+    FBinder->DropState(field, kBeforeSerial);
+    FBinder->DropState(field, kSerialGiven);
+    if (!given.isValid() || shown != given.toInt() ||
+        int(K8ReadU16(FSession->WorkingCopy(), kK8CommsAddressOffset)) != shown)
         return;
-    K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(before));
-    FBinder->Refill(QStringLiteral("spnCommsAddress"));
+    K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(before.toInt()));
+    FBinder->Refill(field);
 }
 
 bool TfrCfgTamrixK8::AddressingAsHeld() const

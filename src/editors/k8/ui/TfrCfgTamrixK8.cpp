@@ -344,7 +344,6 @@ void TfrCfgTamrixK8::LoadControls()
     FCurrentSensor = -1;
     FSdi12Device = -1;
     FReportedTimes.clear();
-    FDeletedSensorNames.clear();
     FCommsSlot = -1;
     BuildTree();
     FillAlarmSensorList();
@@ -374,12 +373,10 @@ void TfrCfgTamrixK8::LoadControls()
         FBinder->SetUntouched(QStringLiteral("cboAOutMode"));
     }
     // A Modbus port never set (no data bits) shows the usual line; it is
-    // written once the user changes any of it.
-    FSsiDefaultsShown = qint32(K8ReadU32(image, 736)) <= 0;
-    FSsiUnsetLine.reset();
-    FDerivedWrites.clear();
-    FAddressBeforeSerial.reset();
-    if (FSsiDefaultsShown)
+    // written once the user changes any of it. What the rules kept of the
+    // image before went with the binder's Reset.
+    SetUsualLineShown(kUnsetSsiLine[0].first, qint32(K8ReadU32(image, 736)) <= 0);
+    if (UsualLineShown(kUnsetSsiLine[0].first))
         for (const auto& [name, text] : kUnsetSsiLine) {
             SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
             FBinder->SetUntouched(QLatin1String(name));
@@ -886,238 +883,10 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     // The address the serial number gave goes back only with a change of
     // the box or the offset that takes it back.
     const QByteArray& written = FSession->WorkingCopy();
-    FAddressingWritten = before.size() == written.size() &&
-                         (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2));
-    UpdateEditorCommsAddress();
+    UpdateEditorCommsAddress(before.size() == written.size() &&
+                             (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2)));
     TakeBackDerivedWrites(before);
     return codes;
-}
-
-namespace {
-
-// Byte spans [offset, offset + size) of the image.
-using TSpans = QList<QPair<int, int>>;
-
-QByteArray SpanBytes(const QByteArray& image, const TSpans& spans)
-{
-    QByteArray bytes;
-    for (const auto& [at, size] : spans)
-        bytes += image.mid(at, size);
-    return bytes;
-}
-
-void PutSpanBytes(QByteArray& image, const TSpans& spans, const QByteArray& bytes)
-{
-    qsizetype from = 0;
-    for (const auto& [at, size] : spans) {
-        image.replace(at, size, bytes.mid(from, size));
-        from += size;
-    }
-}
-
-// The image with every text's bytes after its NUL cleared: a text set
-// back to a shorter one it held is the same text.
-const QList<QPair<int, int>>& K8Texts()
-{
-    static const QList<QPair<int, int>> texts = [] {
-        QList<QPair<int, int>> list;
-        for (int index = 0; index < kK8ParameterCount; ++index)
-            if (const std::optional<TK8Field> field = K8FieldAt(index); field && field->Kind == TK8Kind::Text)
-                list.append({field->Offset, field->Size});
-        return list;
-    }();
-    return texts;
-}
-
-QByteArray TextsUpToNul(const QByteArray& image)
-{
-    QByteArray plain = image;
-    for (const auto& [at, size] : K8Texts()) {
-        if (at + size > plain.size())
-            continue;
-        const qsizetype nul = plain.indexOf('\0', at);
-        if (nul >= 0 && nul < at + size)
-            plain.replace(nul, at + size - nul, QByteArray(at + size - nul, '\0'));
-    }
-    return plain;
-}
-
-// A record (its spans) and what a write-back writes in it beyond the
-// user's fields. Typed: the derived fields have controls of their own, so
-// only a change in the same write-back as the record's is the record's.
-struct TDerivedSpans {
-    QString Key;
-    TSpans Record;
-    TSpans Derived;
-    bool Typed = false;
-};
-
-QList<TDerivedSpans> DerivedSpans()
-{
-    QList<TDerivedSpans> spans;
-    // A sensor's catalogue codes (record bytes 50-74) follow any field of it.
-    for (int sensor = 0; sensor < kK8SensorCount; ++sensor) {
-        const int base = kK8SensorBase + kK8SensorSize * sensor;
-        spans.append({QStringLiteral("Sensor%1").arg(sensor), {{base, 50}, {base + 75, kK8SensorSize - 75}},
-                      {{base + 50, 25}}});
-    }
-    // A comms slot's Ethernet type word follows any field of the slot.
-    for (int slot = 0; slot < 2; ++slot) {
-        const int ethernet = 3248 + 360 * slot;
-        spans.append({QStringLiteral("CommsSlot%1").arg(slot),
-                      {{76 + 262 * slot, 262}, {664 + 32 * slot, 32}, {1840 + 432 * slot, 432}, {ethernet + 4, 356}},
-                      {{ethernet, 4}}});
-        // The secondary base (host and port) goes with a primary taken away.
-        const int module = 76 + 262 * slot;
-        spans.append({QStringLiteral("SecondaryBase%1").arg(slot),
-                      {{module + 4, 2}, {module + 8, 32}},
-                      {{module + 6, 2}, {module + 40, 32}},
-                      true});
-    }
-    return spans;
-}
-
-// The SSI line's fields (mode, baud rate, data bits, parity, stop bits,
-// protocol).
-const TSpans kSsiLine = {{728, 4}, {732, 4}, {736, 4}, {740, 4}, {744, 4}, {752, 4}};
-
-} // namespace
-
-void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
-{
-    if (!FSession || before.size() != FSession->WorkingCopy().size())
-        return;
-    QByteArray& image = FSession->WorkingCopy();
-    const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
-    if (held && held->size() != image.size())
-        held = nullptr;
-    // A text written with the value the logger holds keeps the logger's
-    // bytes: set back to a shorter one, nothing of the longer one typed
-    // before stays behind its NUL, which would count as a change.
-    if (held)
-        for (const auto& [at, size] : K8Texts()) {
-            if (at + size > image.size() || QByteArrayView(image).sliced(at, size) == QByteArrayView(*held).sliced(at, size))
-                continue;
-            if (ReadK8Text(image, at, size) == ReadK8Text(*held, at, size))
-                image.replace(at, size, held->mid(at, size));
-        }
-    // A base host the logger holds empty shows as "0.0.0.0": set back to
-    // that, it is stored empty as the logger holds it.
-    if (held)
-        for (int slot = 0; slot < 2; ++slot)
-            for (const int field : {8, 40}) {
-                const int at = 76 + 262 * slot + field;
-                if (ReadK8Text(*held, at, 32).isEmpty() && ReadK8Text(image, at, 32) == QLatin1String("0.0.0.0"))
-                    image.replace(at, 32, held->mid(at, 32));
-            }
-    // A multiplier a chosen source brought (1.0 for a stored 0, the binder's
-    // rule) goes back with the source: once the sensor's source is back as
-    // it was, so is the multiplier (as it was before the rule ran: a value
-    // typed with the source stays). A multiplier the user set stands.
-    static const std::vector<TFieldAt> kMultipliers = [] {
-        std::vector<TFieldAt> fields;
-        for (const TFieldAt& at : FlattenFields(kK8EditorLayout))
-            if (at.Name == QLatin1String("edtMultiplier"))
-                fields.push_back(at);
-        return fields;
-    }();
-    for (const TFieldAt& at : kMultipliers) {
-        const int multiplier = int(at.Offset);
-        const int source = kK8SensorBase + (multiplier - kK8SensorBase) / kK8SensorSize * kK8SensorSize +
-                           kK8SensorSourceField;
-        if (std::max(multiplier + 4, source + 2) > image.size())
-            continue;
-        const QByteArray was = before.mid(multiplier, 4);
-        const QByteArray now = image.mid(multiplier, 4);
-        const QByteArray sourceNow = image.mid(source, 2);
-        const TImageBinder::TWriter writer = FBinder->LastWriter(at.Path);
-        auto it = FDerivedWrites.find(at.Path);
-        if (it != FDerivedWrites.end() && (was != it->DerivedAfter || writer == TImageBinder::TWriter::Control)) {
-            FDerivedWrites.erase(it);
-            it = FDerivedWrites.end();
-        }
-        if (now != was && writer == TImageBinder::TWriter::Rule && sourceNow != before.mid(source, 2)) {
-            if (it == FDerivedWrites.end()) {
-                const QByteArray under = FBinder->UnderRule(at.Path);
-                it = FDerivedWrites.insert(at.Path, {before.mid(source, 2), under.size() == 4 ? under : was, now});
-            } else {
-                it->DerivedAfter = now;
-            }
-        }
-        if (it != FDerivedWrites.end() && sourceNow == it->RecordBefore) {
-            image.replace(multiplier, 4, it->DerivedBefore);
-            FDerivedWrites.erase(it);
-            FBinder->Refill(QStringLiteral("edtMultiplier"));
-        } else if (held && writer == TImageBinder::TWriter::Rule && sourceNow == held->mid(source, 2) &&
-                   FBinder->UnderRule(at.Path) == held->mid(multiplier, 4) && now != held->mid(multiplier, 4)) {
-            // The source the logger holds, picked again (after one switched
-            // off, which brought nothing), is no new choice: the multiplier
-            // the logger holds under the rule's 1.0 comes back.
-            image.replace(multiplier, 4, held->mid(multiplier, 4));
-            if (it != FDerivedWrites.end())
-                FDerivedWrites.erase(it);
-            FBinder->Refill(QStringLiteral("edtMultiplier"));
-        }
-    }
-    static const QList<TDerivedSpans> kSpans = DerivedSpans();
-    const QByteArray plainBefore = TextsUpToNul(before);
-    QByteArray plainNow = TextsUpToNul(image);
-    for (const TDerivedSpans& spans : kSpans) {
-        if (before.size() < spans.Derived.last().first + spans.Derived.last().second)
-            continue;
-        const QByteArray was = SpanBytes(before, spans.Derived);
-        const QByteArray now = SpanBytes(image, spans.Derived);
-        auto it = FDerivedWrites.find(spans.Key);
-        // Changed since by something else (the catalogue codes dialog): what
-        // stands there now is no write-back's.
-        if (it != FDerivedWrites.end() && was != it->DerivedAfter) {
-            FDerivedWrites.erase(it);
-            it = FDerivedWrites.end();
-        }
-        if (now != was) {
-            const bool followed = !spans.Typed || SpanBytes(plainBefore, spans.Record) != SpanBytes(plainNow, spans.Record);
-            if (!followed) {
-                // The user's own value: it stands.
-                if (it != FDerivedWrites.end())
-                    FDerivedWrites.erase(it);
-                it = FDerivedWrites.end();
-            } else if (it == FDerivedWrites.end()) {
-                it = FDerivedWrites.insert(spans.Key, {SpanBytes(plainBefore, spans.Record), was, now});
-            } else {
-                it->DerivedAfter = now;
-            }
-        }
-        if (it != FDerivedWrites.end() && SpanBytes(plainNow, spans.Record) == it->RecordBefore) {
-            PutSpanBytes(image, spans.Derived, it->DerivedBefore);
-            PutSpanBytes(plainNow, spans.Derived, it->DerivedBefore);
-            FDerivedWrites.erase(it);
-            if (spans.Typed) {
-                FBinder->Refill(QStringLiteral("edtSecondaryHostName"));
-                FBinder->Refill(QStringLiteral("spnSecondaryPort"));
-            }
-        }
-    }
-    // The usual Modbus line shown for a port never set, written once the
-    // user changed any of it: with every one of its controls showing the
-    // usual line again, the port is as it was, never set.
-    if (!FSsiDefaultsShown && !FSsiUnsetLine && SpanBytes(before, kSsiLine) != SpanBytes(image, kSsiLine) &&
-        qint32(K8ReadU32(before, 736)) <= 0)
-        FSsiUnsetLine = SpanBytes(before, kSsiLine);
-    if (FSsiUnsetLine) {
-        const bool usual = std::all_of(std::begin(kUnsetSsiLine), std::end(kUnsetSsiLine), [this](const auto& line) {
-            const auto* box = findChild<QComboBox*>(QLatin1String(line.first));
-            return box && box->currentText() == QLatin1String(line.second);
-        });
-        if (qint32(K8ReadU32(image, 736)) <= 0) {
-            FSsiUnsetLine.reset();
-        } else if (usual) {
-            PutSpanBytes(image, kSsiLine, *FSsiUnsetLine);
-            FSsiUnsetLine.reset();
-            FSsiDefaultsShown = true;
-            for (const auto& [name, text] : kUnsetSsiLine)
-                FBinder->SetUntouched(QLatin1String(name));
-        }
-    }
 }
 
 bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -157,8 +158,9 @@ private:
     // Refuses, before anything is written, a serial address that is no
     // address, on the page where it is mended (true: refused, told).
     [[nodiscard]] bool CommsAddressRefused();
-    // Stores the address the serial number gives, after an accepted write-back.
-    void UpdateEditorCommsAddress();
+    // Stores the address the serial number gives, after an accepted
+    // write-back; addressingWritten: it wrote the box or the offset.
+    void UpdateEditorCommsAddress(bool addressingWritten);
     // The address-from-serial box and the offset as the logger holds them.
     [[nodiscard]] bool AddressingAsHeld() const;
     // What a write-back wrote beyond the user's fields (a sensor's catalogue
@@ -168,6 +170,16 @@ private:
     // a change taken back leaves nothing of it. before: the working copy as
     // it was before the write-back.
     void TakeBackDerivedWrites(const QByteArray& before);
+    // The usual line a port never set showed (usual: its controls and
+    // texts), written by a write-back once the user changed any of it, goes
+    // back to the bytes the port held before (line: its spans) once every
+    // control of it shows the usual line again and the rest of the port
+    // (rest: the spans of its other fields) is as it was. slot: the comms
+    // slot of a serial port, empty for the SSI port; neverSet: whether an
+    // image holds the port never set.
+    void TakeBackUsualLine(const QByteArray& before, std::span<const std::pair<const char*, const char*>> usual,
+                           const QString& slot, const QList<QPair<int, int>>& line, const QList<QPair<int, int>>& rest,
+                           const std::function<bool(const QByteArray&)>& neverSet);
     void ShowFirmwareNotice();
     void RunWindWizard();
     void RunScalingWizard();
@@ -225,6 +237,31 @@ private:
     [[nodiscard]] QTime UtcOfTime(const QTimeEdit* edit, QTime stored, int shift = 0) const;
     // The binder's note of what a schedule time showed for the stored one.
     static inline const QString kShownTime = QStringLiteral("shown");
+    // What the editor's rules keep of a field, as the binder's state of it
+    // (TImageBinder::State), so that it goes with the image on Initialise,
+    // Discard, Load and Retrieve:
+    // - of spnCommsAddress, the address the serial number's stands in for
+    //   (kBeforeSerial) and the one it gave (kSerialGiven), while the box
+    //   shows that one;
+    // - of the first control of the SSI and of the serial line, that its
+    //   page shows the usual line for a port never set (kUsualLineShown),
+    //   and of the SSI line, its bytes before that line was first written
+    //   (kUnsetLine), while it stays written;
+    // - of cboAlarmSensor, the name of each sensor deleted while alarms
+    //   watch it (kDeletedSensor plus its number);
+    // - of a record or a field a write-back wrote beyond the user's fields
+    //   (by the key TakeBackDerivedWrites gives it), what it wrote
+    //   (kDerivedWrite).
+    static inline const QString kBeforeSerial = QStringLiteral("beforeSerial");
+    static inline const QString kSerialGiven = QStringLiteral("serialGiven");
+    static inline const QString kUsualLineShown = QStringLiteral("usualLineShown");
+    static inline const QString kUnsetLine = QStringLiteral("unsetLine");
+    static inline const QString kDeletedSensor = QStringLiteral("deleted");
+    static inline const QString kDerivedWrite = QStringLiteral("derived");
+    // Whether the page of the line whose first control is name shows the
+    // usual line for a port never set; set or cleared.
+    [[nodiscard]] bool UsualLineShown(const char* name) const;
+    void SetUsualLineShown(const char* name, bool shown);
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     // The date format and the schedule times, kept by the binder.
     void RegisterSystemFields();
@@ -361,31 +398,11 @@ private:
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
-    QHash<int, QString> FDeletedSensorNames; // by sensor number: sensors deleted while alarms watch them
     bool FCommsLoading = false;
     // Set while the unsafe-values box closes: what was typed while allowed is stored.
     bool FUnsafeClosing = false;
     int FCommsSlot = -1;
     bool FUpdatingComms = false;
-    bool FSsiDefaultsShown = false;    // the SSI page shows the usual line for a port never set
-    // A value a write-back wrote because others were written: the bytes it
-    // replaced and the ones it wrote, and the fields it followed as they
-    // were before, by the record it belongs to.
-    struct TDerivedWrite {
-        QByteArray RecordBefore;
-        QByteArray DerivedBefore;
-        QByteArray DerivedAfter;
-    };
-    QHash<QString, TDerivedWrite> FDerivedWrites;
-    // The SSI line's bytes before the usual line shown for a port never set
-    // was first written, while it stays written.
-    std::optional<QByteArray> FSsiUnsetLine;
-    // The comms address the serial number's address stands in for, while
-    // the Comms Address box shows that one.
-    std::optional<int> FAddressBeforeSerial;
-    int FSerialAddressGiven = -1;
-    bool FAddressingWritten = false; // the last write-back wrote the box or the offset
-    bool FSerialDefaultsShown = false; // the serial page shows the usual line for a port never set
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;
 };

@@ -486,7 +486,7 @@ void TfrCfgTamrixK9FX::Initialise()
         if (changed)
             changed(name);
         if (name == QLatin1String("cboSDI12Address"))
-            FBinder->SetState(name, QString::number(FBinder->RecordInstance(QStringLiteral("SDI12Device"))), true);
+            NoteSDI12AddressPick(*FBinder, *cboSDI12Address, FBinder->RecordInstance(QStringLiteral("SDI12Device")));
     };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {

@@ -344,7 +344,10 @@ void TfrCfgTamrixK9FX::BuildPages()
         lookup->addTab(sheet, QLatin1String(caption));
     }
     for (TLookupTableGrid* grid : {FTable1, FTable2}) {
-        grid->OnEdited = [this] { Changed(); };
+        grid->OnEdited = [this, grid] {
+            NoteLookupTableEdited(FBinder.get(), *grid);
+            Changed();
+        };
         grid->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
     }
     auto* lookupPage = Named(new QWidget, "tbsLookupTables");
@@ -1001,7 +1004,7 @@ bool TfrCfgTamrixK9FX::ComputeCommsAddress(const QByteArray& image, bool apply)
 
 bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
 {
-    return FTable1->Edited() || FTable2->Edited();
+    return LookupTableEdited(FBinder.get(), *FTable1) || LookupTableEdited(FBinder.get(), *FTable2);
 }
 
 void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
@@ -1084,7 +1087,7 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
     } tables[] = {{FTable1, kK9FXLookupTable1Offset}, {FTable2, kK9FXLookupTable2Offset}};
     QByteArray copy = image;
     for (const auto& t : tables) {
-        if (!t.Grid->Edited())
+        if (!LookupTableEdited(FBinder.get(), *t.Grid))
             continue;
         const TLookupWriteResult result = WriteK9FXTable(copy, t.Offset, t.Grid->Rows(), Locale());
         if (!result.Ok()) {
@@ -1109,7 +1112,7 @@ void TfrCfgTamrixK9FX::WriteBackMore()
         (void)FSamplerBinder->Read();
     for (const auto& [grid, offset] : {std::pair{FTable1, kK9FXLookupTable1Offset},
                                        std::pair{FTable2, kK9FXLookupTable2Offset}})
-        if (grid->Edited())
+        if (LookupTableEdited(FBinder.get(), *grid))
             (void)WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale());
 }
 

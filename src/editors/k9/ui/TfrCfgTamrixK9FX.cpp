@@ -479,9 +479,11 @@ void TfrCfgTamrixK9FX::Initialise()
                              LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate});
     };
     // A name ending in RTF or PDF (any case) asks for the configuration report.
-    FSession->SaveReport = [this](const QString& fileName) {
-        FSavedReport = true;
-        return WriteConfigurationReport(fileName);
+    FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
+    // A configuration file takes the sampler file with it; a report none.
+    FSession->ConfigFileSaved = [this] {
+        if (SamplerProfile())
+            SaveSamplerFile();
     };
     // An address the user picks is the device's own, also a 0.
     const auto changed = FBinder->OnChanged;
@@ -1171,8 +1173,6 @@ void TfrCfgTamrixK9FX::DiscardSideBlocks()
 
 void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
 {
-    // A report is no configuration file: no sampler file goes with it.
-    const bool report = std::exchange(FSavedReport, false);
     // The data pointers are cleared only once the device holds the defaults.
     if (tag == kActionResetDevice && done)
         ClearDataPointers();
@@ -1180,8 +1180,6 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
         return;
     if (tag == kActionLoadConfig)
         LoadSamplerFile();
-    else if (tag == kActionSaveConfig && !report)
-        SaveSamplerFile();
 }
 
 void TfrCfgTamrixK9FX::LoadSamplerFile()

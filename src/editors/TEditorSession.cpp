@@ -502,6 +502,8 @@ bool TEditorSession::SaveConfig()
     else if (result == TConfigFileResult::FileError)
         ShowSaveError(FModel.ModelName);
     status(result == TConfigFileResult::Done, Cfgstr::ConfigSavedTo);
+    if (result == TConfigFileResult::Done && ConfigFileSaved)
+        ConfigFileSaved();
     return result == TConfigFileResult::Done;
 }
 

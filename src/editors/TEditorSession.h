@@ -183,6 +183,10 @@ public:
     // cancelled by the user (nothing written, nothing to tell), or failed
     // (the hook has shown why).
     std::function<TReportSave(const QString& fileName)> SaveReport;
+    // Told once Save wrote a configuration file (never a report, nor a file
+    // that was not written): what the model saves beside it (the K9 FX's
+    // sampler file) follows.
+    std::function<void()> ConfigFileSaved;
     // Puts back into an image Load read from a file what the model keeps
     // from the profile (the Brellow GT's and the K8's comms address: the
     // logger is never given another logger's address from its file).

@@ -5475,11 +5475,18 @@ TEST(EditorPropertyRows, DISABLED_AK4FXHeldMeasureStartSetBackIsAsLoaded)
     RunRow({12, kFFImage, 0, 0, 0, {{TStep::Show, 22, 0}, {TStep::Set, 3, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-// A K9 FX whose SDI-12 addresses are 0 ("Disabled"): an address picked
-// as it was and set back rewrites the addresses of devices 2 and 3.
-TEST(EditorPropertyRows, DISABLED_AK9FXAddressPickedAsItWasLeavesTheOtherDevices)
+// A K9 FX whose SDI-12 addresses are 0 ("Disabled"): device 1's address
+// picked as "Disabled" (the list shows the stored 0 so) and set back to the
+// entry it showed leaves every device record as loaded; the pick taken
+// back is no device set up. Its twin on the K4 FX.
+TEST(EditorPropertyRows, AK9FXAddressPickedAsItWasLeavesTheOtherDevices)
 {
     RunRow({13, kZeroImage, 0, 0, 0, {{TStep::Show, 231, 0}, {TStep::Set, 235, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, AK4FXAddressPickedAsItWasLeavesTheOtherDevices)
+{
+    RunRow({12, kZeroImage, 0, 0, 0, {{TStep::Show, 185, 0}, {TStep::Set, 1, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -136,4 +136,38 @@ TEST(TamrixK9XEditorSend, AFailedSendKeepsTheProfileAndTheChanges)
     EXPECT_FALSE(editor->CanLeave());
 }
 
+// A lookup table edited, then the changes discarded: the table's edit goes
+// with them. A name typed over and typed back afterwards leaves nothing to
+// send, and Send writes no lookup block.
+TEST(TamrixK9XEditorSend, ALookupTableEditDiscardedGoesWithTheImage)
+{
+    TDeviceRig rig(kK9XType, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(kK9XType));
+    QByteArray image(10000, '\0');
+    image.replace(0, 12, QByteArray("River Gauge\0", 12));
+    *rig.Profile.ModelImage() = image;
+    ASSERT_TRUE(rig.Profile.LookupTable);
+    QByteArray lookup(kLookupSize, '\0');
+    lookup[0] = 5;
+    lookup[4] = 50;
+    lookup[2558] = 1;
+    *rig.Profile.LookupTable = lookup;
+
+    const std::unique_ptr<TfrCfgTamrixK9X> editor = OpenFixedEditor<TfrCfgTamrixK9X>(rig);
+    TfrCfgTamrixK9X& frame = *editor;
+    ASSERT_TRUE(frame.Pages()->ShowPage(17));
+    frame.LookupGrid()->Grid()->item(0, 1)->setText("60");
+    EXPECT_TRUE(frame.Session()->Modified());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(frame, kActionDiscardChanges));
+    EXPECT_EQ(frame.LookupGrid()->Grid()->item(0, 1)->text(), QStringLiteral("50"));
+
+    ASSERT_TRUE(frame.Pages()->ShowPage(1));
+    TypeInto(frame, "edtSiteName", QStringLiteral("Lake"));
+    TypeInto(frame, "edtSiteName", QStringLiteral("River Gauge"));
+    ASSERT_TRUE(frame.Pages()->ShowPage(3));
+    EXPECT_FALSE(frame.Session()->Modified()) << "the discarded table edit still counts";
+    EXPECT_TRUE(frame.CanLeave());
+}
+
 } // namespace tamrix_k9_x_editor_send_test

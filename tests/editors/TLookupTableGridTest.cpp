@@ -41,7 +41,6 @@ TEST(TLookupTableGrid, RatingFilesLoadByTheirNameAndRememberTheFolder)
     rig.Prompter.QueueText(rig.File("curve.csv"));
     rig.Grid.LoadFromFile();
     EXPECT_EQ(rig.Grid.Rows(), (TLookupRows{{"Input", "Output"}, {"1", "10"}, {"2", "20"}}));
-    EXPECT_TRUE(rig.Grid.Edited());
     EXPECT_EQ(rig.Edits, 1);
     EXPECT_EQ(ReadRegString(QStringLiteral("RatingTblManualDirectory"), QString()), rig.Dir.path() + '/');
     EXPECT_FALSE(rig.Grid.Check());
@@ -162,7 +161,6 @@ TEST(TLookupTableGrid, SavedFilesTakeTheirFormsExtension)
         rig.Prompter.QueueText(rig.File(c.Chosen));
         rig.Grid.SaveToFile();
         EXPECT_EQ(ReadAll(rig.File(c.Written)), c.Content);
-        EXPECT_FALSE(rig.Grid.Edited());
         EXPECT_EQ(rig.Edits, 0);
     }
 }

@@ -884,6 +884,18 @@ TEST(TfrCfgTamrixK9FX, ASamplerFileIsAskedForAfterAConfigurationFileNotAfterARep
         EXPECT_EQ(QFile::exists(sampler), c.SamplerAsked);
         EXPECT_EQ(rig.Prompter.Messages(), QStringList());
     }
+    // A report, then changes discarded, then a configuration file: the
+    // sampler's file follows it (nothing of the report's Save stays).
+    TSamplerRig rig;
+    rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("site.rtf")));
+    rig.Execute(kActionSaveConfig);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Execute(kActionDiscardChanges);
+    const QString sampler = rig.Base.filePath(QStringLiteral("after.tamrixK9FXsmp"));
+    rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("after.tamrixK9FXcfg")));
+    rig.Prompter.QueueText(sampler);
+    rig.Execute(kActionSaveConfig);
+    EXPECT_TRUE(QFile::exists(sampler));
 }
 
 TEST(TfrCfgTamrixK9FX, AReportShowsTheIPAcceptanceItPrintsInItsBoxes)

@@ -1,12 +1,30 @@
 // ctest-label: regional
 #include "TfrIntegerDatabase.h"
 
+#include "ConfigHelpers.h"
 #include "DeviceRig.h"
+#include "FixedFrames.h"
+#include "HeldValues.h"
+#include "ImageCodec.h"
+#include "K8EditorLayout.h"
 #include "LookupTable.h"
 #include "Prompter.h"
 #include "RegionalText.h"
+#include "TEditorSession.h"
+#include "TK8EditorSession.h"
 #include "TImageBinder.h"
+#include "TLoggerProfile.h"
 #include "TestSupport.h"
+#include "BrellowFXImage.h"
+#include "BrellowGTImage.h"
+#include "BrellowImage.h"
+#include "K4FXImage.h"
+#include "K4Image.h"
+#include "K6Image.h"
+#include "K9FXImage.h"
+#include "K9XImage.h"
+#include "QuendalFXImage.h"
+#include "TfrCfgTamrixK8.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +34,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -48,7 +68,8 @@ QString SourceFolder()
 // and is not listed here fails PlacesAreListed.
 const std::map<QString, QString> kPlaces = {
     {"core/RegionalText.cpp", "NumberFromUserText: the one door typed numbers pass (read side of every place)"},
-    {"editors/ui/TImageBinder.cpp", "ExactFloatText: every editor's number field (EditorFieldsAndGrids)"},
+    {"editors/ui/TImageBinder.cpp",
+     "ExactFloatText / NumberText: every editor's number field (EditorFieldsAndGrids, EditorNumberFieldsTypedBack)"},
     {"editors/ui/TImageBinderRules.cpp", "FloatText / ExactFloatText: the binder's shortest text that reads back as a single (EditorFieldsAndGrids)"},
     {"editors/k4fx/ui/TfrCfgTamrixK4FX.cpp", "ExactFloatText / NumberFromUserText: K4 FX sensor levels (EditorFieldsAndGrids)"},
     {"editors/k9/ui/TK9FXAlarmGrid.cpp", "ExactFloatText / NumberFromUserText: K9 FX alarm grid cells (EditorFieldsAndGrids)"},
@@ -70,7 +91,21 @@ const std::map<QString, QString> kPlaces = {
 // The helpers that show a typed-back number or read one.
 const QRegularExpression kHelpers(QStringLiteral(
     "\\b(NumberFromUserText|ExactFloatText|FloatText|ServicePointText|FormatRegisterValue|ParseRegisterWrite|"
-    "OneOrTwoDecimals|CellFloat)\\s*\\("));
+    "OneOrTwoDecimals|CellFloat|NumberText)\\s*\\("));
+
+// What the number fields' keys make of text typed key by key into an empty
+// field: a key they refuse is left out.
+QString TypedByKeys(const QString& text, const QLocale& locale)
+{
+    QString typed;
+    for (const QChar key : text) {
+        const TNumericKeyResult result =
+            NumericKeyFilter({typed, int(typed.size()), 0, 0}, key, true, {}, locale);
+        if (!result.Key.isNull())
+            typed += result.Key;
+    }
+    return typed;
+}
 
 } // namespace
 
@@ -107,6 +142,7 @@ TEST(EveryNumberShownReadsBack, EditorFieldsAndGrids)
             const std::optional<double> typed = NumberFromUserText(shown, locale);
             ASSERT_TRUE(typed.has_value());
             EXPECT_EQ(float(*typed), value);
+            EXPECT_EQ(TypedByKeys(shown, locale), shown) << "the number keys do not take what is shown";
         }
     }
 }
@@ -181,6 +217,261 @@ TEST(EveryNumberShownReadsBack, RegisterEditor)
             const quint32 bits = quint32(rig.Sim.Device.Register(quint16(20 + 2 * i)))
                                  | quint32(rig.Sim.Device.Register(quint16(21 + 2 * i))) << 16;
             EXPECT_EQ(std::bit_cast<float>(bits), kValues[i]);
+        }
+    }
+}
+
+namespace {
+
+// The models whose editors show the binder's numbers, with their tables.
+struct TEditorModel {
+    int Type;
+    const char* Name;
+    const TImageLayout* Layout;
+};
+const TEditorModel kEditorModels[] = {
+    {11, "Brellow", &kBrellowLayout},  {14, "Brellow FX", &kBrellowFXLayout}, {16, "Brellow GT", &kBrellowGTLayout},
+    {8, "K4", &kK4Layout},             {12, "K4 FX", &kK4FXLayout},           {5, "K6", &kK6Layout},
+    {13, "K9 FX", &kK9FXLayout},       {10, "K9 X", &kK9XLayout},             {15, "Quendal FX", &kQuendalFXLayout},
+    {17, "K8", &kK8EditorLayout},
+};
+
+// An editor frame opened on an offline profile of the model, in the locale.
+class TOpenEditor {
+public:
+    TOpenEditor(const TEditorModel& model, const QLocale& locale)
+    {
+        Profile.SetLoggerType(model.Type);
+        Profile.Offline = true;
+        if (model.Type == 17) {
+            TK8EditorServices services;
+            services.Prompter = &Prompter;
+            services.Zone = QTimeZone::utc();
+            services.BaseFolder = Base.path();
+            services.Locale = locale;
+            auto frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+            frame->LoggerProfile = &Profile;
+            frame->Initialise();
+            Binder = frame->Binder();
+            Working = &frame->Session()->WorkingCopy();
+            K8 = std::move(frame);
+            return;
+        }
+        TFixedEditorServices services;
+        services.Prompter = &Prompter;
+        services.Zone = QTimeZone::utc();
+        services.BaseFolder = Base.path();
+        services.Locale = locale;
+        Fixed = MakeFixedFrame(model.Type, services);
+        Fixed->LoggerProfile = &Profile;
+        Fixed->Initialise();
+        Binder = Fixed->Binder();
+        Working = &Fixed->Session()->WorkingCopy();
+    }
+    ~TOpenEditor()
+    {
+        if (Fixed)
+            Fixed->Clear();
+        if (K8)
+            K8->Clear();
+    }
+    Q_DISABLE_COPY_MOVE(TOpenEditor)
+
+    QTemporaryDir Base;
+    TScriptedPrompter Prompter;
+    TLoggerProfile Profile;
+    std::unique_ptr<TfrFixedEditor> Fixed;
+    std::unique_ptr<TfrCfgTamrixK8> K8;
+    TImageBinder* Binder = nullptr;
+    QByteArray* Working = nullptr;
+};
+
+// The values a number field of the kind is given: a thousands digit, a
+// fraction, an exponent and a sign, as the field stores them.
+std::vector<TFieldValue> ValuesOf(const TImageField& f)
+{
+    std::vector<TFieldValue> values;
+    switch (f.Kind) {
+    case TFieldKind::Float32:
+        for (const float value : kValues)
+            values.emplace_back(double(value));
+        break;
+    case TFieldKind::DecimalFloat:
+        for (const double value : {1234.5, 0.1, -2.75, 1.5e-7, 3.0e20, 123456.789})
+            values.emplace_back(value);
+        break;
+    default:
+        for (const qint64 value : {qint64(1234), qint64(12345), qint64(123456), qint64(-1234), qint64(7)})
+            values.emplace_back(value);
+        break;
+    }
+    return values;
+}
+
+bool IsNumberKind(TFieldKind kind)
+{
+    switch (kind) {
+    case TFieldKind::Int8:
+    case TFieldKind::UInt8:
+    case TFieldKind::Int16:
+    case TFieldKind::UInt16:
+    case TFieldKind::Int32:
+    case TFieldKind::UInt32:
+    case TFieldKind::Float32:
+    case TFieldKind::DecimalFloat:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What typing text stores in the field: the number as read from the user,
+// in the field's stored units.
+std::optional<TFieldValue> StoredFromTyped(const TImageField& f, const QString& text, const QLocale& locale)
+{
+    const std::optional<double> shown = NumberFromUserText(text, locale);
+    if (!shown)
+        return std::nullopt;
+    if (f.Kind == TFieldKind::Float32 || f.Kind == TFieldKind::DecimalFloat)
+        return TFieldValue(*shown);
+    const std::optional<qint64> stored = StoredFromDisplay(f, *shown);
+    return stored ? std::optional<TFieldValue>(*stored) : std::nullopt;
+}
+
+} // namespace
+
+namespace {
+
+// The field of name shown with the value stored, then typed back key by key
+// over another number as it was shown, and written: "" when the value
+// written is the value shown (and, shown exactly, the value stored), else
+// what went wrong. Nothing is checked for a field the control does not
+// show with that value (a false result through checked).
+std::string TypeBack(TOpenEditor& editor, const TImageLayout& layout, const QString& name, const TFieldValue& value,
+                     const QLocale& locale, bool& checked)
+{
+    checked = false;
+    TImageBinder& binder = *editor.Binder;
+    QByteArray& working = *editor.Working;
+    auto* edit = qobject_cast<QLineEdit*>(binder.Control(name));
+    if (!edit || edit->isReadOnly() || !edit->isEnabled())
+        return {};
+    const std::vector<TFieldAt> fields = FlattenFields(layout);
+    const auto at = std::find_if(fields.begin(), fields.end(), [&](const TFieldAt& a) { return a.Name == name; });
+    if (at == fields.end() || !IsNumberKind(at->Field->Kind))
+        return {};
+    const TImageField& f = *at->Field;
+    const quint32 width = FieldWidth(f);
+    QByteArray image = working;
+    // The control shows the field written (the first instance of a record).
+    if (WriteField(image, f, at->Offset, value) != TFieldResult::Ok
+        || binder.StoredIn(image, name) != ReadField(image, f, at->Offset))
+        return {};
+    checked = true;
+    working = image;
+    binder.Fill();
+    const QString shown = edit->text();
+    const bool held = IsHeld(edit);
+    const std::string what = name.toStdString() + " shows \"" + shown.toStdString() + "\"" + (held ? " (held)" : "");
+    QByteArray other = image;
+    const bool floating = f.Kind == TFieldKind::Float32 || f.Kind == TFieldKind::DecimalFloat;
+    (void)WriteField(other, f, at->Offset, floating ? TFieldValue(0.0) : TFieldValue(qint64(0)));
+    working = other;
+    binder.Fill();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, shown);
+    if (edit->text() != shown)
+        return what + ": the keys typed \"" + edit->text().toStdString() + "\"";
+    if (!binder.Read().isEmpty())
+        return what + ": refused as typed";
+    const std::optional<TFieldValue> typed = StoredFromTyped(f, shown, locale);
+    QByteArray expected = other;
+    if (!typed || WriteField(expected, f, at->Offset, *typed) != TFieldResult::Ok)
+        return what + ": no number the field takes";
+    const QByteArray written = working.mid(at->Offset, width);
+    if (written != expected.mid(at->Offset, width))
+        return what + ": stored " + written.toHex().toStdString() + ", not the value shown";
+    if (!held && written != image.mid(at->Offset, width))
+        return what + ": shown exactly, typed back it stores " + written.toHex().toStdString() + ", not " +
+               image.mid(at->Offset, width).toHex().toStdString();
+    return {};
+}
+
+const TEditorModel& EditorModel(int type)
+{
+    for (const TEditorModel& model : kEditorModels)
+        if (model.Type == type)
+            return model;
+    return kEditorModels[0];
+}
+
+} // namespace
+
+// Every number field of every editor that shows the binder's own form of a
+// number (a scaled integer as "12.5", a float as "#0.0###" or with the
+// digits it needs, a decimal real as its shortest text, a float with all its
+// digits): the text shown, typed back key by key into the field under the C,
+// German and US forms, is the number the field shows. The value stored is
+// the one shown, and a number the field shows exactly (not held) comes back
+// byte for byte.
+TEST(EveryNumberShownReadsBack, EditorNumberFieldsTypedBack)
+{
+    for (const TEditorModel& model : kEditorModels) {
+        for (const QLocale& locale : kLocales) {
+            SCOPED_TRACE(std::string(model.Name) + " " + locale.name().toStdString());
+            const TDefaultLocale regional(locale);
+            TOpenEditor editor(model, locale);
+            ASSERT_NE(editor.Binder, nullptr);
+            int typedBack = 0;
+            for (const QString& name : editor.Binder->BoundNames()) {
+                const std::optional<TFieldAt> at = [&]() -> std::optional<TFieldAt> {
+                    for (const TFieldAt& a : FlattenFields(*model.Layout))
+                        if (a.Name == name)
+                            return a;
+                    return std::nullopt;
+                }();
+                if (!at)
+                    continue;
+                for (const TFieldValue& value : ValuesOf(*at->Field)) {
+                    bool checked = false;
+                    EXPECT_EQ(TypeBack(editor, *model.Layout, name, value, locale, checked), "");
+                    typedBack += checked ? 1 : 0;
+                }
+            }
+            EXPECT_GT(typedBack, 0) << "no number field found";
+            std::printf("%s %s: %d numbers typed back\n", model.Name, locale.name().toUtf8().constData(), typedBack);
+        }
+    }
+}
+
+// The numbers the sweep found shown with an exponent ("1.5e-07", "3E+20"),
+// which the number keys cannot type: a single shown with the digits it
+// needs, a decimal real's shortest text, and a single shown with all its
+// digits.
+TEST(EveryNumberShownReadsBack, ANumberShownWithAnExponentIsTypedBackAsShown)
+{
+    const struct {
+        int Type;
+        const char* Name;
+        TFieldValue Value;
+    } rows[] = {
+        {11, "edtMultiplier", double(1.5e-7f)},
+        {8, "edtReject", 3.0e20},
+        {10, "edtTrigger1", 1.5e-7},
+        {15, "edtUserFactor", double(1.5e-7f)},
+        {15, "edtAirTempOffset", double(3.0e20f)},
+    };
+    for (const QLocale& locale : kLocales) {
+        const TDefaultLocale regional(locale);
+        for (const auto& row : rows) {
+            const TEditorModel& model = EditorModel(row.Type);
+            SCOPED_TRACE(std::string(model.Name) + " " + locale.name().toStdString() + " " + row.Name);
+            TOpenEditor editor(model, locale);
+            bool checked = false;
+            EXPECT_EQ(TypeBack(editor, *model.Layout, QLatin1String(row.Name), row.Value, locale, checked), "");
+            EXPECT_TRUE(checked) << "the field does not show the value";
         }
     }
 }

@@ -100,6 +100,13 @@ QString NumberText(const TImageField& f, const TFieldValue& value, const QLocale
             if (!text.contains(plain.decimalPoint()) && !text.contains(plain.exponential(), Qt::CaseInsensitive))
                 text += plain.decimalPoint() + plain.zeroDigit();
         }
+        // Written out without an exponent, as the number edits' keys take
+        // it; a whole number still shows a decimal.
+        if (const QString written = WithoutExponent(text, plain); written != text) {
+            text = written;
+            if (!text.contains(plain.decimalPoint()))
+                text += plain.decimalPoint() + plain.zeroDigit();
+        }
         if (*d == 0)
             text = plain.toString(0.0, 'f', 1); // no "-0.0"
         return text;
@@ -135,7 +142,7 @@ QString ShortestText(const TImageField& f, const TFieldValue& value, const QLoca
     if (!d || !std::isfinite(*d))
         return QString();
     if (f.Kind != TFieldKind::Float32)
-        return plain.toString(*d, 'g', QLocale::FloatingPointShortest);
+        return WithoutExponent(plain.toString(*d, 'g', QLocale::FloatingPointShortest), plain);
     char digits[64];
     const auto result = std::to_chars(digits, digits + sizeof digits, float(*d));
     if (result.ec != std::errc())
@@ -144,7 +151,7 @@ QString ShortestText(const TImageField& f, const TFieldValue& value, const QLoca
     text.replace(u'.', plain.decimalPoint());
     text.replace(u'e', plain.exponential());
     text.replace(u'-', plain.negativeSign());
-    return text;
+    return WithoutExponent(text, plain);
 }
 
 // Whether a check box can show the stored value: on for 1 (or a clear

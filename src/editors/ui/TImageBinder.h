@@ -32,6 +32,12 @@ class TPrompter;
 // same single, else with the digits it takes to do so (0.123456 stays
 // "0.123456", never "0.1235"): a level shown is the level the logger holds.
 [[nodiscard]] QString ExactFloatText(float value, const QLocale& locale);
+// A number's text in the locale's form ("1.5e-07", "3E+20") written out
+// without its exponent ("0.00000015", "300000000000000000000"): the same
+// number in the digits, sign and decimal point the number fields' keys
+// take, so a number shown can be typed back as shown. Any other text as
+// it is.
+[[nodiscard]] QString WithoutExponent(const QString& text, const QLocale& locale);
 
 // A field whose control holds a value the image cannot take.
 struct TBindError {

@@ -108,6 +108,52 @@ QString FloatText(double value, const QLocale& locale)
     return text;
 }
 
+QString WithoutExponent(const QString& text, const QLocale& locale)
+{
+    const QString exponent = locale.exponential();
+    const qsizetype e = exponent.isEmpty() ? -1 : text.indexOf(exponent, 0, Qt::CaseInsensitive);
+    if (e < 0)
+        return text;
+    bool ok = false;
+    QString power = text.mid(e + exponent.size());
+    power.replace(locale.positiveSign(), QString()).replace(locale.negativeSign(), QStringLiteral("-"));
+    const int shift = power.toInt(&ok);
+    QString mantissa = text.left(e);
+    const QString minus = locale.negativeSign();
+    const bool negative = mantissa.startsWith(minus);
+    if (negative)
+        mantissa.remove(0, minus.size());
+    const QString point = locale.decimalPoint();
+    qsizetype at = mantissa.indexOf(point);
+    QString digits = mantissa;
+    if (at >= 0)
+        digits.remove(at, point.size());
+    else
+        at = digits.size();
+    const QChar zero = locale.zeroDigit().isEmpty() ? QLatin1Char('0') : locale.zeroDigit().at(0);
+    if (!ok || digits.isEmpty() || std::any_of(digits.begin(), digits.end(), [](QChar c) { return !c.isDigit(); }))
+        return text;
+    // The decimal point moved by the exponent, zeros filled in on either side.
+    const qsizetype moved = at + shift;
+    QString plain;
+    if (moved <= 0)
+        plain = QString(zero) + point + QString(-moved, zero) + digits;
+    else if (moved >= digits.size())
+        plain = digits + QString(moved - digits.size(), zero);
+    else
+        plain = digits.left(moved) + point + digits.mid(moved);
+    // No zeros after the point that say nothing, and no leading zeros.
+    if (plain.contains(point)) {
+        while (plain.endsWith(zero))
+            plain.chop(1);
+        if (plain.endsWith(point))
+            plain.chop(point.size());
+    }
+    while (plain.size() > 1 && plain.startsWith(zero) && !plain.mid(1).startsWith(point))
+        plain.remove(0, 1);
+    return negative ? minus + plain : plain;
+}
+
 QString ExactFloatText(float value, const QLocale& locale)
 {
     const QString text = FloatText(double(value), locale);
@@ -124,7 +170,9 @@ QString ExactFloatText(float value, const QLocale& locale)
         return text;
     QString shortest = QString::fromLatin1(digits, int(result.ptr - digits));
     shortest.replace(u'.', plain.decimalPoint());
-    return shortest;
+    shortest.replace(u'e', plain.exponential());
+    shortest.replace(u'-', plain.negativeSign());
+    return WithoutExponent(shortest, plain);
 }
 
 void TImageBinder::Reset()

@@ -4,6 +4,8 @@
 #include "GridLayouts.h"
 #include "Globals.h"
 #include "ImageCodec.h"
+#include "TImageBinder.h"
+#include "HeldValues.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
@@ -153,6 +155,15 @@ QString SharedBindErrorText(const QString& name)
     if (name.startsWith(QLatin1String("edtReset")))
         return Tr(Cfgstr::InvalidAlarmReset) + number + Tr(Cfgstr::ValidNumber);
     return QString();
+}
+
+void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device)
+{
+    const QString key = QString::number(device);
+    if (IsHeld(&list))
+        binder.DropState(list.objectName(), key);
+    else
+        binder.SetState(list.objectName(), key, true);
 }
 
 } // namespace FixedKit

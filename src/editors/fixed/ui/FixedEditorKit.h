@@ -5,6 +5,7 @@
 #include "TEditorSession.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -36,6 +37,8 @@ struct TFixedEditorServices {
 
 // Small builders of the editors' pages: every control carries the
 // objectName of the field it shows.
+class TImageBinder;
+
 namespace FixedKit {
 
 template <typename T>
@@ -96,6 +99,14 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 
 // The message for a sensor or UTC field the binder refused; empty for other fields.
 [[nodiscard]] QString SharedBindErrorText(const QString& name);
+
+// The user's pick in an SDI-12 device's address list (list) for the device
+// on show (0-based): the address picked is the device's own, also a 0 on a
+// logger with no device set up, and the binder keeps that under the
+// device's number until its next reset. The list set back to the entry it
+// showed at load (a never set up device's "Disabled", held) takes the pick
+// back: the device is as loaded again.
+void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device);
 
 } // namespace FixedKit
 

@@ -732,7 +732,7 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
         FBinder->SetState(cboSDI12Address->objectName(), kAddressRefused, true);
         ShowErrorAt(cboSDI12Address, text);
     } else {
-        FBinder->SetState(cboSDI12Address->objectName(), QString::number(device), true);
+        NoteSDI12AddressPick(*FBinder, *cboSDI12Address, device);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "TLookupTableGrid.h"
+
+#include "TImageBinder.h"
 #include "RegionalText.h"
 
 #include "Prompter.h"
@@ -98,7 +100,6 @@ void TLookupTableGrid::SetRows(const TLookupRows& rows)
     for (const TLookupRow& row : rows)
         AppendRow(row);
     FFilling = false;
-    FEdited = false;
 }
 
 void TLookupTableGrid::AppendRow(const TLookupRow& row)
@@ -119,7 +120,6 @@ TLookupRows TLookupTableGrid::Rows() const
 
 void TLookupTableGrid::Edit()
 {
-    FEdited = true;
     if (OnEdited)
         OnEdited();
 }
@@ -252,4 +252,19 @@ void TLookupTableGrid::SaveToFile()
     QString reason;
     if (!WriteWholeFile(fileName, RatingFileText(Rows(), form, FModel.Locale), &reason))
         FPrompter().ShowMessageBox(reason, TDialogType::Error, TButton::Ok);
+}
+
+namespace {
+const QString kTableEdited = QStringLiteral("edited");
+} // namespace
+
+bool LookupTableEdited(const TImageBinder* binder, const TLookupTableGrid& grid)
+{
+    return binder && binder->State(grid.Grid()->objectName(), kTableEdited).toBool();
+}
+
+void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid)
+{
+    if (binder)
+        binder->SetState(grid.Grid()->objectName(), kTableEdited, true);
 }

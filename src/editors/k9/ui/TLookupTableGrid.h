@@ -8,6 +8,7 @@
 #include <functional>
 
 class QTableWidget;
+class TImageBinder;
 class TPrompter;
 
 // One lookup table on show: a grid of Input and Output cells with its row
@@ -32,11 +33,9 @@ public:
     TLookupTableGrid(TNames names, TModel model, std::function<TPrompter&()> prompter, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(TLookupTableGrid)
 
-    // Shows the rows and forgets earlier edits.
+    // Shows the rows.
     void SetRows(const TLookupRows& rows);
     [[nodiscard]] TLookupRows Rows() const;
-    // Whether the user changed the table since SetRows.
-    [[nodiscard]] bool Edited() const { return FEdited; }
     [[nodiscard]] QTableWidget* Grid() const { return FGrid; }
 
     // The buttons' actions, also for the keyboard and tests.
@@ -67,5 +66,12 @@ private:
     std::function<TPrompter&()> FPrompter; // the window lends its prompter after construction
     QTableWidget* FGrid = nullptr;
     bool FFilling = false;
-    bool FEdited = false;
 };
+
+// Whether the user changed the table since the editor's image was last
+// loaded (opened, changes discarded, a file loaded, the configuration
+// retrieved): kept by the editor's binder beside the image, under the
+// grid's name, so that its reset takes it with the image. The editor notes
+// each change the grid tells of (OnEdited).
+[[nodiscard]] bool LookupTableEdited(const TImageBinder* binder, const TLookupTableGrid& grid);
+void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid);

@@ -344,7 +344,10 @@ void TfrCfgTamrixK9FX::BuildPages()
         lookup->addTab(sheet, QLatin1String(caption));
     }
     for (TLookupTableGrid* grid : {FTable1, FTable2}) {
-        grid->OnEdited = [this] { Changed(); };
+        grid->OnEdited = [this, grid] {
+            NoteLookupTableEdited(FBinder.get(), *grid);
+            Changed();
+        };
         grid->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
     }
     auto* lookupPage = Named(new QWidget, "tbsLookupTables");
@@ -476,9 +479,11 @@ void TfrCfgTamrixK9FX::Initialise()
                              LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate});
     };
     // A name ending in RTF or PDF (any case) asks for the configuration report.
-    FSession->SaveReport = [this](const QString& fileName) {
-        FSavedReport = true;
-        return WriteConfigurationReport(fileName);
+    FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
+    // A configuration file takes the sampler file with it; a report none.
+    FSession->ConfigFileSaved = [this] {
+        if (SamplerProfile())
+            SaveSamplerFile();
     };
     // An address the user picks is the device's own, also a 0.
     const auto changed = FBinder->OnChanged;
@@ -486,7 +491,7 @@ void TfrCfgTamrixK9FX::Initialise()
         if (changed)
             changed(name);
         if (name == QLatin1String("cboSDI12Address"))
-            FBinder->SetState(name, QString::number(FBinder->RecordInstance(QStringLiteral("SDI12Device"))), true);
+            NoteSDI12AddressPick(*FBinder, *cboSDI12Address, FBinder->RecordInstance(QStringLiteral("SDI12Device")));
     };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {
@@ -1001,7 +1006,7 @@ bool TfrCfgTamrixK9FX::ComputeCommsAddress(const QByteArray& image, bool apply)
 
 bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
 {
-    return FTable1->Edited() || FTable2->Edited();
+    return LookupTableEdited(FBinder.get(), *FTable1) || LookupTableEdited(FBinder.get(), *FTable2);
 }
 
 void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
@@ -1084,7 +1089,7 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
     } tables[] = {{FTable1, kK9FXLookupTable1Offset}, {FTable2, kK9FXLookupTable2Offset}};
     QByteArray copy = image;
     for (const auto& t : tables) {
-        if (!t.Grid->Edited())
+        if (!LookupTableEdited(FBinder.get(), *t.Grid))
             continue;
         const TLookupWriteResult result = WriteK9FXTable(copy, t.Offset, t.Grid->Rows(), Locale());
         if (!result.Ok()) {
@@ -1109,7 +1114,7 @@ void TfrCfgTamrixK9FX::WriteBackMore()
         (void)FSamplerBinder->Read();
     for (const auto& [grid, offset] : {std::pair{FTable1, kK9FXLookupTable1Offset},
                                        std::pair{FTable2, kK9FXLookupTable2Offset}})
-        if (grid->Edited())
+        if (LookupTableEdited(FBinder.get(), *grid))
             (void)WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale());
 }
 
@@ -1168,8 +1173,6 @@ void TfrCfgTamrixK9FX::DiscardSideBlocks()
 
 void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
 {
-    // A report is no configuration file: no sampler file goes with it.
-    const bool report = std::exchange(FSavedReport, false);
     // The data pointers are cleared only once the device holds the defaults.
     if (tag == kActionResetDevice && done)
         ClearDataPointers();
@@ -1177,8 +1180,6 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
         return;
     if (tag == kActionLoadConfig)
         LoadSamplerFile();
-    else if (tag == kActionSaveConfig && !report)
-        SaveSamplerFile();
 }
 
 void TfrCfgTamrixK9FX::LoadSamplerFile()

@@ -111,8 +111,6 @@ private:
     TLookupTableGrid* FTable1 = nullptr;
     TLookupTableGrid* FTable2 = nullptr;
     QWidget* FSamplerPage = nullptr;
-    // The last Save wrote the configuration report, not a configuration file.
-    bool FSavedReport = false;
     QTimer* FKeepAlive = nullptr;
     QComboBox* cboSDI12Address = nullptr;
     QComboBox* cboSDI12Device = nullptr;

@@ -182,7 +182,10 @@ void TfrCfgTamrixK9X::BuildPages()
     FTable = new TLookupTableGrid({"sgdLookupTable", "sgdLookupTableTableView", "", QString()},
                                   {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows, Locale()},
                                   [this]() -> TPrompter& { return Prompter(); });
-    FTable->OnEdited = [this] { Changed(); };
+    FTable->OnEdited = [this] {
+        NoteLookupTableEdited(FBinder.get(), *FTable);
+        Changed();
+    };
     FTable->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
     auto* lookupPage = Named(new QWidget, "tbsLookupTable");
     (new QVBoxLayout(lookupPage))->addWidget(FTable);
@@ -350,14 +353,14 @@ bool TfrCfgTamrixK9X::ComputeCommsAddress(const QByteArray& image, bool apply)
 
 bool TfrCfgTamrixK9X::HoldsUnwrittenMore() const
 {
-    return FTable->Edited();
+    return LookupTableEdited(FBinder.get(), *FTable);
 }
 
 bool TfrCfgTamrixK9X::CheckMore(const QByteArray& /*image*/)
 {
     // The table is checked on a copy of the block: nothing is written
     // before every step of the write-back accepted.
-    if (!FTable->Edited())
+    if (!LookupTableEdited(FBinder.get(), *FTable))
         return true;
     QByteArray block = FLookup;
     const TLookupWriteResult result = WriteK9XBlock(block, FTable->Rows(), Locale());
@@ -374,7 +377,7 @@ bool TfrCfgTamrixK9X::CheckMore(const QByteArray& /*image*/)
 void TfrCfgTamrixK9X::WriteBackMore()
 {
     // CheckMore accepted the table: it goes in as checked.
-    if (FTable->Edited())
+    if (LookupTableEdited(FBinder.get(), *FTable))
         (void)WriteK9XBlock(FLookup, FTable->Rows(), Locale());
 }
 

@@ -1688,7 +1688,13 @@ TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const
         const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
         out.Stored = QStringLiteral("text of %1 characters").arg(text.size());
         out.Whole = FromWindows1252(text); // the devices' code page
-        if (text.size() > r->Max) {
+        // A byte no key types: a control byte, the five bytes the code page
+        // leaves undefined, the soft hyphen, which shows as nothing.
+        const auto untypeable = [](char c) {
+            const auto b = quint8(c);
+            return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D || b == 0xAD;
+        };
+        if (text.size() > r->Max || std::any_of(text.begin(), text.end(), untypeable)) {
             out.Verdict = TVerdict::Marked;
             return out;
         }
@@ -3478,8 +3484,9 @@ QVariant ShownState(const QWidget* control)
         return box->currentIndex();
     if (const auto* check = qobject_cast<const QCheckBox*>(control))
         return int(check->checkState());
+    // A held time shows its held text, which the user puts back as such.
     if (const auto* time = qobject_cast<const QTimeEdit*>(control))
-        return time->time();
+        return IsHeld(time) ? QVariant(time->specialValueText()) : QVariant(time->time());
     if (const auto* edit = qobject_cast<const QLineEdit*>(control))
         return edit->text();
     return {};
@@ -3506,7 +3513,13 @@ bool SetShown(QWidget* control, const QVariant& state, QTreeWidget& away)
         for (int guard = 0; int(check->checkState()) != state.toInt() && guard < 2; ++guard)
             Click(check, QPoint(8, check->height() / 2));
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
-        time->setTime(state.toTime());
+        if (state.typeId() == QMetaType::QString) {
+            // The held value: one step down from 00:00.
+            time->setTime(time->minimumTime());
+            QTest::keyClick(time, Qt::Key_Down);
+        } else {
+            time->setTime(state.toTime());
+        }
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
@@ -4802,9 +4815,14 @@ private:
                 return {};
             }
             bool all = true;
+            QString heldTimeStuck; // a held time the user has no way back to
             for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
-                if (!Reach(e, *it) || !SetShown(it->Control, it->State, tree))
+                const bool reached = Reach(e, *it);
+                if (!reached || !SetShown(it->Control, it->State, tree))
                     all = false;
+                if (reached && !FStructural && it->Held && qobject_cast<QTimeEdit*>(it->Control.data()) &&
+                    ShownState(it->Control) != it->State)
+                    heldTimeStuck = it->Name;
                 if (it->Held && HeldOffWhy("HeldSetBack"))
                     FHeldBack.insert(it->Name);
             }
@@ -4814,6 +4832,8 @@ private:
             const std::string told = Prompter.Texts().join(u'|').left(160).toStdString();
             log(std::to_string(FTouched.size()) + " control(s) set back" +
                 (all ? std::string() : ", not all of them could be") + (FStructural ? ", after a record step" : ""));
+            if (!heldTimeStuck.isEmpty())
+                return "(i) " + heldTimeStuck.toStdString() + " held a value at load that the user cannot put back";
             if (!all || FStructural)
                 return {};
             const char* unjudged = FSavedDefault;
@@ -5445,34 +5465,42 @@ TEST(EditorPropertyRows, DISABLED_AK9XSourceAndMultiplierSetBackAfterAPageChange
              {TStep::SetAllBack, 0, 0}}});
 }
 
-// A site name of 0xFF bytes typed over and set back: one byte of the name
-// the working copy holds is not the one loaded (Brellow FX, K6 after a page
-// change, K8 after Save as Default).
-TEST(EditorPropertyRows, DISABLED_ABrellowFXSiteNameOfFFBytesSetBackIsAsLoaded)
+// A site name of 0xFF bytes (which the edit holds: it cannot show its last
+// byte) typed over and set back to what it showed: the name's bytes are the
+// ones loaded (Brellow FX, K6 after a page change, K8 after Save as Default).
+TEST(EditorPropertyRows, ABrellowFXSiteNameOfFFBytesSetBackIsAsLoaded)
 {
     RunRow({14, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK6SiteNameOfFFBytesSetBackIsAsLoaded)
+TEST(EditorPropertyRows, AK6SiteNameOfFFBytesSetBackIsAsLoaded)
 {
     RunRow({5, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK8SiteNameOfFFBytesSetBackAfterSaveAsDefaultIsAsLoaded)
+TEST(EditorPropertyRows, AK8SiteNameOfFFBytesSetBackAfterSaveAsDefaultIsAsLoaded)
 {
     RunRow({17, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-// A held time ("(stored: -1)") set to 01:00 and set back: the working copy
-// keeps 01:00 (Brellow GT's comms start, K4 FX device 1's measure start).
-TEST(EditorPropertyRows, DISABLED_ABrellowGTHeldCommsStartSetBackIsAsLoaded)
+// A held time ("(stored: -1)") set to 01:00 and put back to its held value
+// (one step down from 00:00): the working copy holds -1 again (Brellow GT's
+// comms start, K4 FX device 1's measure start; the Brellow GT's also after a
+// page change stored 01:00).
+TEST(EditorPropertyRows, ABrellowGTHeldCommsStartSetBackIsAsLoaded)
 {
     RunRow({16, kFFImage, 0, 0, 0, {{TStep::Show, 119, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK4FXHeldMeasureStartSetBackIsAsLoaded)
+TEST(EditorPropertyRows, AK4FXHeldMeasureStartSetBackIsAsLoaded)
 {
     RunRow({12, kFFImage, 0, 0, 0, {{TStep::Show, 22, 0}, {TStep::Set, 3, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+TEST(EditorPropertyRows, ABrellowGTHeldCommsStartPutBackAfterAPageChangeIsAsLoaded)
+{
+    RunRow({16, kFFImage, 0, 0, 0,
+            {{TStep::Show, 119, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 // A K9 FX whose SDI-12 addresses are 0 ("Disabled"): device 1's address

@@ -680,4 +680,57 @@ TEST(K8Held, AHeldEntryPickedAgainAfterAPageChangeStoresTheHeldValue)
     EXPECT_EQ(rig.Frame->Session()->Changed(), changedAtOpen);
 }
 
+// The logger holds a site name of 0xFF bytes (the edit cannot show its last
+// byte) and a DO start of hour 255: both are held, the name's bytes in its
+// tool tip. Each is changed and stored by a page change, then set back as
+// it showed (the name typed as shown, the time one step down from 00:00):
+// the logger's bytes are stored again and nothing counts as a change.
+TEST(K8Held, ATextAndATimeTheEditsCannotShowArePutBackAsStored)
+{
+    constexpr int kSiteName = 14;
+    constexpr int kSiteNameWidth = 21;
+    constexpr int kDOStartHour = 3976;
+    QByteArray image = BaseImage();
+    image.replace(kSiteName, kSiteNameWidth, QByteArray(kSiteNameWidth, '\xFF'));
+    image[kDOStartHour] = char(0xFF);
+    TRig rig(image);
+    const QByteArray before = rig.Working();
+    const bool changedAtOpen = rig.Frame->Session()->Changed();
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(IsHeld(name));
+    EXPECT_TRUE(name->toolTip().contains(HeldText(QString::fromLatin1(QByteArray(kSiteNameWidth, '\xFF').toHex(' ').toUpper()))))
+        << name->toolTip().toStdString();
+    const QString shown = name->text();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, QStringLiteral("Weir"));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+    ASSERT_EQ(rig.Working().mid(kSiteName, 5), QByteArray("Weir\0", 5));
+    auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpDOStart"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(IsHeld(start));
+    const QString held = start->text();
+    start->setTime(QTime(1, 0));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    ASSERT_EQ(quint8(rig.Working()[kDOStartHour]), 1);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, shown);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+    ASSERT_FALSE(IsHeld(start));
+    start->setTime(QTime(0, 0));
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Down);
+    ASSERT_TRUE(IsHeld(start));
+    EXPECT_EQ(start->text(), held);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_TRUE(rig.Working() == before);
+    EXPECT_EQ(rig.Frame->Session()->Changed(), changedAtOpen);
+    EXPECT_TRUE(IsHeld(name));
+}
+
 } // namespace k8_pointers_and_times_test

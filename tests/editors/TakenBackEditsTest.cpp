@@ -10,6 +10,7 @@
 #include "BrellowGTImage.h"
 #include "BrellowImage.h"
 #include "FixedEditorRig.h"
+#include "HeldValues.h"
 #include "ImageCodec.h"
 #include "K4FXImage.h"
 #include "K4Image.h"
@@ -38,10 +39,14 @@
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -1090,6 +1095,201 @@ TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultAndSetBackStaysEmpty)
         ShowCasePage(*rig, c);
         EXPECT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
     }
+}
+
+namespace {
+
+// The bytes of a text the edit cannot show exactly.
+enum class TOddText { FFBytes, UndefinedByte, NoEnd };
+
+QByteArray OddText(TOddText kind, int width)
+{
+    switch (kind) {
+    case TOddText::FFBytes:
+        return QByteArray(width, '\xFF');
+    case TOddText::UndefinedByte: // "AB", a byte no letter stands for, "CD"
+        return QByteArray("AB\x81" "CD").leftJustified(width, '\0', true);
+    case TOddText::NoEnd:
+        return QByteArray(width, 'A');
+    }
+    return {};
+}
+
+struct THeldTextCase {
+    const char* Name;
+    std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+    std::function<QByteArray()> Image;
+    const TImageLayout& Layout;
+    const char* Field;
+    int Offset; // -1: the table's first of that name
+    int Page;   // -1: the first that shows it
+    TOddText Kind;
+    const char* Typed;
+};
+
+// Shows the page of a field, as a case of either table gives it.
+void ShowFieldPage(TAnyRig& rig, const char* field, int page)
+{
+    if (page < 0)
+        ASSERT_TRUE(rig.ShowControl(field));
+    else
+        rig.ClickNode(page);
+}
+
+} // namespace
+
+// A text the edit cannot show exactly (0xFF bytes, a byte no letter stands
+// for, a text without its end) is held, its bytes in the tool tip; typed
+// over, the typed text is stored; typed back as it showed, after a page
+// change stored the other, the bytes loaded are stored again and nothing
+// counts as a change.
+TEST(TakenBackTexts, ATextTheEditCannotShowIsHeldAndTypedBackGivesTheBytesLoaded)
+{
+    constexpr int kK4FXDevice1 = 592;
+    const THeldTextCase cases[] = {
+        {"K6 site name, 0xFF bytes", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout, "edtSiteName", -1, -1,
+         TOddText::FFBytes, "Weir"},
+        {"Brellow FX site name, 0xFF bytes", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "edtSiteName", -1, -1, TOddText::FFBytes, "Weir"},
+        {"K4 site name, no end", Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage, kK4Layout, "edtSiteName", -1, -1,
+         TOddText::NoEnd, "Weir"},
+        {"Brellow GDSP number, undefined byte", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage, kBrellowLayout,
+         "edtGDSPSMSNo", -1, -1, TOddText::UndefinedByte, "310000999"},
+        {"Brellow GT primary host, no end", Maker<TfrCfgBrellowGT>(16), &GTImage, kBrellowGTLayout,
+         "edtPrimaryHostName", -1, -1, TOddText::NoEnd, "10.1.2.3"},
+        {"K9 FX site name, undefined byte", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, kK9FXLayout,
+         "edtSiteName", -1, -1, TOddText::UndefinedByte, "Weir"},
+        {"K4 FX device 1 name, 0xFF bytes", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout,
+         "edtSDI12SensorName", kK4FXDevice1 + 30, 300, TOddText::FFBytes, "Well"},
+        {"Quendal FX site name, 0xFF bytes", Maker<TfrCfgQuendalFX>(15), &EditorReference::QuendalFX, kQuendalFXLayout,
+         "edtSiteName", -1, -1, TOddText::FFBytes, "Weir"},
+    };
+    for (const THeldTextCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = c.Image();
+        const TFieldAt at = FieldOf(c.Layout, c.Field);
+        const int offset = c.Offset < 0 ? int(at.Offset) : c.Offset;
+        const int width = int(FieldWidth(*at.Field));
+        const QByteArray odd = OddText(c.Kind, width);
+        image.replace(offset, width, odd);
+        const std::unique_ptr<TAnyRig> rig = c.Make(image);
+        ShowFieldPage(*rig, c.Field, c.Page);
+        auto* edit = rig->Control<QLineEdit>(c.Field);
+        ASSERT_TRUE(IsHeld(edit));
+        const QByteArray shownBytes = odd.left(odd.indexOf('\0') < 0 ? width : odd.indexOf('\0'));
+        EXPECT_TRUE(edit->toolTip().contains(HeldText(QString::fromLatin1(shownBytes.toHex(' ').toUpper()))))
+            << edit->toolTip().toStdString();
+        const QString shown = edit->text();
+        TypeInto(*rig, c.Field, QLatin1String(c.Typed));
+        EXPECT_FALSE(IsHeld(edit)) << "typed text replaces the held one";
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_EQ(ReadField(rig->Working(), *at.Field, quint32(offset)), TFieldValue(QLatin1String(c.Typed)));
+        ShowFieldPage(*rig, c.Field, c.Page);
+        if (c.Kind == TOddText::UndefinedByte) {
+            // No key gives that letter: the user pastes what the edit showed.
+            QApplication::clipboard()->setText(shown);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(edit->text(), shown);
+        } else {
+            TypeInto(*rig, c.Field, shown);
+        }
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+        EXPECT_FALSE(rig->Frame().Session()->Changed());
+        EXPECT_FALSE(rig->Frame().Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
+        ShowFieldPage(*rig, c.Field, c.Page);
+        EXPECT_TRUE(IsHeld(edit));
+        EXPECT_EQ(edit->text(), shown);
+    }
+}
+
+namespace {
+
+// Where the down arrow of a time edit is.
+QPoint DownArrow(QTimeEdit* edit)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    option.frame = edit->hasFrame();
+    option.buttonSymbols = edit->buttonSymbols();
+    return edit->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, edit).center();
+}
+
+} // namespace
+
+// A time the logger holds as no time of day ("(stored: -1)") set to 01:00
+// and stored by a page change, then put back one step down from 00:00 (the
+// key, or the down arrow): -1 is stored again and nothing counts as a
+// change. The user's own 00:00 (one step down from 01:00) is 00:00.
+TEST(TakenBackTimes, AHeldTimeSetAndPutBackOneStepDownFromMidnightIsStoredAsLoaded)
+{
+    constexpr int kK4FXDevice1 = 592;
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+        std::function<QByteArray()> Image;
+        const TImageLayout& Layout;
+        const char* Field;
+        int Offset; // -1: the table's first of that name
+        int Page;   // -1: the first that shows it
+    };
+    const TCase cases[] = {
+        {"Brellow GT comms start", Maker<TfrCfgBrellowGT>(16), &GTImage, kBrellowGTLayout, "dtpCommsStart", -1, -1},
+        {"K6 comms start", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout, "dtpCommsStart", -1, -1},
+        {"Quendal FX measure start", Maker<TfrCfgQuendalFX>(15), &EditorReference::QuendalFX, kQuendalFXLayout,
+         "dtpMeasureStartTime", -1, -1},
+        {"K4 FX device 1 measure start", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout,
+         "dtpMeasureStartTime", kK4FXDevice1 + 8, 300},
+    };
+    for (const TCase& c : cases)
+        for (const bool byArrow : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (byArrow ? ", by the down arrow" : ", by the down key"));
+            QByteArray image = c.Image();
+            const TFieldAt at = FieldOf(c.Layout, c.Field);
+            const int offset = c.Offset < 0 ? int(at.Offset) : c.Offset;
+            const int width = int(FieldWidth(*at.Field));
+            image.replace(offset, width, QByteArray(width, '\xFF'));
+            const std::unique_ptr<TAnyRig> rig = c.Make(image);
+            rig->Prompter().Clear();
+            ShowFieldPage(*rig, c.Field, c.Page);
+            auto* edit = rig->Control<QTimeEdit>(c.Field);
+            ASSERT_TRUE(IsHeld(edit));
+            EXPECT_EQ(edit->text(), HeldText(-1));
+            edit->setTime(QTime(1, 0));
+            EXPECT_FALSE(IsHeld(edit));
+            rig->ClickNode(rig->OtherPage());
+            ASSERT_NE(ImageDifferences(rig->Working(), image), QList<int>()) << "01:00 stored";
+            ShowFieldPage(*rig, c.Field, c.Page);
+            ASSERT_FALSE(IsHeld(edit));
+            EXPECT_TRUE(edit->toolTip().contains(HeldText(-1))) << "the tool tip says how to put it back";
+            edit->setFocus();
+            edit->setCurrentSection(QDateTimeEdit::HourSection);
+            QTest::keyClick(edit, Qt::Key_Down);
+            EXPECT_EQ(edit->time(), QTime(0, 0)) << "one step down from 01:00 is 00:00";
+            EXPECT_FALSE(IsHeld(edit));
+            if (byArrow)
+                QTest::mouseClick(edit, Qt::LeftButton, {}, DownArrow(edit));
+            else
+                QTest::keyClick(edit, Qt::Key_Down);
+            EXPECT_TRUE(IsHeld(edit));
+            EXPECT_EQ(edit->text(), HeldText(-1));
+            rig->ClickNode(rig->OtherPage());
+            EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+            EXPECT_FALSE(rig->Frame().Session()->Changed());
+            // 00:00 of the user's own is stored as 00:00.
+            ShowFieldPage(*rig, c.Field, c.Page);
+            ASSERT_TRUE(IsHeld(edit));
+            edit->setFocus();
+            edit->setCurrentSection(QDateTimeEdit::HourSection);
+            QTest::keyClick(edit, Qt::Key_Up);
+            QTest::keyClick(edit, Qt::Key_Down);
+            EXPECT_FALSE(IsHeld(edit));
+            rig->ClickNode(rig->OtherPage());
+            EXPECT_EQ(ReadField(rig->Working(), *at.Field, quint32(offset)), TFieldValue(QTime(0, 0)));
+        }
 }
 
 // The logger holds power mode 9, which the list holds as "(stored: 9)". The

@@ -176,6 +176,7 @@ inline constexpr TText CommsAddressKept{"Cfgstr", "CommsAddressKept", "The logge
 inline constexpr TText ReconnectAndSend{"Cfgstr", "ReconnectAndSend", "Reconnect to the device and send the configuration again?"};
 inline constexpr TText ConfigStoreWriteFailed{"Cfgstr", "ConfigStoreWriteFailed", "Unable to write %s"};
 inline constexpr TText HeldValue{"Cfgstr", "HeldValue", "(stored: %s)"};
+inline constexpr TText HeldTimeBelow{"Cfgstr", "HeldTimeBelow", "%s: one step down from %s puts it back"};
 inline constexpr TText RatingFileNotLoaded{"Cfgstr", "RatingFileNotLoaded", "The file \"%s\" holds no rating table: it is empty, holds no row of two values or is no text file. Nothing was loaded; the table keeps what it showed."};
 inline constexpr TText FileNotLoaded{"Cfgstr", "FileNotLoaded", "The file \"%s\" holds no whole configuration of this model: it is empty, cut short, damaged or another model's file. Nothing was loaded; the editor keeps what it showed."};
 
@@ -206,6 +207,6 @@ inline constexpr const TText* All[] = {
     &AudioRestartFail, &InvalidGPSEndTime, &WiFiPasswordTooShort, &WiFiPasswordTooLong,
     &InvalidEthernetServerConfiguration, &DefaultError1, &DefaultConfirm1, &DefaultConfirm1_K8,
     &OpenDefaultError, &DefaultConfirmOverWrite, &DefaultConfirmNew, &FWOutdated_K8,
-    &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed, &HeldValue, &FileNotLoaded, &RatingFileNotLoaded, &PointersNotCleared
+    &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed, &HeldValue, &HeldTimeBelow, &FileNotLoaded, &RatingFileNotLoaded, &PointersNotCleared
 };
 } // namespace Cfgstr

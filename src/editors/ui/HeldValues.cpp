@@ -5,7 +5,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimeEdit>
+#include <QWheelEvent>
 
 #include <limits>
 
@@ -115,28 +119,77 @@ void SetSpinRange(QSpinBox* spin, int min, int max)
     spin->setRange(min, max);
 }
 
-void ShowInTime(QTimeEdit* edit, const QTime& time)
+namespace {
+
+constexpr char kHeldTime[] = "vanteloHeldTime";            // QString: the held value on offer, as held
+constexpr char kHeldTimeValue[] = "vanteloHeldTimeValue";  // QVariant: what the field holds then
+constexpr char kTakenBack[] = "vanteloHeldTakenBack";      // bool: the user put the held value back
+constexpr char kTimeKeys[] = "vanteloHeldTimeKeys";        // bool: the time edit's key filter is installed
+
+// The edit's own tool tip, kept while a held value's note stands in for it.
+QString OwnTip(QWidget* control)
 {
-    Filling(edit, [&] {
-        edit->setProperty(kHeld, false);
-        edit->setSpecialValueText(QString());
-        edit->setTime(time);
-    });
+    if (!control->property(kOwnTip).isValid())
+        control->setProperty(kOwnTip, control->toolTip());
+    return control->property(kOwnTip).toString();
 }
 
-namespace {
+void SetTip(QWidget* control, const QString& note)
+{
+    const QString own = OwnTip(control);
+    control->setToolTip(note.isEmpty() ? own : own.isEmpty() ? note : own + u'\n' + note);
+}
+
+// A time shown with a held value on offer says how to put it back.
+void TipOffer(QTimeEdit* edit)
+{
+    const QString held = edit->property(kHeldTime).toString();
+    SetTip(edit, held.isEmpty() ? QString()
+                                : FormatText(Tr(Cfgstr::HeldTimeBelow),
+                                             {held, edit->minimumTime().toString(edit->displayFormat())}));
+}
 
 void ReleaseTime(QTimeEdit* edit)
 {
     Filling(edit, [edit] {
         edit->setProperty(kHeld, false);
+        edit->setProperty(kTakenBack, false);
         edit->setSpecialValueText(QString());
+        TipOffer(edit);
     });
 }
 
+// The user's step down from 00:00 with a held value on offer: the edit
+// shows it held again, as the user's change (pages that follow the signal
+// take it; the release on a change does not).
+void TakeBack(QTimeEdit* edit)
+{
+    Filling(edit, [edit] {
+        edit->setProperty(kHeld, true);
+        edit->setProperty(kTakenBack, true);
+        edit->setSpecialValueText(edit->property(kHeldTime).toString());
+        edit->setTime(edit->minimumTime());
+        SetTip(edit, QString());
+        emit edit->timeChanged(edit->time());
+    });
+}
+
+bool OnDownButton(const QTimeEdit* edit, const QPoint& at)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame
+                         | QStyle::SC_SpinBoxEditField;
+    option.frame = edit->hasFrame();
+    option.buttonSymbols = edit->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    return edit->style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, at, edit) == QStyle::SC_SpinBoxDown;
+}
+
 // A held time shows its special text, which takes no typed digit: the first
-// digit typed releases it, so that the time the user types is taken.
-class TTypingReleasesTime final : public QObject {
+// digit typed releases it, so that the time the user types is taken. One
+// step down from 00:00 (key, wheel, arrow) puts a held value on offer back.
+class TTimeKeys final : public QObject {
 public:
     using QObject::QObject;
 
@@ -144,7 +197,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* edit = qobject_cast<QTimeEdit*>(watched);
-        if (edit && event->type() == QEvent::KeyPress && edit->property(kHeld).toBool()) {
+        if (!edit || edit->isReadOnly() || !edit->isEnabled())
+            return false;
+        const bool held = edit->property(kHeld).toBool();
+        if (event->type() == QEvent::KeyPress && held) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
             if (!text.isEmpty() && text.front().isDigit()) {
                 // Typed from the first section on, as into an empty time.
@@ -155,23 +211,76 @@ protected:
                 // the hold sat on: pages that follow the signal take it.
                 emit edit->timeChanged(edit->time());
             }
+            return false;
         }
-        return false;
+        if (held || edit->property(kHeldTime).toString().isEmpty() || edit->time() != edit->minimumTime())
+            return false;
+        bool down = false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            down = key == Qt::Key_Down || key == Qt::Key_PageDown;
+        } else if (event->type() == QEvent::Wheel) {
+            down = static_cast<QWheelEvent*>(event)->angleDelta().y() < 0;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            down = mouse->button() == Qt::LeftButton && OnDownButton(edit, mouse->position().toPoint());
+        }
+        if (down)
+            TakeBack(edit);
+        return down;
     }
 };
 
+void WatchTimeKeys(QTimeEdit* edit)
+{
+    if (edit->property(kTimeKeys).toBool())
+        return;
+    edit->setProperty(kTimeKeys, true);
+    edit->installEventFilter(new TTimeKeys(edit));
+}
+
 } // namespace
 
-void HoldInTime(QTimeEdit* edit, const QString& heldText)
+void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText, const QVariant& held)
 {
-    if (!edit->property(kHooked).toBool())
-        edit->installEventFilter(new TTypingReleasesTime(edit));
+    if (!heldText.isEmpty()) {
+        WatchTimeKeys(edit);
+        HookRelease(edit, &QTimeEdit::timeChanged, [](QTimeEdit* e) { ReleaseTime(e); });
+    }
+    Filling(edit, [&] {
+        edit->setProperty(kHeld, false);
+        edit->setProperty(kTakenBack, false);
+        edit->setProperty(kHeldTime, heldText);
+        edit->setProperty(kHeldTimeValue, heldText.isEmpty() ? QVariant() : held);
+        edit->setSpecialValueText(QString());
+        edit->setTime(time);
+        TipOffer(edit);
+    });
+}
+
+void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held)
+{
+    WatchTimeKeys(edit);
     HookRelease(edit, &QTimeEdit::timeChanged, [](QTimeEdit* e) { ReleaseTime(e); });
     Filling(edit, [&] {
         edit->setProperty(kHeld, true);
+        edit->setProperty(kTakenBack, false);
+        edit->setProperty(kHeldTime, heldText);
+        edit->setProperty(kHeldTimeValue, held);
         edit->setSpecialValueText(heldText);
         edit->setTime(edit->minimumTime());
+        SetTip(edit, QString());
     });
+}
+
+QVariant HeldTimeValue(const QTimeEdit* edit)
+{
+    return edit && edit->property(kHeld).toBool() ? edit->property(kHeldTimeValue) : QVariant();
+}
+
+bool HeldTimeTakenBack(const QTimeEdit* edit)
+{
+    return edit && edit->property(kHeld).toBool() && edit->property(kTakenBack).toBool();
 }
 
 bool IsHeldEntry(const QComboBox* box, int index)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 #include <optional>
 
@@ -17,7 +18,10 @@ class QWidget;
 //   spin box   its special text ("(stored: 80)") one below its range, which
 //              stays the field's; the user's first change gives it its own
 //              minimum again
-//   time edit  its special text at 00:00, until the user sets a time
+//   time edit  its special text at 00:00, until the user sets a time; the
+//              held value stays on offer one step down from 00:00 (the
+//              down key, wheel or arrow there), as a list keeps its held
+//              entry, and its tool tip says so
 //   list       an extra entry carrying the stored code, picked again at will
 //   check box  partly checked, until the user ticks or clears it
 //   line edit  the nearest text it can show, until the user types
@@ -42,8 +46,18 @@ void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText);
 void SetSpinRange(QSpinBox* spin, int min, int max);
 
 // The time edit shows time, or holds a stored value that is no time of day.
-void ShowInTime(QTimeEdit* edit, const QTime& time);
-void HoldInTime(QTimeEdit* edit, const QString& heldText);
+// held is what the field holds while the edit shows heldText (a code, its
+// bytes), for HeldTimeValue. A time shown may keep a held value on offer
+// (heldText not empty): the value the image loaded held, which the user
+// puts back one step down from 00:00.
+void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText = {}, const QVariant& held = {});
+void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held = {});
+// What the field holds while the time edit shows its held value (HoldInTime's
+// or ShowInTime's held); invalid while it shows a time.
+[[nodiscard]] QVariant HeldTimeValue(const QTimeEdit* edit);
+// Whether the user put the held value back since the edit was last filled:
+// then it is the user's pick, written even where the image holds another.
+[[nodiscard]] bool HeldTimeTakenBack(const QTimeEdit* edit);
 
 // The list selects the entry whose item data is code, or holds it in an
 // entry of its own (heldText, or HeldText(code)). A held entry from an

@@ -174,6 +174,24 @@ std::optional<bool> CheckBoxState(const TImageField& f, const TFieldValue& value
     return std::nullopt;
 }
 
+// Whether the user can type every letter of text back as it shows.
+bool Typeable(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// A stored text's bytes in hex, up to its end ("FF FF FF"), for the tool
+// tip of a text held.
+QString StoredTextBytes(const QByteArray& image, quint32 offset, quint32 width)
+{
+    if (quint64(offset) + width > quint64(image.size()))
+        return {};
+    QByteArray bytes = image.mid(qsizetype(offset), qsizetype(width));
+    if (const qsizetype end = bytes.indexOf('\0'); end >= 0)
+        bytes.truncate(end);
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
 } // namespace
 
 TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray& workingCopy, const QLocale& locale,
@@ -480,9 +498,17 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         QString text = DisplayText(f, value, FLocale, allDigits);
         bool held = false;
         QString stored; // what a held number's tool tip names
-        if (IsTextKind(f.Kind)) {
-            // A stored text longer than the edit takes cannot be shown whole.
-            held = edit->maxLength() < text.size();
+        if (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull) {
+            // A text the edit cannot show exactly is held, its bytes in the
+            // tool tip: one longer than the edit takes, one without its end
+            // (0xFF bytes), one with a byte no letter stands for. Typed back
+            // as shown it gives the bytes loaded (WriteShown).
+            text.truncate(edit->maxLength());
+            held = !Typeable(text) || !writesBack(text);
+            if (held)
+                stored = StoredTextBytes(image, offset, FieldWidth(f));
+        } else if (IsTextKind(f.Kind)) {
+            // An address shows its four bytes exactly.
         } else {
             // A number shows as the model formats it, or else with the
             // digits it takes to read back as what is stored, whole in the
@@ -556,16 +582,28 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         ShowInCheck(check, CheckBoxState(f, value, image, offset));
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
         const QTime shown = std::get<QTime>(value);
+        const auto signedRaw = [&f](quint64 raw) {
+            return f.Kind == TFieldKind::Hhmm ? qint64(qint16(raw)) : qint64(qint32(raw));
+        };
         if (shown.isValid()) {
-            ShowInTime(time, shown);
+            // A time the image loaded held as none stays on offer: the user
+            // puts it back one step down from 00:00.
+            const auto loaded = FLoaded.size() == image.size() ? ReadUnsigned(FLoaded, offset, FieldWidth(f))
+                                                               : std::nullopt;
+            const TFieldValue loadedTime = loaded ? ReadField(FLoaded, f, offset) : TFieldValue();
+            const auto* was = std::get_if<QTime>(&loadedTime);
+            if (loaded && was && !was->isValid())
+                ShowInTime(time, shown, HeldText(signedRaw(*loaded)), QVariant::fromValue(quint64(*loaded)));
+            else
+                ShowInTime(time, shown);
         } else {
             // A time the image holds as none is held, and told of once per
             // stored value, however often the image is shown again (a
             // refill, another page of the same record); the warning names
             // the field as the page on show presents it.
             const auto raw = ReadUnsigned(image, offset, FieldWidth(f));
-            const qint64 stored = raw ? (f.Kind == TFieldKind::Hhmm ? qint64(qint16(*raw)) : qint64(qint32(*raw))) : 0;
-            HoldInTime(time, HeldText(stored));
+            const qint64 stored = raw ? signedRaw(*raw) : 0;
+            HoldInTime(time, HeldText(stored), raw ? QVariant::fromValue(quint64(*raw)) : QVariant());
             if (FPrompter && raw && !FReportedTimes.contains({int(offset), quint64(*raw)})) {
                 FReportedTimes.insert({int(offset), quint64(*raw)});
                 if (!FPendingTimes.contains(binding.Field.Name))
@@ -691,7 +729,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         TFieldValue value;
         TFieldResult result = heldAgain ? WriteHeldCode(image, binding) : ValueFromControl(binding, value);
         if (!heldAgain && result == TFieldResult::Ok)
-            result = WriteField(image, f, binding.Field.Offset, value);
+            result = WriteShown(image, binding, value);
         if (result != TFieldResult::Ok)
             errors.append({binding.Field.Name, binding.Field.Path, result, {}});
         else
@@ -831,7 +869,9 @@ QList<TBindError> TImageBinder::Read()
     FImage = image;
     FWrittenRecords = touched;
     for (const TBinding* binding : written) {
-        FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
+        // A held time put back is filled with no time of its own, as a fill leaves it.
+        FFilled.insert(binding->Control.data(),
+                       HeldTime(binding->Control) ? QVariant() : ControlValue(binding->Control));
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
         if (qobject_cast<const QComboBox*>(binding->Control.data()))
             FStoredPicks.insert(binding->Control.data());
@@ -845,6 +885,7 @@ QList<TBindError> TImageBinder::Read()
             FLastWriters.insert(binding->Field.Path, TWriter::Control);
         }
     }
+    RefillLoadedTexts(written);
     // A rule's value is the one that stands (rules run after the controls).
     for (const TFieldAt* at : worked)
         FLastWriters.insert(at->Path, TWriter::Rule);
@@ -1012,7 +1053,7 @@ TImageBinder::TShown TImageBinder::ShownAs(const QString& name) const
         if (ValueFromControl(binding, value) == TFieldResult::Ok) {
             QByteArray copy = FImage;
             const quint32 width = FieldWidth(f);
-            if (WriteField(copy, f, binding.Field.Offset, value) == TFieldResult::Ok
+            if (WriteShown(copy, binding, value) == TFieldResult::Ok
                 && QByteArrayView(copy).sliced(binding.Field.Offset, width)
                        == QByteArrayView(FImage).sliced(binding.Field.Offset, width))
                 return TShown::Exact;
@@ -1107,6 +1148,11 @@ TFieldValue TImageBinder::Value(const QString& name) const
     if ((IsHeld(control) && !HeldPickedAgain(*binding, FImage)) || qobject_cast<const QLabel*>(control) ||
         NeverWritten(f))
         return stored;
+    if (IsHeld(control)) {
+        // A held value picked again: what it holds.
+        QByteArray copy = FImage;
+        return WriteHeldCode(copy, *binding) == TFieldResult::Ok ? ReadField(copy, f, binding->Field.Offset) : stored;
+    }
     if (const auto gate = FGates.constFind(name); gate != FGates.constEnd() && !(*gate)())
         return stored;
     const auto filled = FFilled.constFind(control);
@@ -1118,7 +1164,7 @@ TFieldValue TImageBinder::Value(const QString& name) const
     if (ValueFromControl(*binding, value) != TFieldResult::Ok)
         return stored;
     QByteArray copy = FImage;
-    if (WriteField(copy, f, binding->Field.Offset, value) != TFieldResult::Ok)
+    if (WriteShown(copy, *binding, value) != TFieldResult::Ok)
         return stored;
     return ReadField(copy, f, binding->Field.Offset);
 }

@@ -452,4 +452,12 @@ private:
     // Writes the code of the held entry picked again as the image held it
     // (a code the list has no entry of its own for).
     [[nodiscard]] TFieldResult WriteHeldCode(QByteArray& image, const TBinding& binding) const;
+    // Writes the value read from the binding's control into image: a text
+    // typed as the field showed it at load (Loaded) gives the bytes loaded,
+    // whatever the edit could not show of them (0xFF bytes, a byte no letter
+    // stands for, no end, bytes beyond its end).
+    [[nodiscard]] TFieldResult WriteShown(QByteArray& image, const TBinding& binding, const TFieldValue& value) const;
+    // Fills the text edits of written again whose text gave the bytes loaded
+    // (WriteShown): they show them as a fill does, held where they cannot.
+    void RefillLoadedTexts(const QList<const TBinding*>& written);
 };

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimeEdit>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -214,6 +216,12 @@ void TImageBinder::NoteEmptyShown(const TBinding& binding)
 
 bool TImageBinder::HeldPickedAgain(const TBinding& binding, const QByteArray& image) const
 {
+    if (const auto* time = qobject_cast<const QTimeEdit*>(binding.Control.data())) {
+        // A held time the user put back, where the image holds another.
+        const QVariant held = HeldTimeValue(time);
+        const auto raw = ReadUnsigned(image, binding.Field.Offset, FieldWidth(*binding.Field.Field));
+        return HeldTimeTakenBack(time) && held.isValid() && raw && *raw != held.toULongLong();
+    }
     const auto* box = qobject_cast<const QComboBox*>(binding.Control.data());
     if (!box || box->currentIndex() < 0 || !IsHeldEntry(box, box->currentIndex()))
         return false;
@@ -231,9 +239,14 @@ bool TImageBinder::HeldPickedAgain(const TBinding& binding, const QByteArray& im
 TFieldResult TImageBinder::WriteHeldCode(QByteArray& image, const TBinding& binding) const
 {
     const auto* box = qobject_cast<const QComboBox*>(binding.Control.data());
+    const auto* time = qobject_cast<const QTimeEdit*>(binding.Control.data());
     const TImageField& f = *binding.Field.Field;
     const quint32 width = FieldWidth(f);
     const auto raw = ReadUnsigned(image, binding.Field.Offset, width);
+    if (time && raw && HeldTimeValue(time).isValid())
+        return WriteUnsigned(image, binding.Field.Offset, width, HeldTimeValue(time).toULongLong())
+                   ? TFieldResult::Ok
+                   : TFieldResult::WrongValueType;
     if (!box || !raw)
         return TFieldResult::WrongValueType;
     quint64 value = quint64(box->currentData().toLongLong());
@@ -243,4 +256,40 @@ TFieldResult TImageBinder::WriteHeldCode(QByteArray& image, const TBinding& bind
         value = (*raw & ~mask) | ((value << f.BitShift) & mask);
     }
     return WriteUnsigned(image, binding.Field.Offset, width, value) ? TFieldResult::Ok : TFieldResult::WrongValueType;
+}
+
+TFieldResult TImageBinder::WriteShown(QByteArray& image, const TBinding& binding, const TFieldValue& value) const
+{
+    const TImageField& f = *binding.Field.Field;
+    const quint32 offset = binding.Field.Offset;
+    const quint32 width = FieldWidth(f);
+    const auto* text = std::get_if<QString>(&value);
+    const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
+    if (text && edit && (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull) && FLoaded.size() == image.size()
+        && quint64(offset) + width <= quint64(image.size())) {
+        const TFieldValue loaded = ReadField(FLoaded, f, offset);
+        if (const auto* was = std::get_if<QString>(&loaded); was && was->left(edit->maxLength()) == *text) {
+            image.replace(qsizetype(offset), qsizetype(width), FLoaded.mid(qsizetype(offset), qsizetype(width)));
+            return TFieldResult::Ok;
+        }
+    }
+    return WriteField(image, f, offset, value);
+}
+
+void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
+{
+    FillShown([this, &written](const TBinding& binding) {
+        const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
+        const TImageField& f = *binding.Field.Field;
+        if (!edit || (f.Kind != TFieldKind::Text && f.Kind != TFieldKind::TextFull) || !written.contains(&binding))
+            return false;
+        const QString text = edit->text();
+        if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+            return true;
+        QByteArray plain = FImage;
+        const quint32 width = FieldWidth(f);
+        return WriteField(plain, f, binding.Field.Offset, TFieldValue(text)) != TFieldResult::Ok
+               || QByteArrayView(plain).sliced(binding.Field.Offset, width)
+                      != QByteArrayView(FImage).sliced(binding.Field.Offset, width);
+    });
 }

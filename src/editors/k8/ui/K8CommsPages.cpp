@@ -463,11 +463,16 @@ void TfrCfgTamrixK8::RegisterCommsFields()
             const int at = CommsModuleBase(slot) + field;
             const QTime utc = StoredTimeOfDay(image, at, at + 1);
             FBinder->DropState(edit->objectName(), kShownTime);
+            // A time the image loaded held as none stays on offer.
+            const QByteArray& loaded = FBinder->Loaded();
+            const bool offer = loaded.size() == image.size() && !StoredTimeOfDay(loaded, at, at + 1).isValid();
             if (utc.isValid()) {
-                ShowInTime(edit, ShownFromUtc(utc).addSecs(-60 * qint16(K8ReadU16(image, 6))));
+                ShowInTime(edit, ShownFromUtc(utc).addSecs(-60 * qint16(K8ReadU16(image, 6))),
+                           offer ? HeldText(StoredTimeText(loaded, at, at + 1, -1)) : QString(),
+                           StoredTimeBytes(loaded, at, at + 1));
                 FBinder->SetState(edit->objectName(), kShownTime, edit->time());
             } else {
-                HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, -1)));
+                HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, -1)), StoredTimeBytes(image, at, at + 1));
             }
         };
         time.Stored = [field](const QByteArray& image, int slot) {
@@ -475,8 +480,13 @@ void TfrCfgTamrixK8::RegisterCommsFields()
             return TFieldValue(qint64(quint8(image[at])) * 60 + quint8(image[at + 1]));
         };
         time.Shown = [this, edit, field]() -> std::optional<TFieldValue> {
-            if (IsHeld(edit))
-                return std::nullopt;
+            if (IsHeld(edit)) {
+                // Held, or the held value the user put back.
+                const QByteArray b = HeldTimeValue(edit).toByteArray();
+                if (!HeldTimeTakenBack(edit) || b.size() != 2)
+                    return std::nullopt;
+                return TFieldValue(qint64(quint8(b[0])) * 60 + quint8(b[1]));
+            }
             const qint64 offset = FBinder->IntValue(QStringLiteral("edtUTCOffset"));
             const int at = FCommsSlot < 0 ? -1 : CommsModuleBase(FCommsSlot) + field;
             const QTime stored = at < 0 ? QTime() : StoredTimeOfDay(FSession->WorkingCopy(), at, at + 1);
@@ -485,6 +495,10 @@ void TfrCfgTamrixK8::RegisterCommsFields()
         };
         time.Write = [this, edit, field](QByteArray& image, int slot) {
             const int at = CommsModuleBase(slot) + field;
+            if (IsHeld(edit)) {
+                PutTimeBytes(image, HeldTimeValue(edit).toByteArray(), at, at + 1);
+                return TFieldResult::Ok;
+            }
             const QTime utc = UtcOfTime(edit, StoredTimeOfDay(image, at, at + 1), 60 * qint16(K8ReadU16(image, 6)));
             image[at] = char(utc.hour());
             image[at + 1] = char(utc.minute());

@@ -141,6 +141,23 @@ QTime StoredTimeOfDay(const QByteArray& image, int hour, int minute, int second)
     return QTime(byte(hour), byte(minute), second >= 0 ? byte(second) : 0);
 }
 
+QByteArray StoredTimeBytes(const QByteArray& image, int hour, int minute, int second)
+{
+    QByteArray bytes;
+    for (const int at : {hour, minute, second})
+        if (at >= 0 && at < image.size())
+            bytes.append(image[at]);
+    return bytes;
+}
+
+void PutTimeBytes(QByteArray& image, const QByteArray& bytes, int hour, int minute, int second)
+{
+    qsizetype next = 0;
+    for (const int at : {hour, minute, second})
+        if (at >= 0 && at < image.size() && next < bytes.size())
+            image[at] = bytes[next++];
+}
+
 QLabel* RowLabel(QWidget* field)
 {
     auto* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr;

@@ -130,6 +130,10 @@ void SelectText(QComboBox* box, const QString& text);
 // The time of day the image keeps as an hour, a minute and (second >= 0) a
 // second byte; invalid when the bytes form no time of day.
 [[nodiscard]] QTime StoredTimeOfDay(const QByteArray& image, int hour, int minute, int second = -1);
+// The bytes of such a time in that order, as a held time edit keeps them
+// (HoldInTime), and those bytes put back.
+[[nodiscard]] QByteArray StoredTimeBytes(const QByteArray& image, int hour, int minute, int second = -1);
+void PutTimeBytes(QByteArray& image, const QByteArray& bytes, int hour, int minute, int second = -1);
 // A form row's field and its label, together.
 QLabel* RowLabel(QWidget* field);
 void SetRowEnabled(QWidget* field, bool enabled);

@@ -261,25 +261,40 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
             const int at = Sdi12Base(device) + field;
             const QTime stored = StoredTimeOfDay(image, at, at + 1, at + 2);
             if (!stored.isValid()) {
-                HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, at + 2)));
+                HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, at + 2)),
+                           StoredTimeBytes(image, at, at + 1, at + 2));
                 return;
             }
             const int seconds = QTime(0, 0).secsTo(stored);
             const int shift = utc ? StandardOffsetSeconds() : 0;
-            ShowInTime(edit, QTime(0, 0).addSecs(((seconds + shift) % 86400 + 86400) % 86400));
+            // A time the image loaded held as none stays on offer.
+            const QByteArray& loaded = FBinder->Loaded();
+            const bool offer = loaded.size() == image.size() && !StoredTimeOfDay(loaded, at, at + 1, at + 2).isValid();
+            ShowInTime(edit, QTime(0, 0).addSecs(((seconds + shift) % 86400 + 86400) % 86400),
+                       offer ? HeldText(StoredTimeText(loaded, at, at + 1, at + 2)) : QString(),
+                       StoredTimeBytes(loaded, at, at + 1, at + 2));
         };
         time.Stored = [field](const QByteArray& image, int device) {
             return TFieldValue(StoredSeconds(image, Sdi12Base(device) + field));
         };
         time.Shown = [this, edit, utc]() -> std::optional<TFieldValue> {
-            if (IsHeld(edit))
-                return std::nullopt;
+            if (IsHeld(edit)) {
+                // Held, or the held value the user put back.
+                const QByteArray b = HeldTimeValue(edit).toByteArray();
+                if (!HeldTimeTakenBack(edit) || b.size() != 3)
+                    return std::nullopt;
+                return TFieldValue(qint64(quint8(b[0])) * 3600 + quint8(b[1]) * 60 + quint8(b[2]));
+            }
             const int shown = QTime(0, 0).secsTo(edit->time());
             const int shift = utc ? StandardOffsetSeconds() : 0;
             return TFieldValue(qint64(((shown - shift) % 86400 + 86400) % 86400));
         };
         time.Write = [this, edit, utc, field](QByteArray& image, int device) {
             const int at = Sdi12Base(device) + field;
+            if (IsHeld(edit)) {
+                PutTimeBytes(image, HeldTimeValue(edit).toByteArray(), at, at + 1, at + 2);
+                return TFieldResult::Ok;
+            }
             const int shown = QTime(0, 0).secsTo(edit->time());
             const int stored = utc ? ((shown - StandardOffsetSeconds()) % 86400 + 86400) % 86400 : shown;
             image[at] = char(stored / 3600);

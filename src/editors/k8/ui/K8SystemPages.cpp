@@ -292,11 +292,18 @@ void TfrCfgTamrixK8::RegisterSystemFields()
         time.Show = [this, edit, t](const QByteArray& image, int) {
             const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
             FBinder->DropState(edit->objectName(), kShownTime);
+            // A time the image loaded held as none stays on offer.
+            const QByteArray& loaded = FBinder->Loaded();
+            const bool offer =
+                loaded.size() == image.size() && !StoredTimeOfDay(loaded, t.Hour, t.Minute, t.Second).isValid();
             if (utc.isValid()) {
-                ShowInTime(edit, ShownFromUtc(utc));
+                ShowInTime(edit, ShownFromUtc(utc),
+                           offer ? HeldText(StoredTimeText(loaded, t.Hour, t.Minute, t.Second)) : QString(),
+                           StoredTimeBytes(loaded, t.Hour, t.Minute, t.Second));
                 FBinder->SetState(edit->objectName(), kShownTime, edit->time());
             } else {
-                HoldInTime(edit, HeldText(StoredTimeText(image, t.Hour, t.Minute, t.Second)));
+                HoldInTime(edit, HeldText(StoredTimeText(image, t.Hour, t.Minute, t.Second)),
+                           StoredTimeBytes(image, t.Hour, t.Minute, t.Second));
             }
         };
         time.Stored = [t](const QByteArray& image, int) {
@@ -304,12 +311,23 @@ void TfrCfgTamrixK8::RegisterSystemFields()
                                quint8(image[t.Second]));
         };
         time.Shown = [this, edit, t]() -> std::optional<TFieldValue> {
-            if (IsHeld(edit))
-                return std::nullopt;
+            if (IsHeld(edit)) {
+                // Held, or the held value the user put back.
+                if (!HeldTimeTakenBack(edit))
+                    return std::nullopt;
+                const QByteArray b = HeldTimeValue(edit).toByteArray();
+                if (b.size() != 3)
+                    return std::nullopt;
+                return TFieldValue(qint64(quint8(b[0])) * 3600 + quint8(b[1]) * 60 + quint8(b[2]));
+            }
             const QTime stored = StoredTimeOfDay(FSession->WorkingCopy(), t.Hour, t.Minute, t.Second);
             return TFieldValue(qint64(QTime(0, 0).secsTo(UtcOfTime(edit, stored))));
         };
         time.Write = [this, edit, t](QByteArray& image, int) {
+            if (IsHeld(edit)) {
+                PutTimeBytes(image, HeldTimeValue(edit).toByteArray(), t.Hour, t.Minute, t.Second);
+                return TFieldResult::Ok;
+            }
             const QTime utc = UtcOfTime(edit, StoredTimeOfDay(image, t.Hour, t.Minute, t.Second));
             image[t.Hour] = char(utc.hour());
             image[t.Minute] = char(utc.minute());

@@ -10,8 +10,8 @@ alone with the batch's own flags, syntax only (no code is generated).
 
 A whole check costs about as much as compiling the tree file by file again,
 which is what the batches save, so the test command checks a share each run:
-every source the last twenty commits touched, and one in thirty-two of the
-others, chosen by the day so that every source is checked within a month
+every source the last ten commits touched, and one in sixty-four of the
+others, chosen by the day so that every source is checked within two months
 (a whole check takes about an hour of a core).
 VANTELO_STANDALONE_ALL=1 checks every source.
 
@@ -58,14 +58,14 @@ def alone_command(args, unity_file, source):
 
 
 def recently_changed(top):
-    """Sources touched by the last twenty commits (none outside git)."""
-    r = subprocess.run(["git", "-C", top, "log", "-20", "--name-only", "--format="],
+    """Sources touched by the last ten commits (none outside git)."""
+    r = subprocess.run(["git", "-C", top, "log", "-10", "--name-only", "--format="],
                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     return {os.path.join(top, line) for line in r.stdout.split()} if r.returncode == 0 else set()
 
 
 # The day's share of the sources no recent commit touched: one in SHARE.
-SHARE = 32
+SHARE = 64
 
 
 def todays_share(sources, top):

@@ -2,6 +2,7 @@
 // alarms, SDI-12 and Modbus devices through the tree, its keys and its
 // pop-up menus, and what a delete tells before it switches sensors off.
 #include "TfrCfgTamrixK8.h"
+#include "K8Sdi12Pages.h"
 #include "ScrollingPages.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
@@ -250,7 +251,7 @@ void TfrCfgTamrixK8::DeleteSelected()
     // The pages no longer stand for any record, and the record pages show
     // what their records now hold, so no control differs from a deleted one.
     FCurrentSensor = -1;
-    FSdi12Device = -1;
+    FSdi12->ForgetDevice();
     FModbusDevice = -1;
     // The alarm list loses the sensors gone first, so that the alarm shown
     // holds a sensor it watched rather than show no choice.

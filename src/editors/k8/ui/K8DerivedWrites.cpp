@@ -6,6 +6,7 @@
 // is kept between write-backs is the binder's state of the field.
 #include "TfrCfgTamrixK8.h"
 #include "K8CommsPages.h"
+#include "K8SensorPages.h"
 
 #include "HeldValues.h"
 #include "K8Dictionary.h"
@@ -234,9 +235,10 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
         const auto causesIn = [&](const QByteArray& in, int item) {
             return QByteArray::number(item) + ':' + in.mid(base + kNormalLogRateField, 2);
         };
-        const int shownItem = sensor == FCurrentSensor && cboSensorProcessMode->currentIndex() >= 0 &&
-                                      !IsHeldEntry(cboSensorProcessMode, cboSensorProcessMode->currentIndex())
-                                  ? cboSensorProcessMode->currentIndex()
+        const QComboBox* modes = FSensors->ProcessModeBox();
+        const int shownItem = sensor == FSensors->Current() && modes->currentIndex() >= 0 &&
+                                      !IsHeldEntry(modes, modes->currentIndex())
+                                  ? modes->currentIndex()
                                   : ProcessItemAt(image, base);
         const QByteArray was = before.mid(duration, 2);
         const QByteArray now = image.mid(duration, 2);

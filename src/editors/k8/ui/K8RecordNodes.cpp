@@ -2,7 +2,9 @@
 // alarms, SDI-12 and Modbus devices through the tree, its keys and its
 // pop-up menus, and what a delete tells before it switches sensors off.
 #include "TfrCfgTamrixK8.h"
+#include "K8ModbusPages.h"
 #include "K8Sdi12Pages.h"
+#include "K8SensorPages.h"
 #include "ScrollingPages.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
@@ -179,7 +181,7 @@ void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot, bool withRelated)
     // An alarm that watches a deleted sensor keeps its number and shows it
     // held under the sensor's name.
     if (family == TK8Family::Sensor && !FRecords->AlarmsWatching(slot).isEmpty())
-        FBinder->SetState(cboAlarmSensor->objectName(), kDeletedSensor + QString::number(slot + 1),
+        FBinder->SetState(QStringLiteral("cboAlarmSensor"), kDeletedSensor + QString::number(slot + 1),
                           FRecords->Name(TK8Family::Sensor, slot));
     QStringList lines;
     QList<int> off;
@@ -250,9 +252,9 @@ void TfrCfgTamrixK8::DeleteSelected()
     }
     // The pages no longer stand for any record, and the record pages show
     // what their records now hold, so no control differs from a deleted one.
-    FCurrentSensor = -1;
+    FSensors->ForgetSensor();
     FSdi12->ForgetDevice();
-    FModbusDevice = -1;
+    FModbus->ForgetDevice();
     // The alarm list loses the sensors gone first, so that the alarm shown
     // holds a sensor it watched rather than show no choice.
     FillAlarmSensorList();
@@ -304,7 +306,7 @@ void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
     menu.addAction(QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete), this, [this] { DeleteSelected(); })
         ->setObjectName(QStringLiteral("mitDelete") + kind);
     if (*family == TK8Family::Sensor)
-        menu.addAction(QStringLiteral("Dravelin IDs..."), this, [this] { ShowSensorIds(); })
+        menu.addAction(QStringLiteral("Dravelin IDs..."), this, [this] { FSensors->ShowSensorIds(); })
             ->setObjectName(QStringLiteral("mitDravelinIds"));
     menu.exec(tvConfig->viewport()->mapToGlobal(position));
 }

@@ -1,7 +1,11 @@
 #include "TfrCfgTamrixK8.h"
 #include "ScrollingPages.h"
 #include "K8PageKit.h"
+#include "K8AlarmPages.h"
 #include "K8CommsPages.h"
+#include "K8ModbusPages.h"
+#include "K8SensorPages.h"
+#include "K8WindPages.h"
 #include "K8Sdi12Pages.h"
 #include "K8SystemPages.h"
 #include "FieldMessages.h"
@@ -189,11 +193,15 @@ void TfrCfgTamrixK8::BuildPages()
     };
     FSystem = std::make_unique<TK8SystemPages>(Host());
     FSystem->Build(add);
-    BuildSensorPages(add);
-    BuildAlarmPages(add);
+    FSensors = std::make_unique<TK8SensorPages>(Host());
+    FWind = std::make_unique<TK8WindPages>(Host());
+    FSensors->Build(add, [this] { FWind->RunWizard(); });
+    FAlarms = std::make_unique<TK8AlarmPages>(Host());
+    FAlarms->Build(add);
     FSdi12 = std::make_unique<TK8Sdi12Pages>(Host());
     FSdi12->Build(add, [this] { btnSDI12ScanClick(); });
-    BuildModbusPages(add);
+    FModbus = std::make_unique<TK8ModbusPages>(Host());
+    FModbus->Build(add);
     FComms = std::make_unique<TK8CommsPages>(Host());
     FComms->Build(add);
     // The hints of the record pages' controls.
@@ -254,23 +262,24 @@ void TfrCfgTamrixK8::Initialise()
         // A sensor's format byte the list lacks reads as three decimals.
         FBinder->HeldListText = [this](const QString& name, qint64 code) {
             if (name == QLatin1String("cboAlarmSensor"))
-                return AlarmSensorHeldText(code);
+                return FAlarms->HeldSensorText(code);
             return name == QLatin1String("cboDisplayFormat") ? QStringLiteral("0.000 ") + HeldText(code) : QString();
         };
-        BindSensorFields();
+        FSensors->BindFields();
+        FWind->BindFields(FSensors->RelatedSensorBox(), FSensors->ProcessModeBox());
         FBinder->OnChanged = [this](const QString& name) {
             if (FComms->Loading())
                 return; // what a comms-module load shows is no change
             Changed();
             auto* control = findChild<QWidget*>(name);
-            if (control && (tbsSensorGen->isAncestorOf(control) || tbsSensorLog->isAncestorOf(control)))
-                SensorEdited();
+            if (FSensors->Holds(control))
+                FSensors->Edited();
             if (control)
                 FComms->ControlEdited(control);
             // Every write-back of the Modbus page but a name's keeps the
             // device's measurements in step with its variables: the next
             // write-back writes them too.
-            if (control && FModbusDevice >= 0 && name != QLatin1String("edtSSIName") &&
+            if (control && FModbus->Device() >= 0 && name != QLatin1String("edtSSIName") &&
                 FPageByName.value(QStringLiteral("tbsSSIDevice"))->isAncestorOf(control)) {
                 FBinder->SetUntouched(QStringLiteral("lvRegisters"), false);
             }
@@ -280,7 +289,7 @@ void TfrCfgTamrixK8::Initialise()
         };
         FSdi12->RegisterFields();
         FSystem->RegisterFields();
-        RegisterModbusFields();
+        FModbus->RegisterFields();
         FComms->RegisterFields();
     }
 
@@ -332,7 +341,7 @@ void TfrCfgTamrixK8::LoadControls()
     const QString keptTab = pgcConfig->currentWidget() ? pgcConfig->currentWidget()->objectName() : QString();
     FInitialising = true;
     FRecords->Reset();
-    FCurrentSensor = -1;
+    FSensors->ForgetSensor();
     FSdi12->ForgetDevice();
     FReportedTimes.clear();
     FComms->ForgetSlot();
@@ -654,7 +663,8 @@ bool TfrCfgTamrixK8::TreeMouseEvent(QEvent* event)
 void TfrCfgTamrixK8::ShowPageOf(int data)
 {
     const auto page = [this](const char* name) { return FPageByName.value(QLatin1String(name)); };
-    QWidget* keptSensorPage = pgcConfig->currentWidget() == tbsSensorLog ? tbsSensorLog : tbsSensorGen;
+    QWidget* keptSensorPage = pgcConfig->currentWidget() == FSensors->LoggingPage() ? FSensors->LoggingPage()
+                                                                                     : FSensors->GeneralPage();
     HidePages();
     switch (data) {
     case K8Node::System: ShowSingle(page("tbsSystem")); return;
@@ -732,14 +742,13 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     switch (*family) {
     case TK8Family::Sensor:
         (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), slot);
-        LoadSensorSource(slot);
-        tbsSensorGen->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
-        ShowPages({tbsSensorGen, tbsSensorLog}, keptSensorPage);
+        FSensors->Load(slot);
+        FWind->UpdateControls();
+        FSensors->GeneralPage()->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
+        ShowPages({FSensors->GeneralPage(), FSensors->LoggingPage()}, keptSensorPage);
         break;
     case TK8Family::Alarm:
-        FillAlarmSensorList();
-        (void)FBinder->SetRecordInstance(QStringLiteral("Alarm"), slot);
-        ShowAlarmUnits();
+        FAlarms->Load(slot);
         ShowSingle(page("tbsAlarmConfig"));
         break;
     case TK8Family::Sdi12Device:
@@ -749,12 +758,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         break;
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
-        FModbusDevice = slot;
-        // A slave address or start register of 0 (no device answers there,
-        // no register has that number) is held, "(stored: 0)", until the
-        // user sets one: looking at the page changes nothing.
-        LoadRegisterList();
-        EnableByAuthorityRole();
+        FModbus->Load(slot);
         ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
         break;
     }
@@ -769,10 +773,6 @@ void TfrCfgTamrixK8::SetSelectedCaption(int data, const QString& caption)
 
 bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
 {
-    if (lvRegisters && watched == lvRegisters->viewport() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-         event->type() == QEvent::MouseButtonRelease))
-        return RegisterMouseEvent(event) || TfrContentFrame::eventFilter(watched, event);
     if (watched == tvConfig->viewport() && FRecords &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
          event->type() == QEvent::MouseButtonRelease))
@@ -842,7 +842,7 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     }
     if (!AcceptBindErrors(FBinder->Read()))
         return false;
-    const bool codes = WriteSensorCatalogueCodes();
+    const bool codes = FSensors->WriteCatalogueCodes();
     // The address the serial number gave goes back only with a change of
     // the box or the offset that takes it back.
     const QByteArray& written = FSession->WorkingCopy();
@@ -865,7 +865,7 @@ bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)
                                      EncodeWindows1252(edit ? edit->text() : QString()).Missing);
         }
         if (name == QLatin1String("edtSSIWriteRegVal"))
-            text = WriteValueRefusal(errors.first().Result);
+            text = FModbus->WriteValueRefusal(errors.first().Result);
         ShowErrorAt(FBinder->Control(name), text);
         // A refused number shows the stored value again; the delta threshold
         // keeps the text as typed so it can be corrected.
@@ -1094,4 +1094,41 @@ void TfrCfgTamrixK8::btnSDI12ScanClick()
         return;
     }
     UpdateScanButton();
+}
+
+void TfrCfgTamrixK8::FillAlarmSensorList()
+{
+    FAlarms->FillSensorList();
+}
+
+int TfrCfgTamrixK8::CurrentSensor() const
+{
+    return FSensors->Current();
+}
+
+const QByteArray& TfrCfgTamrixK8::ModbusVariables(int device) const
+{
+    return FModbus->Variables(device);
+}
+
+void TfrCfgTamrixK8::RemapModbusDevice(int device)
+{
+    FModbus->RemapDevice(device);
+}
+
+void TfrCfgTamrixK8::AppendRemapLog(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
+    const QDateTime local(now.date(), now.time());
+    for (const QString& line : lines) {
+        if (!AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local)) {
+            Prompter().ShowError(QStringLiteral("The sensors' changes could not be written to the change log \"%1\". "
+                                                "The changes themselves are kept.")
+                                     .arg(QDir::toNativeSeparators(
+                                         DatedLogPath(FServices.LogsFolder, QStringLiteral("TempLogging"), local))));
+            return;
+        }
+    }
 }

@@ -41,6 +41,10 @@ class TPrompter;
 class TK8SystemPages;
 class TK8CommsPages;
 class TK8Sdi12Pages;
+class TK8SensorPages;
+class TK8WindPages;
+class TK8AlarmPages;
+class TK8ModbusPages;
 
 // What the K8 editor uses from the program around it.
 struct TK8EditorServices {
@@ -115,22 +119,15 @@ private:
     [[nodiscard]] bool QuietStore() const override { return FQuietStore; }
     [[nodiscard]] QWidget* Page(const QString& name) const override { return FPageByName.value(name); }
     [[nodiscard]] QWidget* ShownPage() const override;
-    [[nodiscard]] int CurrentSensor() const override { return FCurrentSensor; }
+    [[nodiscard]] int CurrentSensor() const override;
 
     using TPageAdder = TK8PageFamily::TPageAdder;
     void BuildPages();
-    // Each page family's pages, in the page control's order.
-    void BuildSensorPages(const TPageAdder& add);
-    void BuildAlarmPages(const TPageAdder& add);
-    void BuildModbusPages(const TPageAdder& add);
     void BuildTree() override;
     void RebuildDynamicNodes();
     void AddNodes(QTreeWidgetItem* parent, const std::vector<TK8TreeNode>& nodes);
     void LoadControls();
     void FillAlarmSensorList() override;
-    // What the alarm's sensor list shows for a sensor number it has no
-    // entry for: a deleted sensor by its name, else the stored number.
-    [[nodiscard]] QString AlarmSensorHeldText(qint64 sensor) const;
     void Click();
     void SelectionChanged(QTreeWidgetItem* current);
     void HidePages() override;
@@ -179,31 +176,8 @@ private:
                            const QString& slot, const QList<QPair<int, int>>& line, const QList<QPair<int, int>>& rest,
                            const std::function<bool(const QByteArray&)>& neverSet);
     void ShowFirmwareNotice();
-    void RunWindWizard();
-    void RunScalingWizard();
-    void ShowSensorIds();
     [[nodiscard]] QTimeZone Zone() const override;
-    void LoadRegisterList();
-    // The sensor pages' fields of the frame's own (the source, the process
-    // mode, the related sensor) as the binder's composite fields, and the
-    // rules that follow them.
-    void BindSensorFields();
-    // The sensor whose pages are on show, once the binder shows it.
-    void LoadSensorSource(int sensor);
-    void ShowSensorSource(const QByteArray& image, int sensor);
-    void FillSourceVariables();
-    void LoadSiblingSensors(const QByteArray& image, int sensor);
-    void UpdateSiblingControls();
-    void MergeWindPair();
-    void UpdateSourceControls();
-    void SensorEdited();
     void SetSelectedCaption(int data, const QString& caption) override;
-    void UpdateSensorCaption();
-    void UpdateAlarmCaption();
-    void ShowAlarmUnits();
-    // Every series of a sensor the write-backs wrote into gets a catalogue
-    // code for MIS uploads.
-    [[nodiscard]] bool WriteSensorCatalogueCodes();
     // Writes the lines of sensors a remap moved to the "TempLogging" log.
     // Says so when the Logs folder does not take the lines.
     void AppendRemapLog(const QStringList& lines) override;
@@ -219,36 +193,14 @@ private:
     // Whether a held time (its place and stored text) is told of for the
     // first time since the image came in: a page shown again says nothing.
     [[nodiscard]] bool FirstReport(int offset, const QString& stored) override;
-    void RegisterListButton(const QString& name);
-    // The sensors (0-based) that read row of Modbus device's variables.
-    [[nodiscard]] QList<int> SensorsReadingVariable(int device, int row) const;
-    // The data type of Modbus device d's first variable (the device on
-    // show for -1), 0 without variables.
-    [[nodiscard]] int FirstVariableType(int device = -1) const;
-    // Modbus device d's variables as the page holds them: the list of the
-    // device on show as changed on its page and not yet written back, else
-    // the editor's register list.
+    // Modbus device d's variables as its page holds them.
     [[nodiscard]] const QByteArray& ModbusVariables(int device) const override;
-    // The page's register list changed (a button, a drop): written back at once.
-    // rows: where each row of the list before goes in list (-1: gone);
-    // empty when every row stays where it was.
-    void RegisterListChanged(const QByteArray& list, const QList<int>& rows = {});
-    // The write value of the Modbus device, kept by the binder.
-    void RegisterModbusFields();
-    // What a refused write value says (and shows again without a register).
-    [[nodiscard]] QString WriteValueRefusal(TFieldResult result);
-    void EnableByAuthorityRole();
-    void FillModbusDeviceCombo();
-    // Gives Modbus device d's variables their block of the measurement map
-    // in the working copy at once: for a copied device, whose record the
-    // copy itself writes.
     void RemapModbusDevice(int device) override;
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
     void UpdateVersionLabel();
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] bool TreeMouseEvent(QEvent* event);
-    [[nodiscard]] bool RegisterMouseEvent(QEvent* event);
     [[nodiscard]] TPrompter& Prompter() override;
     [[nodiscard]] const TClock& Clock() const override;
 
@@ -262,6 +214,10 @@ private:
     std::unique_ptr<TK8SystemPages> FSystem;
     std::unique_ptr<TK8CommsPages> FComms;
     std::unique_ptr<TK8Sdi12Pages> FSdi12;
+    std::unique_ptr<TK8SensorPages> FSensors;
+    std::unique_ptr<TK8WindPages> FWind;
+    std::unique_ptr<TK8AlarmPages> FAlarms;
+    std::unique_ptr<TK8ModbusPages> FModbus;
     bool FInitialising = false;
     bool FQuietStore = false; // the pages are stored for Discard: no messages
     bool FSdi12Supported = false;
@@ -275,9 +231,6 @@ private:
     QPoint FDragStart;
     bool FDragging = false;
     QTreeWidgetItem* FClickedBySelection = nullptr; // the node the last selection change opened
-    int FRegisterDragRow = -1; // the Modbus variable pressed for a drag
-    QPoint FRegisterDragStart;
-    bool FRegisterDragging = false;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;
@@ -287,33 +240,6 @@ private:
     QList<QWidget*> FShownTabs;
     int FShownNode = -1; // the node selected when the page on show was shown
     QTimer* tmrKeepAlive = nullptr;
-    QComboBox* cboAlarmSensor = nullptr;
-    QComboBox* cboEnums = nullptr;
-    QListWidget* lvRegisters = nullptr;
-    QLabel* lblSSIRegisters = nullptr;
-    QLineEdit* edtSSIWriteRegVal = nullptr;
-    QLineEdit* edtSSIHexDisp = nullptr;
-    QComboBox* cboAuthorityRole = nullptr;
-    QComboBox* cboSerialChanSrc = nullptr;
-    int FModbusDevice = -1;
-    // The register list of the Modbus device on show as its page holds it
-    // (FPendingRegistersDevice): the editor's list takes it only with an
-    // accepted write-back.
-    int FPendingRegistersDevice = -1;
-    QByteArray FPendingRegisters; // one data-type byte per variable
-    // The row in FPendingRegisters of each variable of the device's stored
-    // list (-1: deleted); empty while every variable keeps its row.
-    QList<int> FPendingRegisterRows;
-    QComboBox* cboSensorSource = nullptr;
-    QComboBox* cboSDI12Device = nullptr;
     bool FScanning = false;
-    QComboBox* cboSDI12Variable = nullptr;
-    QComboBox* cboSSIDevice = nullptr;
-    QComboBox* cboSSIVariable = nullptr;
-    QComboBox* cboSiblingSensor = nullptr;
-    QComboBox* cboSensorProcessMode = nullptr;
-    int FCurrentSensor = -1;
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
-    QWidget* tbsSensorGen = nullptr;
-    QWidget* tbsSensorLog = nullptr;
 };

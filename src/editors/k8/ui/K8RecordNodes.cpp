@@ -131,6 +131,32 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     ShowPageOf(item->data(0, kNodeDataRole).toInt());
 }
 
+bool TfrCfgTamrixK8::ShowsUnheldRecords() const
+{
+    if (!FRecords)
+        return false;
+    // The sensor nodes a rebuild shows (a wind pair's partner whatever its
+    // source); the other records while their slot is in use.
+    QSet<int> held;
+    const std::function<void(const std::vector<TK8TreeNode>&)> collect = [&](const std::vector<TK8TreeNode>& nodes) {
+        for (const TK8TreeNode& node : nodes) {
+            held.insert(node.Data);
+            collect(node.Children);
+        }
+    };
+    collect(FRecords->Nodes(TK8Family::Sensor));
+    for (QTreeWidgetItemIterator it(tvConfig); *it; ++it) {
+        const int data = (*it)->data(0, kNodeDataRole).toInt();
+        const std::optional<TK8Family> family = FamilyOf(data);
+        if (!family)
+            continue;
+        const int slot = data - TK8Records::FirstNodeData(*family);
+        if (*family == TK8Family::Sensor ? !held.contains(data) : !FRecords->InUse(*family, slot))
+            return true;
+    }
+    return false;
+}
+
 void TfrCfgTamrixK8::TellSensorSlotsHeld()
 {
     // A full table refuses the add as the tree shows it (no free slot); a

@@ -242,7 +242,10 @@ void TfrCfgTamrixK8::Initialise()
                                         FServices.EncryptionEnabled, FServices.EncryptionKey},
             DeviceOf(*this));
         FSession->ValidateGeneral = [this] { return ValidateGeneral(true); };
-        FSession->OnReload = [this] { LoadControls(); };
+        FSession->OnReload = [this] {
+            FReloaded = true;
+            LoadControls();
+        };
         FSession->SetShowStatus([this](const QString& text) { Status(text); });
         FSession->StorePending = [this](bool quiet) {
             if (!FBinder)
@@ -912,7 +915,10 @@ void TfrCfgTamrixK8::ActionUpdate(QAction& action)
     const int tag = action.data().toInt();
     if (!FSession || tag < kActionSendConfig || tag > kActionSaveAsDefault)
         return;
-    action.setEnabled(FSession->ActionEnabled(tag));
+    // Discard takes away what the tree shows and the image does not hold
+    // (an added record its page has given nothing yet).
+    action.setEnabled(FSession->ActionEnabled(tag) ||
+                      (tag == kActionDiscardChanges && !FSession->Running() && ShowsUnheldRecords()));
 }
 
 void TfrCfgTamrixK8::ActionExecute(QAction& action)
@@ -942,7 +948,12 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
         ShowSelectedPage();
         return;
     }
+    FReloaded = false;
     (void)FSession->ActionExecute(tag);
+    // Nothing to discard in the image, but records added in the tree that it
+    // does not hold: they go, and the editor is as one newly opened.
+    if (tag == kActionDiscardChanges && !FReloaded && !FSession->Changed() && ShowsUnheldRecords())
+        LoadControls();
     UpdateVersionLabel();
     ShowSelectedPage();
 }

@@ -136,6 +136,10 @@ private:
     void ShowPageOf(int data) override;
     void ShowSelectedPage();
     void AddRecord(TK8Family family, bool copy);
+    // Whether the tree shows a record node the working copy does not hold:
+    // an added sensor, alarm or device whose slot its page has not yet given
+    // a value, shown until the tree is rebuilt from the image.
+    [[nodiscard]] bool ShowsUnheldRecords() const;
     void DeleteRecord(TK8Family family, int slot, bool withRelated = true);
     // Tells why "+ Add Sensor" added nothing when free slots are kept for
     // records that still point at them; says nothing for a full table.
@@ -241,5 +245,6 @@ private:
     int FShownNode = -1; // the node selected when the page on show was shown
     QTimer* tmrKeepAlive = nullptr;
     bool FScanning = false;
+    bool FReloaded = false; // the pages were filled again since the action began
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
 };

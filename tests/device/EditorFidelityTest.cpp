@@ -5435,6 +5435,17 @@ TEST(EditorPropertyRows, AK8SsiLineWrittenByAHeldPickAndSetBackIsAsLoaded)
             {{TStep::Show, 170, 0}, {TStep::Set, 140, 55}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// A K8 sensor added with "+ Add Sensor" (a node its page has given
+// nothing yet, as the image holds no such sensor) and Discard pressed with
+// nothing in the image to discard: the node goes, and the editor is as one
+// newly opened, so a refused entry or an edit that follows lands where it
+// would there (seeds 4101 and 4103).
+TEST(EditorPropertyRows, AK8SensorAddedThenDiscardedLeavesTheEditorAsNewlyOpened)
+{
+    RunRow({17, kReferenceImage, 0, 1, 0, {{TStep::Add, 0, 0}, {TStep::Discard, 0, 0}, {TStep::SetRefused, 0, 0}}});
+    RunRow({17, kReferenceImage, 0, 1, 0, {{TStep::Add, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+}
+
 // Found by the deep run; each off until mended.
 // A sensor's source and multiplier changed and both set back: the
 // multiplier the working copy holds is not the one loaded (Brellow, Quendal

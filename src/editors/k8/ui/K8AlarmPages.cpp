@@ -1,3 +1,4 @@
+#include "K8AlarmPages.h"
 #include "TfrCfgTamrixK8.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
@@ -45,7 +46,7 @@
 
 using namespace K8Kit;
 
-void TfrCfgTamrixK8::BuildAlarmPages(const TPageAdder& add)
+void TK8AlarmPages::Build(const TPageAdder& add)
 {
     QFormLayout* form = nullptr;
 
@@ -56,23 +57,23 @@ void TfrCfgTamrixK8::BuildAlarmPages(const TPageAdder& add)
     form->addRow(alarmEnabled);
     auto* alarmName = Edit("edtAlarmName", 19);
     form->addRow(QStringLiteral("&Name:"), alarmName);
-    connect(alarmName, &QLineEdit::textEdited, this, [this] { UpdateAlarmCaption(); });
-    connect(alarmEnabled, &QCheckBox::clicked, this, [this] { UpdateAlarmCaption(); });
+    connect(alarmName, &QLineEdit::textEdited, this, [this] { UpdateCaption(); });
+    connect(alarmEnabled, &QCheckBox::clicked, this, [this] { UpdateCaption(); });
     cboAlarmSensor = Combo("cboAlarmSensor");
     form->addRow(QStringLiteral("Sensor:"), cboAlarmSensor);
     // An alarm on no sensor cannot be enabled.
     connect(cboAlarmSensor, &QComboBox::currentIndexChanged, this, [this] {
-        if (!FBinder)
+        if (!Binder())
             return;
-        auto* enabled = findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
-        const bool none = FBinder->IntValue(QStringLiteral("cboAlarmSensor"), 0) == 0;
+        auto* enabled = Child<QCheckBox*>(QStringLiteral("cbxEnabled"));
+        const bool none = Binder()->IntValue(QStringLiteral("cboAlarmSensor"), 0) == 0;
         if (none)
             enabled->setChecked(false);
         enabled->setEnabled(!none);
-        ShowAlarmUnits();
+        ShowUnits();
     });
     // The node says so when the user's pick of no sensor disables the alarm.
-    connect(cboAlarmSensor, &QComboBox::activated, this, [this] { UpdateAlarmCaption(); });
+    connect(cboAlarmSensor, &QComboBox::activated, this, [this] { UpdateCaption(); });
     auto* settings = Named(new QGroupBox(QStringLiteral("Settings")), "gbxAlarmSettings");
     auto* settingsRows = new QFormLayout(settings);
     settingsRows->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));
@@ -94,7 +95,7 @@ void TfrCfgTamrixK8::BuildAlarmPages(const TPageAdder& add)
     add(alarm, QStringLiteral("Alarm"));
 }
 
-void TfrCfgTamrixK8::FillAlarmSensorList()
+void TK8AlarmPages::FillSensorList()
 {
     // The list's names follow the sensors; the choice shown stays, also a
     // sensor number held because the list has no entry for it.
@@ -104,8 +105,8 @@ void TfrCfgTamrixK8::FillAlarmSensorList()
     cboAlarmSensor->clear();
     cboAlarmSensor->addItem(QStringLiteral("None"), QVariant::fromValue(qint64(0)));
     // An alarm watches a sensor that measures something.
-    const QByteArray& image = FSession->WorkingCopy();
-    for (int i = 0; i < FRecords->Capacity(TK8Family::Sensor); ++i) {
+    const QByteArray& image = Session()->WorkingCopy();
+    for (int i = 0; i < Records()->Capacity(TK8Family::Sensor); ++i) {
         const int base = TK8Records::RecordOffset(TK8Family::Sensor, i);
         if (K8ReadU16(image, base + kK8SensorSourceField) != 0)
             cboAlarmSensor->addItem(ReadK8Text(image, base + kK8SensorNameField, kK8SensorNameWidth),
@@ -117,14 +118,14 @@ void TfrCfgTamrixK8::FillAlarmSensorList()
     if (!held.isEmpty())
         ShowInList(cboAlarmSensor, chosen.toLongLong(), held);
     else if (chosen.isValid() && cboAlarmSensor->findData(chosen) < 0)
-        ShowInList(cboAlarmSensor, chosen.toLongLong(), AlarmSensorHeldText(chosen.toLongLong()));
+        ShowInList(cboAlarmSensor, chosen.toLongLong(), HeldSensorText(chosen.toLongLong()));
     else
         cboAlarmSensor->setCurrentIndex(chosen.isValid() ? cboAlarmSensor->findData(chosen) : -1);
 }
 
-QString TfrCfgTamrixK8::AlarmSensorHeldText(qint64 sensor) const
+QString TK8AlarmPages::HeldSensorText(qint64 sensor) const
 {
-    const QVariant deleted = FBinder ? FBinder->State(cboAlarmSensor->objectName(), kDeletedSensor + QString::number(sensor))
+    const QVariant deleted = Binder() ? Binder()->State(cboAlarmSensor->objectName(), kDeletedSensor + QString::number(sensor))
                                      : QVariant();
     if (!deleted.isValid())
         return HeldText(sensor);
@@ -132,29 +133,36 @@ QString TfrCfgTamrixK8::AlarmSensorHeldText(qint64 sensor) const
     return QStringLiteral("%1 (deleted) %2").arg(name, HeldText(sensor));
 }
 
-void TfrCfgTamrixK8::UpdateAlarmCaption()
+void TK8AlarmPages::UpdateCaption()
 {
-    const int data = SelectedData();
-    if (FInitialising || data < K8Node::FirstAlarm || data >= K8Node::FirstAlarm + kK8AlarmCount)
+    const int data = FHost.SelectedData();
+    if (Initialising() || data < K8Node::FirstAlarm || data >= K8Node::FirstAlarm + kK8AlarmCount)
         return;
-    if (!FBinder)
+    if (!Binder())
         return;
-    const TFieldValue value = FBinder->Value(QStringLiteral("edtAlarmName"));
+    const TFieldValue value = Binder()->Value(QStringLiteral("edtAlarmName"));
     const QString name = std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString();
-    const bool enabled = FBinder->IntValue(QStringLiteral("cbxEnabled"), 0) != 0;
-    SetSelectedCaption(data, (name.isEmpty() ? QStringLiteral("<no name>") : name) +
+    const bool enabled = Binder()->IntValue(QStringLiteral("cbxEnabled"), 0) != 0;
+    FHost.SetSelectedCaption(data, (name.isEmpty() ? QStringLiteral("<no name>") : name) +
                                  (enabled ? QString() : QStringLiteral(" (Disabled)")));
 }
 
-void TfrCfgTamrixK8::ShowAlarmUnits()
+void TK8AlarmPages::ShowUnits()
 {
     // The trigger and reset levels are in the chosen sensor's units.
-    const qint64 sensor = FBinder ? FBinder->IntValue(QStringLiteral("cboAlarmSensor"), 0) : 0;
-    const QString units = FSession && sensor >= 1 && sensor <= kK8SensorCount
-                              ? ReadK8Text(FSession->WorkingCopy(),
+    const qint64 sensor = Binder() ? Binder()->IntValue(QStringLiteral("cboAlarmSensor"), 0) : 0;
+    const QString units = Session() && sensor >= 1 && sensor <= kK8SensorCount
+                              ? ReadK8Text(Session()->WorkingCopy(),
                                            TK8Records::RecordOffset(TK8Family::Sensor, int(sensor) - 1) + 37, 11)
                               : QString();
     for (const char* name : {"lblTriggerUnits", "lblResetUnits"})
-        if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+        if (auto* label = Child<QLabel*>(QLatin1String(name)))
             label->setText(units);
+}
+
+void TK8AlarmPages::Load(int alarm)
+{
+    FillSensorList();
+    (void)Binder()->SetRecordInstance(QStringLiteral("Alarm"), alarm);
+    ShowUnits();
 }

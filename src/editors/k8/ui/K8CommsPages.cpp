@@ -1,3 +1,4 @@
+#include "K8CommsPages.h"
 #include "TfrCfgTamrixK8.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
@@ -59,7 +60,7 @@ const QString kEthernetTypeWord = QStringLiteral("EthernetTypeOfSlot");
 
 } // namespace
 
-void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
+void TK8CommsPages::Build(const TPageAdder& add)
 {
     QFormLayout* form = nullptr;
     QWidget* modem = Sheet(form, "tbsCommsModem");
@@ -87,9 +88,9 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
         // does it; a page the working copy cannot take is refused naming its
         // field, and the box stays ticked so that nothing typed is dropped
         // without a word.
-        if (!allowed && FBinder && !FInitialising && !FCommsLoading) {
+        if (!allowed && Binder() && !Initialising() && !FLoading) {
             FUnsafeClosing = true;
-            const bool stored = ValidateGeneral(false);
+            const bool stored = FHost.ValidateGeneral(false);
             FUnsafeClosing = false;
             if (!stored) {
                 const QSignalBlocker quiet(cbxSaveUnsafeValues1);
@@ -215,9 +216,9 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     form->addRow(new QLabel(QStringLiteral("Note: The Modbus TCP protocol option can only be used by one Channel at a time.")));
     add(ethernet, QStringLiteral("Ethernet"));
     for (const int channel : {1, 2}) {
-        auto* port = findChild<QSpinBox*>(QStringLiteral("spnEthCh%1Port").arg(channel));
-        auto* role = findChild<QComboBox*>(QStringLiteral("cboEthCh%1Role").arg(channel));
-        auto* modeBox = findChild<QComboBox*>(QStringLiteral("cboEthCh%1Mode").arg(channel));
+        auto* port = Child<QSpinBox*>(QStringLiteral("spnEthCh%1Port").arg(channel));
+        auto* role = Child<QComboBox*>(QStringLiteral("cboEthCh%1Role").arg(channel));
+        auto* modeBox = Child<QComboBox*>(QStringLiteral("cboEthCh%1Mode").arg(channel));
         connect(port, &QSpinBox::valueChanged, this, [this, port] {
             if (EthernetPortConflict())
                 port->setValue(0);
@@ -230,7 +231,7 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
             if (!EthernetPortConflict())
                 return;
             // The mode as the binder holds it: the user's pick that made the conflict.
-            const bool wasDisabled = FBinder->ListText(modeBox->objectName()) == QLatin1String("Disabled");
+            const bool wasDisabled = Binder()->ListText(modeBox->objectName()) == QLatin1String("Disabled");
             modeBox->setCurrentIndex(modeBox->findText(wasDisabled ? QStringLiteral("TCP") : QStringLiteral("Disabled")));
         });
     }
@@ -245,19 +246,19 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
 
     // Choosing GOES, or a protocol while no baud rate is chosen, sets the
     // line up the way GOES transmitters talk.
-    auto* protocol = findChild<QComboBox*>(QStringLiteral("cboSerialProtocol"));
+    auto* protocol = Child<QComboBox*>(QStringLiteral("cboSerialProtocol"));
     connect(protocol, &QComboBox::currentIndexChanged, this, [this, protocol] {
-        if (FInitialising || FCommsLoading || !FBinder)
+        if (Initialising() || FLoading || !Binder())
             return;
-        auto* baud = findChild<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
-        if (FBinder->ListText(protocol->objectName()) != QLatin1String("GOES") && baud->currentIndex() >= 0)
+        auto* baud = Child<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
+        if (Binder()->ListText(protocol->objectName()) != QLatin1String("GOES") && baud->currentIndex() >= 0)
             return;
         for (const auto& [name, text] : kGoesSerialLine)
-            SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+            SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));
     });
-    auto* sms = findChild<QCheckBox*>(QStringLiteral("chkModemEnableSMS"));
+    auto* sms = Child<QCheckBox*>(QStringLiteral("chkModemEnableSMS"));
     connect(sms, &QCheckBox::toggled, this, [this, sms](bool on) {
-        if (!on || FInitialising || FCommsLoading)
+        if (!on || Initialising() || FLoading)
             return;
         if (Prompter().ShowMessageBox(Tr(Cfgstr::SMSDisclaimer), TDialogType::Confirmation, TButton::YesNo) !=
             TModalResult::Yes)
@@ -266,26 +267,26 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     // Every change on these pages may show, hide, enable or reset others.
     for (const char* name : {"tbsCommsModem", "tbsCommsFTP1", "tbsCommsFTP2", "tbsCommsTCP", "tbsCommsEthernet",
                              "tbsCommsSerial"}) {
-        QWidget* page = FPageByName.value(QLatin1String(name));
+        QWidget* page = FHost.Page(QLatin1String(name));
         for (auto* box : page->findChildren<QComboBox*>())
-            connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateCommsControls(); });
+            connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
         for (auto* check : page->findChildren<QCheckBox*>())
-            connect(check, &QCheckBox::toggled, this, [this] { UpdateCommsControls(); });
+            connect(check, &QCheckBox::toggled, this, [this] { UpdateControls(); });
         for (auto* spin : page->findChildren<QSpinBox*>())
-            connect(spin, &QSpinBox::valueChanged, this, [this] { UpdateCommsControls(); });
+            connect(spin, &QSpinBox::valueChanged, this, [this] { UpdateControls(); });
         for (auto* edit : page->findChildren<QLineEdit*>())
-            connect(edit, &QLineEdit::textChanged, this, [this] { UpdateCommsControls(); });
+            connect(edit, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
     }
 }
 
-bool TfrCfgTamrixK8::HasPrimaryBase(const QByteArray* image) const
+bool TK8CommsPages::HasPrimaryBase(const QByteArray* image) const
 {
     // The binder's values (what the user set, else what the module holds),
     // or those of the image a rule is given; none while the frame is built.
-    if (!FBinder)
+    if (!Binder())
         return false;
     const auto value = [this, image](const char* name) {
-        return image ? FBinder->StoredIn(*image, QLatin1String(name)) : FBinder->Value(QLatin1String(name));
+        return image ? Binder()->StoredIn(*image, QLatin1String(name)) : Binder()->Value(QLatin1String(name));
     };
     const TFieldValue host = value("edtPrimaryHostName");
     const TFieldValue port = value("spnPrimaryPort");
@@ -295,16 +296,16 @@ bool TfrCfgTamrixK8::HasPrimaryBase(const QByteArray* image) const
 }
 
 // The comms-module pages' dependent controls, from what the pages show.
-void TfrCfgTamrixK8::UpdateCommsControls()
+void TK8CommsPages::UpdateControls()
 {
-    if (FUpdatingComms)
+    if (FUpdating)
         return;
-    FUpdatingComms = true;
-    const auto combo = [this](const QString& name) { return findChild<QComboBox*>(name); };
-    const auto check = [this](const QString& name) { return findChild<QCheckBox*>(name); };
+    FUpdating = true;
+    const auto combo = [this](const QString& name) { return Child<QComboBox*>(name); };
+    const auto check = [this](const QString& name) { return Child<QCheckBox*>(name); };
     // What the binder holds (what the user set, else what the image holds).
-    const auto text = [this](const QString& name) { return FBinder ? FBinder->ListText(name) : QString(); };
-    const auto on = [this](const QString& name) { return FBinder && FBinder->IntValue(name) != 0; };
+    const auto text = [this](const QString& name) { return Binder() ? Binder()->ListText(name) : QString(); };
+    const auto on = [this](const QString& name) { return Binder() && Binder()->IntValue(name) != 0; };
 
     // FTP servers: a disabled server greys its settings; MIS files carry no
     // header and take their catalogue codes from the button.
@@ -313,12 +314,12 @@ void TfrCfgTamrixK8::UpdateCommsControls()
         const QString enableName = QStringLiteral("cbx%1FTPEnable").arg(which);
         const bool enabled = on(enableName);
         const bool mis = text(QStringLiteral("cboFTP%1FileType").arg(which)) == QLatin1String("MIS");
-        QWidget* page = FPageByName.value(QStringLiteral("tbsCommsFTP%1").arg(server));
+        QWidget* page = FHost.Page(QStringLiteral("tbsCommsFTP%1").arg(server));
         for (auto* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (control->objectName() != enableName && !qobject_cast<QLabel*>(control))
                 SetRowEnabled(control, enabled);
         check(QStringLiteral("cbxFTP%1IncludeHeader").arg(which))->setEnabled(enabled && !mis);
-        findChild<QPushButton*>(QStringLiteral("btnMISCatalogCodes%1").arg(server))->setVisible(mis);
+        Child<QPushButton*>(QStringLiteral("btnMISCatalogCodes%1").arg(server))->setVisible(mis);
     }
 
     // Base servers: none while TCP is off; a secondary only behind a
@@ -326,10 +327,10 @@ void TfrCfgTamrixK8::UpdateCommsControls()
     // greyed; a primary the user takes away sets it to "0.0.0.0" and port
     // 0 (the binder's rule of the dependent fields).
     const bool tcp = on(QStringLiteral("cbxTCPEnable"));
-    auto* primaryHost = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
-    auto* primaryPort = findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
-    auto* secondaryHost = findChild<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
-    auto* secondaryPort = findChild<QSpinBox*>(QStringLiteral("spnSecondaryPort"));
+    auto* primaryHost = Child<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
+    auto* primaryPort = Child<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
+    auto* secondaryHost = Child<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
+    auto* secondaryPort = Child<QSpinBox*>(QStringLiteral("spnSecondaryPort"));
     const bool primary = HasPrimaryBase();
     SetRowEnabled(primaryHost, tcp);
     SetRowEnabled(primaryPort, tcp);
@@ -340,12 +341,12 @@ void TfrCfgTamrixK8::UpdateCommsControls()
     // and one channel at most speaks Modbus TCP.
     const bool isStatic = text(QStringLiteral("cboEthIPConfig")) == QLatin1String("Static");
     for (const char* name : {"edtEthStaticIP", "edtEthStaticNetmask", "edtEthStaticGateway"})
-        SetRowVisible(findChild<QWidget*>(QLatin1String(name)), isStatic);
+        SetRowVisible(Child<QWidget*>(QLatin1String(name)), isStatic);
     for (int channel = 1; channel <= 2; ++channel) {
         const bool udp = text(QStringLiteral("cboEthCh%1Mode").arg(channel)) == QLatin1String("UDP");
         const bool client = text(QStringLiteral("cboEthCh%1Role").arg(channel)) == QLatin1String("Client");
         SetRowVisible(combo(QStringLiteral("cboEthCh%1Role").arg(channel)), !udp);
-        SetRowVisible(findChild<QWidget*>(QStringLiteral("edtEthCh%1IP").arg(channel)), client && !udp);
+        SetRowVisible(Child<QWidget*>(QStringLiteral("edtEthCh%1IP").arg(channel)), client && !udp);
     }
     const bool modbus1 = text(QStringLiteral("cboEthCh1Protocol")) == QLatin1String("Modbus TCP");
     const bool modbus2 = text(QStringLiteral("cboEthCh2Protocol")) == QLatin1String("Modbus TCP");
@@ -357,56 +358,56 @@ void TfrCfgTamrixK8::UpdateCommsControls()
     // Serial: the GOES alarm values for GOES, the framing characters for the rest.
     const bool goes = text(QStringLiteral("cboSerialProtocol")) == QLatin1String("GOES");
     for (const char* name : {"spnGOESAlarmTimeout", "spnGOESAlarmBufSize"})
-        SetRowEnabled(findChild<QWidget*>(QLatin1String(name)), goes);
+        SetRowEnabled(Child<QWidget*>(QLatin1String(name)), goes);
     for (const char* name : {"spnLeadingChars", "spnTrailingChars"})
-        SetRowEnabled(findChild<QWidget*>(QLatin1String(name)), !goes);
-    FUpdatingComms = false;
+        SetRowEnabled(Child<QWidget*>(QLatin1String(name)), !goes);
+    FUpdating = false;
 }
 
 // What the comms-module pages show beyond the stored values, for the slot
 // just filled: hosts without blanks ("0.0.0.0" for none) and, for a serial
 // port never set, the usual line. None of it is a change of the user's.
-void TfrCfgTamrixK8::LoadCommsDisplay(int slot)
+void TK8CommsPages::LoadDisplay(int slot)
 {
     for (const char* name : {"edtPrimaryHostName", "edtSecondaryHostName"}) {
-        auto* edit = findChild<QLineEdit*>(QLatin1String(name));
+        auto* edit = Child<QLineEdit*>(QLatin1String(name));
         edit->setText(edit->text().isEmpty() ? QStringLiteral("0.0.0.0") : StripSpaces(edit->text()));
     }
-    SetUsualLineShown(kUnsetSerialLine[0].first, K8ReadU32(FSession->WorkingCopy(), 664 + 32 * slot + 8) == 0);
-    if (UsualLineShown(kUnsetSerialLine[0].first))
+    SetUsualLineShown(Binder(), kUnsetSerialLine[0].first, K8ReadU32(Session()->WorkingCopy(), 664 + 32 * slot + 8) == 0);
+    if (UsualLineShown(Binder(), kUnsetSerialLine[0].first))
         for (const auto& [name, text] : kUnsetSerialLine)
-            SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
-    UpdateCommsControls();
+            SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+    UpdateControls();
     for (const char* name : kCommsShownNames)
-        FBinder->SetUntouched(QLatin1String(name));
+        Binder()->SetUntouched(QLatin1String(name));
 }
 
 // A user's change on the slot's pages. The slot's Ethernet record has its
 // first word 4 whenever the slot is written, whatever the module; a serial port shown with the usual line
 // takes the whole line with any change of it.
-void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
+void TK8CommsPages::ControlEdited(QWidget* control)
 {
-    if (FInitialising || FCommsLoading)
+    if (Initialising() || FLoading)
         return;
-    if (UsualLineShown(kUnsetSsiLine[0].first) &&
-        FPageByName.value(QStringLiteral("tbsSSIGeneral"))->isAncestorOf(control)) {
-        SetUsualLineShown(kUnsetSsiLine[0].first, false);
+    if (UsualLineShown(Binder(), kUnsetSsiLine[0].first) &&
+        FHost.Page(QStringLiteral("tbsSSIGeneral"))->isAncestorOf(control)) {
+        SetUsualLineShown(Binder(), kUnsetSsiLine[0].first, false);
         for (const auto& [name, text] : kUnsetSsiLine)
-            FBinder->SetUntouched(QLatin1String(name), false);
+            Binder()->SetUntouched(QLatin1String(name), false);
     }
-    if (FCommsSlot < 0 || !FSession)
+    if (FSlot < 0 || !Session())
         return;
     const bool onSlotPages = std::any_of(std::begin(kCommsModulePages), std::end(kCommsModulePages), [&](const char* page) {
-        return FPageByName.value(QLatin1String(page))->isAncestorOf(control);
+        return FHost.Page(QLatin1String(page))->isAncestorOf(control);
     });
     if (!onSlotPages)
         return;
-    FBinder->SetUntouched(kEthernetTypeWord, false);
-    if (UsualLineShown(kUnsetSerialLine[0].first) &&
-        FPageByName.value(QStringLiteral("tbsCommsSerial"))->isAncestorOf(control)) {
-        SetUsualLineShown(kUnsetSerialLine[0].first, false);
+    Binder()->SetUntouched(kEthernetTypeWord, false);
+    if (UsualLineShown(Binder(), kUnsetSerialLine[0].first) &&
+        FHost.Page(QStringLiteral("tbsCommsSerial"))->isAncestorOf(control)) {
+        SetUsualLineShown(Binder(), kUnsetSerialLine[0].first, false);
         for (const auto& [name, text] : kUnsetSerialLine)
-            FBinder->SetUntouched(QLatin1String(name), false);
+            Binder()->SetUntouched(QLatin1String(name), false);
     }
 }
 
@@ -435,8 +436,26 @@ constexpr quint32 kEthernetTypeWritten = 4;
 // offset (the one the binder holds, minutes at 6). Only a time the user set
 // is stored: shown and read back on a day the clocks change, the other
 // would not always give the bytes it came from.
-void TfrCfgTamrixK8::RegisterCommsFields()
+void TK8CommsPages::RegisterFields()
 {
+    // The secondary base goes with a primary the user takes away.
+    Binder()->SetDependentRule(QStringLiteral("edtSecondaryHostName"), [this](const QByteArray& image) {
+        std::optional<TFieldValue> none;
+        if (!HasPrimaryBase(&image))
+            none = TFieldValue(QStringLiteral("0.0.0.0"));
+        return none;
+    });
+    Binder()->SetDependentRule(QStringLiteral("spnSecondaryPort"), [this](const QByteArray& image) {
+        std::optional<TFieldValue> none;
+        if (!HasPrimaryBase(&image))
+            none = TFieldValue(qint64(0));
+        return none;
+    });
+    // APN, user name and password are stored only while unsafe changes are allowed.
+    for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})
+        Binder()->SetWriteGate(QLatin1String(name),
+                               [this] { return FUnsafeClosing || cbxSaveUnsafeValues1->isChecked(); });
+
     // The first word of the slot's Ethernet record is 4 whenever the slot's
     // pages are written, whatever its module: written with the write-back
     // that writes them (a change alone writes nothing), into the image that
@@ -451,10 +470,10 @@ void TfrCfgTamrixK8::RegisterCommsFields()
         K8WriteU32(image, kEthernetRecord + kEthernetRecordSize * slot, kEthernetTypeWritten);
         return TFieldResult::Ok;
     };
-    FBinder->AddComposite(kEthernetTypeWord, std::move(typeWord));
+    Binder()->AddComposite(kEthernetTypeWord, std::move(typeWord));
 
     for (int t = 0; t < 2; ++t) {
-        auto* edit = findChild<QTimeEdit*>(QLatin1String(kCommsTimeNames[t]));
+        auto* edit = Child<QTimeEdit*>(QLatin1String(kCommsTimeNames[t]));
         const int field = kCommsTimeFields[t];
         TCompositeField time;
         time.Controls = {edit};
@@ -462,15 +481,15 @@ void TfrCfgTamrixK8::RegisterCommsFields()
         time.Show = [this, edit, field](const QByteArray& image, int slot) {
             const int at = CommsModuleBase(slot) + field;
             const QTime utc = StoredTimeOfDay(image, at, at + 1);
-            FBinder->DropState(edit->objectName(), kShownTime);
+            Binder()->DropState(edit->objectName(), kShownTime);
             // A time the image loaded held as none stays on offer.
-            const QByteArray& loaded = FBinder->Loaded();
+            const QByteArray& loaded = Binder()->Loaded();
             const bool offer = loaded.size() == image.size() && !StoredTimeOfDay(loaded, at, at + 1).isValid();
             if (utc.isValid()) {
                 ShowInTime(edit, ShownFromUtc(utc).addSecs(-60 * qint16(K8ReadU16(image, 6))),
                            offer ? HeldText(StoredTimeText(loaded, at, at + 1, -1)) : QString(),
                            StoredTimeBytes(loaded, at, at + 1));
-                FBinder->SetState(edit->objectName(), kShownTime, edit->time());
+                Binder()->SetState(edit->objectName(), kShownTime, edit->time());
             } else {
                 HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, -1)), StoredTimeBytes(image, at, at + 1));
             }
@@ -487,9 +506,9 @@ void TfrCfgTamrixK8::RegisterCommsFields()
                     return std::nullopt;
                 return TFieldValue(qint64(quint8(b[0])) * 60 + quint8(b[1]));
             }
-            const qint64 offset = FBinder->IntValue(QStringLiteral("edtUTCOffset"));
-            const int at = FCommsSlot < 0 ? -1 : CommsModuleBase(FCommsSlot) + field;
-            const QTime stored = at < 0 ? QTime() : StoredTimeOfDay(FSession->WorkingCopy(), at, at + 1);
+            const qint64 offset = Binder()->IntValue(QStringLiteral("edtUTCOffset"));
+            const int at = FSlot < 0 ? -1 : CommsModuleBase(FSlot) + field;
+            const QTime stored = at < 0 ? QTime() : StoredTimeOfDay(Session()->WorkingCopy(), at, at + 1);
             const QTime utc = UtcOfTime(edit, stored, int(60 * offset));
             return TFieldValue(qint64(utc.hour()) * 60 + utc.minute());
         };
@@ -504,36 +523,47 @@ void TfrCfgTamrixK8::RegisterCommsFields()
             image[at + 1] = char(utc.minute());
             return TFieldResult::Ok;
         };
-        time.Accepted = [this, edit](int) { FBinder->SetState(edit->objectName(), kShownTime, edit->time()); };
-        FBinder->AddComposite(QLatin1String(kCommsTimeNames[t]), std::move(time));
+        time.Accepted = [this, edit](int) { Binder()->SetState(edit->objectName(), kShownTime, edit->time()); };
+        Binder()->AddComposite(QLatin1String(kCommsTimeNames[t]), std::move(time));
     }
 }
 
-void TfrCfgTamrixK8::LoadCommsTimes(int slot)
+void TK8CommsPages::ShowSlot(int slot)
+{
+    FLoading = true;
+    for (const char* record : {"CommsModule", "SerialPort", "GoesAlarm", "FtpServers", "Ethernet"})
+        (void)Binder()->SetRecordInstance(QLatin1String(record), slot);
+    LoadTimes(slot);
+    LoadDisplay(slot);
+    FLoading = false;
+    cbxSaveUnsafeValues1->setChecked(false);
+}
+
+void TK8CommsPages::LoadTimes(int slot)
 {
     // The binder has shown them; a held one is told of once.
-    FCommsSlot = slot;
-    const QByteArray& image = FSession->WorkingCopy();
+    FSlot = slot;
+    const QByteArray& image = Session()->WorkingCopy();
     QList<const QWidget*> defaults;
     for (int t = 0; t < 2; ++t) {
-        auto* edit = findChild<QTimeEdit*>(QLatin1String(kCommsTimeNames[t]));
+        auto* edit = Child<QTimeEdit*>(QLatin1String(kCommsTimeNames[t]));
         const int at = CommsModuleBase(slot) + kCommsTimeFields[t];
-        if (IsHeld(edit) && FirstReport(at, StoredTimeText(image, at, at + 1, -1)))
+        if (IsHeld(edit) && FHost.FirstReport(at, StoredTimeText(image, at, at + 1, -1)))
             defaults << edit;
     }
-    WarnTimesSetToDefault(defaults);
+    FHost.WarnTimesSetToDefault(defaults);
 }
 
-bool TfrCfgTamrixK8::EthernetPortConflict()
+bool TK8CommsPages::EthernetPortConflict()
 {
-    if (FInitialising || FCommsLoading || !FBinder)
+    if (Initialising() || FLoading || !Binder())
         return false;
     // The channels as the binder holds them: a held role or mode is the
     // stored one, never the text its list shows for it.
-    const auto text = [this](const char* name) { return FBinder->ListText(QLatin1String(name)); };
-    const auto code = [this](const char* name) { return FBinder->IntValue(QLatin1String(name), -1); };
-    const qint64 port1 = FBinder->IntValue(QStringLiteral("spnEthCh1Port"));
-    const qint64 port2 = FBinder->IntValue(QStringLiteral("spnEthCh2Port"));
+    const auto text = [this](const char* name) { return Binder()->ListText(QLatin1String(name)); };
+    const auto code = [this](const char* name) { return Binder()->IntValue(QLatin1String(name), -1); };
+    const qint64 port1 = Binder()->IntValue(QStringLiteral("spnEthCh1Port"));
+    const qint64 port2 = Binder()->IntValue(QStringLiteral("spnEthCh2Port"));
     const bool servers = text("cboEthCh1Role") == QLatin1String("Server") && text("cboEthCh2Role") == QLatin1String("Server");
     if (!servers || code("cboEthCh1Mode") != code("cboEthCh2Mode") || port1 <= 0 || port1 != port2)
         return false;
@@ -541,13 +571,13 @@ bool TfrCfgTamrixK8::EthernetPortConflict()
     return true;
 }
 
-void TfrCfgTamrixK8::RunCatalogCodes()
+void TK8CommsPages::RunCatalogCodes()
 {
-    if (!FSession || !ReadPages())
+    if (!Session() || !ReadPages())
         return;
-    const QByteArray before = FSession->WorkingCopy();
-    TfrmRIRCatalogCodes dialog(FSession->WorkingCopy(), Prompter(), this);
+    const QByteArray before = Session()->WorkingCopy();
+    TfrmRIRCatalogCodes dialog(Session()->WorkingCopy(), Prompter(), &Frame());
     dialog.exec();
-    if (FSession->WorkingCopy() != before)
+    if (Session()->WorkingCopy() != before)
         Changed();
 }

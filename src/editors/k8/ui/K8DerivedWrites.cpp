@@ -5,6 +5,8 @@
 // the secondary base, and the usual lines shown for ports never set. What
 // is kept between write-backs is the binder's state of the field.
 #include "TfrCfgTamrixK8.h"
+#include "K8CommsPages.h"
+#include "K8SensorPages.h"
 
 #include "HeldValues.h"
 #include "K8Dictionary.h"
@@ -233,9 +235,10 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
         const auto causesIn = [&](const QByteArray& in, int item) {
             return QByteArray::number(item) + ':' + in.mid(base + kNormalLogRateField, 2);
         };
-        const int shownItem = sensor == FCurrentSensor && cboSensorProcessMode->currentIndex() >= 0 &&
-                                      !IsHeldEntry(cboSensorProcessMode, cboSensorProcessMode->currentIndex())
-                                  ? cboSensorProcessMode->currentIndex()
+        const QComboBox* modes = FSensors->ProcessModeBox();
+        const int shownItem = sensor == FSensors->Current() && modes->currentIndex() >= 0 &&
+                                      !IsHeldEntry(modes, modes->currentIndex())
+                                  ? modes->currentIndex()
                                   : ProcessItemAt(image, base);
         const QByteArray was = before.mid(duration, 2);
         const QByteArray now = image.mid(duration, 2);
@@ -320,7 +323,7 @@ void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const
     // Noted when a write-back first writes the line of a port never set
     // (the usual line the page showed, with the user's change): the line's
     // bytes and the rest of the port's as they were.
-    if (!noted.isValid() && !UsualLineShown(first) && SpanBytes(before, line) != SpanBytes(image, line) &&
+    if (!noted.isValid() && !UsualLineShown(FBinder.get(), first) && SpanBytes(before, line) != SpanBytes(image, line) &&
         neverSet(before)) {
         noted = SpanBytes(before, whole);
         FBinder->SetState(QLatin1String(first), key, noted);
@@ -339,7 +342,7 @@ void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const
     // The controls show the line only while its page shows that port; the
     // rest of the port must be as it was too (a change of the port's other
     // fields wrote the line with it).
-    if (!slot.isEmpty() && QString::number(FCommsSlot) != slot)
+    if (!slot.isEmpty() && QString::number(FComms->Slot()) != slot)
         return;
     if (SpanBytes(image, rest) != was.mid(lineSize))
         return;
@@ -351,22 +354,7 @@ void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const
         return;
     PutSpanBytes(image, line, was.left(lineSize));
     FBinder->DropState(QLatin1String(first), key);
-    SetUsualLineShown(first, true);
+    SetUsualLineShown(FBinder.get(), first, true);
     for (const auto& control : usual)
         FBinder->SetUntouched(QLatin1String(control.first));
-}
-
-bool TfrCfgTamrixK8::UsualLineShown(const char* name) const
-{
-    return FBinder && FBinder->State(QLatin1String(name), kUsualLineShown).toBool();
-}
-
-void TfrCfgTamrixK8::SetUsualLineShown(const char* name, bool shown)
-{
-    if (!FBinder)
-        return;
-    if (shown)
-        FBinder->SetState(QLatin1String(name), kUsualLineShown, true);
-    else
-        FBinder->DropState(QLatin1String(name), kUsualLineShown);
 }

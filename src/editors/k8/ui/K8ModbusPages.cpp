@@ -1,3 +1,4 @@
+#include "K8ModbusPages.h"
 #include "TfrCfgTamrixK8.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
@@ -56,7 +57,7 @@
 
 using namespace K8Kit;
 
-void TfrCfgTamrixK8::BuildModbusPages(const TPageAdder& add)
+void TK8ModbusPages::Build(const TPageAdder& add)
 {
     QFormLayout* form = nullptr;
 
@@ -68,8 +69,8 @@ void TfrCfgTamrixK8::BuildModbusPages(const TPageAdder& add)
     modbusName->setToolTip(QStringLiteral("SSI Device name. Maximum length 13 chars."));
     form->addRow(QStringLiteral("&Name:"), modbusName);
     connect(modbusName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (FModbusDevice >= 0)
-            SetSelectedCaption(K8Node::FirstModbusDevice + FModbusDevice, text);
+        if (FDevice >= 0)
+            FHost.SetSelectedCaption(K8Node::FirstModbusDevice + FDevice, text);
     });
     cboSerialChanSrc = Combo("cboSerialChanSrc");
     form->addRow(QStringLiteral("&Serial Channel Source:"), cboSerialChanSrc);
@@ -143,10 +144,10 @@ void TfrCfgTamrixK8::BuildModbusPages(const TPageAdder& add)
     add(modbus, QStringLiteral("Modbus Device"));
 }
 
-void TfrCfgTamrixK8::LoadRegisterList()
+void TK8ModbusPages::LoadRegisterList()
 {
     lvRegisters->clear();
-    const TK8RegisterList& list = ModbusVariables(FModbusDevice);
+    const TK8RegisterList& list = Variables(FDevice);
     int registers = 0;
     for (const char code : list) {
         const int type = quint8(code) & 7;
@@ -159,24 +160,24 @@ void TfrCfgTamrixK8::LoadRegisterList()
     lblSSIRegisters->setText(QString::number(registers));
 }
 
-int TfrCfgTamrixK8::FirstVariableType(int device) const
+int TK8ModbusPages::FirstVariableType(int device) const
 {
     if (device < 0)
-        device = FModbusDevice;
-    if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+        device = FDevice;
+    if (!Session() || device < 0 || device >= kK8ModbusDeviceCount)
         return 0;
-    const TK8RegisterList& list = ModbusVariables(device);
+    const TK8RegisterList& list = Variables(device);
     return list.isEmpty() ? 0 : quint8(list[0]);
 }
 
-const QByteArray& TfrCfgTamrixK8::ModbusVariables(int device) const
+const QByteArray& TK8ModbusPages::Variables(int device) const
 {
     static const TK8RegisterList none;
-    if (device >= 0 && device == FPendingRegistersDevice)
-        return FPendingRegisters;
-    if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+    if (device >= 0 && device == FPendingDevice)
+        return FPending;
+    if (!Session() || device < 0 || device >= kK8ModbusDeviceCount)
         return none;
-    return FSession->RegisterLists()[size_t(device)];
+    return Session()->RegisterLists()[size_t(device)];
 }
 
 namespace {
@@ -198,7 +199,7 @@ int RegisterTotal(const TK8RegisterList& list)
 
 } // namespace
 
-void TfrCfgTamrixK8::RegisterModbusFields()
+void TK8ModbusPages::RegisterFields()
 {
     // The device's variables: the register list the page holds, its
     // register total (+26) and the device's block of measurement slots,
@@ -214,12 +215,12 @@ void TfrCfgTamrixK8::RegisterModbusFields()
     variables.Controls = {lvRegisters};
     variables.Record = QStringLiteral("ModbusDevice");
     variables.Show = [this](const QByteArray&, int device) {
-        FPendingRegistersDevice = device;
-        FPendingRegisters = FSession && device >= 0 && device < kK8ModbusDeviceCount
-                                ? FSession->RegisterLists()[size_t(device)]
+        FPendingDevice = device;
+        FPending = Session() && device >= 0 && device < kK8ModbusDeviceCount
+                                ? Session()->RegisterLists()[size_t(device)]
                                 : TK8RegisterList();
-        FPendingRegisterRows.clear();
-        if (device == FModbusDevice)
+        FPendingRows.clear();
+        if (device == FDevice)
             LoadRegisterList();
     };
     variables.Stored = [](const QByteArray& image, int device) {
@@ -229,22 +230,22 @@ void TfrCfgTamrixK8::RegisterModbusFields()
     // editor's list, the count the block holds (a count the list does not
     // add up to shows as stored).
     variables.Shown = [this]() -> std::optional<TFieldValue> {
-        const int device = FBinder->RecordInstance(QStringLiteral("ModbusDevice"));
-        if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+        const int device = Binder()->RecordInstance(QStringLiteral("ModbusDevice"));
+        if (!Session() || device < 0 || device >= kK8ModbusDeviceCount)
             return std::nullopt;
-        const TK8RegisterList& list = ModbusVariables(device);
-        if (list == FSession->RegisterLists()[size_t(device)])
-            return TFieldValue(qint64(K8ReadU16(FSession->WorkingCopy(), ModbusBase(device) + kRegisterCountField)));
+        const TK8RegisterList& list = Variables(device);
+        if (list == Session()->RegisterLists()[size_t(device)])
+            return TFieldValue(qint64(K8ReadU16(Session()->WorkingCopy(), ModbusBase(device) + kRegisterCountField)));
         return TFieldValue(qint64(RegisterTotal(list)));
     };
     variables.Write = [this, moved, noRoom](QByteArray& image, int device) {
         moved->clear();
-        if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+        if (!Session() || device < 0 || device >= kK8ModbusDeviceCount)
             return TFieldResult::OutOfRange;
-        const TK8RegisterList& list = ModbusVariables(device);
+        const TK8RegisterList& list = Variables(device);
         // A list the page changed brings its register total; an unchanged
         // one leaves the count the block holds.
-        const bool changed = list != FSession->RegisterLists()[size_t(device)];
+        const bool changed = list != Session()->RegisterLists()[size_t(device)];
         if (changed)
             K8WriteU16(image, ModbusBase(device) + kRegisterCountField, quint16(RegisterTotal(list)));
         // The sensors on the device's measurements follow their variables to
@@ -267,8 +268,8 @@ void TfrCfgTamrixK8::RegisterModbusFields()
                 const int k = K8ReadU16(image, at) - kK8MeasurementSource - first;
                 if (k < 0 || k >= count)
                     continue;
-                const bool rowsMoved = device == FPendingRegistersDevice && !FPendingRegisterRows.isEmpty();
-                followers.append({n, rowsMoved ? (k < FPendingRegisterRows.size() ? FPendingRegisterRows[k] : -1) : k});
+                const bool rowsMoved = device == FPendingDevice && !FPendingRows.isEmpty();
+                followers.append({n, rowsMoved ? (k < FPendingRows.size() ? FPendingRows[k] : -1) : k});
                 K8WriteU16(image, at, 0);
             }
         }
@@ -277,7 +278,7 @@ void TfrCfgTamrixK8::RegisterModbusFields()
         const int first = block().first;
         for (const auto& [n, row] : std::as_const(followers)) {
             const int at = kK8SensorBase + kK8SensorSize * n + kK8SensorSourceField;
-            const int old = K8ReadU16(FSession->WorkingCopy(), at);
+            const int old = K8ReadU16(Session()->WorkingCopy(), at);
             if (row < 0 || row >= list.size()) {
                 moved->append(QStringLiteral("Cleared Sensor %1 from %2: measurement released").arg(n + 1).arg(old));
                 continue;
@@ -295,21 +296,21 @@ void TfrCfgTamrixK8::RegisterModbusFields()
             *noRoom = QStringLiteral("The logger has no room left for the %1 variables of Modbus device \"%2\": "
                                      "nothing was changed; the device keeps its Registers as stored.")
                           .arg(list.size())
-                          .arg(FRecords ? FRecords->AddedCaption(TK8Family::ModbusDevice, device, false) : QString());
+                          .arg(Records() ? Records()->AddedCaption(TK8Family::ModbusDevice, device, false) : QString());
             return TFieldResult::OutOfRange;
         }
         return TFieldResult::Ok;
     };
     variables.Refusal = [noRoom] { return *noRoom; };
     variables.Accepted = [this, moved](int device) {
-        if (FSession && device >= 0 && device == FPendingRegistersDevice) {
-            FSession->RegisterLists()[size_t(device)] = FPendingRegisters;
-            FPendingRegisterRows.clear();
+        if (Session() && device >= 0 && device == FPendingDevice) {
+            Session()->RegisterLists()[size_t(device)] = FPending;
+            FPendingRows.clear();
         }
         const QStringList lines = std::exchange(*moved, {});
-        AppendRemapLog(lines);
+        FHost.AppendRemapLog(lines);
     };
-    FBinder->AddComposite(QStringLiteral("lvRegisters"), std::move(variables));
+    Binder()->AddComposite(QStringLiteral("lvRegisters"), std::move(variables));
 
     // The write value: the device block's first four bytes, read by the
     // type of the first variable (a FLOAT an IEEE single, else an integer).
@@ -321,7 +322,7 @@ void TfrCfgTamrixK8::RegisterModbusFields()
     value.Show = [this](const QByteArray& image, int device) {
         const int base = ModbusBase(device);
         const bool registers = K8ReadU16(image, base + kRegisterCountField) != 0;
-        edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(device), FServices.Locale)
+        edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(device), Services().Locale)
                                              : QStringLiteral("0"));
         edtSSIWriteRegVal->setModified(false);
     };
@@ -329,9 +330,9 @@ void TfrCfgTamrixK8::RegisterModbusFields()
         return TFieldValue(qint64(K8ReadU32(image, ModbusBase(device))));
     };
     value.Shown = [this]() -> std::optional<TFieldValue> {
-        const int device = FBinder->RecordInstance(QStringLiteral("ModbusDevice"));
+        const int device = Binder()->RecordInstance(QStringLiteral("ModbusDevice"));
         const std::optional<QByteArray> bytes =
-            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), FServices.Locale);
+            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), Services().Locale);
         // A text that reads as no value is still what the user set: the
         // write-back refuses it.
         if (!bytes)
@@ -343,39 +344,39 @@ void TfrCfgTamrixK8::RegisterModbusFields()
         if (K8ReadU16(image, base + kRegisterCountField) == 0)
             return TFieldResult::OutOfRange;
         const std::optional<QByteArray> bytes =
-            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), FServices.Locale);
+            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), Services().Locale);
         if (!bytes)
             return TFieldResult::Unrepresentable;
         image.replace(base, 4, *bytes);
         return TFieldResult::Ok;
     };
-    FBinder->AddComposite(QStringLiteral("edtSSIWriteRegVal"), std::move(value));
+    Binder()->AddComposite(QStringLiteral("edtSSIWriteRegVal"), std::move(value));
 }
 
-QString TfrCfgTamrixK8::WriteValueRefusal(TFieldResult result)
+QString TK8ModbusPages::WriteValueRefusal(TFieldResult result)
 {
     // No register to write: the value shows "0" again, as the page shows it
     // for a device without registers.
     if (result == TFieldResult::OutOfRange) {
-        if (!FQuietStore)
-            FBinder->Refill(QStringLiteral("edtSSIWriteRegVal"));
+        if (!FHost.QuietStore())
+            Binder()->Refill(QStringLiteral("edtSSIWriteRegVal"));
         return Tr(Cfgstr::SSIWriteValNoRegister);
     }
     return Tr(Cfgstr::SSIInvalidWriteVal);
 }
 
-void TfrCfgTamrixK8::RegisterListButton(const QString& name)
+void TK8ModbusPages::RegisterListButton(const QString& name)
 {
-    if (!FSession || FModbusDevice < 0)
+    if (!Session() || FDevice < 0)
         return;
-    TK8RegisterList list = ModbusVariables(FModbusDevice);
+    TK8RegisterList list = Variables(FDevice);
     // Where each row goes (-1: gone); none given, every row stays in place.
     QList<int> rows;
     const char type = char(cboEnums->currentIndex() < 0 ? 0 : cboEnums->currentIndex());
     if (name == QLatin1String("btnAdd")) {
         int total = 0;
         for (int device = 0; device < kK8ModbusDeviceCount; ++device)
-            total += int(ModbusVariables(device).size());
+            total += int(Variables(device).size());
         // The map has room for 192 variables of all devices together.
         if (total >= kK8RegisterMapEntries) {
             Prompter().ShowError(QStringLiteral("The Modbus devices can have at most %1 variables in all.")
@@ -410,28 +411,28 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
     QList<int> readers;
     for (int row = 0; row < rows.size(); ++row)
         if (rows[row] < 0)
-            readers << SensorsReadingVariable(FModbusDevice, row);
+            readers << SensorsReadingVariable(FDevice, row);
     std::sort(readers.begin(), readers.end());
     if (!readers.isEmpty() &&
         Prompter().ShowMessageBox(QStringLiteral("Delete the variables?\n\nThese sensors read them and will be "
                                                  "switched off (source \"Disabled\"): %1.")
-                                      .arg(SensorList(readers)),
+                                      .arg(FHost.SensorList(readers)),
                                   TDialogType::Confirmation, TButton::Yes | TButton::Cancel) != TModalResult::Yes)
         return;
     RegisterListChanged(list, rows);
     QList<int> off;
     for (const int sensor : std::as_const(readers))
-        if (K8ReadU16(FSession->WorkingCopy(), kK8SensorBase + kK8SensorSize * sensor + kK8SensorSourceField) == 0)
+        if (K8ReadU16(Session()->WorkingCopy(), kK8SensorBase + kK8SensorSize * sensor + kK8SensorSourceField) == 0)
             off << sensor;
-    ShowSensorsOff(off);
+    FHost.ShowSensorsOff(off);
 }
 
-QList<int> TfrCfgTamrixK8::SensorsReadingVariable(int device, int row) const
+QList<int> TK8ModbusPages::SensorsReadingVariable(int device, int row) const
 {
     // The working copy holds the page's list after every change of it, so
     // row r of the page is measurement first + r of the device's block.
     QList<int> sensors;
-    const QByteArray& image = FSession->WorkingCopy();
+    const QByteArray& image = Session()->WorkingCopy();
     for (int e = 0; e < kK8MapEntryCount; ++e) {
         const int entry = kK8MapBase + kK8MapEntrySize * e;
         if (qint32(K8ReadU32(image, entry)) != kK8ModbusKeyBase + device)
@@ -439,7 +440,7 @@ QList<int> TfrCfgTamrixK8::SensorsReadingVariable(int device, int row) const
         if (row >= quint8(image[entry + kK8MapSlotCountField]))
             return sensors;
         const int source = kK8MeasurementSource + quint8(image[entry + kK8MapFirstSlotField]) + row;
-        for (int n = 0; n < FRecords->Capacity(TK8Family::Sensor); ++n)
+        for (int n = 0; n < Records()->Capacity(TK8Family::Sensor); ++n)
             if (K8ReadU16(image, kK8SensorBase + kK8SensorSize * n + kK8SensorSourceField) == source)
                 sensors << n;
         return sensors;
@@ -447,123 +448,95 @@ QList<int> TfrCfgTamrixK8::SensorsReadingVariable(int device, int row) const
     return sensors;
 }
 
-void TfrCfgTamrixK8::RegisterListChanged(const QByteArray& list, const QList<int>& rows)
+void TK8ModbusPages::RegisterListChanged(const QByteArray& list, const QList<int>& rows)
 {
     // The page holds the new list; the write-back that follows takes it,
     // with the register total and the device's block of measurements. The
     // rows of the device's stored list follow each change to their rows in
     // the page's list.
-    if (FPendingRegistersDevice != FModbusDevice) {
-        FPendingRegisterRows.clear();
-        FPendingRegisters = ModbusVariables(FModbusDevice);
+    if (FPendingDevice != FDevice) {
+        FPendingRows.clear();
+        FPending = Variables(FDevice);
     }
     if (!rows.isEmpty()) {
-        if (FPendingRegisterRows.isEmpty())
-            for (int row = 0; row < ModbusVariables(FModbusDevice).size(); ++row)
-                FPendingRegisterRows.append(row);
-        for (int& row : FPendingRegisterRows)
+        if (FPendingRows.isEmpty())
+            for (int row = 0; row < Variables(FDevice).size(); ++row)
+                FPendingRows.append(row);
+        for (int& row : FPendingRows)
             row = row < 0 || row >= rows.size() ? -1 : rows[row];
     }
-    FPendingRegistersDevice = FModbusDevice;
-    FPendingRegisters = list;
+    FPendingDevice = FDevice;
+    FPending = list;
     LoadRegisterList();
-    FBinder->SetUntouched(QStringLiteral("lvRegisters"), false);
+    Binder()->SetUntouched(QStringLiteral("lvRegisters"), false);
     Changed();
     (void)ReadPages();
     // The write value reads by the first variable's type: shown anew unless typed.
-    if (!FBinder->Edited(QStringLiteral("edtSSIWriteRegVal")))
-        FBinder->Refill(QStringLiteral("edtSSIWriteRegVal"));
+    if (!Binder()->Edited(QStringLiteral("edtSSIWriteRegVal")))
+        Binder()->Refill(QStringLiteral("edtSSIWriteRegVal"));
 }
 
-void TfrCfgTamrixK8::RemapModbusDevice(int device)
+void TK8ModbusPages::RemapDevice(int device)
 {
-    if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+    if (!Session() || device < 0 || device >= kK8ModbusDeviceCount)
         return;
     QStringList lines;
-    (void)RemapModbusSensors(FSession->WorkingCopy(), device, int(ModbusVariables(device).size()),
+    (void)RemapModbusSensors(Session()->WorkingCopy(), device, int(Variables(device).size()),
                              [&lines](const QString& line) { lines.append(line); });
-    AppendRemapLog(lines);
+    FHost.AppendRemapLog(lines);
 }
 
-void TfrCfgTamrixK8::AppendRemapLog(const QStringList& lines)
+void TK8ModbusPages::EnableByAuthorityRole()
 {
-    if (lines.isEmpty())
-        return;
-    const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
-    const QDateTime local(now.date(), now.time());
-    for (const QString& line : lines) {
-        if (!AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local)) {
-            Prompter().ShowError(QStringLiteral("The sensors' changes could not be written to the change log \"%1\". "
-                                                "The changes themselves are kept.")
-                                     .arg(QDir::toNativeSeparators(
-                                         DatedLogPath(FServices.LogsFolder, QStringLiteral("TempLogging"), local))));
-            return;
-        }
-    }
-}
-
-void TfrCfgTamrixK8::FillModbusDeviceCombo()
-{
-    // The sensor page offers the devices that have variables.
-    const QSignalBlocker block(cboSSIDevice);
-    cboSSIDevice->clear();
-    const QByteArray& image = FSession->WorkingCopy();
-    for (int m = 0; m < kK8ModbusDeviceCount; ++m)
-        if (K8ReadU16(image, TK8Records::RecordOffset(TK8Family::ModbusDevice, m) + 26) != 0)
-            cboSSIDevice->addItem(FRecords->AddedCaption(TK8Family::ModbusDevice, m, false), m);
-}
-
-void TfrCfgTamrixK8::EnableByAuthorityRole()
-{
-    if (!FSession || FModbusDevice < 0)
+    if (!Session() || FDevice < 0)
         return;
     // A Slave is polled by its master: it has no polling or register
     // settings. The role and the channel as the binder holds them (a held
     // code is the stored one).
-    const bool master = FBinder->IntValue(QStringLiteral("cboAuthorityRole")) != 1;
+    const bool master = Binder()->IntValue(QStringLiteral("cboAuthorityRole")) != 1;
     for (const char* name : {"spnSSIPollInt", "spnSSIStartOffset", "cboSSIFunctionCode", "spnSSIStartRegister",
                              "lblPollInt", "lblFuncCode", "lblStartReg"})
-        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+        if (auto* control = Child<QWidget*>(QLatin1String(name)))
             control->setEnabled(master);
-    const int channel = int(FBinder->IntValue(QStringLiteral("cboSerialChanSrc")));
+    const int channel = int(Binder()->IntValue(QStringLiteral("cboSerialChanSrc")));
     // A channel has one Slave: a Master cannot become one while another device is.
-    const bool roleFree = !master || !OtherSlaveOnChannel(FSession->WorkingCopy(), FModbusDevice, channel);
+    const bool roleFree = !master || !OtherSlaveOnChannel(Session()->WorkingCopy(), FDevice, channel);
     cboAuthorityRole->setEnabled(roleFree);
-    if (auto* label = findChild<QWidget*>(QStringLiteral("lblAuthRole")))
+    if (auto* label = Child<QWidget*>(QStringLiteral("lblAuthRole")))
         label->setEnabled(roleFree);
 }
 
 // A variable dragged onto another row goes in front of that row: the
 // device's list takes the new order with a write-back at once (its
 // registers stay the same).
-bool TfrCfgTamrixK8::RegisterMouseEvent(QEvent* event)
+bool TK8ModbusPages::RegisterMouseEvent(QEvent* event)
 {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const QListWidgetItem* item = lvRegisters->itemAt(at);
-        FRegisterDragRow = mouse->button() == Qt::LeftButton && item ? lvRegisters->row(item) : -1;
-        FRegisterDragStart = at;
-        FRegisterDragging = false;
+        FDragRow = mouse->button() == Qt::LeftButton && item ? lvRegisters->row(item) : -1;
+        FDragStart = at;
+        FDragging = false;
         return false;
     }
     case QEvent::MouseMove:
-        if (FRegisterDragRow >= 0 && !FRegisterDragging &&
-            (at - FRegisterDragStart).manhattanLength() >= QApplication::startDragDistance())
-            FRegisterDragging = true;
-        return FRegisterDragging;
+        if (FDragRow >= 0 && !FDragging &&
+            (at - FDragStart).manhattanLength() >= QApplication::startDragDistance())
+            FDragging = true;
+        return FDragging;
     case QEvent::MouseButtonRelease: {
-        const int from = FRegisterDragRow;
-        const bool dropped = FRegisterDragging;
-        FRegisterDragRow = -1;
-        FRegisterDragging = false;
+        const int from = FDragRow;
+        const bool dropped = FDragging;
+        FDragRow = -1;
+        FDragging = false;
         if (!dropped)
             return false;
         const QListWidgetItem* target = lvRegisters->itemAt(at);
-        if (!target || !FSession || FModbusDevice < 0)
+        if (!target || !Session() || FDevice < 0)
             return true;
-        TK8RegisterList list = ModbusVariables(FModbusDevice);
+        TK8RegisterList list = Variables(FDevice);
         const int to = lvRegisters->row(target);
         if (from == to || from >= list.size() || to >= list.size())
             return true;
@@ -585,4 +558,23 @@ bool TfrCfgTamrixK8::RegisterMouseEvent(QEvent* event)
     }
     default: return false;
     }
+}
+
+void TK8ModbusPages::Load(int device)
+{
+    FDevice = device;
+    // A slave address or start register of 0 (no device answers there,
+    // no register has that number) is held, "(stored: 0)", until the
+    // user sets one: looking at the page changes nothing.
+    LoadRegisterList();
+    EnableByAuthorityRole();
+}
+
+bool TK8ModbusPages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (lvRegisters && watched == lvRegisters->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+         event->type() == QEvent::MouseButtonRelease))
+        return RegisterMouseEvent(event) || QObject::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "K8PageKit.h"
 
 #include "K8Image.h"
+#include "TImageBinder.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -176,6 +177,30 @@ void SetRowVisible(QWidget* field, bool visible)
     field->setVisible(visible);
     if (QLabel* label = RowLabel(field))
         label->setVisible(visible);
+}
+
+bool UsualLineShown(const TImageBinder* binder, const char* name)
+{
+    return binder && binder->State(QLatin1String(name), kUsualLineShown).toBool();
+}
+
+void SetUsualLineShown(TImageBinder* binder, const char* name, bool shown)
+{
+    if (!binder)
+        return;
+    if (shown)
+        binder->SetState(QLatin1String(name), kUsualLineShown, true);
+    else
+        binder->DropState(QLatin1String(name), kUsualLineShown);
+}
+
+QString StoredTimeText(const QByteArray& image, int hour, int minute, int second)
+{
+    QStringList parts;
+    for (const int at : {hour, minute, second})
+        if (at >= 0 && at < image.size())
+            parts << QStringLiteral("%1").arg(quint8(image[at]), 2, 10, QLatin1Char('0'));
+    return parts.join(u':');
 }
 
 int ProcessItemAt(const QByteArray& image, int base)

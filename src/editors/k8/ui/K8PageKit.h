@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QFormLayout;
+class TImageBinder;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -98,6 +99,37 @@ inline constexpr std::pair<const char*, const char*> kUnsetSsiLine[] = {
 inline constexpr const char* kCommsShownNames[] = {
     "edtPrimaryHostName", "edtSecondaryHostName", "spnSecondaryPort", "cboSerialMode", "cboSerialBaudRate",
     "cboSerialDataBits",  "cboSerialParity",      "cboSerialStopBits", "cboSerialFlowControl", "cboSerialProtocol"};
+
+// What the editor's rules keep of a field, as the binder's state of it
+// (TImageBinder::State), so that it goes with the image on Initialise,
+// Discard, Load and Retrieve:
+// - of a schedule time, what the page showed for the stored one (kShownTime);
+// - of spnCommsAddress, the address the serial number's stands in for
+//   (kBeforeSerial) and the one it gave (kSerialGiven), while the box
+//   shows that one;
+// - of the first control of the SSI and of the serial line, that its
+//   page shows the usual line for a port never set (kUsualLineShown),
+//   and of the SSI line, its bytes before that line was first written
+//   (kUnsetLine), while it stays written;
+// - of cboAlarmSensor, the name of each sensor deleted while alarms
+//   watch it (kDeletedSensor plus its number);
+// - of a record or a field a write-back wrote beyond the user's fields
+//   (by the key TakeBackDerivedWrites gives it), what it wrote
+//   (kDerivedWrite).
+inline const QString kShownTime = QStringLiteral("shown");
+inline const QString kBeforeSerial = QStringLiteral("beforeSerial");
+inline const QString kSerialGiven = QStringLiteral("serialGiven");
+inline const QString kUsualLineShown = QStringLiteral("usualLineShown");
+inline const QString kUnsetLine = QStringLiteral("unsetLine");
+inline const QString kDeletedSensor = QStringLiteral("deleted");
+inline const QString kDerivedWrite = QStringLiteral("derived");
+// Whether the page of the line whose first control is name shows the
+// usual line for a port never set; set or cleared.
+[[nodiscard]] bool UsualLineShown(const TImageBinder* binder, const char* name);
+void SetUsualLineShown(TImageBinder* binder, const char* name, bool shown);
+// The stored bytes of a time that is no time of day, "25:61:00"; a
+// negative place is left out.
+[[nodiscard]] QString StoredTimeText(const QByteArray& image, int hour, int minute, int second);
 
 template <typename T>
 T* Named(T* widget, const char* name)

@@ -2,6 +2,9 @@
 // alarms, SDI-12 and Modbus devices through the tree, its keys and its
 // pop-up menus, and what a delete tells before it switches sensors off.
 #include "TfrCfgTamrixK8.h"
+#include "K8ModbusPages.h"
+#include "K8Sdi12Pages.h"
+#include "K8SensorPages.h"
 #include "ScrollingPages.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
@@ -128,6 +131,32 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     ShowPageOf(item->data(0, kNodeDataRole).toInt());
 }
 
+bool TfrCfgTamrixK8::ShowsUnheldRecords() const
+{
+    if (!FRecords)
+        return false;
+    // The sensor nodes a rebuild shows (a wind pair's partner whatever its
+    // source); the other records while their slot is in use.
+    QSet<int> held;
+    const std::function<void(const std::vector<TK8TreeNode>&)> collect = [&](const std::vector<TK8TreeNode>& nodes) {
+        for (const TK8TreeNode& node : nodes) {
+            held.insert(node.Data);
+            collect(node.Children);
+        }
+    };
+    collect(FRecords->Nodes(TK8Family::Sensor));
+    for (QTreeWidgetItemIterator it(tvConfig); *it; ++it) {
+        const int data = (*it)->data(0, kNodeDataRole).toInt();
+        const std::optional<TK8Family> family = FamilyOf(data);
+        if (!family)
+            continue;
+        const int slot = data - TK8Records::FirstNodeData(*family);
+        if (*family == TK8Family::Sensor ? !held.contains(data) : !FRecords->InUse(*family, slot))
+            return true;
+    }
+    return false;
+}
+
 void TfrCfgTamrixK8::TellSensorSlotsHeld()
 {
     // A full table refuses the add as the tree shows it (no free slot); a
@@ -178,7 +207,7 @@ void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot, bool withRelated)
     // An alarm that watches a deleted sensor keeps its number and shows it
     // held under the sensor's name.
     if (family == TK8Family::Sensor && !FRecords->AlarmsWatching(slot).isEmpty())
-        FBinder->SetState(cboAlarmSensor->objectName(), kDeletedSensor + QString::number(slot + 1),
+        FBinder->SetState(QStringLiteral("cboAlarmSensor"), kDeletedSensor + QString::number(slot + 1),
                           FRecords->Name(TK8Family::Sensor, slot));
     QStringList lines;
     QList<int> off;
@@ -249,9 +278,9 @@ void TfrCfgTamrixK8::DeleteSelected()
     }
     // The pages no longer stand for any record, and the record pages show
     // what their records now hold, so no control differs from a deleted one.
-    FCurrentSensor = -1;
-    FSdi12Device = -1;
-    FModbusDevice = -1;
+    FSensors->ForgetSensor();
+    FSdi12->ForgetDevice();
+    FModbus->ForgetDevice();
     // The alarm list loses the sensors gone first, so that the alarm shown
     // holds a sensor it watched rather than show no choice.
     FillAlarmSensorList();
@@ -303,7 +332,7 @@ void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
     menu.addAction(QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete), this, [this] { DeleteSelected(); })
         ->setObjectName(QStringLiteral("mitDelete") + kind);
     if (*family == TK8Family::Sensor)
-        menu.addAction(QStringLiteral("Dravelin IDs..."), this, [this] { ShowSensorIds(); })
+        menu.addAction(QStringLiteral("Dravelin IDs..."), this, [this] { FSensors->ShowSensorIds(); })
             ->setObjectName(QStringLiteral("mitDravelinIds"));
     menu.exec(tvConfig->viewport()->mapToGlobal(position));
 }

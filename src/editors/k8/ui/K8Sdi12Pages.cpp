@@ -1,3 +1,4 @@
+#include "K8Sdi12Pages.h"
 #include "TfrCfgTamrixK8.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
@@ -56,7 +57,7 @@ constexpr int kSdi12MostVariables = 75;
 
 } // namespace
 
-void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
+void TK8Sdi12Pages::Build(const TPageAdder& add, const std::function<void()>& scan)
 {
     QFormLayout* form = nullptr;
 
@@ -74,7 +75,7 @@ void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
             layout->insertWidget(1, btnSDI12Scan, 0, Qt::AlignLeft);
         else
             btnSDI12Scan->setParent(help);
-        connect(btnSDI12Scan, &QPushButton::clicked, this, &TfrCfgTamrixK8::btnSDI12ScanClick);
+        connect(btnSDI12Scan, &QPushButton::clicked, this, [scan] { scan(); });
         add(help, QStringLiteral("SDI-12 Devices"));
     }
     QWidget* sdi12 = Sheet(form, "tbsSDI12Config");
@@ -82,8 +83,8 @@ void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
     form->addRow(QStringLiteral("&Device Name:"), sdi12Name);
     // The device's node follows its name as it is typed.
     connect(sdi12Name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (FSdi12Device >= 0)
-            SetSelectedCaption(K8Node::FirstSdi12Device + FSdi12Device,
+        if (FDevice >= 0)
+            FHost.SetSelectedCaption(K8Node::FirstSdi12Device + FDevice,
                                text.isEmpty() ? QStringLiteral("<no name>") : text);
     });
     cbxSDI12Address = Combo("cbxSDI12Address");
@@ -93,19 +94,19 @@ void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
     form->addRow(QStringLiteral("Variables:"), spnSDI12NumVariables);
     form->addRow(QStringLiteral("Measure Command:"), Combo("cbxSDI12MeasureCmd"));
     const auto timeEdit = [](const char* name) { return TimeEdit(QLatin1String(name), QStringLiteral("HH:mm:ss")); };
-    FSdi12Times = {timeEdit("dtpMeasureStartTime"), timeEdit("dtpMeasureInterval"), timeEdit("dtpCustomStartTime"),
+    FTimes = {timeEdit("dtpMeasureStartTime"), timeEdit("dtpMeasureInterval"), timeEdit("dtpCustomStartTime"),
                    timeEdit("dtpCustomInterval")};
     form->addRow(QStringLiteral("First Measurement at:"),
-                 WithUnits(FSdi12Times[0], "lblMeasureStartPrompt", QStringLiteral("HH:mm:ss")));
+                 WithUnits(FTimes[0], "lblMeasureStartPrompt", QStringLiteral("HH:mm:ss")));
     form->addRow(QStringLiteral("Measurement Interval:"),
-                 WithUnits(FSdi12Times[1], "lblMeasureIntervalPrompt", QStringLiteral("HH:mm:ss")));
+                 WithUnits(FTimes[1], "lblMeasureIntervalPrompt", QStringLiteral("HH:mm:ss")));
     auto* custom = Edit("edtCustomCommand", 7);
     form->addRow(QStringLiteral("Custom Command:"), WithUnits(custom, "lblCustomCommandEmpty",
                                                               QStringLiteral("(empty to disable)")));
     form->addRow(Named(new QLabel(QStringLiteral("First Command at:")), "lblFirstCommand"),
-                 WithUnits(FSdi12Times[2], "lblFirstCommandPrompt", QStringLiteral("HH:mm:ss")));
+                 WithUnits(FTimes[2], "lblFirstCommandPrompt", QStringLiteral("HH:mm:ss")));
     form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"),
-                 WithUnits(FSdi12Times[3], "lblCommandIntervalPrompt", QStringLiteral("HH:mm:ss (00:00:00 for once only)")));
+                 WithUnits(FTimes[3], "lblCommandIntervalPrompt", QStringLiteral("HH:mm:ss (00:00:00 for once only)")));
     // The timing of a custom command matters only while there is one: the
     // command the binder holds (a stored "<empty>" is none).
     connect(custom, &QLineEdit::textChanged, this, [this] { EnableCustomTiming(); });
@@ -141,7 +142,7 @@ qint64 StoredSeconds(const QByteArray& image, int at)
 
 } // namespace
 
-void TfrCfgTamrixK8::RegisterSdi12Fields()
+void TK8Sdi12Pages::RegisterFields()
 {
     const QString record = QStringLiteral("Sdi12Device");
     // The address: a character no other device holds (the device's own
@@ -195,19 +196,19 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
         const int base = Sdi12Base(device);
         image[base] = char(cbxSDI12Address->currentData().toInt());
         // A count written with it moves the block once, with the count.
-        if (!FBinder->Edited(QStringLiteral("spnSDI12NumVariables"))) {
-            *addressOff = RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *addressMoves);
-            if (!Sdi12RoomRefusal(image, device, *noRoom))
+        if (!Binder()->Edited(QStringLiteral("spnSDI12NumVariables"))) {
+            *addressOff = RemapDevice(image, device, quint8(Session()->WorkingCopy()[base]), *addressMoves);
+            if (!RoomRefusal(image, device, *noRoom))
                 return TFieldResult::OutOfRange;
         }
         return TFieldResult::Ok;
     };
     address.Refusal = [noRoom] { return *noRoom; };
     address.Accepted = [this, addressMoves, addressOff](int) {
-        AppendRemapLog(std::exchange(*addressMoves, {}));
-        ShowSensorsOff(std::exchange(*addressOff, {}));
+        FHost.AppendRemapLog(std::exchange(*addressMoves, {}));
+        FHost.ShowSensorsOff(std::exchange(*addressOff, {}));
     };
-    FBinder->AddComposite(QStringLiteral("cbxSDI12Address"), std::move(address));
+    Binder()->AddComposite(QStringLiteral("cbxSDI12Address"), std::move(address));
 
     // The number of variables; a count above the page's 75 is held, and
     // the device keeps its variables, its sensors their slots.
@@ -233,25 +234,25 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
         countOff->clear();
         const int base = Sdi12Base(device);
         K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
-        *countOff = RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *countMoves);
+        *countOff = RemapDevice(image, device, quint8(Session()->WorkingCopy()[base]), *countMoves);
         // Without a block that holds them the device would keep a count
         // (and an address) no measurement answers to: the whole write-back
         // is refused, so nothing of it is stored.
-        if (!Sdi12RoomRefusal(image, device, *noRoom))
+        if (!RoomRefusal(image, device, *noRoom))
             return TFieldResult::OutOfRange;
         return TFieldResult::Ok;
     };
     variables.Refusal = [noRoom] { return *noRoom; };
     variables.Accepted = [this, countMoves, countOff](int) {
-        AppendRemapLog(std::exchange(*countMoves, {}));
-        ShowSensorsOff(std::exchange(*countOff, {}));
+        FHost.AppendRemapLog(std::exchange(*countMoves, {}));
+        FHost.ShowSensorsOff(std::exchange(*countOff, {}));
     };
-    FBinder->AddComposite(QStringLiteral("spnSDI12NumVariables"), std::move(variables));
+    Binder()->AddComposite(QStringLiteral("spnSDI12NumVariables"), std::move(variables));
 
     // The four times: the firsts shown in local standard time, the
     // intervals as they are; a stored time that is no time of day is held.
     for (int t = 0; t < 4; ++t) {
-        QTimeEdit* edit = FSdi12Times[t];
+        QTimeEdit* edit = FTimes[t];
         const bool utc = t % 2 == 0;
         const int field = kSdi12TimeFields[t];
         TCompositeField time;
@@ -302,15 +303,15 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
             image[at + 2] = char(stored % 60);
             return TFieldResult::Ok;
         };
-        FBinder->AddComposite(QLatin1String(kSdi12TimeNames[t]), std::move(time));
+        Binder()->AddComposite(QLatin1String(kSdi12TimeNames[t]), std::move(time));
     }
 }
 
-bool TfrCfgTamrixK8::Sdi12RoomRefusal(const QByteArray& image, int device, QString& refusal) const
+bool TK8Sdi12Pages::RoomRefusal(const QByteArray& image, int device, QString& refusal) const
 {
     if (Sdi12DeviceOwnsItsMeasurements(image, device))
         return true;
-    const QString name = FRecords->Name(TK8Family::Sdi12Device, device);
+    const QString name = Records()->Name(TK8Family::Sdi12Device, device);
     refusal = QStringLiteral("The logger has no room left for the %1 measurements of SDI-12 device \"%2\": nothing "
                              "was changed; the device keeps its SDI-12 Address and Variables as stored.")
                   .arg(qint32(K8ReadU32(image, Sdi12Base(device) + kK8Sdi12VariablesField)))
@@ -318,7 +319,7 @@ bool TfrCfgTamrixK8::Sdi12RoomRefusal(const QByteArray& image, int device, QStri
     return false;
 }
 
-QList<int> TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines)
+QList<int> TK8Sdi12Pages::RemapDevice(QByteArray& image, int device, quint8 previous, QStringList& lines)
 {
     // The device's block of measurement slots follows its address and its
     // count of variables; a device without an address has none.
@@ -332,111 +333,58 @@ QList<int> TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint
     return off;
 }
 
-void TfrCfgTamrixK8::EnableCustomTiming()
+void TK8Sdi12Pages::EnableCustomTiming()
 {
-    if (!FBinder)
+    if (!Binder())
         return;
-    const TFieldValue command = FBinder->Value(QStringLiteral("edtCustomCommand"));
+    const TFieldValue command = Binder()->Value(QStringLiteral("edtCustomCommand"));
     const auto* text = std::get_if<QString>(&command);
     const bool custom = text && !EmptyIfPlaceholder(*text).isEmpty();
-    for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
-                             findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
-                             findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
-                             findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
-                             findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
+    for (QWidget* control : {static_cast<QWidget*>(FTimes[2]), static_cast<QWidget*>(FTimes[3]),
+                             Child<QWidget*>(QStringLiteral("lblFirstCommand")),
+                             Child<QWidget*>(QStringLiteral("lblCommandInterval")),
+                             Child<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
+                             Child<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
         if (control)
             control->setEnabled(custom);
 }
 
-void TfrCfgTamrixK8::LoadSdi12Device(int device)
+void TK8Sdi12Pages::SetFirmware(const QString& version, bool supported)
+{
+    FFirmwareVersion = version;
+    FSupported = supported;
+}
+
+void TK8Sdi12Pages::LoadDevice(int device)
 {
     // The binder has shown the device's fields (SetRecordInstance); what is
     // left is what the page makes of them.
-    FSdi12Device = device;
-    const QByteArray& image = FSession->WorkingCopy();
+    FDevice = device;
+    const QByteArray& image = Session()->WorkingCopy();
     const int base = Sdi12Base(device);
     // A held time is told of once since the image came in.
     QList<const QWidget*> defaults;
     for (int t = 0; t < 4; ++t) {
         const int at = base + kSdi12TimeFields[t];
-        if (!IsHeld(FSdi12Times[t]))
+        if (!IsHeld(FTimes[t]))
             continue;
-        if (FirstReport(at, StoredTimeText(image, at, at + 1, at + 2)))
-            defaults << FSdi12Times[t];
+        if (FHost.FirstReport(at, StoredTimeText(image, at, at + 1, at + 2)))
+            defaults << FTimes[t];
     }
     // A command stored as the "<empty>" placeholder is no command; it is
     // kept as stored until the user types one.
-    auto* command = findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+    auto* command = Child<QLineEdit*>(QStringLiteral("edtCustomCommand"));
     if (const QString text = EmptyIfPlaceholder(command->text()); text != command->text()) {
         command->setText(text);
-        FBinder->SetUntouched(QStringLiteral("edtCustomCommand"));
+        Binder()->SetUntouched(QStringLiteral("edtCustomCommand"));
     }
     EnableCustomTiming();
     // Firmware without manual SDI-12 settings keeps what its scan found;
     // only the timing stays the user's.
-    auto* notice = findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
+    auto* notice = Child<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
     notice->setText(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
-    notice->setVisible(!FSdi12Supported);
+    notice->setVisible(!FSupported);
     for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
-        findChild<QWidget*>(QLatin1String(name))->setEnabled(FSdi12Supported);
-    WarnTimesSetToDefault(defaults);
-}
-
-void TfrCfgTamrixK8::UpdateScanButton()
-{
-    // Not while Send or Reset Device waits on the logger: the scan is a
-    // command of its own and works on the working copy being sent.
-    btnSDI12Scan->setEnabled(!FScanning && FSession && !FSession->Running() && FSdi12Supported &&
-                             K8Sdi12ScanRunner() && LoggerComms && LoggerComms->Connected());
-}
-
-void TfrCfgTamrixK8::btnSDI12ScanClick()
-{
-    UpdateScanButton();
-    if (!btnSDI12Scan->isEnabled() || !FRecords || (FBinder && !ReadPages()))
-        return;
-    FScanning = true;
-    btnSDI12Scan->setEnabled(false);
-    TClock* clock = WindowClock;
-    const TSdi12ScanOutcome outcome =
-        K8Sdi12ScanRunner()(this, LoggerComms, FSession->WorkingCopy(), &Prompter(), clock);
-    FScanning = false;
-    if (outcome.Finished) {
-        bool added = false;
-        for (const TScannedSdi12Device& device : outcome.Picked) {
-            TScannedSdi12Refusal refusal = TScannedSdi12Refusal::None;
-            if (FRecords->AddScannedSdi12Device(device.Address, device.Model, device.Variables, device.Command,
-                                                &refusal)) {
-                added = true;
-                continue;
-            }
-            // A device that could not be added is named, with why; the
-            // others picked still go in while a device entry is free.
-            const QString head = QStringLiteral("SDI-12 device \"%1\" at address %2 was not added: ")
-                                     .arg(device.Model, QString(QLatin1Char(device.Address)));
-            switch (refusal) {
-            case TScannedSdi12Refusal::NoFreeMeasurements:
-                Prompter().ShowError(head + QStringLiteral("the logger has no room left for its measurements (%1 variables).")
-                                                .arg(device.Variables));
-                continue;
-            case TScannedSdi12Refusal::NameNotInCodePage:
-                Prompter().ShowError(head + QStringLiteral("its name holds a letter the logger cannot store."));
-                continue;
-            default:
-                Prompter().ShowError(head + QStringLiteral("all ten SDI-12 device entries are in use."));
-                break;
-            }
-            break;
-        }
-        if (added) {
-            Changed();
-            BuildTree();
-        }
-    } else if (outcome.CommsLost && LoggerComms) {
-        // The button stays off until the logger answers again.
-        LoggerComms->Disconnect();
-        btnSDI12Scan->setEnabled(false);
-        return;
-    }
-    UpdateScanButton();
+        Child<QWidget*>(QLatin1String(name))->setEnabled(FSupported);
+    FHost.WarnTimesSetToDefault(defaults);
 }

@@ -1,3 +1,4 @@
+#include "K8SensorPages.h"
 #include "TfrCfgTamrixK8.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
@@ -53,7 +54,7 @@
 
 using namespace K8Kit;
 
-void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
+void TK8SensorPages::Build(const TPageAdder& add, const std::function<void()>& windWizard)
 {
     QFormLayout* form = nullptr;
 
@@ -65,12 +66,12 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
                                   "to list every sensor's Dravelin identifier with its name and source.")));
     auto* wind = Named(new QPushButton(QStringLiteral("Add Wind device...")), "btnWindWizard");
     static_cast<QVBoxLayout*>(sensorHelp->layout())->insertWidget(1, wind);
-    connect(wind, &QPushButton::clicked, this, [this] { RunWindWizard(); });
+    connect(wind, &QPushButton::clicked, this, [windWizard] { windWizard(); });
     add(sensorHelp, QStringLiteral("Sensors"));
     tbsSensorGen = Sheet(form, "tbsSensorGen");
     auto* sensorName = Edit("edtSensorName", 19);
     form->addRow(QStringLiteral("Name:"), sensorName);
-    connect(sensorName, &QLineEdit::textEdited, this, [this] { UpdateSensorCaption(); });
+    connect(sensorName, &QLineEdit::textEdited, this, [this] { UpdateCaption(); });
     cboSensorSource = Combo("cboSensorSource");
     for (const int id : K8SourceIds())
         cboSensorSource->addItem(K8SourceText(id), id);
@@ -95,7 +96,7 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
     // The thresholds are in the sensor's units.
     connect(units, &QLineEdit::textChanged, this, [this](const QString& text) {
         for (const char* name : {"lblRejectLowUnits", "lblRejectHighUnits", "lblDeltaUnits"})
-            if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+            if (auto* label = Child<QLabel*>(QLatin1String(name)))
                 label->setText(text);
     });
     form->addRow(QStringLiteral("Display Format:"), Combo("cboDisplayFormat"));
@@ -129,7 +130,6 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
     form->addRow(QStringLiteral("Process Mode:"), cboSensorProcessMode);
     cboSiblingSensor = Combo("cboSiblingSensor");
     form->addRow(Named(new QLabel(QStringLiteral("Related Sensor:")), "lblSiblingSensor"), cboSiblingSensor);
-    connect(cboSiblingSensor, &QComboBox::activated, this, [this] { MergeWindPair(); });
     form->addRow(QStringLiteral("Sample Rate:"), WithUnits(Spin("spnSampleRate", 0, 3600), "lblSampleRateSecs",
                                                            QStringLiteral("secs")));
     form->addRow(QStringLiteral("Normal Log Rate:"), WithUnits(Spin("spnNormalLogRate", 0, 1440), "lblNormalLogRateMins",
@@ -165,8 +165,6 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
 
 namespace {
 
-// The offset of the related sensor's number in a sensor record.
-constexpr int kRelatedSensorField = 14;
 // The longest duration (minutes) a sensor's page offers, as the normal log rate.
 constexpr qint64 kMostDuration = 1440;
 
@@ -197,11 +195,10 @@ std::optional<int> SensorListChoice(const QComboBox* box)
 
 } // namespace
 
-void TfrCfgTamrixK8::BindSensorFields()
+void TK8SensorPages::BindFields()
 {
     const QString source = QStringLiteral("cboSensorSource");
     const QString mode = QStringLiteral("cboSensorProcessMode");
-    const QString sibling = QStringLiteral("cboSiblingSensor");
 
     // The source: the list's id as the list shows it (a code it does not
     // know stands as stored, held), a device's variable chosen with the
@@ -209,7 +206,7 @@ void TfrCfgTamrixK8::BindSensorFields()
     TCompositeField sourceField;
     sourceField.Controls = {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable};
     sourceField.Record = QStringLiteral("Sensor");
-    sourceField.Show = [this](const QByteArray& image, int sensor) { ShowSensorSource(image, sensor); };
+    sourceField.Show = [this](const QByteArray& image, int sensor) { ShowSource(image, sensor); };
     sourceField.Stored = [](const QByteArray& image, int sensor) {
         const int code = StoredSensorSource(image, sensor);
         return TFieldValue(qint64(code < kK8MeasurementSource ? code : K8SourceSelection(image, code).ListId));
@@ -225,7 +222,7 @@ void TfrCfgTamrixK8::BindSensorFields()
     sourceField.Refusal = [refusal] { return *refusal; };
     // The lines of the sensors a new block moved, logged once the write-back is accepted.
     auto moves = std::make_shared<QStringList>();
-    sourceField.Accepted = [this, moves](int) { AppendRemapLog(std::exchange(*moves, {})); };
+    sourceField.Accepted = [this, moves](int) { FHost.AppendRemapLog(std::exchange(*moves, {})); };
     sourceField.Write = [this, refusal, moves](QByteArray& image, int sensor) {
         // The held code, picked again: it stays as stored.
         if (IsHeldEntry(cboSensorSource, cboSensorSource->currentIndex()))
@@ -242,13 +239,13 @@ void TfrCfgTamrixK8::BindSensorFields()
         moves->clear();
         if (code < 0 && modbus && selection.Device >= 0 && selection.Device < kK8ModbusDeviceCount &&
             selection.Variable >= 0) {
-            (void)RemapModbusSensors(image, selection.Device, int(ModbusVariables(selection.Device).size()),
+            (void)RemapModbusSensors(image, selection.Device, int(FHost.ModbusVariables(selection.Device).size()),
                                      [moves](const QString& line) { moves->append(line); });
             code = K8SourceCode(image, selection);
             if (code < 0) {
                 *refusal = QStringLiteral("The logger has no room left for the measurements of Modbus device \"%1\": "
                                           "the sensor keeps its source.")
-                               .arg(FRecords->Name(TK8Family::ModbusDevice, selection.Device));
+                               .arg(Records()->Name(TK8Family::ModbusDevice, selection.Device));
                 return TFieldResult::OutOfRange;
             }
         }
@@ -268,10 +265,10 @@ void TfrCfgTamrixK8::BindSensorFields()
             K8WriteU16(image, SensorRecordBase(sensor) + kK8SensorSourceField, quint16(code));
         return TFieldResult::Ok;
     };
-    FBinder->AddComposite(source, std::move(sourceField));
+    Binder()->AddComposite(source, std::move(sourceField));
     // A source chosen for a sensor whose multiplier is 0 (a new one) brings
     // the multiplier 1.0 the page shows: a zero would log only the offset.
-    FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), source);
+    Binder()->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), source);
 
     // The process mode: the list's entry (Period Average and Partial Period
     // Average store the same mode); -1, held, for a mode the list lacks.
@@ -311,7 +308,7 @@ void TfrCfgTamrixK8::BindSensorFields()
             K8WriteU16(image, base + kDurationField, K8ReadU16(image, base + kNormalLogRateField));
         return TFieldResult::Ok;
     };
-    FBinder->AddComposite(mode, std::move(modeField));
+    Binder()->AddComposite(mode, std::move(modeField));
     // A Period Average's duration is the normal log rate: it follows the
     // rate whenever the rate changes and when the mode is chosen; a Partial
     // Period Average keeps its own. Whether the sensor is a Period Average
@@ -319,48 +316,20 @@ void TfrCfgTamrixK8::BindSensorFields()
     // (the image here already holds the new rate).
     // A rate held beyond the duration's range is no value for it: the mode's
     // own write copied it as it stands.
-    FBinder->SetDependentRule(QStringLiteral("spnDuration"), [this, mode](const QByteArray& image) {
+    Binder()->SetDependentRule(QStringLiteral("spnDuration"), [this, mode](const QByteArray& image) {
         std::optional<TFieldValue> rate;
-        if (FBinder->IntValue(mode, -1) == kPeriodAverage)
-            rate = FBinder->StoredIn(image, QStringLiteral("spnNormalLogRate"));
+        if (Binder()->IntValue(mode, -1) == kPeriodAverage)
+            rate = Binder()->StoredIn(image, QStringLiteral("spnNormalLogRate"));
         if (const auto* minutes = rate ? std::get_if<qint64>(&*rate) : nullptr; minutes && *minutes > kMostDuration)
             rate.reset();
         return rate;
     });
 
-    // The related sensor of a wind pair: chosen only through the merge's
-    // question (MergeWindPair marks it changed on a Yes), it writes both
-    // sensors' numbers.
-    TCompositeField siblingField;
-    siblingField.Record = QStringLiteral("Sensor");
-    siblingField.Show = [this](const QByteArray& image, int sensor) { LoadSiblingSensors(image, sensor); };
-    siblingField.Stored = [](const QByteArray& image, int sensor) {
-        return TFieldValue(qint64(K8ReadU16(image, SensorRecordBase(sensor) + kRelatedSensorField)));
-    };
-    siblingField.Shown = [this]() -> std::optional<TFieldValue> {
-        const std::optional<int> other = SensorListChoice(cboSiblingSensor);
-        if (!other || IsHeldEntry(cboSiblingSensor, cboSiblingSensor->currentIndex()))
-            return std::nullopt;
-        return TFieldValue(qint64(*other));
-    };
-    siblingField.Write = [this](QByteArray& image, int sensor) {
-        // The held number, picked again: it stays as stored.
-        if (IsHeldEntry(cboSiblingSensor, cboSiblingSensor->currentIndex()))
-            return TFieldResult::Ok;
-        const int other = SensorListChoice(cboSiblingSensor).value_or(0);
-        if (other < 1 || other > FRecords->Capacity(TK8Family::Sensor) || other - 1 == sensor)
-            return TFieldResult::OutOfRange;
-        K8WriteU16(image, SensorRecordBase(sensor) + kRelatedSensorField, quint16(other));
-        K8WriteU16(image, SensorRecordBase(other - 1) + kRelatedSensorField, quint16(sensor + 1));
-        return TFieldResult::Ok;
-    };
-    FBinder->AddComposite(sibling, std::move(siblingField));
-
     // What the page shows follows the user's choices, read from the binder
     // once it took them (these run after its own connections).
     for (QComboBox* box : {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable})
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
-            if (FCurrentSensor < 0 || FInitialising)
+            if (FCurrent < 0 || Initialising())
                 return;
             if (box == cboSDI12Device || box == cboSSIDevice)
                 FillSourceVariables();
@@ -368,21 +337,19 @@ void TfrCfgTamrixK8::BindSensorFields()
             if (box == cboSensorSource) {
                 // What the rules that follow the source give (a zero
                 // multiplier's 1.0) shows at once.
-                FBinder->ShowRuleResults();
-                UpdateSensorCaption();
+                Binder()->ShowRuleResults();
+                UpdateCaption();
             }
         });
-    connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] { UpdateSiblingControls(); });
 }
 
-void TfrCfgTamrixK8::LoadSensorSource(int sensor)
+void TK8SensorPages::Load(int sensor)
 {
-    FCurrentSensor = sensor;
+    FCurrent = sensor;
     UpdateSourceControls();
-    UpdateSiblingControls();
 }
 
-void TfrCfgTamrixK8::ShowSensorSource(const QByteArray& image, int sensor)
+void TK8SensorPages::ShowSource(const QByteArray& image, int sensor)
 {
     const QSignalBlocker blockSource(cboSensorSource);
     const QSignalBlocker blockSdi12Device(cboSDI12Device);
@@ -405,8 +372,8 @@ void TfrCfgTamrixK8::ShowSensorSource(const QByteArray& image, int sensor)
     }
     cboSDI12Device->clear();
     for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
-        if (FRecords->InUse(TK8Family::Sdi12Device, d))
-            cboSDI12Device->addItem(FRecords->AddedCaption(TK8Family::Sdi12Device, d, false), d);
+        if (Records()->InUse(TK8Family::Sdi12Device, d))
+            cboSDI12Device->addItem(Records()->AddedCaption(TK8Family::Sdi12Device, d, false), d);
     FillModbusDeviceCombo();
     if (selection.ListId == kK8SourceSdi12 && selection.Device < 0)
         cboSDI12Device->addItem(QStringLiteral("Device not found"), 99);
@@ -417,9 +384,9 @@ void TfrCfgTamrixK8::ShowSensorSource(const QByteArray& image, int sensor)
     variable->setCurrentIndex(variable->findData(selection.Variable));
 }
 
-void TfrCfgTamrixK8::FillSourceVariables()
+void TK8SensorPages::FillSourceVariables()
 {
-    const QByteArray& image = FSession->WorkingCopy();
+    const QByteArray& image = Session()->WorkingCopy();
     const auto fill = [](QComboBox* box, int count) {
         const QSignalBlocker block(box);
         box->clear();
@@ -429,75 +396,75 @@ void TfrCfgTamrixK8::FillSourceVariables()
     const int sdi12 = cboSDI12Device->currentData().isValid() ? cboSDI12Device->currentData().toInt() : -1;
     fill(cboSDI12Variable, sdi12 >= 0 && sdi12 < kK8Sdi12DeviceCount ? K8Sdi12Variables(image, sdi12) : 0);
     const int modbus = cboSSIDevice->currentData().isValid() ? cboSSIDevice->currentData().toInt() : -1;
-    fill(cboSSIVariable, modbus >= 0 ? K8ModbusVariables(image, FSession->RegisterLists()[size_t(modbus)], modbus) : 0);
+    fill(cboSSIVariable, modbus >= 0 ? K8ModbusVariables(image, Session()->RegisterLists()[size_t(modbus)], modbus) : 0);
 }
 
-void TfrCfgTamrixK8::UpdateSourceControls()
+void TK8SensorPages::UpdateSourceControls()
 {
-    const qint64 id = FBinder ? FBinder->IntValue(QStringLiteral("cboSensorSource"), -1) : -1;
+    const qint64 id = Binder() ? Binder()->IntValue(QStringLiteral("cboSensorSource"), -1) : -1;
     for (const char* name : {"lblSDI12Device", "cboSDI12Device", "lblSDI12Variable", "cboSDI12Variable"})
-        findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceSdi12);
+        Child<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceSdi12);
     for (const char* name : {"lblSSIDevice", "cboSSIDevice", "lblSSIVariable", "cboSSIVariable"})
-        findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceModbus);
+        Child<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceModbus);
     // The calculator is for the two analogue inputs.
-    findChild<QWidget*>(QStringLiteral("btnScalingWizard"))
+    Child<QWidget*>(QStringLiteral("btnScalingWizard"))
         ->setVisible(id == kK8SourceAnalogIn1 || id == kK8SourceAnalogIn2);
 }
 
-void TfrCfgTamrixK8::UpdateSensorCaption()
+void TK8SensorPages::UpdateCaption()
 {
-    if (FInitialising || FCurrentSensor < 0 || !FBinder)
+    if (Initialising() || FCurrent < 0 || !Binder())
         return;
-    const TFieldValue value = FBinder->Value(QStringLiteral("edtSensorName"));
+    const TFieldValue value = Binder()->Value(QStringLiteral("edtSensorName"));
     const QString name = std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString();
-    const bool disabled = FBinder->IntValue(QStringLiteral("cboSensorSource"), -1) == 0;
-    SetSelectedCaption(K8Node::FirstSensor + FCurrentSensor,
+    const bool disabled = Binder()->IntValue(QStringLiteral("cboSensorSource"), -1) == 0;
+    FHost.SetSelectedCaption(K8Node::FirstSensor + FCurrent,
                        (name.isEmpty() ? QStringLiteral("<no name>") : name) +
                            (disabled ? QStringLiteral(" (Disabled)") : QString()));
 }
 
-void TfrCfgTamrixK8::SensorEdited()
+void TK8SensorPages::Edited()
 {
-    if (!FSession || FInitialising || FCurrentSensor < 0)
+    if (!Session() || Initialising() || FCurrent < 0)
         return;
     // A measurement whose map entry names no device shows "Disabled": the
     // sensor's next edit stores it so.
     const QString source = QStringLiteral("cboSensorSource");
-    const int code = StoredSensorSource(FSession->WorkingCopy(), FCurrentSensor);
-    if (code >= kK8MeasurementSource && FBinder->IntValue(source, -1) == 0 && !FBinder->Edited(source))
-        FBinder->SetUntouched(source, false);
+    const int code = StoredSensorSource(Session()->WorkingCopy(), FCurrent);
+    if (code >= kK8MeasurementSource && Binder()->IntValue(source, -1) == 0 && !Binder()->Edited(source))
+        Binder()->SetUntouched(source, false);
 }
 
-bool TfrCfgTamrixK8::WriteSensorCatalogueCodes()
+bool TK8SensorPages::WriteCatalogueCodes()
 {
     // Every series the sensor logs needs a catalogue code for MIS uploads.
-    for (const int sensor : FBinder->WrittenInstances(QStringLiteral("Sensor"))) {
-        ApplyDefaultCatalogueCodes(FSession->WorkingCopy(), sensor);
-        FRecords->SetTaken(TK8Family::Sensor, sensor, true);
+    for (const int sensor : Binder()->WrittenInstances(QStringLiteral("Sensor"))) {
+        ApplyDefaultCatalogueCodes(Session()->WorkingCopy(), sensor);
+        Records()->SetTaken(TK8Family::Sensor, sensor, true);
     }
     // An SDI-12 device the write-back wrote into is in use.
-    for (const int device : FBinder->WrittenInstances(QStringLiteral("Sdi12Device")))
-        FRecords->SetTaken(TK8Family::Sdi12Device, device, true);
+    for (const int device : Binder()->WrittenInstances(QStringLiteral("Sdi12Device")))
+        Records()->SetTaken(TK8Family::Sdi12Device, device, true);
     return true;
 }
 
-void TfrCfgTamrixK8::RunScalingWizard()
+void TK8SensorPages::RunScalingWizard()
 {
     // The page's edits go in first, so the calculator starts from what the
     // user sees and a refused value stops it.
-    if (!FSession || FCurrentSensor < 0 || !ReadPages())
+    if (!Session() || FCurrent < 0 || !ReadPages())
         return;
-    QByteArray& image = FSession->WorkingCopy();
-    const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor);
+    QByteArray& image = Session()->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrent);
     const auto single = [&image](int offset) { return double(std::bit_cast<float>(K8ReadU32(image, offset))); };
-    TfrmScaleWizard wizard(Prompter(), this);
+    TfrmScaleWizard wizard(Prompter(), &Frame());
     wizard.LoggerType = kK8ScaleLoggerType;
     wizard.Multiplier = single(base + kMultiplierField);
     wizard.Offset = single(base + kOffsetField);
     // The converter range follows the mode of the analogue input the sensor reads.
-    const bool first = FBinder->IntValue(QStringLiteral("cboSensorSource"), -1) == kK8SourceAnalogIn1;
-    const qint64 mode = FBinder->IntValue(first ? QStringLiteral("cboAIN1") : QStringLiteral("cboAIN2"), -1);
-    const TFieldValue units = FBinder->Value(QStringLiteral("edtUnits"));
+    const bool first = Binder()->IntValue(QStringLiteral("cboSensorSource"), -1) == kK8SourceAnalogIn1;
+    const qint64 mode = Binder()->IntValue(first ? QStringLiteral("cboAIN1") : QStringLiteral("cboAIN2"), -1);
+    const TFieldValue units = Binder()->Value(QStringLiteral("edtUnits"));
     const TScaleCallerInputs inputs =
         ScaleCallerInputs(kK8ScaleLoggerType, int(mode),
                           std::holds_alternative<QString>(units) ? std::get<QString>(units) : QString());
@@ -508,16 +475,32 @@ void TfrCfgTamrixK8::RunScalingWizard()
     // edits' rounded text would read back.
     K8WriteU32(image, base + kMultiplierField, std::bit_cast<quint32>(float(wizard.Multiplier)));
     K8WriteU32(image, base + kOffsetField, std::bit_cast<quint32>(float(wizard.Offset)));
-    FBinder->Refill(QStringLiteral("edtMultiplier"));
-    FBinder->Refill(QStringLiteral("edtOffset"));
+    Binder()->Refill(QStringLiteral("edtMultiplier"));
+    Binder()->Refill(QStringLiteral("edtOffset"));
     Changed();
 }
 
-void TfrCfgTamrixK8::ShowSensorIds()
+void TK8SensorPages::ShowSensorIds()
 {
-    if (!FSession || !ReadPages())
+    if (!Session() || !ReadPages())
         return;
-    TSensorDlgK8 dialog(this);
-    dialog.SetRows(K8SensorIdRows(FSession->WorkingCopy(), FRecords->Capacity(TK8Family::Sensor), &K8SourceText));
+    TSensorDlgK8 dialog(&Frame());
+    dialog.SetRows(K8SensorIdRows(Session()->WorkingCopy(), Records()->Capacity(TK8Family::Sensor), &K8SourceText));
     dialog.exec();
+}
+
+void TK8SensorPages::FillModbusDeviceCombo()
+{
+    // The sensor page offers the devices that have variables.
+    const QSignalBlocker block(cboSSIDevice);
+    cboSSIDevice->clear();
+    const QByteArray& image = Session()->WorkingCopy();
+    for (int m = 0; m < kK8ModbusDeviceCount; ++m)
+        if (K8ReadU16(image, TK8Records::RecordOffset(TK8Family::ModbusDevice, m) + 26) != 0)
+            cboSSIDevice->addItem(Records()->AddedCaption(TK8Family::ModbusDevice, m, false), m);
+}
+
+bool TK8SensorPages::Holds(const QWidget* control) const
+{
+    return control && (tbsSensorGen->isAncestorOf(control) || tbsSensorLog->isAncestorOf(control));
 }

@@ -1,3 +1,4 @@
+#include "K8SystemPages.h"
 #include "TfrCfgTamrixK8.h"
 
 #include "FieldNames.h"
@@ -51,7 +52,7 @@
 
 using namespace K8Kit;
 
-void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
+void TK8SystemPages::Build(const TPageAdder& add)
 {
     QFormLayout* form = nullptr;
 
@@ -75,7 +76,7 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     // The formats' texts follow the separator the binder holds; the entry
     // on show stays (a held one too).
     connect(separator, &QComboBox::currentIndexChanged, this, [this] {
-        const int id = FBinder ? int(FBinder->IntValue(QStringLiteral("cboDateSep"), 3)) : 3;
+        const int id = Binder() ? int(Binder()->IntValue(QStringLiteral("cboDateSep"), 3)) : 3;
         for (int i = 0; i < cboDateFormat->count(); ++i)
             if (!IsHeldEntry(cboDateFormat, i))
                 cboDateFormat->setItemText(i, K8DateFormatText(cboDateFormat->itemData(i).toInt(), id));
@@ -125,14 +126,14 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     form->addRow(QStringLiteral("Debounce (seconds):"), Spin("spnDIODebounce", 0, 31));
     add(dio, QStringLiteral("DIO"));
     // The schedule controls serve an output; the debounce time an input.
-    connect(findChild<QComboBox*>(QStringLiteral("cbxDIOMode")), &QComboBox::currentIndexChanged, this,
+    connect(Child<QComboBox*>(QStringLiteral("cbxDIOMode")), &QComboBox::currentIndexChanged, this,
             [this] {
                 // The mode the binder holds (a held code is the stored one).
-                const qint64 mode = FBinder ? FBinder->IntValue(QStringLiteral("cbxDIOMode")) : 0;
+                const qint64 mode = Binder() ? Binder()->IntValue(QStringLiteral("cbxDIOMode")) : 0;
                 for (const char* name : {"cbxDIOPolarity", "dtpDIOStart", "dtpDIOEnd", "spnDIODuration",
                                          "spnDIOOnInterval", "spnDIOOffInterval", "spnDIOAlarmInterval"})
-                    findChild<QWidget*>(QLatin1String(name))->setEnabled(mode > 0);
-                findChild<QWidget*>(QStringLiteral("spnDIODebounce"))->setEnabled(mode <= 0);
+                    Child<QWidget*>(QLatin1String(name))->setEnabled(mode > 0);
+                Child<QWidget*>(QStringLiteral("spnDIODebounce"))->setEnabled(mode <= 0);
             });
     QWidget* doPage = Sheet(form, "tbsDO");
     schedule(QStringLiteral("DO"), form);
@@ -149,10 +150,10 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     AddRevealButton(edtWiFiPassword);
     form->addRow(QStringLiteral("Wi-Fi Password:"), edtWiFiPassword);
     connect(edtWiFiPassword, &QLineEdit::editingFinished, this, [this] {
-        if (FInitialising || !FBinder || !edtWiFiPassword->isModified())
+        if (Initialising() || !Binder() || !edtWiFiPassword->isModified())
             return;
         // The password the binder holds: what the user typed.
-        const TFieldValue password = FBinder->Value(QStringLiteral("edtWiFiPassword"));
+        const TFieldValue password = Binder()->Value(QStringLiteral("edtWiFiPassword"));
         const auto* text = std::get_if<QString>(&password);
         if (text && text->size() < kWiFiPasswordMin) {
             edtWiFiPassword->setModified(false);
@@ -184,7 +185,7 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     auto* unlisted = Named(new QCheckBox(QStringLiteral("   Ignore SMS from unlisted numbers")), "cbxDisableUnlistedSMS");
     form->addRow(unlisted);
     connect(unlisted, &QCheckBox::clicked, this, [this, unlisted](bool checked) {
-        if (checked || FInitialising)
+        if (checked || Initialising())
             return;
         if (Prompter().ShowMessageBox(Tr(Cfgstr::SMSSecurityWarning), TDialogType::Warning, TButton::YesNo) !=
             TModalResult::Yes)
@@ -193,34 +194,7 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     add(sms, QStringLiteral("SMS Numbers"));
 }
 
-QTime TfrCfgTamrixK8::ShownFromUtc(QTime utc) const
-{
-    // Shown and typed as the next occurrence from now: the wall-clock time
-    // at which the logger next acts on the stored UTC time, and a time typed
-    // as the next instant with that wall-clock time, never read with the
-    // offset of the other side of a change the day holds.
-    if (!utc.isValid())
-        utc = QTime(0, 0);
-    return TimeOfDayShown(utc, FServices.TimeOption, Zone(), Clock().NowUtc());
-}
-
-QTime TfrCfgTamrixK8::UtcFromShown(QTime shown) const
-{
-    return TimeOfDayUtc(shown, FServices.TimeOption, Zone(), Clock().NowUtc());
-}
-
-QTime TfrCfgTamrixK8::UtcOfTime(const QTimeEdit* edit, QTime stored, int shift) const
-{
-    // What the page showed for the stored time (the binder notes it at each
-    // show and each store) is that time: a shift of the zone between does
-    // not move it.
-    const QVariant shown = FBinder ? FBinder->State(edit->objectName(), kShownTime) : QVariant();
-    if (stored.isValid() && shown.isValid() && shown.toTime() == edit->time())
-        return stored;
-    return UtcFromShown(edit->time().addSecs(shift));
-}
-
-QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
+QTimeEdit* TK8SystemPages::ScheduleTime(const QString& name)
 {
     return TimeEdit(name, QStringLiteral("HH:mm:ss"));
 }
@@ -238,7 +212,7 @@ quint8 FormatBits(int formatId)
 
 } // namespace
 
-void TfrCfgTamrixK8::RegisterSystemFields()
+void TK8SystemPages::RegisterFields()
 {
     // The date format: the bits the list's entries write, written only once
     // the user picks a format or a separator (a new separator rewrites the
@@ -246,7 +220,7 @@ void TfrCfgTamrixK8::RegisterSystemFields()
     // entry writes (order bits 00, bits 4-5 set) is held, and a new
     // separator then changes the separator's bits only.
     TCompositeField format;
-    format.Controls = {cboDateFormat, findChild<QComboBox*>(QStringLiteral("cboDateSep"))};
+    format.Controls = {cboDateFormat, Child<QComboBox*>(QStringLiteral("cboDateSep"))};
     format.Show = [this](const QByteArray& image, int) {
         const quint8 byte = quint8(image[kDateByte]);
         cboDateFormat->clear();
@@ -267,7 +241,7 @@ void TfrCfgTamrixK8::RegisterSystemFields()
         // bits, else (picked again once another format was stored) those bits.
         if (IsHeldEntry(cboDateFormat, index)) {
             const quint8 held = quint8(cboDateFormat->currentData().toInt());
-            if ((held & 0xFC) == (quint8(FSession->WorkingCopy()[kDateByte]) & 0xFC))
+            if ((held & 0xFC) == (quint8(Session()->WorkingCopy()[kDateByte]) & 0xFC))
                 return std::nullopt;
             return TFieldValue(qint64(held >> 2));
         }
@@ -281,26 +255,26 @@ void TfrCfgTamrixK8::RegisterSystemFields()
         image[kDateByte] = char((quint8(image[kDateByte]) & 3) | bits);
         return TFieldResult::Ok;
     };
-    FBinder->AddComposite(QStringLiteral("cboDateFormat"), std::move(format));
+    Binder()->AddComposite(QStringLiteral("cboDateFormat"), std::move(format));
 
     // The schedule times, kept in UTC and shown by the time option; a stored
     // time that is no time of day is held until the user sets one.
     for (const TScheduleTime& t : kScheduleTimes) {
-        auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
+        auto* edit = Child<QTimeEdit*>(QLatin1String(t.Name));
         TCompositeField time;
         time.Controls = {edit};
         time.Show = [this, edit, t](const QByteArray& image, int) {
             const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
-            FBinder->DropState(edit->objectName(), kShownTime);
+            Binder()->DropState(edit->objectName(), kShownTime);
             // A time the image loaded held as none stays on offer.
-            const QByteArray& loaded = FBinder->Loaded();
+            const QByteArray& loaded = Binder()->Loaded();
             const bool offer =
                 loaded.size() == image.size() && !StoredTimeOfDay(loaded, t.Hour, t.Minute, t.Second).isValid();
             if (utc.isValid()) {
                 ShowInTime(edit, ShownFromUtc(utc),
                            offer ? HeldText(StoredTimeText(loaded, t.Hour, t.Minute, t.Second)) : QString(),
                            StoredTimeBytes(loaded, t.Hour, t.Minute, t.Second));
-                FBinder->SetState(edit->objectName(), kShownTime, edit->time());
+                Binder()->SetState(edit->objectName(), kShownTime, edit->time());
             } else {
                 HoldInTime(edit, HeldText(StoredTimeText(image, t.Hour, t.Minute, t.Second)),
                            StoredTimeBytes(image, t.Hour, t.Minute, t.Second));
@@ -320,7 +294,7 @@ void TfrCfgTamrixK8::RegisterSystemFields()
                     return std::nullopt;
                 return TFieldValue(qint64(quint8(b[0])) * 3600 + quint8(b[1]) * 60 + quint8(b[2]));
             }
-            const QTime stored = StoredTimeOfDay(FSession->WorkingCopy(), t.Hour, t.Minute, t.Second);
+            const QTime stored = StoredTimeOfDay(Session()->WorkingCopy(), t.Hour, t.Minute, t.Second);
             return TFieldValue(qint64(QTime(0, 0).secsTo(UtcOfTime(edit, stored))));
         };
         time.Write = [this, edit, t](QByteArray& image, int) {
@@ -335,89 +309,52 @@ void TfrCfgTamrixK8::RegisterSystemFields()
             return TFieldResult::Ok;
         };
         // Stored, the time typed is what the page shows for the stored one.
-        time.Accepted = [this, edit](int) { FBinder->SetState(edit->objectName(), kShownTime, edit->time()); };
-        FBinder->AddComposite(QLatin1String(t.Name), std::move(time));
+        time.Accepted = [this, edit](int) { Binder()->SetState(edit->objectName(), kShownTime, edit->time()); };
+        Binder()->AddComposite(QLatin1String(t.Name), std::move(time));
     }
 }
 
-void TfrCfgTamrixK8::LoadScheduleTimes()
+void TK8SystemPages::LoadShown()
+{
+    const QByteArray& image = Session()->WorkingCopy();
+    // A placeholder some tools write for "nothing" shows as nothing.
+    QList<QLineEdit*> texts{Child<QLineEdit*>(QStringLiteral("edtSiteName"))};
+    for (int n = 1; n <= 10; ++n)
+        texts << Child<QLineEdit*>(QStringLiteral("edtSMS%1").arg(n));
+    for (QLineEdit* text : texts)
+        text->setText(EmptyIfPlaceholder(text->text()));
+    // Any output mode but 0 drives 4-20 mA; a code other than the list's own
+    // shows so and stays as stored until the user picks an entry.
+    if (const quint8 mode = quint8(image[4045]); mode != 0 && mode != 2) {
+        SelectText(Child<QComboBox*>(QStringLiteral("cboAOutMode")), QStringLiteral("4 - 20mA"));
+        Binder()->SetUntouched(QStringLiteral("cboAOutMode"));
+    }
+    // A Modbus port never set (no data bits) shows the usual line; it is
+    // written once the user changes any of it. What the rules kept of the
+    // image before went with the binder's Reset.
+    SetUsualLineShown(Binder(), kUnsetSsiLine[0].first, qint32(K8ReadU32(image, 736)) <= 0);
+    if (UsualLineShown(Binder(), kUnsetSsiLine[0].first))
+        for (const auto& [name, text] : kUnsetSsiLine) {
+            SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+            Binder()->SetUntouched(QLatin1String(name));
+        }
+    LoadScheduleTimes();
+}
+
+void TK8SystemPages::LoadScheduleTimes()
 {
     // The binder has shown them; a held one is told of once.
-    const QByteArray& image = FSession->WorkingCopy();
+    const QByteArray& image = Session()->WorkingCopy();
     QList<const QWidget*> defaults;
     for (const TScheduleTime& t : kScheduleTimes) {
-        auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
-        if (IsHeld(edit) && FirstReport(t.Hour, StoredTimeText(image, t.Hour, t.Minute, t.Second)))
+        auto* edit = Child<QTimeEdit*>(QLatin1String(t.Name));
+        if (IsHeld(edit) && FHost.FirstReport(t.Hour, StoredTimeText(image, t.Hour, t.Minute, t.Second)))
             defaults << edit;
     }
-    WarnTimesSetToDefault(defaults);
+    FHost.WarnTimesSetToDefault(defaults);
 }
 
-QString TfrCfgTamrixK8::StoredTimeText(const QByteArray& image, int hour, int minute, int second)
-{
-    QStringList parts;
-    for (const int at : {hour, minute, second})
-        if (at >= 0 && at < image.size())
-            parts << QStringLiteral("%1").arg(quint8(image[at]), 2, 10, QLatin1Char('0'));
-    return parts.join(u':');
-}
-
-bool TfrCfgTamrixK8::FirstReport(int offset, const QString& stored)
-{
-    if (FReportedTimes.contains({offset, stored}))
-        return false;
-    FReportedTimes.insert({offset, stored});
-    return true;
-}
-
-QString TfrCfgTamrixK8::FieldTitle(const QWidget* control) const
-{
-    QWidget* page = nullptr;
-    for (int i = 0; i < pgcConfig->count() && !page; ++i)
-        if (pgcConfig->widget(i)->isAncestorOf(control))
-            page = pgcConfig->widget(i);
-    if (!page)
-        return ::FieldTitle(control, nullptr, QString());
-    QString caption = page->property("caption").toString();
-    // A page that shows a record (a comms slot, an SDI-12 device) names the
-    // record by the node it is shown for: while the page check of a move to
-    // another node runs, the tree already has that other node selected.
-    const QTreeWidgetItem* node = FShownNode >= 0 ? NodeOf(FShownNode) : nullptr;
-    if (!node)
-        node = tvConfig->currentItem();
-    if (node && (FShownTabs.contains(page) || pgcConfig->currentWidget() == page) && node->text(0) != caption)
-        caption = node->text(0) + QStringLiteral(" - ") + caption;
-    return ::FieldTitle(control, page, caption);
-}
-
-void TfrCfgTamrixK8::WarnTimesSetToDefault(const QList<const QWidget*>& fields)
-{
-    for (const QWidget* field : fields)
-        if (!FPendingTimeFields.contains(field))
-            FPendingTimeFields << field;
-    ReportTimes();
-}
-
-void TfrCfgTamrixK8::ReportTimes()
-{
-    if (FTimeReportHolds > 0 || FPendingTimeFields.isEmpty())
-        return;
-    QStringList titles;
-    for (const QWidget* field : std::as_const(FPendingTimeFields))
-        titles << FieldTitle(field);
-    FPendingTimeFields.clear();
-    Prompter().ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {titles.join(QStringLiteral(", "))}),
-                              TDialogType::Warning, TButton::Ok);
-}
-
-int TfrCfgTamrixK8::StandardOffsetSeconds() const
-{
-    // The device keeps these times in UTC; the page shows them in standard
-    // time, never shifted for daylight saving.
-    return Zone().standardTimeOffset(Clock().NowUtc());
-}
-
-std::optional<int> TfrCfgTamrixK8::SerialCommsAddress(bool& none) const
+std::optional<int> TK8SystemPages::SerialCommsAddress(bool& none) const
 {
     // Addressing the logger already holds is no edit of the user's: the
     // editor keeps the address it has, whatever the serial number would
@@ -425,15 +362,15 @@ std::optional<int> TfrCfgTamrixK8::SerialCommsAddress(bool& none) const
     // The box and the offset as the binder holds them (what the write-back
     // stores): a held offset's marker is never added.
     none = false;
-    if (FBinder->IntValue(QStringLiteral("chkAddressFromSerNum")) == 0 || !LoggerProfile || AddressingAsHeld())
+    if (Binder()->IntValue(QStringLiteral("chkAddressFromSerNum")) == 0 || !Profile() || AddressingAsHeld())
         return std::nullopt;
     const std::optional<int> address =
-        CommsAddressFromSerial(LoggerProfile->SerialNo, int(FBinder->IntValue(QStringLiteral("spnAddressOffset"))));
+        CommsAddressFromSerial(Profile()->SerialNo, int(Binder()->IntValue(QStringLiteral("spnAddressOffset"))));
     none = !address;
     return address;
 }
 
-bool TfrCfgTamrixK8::CommsAddressRefused()
+bool TK8SystemPages::CommsAddressRefused()
 {
     bool none = false;
     (void)SerialCommsAddress(none);
@@ -442,13 +379,13 @@ bool TfrCfgTamrixK8::CommsAddressRefused()
     // An edit that gives no address is refused where it can be mended: on
     // the Addressing page, or when the editor is left or sent from. It is
     // refused before anything of the write-back is written.
-    const bool pagesShown = !pnlConfig->isHidden();
-    const QWidget* page = pgcConfig->currentWidget();
-    if (pagesShown && (!page || !page->isAncestorOf(spnAddressOffset)))
+    const QWidget* page = FHost.ShownPage();
+    const bool pagesShown = page != nullptr;
+    if (pagesShown && !page->isAncestorOf(spnAddressOffset))
         return false;
-    if (!FQuietStore && !pagesShown) {
-        Select(NodeOf(K8Node::Addressing));
-        ShowPageOf(K8Node::Addressing);
+    if (!FHost.QuietStore() && !pagesShown) {
+        FHost.Select(FHost.NodeOf(K8Node::Addressing));
+        FHost.ShowPageOf(K8Node::Addressing);
     }
     ShowErrorAt(spnAddressOffset, QStringLiteral("The comms address from the serial number and the offset must "
                                                  "lie between 1 and %1.")
@@ -456,78 +393,71 @@ bool TfrCfgTamrixK8::CommsAddressRefused()
     return true;
 }
 
-void TfrCfgTamrixK8::UpdateEditorCommsAddress(bool addressingWritten)
+void TK8SystemPages::UpdateEditorCommsAddress(bool addressingWritten)
 {
     // After an accepted write-back: the address the serial number gives.
     bool none = false;
     const std::optional<int> address = SerialCommsAddress(none);
-    const int shown = int(FBinder->IntValue(QStringLiteral("spnCommsAddress")));
+    const int shown = int(Binder()->IntValue(QStringLiteral("spnCommsAddress")));
     const QString field = spnCommsAddress->objectName();
     if (address) {
         if (shown == *address)
             return;
         // The address it stands in for comes back when the serial number
         // no longer gives one.
-        if (!FBinder->State(field, kBeforeSerial).isValid())
-            FBinder->SetState(field, kBeforeSerial, int(K8ReadU16(FSession->WorkingCopy(), kK8CommsAddressOffset)));
-        FBinder->SetState(field, kSerialGiven, *address);
+        if (!Binder()->State(field, kBeforeSerial).isValid())
+            Binder()->SetState(field, kBeforeSerial, int(K8ReadU16(Session()->WorkingCopy(), kK8CommsAddressOffset)));
+        Binder()->SetState(field, kSerialGiven, *address);
         spnCommsAddress->setValue(*address);
-        K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
+        K8WriteU16(Session()->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
         return;
     }
-    const QVariant before = FBinder->State(field, kBeforeSerial);
+    const QVariant before = Binder()->State(field, kBeforeSerial);
     if (none || !before.isValid() || !addressingWritten)
         return;
     // The box cleared, or the box and the offset back as the logger holds
     // them: the address the serial number gave goes, and the one it stood
     // in for is back (unless the user has typed another meanwhile), so
     // addressing taken back is no change and Send moves the logger nowhere.
-    const QVariant given = FBinder->State(field, kSerialGiven);
-    FBinder->DropState(field, kBeforeSerial);
-    FBinder->DropState(field, kSerialGiven);
+    const QVariant given = Binder()->State(field, kSerialGiven);
+    Binder()->DropState(field, kBeforeSerial);
+    Binder()->DropState(field, kSerialGiven);
     if (!given.isValid() || shown != given.toInt() ||
-        int(K8ReadU16(FSession->WorkingCopy(), kK8CommsAddressOffset)) != shown)
+        int(K8ReadU16(Session()->WorkingCopy(), kK8CommsAddressOffset)) != shown)
         return;
-    K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(before.toInt()));
-    FBinder->Refill(field);
+    K8WriteU16(Session()->WorkingCopy(), kK8CommsAddressOffset, quint16(before.toInt()));
+    Binder()->Refill(field);
 }
 
-bool TfrCfgTamrixK8::AddressingAsHeld() const
+bool TK8SystemPages::AddressingAsHeld() const
 {
-    const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
-    if (!held || !FSession || !FBinder)
+    const QByteArray* held = Profile() ? Profile()->K8Image.get() : nullptr;
+    if (!held || !Session() || !Binder())
         return false;
     // Compared with what the binder holds: the working copy's value, or the
     // user's change the write-back is about to store.
     for (const char* name : {"chkAddressFromSerNum", "spnAddressOffset"}) {
         const TFieldValue was = ReadField(*held, kK8EditorLayout, QLatin1String(name));
-        if (std::holds_alternative<std::monostate>(was) || was != FBinder->Value(QLatin1String(name)))
+        if (std::holds_alternative<std::monostate>(was) || was != Binder()->Value(QLatin1String(name)))
             return false;
     }
     return true;
 }
 
-bool TfrCfgTamrixK8::ValidateGeneral(bool forTransfer)
+bool TK8SystemPages::WiFiPasswordAccepted(const QByteArray& composed)
 {
-    if (!FSession || !FBinder)
-        return false;
-    if (!forTransfer)
-        return ReadPages();
     // A short Wi-Fi password the user typed would open the logger to anyone
     // in range; one the logger already holds (empty on a new logger) is no
-    // change of the user's and stops nothing. Checked on what the
-    // write-back would store, before it stores anything.
-    return ReadPages([this](const QByteArray& composed) {
-        const QString password = ReadK8Text(composed, kWiFiPasswordOffset, kWiFiPasswordSize);
-        const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
-        const bool typed = !held || held->size() < kWiFiPasswordOffset + kWiFiPasswordSize ||
-                           ReadK8Text(*held, kWiFiPasswordOffset, kWiFiPasswordSize) != password;
-        if (typed && password.size() < kWiFiPasswordMin) {
-            Select(NodeOf(K8Node::WiFi));
-            ShowPageOf(K8Node::WiFi);
-            ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
-            return false;
-        }
-        return true;
-    });
+    // change of the user's and stops nothing.
+    const QString password = ReadK8Text(composed, kWiFiPasswordOffset, kWiFiPasswordSize);
+    const QByteArray* held = Profile() ? Profile()->K8Image.get() : nullptr;
+    const bool typed = !held || held->size() < kWiFiPasswordOffset + kWiFiPasswordSize ||
+                       ReadK8Text(*held, kWiFiPasswordOffset, kWiFiPasswordSize) != password;
+    if (typed && password.size() < kWiFiPasswordMin) {
+        FHost.Select(FHost.NodeOf(K8Node::WiFi));
+        FHost.ShowPageOf(K8Node::WiFi);
+        ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
+        return false;
+    }
+    return true;
 }

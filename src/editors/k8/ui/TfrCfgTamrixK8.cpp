@@ -1,6 +1,13 @@
 #include "TfrCfgTamrixK8.h"
 #include "ScrollingPages.h"
 #include "K8PageKit.h"
+#include "K8AlarmPages.h"
+#include "K8CommsPages.h"
+#include "K8ModbusPages.h"
+#include "K8SensorPages.h"
+#include "K8WindPages.h"
+#include "K8Sdi12Pages.h"
+#include "K8SystemPages.h"
 #include "FieldMessages.h"
 #include "FormBuddies.h"
 
@@ -53,6 +60,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QCheckBox>
@@ -183,12 +191,19 @@ void TfrCfgTamrixK8::BuildPages()
         pgcConfig->addWidget(page);
         FPageByName.insert(page->objectName(), page);
     };
-    BuildSystemPages(add);
-    BuildSensorPages(add);
-    BuildAlarmPages(add);
-    BuildSdi12Pages(add);
-    BuildModbusPages(add);
-    BuildCommsModulePages(add);
+    FSystem = std::make_unique<TK8SystemPages>(Host());
+    FSystem->Build(add);
+    FSensors = std::make_unique<TK8SensorPages>(Host());
+    FWind = std::make_unique<TK8WindPages>(Host());
+    FSensors->Build(add, [this] { FWind->RunWizard(); });
+    FAlarms = std::make_unique<TK8AlarmPages>(Host());
+    FAlarms->Build(add);
+    FSdi12 = std::make_unique<TK8Sdi12Pages>(Host());
+    FSdi12->Build(add, [this] { btnSDI12ScanClick(); });
+    FModbus = std::make_unique<TK8ModbusPages>(Host());
+    FModbus->Build(add);
+    FComms = std::make_unique<TK8CommsPages>(Host());
+    FComms->Build(add);
     // The hints of the record pages' controls.
     static const std::pair<const char*, const char*> kHints[] = {
         {"edtSensorName", "Sensor name as displayed on the logger. Maximum length 10 chars."},
@@ -227,7 +242,10 @@ void TfrCfgTamrixK8::Initialise()
                                         FServices.EncryptionEnabled, FServices.EncryptionKey},
             DeviceOf(*this));
         FSession->ValidateGeneral = [this] { return ValidateGeneral(true); };
-        FSession->OnReload = [this] { LoadControls(); };
+        FSession->OnReload = [this] {
+            FReloaded = true;
+            LoadControls();
+        };
         FSession->SetShowStatus([this](const QString& text) { Status(text); });
         FSession->StorePending = [this](bool quiet) {
             if (!FBinder)
@@ -247,40 +265,24 @@ void TfrCfgTamrixK8::Initialise()
         // A sensor's format byte the list lacks reads as three decimals.
         FBinder->HeldListText = [this](const QString& name, qint64 code) {
             if (name == QLatin1String("cboAlarmSensor"))
-                return AlarmSensorHeldText(code);
+                return FAlarms->HeldSensorText(code);
             return name == QLatin1String("cboDisplayFormat") ? QStringLiteral("0.000 ") + HeldText(code) : QString();
         };
-        // The secondary base goes with a primary the user takes away.
-        FBinder->SetDependentRule(QStringLiteral("edtSecondaryHostName"), [this](const QByteArray& image) {
-            std::optional<TFieldValue> none;
-            if (!HasPrimaryBase(&image))
-                none = TFieldValue(QStringLiteral("0.0.0.0"));
-            return none;
-        });
-        FBinder->SetDependentRule(QStringLiteral("spnSecondaryPort"), [this](const QByteArray& image) {
-            std::optional<TFieldValue> none;
-            if (!HasPrimaryBase(&image))
-                none = TFieldValue(qint64(0));
-            return none;
-        });
-        BindSensorFields();
-        // APN, user name and password are stored only while unsafe changes are allowed.
-        for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})
-            FBinder->SetWriteGate(QLatin1String(name),
-                                  [this] { return FUnsafeClosing || cbxSaveUnsafeValues1->isChecked(); });
+        FSensors->BindFields();
+        FWind->BindFields(FSensors->RelatedSensorBox(), FSensors->ProcessModeBox());
         FBinder->OnChanged = [this](const QString& name) {
-            if (FCommsLoading)
+            if (FComms->Loading())
                 return; // what a comms-module load shows is no change
             Changed();
             auto* control = findChild<QWidget*>(name);
-            if (control && (tbsSensorGen->isAncestorOf(control) || tbsSensorLog->isAncestorOf(control)))
-                SensorEdited();
+            if (FSensors->Holds(control))
+                FSensors->Edited();
             if (control)
-                CommsControlEdited(control);
+                FComms->ControlEdited(control);
             // Every write-back of the Modbus page but a name's keeps the
             // device's measurements in step with its variables: the next
             // write-back writes them too.
-            if (control && FModbusDevice >= 0 && name != QLatin1String("edtSSIName") &&
+            if (control && FModbus->Device() >= 0 && name != QLatin1String("edtSSIName") &&
                 FPageByName.value(QStringLiteral("tbsSSIDevice"))->isAncestorOf(control)) {
                 FBinder->SetUntouched(QStringLiteral("lvRegisters"), false);
             }
@@ -288,10 +290,10 @@ void TfrCfgTamrixK8::Initialise()
             // list until the user picks another; an edit of the alarm's
             // other fields leaves it.
         };
-        RegisterSdi12Fields();
-        RegisterSystemFields();
-        RegisterModbusFields();
-        RegisterCommsFields();
+        FSdi12->RegisterFields();
+        FSystem->RegisterFields();
+        FModbus->RegisterFields();
+        FComms->RegisterFields();
     }
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
@@ -301,6 +303,7 @@ void TfrCfgTamrixK8::Initialise()
             widget->setVisible(!pindrel);
     FFirmwareVersion = K8FirmwareVersion(LoggerProfile->CalibrationBlock);
     FSdi12Supported = IsSdi12ConfigSupported(FFirmwareVersion);
+    FSdi12->SetFirmware(FFirmwareVersion, FSdi12Supported);
     LoadControls();
     FInitialising = false;
     UpdateScanButton();
@@ -341,15 +344,15 @@ void TfrCfgTamrixK8::LoadControls()
     const QString keptTab = pgcConfig->currentWidget() ? pgcConfig->currentWidget()->objectName() : QString();
     FInitialising = true;
     FRecords->Reset();
-    FCurrentSensor = -1;
-    FSdi12Device = -1;
+    FSensors->ForgetSensor();
+    FSdi12->ForgetDevice();
     FReportedTimes.clear();
-    FCommsSlot = -1;
+    FComms->ForgetSlot();
     BuildTree();
     FillAlarmSensorList();
     // Filling first drops whatever the controls held, so nothing typed for
     // the image before reaches this one.
-    FCommsLoading = true;
+    FComms->SetLoading(true);
     FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), false);
     FBinder->Reset();
     for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice", "CommsModule", "SerialPort",
@@ -358,30 +361,8 @@ void TfrCfgTamrixK8::LoadControls()
     // A sensor's multiplier of 0 would log 0 for every reading: it counts as
     // 1 once the sensor is shown.
     FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
-    FCommsLoading = false;
-    const QByteArray& image = FSession->WorkingCopy();
-    // A placeholder some tools write for "nothing" shows as nothing.
-    QList<QLineEdit*> texts{findChild<QLineEdit*>(QStringLiteral("edtSiteName"))};
-    for (int n = 1; n <= 10; ++n)
-        texts << findChild<QLineEdit*>(QStringLiteral("edtSMS%1").arg(n));
-    for (QLineEdit* text : texts)
-        text->setText(EmptyIfPlaceholder(text->text()));
-    // Any output mode but 0 drives 4-20 mA; a code other than the list's own
-    // shows so and stays as stored until the user picks an entry.
-    if (const quint8 mode = quint8(image[4045]); mode != 0 && mode != 2) {
-        SelectText(findChild<QComboBox*>(QStringLiteral("cboAOutMode")), QStringLiteral("4 - 20mA"));
-        FBinder->SetUntouched(QStringLiteral("cboAOutMode"));
-    }
-    // A Modbus port never set (no data bits) shows the usual line; it is
-    // written once the user changes any of it. What the rules kept of the
-    // image before went with the binder's Reset.
-    SetUsualLineShown(kUnsetSsiLine[0].first, qint32(K8ReadU32(image, 736)) <= 0);
-    if (UsualLineShown(kUnsetSsiLine[0].first))
-        for (const auto& [name, text] : kUnsetSsiLine) {
-            SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
-            FBinder->SetUntouched(QLatin1String(name));
-        }
-    LoadScheduleTimes();
+    FComms->SetLoading(false);
+    FSystem->LoadShown();
     // The forms the pages gave stored values (an empty text for a
     // placeholder, the usual Modbus line) are what the image holds until
     // the user changes them.
@@ -685,7 +666,8 @@ bool TfrCfgTamrixK8::TreeMouseEvent(QEvent* event)
 void TfrCfgTamrixK8::ShowPageOf(int data)
 {
     const auto page = [this](const char* name) { return FPageByName.value(QLatin1String(name)); };
-    QWidget* keptSensorPage = pgcConfig->currentWidget() == tbsSensorLog ? tbsSensorLog : tbsSensorGen;
+    QWidget* keptSensorPage = pgcConfig->currentWidget() == FSensors->LoggingPage() ? FSensors->LoggingPage()
+                                                                                     : FSensors->GeneralPage();
     HidePages();
     switch (data) {
     case K8Node::System: ShowSingle(page("tbsSystem")); return;
@@ -729,13 +711,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case K8Node::CommsModule2: {
         const int slot = data == K8Node::CommsModule1 ? 0 : 1;
         const int offset = slot == 0 ? kK8ModuleWord1Offset : kK8ModuleWord2Offset;
-        FCommsLoading = true;
-        for (const char* record : {"CommsModule", "SerialPort", "GoesAlarm", "FtpServers", "Ethernet"})
-            (void)FBinder->SetRecordInstance(QLatin1String(record), slot);
-        LoadCommsTimes(slot);
-        LoadCommsDisplay(slot);
-        FCommsLoading = false;
-        cbxSaveUnsafeValues1->setChecked(false);
+        FComms->ShowSlot(slot);
         switch (K8ReadU32(FSession->WorkingCopy(), offset)) {
         case 1:
             ShowPages({page("tbsCommsModem"), page("tbsCommsSchedule"), page("tbsCommsFTP1"), page("tbsCommsFTP2"),
@@ -769,29 +745,23 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     switch (*family) {
     case TK8Family::Sensor:
         (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), slot);
-        LoadSensorSource(slot);
-        tbsSensorGen->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
-        ShowPages({tbsSensorGen, tbsSensorLog}, keptSensorPage);
+        FSensors->Load(slot);
+        FWind->UpdateControls();
+        FSensors->GeneralPage()->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
+        ShowPages({FSensors->GeneralPage(), FSensors->LoggingPage()}, keptSensorPage);
         break;
     case TK8Family::Alarm:
-        FillAlarmSensorList();
-        (void)FBinder->SetRecordInstance(QStringLiteral("Alarm"), slot);
-        ShowAlarmUnits();
+        FAlarms->Load(slot);
         ShowSingle(page("tbsAlarmConfig"));
         break;
     case TK8Family::Sdi12Device:
         (void)FBinder->SetRecordInstance(QStringLiteral("Sdi12Device"), slot);
-        LoadSdi12Device(slot);
+        FSdi12->LoadDevice(slot);
         ShowPages({page("tbsSDI12Config")}, page("tbsSDI12Config"));
         break;
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
-        FModbusDevice = slot;
-        // A slave address or start register of 0 (no device answers there,
-        // no register has that number) is held, "(stored: 0)", until the
-        // user sets one: looking at the page changes nothing.
-        LoadRegisterList();
-        EnableByAuthorityRole();
+        FModbus->Load(slot);
         ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
         break;
     }
@@ -806,10 +776,6 @@ void TfrCfgTamrixK8::SetSelectedCaption(int data, const QString& caption)
 
 bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
 {
-    if (lvRegisters && watched == lvRegisters->viewport() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-         event->type() == QEvent::MouseButtonRelease))
-        return RegisterMouseEvent(event) || TfrContentFrame::eventFilter(watched, event);
     if (watched == tvConfig->viewport() && FRecords &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
          event->type() == QEvent::MouseButtonRelease))
@@ -869,7 +835,7 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     // A write-back is all or nothing: a comms address it would make that is
     // no address stops it before anything is written, and so does the
     // caller's check of what it would write.
-    if (CommsAddressRefused())
+    if (FSystem->CommsAddressRefused())
         return false;
     const QByteArray before = FSession->WorkingCopy();
     if (accepts) {
@@ -879,11 +845,11 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     }
     if (!AcceptBindErrors(FBinder->Read()))
         return false;
-    const bool codes = WriteSensorCatalogueCodes();
+    const bool codes = FSensors->WriteCatalogueCodes();
     // The address the serial number gave goes back only with a change of
     // the box or the offset that takes it back.
     const QByteArray& written = FSession->WorkingCopy();
-    UpdateEditorCommsAddress(before.size() == written.size() &&
+    FSystem->UpdateEditorCommsAddress(before.size() == written.size() &&
                              (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2)));
     TakeBackDerivedWrites(before);
     return codes;
@@ -902,7 +868,7 @@ bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)
                                      EncodeWindows1252(edit ? edit->text() : QString()).Missing);
         }
         if (name == QLatin1String("edtSSIWriteRegVal"))
-            text = WriteValueRefusal(errors.first().Result);
+            text = FModbus->WriteValueRefusal(errors.first().Result);
         ShowErrorAt(FBinder->Control(name), text);
         // A refused number shows the stored value again; the delta threshold
         // keeps the text as typed so it can be corrected.
@@ -949,7 +915,10 @@ void TfrCfgTamrixK8::ActionUpdate(QAction& action)
     const int tag = action.data().toInt();
     if (!FSession || tag < kActionSendConfig || tag > kActionSaveAsDefault)
         return;
-    action.setEnabled(FSession->ActionEnabled(tag));
+    // Discard takes away what the tree shows and the image does not hold
+    // (an added record its page has given nothing yet).
+    action.setEnabled(FSession->ActionEnabled(tag) ||
+                      (tag == kActionDiscardChanges && !FSession->Running() && ShowsUnheldRecords()));
 }
 
 void TfrCfgTamrixK8::ActionExecute(QAction& action)
@@ -979,7 +948,12 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
         ShowSelectedPage();
         return;
     }
+    FReloaded = false;
     (void)FSession->ActionExecute(tag);
+    // Nothing to discard in the image, but records added in the tree that it
+    // does not hold: they go, and the editor is as one newly opened.
+    if (tag == kActionDiscardChanges && !FReloaded && !FSession->Changed() && ShowsUnheldRecords())
+        LoadControls();
     UpdateVersionLabel();
     ShowSelectedPage();
 }
@@ -1009,4 +983,163 @@ bool TfrCfgTamrixK8::CanLeave()
 {
     HidePages();
     return !FSession || FSession->CanLeave();
+}
+
+QWidget* TfrCfgTamrixK8::ShownPage() const
+{
+    return pnlConfig->isHidden() ? nullptr : pgcConfig->currentWidget();
+}
+
+bool TfrCfgTamrixK8::ValidateGeneral(bool forTransfer)
+{
+    if (!FSession || !FBinder)
+        return false;
+    if (!forTransfer)
+        return ReadPages();
+    // Checked on what the write-back would store, before it stores anything.
+    return ReadPages([this](const QByteArray& composed) { return FSystem->WiFiPasswordAccepted(composed); });
+}
+
+bool TfrCfgTamrixK8::FirstReport(int offset, const QString& stored)
+{
+    if (FReportedTimes.contains({offset, stored}))
+        return false;
+    FReportedTimes.insert({offset, stored});
+    return true;
+}
+
+QString TfrCfgTamrixK8::FieldTitle(const QWidget* control) const
+{
+    QWidget* page = nullptr;
+    for (int i = 0; i < pgcConfig->count() && !page; ++i)
+        if (pgcConfig->widget(i)->isAncestorOf(control))
+            page = pgcConfig->widget(i);
+    if (!page)
+        return ::FieldTitle(control, nullptr, QString());
+    QString caption = page->property("caption").toString();
+    // A page that shows a record (a comms slot, an SDI-12 device) names the
+    // record by the node it is shown for: while the page check of a move to
+    // another node runs, the tree already has that other node selected.
+    const QTreeWidgetItem* node = FShownNode >= 0 ? NodeOf(FShownNode) : nullptr;
+    if (!node)
+        node = tvConfig->currentItem();
+    if (node && (FShownTabs.contains(page) || pgcConfig->currentWidget() == page) && node->text(0) != caption)
+        caption = node->text(0) + QStringLiteral(" - ") + caption;
+    return ::FieldTitle(control, page, caption);
+}
+
+void TfrCfgTamrixK8::WarnTimesSetToDefault(const QList<const QWidget*>& fields)
+{
+    for (const QWidget* field : fields)
+        if (!FPendingTimeFields.contains(field))
+            FPendingTimeFields << field;
+    ReportTimes();
+}
+
+void TfrCfgTamrixK8::ReportTimes()
+{
+    if (FTimeReportHolds > 0 || FPendingTimeFields.isEmpty())
+        return;
+    QStringList titles;
+    for (const QWidget* field : std::as_const(FPendingTimeFields))
+        titles << FieldTitle(field);
+    FPendingTimeFields.clear();
+    Prompter().ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {titles.join(QStringLiteral(", "))}),
+                              TDialogType::Warning, TButton::Ok);
+}
+
+void TfrCfgTamrixK8::UpdateScanButton()
+{
+    // Not while Send or Reset Device waits on the logger: the scan is a
+    // command of its own and works on the working copy being sent.
+    FSdi12->ScanButton()->setEnabled(!FScanning && FSession && !FSession->Running() && FSdi12Supported &&
+                             K8Sdi12ScanRunner() && LoggerComms && LoggerComms->Connected());
+}
+
+void TfrCfgTamrixK8::btnSDI12ScanClick()
+{
+    UpdateScanButton();
+    if (!FSdi12->ScanButton()->isEnabled() || !FRecords || (FBinder && !ReadPages()))
+        return;
+    FScanning = true;
+    FSdi12->ScanButton()->setEnabled(false);
+    TClock* clock = WindowClock;
+    const TSdi12ScanOutcome outcome =
+        K8Sdi12ScanRunner()(this, LoggerComms, FSession->WorkingCopy(), &Prompter(), clock);
+    FScanning = false;
+    if (outcome.Finished) {
+        bool added = false;
+        for (const TScannedSdi12Device& device : outcome.Picked) {
+            TScannedSdi12Refusal refusal = TScannedSdi12Refusal::None;
+            if (FRecords->AddScannedSdi12Device(device.Address, device.Model, device.Variables, device.Command,
+                                                &refusal)) {
+                added = true;
+                continue;
+            }
+            // A device that could not be added is named, with why; the
+            // others picked still go in while a device entry is free.
+            const QString head = QStringLiteral("SDI-12 device \"%1\" at address %2 was not added: ")
+                                     .arg(device.Model, QString(QLatin1Char(device.Address)));
+            switch (refusal) {
+            case TScannedSdi12Refusal::NoFreeMeasurements:
+                Prompter().ShowError(head + QStringLiteral("the logger has no room left for its measurements (%1 variables).")
+                                                .arg(device.Variables));
+                continue;
+            case TScannedSdi12Refusal::NameNotInCodePage:
+                Prompter().ShowError(head + QStringLiteral("its name holds a letter the logger cannot store."));
+                continue;
+            default:
+                Prompter().ShowError(head + QStringLiteral("all ten SDI-12 device entries are in use."));
+                break;
+            }
+            break;
+        }
+        if (added) {
+            Changed();
+            BuildTree();
+        }
+    } else if (outcome.CommsLost && LoggerComms) {
+        // The button stays off until the logger answers again.
+        LoggerComms->Disconnect();
+        FSdi12->ScanButton()->setEnabled(false);
+        return;
+    }
+    UpdateScanButton();
+}
+
+void TfrCfgTamrixK8::FillAlarmSensorList()
+{
+    FAlarms->FillSensorList();
+}
+
+int TfrCfgTamrixK8::CurrentSensor() const
+{
+    return FSensors->Current();
+}
+
+const QByteArray& TfrCfgTamrixK8::ModbusVariables(int device) const
+{
+    return FModbus->Variables(device);
+}
+
+void TfrCfgTamrixK8::RemapModbusDevice(int device)
+{
+    FModbus->RemapDevice(device);
+}
+
+void TfrCfgTamrixK8::AppendRemapLog(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
+    const QDateTime local(now.date(), now.time());
+    for (const QString& line : lines) {
+        if (!AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local)) {
+            Prompter().ShowError(QStringLiteral("The sensors' changes could not be written to the change log \"%1\". "
+                                                "The changes themselves are kept.")
+                                     .arg(QDir::toNativeSeparators(
+                                         DatedLogPath(FServices.LogsFolder, QStringLiteral("TempLogging"), local))));
+            return;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageCodec.h"
+#include "K8PageHost.h"
 #include "TK8Records.h"
 #include "TfrContentFrame.h"
 
@@ -37,6 +38,13 @@ class TConfigFileStore;
 class TImageBinder;
 class TK8EditorSession;
 class TPrompter;
+class TK8SystemPages;
+class TK8CommsPages;
+class TK8Sdi12Pages;
+class TK8SensorPages;
+class TK8WindPages;
+class TK8AlarmPages;
+class TK8ModbusPages;
 
 // What the K8 editor uses from the program around it.
 struct TK8EditorServices {
@@ -57,7 +65,7 @@ struct TK8EditorServices {
 // tree's node data (K8Node) chooses the page; the "+ Add" nodes add a
 // record when clicked or entered, never when reached with the arrow keys.
 // Edits go through the field table's binder; the actions are the session's.
-class TfrCfgTamrixK8 final : public TfrContentFrame {
+class TfrCfgTamrixK8 final : public TfrContentFrame, private TK8PageHost {
     Q_OBJECT
 public:
     TfrCfgTamrixK8(QWidget* owner, TK8EditorServices services);
@@ -71,12 +79,12 @@ public:
     [[nodiscard]] bool CanLeave() override;
 
     // For tests and the shell.
-    [[nodiscard]] TK8EditorSession* Session() const { return FSession.get(); }
-    [[nodiscard]] TImageBinder* Binder() const { return FBinder.get(); }
-    [[nodiscard]] TK8Records* Records() const { return FRecords.get(); }
-    [[nodiscard]] QTreeWidget* Tree() const { return tvConfig; }
+    [[nodiscard]] TK8EditorSession* Session() const override { return FSession.get(); }
+    [[nodiscard]] TImageBinder* Binder() const override { return FBinder.get(); }
+    [[nodiscard]] TK8Records* Records() const override { return FRecords.get(); }
+    [[nodiscard]] QTreeWidget* Tree() const override { return tvConfig; }
     // The node of a node data value, or null.
-    [[nodiscard]] QTreeWidgetItem* NodeOf(int data) const;
+    [[nodiscard]] QTreeWidgetItem* NodeOf(int data) const override;
     // Selects the node of data as a click would (adds on a "+ Add" node);
     // false when there is no such node.
     bool ClickNode(int data);
@@ -86,7 +94,7 @@ public:
     // The checks of the page on show and the general pages; they write them
     // into the working copy. forTransfer adds the checks that only stop a
     // Send or Save (the Wi-Fi password's length).
-    bool ValidateGeneral(bool forTransfer = false);
+    bool ValidateGeneral(bool forTransfer = false) override;
 
     // Tree operations on the selected node, as the keys and menus run them.
     // The record family a tree node stands for, when it may be added or
@@ -102,67 +110,58 @@ public:
     void UpdateScanButton();
 
 private:
-    // Puts a page into the page control under its caption.
-    using TPageAdder = std::function<void(QWidget* page, const QString& caption)>;
+    // What the page families use of the frame (TK8PageHost).
+    [[nodiscard]] TK8PageHost& Host() { return *this; }
+    [[nodiscard]] QWidget& Frame() override { return *this; }
+    [[nodiscard]] const TLoggerProfile* Profile() const override { return LoggerProfile; }
+    [[nodiscard]] const TK8EditorServices& Services() const override { return FServices; }
+    [[nodiscard]] bool Initialising() const override { return FInitialising; }
+    [[nodiscard]] bool QuietStore() const override { return FQuietStore; }
+    [[nodiscard]] QWidget* Page(const QString& name) const override { return FPageByName.value(name); }
+    [[nodiscard]] QWidget* ShownPage() const override;
+    [[nodiscard]] int CurrentSensor() const override;
+
+    using TPageAdder = TK8PageFamily::TPageAdder;
     void BuildPages();
-    // Each page family's pages, in the page control's order.
-    void BuildSystemPages(const TPageAdder& add);
-    void BuildSensorPages(const TPageAdder& add);
-    void BuildAlarmPages(const TPageAdder& add);
-    void BuildSdi12Pages(const TPageAdder& add);
-    void BuildModbusPages(const TPageAdder& add);
-    void BuildCommsModulePages(const TPageAdder& add);
-    void BuildTree();
+    void BuildTree() override;
     void RebuildDynamicNodes();
     void AddNodes(QTreeWidgetItem* parent, const std::vector<TK8TreeNode>& nodes);
     void LoadControls();
-    void FillAlarmSensorList();
-    // What the alarm's sensor list shows for a sensor number it has no
-    // entry for: a deleted sensor by its name, else the stored number.
-    [[nodiscard]] QString AlarmSensorHeldText(qint64 sensor) const;
+    void FillAlarmSensorList() override;
     void Click();
     void SelectionChanged(QTreeWidgetItem* current);
-    void HidePages();
+    void HidePages() override;
     void ShowPages(const QList<QWidget*>& tabs, QWidget* active);
     void ShowSingle(QWidget* page);
-    void ShowPageOf(int data);
+    void ShowPageOf(int data) override;
     void ShowSelectedPage();
     void AddRecord(TK8Family family, bool copy);
+    // Whether the tree shows a record node the working copy does not hold:
+    // an added sensor, alarm or device whose slot its page has not yet given
+    // a value, shown until the tree is rebuilt from the image.
+    [[nodiscard]] bool ShowsUnheldRecords() const;
     void DeleteRecord(TK8Family family, int slot, bool withRelated = true);
     // Tells why "+ Add Sensor" added nothing when free slots are kept for
     // records that still point at them; says nothing for a full table.
-    void TellSensorSlotsHeld();
+    void TellSensorSlotsHeld() override;
     // "Name (sensor n)" for each sensor (0-based), for the questions.
-    [[nodiscard]] QString SensorList(const QList<int>& sensors) const;
+    [[nodiscard]] QString SensorList(const QList<int>& sensors) const override;
     // Captions the nodes of sensors (0-based) switched off as such.
-    void ShowSensorsOff(const QList<int>& sensors);
+    void ShowSensorsOff(const QList<int>& sensors) override;
     [[nodiscard]] std::optional<TK8Family> FamilyOf(int data) const;
     [[nodiscard]] QTreeWidgetItem* GroupOf(TK8Family family) const;
-    [[nodiscard]] int SelectedData() const;
-    void Select(QTreeWidgetItem* item);
-    void Changed();
-    void ShowErrorAt(QWidget* control, const QString& text);
+    [[nodiscard]] int SelectedData() const override;
+    void Select(QTreeWidgetItem* item) override;
+    void Changed() override;
+    void ShowErrorAt(QWidget* control, const QString& text) override;
     // Writes the pages' changes into the working copy, all or nothing; with
     // accepts, the further check of the caller on the working copy as the
     // write-back would leave it (false: refused, told), made before
     // anything is written.
-    [[nodiscard]] bool ReadPages(const std::function<bool(const QByteArray& composed)>& accepts = {});
+    [[nodiscard]] bool ReadPages(const std::function<bool(const QByteArray& composed)>& accepts = {}) override;
     // Tells the first of the binder's errors, naming its field; true when
     // there are none.
     [[nodiscard]] bool AcceptBindErrors(const QList<TBindError>& errors);
-    // The comms address the serial number and the offset give while the
-    // address-from-serial box is ticked by the user (none otherwise, or
-    // when the addressing is as the logger holds it); none set when the sum
-    // is no address.
-    [[nodiscard]] std::optional<int> SerialCommsAddress(bool& none) const;
-    // Refuses, before anything is written, a serial address that is no
-    // address, on the page where it is mended (true: refused, told).
-    [[nodiscard]] bool CommsAddressRefused();
-    // Stores the address the serial number gives, after an accepted
-    // write-back; addressingWritten: it wrote the box or the offset.
-    void UpdateEditorCommsAddress(bool addressingWritten);
-    // The address-from-serial box and the offset as the logger holds them.
-    [[nodiscard]] bool AddressingAsHeld() const;
     // What a write-back wrote beyond the user's fields (a sensor's catalogue
     // codes, the multiplier of 1.0 a chosen source brought for a stored 0,
     // a comms slot's Ethernet type word, the usual Modbus line) goes
@@ -181,152 +180,33 @@ private:
                            const QString& slot, const QList<QPair<int, int>>& line, const QList<QPair<int, int>>& rest,
                            const std::function<bool(const QByteArray&)>& neverSet);
     void ShowFirmwareNotice();
-    void RunWindWizard();
-    void RunScalingWizard();
-    void ShowSensorIds();
-    void RunCatalogCodes();
-    [[nodiscard]] QTimeZone Zone() const;
-    void LoadRegisterList();
-    // The sensor pages' fields of the frame's own (the source, the process
-    // mode, the related sensor) as the binder's composite fields, and the
-    // rules that follow them.
-    void BindSensorFields();
-    // The sensor whose pages are on show, once the binder shows it.
-    void LoadSensorSource(int sensor);
-    void ShowSensorSource(const QByteArray& image, int sensor);
-    void FillSourceVariables();
-    void LoadSiblingSensors(const QByteArray& image, int sensor);
-    void UpdateSiblingControls();
-    void MergeWindPair();
-    void UpdateSourceControls();
-    void SensorEdited();
-    void SetSelectedCaption(int data, const QString& caption);
-    void UpdateSensorCaption();
-    void UpdateAlarmCaption();
-    void ShowAlarmUnits();
-    // Every series of a sensor the write-backs wrote into gets a catalogue
-    // code for MIS uploads.
-    [[nodiscard]] bool WriteSensorCatalogueCodes();
-    void LoadSdi12Device(int device);
-    // The SDI-12 device's fields the table cannot describe (its address,
-    // its count of variables, its four times), kept by the binder.
-    void RegisterSdi12Fields();
-    // Gives SDI-12 device d's measurements their block in image, after its
-    // address (once previous) or its count changed.
-    // Moves SDI-12 device d's block of measurement slots in image (the
-    // image a write-back composes); the log lines of the sensors it moved
-    // go to lines, for AppendRemapLog once the write-back is accepted.
-    // Returns the sensors (0-based) a shrinking block took off its measurements.
-    [[nodiscard]] QList<int> RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines);
-    // True when SDI-12 device d of image owns the measurements its count
-    // asks for; otherwise false with the refusal that names the device.
-    [[nodiscard]] bool Sdi12RoomRefusal(const QByteArray& image, int device, QString& refusal) const;
+    [[nodiscard]] QTimeZone Zone() const override;
+    void SetSelectedCaption(int data, const QString& caption) override;
     // Writes the lines of sensors a remap moved to the "TempLogging" log.
     // Says so when the Logs folder does not take the lines.
-    void AppendRemapLog(const QStringList& lines);
-    void EnableCustomTiming();
-    [[nodiscard]] int StandardOffsetSeconds() const;
-    // A time of day kept in UTC as the pages show it (by the time option), and back.
-    [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
-    [[nodiscard]] QTime UtcFromShown(QTime shown) const;
-    // The UTC time a schedule control stands for: stored while the control
-    // shows the time the page showed for it (on a day the clocks change two
-    // stored times can show as one, or one as a time that reads back as
-    // another, and the PC's day may have turned since), else the control's
-    // time moved by shift seconds and read back.
-    [[nodiscard]] QTime UtcOfTime(const QTimeEdit* edit, QTime stored, int shift = 0) const;
-    // The binder's note of what a schedule time showed for the stored one.
-    static inline const QString kShownTime = QStringLiteral("shown");
-    // What the editor's rules keep of a field, as the binder's state of it
-    // (TImageBinder::State), so that it goes with the image on Initialise,
-    // Discard, Load and Retrieve:
-    // - of spnCommsAddress, the address the serial number's stands in for
-    //   (kBeforeSerial) and the one it gave (kSerialGiven), while the box
-    //   shows that one;
-    // - of the first control of the SSI and of the serial line, that its
-    //   page shows the usual line for a port never set (kUsualLineShown),
-    //   and of the SSI line, its bytes before that line was first written
-    //   (kUnsetLine), while it stays written;
-    // - of cboAlarmSensor, the name of each sensor deleted while alarms
-    //   watch it (kDeletedSensor plus its number);
-    // - of a record or a field a write-back wrote beyond the user's fields
-    //   (by the key TakeBackDerivedWrites gives it), what it wrote
-    //   (kDerivedWrite).
-    static inline const QString kBeforeSerial = QStringLiteral("beforeSerial");
-    static inline const QString kSerialGiven = QStringLiteral("serialGiven");
-    static inline const QString kUsualLineShown = QStringLiteral("usualLineShown");
-    static inline const QString kUnsetLine = QStringLiteral("unsetLine");
-    static inline const QString kDeletedSensor = QStringLiteral("deleted");
-    static inline const QString kDerivedWrite = QStringLiteral("derived");
-    // Whether the page of the line whose first control is name shows the
-    // usual line for a port never set; set or cleared.
-    [[nodiscard]] bool UsualLineShown(const char* name) const;
-    void SetUsualLineShown(const char* name, bool shown);
-    [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
-    // The date format and the schedule times, kept by the binder.
-    void RegisterSystemFields();
-    // Tells of the schedule times held (no time of day) once.
-    void LoadScheduleTimes();
+    void AppendRemapLog(const QStringList& lines) override;
     // A stored time that is no time of day is held, never written until the
     // user sets a time; one warning names the fields of a load.
-    void WarnTimesSetToDefault(const QList<const QWidget*>& fields);
+    void WarnTimesSetToDefault(const QList<const QWidget*>& fields) override;
     // Shows the warning of the fields gathered since the last, unless held
     // (while pages are filled and shown, so that it names them as shown).
     void ReportTimes();
     // The field of control as messages name it: the node on show (a
     // record's), its page's caption and the field's label.
-    [[nodiscard]] QString FieldTitle(const QWidget* control) const;
-    // The stored bytes of a time that is no time of day, "25:61:00"; a
-    // negative place is left out.
-    [[nodiscard]] static QString StoredTimeText(const QByteArray& image, int hour, int minute, int second);
+    [[nodiscard]] QString FieldTitle(const QWidget* control) const override;
     // Whether a held time (its place and stored text) is told of for the
     // first time since the image came in: a page shown again says nothing.
-    [[nodiscard]] bool FirstReport(int offset, const QString& stored);
-    [[nodiscard]] bool EthernetPortConflict();
-    // The comms schedule's times, kept by the binder.
-    void RegisterCommsFields();
-    // Tells of the slot's held comms times once.
-    void LoadCommsTimes(int slot);
-    void LoadCommsDisplay(int slot);
-    void UpdateCommsControls();
-    // Whether the comms page shows a primary base (a host that is not
-    // "0.0.0.0" and a port).
-    // Whether the comms module on show has a primary base (a host and a
-    // port), in the binder or in image.
-    [[nodiscard]] bool HasPrimaryBase(const QByteArray* image = nullptr) const;
-    void CommsControlEdited(QWidget* control);
-    void RegisterListButton(const QString& name);
-    // The sensors (0-based) that read row of Modbus device's variables.
-    [[nodiscard]] QList<int> SensorsReadingVariable(int device, int row) const;
-    // The data type of Modbus device d's first variable (the device on
-    // show for -1), 0 without variables.
-    [[nodiscard]] int FirstVariableType(int device = -1) const;
-    // Modbus device d's variables as the page holds them: the list of the
-    // device on show as changed on its page and not yet written back, else
-    // the editor's register list.
-    [[nodiscard]] const QByteArray& ModbusVariables(int device) const;
-    // The page's register list changed (a button, a drop): written back at once.
-    // rows: where each row of the list before goes in list (-1: gone);
-    // empty when every row stays where it was.
-    void RegisterListChanged(const QByteArray& list, const QList<int>& rows = {});
-    // The write value of the Modbus device, kept by the binder.
-    void RegisterModbusFields();
-    // What a refused write value says (and shows again without a register).
-    [[nodiscard]] QString WriteValueRefusal(TFieldResult result);
-    void EnableByAuthorityRole();
-    void FillModbusDeviceCombo();
-    // Gives Modbus device d's variables their block of the measurement map
-    // in the working copy at once: for a copied device, whose record the
-    // copy itself writes.
-    void RemapModbusDevice(int device);
+    [[nodiscard]] bool FirstReport(int offset, const QString& stored) override;
+    // Modbus device d's variables as its page holds them.
+    [[nodiscard]] const QByteArray& ModbusVariables(int device) const override;
+    void RemapModbusDevice(int device) override;
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
     void UpdateVersionLabel();
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] bool TreeMouseEvent(QEvent* event);
-    [[nodiscard]] bool RegisterMouseEvent(QEvent* event);
-    [[nodiscard]] TPrompter& Prompter();
-    [[nodiscard]] const TClock& Clock() const;
+    [[nodiscard]] TPrompter& Prompter() override;
+    [[nodiscard]] const TClock& Clock() const override;
 
     TK8EditorServices FServices;
     std::unique_ptr<TPrompter> FOwnPrompter;
@@ -334,6 +214,14 @@ private:
     std::unique_ptr<TK8EditorSession> FSession;
     std::unique_ptr<TK8Records> FRecords;
     std::unique_ptr<TImageBinder> FBinder;
+    // The page families, over the binder.
+    std::unique_ptr<TK8SystemPages> FSystem;
+    std::unique_ptr<TK8CommsPages> FComms;
+    std::unique_ptr<TK8Sdi12Pages> FSdi12;
+    std::unique_ptr<TK8SensorPages> FSensors;
+    std::unique_ptr<TK8WindPages> FWind;
+    std::unique_ptr<TK8AlarmPages> FAlarms;
+    std::unique_ptr<TK8ModbusPages> FModbus;
     bool FInitialising = false;
     bool FQuietStore = false; // the pages are stored for Discard: no messages
     bool FSdi12Supported = false;
@@ -347,9 +235,6 @@ private:
     QPoint FDragStart;
     bool FDragging = false;
     QTreeWidgetItem* FClickedBySelection = nullptr; // the node the last selection change opened
-    int FRegisterDragRow = -1; // the Modbus variable pressed for a drag
-    QPoint FRegisterDragStart;
-    bool FRegisterDragging = false;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;
@@ -359,50 +244,7 @@ private:
     QList<QWidget*> FShownTabs;
     int FShownNode = -1; // the node selected when the page on show was shown
     QTimer* tmrKeepAlive = nullptr;
-    QComboBox* cboDateFormat = nullptr;
-    QComboBox* cboAlarmSensor = nullptr;
-    QCheckBox* chkAddressFromSerNum = nullptr;
-    QSpinBox* spnAddressOffset = nullptr;
-    QSpinBox* spnCommsAddress = nullptr;
-    QLineEdit* edtWiFiPassword = nullptr;
-    QCheckBox* cbxSaveUnsafeValues1 = nullptr;
-    QList<QWidget*> FUnsafeControls;
-    QComboBox* cboEnums = nullptr;
-    QListWidget* lvRegisters = nullptr;
-    QLabel* lblSSIRegisters = nullptr;
-    QLineEdit* edtSSIWriteRegVal = nullptr;
-    QLineEdit* edtSSIHexDisp = nullptr;
-    QComboBox* cboAuthorityRole = nullptr;
-    QComboBox* cboSerialChanSrc = nullptr;
-    int FModbusDevice = -1;
-    // The register list of the Modbus device on show as its page holds it
-    // (FPendingRegistersDevice): the editor's list takes it only with an
-    // accepted write-back.
-    int FPendingRegistersDevice = -1;
-    QByteArray FPendingRegisters; // one data-type byte per variable
-    // The row in FPendingRegisters of each variable of the device's stored
-    // list (-1: deleted); empty while every variable keeps its row.
-    QList<int> FPendingRegisterRows;
-    QComboBox* cboSensorSource = nullptr;
-    QComboBox* cboSDI12Device = nullptr;
-    QPushButton* btnSDI12Scan = nullptr;
     bool FScanning = false;
-    QComboBox* cboSDI12Variable = nullptr;
-    QComboBox* cboSSIDevice = nullptr;
-    QComboBox* cboSSIVariable = nullptr;
-    QComboBox* cboSiblingSensor = nullptr;
-    QComboBox* cboSensorProcessMode = nullptr;
-    int FCurrentSensor = -1;
-    QComboBox* cbxSDI12Address = nullptr;
-    QSpinBox* spnSDI12NumVariables = nullptr;
-    QList<QTimeEdit*> FSdi12Times;
-    int FSdi12Device = -1;
+    bool FReloaded = false; // the pages were filled again since the action began
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
-    bool FCommsLoading = false;
-    // Set while the unsafe-values box closes: what was typed while allowed is stored.
-    bool FUnsafeClosing = false;
-    int FCommsSlot = -1;
-    bool FUpdatingComms = false;
-    QWidget* tbsSensorGen = nullptr;
-    QWidget* tbsSensorLog = nullptr;
 };

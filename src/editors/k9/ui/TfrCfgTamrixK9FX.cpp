@@ -745,7 +745,8 @@ void TfrCfgTamrixK9FX::FillSampler()
 {
     FSamplerBinder->Fill();
     // The sampler's levels and set points show the single widened to
-    // double with 15 significant digits: a stored 0.1 reads 0.100000001490116.
+    // double with 15 significant digits: a stored 0.1 reads 0.100000001490116,
+    // written out in full (the number keys type no exponent).
     QLocale plain = Locale();
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     for (const TFieldAt& f : FlattenFields(kK9FXSamplerLayout)) {
@@ -753,7 +754,7 @@ void TfrCfgTamrixK9FX::FillSampler()
         if (!edit || f.Field->Kind != TFieldKind::Float32 || f.Offset + 4 > quint32(FSampler.size()))
             continue;
         const float value = qFromLittleEndian<float>(FSampler.constData() + f.Offset);
-        edit->setText(plain.toString(double(value), 'g', 15));
+        edit->setText(WithoutExponent(plain.toString(double(value), 'g', 15), plain));
         FSamplerBinder->SetUntouched(f.Name);
     }
 }

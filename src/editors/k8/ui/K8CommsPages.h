@@ -1,0 +1,47 @@
+#pragma once
+
+#include "K8PageHost.h"
+
+class QCheckBox;
+
+// The K8 editor's comms-module family: the Modem, Schedule, FTP, TCP,
+// Iridium, Ethernet and Serial pages of the comms slot on show, the
+// fields the binder keeps of them (the schedule times, the Ethernet type
+// word a write of the slot sets, the secondary base that goes with a
+// primary taken away) and the controls that follow the others.
+class TK8CommsPages final : public TK8PageFamily {
+public:
+    using TK8PageFamily::TK8PageFamily;
+
+    void Build(const TPageAdder& add);
+    void RegisterFields();
+    // Fills the pages of comms slot (0 or 1): none of it is a change.
+    void ShowSlot(int slot);
+    // The slot on show (-1: none, as after a load).
+    [[nodiscard]] int Slot() const { return FSlot; }
+    void ForgetSlot() { FSlot = -1; }
+    // While the pages are filled: what they show is no change.
+    [[nodiscard]] bool Loading() const { return FLoading; }
+    void SetLoading(bool loading) { FLoading = loading; }
+    // A user's change of control: a port shown with the usual line takes
+    // the whole line, a write of the slot its Ethernet type word.
+    void ControlEdited(QWidget* control);
+
+private:
+    // Whether the comms module on show has a primary base (a host and a
+    // port), in the binder or in image.
+    [[nodiscard]] bool HasPrimaryBase(const QByteArray* image = nullptr) const;
+    void UpdateControls();
+    void LoadTimes(int slot);
+    void LoadDisplay(int slot);
+    [[nodiscard]] bool EthernetPortConflict();
+    void RunCatalogCodes();
+
+    QCheckBox* cbxSaveUnsafeValues1 = nullptr;
+    QList<QWidget*> FUnsafeControls;
+    // Set while the unsafe-values box closes: what was typed while allowed is stored.
+    bool FUnsafeClosing = false;
+    bool FLoading = false;
+    int FSlot = -1;
+    bool FUpdating = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "K8PageHost.h"
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+class QTimeEdit;
+
+// The K8 editor's system family: the System, Power, Analog IO, DIO, DO,
+// DI, Wi-Fi, Addressing, SSI General and SMS Numbers pages, the date
+// format and the schedule times the binder keeps, and the comms address
+// the serial number gives.
+class TK8SystemPages final : public TK8PageFamily {
+public:
+    using TK8PageFamily::TK8PageFamily;
+
+    void Build(const TPageAdder& add);
+    // The date format and the schedule times, kept by the binder.
+    void RegisterFields();
+    // What the pages show beyond the stored values once the binder filled
+    // them (an empty text for a placeholder, the usual SSI line of a port
+    // never set, the output mode a code stands for), and the held schedule
+    // times told of once.
+    void LoadShown();
+
+    // The comms address the serial number and the offset give while the
+    // address-from-serial box is ticked by the user (none otherwise, or
+    // when the addressing is as the logger holds it); none set when the sum
+    // is no address.
+    [[nodiscard]] std::optional<int> SerialCommsAddress(bool& none) const;
+    // Refuses, before anything is written, a serial address that is no
+    // address, on the page where it is mended (true: refused, told).
+    [[nodiscard]] bool CommsAddressRefused();
+    // Stores the address the serial number gives, after an accepted
+    // write-back; addressingWritten: it wrote the box or the offset.
+    void UpdateEditorCommsAddress(bool addressingWritten);
+    // A Wi-Fi password the write-back would store (composed) that the user
+    // typed too short is refused on its page (false, told).
+    [[nodiscard]] bool WiFiPasswordAccepted(const QByteArray& composed);
+
+private:
+    // The address-from-serial box and the offset as the logger holds them.
+    [[nodiscard]] bool AddressingAsHeld() const;
+    [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
+    void LoadScheduleTimes();
+
+    QComboBox* cboDateFormat = nullptr;
+    QCheckBox* chkAddressFromSerNum = nullptr;
+    QSpinBox* spnAddressOffset = nullptr;
+    QSpinBox* spnCommsAddress = nullptr;
+    QLineEdit* edtWiFiPassword = nullptr;
+};

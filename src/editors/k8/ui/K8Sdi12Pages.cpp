@@ -269,7 +269,7 @@ void TK8Sdi12Pages::RegisterFields()
             const int seconds = QTime(0, 0).secsTo(stored);
             const int shift = utc ? StandardOffsetSeconds() : 0;
             // A time the image loaded held as none stays on offer.
-            const QByteArray& loaded = FBinder->Loaded();
+            const QByteArray& loaded = Binder()->Loaded();
             const bool offer = loaded.size() == image.size() && !StoredTimeOfDay(loaded, at, at + 1, at + 2).isValid();
             ShowInTime(edit, QTime(0, 0).addSecs(((seconds + shift) % 86400 + 86400) % 86400),
                        offer ? HeldText(StoredTimeText(loaded, at, at + 1, at + 2)) : QString(),

@@ -5409,26 +5409,26 @@ TEST(EditorPropertyRows, AK4FXPulseSensorSourceSetBackLeavesItsOffset)
 // A sensor's source and multiplier changed and both set back: the
 // multiplier the working copy holds is not the one loaded (Brellow, Quendal
 // FX, K4, K9 X).
-TEST(EditorPropertyRows, DISABLED_ABrellowPulseSourceAndMultiplierSetBackLeaveTheMultiplier)
+TEST(EditorPropertyRows, ABrellowPulseSourceAndMultiplierSetBackLeaveTheMultiplier)
 {
     RunRow({11, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 3, 0}, {TStep::Set, 156, 1}, {TStep::Set, 17, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AQuendalFXMultiplierSetBackAfterAPageChangeIsAsLoaded)
+TEST(EditorPropertyRows, AQuendalFXMultiplierSetBackAfterAPageChangeIsAsLoaded)
 {
     RunRow({15, kZeroImage, 0, 0, 0,
             {{TStep::Show, 3, 0}, {TStep::Set, 342, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK4SourceMultiplierAndNameSetBackLeaveTheMultiplier)
+TEST(EditorPropertyRows, AK4SourceMultiplierAndNameSetBackLeaveTheMultiplier)
 {
     RunRow({8, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 4, 0}, {TStep::Set, 381, 1}, {TStep::Set, 378, 0}, {TStep::Set, 0, 0},
              {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK9XSourceAndMultiplierSetBackAfterAPageChangeLeaveTheMultiplier)
+TEST(EditorPropertyRows, AK9XSourceAndMultiplierSetBackAfterAPageChangeLeaveTheMultiplier)
 {
     RunRow({10, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 6, 0}, {TStep::Set, 7, 1}, {TStep::Set, 177, 0}, {TStep::Show, 0, 0},

@@ -272,7 +272,6 @@ void TfrFixedEditor::LoadControls()
         UpdateUnsafeValues();
     }
     AfterFill();
-    FFollowing.clear();
     // After every fill of the model's own (a fill shows the stamp's field as
     // its number): the label says what the stamp means.
     if (lblConfigurationVersion)
@@ -690,8 +689,9 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     // linearisation of 0, an SDI-12 device's "[Undefined]" and "M") goes
     // back to what it was once every field it depends on is back as it
     // was: a change taken back leaves nothing of it. A value the user set
-    // in the field's own control stands.
-    if (!FSession || before.size() != FSession->WorkingCopy().size())
+    // in the field's own control stands, unless it is the rule's value
+    // typed back, or the value the page showed at load typed back.
+    if (!FSession || !FBinder || before.size() != FSession->WorkingCopy().size())
         return;
     QByteArray& image = FSession->WorkingCopy();
     if (!FDependentsListed) {
@@ -744,7 +744,7 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
             bytesOf(image, d.At) == under)
             continue;
         image.replace(qsizetype(d.At.Offset), under.size(), under);
-        FFollowing.remove(d.At.Path);
+        FBinder->DropFollowing(d.At.Path);
         if (FBinder->Control(d.At.Name))
             FBinder->Refill(d.At.Name);
     }
@@ -756,62 +756,86 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
         const QByteArray causesNow = causesOf(image, d);
         // What the user set in the field's own control is the user's value,
         // whatever it is (a multiplier of 1.0 typed over a 0.0 shown): it
-        // stands once the fields it depends on are back. What a rule wrote
-        // follows them back.
-        const TImageBinder::TWriter writer =
-            FBinder ? FBinder->LastWriter(d.At.Path) : TImageBinder::TWriter::None;
-        auto it = FFollowing.find(d.At.Path);
-        if (it != FFollowing.end() && (was != it->After || writer == TImageBinder::TWriter::Control)) {
-            FFollowing.erase(it);
-            it = FFollowing.end();
-        }
-        if (now != was && writer != TImageBinder::TWriter::Control) {
-            const QByteArray causesWas = causesOf(before, d);
-            if (causesNow == causesWas) {
-                if (it != FFollowing.end())
-                    FFollowing.erase(it);
-                it = FFollowing.end();
-            } else if (it == FFollowing.end()) {
-                if (writer == TImageBinder::TWriter::Rule) {
-                    // Back to what the field held before the rule ran: a
-                    // value typed into it in the same write-back stays.
-                    const QByteArray under = FBinder->UnderRule(d.At.Path);
-                    it = FFollowing.insert(d.At.Path, {causesWas, under.size() == was.size() ? under : was, now});
-                } else if (ShownAlike(d.At, before, image)) {
-                    it = FFollowing.insert(d.At.Path, {causesWas, was, now});
-                }
-            } else {
-                it->After = now;
+        // stands once the fields it depends on are back, unless it is what
+        // the rule wrote. What a rule wrote follows them back. The note of
+        // a rule's write outlives a value the user types over it: typed
+        // back to what the rule wrote, the field follows the fields it
+        // depends on back again (a source chosen, the 1.0 it brought typed
+        // over with 1.5 and typed back, and the source set back: the
+        // multiplier is the 0 it was).
+        const TImageBinder::TWriter writer = FBinder->LastWriter(d.At.Path);
+        if (now == was || writer == TImageBinder::TWriter::Control)
+            continue;
+        std::optional<TImageBinder::TFollowing> following = FBinder->Following(d.At.Path);
+        const QByteArray causesWas = causesOf(before, d);
+        if (causesNow == causesWas) {
+            FBinder->DropFollowing(d.At.Path);
+        } else if (!following) {
+            if (writer == TImageBinder::TWriter::Rule) {
+                // Back to what the field held before the rule ran: a value
+                // typed into it in the same write-back stays.
+                const QByteArray under = FBinder->UnderRule(d.At.Path);
+                FBinder->SetFollowing(d.At.Path, {causesWas, under.size() == was.size() ? under : was, now});
+            } else if (ShownAlike(d.At, before, image)) {
+                FBinder->SetFollowing(d.At.Path, {causesWas, was, now});
             }
+        } else {
+            following->After = now;
+            FBinder->SetFollowing(d.At.Path, *following);
         }
     }
     // Back once what each depends on is back, with the values that follow
     // one another (an SDI-12 device's address, name and measure command)
     // taken as back together.
-    QSet<QString> back;
+    QHash<QString, TImageBinder::TFollowing> back;
     for (const TDependent& d : FDependents)
-        if (FFollowing.contains(d.At.Path))
-            back.insert(d.At.Path);
+        if (const std::optional<TImageBinder::TFollowing> following = FBinder->Following(d.At.Path);
+            following && bytesOf(image, d.At) == following->After)
+            back.insert(d.At.Path, *following);
     for (bool settled = false; !settled && !back.isEmpty();) {
         QByteArray taken = image;
         for (const TDependent& d : FDependents)
-            if (back.contains(d.At.Path))
-                taken.replace(qsizetype(d.At.Offset), FFollowing[d.At.Path].Before.size(), FFollowing[d.At.Path].Before);
+            if (const auto it = back.constFind(d.At.Path); it != back.constEnd())
+                taken.replace(qsizetype(d.At.Offset), it->Before.size(), it->Before);
         settled = true;
         for (const TDependent& d : FDependents)
-            if (back.contains(d.At.Path) && causesOf(taken, d) != FFollowing[d.At.Path].CausesBefore) {
-                back.remove(d.At.Path);
+            if (const auto it = back.constFind(d.At.Path);
+                it != back.constEnd() && causesOf(taken, d) != it->CausesBefore) {
+                back.erase(it);
                 settled = false;
             }
     }
     for (const TDependent& d : FDependents) {
-        if (!back.contains(d.At.Path))
+        const auto it = back.constFind(d.At.Path);
+        if (it == back.constEnd())
             continue;
-        const TFollowing following = FFollowing.take(d.At.Path);
-        image.replace(qsizetype(d.At.Offset), following.Before.size(), following.Before);
-        if (FBinder && FBinder->Control(d.At.Name))
+        image.replace(qsizetype(d.At.Offset), it->Before.size(), it->Before);
+        FBinder->DropFollowing(d.At.Path);
+        if (FBinder->Control(d.At.Name))
             FBinder->Refill(d.At.Name);
     }
+    // A value the page showed for what the field held at load (a
+    // multiplier of 0 that counts as 1, shown 1.0), typed over and typed
+    // back, with every field it depends on as loaded: the field holds what
+    // it held at load again, not the value typed.
+    const QByteArray& loaded = FBinder->Loaded();
+    for (const TDependent& d : FDependents) {
+        if (loaded.size() != image.size() || FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Control ||
+            bytesOf(image, d.At) == bytesOf(loaded, d.At) || causesOf(image, d) != causesOf(loaded, d) ||
+            !ShownAtLoadAs(d.At, loaded, image))
+            continue;
+        image.replace(qsizetype(d.At.Offset), qsizetype(FieldWidth(*d.At.Field)), bytesOf(loaded, d.At));
+        FBinder->DropFollowing(d.At.Path);
+        if (FBinder->Control(d.At.Name))
+            FBinder->Refill(d.At.Name);
+    }
+}
+
+bool TfrFixedEditor::ShownAtLoadAs(const TFieldAt& at, const QByteArray& loaded, const QByteArray& now) const
+{
+    // Only where the page shows a stored 0 as 1.0: a model whose sensor
+    // page shows "0.0" for it takes a 1.0 typed there as the user's.
+    return FShape.MultiplierZeroReadsOne && at.Name == QLatin1String("edtMultiplier") && ShownAlike(at, loaded, now);
 }
 
 void TfrFixedEditor::TakeBackSerialCommsAddress()

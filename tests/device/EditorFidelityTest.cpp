@@ -5405,6 +5405,18 @@ TEST(EditorPropertyRows, AK4FXPulseSensorSourceSetBackLeavesItsOffset)
     RunRow({12, kReferenceImage, 0, 4, 0, {{TStep::Show, 29, 0}, {TStep::Set, 15, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// A K4 FX device that is off (its name and measure command empty, shown
+// empty): a name typed (which stores the "M" the page shows for an empty
+// measure command), a measure command typed, a page change, and both set
+// back: the record is as loaded, not "[Undefined]" and "M", each rule
+// written because the other is empty (seed 7203).
+TEST(EditorPropertyRows, AK4FXDeviceNameAndMeasureCommandSetBackAfterAPageChangeAreAsLoaded)
+{
+    RunRow({12, kReferenceImage, 0, 4, 0,
+            {{TStep::Show, 43, 0}, {TStep::Set, 0, 0}, {TStep::Set, 2, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
 // Found by the deep run; each off until mended.
 // A sensor's source and multiplier changed and both set back: the
 // multiplier the working copy holds is not the one loaded (Brellow, Quendal
@@ -5470,6 +5482,27 @@ TEST(EditorPropertyRows, DISABLED_AK4FXHeldMeasureStartSetBackIsAsLoaded)
 TEST(EditorPropertyRows, DISABLED_AK9FXAddressPickedAsItWasLeavesTheOtherDevices)
 {
     RunRow({13, kZeroImage, 0, 0, 0, {{TStep::Show, 231, 0}, {TStep::Set, 235, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Its K4 FX twin (seed 5101): on an all-zero image, device 1's "Disabled"
+// picked over the "Disabled" the page shows for its stored 0, and set back,
+// stores devices 2 and 3 switched off.
+TEST(EditorPropertyRows, DISABLED_AK4FXAddressPickedAsItWasLeavesTheOtherDevices)
+{
+    RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Show, 40, 0}, {TStep::Set, 7, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A K9 FX on an all-zero image: a sensor added as "Derived" names sensor 1,
+// which is off (seed 7203); the analogue output set to sensor 1 and a
+// sensor added leaves the output on sensor 1, which is off (seed 5101).
+TEST(EditorPropertyRows, DISABLED_AK9FXDerivedSensorAddedNamesNoSensorThatIsOff)
+{
+    RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Add, 1, 201}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAdd)
+{
+    RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Show, 50, 0}, {TStep::Set, 0, 0}, {TStep::Add, 1, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -717,12 +717,26 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     const auto bytesOf = [](const QByteArray& in, const TFieldAt& at) {
         return in.mid(qsizetype(at.Offset), qsizetype(FieldWidth(*at.Field)));
     };
-    const auto causesOf = [&bytesOf](const QByteArray& in, const TDependent& d) {
+    // A field's bytes as its value has them, to compare: a text up to its
+    // end (a shorter text typed over a longer one keeps the longer one's
+    // tail behind it; set back, it is the same text).
+    const auto valueOf = [](const QByteArray& bytes, const TFieldAt& at) {
+        const TFieldValue value = ReadField(bytes, *at.Field, 0);
+        if (!std::holds_alternative<QString>(value))
+            return bytes;
+        QByteArray plain(bytes.size(), '\0');
+        return WriteField(plain, *at.Field, 0, value) == TFieldResult::Ok ? plain : bytes;
+    };
+    const auto valueAt = [&bytesOf, &valueOf](const QByteArray& in, const TFieldAt& at) {
+        return valueOf(bytesOf(in, at), at);
+    };
+    const auto causesOf = [&valueAt](const QByteArray& in, const TDependent& d) {
         QByteArray bytes;
         for (const TFieldAt& cause : d.Causes)
-            bytes += bytesOf(in, cause);
+            bytes += valueAt(in, cause);
         return bytes;
     };
+    bool restored = false;
     // Every field a rule depends on brought back, in this write-back, to
     // what the logger holds (a source switched off, or to another source,
     // and set back): what the rule wrote goes back to what the field held
@@ -731,28 +745,50 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     // value the user typed into the field itself is what it held then, and
     // stays. A rule whose fields stood as the logger holds them before the
     // write-back (a source chosen again as what it is, a mode picked again)
-    // was chosen, not taken back: what it put in order stands.
+    // was chosen, not taken back: what it put in order stands. Fields whose
+    // rules follow one another (an SDI-12 device's name and measure
+    // command, each written when the other is empty) go back together.
     const QByteArray* logger = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    QHash<QString, QByteArray> unders;
     for (const TDependent& d : FDependents) {
-        if (!FBinder || !logger || logger->size() != image.size() ||
+        if (!logger || logger->size() != image.size() ||
             qsizetype(d.At.Offset + FieldWidth(*d.At.Field)) > image.size() ||
             FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Rule)
             continue;
         const QByteArray under = FBinder->UnderRule(d.At.Path);
-        const QByteArray held = causesOf(*logger, d);
-        if (under != bytesOf(*logger, d.At) || causesOf(image, d) != held || causesOf(before, d) == held ||
-            bytesOf(image, d.At) == under)
+        if (under.size() != qsizetype(FieldWidth(*d.At.Field)) || valueOf(under, d.At) != valueAt(*logger, d.At) ||
+            causesOf(before, d) == causesOf(*logger, d) || valueAt(image, d.At) == valueOf(under, d.At))
             continue;
-        image.replace(qsizetype(d.At.Offset), under.size(), under);
+        unders.insert(d.At.Path, under);
+    }
+    for (bool settled = false; !settled && !unders.isEmpty();) {
+        QByteArray taken = image;
+        for (const TDependent& d : FDependents)
+            if (const auto it = unders.constFind(d.At.Path); it != unders.constEnd())
+                taken.replace(qsizetype(d.At.Offset), it->size(), *it);
+        settled = true;
+        for (const TDependent& d : FDependents)
+            if (const auto it = unders.constFind(d.At.Path);
+                it != unders.constEnd() && causesOf(taken, d) != causesOf(*logger, d)) {
+                unders.erase(it);
+                settled = false;
+            }
+    }
+    for (const TDependent& d : FDependents) {
+        const auto it = unders.constFind(d.At.Path);
+        if (it == unders.constEnd())
+            continue;
+        image.replace(qsizetype(d.At.Offset), it->size(), *it);
         FBinder->DropFollowing(d.At.Path);
+        restored = true;
         if (FBinder->Control(d.At.Name))
             FBinder->Refill(d.At.Name);
     }
     for (const TDependent& d : FDependents) {
         if (qsizetype(d.At.Offset + FieldWidth(*d.At.Field)) > image.size())
             continue;
-        const QByteArray was = bytesOf(before, d.At);
-        const QByteArray now = bytesOf(image, d.At);
+        const QByteArray was = valueAt(before, d.At);
+        const QByteArray now = valueAt(image, d.At);
         const QByteArray causesNow = causesOf(image, d);
         // What the user set in the field's own control is the user's value,
         // whatever it is (a multiplier of 1.0 typed over a 0.0 shown): it
@@ -775,12 +811,13 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
                 // Back to what the field held before the rule ran: a value
                 // typed into it in the same write-back stays.
                 const QByteArray under = FBinder->UnderRule(d.At.Path);
-                FBinder->SetFollowing(d.At.Path, {causesWas, under.size() == was.size() ? under : was, now});
+                FBinder->SetFollowing(d.At.Path, {causesWas, under.size() == was.size() ? under : bytesOf(before, d.At),
+                                                  bytesOf(image, d.At)});
             } else if (ShownAlike(d.At, before, image)) {
-                FBinder->SetFollowing(d.At.Path, {causesWas, was, now});
+                FBinder->SetFollowing(d.At.Path, {causesWas, bytesOf(before, d.At), bytesOf(image, d.At)});
             }
         } else {
-            following->After = now;
+            following->After = bytesOf(image, d.At);
             FBinder->SetFollowing(d.At.Path, *following);
         }
     }
@@ -790,7 +827,7 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     QHash<QString, TImageBinder::TFollowing> back;
     for (const TDependent& d : FDependents)
         if (const std::optional<TImageBinder::TFollowing> following = FBinder->Following(d.At.Path);
-            following && bytesOf(image, d.At) == following->After)
+            following && valueAt(image, d.At) == valueOf(following->After, d.At))
             back.insert(d.At.Path, *following);
     for (bool settled = false; !settled && !back.isEmpty();) {
         QByteArray taken = image;
@@ -811,6 +848,7 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
             continue;
         image.replace(qsizetype(d.At.Offset), it->Before.size(), it->Before);
         FBinder->DropFollowing(d.At.Path);
+        restored = true;
         if (FBinder->Control(d.At.Name))
             FBinder->Refill(d.At.Name);
     }
@@ -821,7 +859,7 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     const QByteArray& loaded = FBinder->Loaded();
     for (const TDependent& d : FDependents) {
         if (loaded.size() != image.size() || FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Control ||
-            bytesOf(image, d.At) == bytesOf(loaded, d.At) || causesOf(image, d) != causesOf(loaded, d) ||
+            valueAt(image, d.At) == valueAt(loaded, d.At) || causesOf(image, d) != causesOf(loaded, d) ||
             !ShownAtLoadAs(d.At, loaded, image))
             continue;
         image.replace(qsizetype(d.At.Offset), qsizetype(FieldWidth(*d.At.Field)), bytesOf(loaded, d.At));
@@ -829,6 +867,10 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
         if (FBinder->Control(d.At.Name))
             FBinder->Refill(d.At.Name);
     }
+    // A text put back with the value the image held at load takes its bytes
+    // too.
+    if (restored)
+        KeepHeldTextBytes();
 }
 
 bool TfrFixedEditor::ShownAtLoadAs(const TFieldAt& at, const QByteArray& loaded, const QByteArray& now) const

@@ -5484,6 +5484,19 @@ TEST(EditorPropertyRows, DISABLED_AK9FXAddressPickedAsItWasLeavesTheOtherDevices
     RunRow({13, kZeroImage, 0, 0, 0, {{TStep::Show, 231, 0}, {TStep::Set, 235, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// A K4 FX device that is off: its measure start time and its name changed
+// together (the name's change stores the "M" for its empty measure
+// command), a page change, and both set back (seed 7203): the name set back
+// to empty takes "[Undefined]" while the measure command holds its "M", and
+// neither goes back. The name's rule wrote it after the start time was
+// changed: it follows back only to that time.
+TEST(EditorPropertyRows, DISABLED_AK4FXDeviceStartAndNameSetBackAfterAPageChangeAreAsLoaded)
+{
+    RunRow({12, kReferenceImage, 0, 4, 0,
+            {{TStep::Show, 43, 0}, {TStep::Set, 3, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
 // Its K4 FX twin (seed 5101): on an all-zero image, device 1's "Disabled"
 // picked over the "Disabled" the page shows for its stored 0, and set back,
 // stores devices 2 and 3 switched off.

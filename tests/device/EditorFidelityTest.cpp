@@ -5446,30 +5446,42 @@ TEST(EditorPropertyRows, AK8SensorAddedThenDiscardedLeavesTheEditorAsNewlyOpened
     RunRow({17, kReferenceImage, 0, 1, 0, {{TStep::Add, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
 }
 
+// A K4 FX device that is off (its name and measure command empty, shown
+// empty): a name typed (which stores the "M" the page shows for an empty
+// measure command), a measure command typed, a page change, and both set
+// back: the record is as loaded, not "[Undefined]" and "M", each rule
+// written because the other is empty (seed 7203).
+TEST(EditorPropertyRows, AK4FXDeviceNameAndMeasureCommandSetBackAfterAPageChangeAreAsLoaded)
+{
+    RunRow({12, kReferenceImage, 0, 4, 0,
+            {{TStep::Show, 43, 0}, {TStep::Set, 0, 0}, {TStep::Set, 2, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
 // Found by the deep run; each off until mended.
 // A sensor's source and multiplier changed and both set back: the
 // multiplier the working copy holds is not the one loaded (Brellow, Quendal
 // FX, K4, K9 X).
-TEST(EditorPropertyRows, DISABLED_ABrellowPulseSourceAndMultiplierSetBackLeaveTheMultiplier)
+TEST(EditorPropertyRows, ABrellowPulseSourceAndMultiplierSetBackLeaveTheMultiplier)
 {
     RunRow({11, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 3, 0}, {TStep::Set, 156, 1}, {TStep::Set, 17, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AQuendalFXMultiplierSetBackAfterAPageChangeIsAsLoaded)
+TEST(EditorPropertyRows, AQuendalFXMultiplierSetBackAfterAPageChangeIsAsLoaded)
 {
     RunRow({15, kZeroImage, 0, 0, 0,
             {{TStep::Show, 3, 0}, {TStep::Set, 342, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK4SourceMultiplierAndNameSetBackLeaveTheMultiplier)
+TEST(EditorPropertyRows, AK4SourceMultiplierAndNameSetBackLeaveTheMultiplier)
 {
     RunRow({8, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 4, 0}, {TStep::Set, 381, 1}, {TStep::Set, 378, 0}, {TStep::Set, 0, 0},
              {TStep::SetAllBack, 0, 0}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK9XSourceAndMultiplierSetBackAfterAPageChangeLeaveTheMultiplier)
+TEST(EditorPropertyRows, AK9XSourceAndMultiplierSetBackAfterAPageChangeLeaveTheMultiplier)
 {
     RunRow({10, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 6, 0}, {TStep::Set, 7, 1}, {TStep::Set, 177, 0}, {TStep::Show, 0, 0},
@@ -5526,6 +5538,40 @@ TEST(EditorPropertyRows, AK9FXAddressPickedAsItWasLeavesTheOtherDevices)
 TEST(EditorPropertyRows, AK4FXAddressPickedAsItWasLeavesTheOtherDevices)
 {
     RunRow({12, kZeroImage, 0, 0, 0, {{TStep::Show, 185, 0}, {TStep::Set, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A K4 FX device that is off: its measure start time and its name changed
+// together (the name's change stores the "M" for its empty measure
+// command), a page change, and both set back (seed 7203): the name set back
+// to empty takes "[Undefined]" while the measure command holds its "M", and
+// neither goes back. The name's rule wrote it after the start time was
+// changed: it follows back only to that time.
+TEST(EditorPropertyRows, DISABLED_AK4FXDeviceStartAndNameSetBackAfterAPageChangeAreAsLoaded)
+{
+    RunRow({12, kReferenceImage, 0, 4, 0,
+            {{TStep::Show, 43, 0}, {TStep::Set, 3, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
+// Its K4 FX twin (seed 5101): on an all-zero image, device 1's "Disabled"
+// picked over the "Disabled" the page shows for its stored 0, and set back,
+// stores devices 2 and 3 switched off.
+TEST(EditorPropertyRows, AK4FXDisabledPickedOverTheDisabledShownLeavesTheOtherDevices)
+{
+    RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Show, 40, 0}, {TStep::Set, 7, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A K9 FX on an all-zero image: a sensor added as "Derived" names sensor 1,
+// which is off (seed 7203); the analogue output set to sensor 1 and a
+// sensor added leaves the output on sensor 1, which is off (seed 5101).
+TEST(EditorPropertyRows, DISABLED_AK9FXDerivedSensorAddedNamesNoSensorThatIsOff)
+{
+    RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Add, 1, 201}}});
+}
+
+TEST(EditorPropertyRows, DISABLED_AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAdd)
+{
+    RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Show, 50, 0}, {TStep::Set, 0, 0}, {TStep::Add, 1, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -869,6 +869,83 @@ TEST(TakenBackSources, AMultiplierTypedStandsWhenTheSourceIsSetBack)
     }
 }
 
+// Sensor 1 holds a multiplier of 0: the 1.0 a chosen source brought typed
+// over and typed back, and the source set back, in any order and with or
+// without a page change between; or, with the source left as it is, the
+// text the page showed at load typed back: the record is as the logger
+// holds it, and nothing counts as a change.
+TEST(TakenBackSources, AMultiplierTypedOverAndTypedBackFollowsItsSourceBack)
+{
+    const struct {
+        const char* Name;
+        bool Source; // the source chosen and set back
+        bool PageBetween;
+        bool SourceFirst; // the source set back before the multiplier
+    } ways[] = {
+        {"on the page", true, false, false},
+        {"a page change between", true, true, false},
+        {"the source set back first", true, true, true},
+        {"the source left as it is", false, true, false},
+    };
+    for (const TSourceModel& m : SourceModels())
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(m.Name) + ", " + way.Name);
+            const QByteArray image = SourceImage(m, m.Plain, 0.0, false);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            const int page = OnSensorPage(*rig);
+            auto* multiplier = rig->Control<QLineEdit>("edtMultiplier");
+            const QString atLoad = multiplier->text();
+            if (way.Source)
+                PickSource(*rig, m.Other);
+            const QString shown = multiplier->text();
+            if (way.Source)
+                EXPECT_EQ(shown, "1.0") << "what a chosen source brings";
+            multiplier->setFocus();
+            TypeInto(multiplier, QStringLiteral("1.5"));
+            // Stored as the page check stores it when the edit is left.
+            ASSERT_TRUE(rig->Frame().ValidateGeneral());
+            EXPECT_EQ(NumberIn(rig->Working(), m.Layout, "edtMultiplier"), 1.5);
+            if (way.PageBetween) {
+                rig->ClickNode(rig->OtherPage());
+                rig->ClickNode(page);
+            }
+            if (way.Source && way.SourceFirst) {
+                PickSource(*rig, m.Plain);
+                rig->ClickNode(rig->OtherPage());
+                rig->ClickNode(page);
+            }
+            multiplier->setFocus();
+            TypeInto(multiplier, shown);
+            if (way.Source && !way.SourceFirst)
+                PickSource(*rig, m.Plain);
+            rig->ClickNode(rig->OtherPage());
+            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
+            ExpectAsTheLoggerHolds(*rig, m, image);
+            rig->ClickNode(page);
+            EXPECT_EQ(multiplier->text(), atLoad);
+        }
+    // Where the page shows a stored 0 as "0.0", a 1.0 typed there with the
+    // source as it is is the user's, over a page change too.
+    for (const TSourceModel& m : SourceModels()) {
+        const QByteArray image = SourceImage(m, m.Plain, 0.0, false);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        const int page = OnSensorPage(*rig);
+        auto* multiplier = rig->Control<QLineEdit>("edtMultiplier");
+        if (multiplier->text() != QLatin1String("0.0"))
+            continue;
+        SCOPED_TRACE(std::string(m.Name) + ", 1.0 typed over a 0.0 on show");
+        multiplier->setFocus();
+        TypeInto(multiplier, QStringLiteral("1.5"));
+        rig->ClickNode(rig->OtherPage());
+        rig->ClickNode(page);
+        multiplier->setFocus();
+        TypeInto(multiplier, QStringLiteral("1.0"));
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(NumberIn(rig->Working(), m.Layout, "edtMultiplier"), 1.0);
+        EXPECT_TRUE(rig->Frame().Session()->Changed());
+    }
+}
+
 // A pulse source sets the offsets (and the K9 FX's warm-up and
 // linearisation) to 0; a sensor that is only looked at keeps them, and the
 // source set back, however the user gets there, puts them back as stored.

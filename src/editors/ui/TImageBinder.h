@@ -141,9 +141,9 @@ public:
     // The one reset of a new image in the working copy (the editor opened,
     // changes discarded, a file loaded, the logger's configuration
     // retrieved): what the binder keeps of each field beside the image
-    // (State, EmptyShownAs) goes, the working copy becomes the image loaded
-    // (Loaded), its impossible times are reported again, and every control
-    // is filled from it.
+    // (State, Following, EmptyShownAs) goes, the working copy becomes the
+    // image loaded (Loaded), its impossible times are reported again, and
+    // every control is filled from it.
     void Reset();
     // The image of the last Reset: what "changed" and "set back" are
     // measured against.
@@ -158,6 +158,19 @@ public:
     [[nodiscard]] QVariant State(const QString& name, const QString& key) const;
     void SetState(const QString& name, const QString& key, const QVariant& value);
     void DropState(const QString& name, const QString& key);
+    // What a dependent rule wrote into a field (by its path: a record's
+    // field in each instance), for the value to follow the fields it
+    // depends on back: their bytes before the rule ran, the field's bytes
+    // before it, and the bytes it wrote. Kept with the field's state, so
+    // Reset drops it with the image.
+    struct TFollowing {
+        QByteArray CausesBefore;
+        QByteArray Before;
+        QByteArray After;
+    };
+    [[nodiscard]] std::optional<TFollowing> Following(const QString& path) const;
+    void SetFollowing(const QString& path, const TFollowing& following);
+    void DropFollowing(const QString& path);
 
     // The text a page showed for an empty stored text (a base host's
     // "0.0.0.0", a default GDSP number, a device's "M"), noted when the page

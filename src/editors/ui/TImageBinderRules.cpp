@@ -203,6 +203,28 @@ void TImageBinder::DropState(const QString& name, const QString& key)
         field->remove(key);
 }
 
+namespace {
+const QString kFollowingKey = QStringLiteral("following");
+} // namespace
+
+std::optional<TImageBinder::TFollowing> TImageBinder::Following(const QString& path) const
+{
+    const QByteArrayList kept = State(path, kFollowingKey).value<QByteArrayList>();
+    if (kept.size() != 3)
+        return std::nullopt;
+    return TFollowing{kept[0], kept[1], kept[2]};
+}
+
+void TImageBinder::SetFollowing(const QString& path, const TFollowing& following)
+{
+    SetState(path, kFollowingKey, QVariant::fromValue(QByteArrayList{following.CausesBefore, following.Before, following.After}));
+}
+
+void TImageBinder::DropFollowing(const QString& path)
+{
+    DropState(path, kFollowingKey);
+}
+
 void TImageBinder::NoteEmptyShown(const TBinding& binding)
 {
     const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());

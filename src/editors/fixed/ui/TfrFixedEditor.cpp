@@ -272,7 +272,6 @@ void TfrFixedEditor::LoadControls()
         UpdateUnsafeValues();
     }
     AfterFill();
-    FFollowing.clear();
     // After every fill of the model's own (a fill shows the stamp's field as
     // its number): the label says what the stamp means.
     if (lblConfigurationVersion)
@@ -690,8 +689,9 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     // linearisation of 0, an SDI-12 device's "[Undefined]" and "M") goes
     // back to what it was once every field it depends on is back as it
     // was: a change taken back leaves nothing of it. A value the user set
-    // in the field's own control stands.
-    if (!FSession || before.size() != FSession->WorkingCopy().size())
+    // in the field's own control stands, unless it is the rule's value
+    // typed back, or the value the page showed at load typed back.
+    if (!FSession || !FBinder || before.size() != FSession->WorkingCopy().size())
         return;
     QByteArray& image = FSession->WorkingCopy();
     if (!FDependentsListed) {
@@ -717,12 +717,26 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     const auto bytesOf = [](const QByteArray& in, const TFieldAt& at) {
         return in.mid(qsizetype(at.Offset), qsizetype(FieldWidth(*at.Field)));
     };
-    const auto causesOf = [&bytesOf](const QByteArray& in, const TDependent& d) {
+    // A field's bytes as its value has them, to compare: a text up to its
+    // end (a shorter text typed over a longer one keeps the longer one's
+    // tail behind it; set back, it is the same text).
+    const auto valueOf = [](const QByteArray& bytes, const TFieldAt& at) {
+        const TFieldValue value = ReadField(bytes, *at.Field, 0);
+        if (!std::holds_alternative<QString>(value))
+            return bytes;
+        QByteArray plain(bytes.size(), '\0');
+        return WriteField(plain, *at.Field, 0, value) == TFieldResult::Ok ? plain : bytes;
+    };
+    const auto valueAt = [&bytesOf, &valueOf](const QByteArray& in, const TFieldAt& at) {
+        return valueOf(bytesOf(in, at), at);
+    };
+    const auto causesOf = [&valueAt](const QByteArray& in, const TDependent& d) {
         QByteArray bytes;
         for (const TFieldAt& cause : d.Causes)
-            bytes += bytesOf(in, cause);
+            bytes += valueAt(in, cause);
         return bytes;
     };
+    bool restored = false;
     // Every field a rule depends on brought back, in this write-back, to
     // what the logger holds (a source switched off, or to another source,
     // and set back): what the rule wrote goes back to what the field held
@@ -731,87 +745,139 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     // value the user typed into the field itself is what it held then, and
     // stays. A rule whose fields stood as the logger holds them before the
     // write-back (a source chosen again as what it is, a mode picked again)
-    // was chosen, not taken back: what it put in order stands.
+    // was chosen, not taken back: what it put in order stands. Fields whose
+    // rules follow one another (an SDI-12 device's name and measure
+    // command, each written when the other is empty) go back together.
     const QByteArray* logger = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    QHash<QString, QByteArray> unders;
     for (const TDependent& d : FDependents) {
-        if (!FBinder || !logger || logger->size() != image.size() ||
+        if (!logger || logger->size() != image.size() ||
             qsizetype(d.At.Offset + FieldWidth(*d.At.Field)) > image.size() ||
             FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Rule)
             continue;
         const QByteArray under = FBinder->UnderRule(d.At.Path);
-        const QByteArray held = causesOf(*logger, d);
-        if (under != bytesOf(*logger, d.At) || causesOf(image, d) != held || causesOf(before, d) == held ||
-            bytesOf(image, d.At) == under)
+        if (under.size() != qsizetype(FieldWidth(*d.At.Field)) || valueOf(under, d.At) != valueAt(*logger, d.At) ||
+            causesOf(before, d) == causesOf(*logger, d) || valueAt(image, d.At) == valueOf(under, d.At))
             continue;
-        image.replace(qsizetype(d.At.Offset), under.size(), under);
-        FFollowing.remove(d.At.Path);
+        unders.insert(d.At.Path, under);
+    }
+    for (bool settled = false; !settled && !unders.isEmpty();) {
+        QByteArray taken = image;
+        for (const TDependent& d : FDependents)
+            if (const auto it = unders.constFind(d.At.Path); it != unders.constEnd())
+                taken.replace(qsizetype(d.At.Offset), it->size(), *it);
+        settled = true;
+        for (const TDependent& d : FDependents)
+            if (const auto it = unders.constFind(d.At.Path);
+                it != unders.constEnd() && causesOf(taken, d) != causesOf(*logger, d)) {
+                unders.erase(it);
+                settled = false;
+            }
+    }
+    for (const TDependent& d : FDependents) {
+        const auto it = unders.constFind(d.At.Path);
+        if (it == unders.constEnd())
+            continue;
+        image.replace(qsizetype(d.At.Offset), it->size(), *it);
+        FBinder->DropFollowing(d.At.Path);
+        restored = true;
         if (FBinder->Control(d.At.Name))
             FBinder->Refill(d.At.Name);
     }
     for (const TDependent& d : FDependents) {
         if (qsizetype(d.At.Offset + FieldWidth(*d.At.Field)) > image.size())
             continue;
-        const QByteArray was = bytesOf(before, d.At);
-        const QByteArray now = bytesOf(image, d.At);
+        const QByteArray was = valueAt(before, d.At);
+        const QByteArray now = valueAt(image, d.At);
         const QByteArray causesNow = causesOf(image, d);
         // What the user set in the field's own control is the user's value,
         // whatever it is (a multiplier of 1.0 typed over a 0.0 shown): it
-        // stands once the fields it depends on are back. What a rule wrote
-        // follows them back.
-        const TImageBinder::TWriter writer =
-            FBinder ? FBinder->LastWriter(d.At.Path) : TImageBinder::TWriter::None;
-        auto it = FFollowing.find(d.At.Path);
-        if (it != FFollowing.end() && (was != it->After || writer == TImageBinder::TWriter::Control)) {
-            FFollowing.erase(it);
-            it = FFollowing.end();
-        }
-        if (now != was && writer != TImageBinder::TWriter::Control) {
-            const QByteArray causesWas = causesOf(before, d);
-            if (causesNow == causesWas) {
-                if (it != FFollowing.end())
-                    FFollowing.erase(it);
-                it = FFollowing.end();
-            } else if (it == FFollowing.end()) {
-                if (writer == TImageBinder::TWriter::Rule) {
-                    // Back to what the field held before the rule ran: a
-                    // value typed into it in the same write-back stays.
-                    const QByteArray under = FBinder->UnderRule(d.At.Path);
-                    it = FFollowing.insert(d.At.Path, {causesWas, under.size() == was.size() ? under : was, now});
-                } else if (ShownAlike(d.At, before, image)) {
-                    it = FFollowing.insert(d.At.Path, {causesWas, was, now});
-                }
-            } else {
-                it->After = now;
+        // stands once the fields it depends on are back, unless it is what
+        // the rule wrote. What a rule wrote follows them back. The note of
+        // a rule's write outlives a value the user types over it: typed
+        // back to what the rule wrote, the field follows the fields it
+        // depends on back again (a source chosen, the 1.0 it brought typed
+        // over with 1.5 and typed back, and the source set back: the
+        // multiplier is the 0 it was).
+        const TImageBinder::TWriter writer = FBinder->LastWriter(d.At.Path);
+        if (now == was || writer == TImageBinder::TWriter::Control)
+            continue;
+        std::optional<TImageBinder::TFollowing> following = FBinder->Following(d.At.Path);
+        const QByteArray causesWas = causesOf(before, d);
+        if (causesNow == causesWas) {
+            FBinder->DropFollowing(d.At.Path);
+        } else if (!following) {
+            if (writer == TImageBinder::TWriter::Rule) {
+                // Back to what the field held before the rule ran: a value
+                // typed into it in the same write-back stays.
+                const QByteArray under = FBinder->UnderRule(d.At.Path);
+                FBinder->SetFollowing(d.At.Path, {causesWas, under.size() == was.size() ? under : bytesOf(before, d.At),
+                                                  bytesOf(image, d.At)});
+            } else if (ShownAlike(d.At, before, image)) {
+                FBinder->SetFollowing(d.At.Path, {causesWas, bytesOf(before, d.At), bytesOf(image, d.At)});
             }
+        } else {
+            following->After = bytesOf(image, d.At);
+            FBinder->SetFollowing(d.At.Path, *following);
         }
     }
     // Back once what each depends on is back, with the values that follow
     // one another (an SDI-12 device's address, name and measure command)
     // taken as back together.
-    QSet<QString> back;
+    QHash<QString, TImageBinder::TFollowing> back;
     for (const TDependent& d : FDependents)
-        if (FFollowing.contains(d.At.Path))
-            back.insert(d.At.Path);
+        if (const std::optional<TImageBinder::TFollowing> following = FBinder->Following(d.At.Path);
+            following && valueAt(image, d.At) == valueOf(following->After, d.At))
+            back.insert(d.At.Path, *following);
     for (bool settled = false; !settled && !back.isEmpty();) {
         QByteArray taken = image;
         for (const TDependent& d : FDependents)
-            if (back.contains(d.At.Path))
-                taken.replace(qsizetype(d.At.Offset), FFollowing[d.At.Path].Before.size(), FFollowing[d.At.Path].Before);
+            if (const auto it = back.constFind(d.At.Path); it != back.constEnd())
+                taken.replace(qsizetype(d.At.Offset), it->Before.size(), it->Before);
         settled = true;
         for (const TDependent& d : FDependents)
-            if (back.contains(d.At.Path) && causesOf(taken, d) != FFollowing[d.At.Path].CausesBefore) {
-                back.remove(d.At.Path);
+            if (const auto it = back.constFind(d.At.Path);
+                it != back.constEnd() && causesOf(taken, d) != it->CausesBefore) {
+                back.erase(it);
                 settled = false;
             }
     }
     for (const TDependent& d : FDependents) {
-        if (!back.contains(d.At.Path))
+        const auto it = back.constFind(d.At.Path);
+        if (it == back.constEnd())
             continue;
-        const TFollowing following = FFollowing.take(d.At.Path);
-        image.replace(qsizetype(d.At.Offset), following.Before.size(), following.Before);
-        if (FBinder && FBinder->Control(d.At.Name))
+        image.replace(qsizetype(d.At.Offset), it->Before.size(), it->Before);
+        FBinder->DropFollowing(d.At.Path);
+        restored = true;
+        if (FBinder->Control(d.At.Name))
             FBinder->Refill(d.At.Name);
     }
+    // A value the page showed for what the field held at load (a
+    // multiplier of 0 that counts as 1, shown 1.0), typed over and typed
+    // back, with every field it depends on as loaded: the field holds what
+    // it held at load again, not the value typed.
+    const QByteArray& loaded = FBinder->Loaded();
+    for (const TDependent& d : FDependents) {
+        if (loaded.size() != image.size() || FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Control ||
+            valueAt(image, d.At) == valueAt(loaded, d.At) || causesOf(image, d) != causesOf(loaded, d) ||
+            !ShownAtLoadAs(d.At, loaded, image))
+            continue;
+        image.replace(qsizetype(d.At.Offset), qsizetype(FieldWidth(*d.At.Field)), bytesOf(loaded, d.At));
+        FBinder->DropFollowing(d.At.Path);
+        if (FBinder->Control(d.At.Name))
+            FBinder->Refill(d.At.Name);
+    }
+    // A text put back with the value the image held at load takes its bytes
+    // too.
+    if (restored)
+        KeepHeldTextBytes();
+}
+
+bool TfrFixedEditor::ShownAtLoadAs(const TFieldAt& at, const QByteArray& loaded, const QByteArray& now) const
+{
+    // Only where the page shows a stored 0 as 1.0: a model whose sensor
+    // page shows "0.0" for it takes a 1.0 typed there as the user's.
+    return FShape.MultiplierZeroReadsOne && at.Name == QLatin1String("edtMultiplier") && ShownAlike(at, loaded, now);
 }
 
 void TfrFixedEditor::TakeBackSerialCommsAddress()

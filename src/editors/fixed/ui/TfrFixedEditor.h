@@ -165,6 +165,10 @@ protected:
     // are back as they were (before: the working copy before the write-back).
     void FollowBack(const QByteArray& before);
     [[nodiscard]] static bool ShownAlike(const TFieldAt& at, const QByteArray& before, const QByteArray& after);
+    // Whether the page showed the field as it stood in loaded the way it
+    // shows it as it stands in now (a multiplier of 0 that counts as 1
+    // shows 1.0): now typed back is loaded.
+    [[nodiscard]] bool ShownAtLoadAs(const TFieldAt& at, const QByteArray& loaded, const QByteArray& now) const;
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is refused with message, when the
@@ -230,20 +234,13 @@ protected:
     std::vector<TFieldAt> FTextFields; // the layout's texts (KeepHeldTextBytes)
     bool FTextFieldsListed = false;
     // The layout's dependent fields and the fields of their record they
-    // depend on (FollowBack); what a rule wrote, by the dependent's path:
-    // the fields it depends on and its bytes before, and the bytes written.
+    // depend on (FollowBack; what a rule wrote the binder keeps).
     struct TDependent {
         TFieldAt At;
         std::vector<TFieldAt> Causes;
     };
     std::vector<TDependent> FDependents;
     bool FDependentsListed = false;
-    struct TFollowing {
-        QByteArray CausesBefore;
-        QByteArray Before;
-        QByteArray After;
-    };
-    QHash<QString, TFollowing> FFollowing;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;

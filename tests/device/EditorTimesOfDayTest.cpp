@@ -595,12 +595,18 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
                 nodes << NodeData(*it);
         logger.Rig.Prompter.Clear();
 
+        // The nodes whose page binds a time control: the first time typed
+        // visits every node, the later ones only these (a page without a
+        // time control has nothing to type).
+        std::set<int> timeNodes;
         for (const QTime& time : kTyped) {
             SCOPED_TRACE("typed " + time.toString().toStdString() + " at " +
                          logger.Rig.Clock.NowUtc().toTimeZone(zone).toString(Qt::ISODateWithMs).toStdString());
             // Every node, every time control it shows.
             std::map<quint32, std::pair<TTimeRow, int>> typedRows; // by offset: the row and its node
             for (const int node : nodes) {
+                if (time != kTyped[0] && !timeNodes.contains(node))
+                    continue;
                 // A heading that shows no page of its own stays unselected.
                 if (!ClickNode(*tree, node))
                     continue;
@@ -625,6 +631,8 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
                 };
                 std::stable_sort(onPage.begin(), onPage.end(),
                                  [&](const auto& a, const auto& b) { return order(a) < order(b); });
+                if (!onPage.empty())
+                    timeNodes.insert(node);
                 for (const auto& [name, control] : onPage) {
                     BringOnShow(control);
                     if (!control->isVisible() || !control->isEnabled())

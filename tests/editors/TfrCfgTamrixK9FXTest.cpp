@@ -1959,4 +1959,51 @@ TEST(TfrCfgTamrixK9FX, AnEditOfADeviceTakenBackLeavesADeviceNeverSetUpAsLoaded)
     }
 }
 
+// The sampler's levels and set points hold singles far from 1 (a trigger of
+// 1.5e-7, a set point of 3e20, a turbidity reset of -2.5e-6): each shows
+// written out, with no exponent the number keys could not type, in the C and
+// German forms; typed back key by key as shown, each stores the same single
+// and the sampler block is as loaded.
+TEST(TfrCfgTamrixK9FX, ASamplerLevelFarFromOneShowsWithoutAnExponentAndTypesBackAsStored)
+{
+    const struct {
+        const char* Name;
+        int Offset;
+        float Value;
+    } fields[] = {{"edtTriggerLevel", 16, 1.5e-7f}, {"edtSP1", 32, 3.0e20f}, {"edtTurbidReset", 128, -2.5e-6f}};
+    QByteArray sampler = FixtureSampler();
+    for (const auto& f : fields)
+        qToLittleEndian<float>(f.Value, sampler.data() + f.Offset);
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const TDefaultLocale regional(locale);
+        const TRigLocaleScope rigLocale(locale);
+        TRig rig;
+        rig.Frame->Clear();
+        rig.Profile.LogFlags = kSamplerFlag;
+        rig.Profile.SamplerBlock = std::make_unique<QByteArray>(sampler);
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        for (const auto& f : fields) {
+            SCOPED_TRACE(f.Name);
+            auto* edit = rig.Control<QLineEdit>(f.Name);
+            ASSERT_NE(edit, nullptr);
+            const QString shown = edit->text();
+            EXPECT_FALSE(shown.contains(u'e', Qt::CaseInsensitive)) << shown.toStdString();
+            bool ok = false;
+            EXPECT_EQ(float(locale.toDouble(shown, &ok)), f.Value) << shown.toStdString();
+            EXPECT_TRUE(ok) << shown.toStdString();
+            edit->setFocus();
+            rig.Type(f.Name, shown);
+            EXPECT_EQ(edit->text().toStdString(), shown.toStdString()) << "the number keys do not take what is shown";
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+        for (const auto& f : fields)
+            EXPECT_EQ(qFromLittleEndian<float>(rig.Frame->SamplerCopy().constData() + f.Offset), f.Value) << f.Name;
+        EXPECT_EQ(rig.Frame->SamplerCopy(), sampler);
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -120,7 +120,7 @@ bool TEditorSession::ActionEnabled(int tag) const
     case kActionSendConfig:
         return FModified && IsConnected();
     case kActionDiscardChanges:
-        return FModified;
+        return FModified || (ShowsUnheldRecords && ShowsUnheldRecords());
     case kActionLoadConfig:
     case kActionSaveConfig:
         return true;
@@ -336,7 +336,8 @@ bool TEditorSession::DiscardChanges()
         return false;
     // What is typed but could not be stored differs from the image too.
     const bool unstored = StorePending && !StorePending(true);
-    if (!unstored && !Changed())
+    const bool unheld = ShowsUnheldRecords && ShowsUnheldRecords();
+    if (!unstored && !unheld && !Changed())
         return false;
     if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), DiscardQuestionType,
                                           TButton::Yes | TButton::Cancel) != TModalResult::Yes)

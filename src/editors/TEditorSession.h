@@ -167,6 +167,10 @@ public:
     std::function<bool(bool quiet)> StorePending;
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
+    // Whether the pages show records the working copy does not hold (a
+    // record added in the tree that its page has given nothing yet):
+    // Discard asks about and takes them away as it does a change. Unset: none.
+    std::function<bool()> ShowsUnheldRecords;
     // Blocks the editor keeps beside the image (a sampler or lookup block):
     // whether one differs from the profile's copy (a change like one of the
     // image), and putting them back from it, before the pages are filled

@@ -2046,6 +2046,49 @@ TEST(TfrCfgTamrixK8, DiscardAsksOnlyAboutRealChangesAndRestoresTheProfilesImage)
     EXPECT_FALSE(rig.Frame->CanLeave());
 }
 
+// A sensor added with "+ Add Sensor" is shown before the image holds it:
+// Discard asks about it as about a change; Cancel keeps the node and what
+// its page shows typed, Yes takes it away, as a newly opened editor has none.
+TEST(TfrCfgTamrixK8, AnAddedSensorGoesWithDiscardOnlyWhenTheUserSaysYes)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "the multiplier emptied on its page" : "its page as it came");
+        TRig rig(17, 0); // no module words from the log flags: nothing differs on opening
+        const QByteArray stored = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(60)); // + Add Sensor: slot 2
+        auto* tree = rig.Frame->findChild<QTreeWidget*>(QStringLiteral("tvConfig"));
+        const auto shows101 = [&] {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if ((*it)->data(0, Qt::UserRole).toInt() == 101)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(shows101());
+        auto* multiplier = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
+        if (typed) {
+            ASSERT_TRUE(rig.Frame->ClickNode(101));
+            multiplier->selectAll();
+            QTest::keyClick(multiplier, Qt::Key_Delete);
+            ASSERT_EQ(multiplier->text(), QString());
+        }
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        (void)rig.Execute(kActionDiscardChanges);
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "the added sensor is a change to confirm";
+        EXPECT_TRUE(shows101()) << "Cancel keeps the added sensor";
+        if (typed)
+            EXPECT_EQ(multiplier->text(), QString()) << "Cancel keeps what is typed";
+
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_FALSE(shows101()) << "Yes takes the added sensor away";
+        EXPECT_EQ(ImageDifferences(rig.Working(), stored), QList<int>{});
+        EXPECT_FALSE(rig.Execute(kActionDiscardChanges)) << "nothing is left to discard";
+    }
+}
+
 // Discard stores the page on show first, as leaving does: a list choice is
 // a change to confirm and goes back, and a number that cannot be stored is
 // thrown away without an error message.

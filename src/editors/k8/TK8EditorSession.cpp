@@ -86,6 +86,7 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
         return true;
     };
     FEngine.StorePending = [this](bool quiet) { return !StorePending || StorePending(quiet); };
+    FEngine.ShowsUnheldRecords = [this] { return ShowsUnheldRecords && ShowsUnheldRecords(); };
     FEngine.OnReload = [this] {
         Prepare();
         if (OnReload)

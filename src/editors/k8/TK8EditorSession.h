@@ -98,6 +98,9 @@ public:
     // the images (the engine's step): with its message, or quietly for
     // Discard, which counts a value that cannot be stored as a change.
     std::function<bool(bool quiet)> StorePending;
+    // Whether the tree shows records the working copy does not hold (the
+    // engine's step): Discard asks about and takes them away as a change.
+    std::function<bool()> ShowsUnheldRecords;
 
     [[nodiscard]] bool ActionEnabled(int tag) const { return FEngine.ActionEnabled(tag); }
     // Runs the action of tag; false when the tag is not the editor's or the

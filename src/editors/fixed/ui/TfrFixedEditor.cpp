@@ -411,6 +411,9 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
         edit->setText(text);
         emit edit->textEdited(text);
         FBinder->SetUntouched(edit->objectName(), false);
+        // The calculator's result is the user's, even where it is what the
+        // page showed at load (below): FollowBack leaves it.
+        FBinder->SetState(edit->objectName(), QStringLiteral("calculated"), value);
         return true;
     };
     const bool multiplierTaken = take(multiplier, wizard.Multiplier);
@@ -855,12 +858,16 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     // A value the page showed for what the field held at load (a
     // multiplier of 0 that counts as 1, shown 1.0), typed over and typed
     // back, with every field it depends on as loaded: the field holds what
-    // it held at load again, not the value typed.
+    // it held at load again, not the value typed (a result the scaling
+    // calculator gave stays).
     const QByteArray& loaded = FBinder->Loaded();
     for (const TDependent& d : FDependents) {
         if (loaded.size() != image.size() || FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Control ||
             valueAt(image, d.At) == valueAt(loaded, d.At) || causesOf(image, d) != causesOf(loaded, d) ||
             !ShownAtLoadAs(d.At, loaded, image))
+            continue;
+        if (const QVariant calculated = FBinder->State(d.At.Name, QStringLiteral("calculated"));
+            calculated.isValid() && calculated.toDouble() == FBinder->NumberValue(d.At.Name))
             continue;
         image.replace(qsizetype(d.At.Offset), qsizetype(FieldWidth(*d.At.Field)), bytesOf(loaded, d.At));
         FBinder->DropFollowing(d.At.Path);

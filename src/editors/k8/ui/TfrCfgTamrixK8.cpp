@@ -242,10 +242,8 @@ void TfrCfgTamrixK8::Initialise()
                                         FServices.EncryptionEnabled, FServices.EncryptionKey},
             DeviceOf(*this));
         FSession->ValidateGeneral = [this] { return ValidateGeneral(true); };
-        FSession->OnReload = [this] {
-            FReloaded = true;
-            LoadControls();
-        };
+        FSession->OnReload = [this] { LoadControls(); };
+        FSession->ShowsUnheldRecords = [this] { return ShowsUnheldRecords(); };
         FSession->SetShowStatus([this](const QString& text) { Status(text); });
         FSession->StorePending = [this](bool quiet) {
             if (!FBinder)
@@ -915,10 +913,7 @@ void TfrCfgTamrixK8::ActionUpdate(QAction& action)
     const int tag = action.data().toInt();
     if (!FSession || tag < kActionSendConfig || tag > kActionSaveAsDefault)
         return;
-    // Discard takes away what the tree shows and the image does not hold
-    // (an added record its page has given nothing yet).
-    action.setEnabled(FSession->ActionEnabled(tag) ||
-                      (tag == kActionDiscardChanges && !FSession->Running() && ShowsUnheldRecords()));
+    action.setEnabled(FSession->ActionEnabled(tag));
 }
 
 void TfrCfgTamrixK8::ActionExecute(QAction& action)
@@ -948,12 +943,10 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
         ShowSelectedPage();
         return;
     }
-    FReloaded = false;
+    // (Records added in the tree that the image does not hold count for
+    // Discard as a change: they go with it, and the editor is as one newly
+    // opened; a Discard the user cancels keeps them and what is typed.)
     (void)FSession->ActionExecute(tag);
-    // Nothing to discard in the image, but records added in the tree that it
-    // does not hold: they go, and the editor is as one newly opened.
-    if (tag == kActionDiscardChanges && !FReloaded && !FSession->Changed() && ShowsUnheldRecords())
-        LoadControls();
     UpdateVersionLabel();
     ShowSelectedPage();
 }

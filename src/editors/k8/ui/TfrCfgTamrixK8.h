@@ -245,6 +245,5 @@ private:
     int FShownNode = -1; // the node selected when the page on show was shown
     QTimer* tmrKeepAlive = nullptr;
     bool FScanning = false;
-    bool FReloaded = false; // the pages were filled again since the action began
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
 };

@@ -5536,6 +5536,15 @@ TEST(EditorPropertyRows, DISABLED_AK8ModbusWriteValueOfFFBytesSetBackPassesThePa
     RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 767, 0}, {TStep::Set, 681, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep-run seed 9712: a K8 site name of 0xFF bytes typed over and set back
+// to what it showed: after a page change it shows the bytes without the
+// held marker ((iii)).
+TEST(EditorPropertyRows, DISABLED_AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
+{
+    RunRow({17, kFFImage, 0, 0, 0,
+            {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -5574,6 +5574,23 @@ TEST(EditorPropertyRows, DISABLED_AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAd
     RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Show, 50, 0}, {TStep::Set, 0, 0}, {TStep::Add, 1, 0}}});
 }
 
+// Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write
+// value left as shown and set back: the page check refuses "Write Value
+// must be numeric", so every control set back cannot be stored.
+TEST(EditorPropertyRows, DISABLED_AK8ModbusWriteValueOfFFBytesSetBackPassesThePageCheck)
+{
+    RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 767, 0}, {TStep::Set, 681, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 9712: a K8 site name of 0xFF bytes typed over and set back
+// to what it showed: after a page change it shows the bytes without the
+// held marker ((iii)).
+TEST(EditorPropertyRows, DISABLED_AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
+{
+    RunRow({17, kFFImage, 0, 0, 0,
+            {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

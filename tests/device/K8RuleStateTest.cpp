@@ -5,11 +5,13 @@
 // goes with the image: after Discard, a Load of the logger's own file or a
 // Retrieve from the simulated logger the editor behaves as one newly
 // opened. And what a rule wrote because the user changed a field goes back
-// once the user sets that field back.
+// once the user sets that field back: also the measurement blocks, and the
+// sensors on them, that an SDI-12 device's count or a sensor's source moved.
 #include "DeviceRig.h"
 
 #include "K8Dictionary.h"
 #include "K8Image.h"
+#include "K8SensorSource.h"
 #include "TEditorSession.h"
 #include "TK8EditorSession.h"
 #include "TK8Records.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,13 @@ constexpr int kWiFiPassword = 618;
 constexpr int kModuleWord1 = 15624;
 constexpr int kSensor = 4528;
 constexpr int kAlarm = 9928;
+// An SDI-12 device record (48 bytes at 4048: address +0, name +1, count of
+// variables +24), a Modbus device record (68 bytes at 776: channel +4,
+// register count +26, name +51) and the measurement map (8-byte entries at
+// 14680: owner +0, first measurement +4, count +5).
+constexpr int kSdi12 = 4048;
+constexpr int kModbus = 776;
+constexpr int kMap = 14680;
 // "TK8-0040-A": the serial number gives the address 40.
 constexpr int kSerialAddress = 40;
 
@@ -115,6 +125,8 @@ struct TRig {
         Retrieved = Connected && Rig.Comms.GetConfig() == TResultCode::Done;
         Rig.Profile.SerialNo = QStringLiteral("TK8-0040-A");
         Rig.Profile.LogFlags = 0x040C; // a serial port in slot 1
+        // Firmware that takes SDI-12 settings.
+        Rig.Profile.CalibrationBlock.replace(38, 5, "1.6.5");
         Open();
         Loaded = Working();
         OwnFile = QDir(Rig.Base.path()).filePath(QStringLiteral("own.tamrixk8cfg"));
@@ -213,6 +225,14 @@ struct TRig {
         spin->selectAll();
         QTest::keyClicks(spin, QString::number(value));
     }
+
+    QString Caption(int node)
+    {
+        QTreeWidgetItem* item = Frame->NodeOf(node);
+        return item ? item->text(0) : QStringLiteral("<no node>");
+    }
+
+    int Source(int slot) { return K8ReadU16(Working(), kSensor + 108 * slot + 12); }
 
     TDeviceRig Rig{kK8Type, TSimTransport::TcpClient};
     bool Connected = false;
@@ -411,6 +431,133 @@ TEST(K8RuleState, ADurationAPeriodAverageBroughtGoesBackWithTheMode)
         EXPECT_EQ(rig.Control<QComboBox>("cboSensorProcessMode")->currentText(), QLatin1String(c.Mode));
         EXPECT_EQ(rig.Control<QSpinBox>("spnDuration")->value(), 30);
     }
+}
+
+// "ProbeA" at address 3 measures 3 values (block 0-2 under code 5), read by
+// "Stage", "Temp" and "Rain"; an alarm watches "Rain". Variables lowered to
+// 1 takes "Temp" and "Rain" off their measurements; set back to 3, the
+// block and both sensors are as the logger holds them, shown in use, and
+// nothing is left to send. With the image back the same holds.
+TEST(K8RuleState, ACountLoweredAndSetBackPutsTheSensorsItTookOffBack)
+{
+    QByteArray held = Held();
+    held[kSdi12] = '3';
+    held.replace(kSdi12 + 1, 6, "ProbeA");
+    K8WriteU32(held, kSdi12 + 24, 3);
+    K8WriteU32(held, kMap, 5);
+    held[kMap + 4] = 0;
+    held[kMap + 5] = 3;
+    const char* const names[] = {"Stage", "Temp", "Rain"};
+    for (int i = 0; i < 3; ++i) {
+        K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
+        K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
+        held.replace(kSensor + 108 * (i + 1) + 16, int(qstrlen(names[i])), names[i]);
+    }
+    held[kAlarm + 36 + 12] = 4;
+    held.replace(kAlarm + 36 + 15, 3, "Wet");
+    for (const TReload reload : kReloads) {
+        SCOPED_TRACE(ReloadName(reload));
+        TRig rig(held);
+        ASSERT_TRUE(rig.Retrieved);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "before" : "after the image came back");
+            rig.Show(K8Node::FirstSdi12Device);
+            ASSERT_EQ(rig.Control<QSpinBox>("spnSDI12NumVariables")->value(), 3);
+            rig.TypeIntoSpin("spnSDI12NumVariables", 1);
+            rig.Show(K8Node::System);
+            ASSERT_EQ(rig.Source(2), 0);
+            ASSERT_EQ(rig.Source(3), 0);
+            EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 3), QStringLiteral("Rain (Disabled)"));
+
+            rig.Show(K8Node::FirstSdi12Device);
+            rig.TypeIntoSpin("spnSDI12NumVariables", 3);
+            rig.Show(K8Node::System);
+            EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
+            EXPECT_FALSE(rig.Frame->Session()->Changed());
+            EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 2), QStringLiteral("Temp"));
+            EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 3), QStringLiteral("Rain"));
+            if (round == 0) {
+                rig.Show(K8Node::FirstSdi12Device);
+                rig.TypeIntoSpin("spnSDI12NumVariables", 2);
+                rig.Show(K8Node::System);
+                rig.Reload(reload);
+            }
+        }
+    }
+}
+
+// A sensor the lowered count took off and the user then gave a source of
+// his own keeps that source when the count is set back; the others go back
+// on their measurements, the block where the logger holds it.
+TEST(K8RuleState, ASensorGivenASourceSinceKeepsItWhenTheCountIsSetBack)
+{
+    QByteArray held = Held();
+    held[kSdi12] = '3';
+    held.replace(kSdi12 + 1, 6, "ProbeA");
+    K8WriteU32(held, kSdi12 + 24, 3);
+    K8WriteU32(held, kMap, 5);
+    held[kMap + 5] = 3;
+    for (int i = 0; i < 3; ++i) {
+        K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
+        K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
+        held.replace(kSensor + 108 * (i + 1) + 16, 4, "Gage");
+    }
+    TRig rig(held);
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Show(K8Node::FirstSdi12Device);
+    rig.TypeIntoSpin("spnSDI12NumVariables", 1);
+    rig.Show(K8Node::FirstSensor + 3);
+    auto* source = rig.Control<QComboBox>("cboSensorSource");
+    ASSERT_GE(source->findData(2), 0);
+    rig.Pick("cboSensorSource", source->itemText(source->findData(2)));
+    rig.Show(K8Node::System);
+    const int own = rig.Source(3);
+    ASSERT_NE(own, 0);
+    ASSERT_LT(own, 65);
+
+    rig.Show(K8Node::FirstSdi12Device);
+    rig.TypeIntoSpin("spnSDI12NumVariables", 3);
+    rig.Show(K8Node::System);
+    EXPECT_EQ(rig.Source(1), 65);
+    EXPECT_EQ(rig.Source(2), 66);
+    EXPECT_EQ(rig.Source(3), own) << "the user's source stands";
+    EXPECT_EQ(Unlike(rig.Working().mid(kMap, 512), rig.Loaded.mid(kMap, 512)), "");
+}
+
+// "Meter", a Modbus device of 2 variables that owns no measurements yet
+// (as a copy leaves it): sensor 1 given its first variable gets the device
+// a block; the source set back to the analogue input it read leaves the
+// map as the logger holds it, and nothing to send.
+TEST(K8RuleState, AModbusBlockASourceAssignedGoesWhenTheSourceIsSetBack)
+{
+    QByteArray held = Held();
+    held[kModbus + 4] = 1;
+    K8WriteU16(held, kModbus + 24, 1);
+    K8WriteU16(held, kModbus + 26, 2);
+    K8WriteU16(held, kModbus + 28, 1);
+    held.replace(kModbus + 51, 5, "Meter");
+    TRig rig(held);
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Show(K8Node::FirstSensor);
+    auto* source = rig.Control<QComboBox>("cboSensorSource");
+    const QString stored = source->currentText();
+    ASSERT_GE(source->findData(kK8SourceModbus), 0);
+    rig.Pick("cboSensorSource", source->itemText(source->findData(kK8SourceModbus)));
+    auto* device = rig.Control<QComboBox>("cboSSIDevice");
+    ASSERT_GE(device->count(), 1);
+    rig.Pick("cboSSIDevice", device->itemText(0));
+    auto* variable = rig.Control<QComboBox>("cboSSIVariable");
+    ASSERT_GE(variable->count(), 1);
+    rig.Pick("cboSSIVariable", variable->itemText(0));
+    rig.Show(K8Node::System);
+    ASSERT_GE(rig.Source(0), 65);
+    ASSERT_EQ(K8ReadU32(rig.Working(), kMap), 64u) << "the device got a block";
+
+    rig.Show(K8Node::FirstSensor);
+    rig.Pick("cboSensorSource", stored);
+    rig.Show(K8Node::System);
+    EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
+    EXPECT_FALSE(rig.Frame->Session()->Changed());
 }
 
 } // namespace k8_rule_state_test

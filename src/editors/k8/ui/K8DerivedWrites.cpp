@@ -2,8 +2,10 @@
 // change that brought it: a text set back to the logger's, a base host's
 // "0.0.0.0", a multiplier a chosen source brought, a Period Average's
 // duration, a sensor's catalogue codes, a comms slot's Ethernet type word,
-// the secondary base, and the usual lines shown for ports never set. What
-// is kept between write-backs is the binder's state of the field.
+// the secondary base, the usual lines shown for ports never set, and the
+// measurement blocks an SDI-12 device's address or count or a sensor's
+// source moved (with the sensors they moved or took off). What is kept
+// between write-backs is the binder's state of the field.
 #include "TfrCfgTamrixK8.h"
 #include "K8CommsPages.h"
 #include "K8SensorPages.h"
@@ -14,6 +16,7 @@
 #include "K8Image.h"
 #include "K8PageKit.h"
 #include "K8TextFields.h"
+#include "Sdi12Remap.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
 #include "TLoggerProfile.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <array>
 
 using namespace K8Kit;
 
@@ -134,6 +138,101 @@ void KeepDerivedWrite(TImageBinder& binder, const QString& key, const QString& s
         binder.DropState(key, stateKey);
 }
 
+// What a record (an SDI-12 device, or a sensor's source) moved in the
+// measurement map and in the other sensors' sources when the user changed
+// it: the record before the first such change and after the last
+// write-back, and the bytes it changed (where Before and After differ) as
+// they were and as it left them. Kept as the binder's state of the record.
+struct TBlockWrite {
+    QByteArray RecordBefore;
+    QByteArray RecordAfter;
+    QByteArray Before;
+    QByteArray After;
+};
+
+std::optional<TBlockWrite> BlockWriteIn(const TImageBinder& binder, const QString& key)
+{
+    const QVariantList kept = binder.State(key, kDerivedWrite).toList();
+    if (kept.size() != 4)
+        return std::nullopt;
+    return TBlockWrite{kept[0].toByteArray(), kept[1].toByteArray(), kept[2].toByteArray(), kept[3].toByteArray()};
+}
+
+void KeepBlockWrite(TImageBinder& binder, const QString& key, const std::optional<TBlockWrite>& write)
+{
+    if (write)
+        binder.SetState(key, kDerivedWrite, QVariantList{write->RecordBefore, write->RecordAfter, write->Before, write->After});
+    else
+        binder.DropState(key, kDerivedWrite);
+}
+
+// A record whose change moves measurement blocks: its spans, the user's
+// record instance that writes it, and what its change may move: the map
+// (one whole: a block is its entry's bytes together) and the sources of
+// the sensors but the record's own.
+struct TBlockSource {
+    QString Key;
+    QString Record;
+    int Instance = 0;
+    TSpans Spans;
+    TSpans Derived; // the map first, then one span per sensor
+};
+
+QList<TBlockSource> BlockSources()
+{
+    QList<TBlockSource> sources;
+    const auto derived = [](int except) {
+        TSpans spans{{kK8MapBase, kK8MapEntrySize * kK8MapEntryCount}};
+        for (int sensor = 0; sensor < kK8SensorCount; ++sensor)
+            if (sensor != except)
+                spans.append({kK8SensorBase + kK8SensorSize * sensor + kK8SensorSourceField, 2});
+        return spans;
+    };
+    for (int device = 0; device < kK8Sdi12DeviceCount; ++device)
+        sources.append({QStringLiteral("Sdi12Block%1").arg(device), QStringLiteral("Sdi12Device"), device,
+                        {{kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * device, kK8Sdi12DeviceSize}}, derived(-1)});
+    for (int sensor = 0; sensor < kK8SensorCount; ++sensor)
+        sources.append({QStringLiteral("SourceBlock%1").arg(sensor), QStringLiteral("Sensor"), sensor,
+                        {{kK8SensorBase + kK8SensorSize * sensor + kK8SensorSourceField, 2}}, derived(sensor)});
+    return sources;
+}
+
+// How many blocks of the map hold each measurement.
+std::array<int, kK8MeasurementSlots> BlockHolders(const QByteArray& image)
+{
+    std::array<int, kK8MeasurementSlots> holders{};
+    for (int e = 0; e < kK8MapEntryCount; ++e) {
+        const int at = kK8MapBase + kK8MapEntrySize * e;
+        if (K8ReadU32(image, at) == 0)
+            continue;
+        const int first = quint8(image[at + kK8MapFirstSlotField]);
+        for (int m = first; m < std::min(first + quint8(image[at + kK8MapSlotCountField]), kK8MeasurementSlots); ++m)
+            ++holders[size_t(m)];
+    }
+    return holders;
+}
+
+// Whether blocks put back leave everything else as it is: no measurement
+// held by two blocks that was not before, and every sensor whose source
+// stays reads a measurement of the same block owner.
+bool PutBackKeepsTheRest(const QByteArray& now, const QByteArray& back)
+{
+    const auto holdersNow = BlockHolders(now);
+    const auto holdersBack = BlockHolders(back);
+    for (int m = 0; m < kK8MeasurementSlots; ++m)
+        if (holdersBack[size_t(m)] > 1 && holdersNow[size_t(m)] <= 1)
+            return false;
+    for (int sensor = 0; sensor < kK8SensorCount; ++sensor) {
+        const int at = kK8SensorBase + kK8SensorSize * sensor + kK8SensorSourceField;
+        const int source = K8ReadU16(now, at);
+        const int m = source - kK8MeasurementSource;
+        if (source == K8ReadU16(back, at) && m >= 0 && m < kK8MeasurementSlots &&
+            MeasurementDeviceCode(now, m) != MeasurementDeviceCode(back, m))
+            return false;
+    }
+    return true;
+}
+
 // The SSI line's fields (mode, baud rate, data bits, parity, stop bits,
 // protocol).
 const TSpans kSsiLine = {{728, 4}, {732, 4}, {736, 4}, {740, 4}, {744, 4}, {752, 4}};
@@ -148,6 +247,7 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
     const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
     if (held && held->size() != image.size())
         held = nullptr;
+    TakeBackBlockWrites(before);
     // A text written with the value the logger holds keeps the logger's
     // bytes: set back to a shorter one, nothing of the longer one typed
     // before stays behind its NUL, which would count as a change.
@@ -357,4 +457,97 @@ void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const
     SetUsualLineShown(FBinder.get(), first, true);
     for (const auto& control : usual)
         FBinder->SetUntouched(QLatin1String(control.first));
+}
+
+void TfrCfgTamrixK8::TakeBackBlockWrites(const QByteArray& before)
+{
+    // A device's measurement block and the sensors on it follow its address
+    // and count; a Modbus device with no block gets one when a sensor's
+    // source names it. What such a change moved goes back once the record
+    // is back as it was and nothing else changed what it moved since: a
+    // count lowered and set back leaves the sensors it took off on their
+    // measurements again, a source set back leaves no block it assigned.
+    QByteArray& image = FSession->WorkingCopy();
+    if (image.size() != kK8ImageSize || before.size() != kK8ImageSize)
+        return;
+    static const QList<TBlockSource> kSources = BlockSources();
+    QList<int> back;
+    QStringList lines;
+    for (const TBlockSource& source : kSources) {
+        std::optional<TBlockWrite> kept = BlockWriteIn(*FBinder, source.Key);
+        const QByteArray recordWas = SpanBytes(before, source.Spans);
+        const QByteArray recordNow = SpanBytes(image, source.Spans);
+        // Changed beyond the write-backs (a delete, an add, a scan), or in
+        // this one by something else (a remap of another record): what
+        // stands now is no longer this record's change.
+        if (kept && recordWas != kept->RecordAfter)
+            kept.reset();
+        const bool users =
+            recordNow != recordWas && FBinder->WrittenInstances(source.Record).contains(source.Instance);
+        if (recordNow != recordWas && !users)
+            kept.reset();
+        const QByteArray was = SpanBytes(before, source.Derived);
+        const QByteArray now = SpanBytes(image, source.Derived);
+        // What it moved, changed since by something else: the map's bytes
+        // take the whole change with them; a sensor's source changed since
+        // is the user's and stands.
+        qsizetype from = 0;
+        for (qsizetype g = 0; kept && g < source.Derived.size(); ++g) {
+            const qsizetype size = source.Derived[g].second;
+            bool since = false;
+            for (qsizetype i = from; i < from + size; ++i)
+                since = since || (kept->Before.at(i) != kept->After.at(i) &&
+                                  (was.at(i) != kept->After.at(i) || (!users && now.at(i) != was.at(i))));
+            if (since) {
+                if (g == 0) {
+                    kept.reset();
+                    break;
+                }
+                kept->Before.replace(from, size, now.mid(from, size));
+                kept->After.replace(from, size, now.mid(from, size));
+            }
+            from += size;
+        }
+        if (users && now != was) {
+            if (!kept)
+                kept = TBlockWrite{recordWas, recordWas, was, was};
+            for (qsizetype i = 0; i < now.size(); ++i) {
+                if (now[i] == was[i])
+                    continue;
+                if (kept->Before[i] == kept->After[i])
+                    kept->Before[i] = was[i];
+                kept->After[i] = now[i];
+            }
+        }
+        if (kept) {
+            kept->RecordAfter = recordNow;
+            if (kept->Before == kept->After) {
+                kept.reset();
+            } else if (recordNow == kept->RecordBefore) {
+                QByteArray put = now;
+                for (qsizetype i = 0; i < put.size(); ++i)
+                    if (kept->Before[i] != kept->After[i])
+                        put[i] = kept->Before[i];
+                QByteArray after = image;
+                PutSpanBytes(after, source.Derived, put);
+                if (PutBackKeepsTheRest(image, after)) {
+                    for (int sensor = 0; sensor < kK8SensorCount; ++sensor) {
+                        const int at = kK8SensorBase + kK8SensorSize * sensor + kK8SensorSourceField;
+                        if (K8ReadU16(image, at) == K8ReadU16(after, at))
+                            continue;
+                        lines << QStringLiteral("Updated Sensor %1 from %2 to %3")
+                                     .arg(sensor + 1)
+                                     .arg(K8ReadU16(image, at))
+                                     .arg(K8ReadU16(after, at));
+                        back << sensor;
+                    }
+                    image = after;
+                }
+                kept.reset();
+            }
+        }
+        KeepBlockWrite(*FBinder, source.Key, kept);
+    }
+    AppendRemapLog(lines);
+    ShowSensorsOff(back);
 }

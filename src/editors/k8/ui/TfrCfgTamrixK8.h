@@ -169,6 +169,12 @@ private:
     // a change taken back leaves nothing of it. before: the working copy as
     // it was before the write-back.
     void TakeBackDerivedWrites(const QByteArray& before);
+    // The measurement blocks (and the sensors on them) that an SDI-12
+    // device's address or count, or a sensor's source, moved go back as
+    // they were once that record is back as it was, unless something else
+    // changed them since or putting them back would hand a measurement to
+    // another block or another owner.
+    void TakeBackBlockWrites(const QByteArray& before);
     // The usual line a port never set showed (usual: its controls and
     // texts), written by a write-back once the user changed any of it, goes
     // back to the bytes the port held before (line: its spans) once every

@@ -4200,9 +4200,11 @@ std::vector<TPointer> FixedPointers(const TPointerRows& p, const QByteArray& ima
     for (int j = 0; j < p.Alarm.Count; ++j)
         if (const qint64 sensor = ReadWord(image, p.Alarm, j); sensor > 0)
             pointers.push_back({"alarm " + std::to_string(j + 1) + " sensor", sensor, sensorLive(sensor)});
+    // The analogue output's list offers every sensor, on or off, each named
+    // as it is ("3: Disabled"): only a sensor outside the table is lost.
     if (p.Output.Count > 0)
         if (const qint64 sensor = ReadWord(image, p.Output, 0); sensor > 0)
-            pointers.push_back({"analogue output sensor", sensor, sensorLive(sensor)});
+            pointers.push_back({"analogue output sensor", sensor, sensor <= p.Source.Count});
     return pointers;
 }
 
@@ -5561,15 +5563,17 @@ TEST(EditorPropertyRows, AK4FXDisabledPickedOverTheDisabledShownLeavesTheOtherDe
     RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Show, 40, 0}, {TStep::Set, 7, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-// A K9 FX on an all-zero image: a sensor added as "Derived" names sensor 1,
-// which is off (seed 7203); the analogue output set to sensor 1 and a
-// sensor added leaves the output on sensor 1, which is off (seed 5101).
-TEST(EditorPropertyRows, DISABLED_AK9FXDerivedSensorAddedNamesNoSensorThatIsOff)
+// A K9 FX on an all-zero image: a sensor added as "Derived" named sensor 1,
+// which is off (seed 7203); it now derives from a sensor in use (itself,
+// the only one). The analogue output set to sensor 1, which is off, and a
+// sensor added (seed 5101): the output's list offers every sensor, on or
+// off, so the output may name one that is off.
+TEST(EditorPropertyRows, AK9FXDerivedSensorAddedNamesNoSensorThatIsOff)
 {
     RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Add, 1, 201}}});
 }
 
-TEST(EditorPropertyRows, DISABLED_AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAdd)
+TEST(EditorPropertyRows, AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAdd)
 {
     RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Show, 50, 0}, {TStep::Set, 0, 0}, {TStep::Add, 1, 0}}});
 }

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace tfr_cfg_tamrix_k9_fx_test {
 
 using namespace K9FXTest;
@@ -1151,6 +1154,61 @@ TEST(TfrCfgTamrixK9FX, APulseSourceStoresNoOffsetsLinearisationOrWarmUp)
     EXPECT_EQ(rig.Working(), image);
     EXPECT_TRUE(rig.Frame->CanLeave());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TfrCfgTamrixK9FX, ASensorMadeDerivedTakesASourceSensorInUse)
+{
+    // Sensor 2 (record at 2800) made derived: its source sensor (from 0 at
+    // 130) names sensor 1 in every case but the first; on a logger with no
+    // sensor in use it derives from itself, the only sensor then in use.
+    constexpr int kSensor2 = 2800;
+    constexpr int kDerivedFrom = 130;
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> InUse; // sensor (0-based), source
+        int Stored;                             // the source sensor the logger holds
+        int Expected;
+        const char* Shown;
+    } cases[] = {
+        {"no sensor in use", {}, 0, 1, "2: "},
+        {"sensor 5 in use", {{4, 1}}, 0, 4, "5: "},
+        {"sensor 1 in use", {{0, 1}, {4, 1}}, 0, 0, "1: "},
+        {"sensor 20 off, sensor 3 in use", {{2, 5}}, 19, 2, "3: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image(FixtureImage().size(), '\0');
+        for (int k = 0; k < 20; ++k)
+            PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+        for (const auto& [sensor, source] : c.InUse)
+            Put16(image, kSensor1 + 200 * sensor + kSensorSource, source);
+        Put16(image, kSensor2 + kDerivedFrom, c.Stored);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(26)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(Get16(rig.Working(), kSensor2 + kSensorSource), 26);
+        EXPECT_EQ(Get16(rig.Working(), kSensor2 + kDerivedFrom), c.Expected);
+        // Shown again, the list names what is stored, not held.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        auto* from = rig.Control<QComboBox>("cboDerivationSourceSensor");
+        EXPECT_EQ(from->currentText(), QString::fromLatin1(c.Shown));
+        EXPECT_FALSE(IsHeld(from));
+    }
+
+    // A derived sensor the logger holds on a sensor that is off stays so
+    // while its source is not changed: the list shows it held.
+    QByteArray image(FixtureImage().size(), '\0');
+    for (int k = 0; k < 20; ++k)
+        PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+    Put16(image, kSensor2 + kSensorSource, 26);
+    Put16(image, kSensor2 + kDerivedFrom, 6);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    EXPECT_TRUE(IsHeld(rig.Control<QComboBox>("cboDerivationSourceSensor")));
+    rig.Type("edtSensorName", QStringLiteral("Level"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), kSensor2 + kDerivedFrom), 6);
 }
 
 TEST(TfrCfgTamrixK9FX, MinMaxTimesIsClearedOnceNeitherMinimumNorMaximumIsLogged)

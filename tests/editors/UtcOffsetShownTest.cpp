@@ -40,9 +40,12 @@ struct TOffsetCase {
 };
 
 // 615 minutes need six characters; 779, 20 and 5 minutes are no decimal
-// number of hours.
+// number of hours. 507, 123 and 246 minutes are hours whose nearest binary
+// number times 60 falls just short of the minutes.
 constexpr TOffsetCase kCases[] = {
     {570, "9.5", nullptr},      {345, "5.75", nullptr},     {-330, "-5.5", nullptr},
+    {507, "8.45", nullptr},     {-507, "-8.45", nullptr},   {123, "2.05", nullptr},
+    {-246, "-4.1", nullptr},
     {0, "0.0", nullptr},        {-615, "-10.25", nullptr},  {779, nullptr, "12.98"},
     {20, nullptr, "0.33"},      {5, nullptr, "0.08"},       {-5, nullptr, "-0.08"},
 };

@@ -465,7 +465,14 @@ std::optional<qint64> StoredFromDisplay(const TImageField& field, double shown)
 {
     // The shown value itself must lie within the limits (14.01 hours is refused even
     // though its minutes would be cut to 840).
-    const double scaled = shown * double(field.Scale != 0 ? field.Scale : 1);
+    double scaled = shown * double(field.Scale != 0 ? field.Scale : 1);
+    // A decimal typed is held as the nearest binary number, so its product
+    // can fall a hair short of the whole number it stands for (8.45 hours
+    // x 60 is 506.99999999999994): within a few units of the last place,
+    // it is that whole number, and cut toward zero only beyond it.
+    const double whole = std::round(scaled);
+    if (std::isfinite(scaled) && std::abs(scaled - whole) <= 4 * std::numeric_limits<double>::epsilon() * std::abs(whole))
+        scaled = whole;
     if (!std::isfinite(scaled) || scaled < double(FieldMin(field)) || scaled > double(FieldMax(field)))
         return std::nullopt;
     return qint64(std::trunc(scaled));

@@ -133,7 +133,8 @@ constexpr TImageField kSensor[] = {
     List("cboDisplayFormat", 86, kDisplayFormatChoices),
     Named(Repeat(F32("edtCoefficient#", 88), 10), kCoefficientNames),
     List("rbtTable", 128, kTableChoices),
-    I16("cboDerivationSourceSensor", 130, 0, 19),
+    // A sensor made derived takes a source sensor in use (the editor's rule).
+    Dependent(I16("cboDerivationSourceSensor", 130, 0, 19), kFromSource),
 };
 
 // One row of the alarm grid; "Call" shows bit 0 inverted.

@@ -279,6 +279,8 @@ TEST(ImageCodecTest, ScaledFieldsConvertTowardZero)
     };
     const Row rows[] = {
         {5.75, 345}, {-3.5, -210}, {5.999, 359}, {-3.75, -225}, {14.0, 840}, {-12.0, -720},
+        // Decimals whose nearest binary number times 60 falls a hair short.
+        {8.45, 507}, {-8.45, -507}, {2.05, 123}, {-4.1, -246}, {8.2, 492},
         {14.01, std::nullopt}, {-12.5, std::nullopt}, {std::numeric_limits<double>::infinity(), std::nullopt},
     };
     for (const Row& row : rows) {

@@ -676,6 +676,25 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
             device = TFieldValue(qint64(0));
         return device;
     });
+    // A sensor made derived whose stored source sensor is off derives from
+    // the first sensor in use, another before itself: its list offers no
+    // sensor that is off. A source sensor in use, or one the logger held
+    // while the source was not changed, stays.
+    binder.SetDependentRule(QStringLiteral("cboDerivationSourceSensor"), [this, inImage](const QByteArray& image) {
+        std::optional<TFieldValue> from;
+        if (inImage(image, "cboSensorSource") != kSourceDerived)
+            return from;
+        const qint64 named = inImage(image, "cboDerivationSourceSensor");
+        if (named >= 0 && named < kSensorCount && SensorSource(image, int(named)) != 0)
+            return from;
+        const int self = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : -1;
+        for (int k = 0; k < kSensorCount && !from; ++k)
+            if (k != self && SensorSource(image, k) != 0)
+                from = TFieldValue(qint64(k));
+        if (!from && self >= 0)
+            from = TFieldValue(qint64(self));
+        return from;
+    });
     // A pulse count has no offsets, linearisation or warm-up.
     for (const char* name : {"edtOffset", "edtCalibOffset", "cboLinearisation", "spnWarmUpTime"}) {
         const bool floating = QLatin1String(name).startsWith(QLatin1String("edt"));

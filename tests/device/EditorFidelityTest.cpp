@@ -342,10 +342,21 @@ std::map<std::string, qint64>& PhaseTimes()
     return times;
 }
 
+// How often each was timed.
+std::map<std::string, qint64>& PhaseCounts()
+{
+    static std::map<std::string, qint64> counts;
+    return counts;
+}
+
 class TPhase {
 public:
     explicit TPhase(const char* name) : FName(name) { FTimer.start(); }
-    ~TPhase() { PhaseTimes()[FName] += FTimer.elapsed(); }
+    ~TPhase()
+    {
+        PhaseTimes()[FName] += FTimer.elapsed();
+        ++PhaseCounts()[FName];
+    }
     TPhase(const TPhase&) = delete;
     TPhase& operator=(const TPhase&) = delete;
 
@@ -1286,13 +1297,21 @@ public:
         services.Zone = QTimeZone(QByteArray(setting.Zone));
         services.BaseFolder = Rig.Base.path();
         services.Locale = setting.Locale;
-        std::unique_ptr<TfrFixedEditor> frame = MakeFixedFrame(M.Type, services);
+        std::unique_ptr<TfrFixedEditor> frame;
+        {
+            TPhase made("open: frame made");
+            frame = MakeFixedFrame(M.Type, services);
+        }
         if (!frame)
             return nullptr;
         frame->LoggerComms = &Rig.Comms;
         frame->LoggerProfile = &Rig.Profile;
         frame->resize(1280, 900);
-        frame->show();
+        {
+            TPhase shown("open: frame shown");
+            frame->show();
+        }
+        TPhase initialised("open: initialised");
         frame->Initialise();
         auto driven = std::make_unique<TFixedDriven>(std::move(frame));
         driven->Layout = &M.Layout;
@@ -4338,10 +4357,20 @@ public:
         FLog.push_back("  " + std::string(M.Name) + ", " + ImageKindName(image) + " image (rows " +
                        std::to_string(rows) + "), " + s.Setting.Name +
                        (M.Type == 17 ? ", time option " + std::to_string(timeOption) : std::string()));
+        QElapsedTimer spent;
+        spent.start();
         FDialogs.start();
         std::string fault = Drive(commands);
         FDialogs.stop();
         ++Sequences;
+        // The sequences RapidCheck draws until one breaks an invariant, and
+        // then the shorter forms of that one it tries.
+        TCount& count = Shrinking ? Shrunk : Drawn;
+        ++count.Sequences;
+        count.Commands += qint64(commands.size());
+        count.Ms += spent.elapsed();
+        if (!fault.empty())
+            Shrinking = true;
         if (!fault.empty()) {
             std::string out = fault + "\n  the steps:\n";
             for (const std::string& line : FLog)
@@ -4354,7 +4383,15 @@ public:
     bool HoldOff = true; // the property leaves the paths held off; a row does not
     int Unjudged = 0;    // judgements left out on a path held off
     int Sequences = 0;
-    int Commands = 0;
+    int Commands = 0;    // steps run, the replays of (ii) among them
+    struct TCount {
+        qint64 Sequences = 0;
+        qint64 Commands = 0; // as drawn, without the replays
+        qint64 Ms = 0;
+    };
+    TCount Drawn;           // the sequences drawn, up to the first that breaks an invariant
+    TCount Shrunk;          // then the shorter forms of it RapidCheck tries
+    bool Shrinking = false; // one broke an invariant: RapidCheck shrinks it
     std::map<std::string, int> Done; // steps that did something, by kind
     int JudgedSetBack = 0;           // (i) judged
     int Replayed = 0;                // (ii) judged by a replay
@@ -4433,10 +4470,14 @@ private:
     }
     std::unique_ptr<TDriven> Open(std::string* fault)
     {
+        TPhase phase("open");
         const int address = M.Type == 16 ? Get16(FImage, 242) : TDeviceRig::kAddress;
-        if (!Logger.Hold(FImage, Side(), address)) {
-            *fault = "the simulated logger did not take the image";
-            return nullptr;
+        {
+            TPhase held("open: the logger takes the image");
+            if (!Logger.Hold(FImage, Side(), address)) {
+                *fault = "the simulated logger did not take the image";
+                return nullptr;
+            }
         }
         Prompter.Calls.clear();
         Prompter.AnswerYes = true;
@@ -4445,6 +4486,7 @@ private:
             *fault = "no editor opened";
             return nullptr;
         }
+        TPhase active("open: made the active window");
         // Every editor a sequence opens is the active window, as the one a
         // user works in is: a control given the focus loses it when the
         // next is set, and the page check that runs then runs on each (an
@@ -4669,6 +4711,7 @@ private:
                 ++Done[StepName(c.Step)];
         };
         ++Commands;
+        TPhase phase(StepName(c.Step));
         Prompter.AnswerYes = true;
         if (c.Step == TStep::SaveDefault && HeldOffWhy("SaveDefault"))
             FSavedDefault = HeldOffWhy("SaveDefault");
@@ -4699,6 +4742,7 @@ private:
             FPending = false;
             // (iii)
             ++PagesJudged;
+            TPhase judged("(iii)");
             Judge.Faults = TFaults();
             Judge.CheckShown(e, QString::fromStdString(at));
             // The form of a number the user typed is the user's (it reads
@@ -5116,6 +5160,8 @@ private:
             return fault;
         // The logger's own file, for Load: a fixed model's is its image; the
         // K8's is saved by the editor (its records, without the stamp).
+        {
+        TPhase ownFile("own file");
         FOwnFile = Logger.Rig.Base.filePath(QStringLiteral("own-%1%2").arg(Sequences).arg(M.Type == 17 ? ".tamrixk8cfg" : ""));
         if (M.Type == 17) {
             Prompter.SavePath = FOwnFile;
@@ -5133,6 +5179,7 @@ private:
         if (const QList<int> unlike = Unlike(editor->Working(), FLoaded); !unlike.isEmpty())
             return "Discard after the Save of the logger's own file did not give the loaded image back: " +
                    FieldsAt(unlike).toStdString();
+        }
         Prompter.Calls.clear();
         Reset(-1);
         for (std::size_t i = 0; i < commands.size(); ++i)
@@ -5165,6 +5212,7 @@ private:
         Reset(-1);
         // Where the first stood after the reset (Discard and Load keep the
         // page on show).
+        TPhase replay("replay (ii)");
         StandAt(*editor, FResetStand);
         FLog.push_back("  replayed on an editor newly opened, on node " + std::to_string(FResetStand.Node) + ":");
         for (std::size_t i = std::size_t(from) + 1; i < commands.size(); ++i)
@@ -5253,8 +5301,11 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     // About ten seconds a model in the test command (the K9 FX's pages are
     // the slowest to fill).
     config.Cases = model.Type == 13 ? 24 : model.Type == 17 ? 30 : model.Type == 10 ? 40 : 50;
-    config.DeepCases = 4000;
-    // Longer sequences in the deep run: about 25 steps a sequence.
+    // The deep run draws 100,000 commands a model (VANTELO_PROPERTY_STEPS
+    // sets another figure, so that scripts/deep.sh can split a model over
+    // several processes), in sequences of up to a hundred: about 28 a
+    // sequence.
+    config.DeepSteps = 100000;
     config.MaxSize = DeepRun() ? 100 : 30;
     config.Seed = 97 + std::uint64_t(GetParam());
     // The test command runs one setting a model (each model another); the
@@ -5264,9 +5315,12 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     const std::vector<TStep> steps = StepsOf(model);
     const auto command = rc::gen::construct<TCommand>(rc::gen::elementOf(steps), rc::gen::inRange(0, 1000),
                                                       rc::gen::inRange(0, 1000));
+    PhaseTimes().clear();
+    PhaseCounts().clear();
     QElapsedTimer timer;
     timer.start();
-    vantelo_property::CheckProperty(config, [&] {
+    const vantelo_property::TRounds rounds{[&] { return run.Drawn.Commands; }, [&] { run.Shrinking = false; }};
+    vantelo_property::CheckProperty(config, rounds, [&] {
         const int image = *rc::gen::inRange(0, int(kImageKinds));
         const int rows = *rc::gen::inRange(0, 1000);
         const int setting = DeepRun() ? *rc::gen::inRange(0, settings) : fixedSetting;
@@ -5280,10 +5334,22 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     std::string done;
     for (const auto& [step, count] : run.Done)
         done += " " + step + " " + std::to_string(count);
-    std::printf("EditorProperty %s: %d sequences, %d steps (%.0f a second), %lld ms; done:%s; judged: (i) %d, (ii) %d, "
-                "(iii) %d, (iv) %d; left unjudged on a path held off: %d\n",
-                model.Name, run.Sequences, run.Commands, run.Commands * 1000.0 / double(ms), ms, done.c_str(),
-                run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged, run.Unjudged);
+    // The figures of what was drawn (up to the first failure of each
+    // round), and of the shrinking apart.
+    const auto& drawn = run.Drawn;
+    std::printf("EditorProperty %s: %lld sequences, %lld commands drawn (%.0f a second, %lld ms)", model.Name,
+                drawn.Sequences, drawn.Commands, double(drawn.Commands) * 1000.0 / double(std::max<qint64>(1, drawn.Ms)),
+                drawn.Ms);
+    if (run.Shrunk.Sequences > 0)
+        std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
+                    run.Shrunk.Commands, run.Shrunk.Ms);
+    std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
+                "(iv) %d; left unjudged on a path held off: %d\n",
+                run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
+                run.Unjudged);
+    if (Trace())
+        for (const auto& [phase, spent] : PhaseTimes())
+            std::printf("trace: %s: %lld ms in %lld\n", phase.c_str(), spent, PhaseCounts()[phase]);
 }
 
 // The shrunk sequences the property found, each a row of its own: the

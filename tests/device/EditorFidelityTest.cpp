@@ -140,6 +140,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -149,6 +150,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -5291,6 +5293,42 @@ int ModelIndex(int type)
     return -1;
 }
 
+// A sequence as a row below is written.
+struct TSequenceRow {
+    int Type;
+    int Image;
+    int Rows;
+    int Setting;
+    int Option;
+    std::vector<TCommand> Steps;
+};
+
+std::string RowText(const TSequenceRow& row)
+{
+    std::ostringstream text;
+    text << "RunRow({" << row.Type << ", " << row.Image << ", " << row.Rows << ", " << row.Setting << ", "
+         << row.Option << ", {";
+    for (std::size_t i = 0; i < row.Steps.size(); ++i) {
+        text << (i > 0 ? ", " : "");
+        showValue(row.Steps[i], text);
+    }
+    text << "}});";
+    return text.str();
+}
+
+// The kind of a failure: its first line, the numbers in it left out (the
+// sensor, the byte), so that one fault met on many records counts once.
+std::string FaultKind(const std::string& fault)
+{
+    std::string kind;
+    for (const char c : fault.substr(0, fault.find('\n')))
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            kind += c;
+        else if (kind.empty() || kind.back() != '#')
+            kind += '#';
+    return kind;
+}
+
 class EditorProperty : public testing::TestWithParam<int> {};
 
 TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
@@ -5319,6 +5357,8 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     PhaseCounts().clear();
     QElapsedTimer timer;
     timer.start();
+    int broken = 0;                   // sequences that broke an invariant
+    std::map<std::string, int> told; // those told as drawn, by the kind of failure
     const vantelo_property::TRounds rounds{[&] { return run.Drawn.Commands; }, [&] { run.Shrinking = false; }};
     vantelo_property::CheckProperty(config, rounds, [&] {
         const int image = *rc::gen::inRange(0, int(kImageKinds));
@@ -5326,9 +5366,26 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         const int setting = DeepRun() ? *rc::gen::inRange(0, settings) : fixedSetting;
         const int option = model.Type == 17 ? *rc::gen::inRange(0, 3) : 0;
         const std::vector<TCommand> commands = *rc::gen::container<std::vector<TCommand>>(command);
+        const bool drawn = !run.Shrinking;
         const std::string fault = run.Run(image, rows, setting, option, commands);
-        if (!fault.empty())
-            RC_FAIL(fault);
+        if (fault.empty())
+            return;
+        // Past the rounds shrunk, a deep run that goes on tells a failure as
+        // drawn and goes on within the round, so that every length is drawn.
+        if (drawn && vantelo_property::PropertyGoOn() && ++broken > vantelo_property::kShrunkRounds) {
+            run.Shrinking = false;
+            const std::string row = RowText({model.Type, image, rows, setting, option, commands});
+            const std::string kind = FaultKind(fault);
+            auto [it, first] = told.try_emplace(kind, 0);
+            if (++it->second == 1)
+                ADD_FAILURE() << "a sequence as drawn (not shrunk) breaks an invariant:\n" << fault
+                              << "  as a row: " << row;
+            else
+                std::printf("EditorProperty %s: again (%d): %s\n  as a row: %s\n", model.Name, it->second,
+                            kind.c_str(), row.c_str());
+            return;
+        }
+        RC_FAIL(fault);
     });
     const qint64 ms = std::max<qint64>(1, timer.elapsed());
     std::string done;
@@ -5347,21 +5404,15 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
                 "(iv) %d; left unjudged on a path held off: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
                 run.Unjudged);
+    for (const auto& [kind, count] : told)
+        std::printf("EditorProperty %s: %d sequence(s) as drawn broke: %s\n", model.Name, count, kind.c_str());
     if (Trace())
         for (const auto& [phase, spent] : PhaseTimes())
             std::printf("trace: %s: %lld ms in %lld\n", phase.c_str(), spent, PhaseCounts()[phase]);
 }
 
 // The shrunk sequences the property found, each a row of its own: the
-// model, the image and setting it drew, and its steps.
-struct TSequenceRow {
-    int Type;
-    int Image;
-    int Rows;
-    int Setting;
-    int Option;
-    std::vector<TCommand> Steps;
-};
+// model, the image and setting it drew, and its steps (TSequenceRow).
 
 void RunRow(const TSequenceRow& row)
 {

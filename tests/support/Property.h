@@ -14,7 +14,9 @@
 // each with a first seed of its own and its share of the steps. A round that
 // fails names its seed and cases (VANTELO_PROPERTY_SEED=S
 // VANTELO_PROPERTY_CASES=C repeats it alone); with VANTELO_PROPERTY_GO_ON=1
-// the run goes on with the next round, shrinking the first few failures.
+// the run goes on with the next round, shrinking the first few failures (a
+// property may go on past a failure within its round too, telling it as it
+// was drawn, so that the later rounds draw every size).
 
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -74,6 +76,12 @@ struct PropertyRun
     return ok && given > 0 ? given : run.DeepSteps;
 }
 
+// VANTELO_PROPERTY_GO_ON=1: a deep run goes on past a round that broke.
+[[nodiscard]] inline bool PropertyGoOn()
+{
+    return qEnvironmentVariableIntValue("VANTELO_PROPERTY_GO_ON") != 0;
+}
+
 // One round: RapidCheck's run of cases from seed. Fails the running
 // GoogleTest test with the seed and the shrunk counterexample (the first
 // counterexample when shrink is false); false when the property broke.
@@ -111,6 +119,10 @@ void CheckProperty(const PropertyRun& run, Testable&& testable)
     (void)CheckRound(run, PropertySeed(run), PropertyCases(run), true, testable);
 }
 
+// Shrinking a sequence of a hundred steps costs some hundred sequences: past
+// the first few rounds that broke, a round that breaks is told unshrunk.
+inline constexpr int kShrunkRounds = 3;
+
 // What a property that counts its commands tells the rounds: how many it
 // has drawn, and that a round begins.
 struct TRounds {
@@ -129,16 +141,13 @@ void CheckProperty(const PropertyRun& run, const TRounds& rounds, Testable&& tes
         (void)CheckRound(run, PropertySeed(run), PropertyCases(run), true, testable);
         return;
     }
-    // Shrinking a sequence of a hundred steps costs some hundred sequences:
-    // past the first few failures a round that breaks is told unshrunk.
-    constexpr int kShrunkFailures = 3;
-    const bool goOn = qEnvironmentVariableIntValue("VANTELO_PROPERTY_GO_ON") != 0;
+    const bool goOn = PropertyGoOn();
     const std::uint64_t first = PropertySeed(run);
     std::uint64_t seed = first;
     int broken = 0;
     while (rounds.Drawn() < steps) {
         rounds.Begin();
-        if (!CheckRound(run, seed++, run.MaxSize + 1, broken < kShrunkFailures, testable) && (++broken, !goOn))
+        if (!CheckRound(run, seed++, run.MaxSize + 1, broken < kShrunkRounds, testable) && (++broken, !goOn))
             break;
     }
     std::cout << "[property] rounds from seed " << first << " to " << seed - 1 << ": " << rounds.Drawn()

@@ -1285,11 +1285,19 @@ public:
             services.BaseFolder = Rig.Base.path();
             services.Locale = setting.Locale;
             services.TimeOption = TimeOption;
-            auto frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+            std::unique_ptr<TfrCfgTamrixK8> frame;
+            {
+                TPhase made("open: frame made");
+                frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+            }
             frame->LoggerComms = &Rig.Comms;
             frame->LoggerProfile = &Rig.Profile;
             frame->resize(1280, 900);
-            frame->show();
+            {
+                TPhase shown("open: frame shown");
+                frame->show();
+            }
+            TPhase initialised("open: initialised");
             frame->Initialise();
             return std::make_unique<TK8Driven>(std::move(frame));
         }
@@ -4493,9 +4501,15 @@ private:
         // user works in is: a control given the focus loses it when the
         // next is set, and the page check that runs then runs on each (an
         // editor opened again, behind none, is not made active by itself).
+        // The offscreen platform makes a window active as its events are
+        // handled: handled here until it is (a wait of QTest's sleeps 10 ms
+        // between its looks), then QTest's wait if it never is.
         QWidget* window = editor->Frame().window();
         window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
+        for (int look = 0; look < 100 && !window->isActiveWindow(); ++look)
+            QCoreApplication::processEvents();
+        if (!window->isActiveWindow())
+            (void)QTest::qWaitForWindowActive(window);
         FLoaded = editor->Working();
         FLoadedSide = editor->SideCopies();
         FLoadedTarget = Target(*editor);

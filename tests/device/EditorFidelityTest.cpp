@@ -5603,6 +5603,22 @@ TEST(EditorPropertyRows, DISABLED_AK9FXAddressPickedAsItWasLeavesTheOtherDevices
     RunRow({13, kZeroImage, 0, 0, 0, {{TStep::Show, 231, 0}, {TStep::Set, 235, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// Its K4 FX twin: on an all-zero image device 1's "Disabled" picked as it
+// was and set back rewrites the addresses of devices 2 and 3 (seed 4502).
+TEST(EditorPropertyRows, DISABLED_AK4FXAddressPickedAsItWasLeavesTheOtherDevices)
+{
+    RunRow({12, kZeroImage, 0, 0, 0, {{TStep::Show, 94, 0}, {TStep::Set, 307, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A K8's SSI data bits picked as the held entry "(stored: 0)", a page
+// change, and set back to 8: the SSI baud rate, stop bits and protocol the
+// working copy holds are not the loaded ones (seed 6501).
+TEST(EditorPropertyRows, DISABLED_AK8SsiHeldDataBitsSetBackLeavesTheLine)
+{
+    RunRow({17, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 692, 0}, {TStep::Set, 248, 183}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -8,6 +8,7 @@
 #
 #   scripts/deep.sh                     build and run them
 #   JOBS=3 scripts/deep.sh -E asan      fewer jobs; extra arguments go to ctest
+#   PARTS=8 scripts/deep.sh             the editors' sequences in 8 processes a model
 #
 # Not part of the test command; run it before a release and after a change
 # to what these tests cover.
@@ -22,11 +23,15 @@ jobs="${JOBS:-$(nproc)}"
 # One name a line, so that a new one is a line of its own.
 deepTests=(
     'SerialStations\.'
-    'EveryEditor/EditorProperty\.'
     'EveryInputWhileAWaitHoldsTheWindowTest\.RandomInputsDuringTheMoveActNot$'
     'SecondWindowSavesTest\.TwoWindowsOnOneProfileKeepEachLastChange$'
     'shell_every_press_asan_[0-9]+$'
 )
 deep="^($(IFS='|'; echo "${deepTests[*]}"))"
-# The editors' random sequences draw some hundred thousand steps a model.
-ctest --output-on-failure --parallel "$jobs" --timeout 7200 -R "$deep" "$@"
+status=0
+ctest --output-on-failure --parallel "$jobs" --timeout 7200 -R "$deep" "$@" || status=$?
+# The editors' random sequences (EveryEditor/EditorProperty\.) draw 100,000
+# commands a model, each model's split over several processes with seeds of
+# their own (PARTS, STEPS, SEED: scripts/deep-editors.sh).
+JOBS="$jobs" ../scripts/deep-editors.sh || status=$?
+exit $status

@@ -140,6 +140,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -149,6 +150,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -342,10 +344,21 @@ std::map<std::string, qint64>& PhaseTimes()
     return times;
 }
 
+// How often each was timed.
+std::map<std::string, qint64>& PhaseCounts()
+{
+    static std::map<std::string, qint64> counts;
+    return counts;
+}
+
 class TPhase {
 public:
     explicit TPhase(const char* name) : FName(name) { FTimer.start(); }
-    ~TPhase() { PhaseTimes()[FName] += FTimer.elapsed(); }
+    ~TPhase()
+    {
+        PhaseTimes()[FName] += FTimer.elapsed();
+        ++PhaseCounts()[FName];
+    }
     TPhase(const TPhase&) = delete;
     TPhase& operator=(const TPhase&) = delete;
 
@@ -1272,11 +1285,19 @@ public:
             services.BaseFolder = Rig.Base.path();
             services.Locale = setting.Locale;
             services.TimeOption = TimeOption;
-            auto frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+            std::unique_ptr<TfrCfgTamrixK8> frame;
+            {
+                TPhase made("open: frame made");
+                frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+            }
             frame->LoggerComms = &Rig.Comms;
             frame->LoggerProfile = &Rig.Profile;
             frame->resize(1280, 900);
-            frame->show();
+            {
+                TPhase shown("open: frame shown");
+                frame->show();
+            }
+            TPhase initialised("open: initialised");
             frame->Initialise();
             return std::make_unique<TK8Driven>(std::move(frame));
         }
@@ -1286,13 +1307,21 @@ public:
         services.Zone = QTimeZone(QByteArray(setting.Zone));
         services.BaseFolder = Rig.Base.path();
         services.Locale = setting.Locale;
-        std::unique_ptr<TfrFixedEditor> frame = MakeFixedFrame(M.Type, services);
+        std::unique_ptr<TfrFixedEditor> frame;
+        {
+            TPhase made("open: frame made");
+            frame = MakeFixedFrame(M.Type, services);
+        }
         if (!frame)
             return nullptr;
         frame->LoggerComms = &Rig.Comms;
         frame->LoggerProfile = &Rig.Profile;
         frame->resize(1280, 900);
-        frame->show();
+        {
+            TPhase shown("open: frame shown");
+            frame->show();
+        }
+        TPhase initialised("open: initialised");
         frame->Initialise();
         auto driven = std::make_unique<TFixedDriven>(std::move(frame));
         driven->Layout = &M.Layout;
@@ -4353,10 +4382,20 @@ public:
         FLog.push_back("  " + std::string(M.Name) + ", " + ImageKindName(image) + " image (rows " +
                        std::to_string(rows) + "), " + s.Setting.Name +
                        (M.Type == 17 ? ", time option " + std::to_string(timeOption) : std::string()));
+        QElapsedTimer spent;
+        spent.start();
         FDialogs.start();
         std::string fault = Drive(commands);
         FDialogs.stop();
         ++Sequences;
+        // The sequences RapidCheck draws until one breaks an invariant, and
+        // then the shorter forms of that one it tries.
+        TCount& count = Shrinking ? Shrunk : Drawn;
+        ++count.Sequences;
+        count.Commands += qint64(commands.size());
+        count.Ms += spent.elapsed();
+        if (!fault.empty())
+            Shrinking = true;
         if (!fault.empty()) {
             std::string out = fault + "\n  the steps:\n";
             for (const std::string& line : FLog)
@@ -4369,7 +4408,15 @@ public:
     bool HoldOff = true; // the property leaves the paths held off; a row does not
     int Unjudged = 0;    // judgements left out on a path held off
     int Sequences = 0;
-    int Commands = 0;
+    int Commands = 0;    // steps run, the replays of (ii) among them
+    struct TCount {
+        qint64 Sequences = 0;
+        qint64 Commands = 0; // as drawn, without the replays
+        qint64 Ms = 0;
+    };
+    TCount Drawn;           // the sequences drawn, up to the first that breaks an invariant
+    TCount Shrunk;          // then the shorter forms of it RapidCheck tries
+    bool Shrinking = false; // one broke an invariant: RapidCheck shrinks it
     std::map<std::string, int> Done; // steps that did something, by kind
     int JudgedSetBack = 0;           // (i) judged
     int Replayed = 0;                // (ii) judged by a replay
@@ -4448,10 +4495,14 @@ private:
     }
     std::unique_ptr<TDriven> Open(std::string* fault)
     {
+        TPhase phase("open");
         const int address = M.Type == 16 ? Get16(FImage, 242) : TDeviceRig::kAddress;
-        if (!Logger.Hold(FImage, Side(), address)) {
-            *fault = "the simulated logger did not take the image";
-            return nullptr;
+        {
+            TPhase held("open: the logger takes the image");
+            if (!Logger.Hold(FImage, Side(), address)) {
+                *fault = "the simulated logger did not take the image";
+                return nullptr;
+            }
         }
         Prompter.Calls.clear();
         Prompter.AnswerYes = true;
@@ -4460,13 +4511,20 @@ private:
             *fault = "no editor opened";
             return nullptr;
         }
+        TPhase active("open: made the active window");
         // Every editor a sequence opens is the active window, as the one a
         // user works in is: a control given the focus loses it when the
         // next is set, and the page check that runs then runs on each (an
         // editor opened again, behind none, is not made active by itself).
+        // The offscreen platform makes a window active as its events are
+        // handled: handled here until it is (a wait of QTest's sleeps 10 ms
+        // between its looks), then QTest's wait if it never is.
         QWidget* window = editor->Frame().window();
         window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
+        for (int look = 0; look < 100 && !window->isActiveWindow(); ++look)
+            QCoreApplication::processEvents();
+        if (!window->isActiveWindow())
+            (void)QTest::qWaitForWindowActive(window);
         FLoaded = editor->Working();
         FLoadedSide = editor->SideCopies();
         FLoadedTarget = Target(*editor);
@@ -4684,6 +4742,7 @@ private:
                 ++Done[StepName(c.Step)];
         };
         ++Commands;
+        TPhase phase(StepName(c.Step));
         Prompter.AnswerYes = true;
         if (c.Step == TStep::SaveDefault && HeldOffWhy("SaveDefault"))
             FSavedDefault = HeldOffWhy("SaveDefault");
@@ -4714,6 +4773,7 @@ private:
             FPending = false;
             // (iii)
             ++PagesJudged;
+            TPhase judged("(iii)");
             Judge.Faults = TFaults();
             Judge.CheckShown(e, QString::fromStdString(at));
             // The form of a number the user typed is the user's (it reads
@@ -5138,6 +5198,8 @@ private:
             return fault;
         // The logger's own file, for Load: a fixed model's is its image; the
         // K8's is saved by the editor (its records, without the stamp).
+        {
+        TPhase ownFile("own file");
         FOwnFile = Logger.Rig.Base.filePath(QStringLiteral("own-%1%2").arg(Sequences).arg(M.Type == 17 ? ".tamrixk8cfg" : ""));
         if (M.Type == 17) {
             Prompter.SavePath = FOwnFile;
@@ -5155,6 +5217,7 @@ private:
         if (const QList<int> unlike = Unlike(editor->Working(), FLoaded); !unlike.isEmpty())
             return "Discard after the Save of the logger's own file did not give the loaded image back: " +
                    FieldsAt(unlike).toStdString();
+        }
         Prompter.Calls.clear();
         Reset(-1);
         for (std::size_t i = 0; i < commands.size(); ++i)
@@ -5187,6 +5250,7 @@ private:
         Reset(-1);
         // Where the first stood after the reset (Discard and Load keep the
         // page on show).
+        TPhase replay("replay (ii)");
         StandAt(*editor, FResetStand);
         FLog.push_back("  replayed on an editor newly opened, on node " + std::to_string(FResetStand.Node) + ":");
         for (std::size_t i = std::size_t(from) + 1; i < commands.size(); ++i)
@@ -5265,6 +5329,42 @@ int ModelIndex(int type)
     return -1;
 }
 
+// A sequence as a row below is written.
+struct TSequenceRow {
+    int Type;
+    int Image;
+    int Rows;
+    int Setting;
+    int Option;
+    std::vector<TCommand> Steps;
+};
+
+std::string RowText(const TSequenceRow& row)
+{
+    std::ostringstream text;
+    text << "RunRow({" << row.Type << ", " << row.Image << ", " << row.Rows << ", " << row.Setting << ", "
+         << row.Option << ", {";
+    for (std::size_t i = 0; i < row.Steps.size(); ++i) {
+        text << (i > 0 ? ", " : "");
+        showValue(row.Steps[i], text);
+    }
+    text << "}});";
+    return text.str();
+}
+
+// The kind of a failure: its first line, the numbers in it left out (the
+// sensor, the byte), so that one fault met on many records counts once.
+std::string FaultKind(const std::string& fault)
+{
+    std::string kind;
+    for (const char c : fault.substr(0, fault.find('\n')))
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            kind += c;
+        else if (kind.empty() || kind.back() != '#')
+            kind += '#';
+    return kind;
+}
+
 class EditorProperty : public testing::TestWithParam<int> {};
 
 TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
@@ -5275,8 +5375,11 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     // About ten seconds a model in the test command (the K9 FX's pages are
     // the slowest to fill).
     config.Cases = model.Type == 13 ? 24 : model.Type == 17 ? 30 : model.Type == 10 ? 40 : 50;
-    config.DeepCases = 4000;
-    // Longer sequences in the deep run: about 25 steps a sequence.
+    // The deep run draws 100,000 commands a model (VANTELO_PROPERTY_STEPS
+    // sets another figure, so that scripts/deep.sh can split a model over
+    // several processes), in sequences of up to a hundred: about 28 a
+    // sequence.
+    config.DeepSteps = 100000;
     config.MaxSize = DeepRun() ? 100 : 30;
     config.Seed = 97 + std::uint64_t(GetParam());
     // The test command runs one setting a model (each model another); the
@@ -5286,38 +5389,66 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     const std::vector<TStep> steps = StepsOf(model);
     const auto command = rc::gen::construct<TCommand>(rc::gen::elementOf(steps), rc::gen::inRange(0, 1000),
                                                       rc::gen::inRange(0, 1000));
+    PhaseTimes().clear();
+    PhaseCounts().clear();
     QElapsedTimer timer;
     timer.start();
-    vantelo_property::CheckProperty(config, [&] {
+    int broken = 0;                   // sequences that broke an invariant
+    std::map<std::string, int> told; // those told as drawn, by the kind of failure
+    const vantelo_property::TRounds rounds{[&] { return run.Drawn.Commands; }, [&] { run.Shrinking = false; }};
+    vantelo_property::CheckProperty(config, rounds, [&] {
         const int image = *rc::gen::inRange(0, int(kImageKinds));
         const int rows = *rc::gen::inRange(0, 1000);
         const int setting = DeepRun() ? *rc::gen::inRange(0, settings) : fixedSetting;
         const int option = model.Type == 17 ? *rc::gen::inRange(0, 3) : 0;
         const std::vector<TCommand> commands = *rc::gen::container<std::vector<TCommand>>(command);
+        const bool drawn = !run.Shrinking;
         const std::string fault = run.Run(image, rows, setting, option, commands);
-        if (!fault.empty())
-            RC_FAIL(fault);
+        if (fault.empty())
+            return;
+        // Past the rounds shrunk, a deep run that goes on tells a failure as
+        // drawn and goes on within the round, so that every length is drawn.
+        if (drawn && vantelo_property::PropertyGoOn() && ++broken > vantelo_property::kShrunkRounds) {
+            run.Shrinking = false;
+            const std::string row = RowText({model.Type, image, rows, setting, option, commands});
+            const std::string kind = FaultKind(fault);
+            auto [it, first] = told.try_emplace(kind, 0);
+            if (++it->second == 1)
+                ADD_FAILURE() << "a sequence as drawn (not shrunk) breaks an invariant:\n" << fault
+                              << "  as a row: " << row;
+            else
+                std::printf("EditorProperty %s: again (%d): %s\n  as a row: %s\n", model.Name, it->second,
+                            kind.c_str(), row.c_str());
+            return;
+        }
+        RC_FAIL(fault);
     });
     const qint64 ms = std::max<qint64>(1, timer.elapsed());
     std::string done;
     for (const auto& [step, count] : run.Done)
         done += " " + step + " " + std::to_string(count);
-    std::printf("EditorProperty %s: %d sequences, %d steps (%.0f a second), %lld ms; done:%s; judged: (i) %d, (ii) %d, "
-                "(iii) %d, (iv) %d; left unjudged on a path held off: %d\n",
-                model.Name, run.Sequences, run.Commands, run.Commands * 1000.0 / double(ms), ms, done.c_str(),
-                run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged, run.Unjudged);
+    // The figures of what was drawn (up to the first failure of each
+    // round), and of the shrinking apart.
+    const auto& drawn = run.Drawn;
+    std::printf("EditorProperty %s: %lld sequences, %lld commands drawn (%.0f a second, %lld ms)", model.Name,
+                drawn.Sequences, drawn.Commands, double(drawn.Commands) * 1000.0 / double(std::max<qint64>(1, drawn.Ms)),
+                drawn.Ms);
+    if (run.Shrunk.Sequences > 0)
+        std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
+                    run.Shrunk.Commands, run.Shrunk.Ms);
+    std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
+                "(iv) %d; left unjudged on a path held off: %d\n",
+                run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
+                run.Unjudged);
+    for (const auto& [kind, count] : told)
+        std::printf("EditorProperty %s: %d sequence(s) as drawn broke: %s\n", model.Name, count, kind.c_str());
+    if (Trace())
+        for (const auto& [phase, spent] : PhaseTimes())
+            std::printf("trace: %s: %lld ms in %lld\n", phase.c_str(), spent, PhaseCounts()[phase]);
 }
 
 // The shrunk sequences the property found, each a row of its own: the
-// model, the image and setting it drew, and its steps.
-struct TSequenceRow {
-    int Type;
-    int Image;
-    int Rows;
-    int Setting;
-    int Option;
-    std::vector<TCommand> Steps;
-};
+// model, the image and setting it drew, and its steps (TSequenceRow).
 
 void RunRow(const TSequenceRow& row)
 {
@@ -5593,6 +5724,22 @@ TEST(EditorPropertyRows, DISABLED_AK8SiteNameOfFFBytesSetBackStaysShownHeldAfter
 {
     RunRow({17, kFFImage, 0, 0, 0,
             {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
+}
+
+// Its K4 FX twin: on an all-zero image device 1's "Disabled" picked as it
+// was and set back rewrites the addresses of devices 2 and 3 (seed 4502).
+TEST(EditorPropertyRows, DISABLED_AK4FXAddressPickedAsItWasOnAnotherPageLeavesTheOtherDevices)
+{
+    RunRow({12, kZeroImage, 0, 0, 0, {{TStep::Show, 94, 0}, {TStep::Set, 307, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// A K8's SSI data bits picked as the held entry "(stored: 0)", a page
+// change, and set back to 8: the SSI baud rate, stop bits and protocol the
+// working copy holds are not the loaded ones (seed 6501).
+TEST(EditorPropertyRows, DISABLED_AK8SsiHeldDataBitsSetBackLeavesTheLine)
+{
+    RunRow({17, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 692, 0}, {TStep::Set, 248, 183}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

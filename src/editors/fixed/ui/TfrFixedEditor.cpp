@@ -699,14 +699,21 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     QByteArray& image = FSession->WorkingCopy();
     if (!FDependentsListed) {
         const std::vector<TFieldAt>& fields = FlattenFields(FShape.Layout);
-        for (const TFieldAt& at : fields) {
+        // The record of each field, read once a field: read for every pair,
+        // it cost the first write-back of a K9 FX editor tens of milliseconds.
+        std::vector<QString> records;
+        records.reserve(fields.size());
+        for (const TFieldAt& at : fields)
+            records.push_back(at.Path.contains(u'/') ? at.Path.section(u'/', 0, 0) : QString());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const TFieldAt& at = fields[i];
             if (at.Field->DependsOn.empty())
                 continue;
-            const QString record = at.Path.contains(u'/') ? at.Path.section(u'/', 0, 0) : QString();
+            const QString& record = records[i];
             TDependent dependent{at, {}};
-            for (const TFieldAt& other : fields) {
-                const QString otherRecord = other.Path.contains(u'/') ? other.Path.section(u'/', 0, 0) : QString();
-                if (otherRecord != record || &other == &at)
+            for (std::size_t j = 0; j < fields.size(); ++j) {
+                const TFieldAt& other = fields[j];
+                if (records[j] != record || j == i)
                     continue;
                 for (const char* name : at.Field->DependsOn)
                     if (other.Name == QLatin1String(name) || QLatin1String(other.Field->ObjectName) == QLatin1String(name))

@@ -834,9 +834,9 @@ void TfrCfgTamrixK9FX::ShowCommsDefaults()
 void TfrCfgTamrixK9FX::UpdateVisibility()
 {
     using K9Kit::ShowRow;
-    const auto control = [this](const QString& name) { return findChild<QWidget*>(name); };
+    const auto control = [this](const QString& name) { return PageControl(name); };
     const auto code = [this](const char* name) {
-        auto* box = findChild<QComboBox*>(QLatin1String(name));
+        auto* box = PageControl<QComboBox>(QLatin1String(name));
         return box ? int(FieldInt(box, -1)) : 0;
     };
 
@@ -868,23 +868,23 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         FBinder->ApplyRanges();
     // The times of the minimum and maximum count only with one of them;
     // clearing both clears them (the binder's rule of the dependent field).
-    const bool minOrMax = FieldOn(findChild<QCheckBox*>(QStringLiteral("cbxLogMin")))
-                          || FieldOn(findChild<QCheckBox*>(QStringLiteral("cbxLogMax")));
-    findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"))->setEnabled(minOrMax);
+    const bool minOrMax = FieldOn(PageControl<QCheckBox>(QStringLiteral("cbxLogMin")))
+                          || FieldOn(PageControl<QCheckBox>(QStringLiteral("cbxLogMax")));
+    PageControl<QCheckBox>(QStringLiteral("cbxLogMinMaxTimes"))->setEnabled(minOrMax);
     // The custom command's times count only when there is a custom command.
     // (as the binder has it; a placeholder is no command, as the page shows it)
     const bool custom =
         !EmptyIfPlaceholder(FBinder ? FieldText(QStringLiteral("edtCustomCommand"))
-                                    : findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text())
+                                    : PageControl<QLineEdit>(QStringLiteral("edtCustomCommand"))->text())
              .isEmpty();
     for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
         ShowRow(control(QLatin1String(name)), custom);
-    if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcSensor")))
+    if (auto* tabs = PageControl<QTabWidget>(QStringLiteral("pgcSensor")))
         tabs->setTabVisible(2, code("cboLinearisation") == kLinearisationPolynomial);
 
     // The analogue output names its sources by sensor, as the tree does,
     // and shows all of them at once.
-    if (auto* aoutSource = findChild<QComboBox*>(QStringLiteral("cboAOutSource")); aoutSource && FSession) {
+    if (auto* aoutSource = PageControl<QComboBox>(QStringLiteral("cboAOutSource")); aoutSource && FSession) {
         const QByteArray& image = FSession->WorkingCopy();
         for (int k = 0; k < kSensorCount; ++k) {
             const int item = aoutSource->findData(qint64(k + 1));
@@ -930,10 +930,10 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     }
     for (const auto& [box, label] : {std::pair{"chkPrimaryUseDNS", "lblPrimaryAddress"},
                                      std::pair{"chkSecondaryUseDNS", "lblSecondaryAddress"}})
-        if (auto* caption = findChild<QLabel*>(QLatin1String(label)))
-            caption->setText(FieldOn(findChild<QCheckBox*>(QLatin1String(box))) ? QStringLiteral("DNS Address:")
+        if (auto* caption = PageControl<QLabel>(QLatin1String(label)))
+            caption->setText(FieldOn(PageControl<QCheckBox>(QLatin1String(box))) ? QStringLiteral("DNS Address:")
                                                                                    : QStringLiteral("IP Address:"));
-    if (auto* upTime = findChild<QLabel*>(QStringLiteral("lblTCPServerUpTime")))
+    if (auto* upTime = PageControl<QLabel>(QStringLiteral("lblTCPServerUpTime")))
         upTime->setText(Tr(Cfgstr::CommsModemTCPServerUpTimePre));
 
     // The modem's controls follow the connection and IP modes. Dual base
@@ -958,7 +958,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
                                  "spnDIO%1OffInterval", "spnDIO%1AlarmInterval"})
             control(QString::fromLatin1(part).arg(n))->setEnabled(scheduled);
     }
-    spnCommsAddress->setReadOnly(FieldOn(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))));
+    spnCommsAddress->setReadOnly(FieldOn(PageControl<QCheckBox>(QStringLiteral("chkAddressFromSerNum"))));
 }
 
 bool TfrCfgTamrixK9FX::CheckAcross()

@@ -3,7 +3,11 @@
 #include "TfrFixedEditor.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPointer>
 #include <QSet>
+
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -71,6 +75,17 @@ private:
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
+    // A control of the pages by its name, looked up once: the pages are
+    // built with the frame, and UpdateVisibility, which runs on every change
+    // of a list, reads some sixty of them (each a search of every widget).
+    template <typename T = QWidget>
+    [[nodiscard]] T* PageControl(const QString& name)
+    {
+        QPointer<QObject>& known = FPageControls[std::pair(&T::staticMetaObject, name)];
+        if (!known)
+            known = findChild<T*>(name);
+        return static_cast<T*>(known.data());
+    }
     [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     // The user messages' page names the alarms that send each by SMS, and
     // says so of an empty one.
@@ -117,4 +132,5 @@ private:
     QLabel* lblSDI12ReadBy = nullptr;
     QLabel* lblUserMsgUsedBy = nullptr;
     QComboBox* cboDerivationSourceSensor = nullptr;
+    QHash<std::pair<const QMetaObject*, QString>, QPointer<QObject>> FPageControls;
 };

@@ -9,6 +9,7 @@
 #include "K8Sdi12Pages.h"
 #include "K8SystemPages.h"
 #include "FieldMessages.h"
+#include "FieldNames.h"
 #include "FormBuddies.h"
 
 #include "K8Sdi12Scan.h"
@@ -52,6 +53,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

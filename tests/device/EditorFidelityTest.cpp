@@ -5727,16 +5727,17 @@ TEST(EditorPropertyRows, DISABLED_AK8SiteNameOfFFBytesSetBackStaysShownHeldAfter
 }
 
 // Its K4 FX twin: on an all-zero image device 1's "Disabled" picked as it
-// was and set back rewrites the addresses of devices 2 and 3 (seed 4502).
-TEST(EditorPropertyRows, DISABLED_AK4FXAddressPickedAsItWasOnAnotherPageLeavesTheOtherDevices)
+// was and set back leaves the addresses of devices 2 and 3 as loaded (seed
+// 4502).
+TEST(EditorPropertyRows, AK4FXAddressPickedAsItWasOnAnotherPageLeavesTheOtherDevices)
 {
     RunRow({12, kZeroImage, 0, 0, 0, {{TStep::Show, 94, 0}, {TStep::Set, 307, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 // A K8's SSI data bits picked as the held entry "(stored: 0)", a page
 // change, and set back to 8: the SSI baud rate, stop bits and protocol the
-// working copy holds are not the loaded ones (seed 6501).
-TEST(EditorPropertyRows, DISABLED_AK8SsiHeldDataBitsSetBackLeavesTheLine)
+// working copy holds are the loaded ones again (seed 6501).
+TEST(EditorPropertyRows, AK8SsiHeldDataBitsSetBackLeavesTheLine)
 {
     RunRow({17, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 692, 0}, {TStep::Set, 248, 183}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});

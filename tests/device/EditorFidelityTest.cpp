@@ -5545,8 +5545,9 @@ TEST(EditorPropertyRows, AK4FXAddressPickedAsItWasLeavesTheOtherDevices)
 // command), a page change, and both set back (seed 7203): the name set back
 // to empty takes "[Undefined]" while the measure command holds its "M", and
 // neither goes back. The name's rule wrote it after the start time was
-// changed: it follows back only to that time.
-TEST(EditorPropertyRows, DISABLED_AK4FXDeviceStartAndNameSetBackAfterAPageChangeAreAsLoaded)
+// changed; with every field of the record as loaded, both go back to the
+// loaded empties.
+TEST(EditorPropertyRows, AK4FXDeviceStartAndNameSetBackAfterAPageChangeAreAsLoaded)
 {
     RunRow({12, kReferenceImage, 0, 4, 0,
             {{TStep::Show, 43, 0}, {TStep::Set, 3, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},

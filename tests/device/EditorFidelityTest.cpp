@@ -5575,6 +5575,14 @@ TEST(EditorPropertyRows, DISABLED_AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAd
     RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Show, 50, 0}, {TStep::Set, 0, 0}, {TStep::Add, 1, 0}}});
 }
 
+// Seed 8102 (the K4 FX twin of the K9 FX rows above): on an all-zero image,
+// device 1 deleted (its address picked "Disabled") and a sensor added with
+// the SDI-12 source: the new sensor reads device 1, which is off.
+TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceDeleteReadsNoDeviceThatIsOff)
+{
+    RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Delete, 0, 0}, {TStep::Add, 0, 231}}});
+}
+
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write
 // value left as shown and set back: the page check refuses "Write Value
 // must be numeric", so every control set back cannot be stored.

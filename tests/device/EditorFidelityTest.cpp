@@ -5583,6 +5583,14 @@ TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceDeleteReadsNoDevic
     RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Delete, 0, 0}, {TStep::Add, 0, 231}}});
 }
 
+// Seed 8105, the same by another path: device 1's name typed on the SDI-12
+// page (every device of the never set up logger stored off with it) and a
+// sensor added with the SDI-12 source reads device 1, which is off.
+TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceNameTypedReadsNoDeviceThatIsOff)
+{
+    RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Add, 0, 165}}});
+}
+
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write
 // value left as shown and set back: the page check refuses "Write Value
 // must be numeric", so every control set back cannot be stored.

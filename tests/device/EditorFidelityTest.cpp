@@ -5678,8 +5678,9 @@ TEST(EditorPropertyRows, AK4FXAddressPickedAsItWasLeavesTheOtherDevices)
 // command), a page change, and both set back (seed 7203): the name set back
 // to empty takes "[Undefined]" while the measure command holds its "M", and
 // neither goes back. The name's rule wrote it after the start time was
-// changed: it follows back only to that time.
-TEST(EditorPropertyRows, DISABLED_AK4FXDeviceStartAndNameSetBackAfterAPageChangeAreAsLoaded)
+// changed; with every field of the record as loaded, both go back to the
+// loaded empties.
+TEST(EditorPropertyRows, AK4FXDeviceStartAndNameSetBackAfterAPageChangeAreAsLoaded)
 {
     RunRow({12, kReferenceImage, 0, 4, 0,
             {{TStep::Show, 43, 0}, {TStep::Set, 3, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},
@@ -5707,6 +5708,22 @@ TEST(EditorPropertyRows, AK9FXDerivedSensorAddedNamesNoSensorThatIsOff)
 TEST(EditorPropertyRows, AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAdd)
 {
     RunRow({13, kZeroImage, 0, 2, 0, {{TStep::Show, 50, 0}, {TStep::Set, 0, 0}, {TStep::Add, 1, 0}}});
+}
+
+// Seed 8102 (the K4 FX twin of the K9 FX rows above): on an all-zero image,
+// device 1 deleted (its address picked "Disabled") and a sensor added with
+// the SDI-12 source: the new sensor reads device 1, which is off.
+TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceDeleteReadsNoDeviceThatIsOff)
+{
+    RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Delete, 0, 0}, {TStep::Add, 0, 231}}});
+}
+
+// Seed 8105, the same by another path: device 1's name typed on the SDI-12
+// page (every device of the never set up logger stored off with it) and a
+// sensor added with the SDI-12 source reads device 1, which is off.
+TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceNameTypedReadsNoDeviceThatIsOff)
+{
+    RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Add, 0, 165}}});
 }
 
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write

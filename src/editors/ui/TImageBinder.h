@@ -161,12 +161,14 @@ public:
     // What a dependent rule wrote into a field (by its path: a record's
     // field in each instance), for the value to follow the fields it
     // depends on back: their bytes before the rule ran, the field's bytes
-    // before it, and the bytes it wrote. Kept with the field's state, so
-    // Reset drops it with the image.
+    // before it, the bytes it wrote, and whether the user has written the
+    // field in its own control since. Kept with the field's state, so Reset
+    // drops it with the image.
     struct TFollowing {
         QByteArray CausesBefore;
         QByteArray Before;
         QByteArray After;
+        bool Typed = false;
     };
     [[nodiscard]] std::optional<TFollowing> Following(const QString& path) const;
     void SetFollowing(const QString& path, const TFollowing& following);

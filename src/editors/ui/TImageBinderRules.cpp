@@ -210,14 +210,15 @@ const QString kFollowingKey = QStringLiteral("following");
 std::optional<TImageBinder::TFollowing> TImageBinder::Following(const QString& path) const
 {
     const QByteArrayList kept = State(path, kFollowingKey).value<QByteArrayList>();
-    if (kept.size() != 3)
+    if (kept.size() != 4)
         return std::nullopt;
-    return TFollowing{kept[0], kept[1], kept[2]};
+    return TFollowing{kept[0], kept[1], kept[2], !kept[3].isEmpty()};
 }
 
 void TImageBinder::SetFollowing(const QString& path, const TFollowing& following)
 {
-    SetState(path, kFollowingKey, QVariant::fromValue(QByteArrayList{following.CausesBefore, following.Before, following.After}));
+    SetState(path, kFollowingKey, QVariant::fromValue(QByteArrayList{following.CausesBefore, following.Before, following.After,
+                                                                      following.Typed ? QByteArray("1") : QByteArray()}));
 }
 
 void TImageBinder::DropFollowing(const QString& path)

@@ -810,9 +810,13 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
         // over with 1.5 and typed back, and the source set back: the
         // multiplier is the 0 it was).
         const TImageBinder::TWriter writer = FBinder->LastWriter(d.At.Path);
+        std::optional<TImageBinder::TFollowing> following = FBinder->Following(d.At.Path);
+        if (now != was && writer == TImageBinder::TWriter::Control && following && !following->Typed) {
+            following->Typed = true;
+            FBinder->SetFollowing(d.At.Path, *following);
+        }
         if (now == was || writer == TImageBinder::TWriter::Control)
             continue;
-        std::optional<TImageBinder::TFollowing> following = FBinder->Following(d.At.Path);
         const QByteArray causesWas = causesOf(before, d);
         if (causesNow == causesWas) {
             FBinder->DropFollowing(d.At.Path);
@@ -822,9 +826,9 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
                 // typed into it in the same write-back stays.
                 const QByteArray under = FBinder->UnderRule(d.At.Path);
                 FBinder->SetFollowing(d.At.Path, {causesWas, under.size() == was.size() ? under : bytesOf(before, d.At),
-                                                  bytesOf(image, d.At)});
+                                                  bytesOf(image, d.At), false});
             } else if (ShownAlike(d.At, before, image)) {
-                FBinder->SetFollowing(d.At.Path, {causesWas, bytesOf(before, d.At), bytesOf(image, d.At)});
+                FBinder->SetFollowing(d.At.Path, {causesWas, bytesOf(before, d.At), bytesOf(image, d.At), false});
             }
         } else {
             following->After = bytesOf(image, d.At);
@@ -833,7 +837,21 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     }
     // Back once what each depends on is back, with the values that follow
     // one another (an SDI-12 device's address, name and measure command)
-    // taken as back together.
+    // taken as back together. Back is as they were when the rule wrote, or
+    // as loaded for a value that was the loaded one before the rule wrote
+    // and that nothing but rules wrote since: a rule that wrote after
+    // another field of the record had changed (a device's "[Undefined]"
+    // written once its start time was changed, its name set back to empty)
+    // goes back with the others when all of them are as loaded. "Loaded" is
+    // the binder's image of the last reset, which Save as Default leaves.
+    const QByteArray& loaded = FBinder->Loaded();
+    const auto backFrom = [&](const TDependent& d, const TImageBinder::TFollowing& following, const QByteArray& in) {
+        const QByteArray causes = causesOf(in, d);
+        if (causes == following.CausesBefore)
+            return true;
+        return !following.Typed && loaded.size() == in.size() && causes == causesOf(loaded, d) &&
+               valueOf(following.Before, d.At) == valueAt(loaded, d.At);
+    };
     QHash<QString, TImageBinder::TFollowing> back;
     for (const TDependent& d : FDependents)
         if (const std::optional<TImageBinder::TFollowing> following = FBinder->Following(d.At.Path);
@@ -847,7 +865,7 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
         settled = true;
         for (const TDependent& d : FDependents)
             if (const auto it = back.constFind(d.At.Path);
-                it != back.constEnd() && causesOf(taken, d) != it->CausesBefore) {
+                it != back.constEnd() && !backFrom(d, *it, taken)) {
                 back.erase(it);
                 settled = false;
             }
@@ -867,7 +885,6 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     // back, with every field it depends on as loaded: the field holds what
     // it held at load again, not the value typed (a result the scaling
     // calculator gave stays).
-    const QByteArray& loaded = FBinder->Loaded();
     for (const TDependent& d : FDependents) {
         if (loaded.size() != image.size() || FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Control ||
             valueAt(image, d.At) == valueAt(loaded, d.At) || causesOf(image, d) != causesOf(loaded, d) ||

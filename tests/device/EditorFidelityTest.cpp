@@ -5577,7 +5577,7 @@ TEST(EditorPropertyRows, DISABLED_AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAd
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write
 // value left as shown and set back: the page check refuses "Write Value
 // must be numeric", so every control set back cannot be stored.
-TEST(EditorPropertyRows, DISABLED_AK8ModbusWriteValueOfFFBytesSetBackPassesThePageCheck)
+TEST(EditorPropertyRows, AK8ModbusWriteValueOfFFBytesSetBackPassesThePageCheck)
 {
     RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 767, 0}, {TStep::Set, 681, 0}, {TStep::SetAllBack, 0, 0}}});
 }
@@ -5585,7 +5585,7 @@ TEST(EditorPropertyRows, DISABLED_AK8ModbusWriteValueOfFFBytesSetBackPassesThePa
 // Deep-run seed 9712: a K8 site name of 0xFF bytes typed over and set back
 // to what it showed: after a page change it shows the bytes without the
 // held marker ((iii)).
-TEST(EditorPropertyRows, DISABLED_AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
+TEST(EditorPropertyRows, AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
 {
     RunRow({17, kFFImage, 0, 0, 0,
             {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});

@@ -5591,6 +5591,18 @@ TEST(EditorPropertyRows, AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChan
             {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
 }
 
+// Its twins: on every model's all-0xFF image, the first control on show
+// (a site name, where the model's first page starts with it) typed over and
+// typed back as it showed is held again after a page change.
+TEST(EditorPropertyRows, AFirstControlOfFFBytesSetBackStaysShownHeldAfterAPageChangeOnEveryModel)
+{
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        RunRow({model.Type, kFFImage, 0, 0, 0,
+                {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -5603,6 +5603,14 @@ TEST(EditorPropertyRows, AFirstControlOfFFBytesSetBackStaysShownHeldAfterAPageCh
     }
 }
 
+// Deep-run seed 9722: a K8 alarm whose sensor is held ("(stored: 9)", a
+// sensor freed) set to None and put back to its held entry: the alarm's
+// enabled byte keeps what None wrote ((i)).
+TEST(EditorPropertyRows, DISABLED_AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoaded)
+{
+    RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Show, 614, 0}, {TStep::Set, 751, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

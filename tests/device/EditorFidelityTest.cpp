@@ -5606,7 +5606,7 @@ TEST(EditorPropertyRows, AFirstControlOfFFBytesSetBackStaysShownHeldAfterAPageCh
 // Deep-run seed 9722: a K8 alarm whose sensor is held ("(stored: 9)", a
 // sensor freed) set to None and put back to its held entry: the alarm's
 // enabled byte keeps what None wrote ((i)).
-TEST(EditorPropertyRows, DISABLED_AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoaded)
+TEST(EditorPropertyRows, AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoaded)
 {
     RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Show, 614, 0}, {TStep::Set, 751, 0}, {TStep::SetAllBack, 0, 0}}});
 }

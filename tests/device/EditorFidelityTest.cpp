@@ -5611,6 +5611,14 @@ TEST(EditorPropertyRows, AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoade
     RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Show, 614, 0}, {TStep::Set, 751, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep-run seed 9724: a K8 analogue output mode of 0xFF, which the page
+// shows as "4 - 20mA"; its held entry picked and the list set back to
+// "4 - 20mA" stores 2 over the 255 loaded ((i)).
+TEST(EditorPropertyRows, DISABLED_AK8OutputModeShownAs4To20mAHeldPickSetBackIsAsLoaded)
+{
+    RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 560, 0}, {TStep::SetHeld, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -5729,7 +5729,7 @@ TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceNameTypedReadsNoDe
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write
 // value left as shown and set back: the page check refuses "Write Value
 // must be numeric", so every control set back cannot be stored.
-TEST(EditorPropertyRows, DISABLED_AK8ModbusWriteValueOfFFBytesSetBackPassesThePageCheck)
+TEST(EditorPropertyRows, AK8ModbusWriteValueOfFFBytesSetBackPassesThePageCheck)
 {
     RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 767, 0}, {TStep::Set, 681, 0}, {TStep::SetAllBack, 0, 0}}});
 }
@@ -5737,7 +5737,7 @@ TEST(EditorPropertyRows, DISABLED_AK8ModbusWriteValueOfFFBytesSetBackPassesThePa
 // Deep-run seed 9712: a K8 site name of 0xFF bytes typed over and set back
 // to what it showed: after a page change it shows the bytes without the
 // held marker ((iii)).
-TEST(EditorPropertyRows, DISABLED_AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
+TEST(EditorPropertyRows, AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
 {
     RunRow({17, kFFImage, 0, 0, 0,
             {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
@@ -5758,6 +5758,34 @@ TEST(EditorPropertyRows, AK8SsiHeldDataBitsSetBackLeavesTheLine)
 {
     RunRow({17, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 692, 0}, {TStep::Set, 248, 183}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Its twins: on every model's all-0xFF image, the first control on show
+// (a site name, where the model's first page starts with it) typed over and
+// typed back as it showed is held again after a page change.
+TEST(EditorPropertyRows, AFirstControlOfFFBytesSetBackStaysShownHeldAfterAPageChangeOnEveryModel)
+{
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        RunRow({model.Type, kFFImage, 0, 0, 0,
+                {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
+    }
+}
+
+// Deep-run seed 9722: a K8 alarm whose sensor is held ("(stored: 9)", a
+// sensor freed) set to None and put back to its held entry: the alarm's
+// enabled byte keeps what None wrote ((i)).
+TEST(EditorPropertyRows, AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoaded)
+{
+    RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Show, 614, 0}, {TStep::Set, 751, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 9724: a K8 analogue output mode of 0xFF, which the page
+// shows as "4 - 20mA"; its held entry picked and the list set back to
+// "4 - 20mA" stores 2 over the 255 loaded ((i)).
+TEST(EditorPropertyRows, DISABLED_AK8OutputModeShownAs4To20mAHeldPickSetBackIsAsLoaded)
+{
+    RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 560, 0}, {TStep::SetHeld, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -377,6 +377,7 @@ void TImageBinder::ShowComposites(const std::function<bool(const TComposite&)>& 
         if (composite.Field.Show)
             composite.Field.Show(FImage, InstanceOf(composite));
         composite.Changed = false;
+        NoteLoadedShown(composite);
     }
     FFilling = filling;
 }
@@ -741,6 +742,10 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
     for (TComposite& composite : FComposites) {
         if (!composite.Changed || (!composite.Field.Record.isEmpty() && RecordKeyOf(composite).isEmpty()))
             continue;
+        if (WriteLoadedShown(image, composite)) {
+            composed.append(&composite);
+            continue;
+        }
         if (!composite.Field.Shown || !composite.Field.Shown() || !composite.Field.Write)
             continue;
         if (const TFieldResult result = composite.Field.Write(image, InstanceOf(composite)); result != TFieldResult::Ok)

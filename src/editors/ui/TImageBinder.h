@@ -85,6 +85,11 @@ struct TCompositeField {
     // write-back, nor for ShowRuleResults' copy: Write itself touches
     // nothing but the image it is given.
     std::function<void(int instance)> Accepted;
+    // The image's bytes the field takes for a record instance (offset,
+    // length). Given, controls set back to what they showed for the loaded
+    // image give its bytes back, whatever the controls can say of them (a
+    // value shown that no typing reads back as stored, 0xFF bytes).
+    std::function<QList<std::pair<int, int>>(int instance)> Bytes;
 };
 
 // Fills an editor's controls from a configuration image and writes them
@@ -474,5 +479,13 @@ private:
     [[nodiscard]] TFieldResult WriteShown(QByteArray& image, const TBinding& binding, const TFieldValue& value) const;
     // Fills the text edits of written again whose text gave the bytes loaded
     // (WriteShown): they show them as a fill does, held where they cannot.
+    // So too an edit held at its fill that the user typed back as it showed
+    // (nothing written): it is held again.
     void RefillLoadedTexts(const QList<const TBinding*>& written);
+    // Notes what a composite's controls show for its record instance while
+    // the working copy holds the loaded bytes there (its Bytes).
+    void NoteLoadedShown(const TComposite& composite);
+    // Puts the loaded bytes of a composite back into image when its
+    // controls show what they showed for them; false otherwise.
+    [[nodiscard]] bool WriteLoadedShown(QByteArray& image, const TComposite& composite) const;
 };

@@ -303,8 +303,17 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
 {
     FillShown([this, &written](const TBinding& binding) {
         const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
+        if (!edit)
+            return false;
+        // An edit held at its fill (a text or a number it cannot show
+        // exactly) that the user typed back as it showed writes nothing: it
+        // is held again, as the fill showed it, not left as plain text.
+        if (!written.contains(&binding) && !IsHeld(edit) && !FExact.contains(edit)) {
+            const auto filled = FFilled.constFind(edit);
+            return filled != FFilled.constEnd() && *filled == ControlValue(edit);
+        }
         const TImageField& f = *binding.Field.Field;
-        if (!edit || (f.Kind != TFieldKind::Text && f.Kind != TFieldKind::TextFull) || !written.contains(&binding))
+        if ((f.Kind != TFieldKind::Text && f.Kind != TFieldKind::TextFull) || !written.contains(&binding))
             return false;
         const QString text = edit->text();
         if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
@@ -315,4 +324,50 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
                || QByteArrayView(plain).sliced(binding.Field.Offset, width)
                       != QByteArrayView(FImage).sliced(binding.Field.Offset, width);
     });
+}
+
+namespace {
+const QString kLoadedShownKey = QStringLiteral("loadedShown/");
+
+// Whether every span lies in both images and holds the same bytes.
+bool SpansAlike(const QByteArray& a, const QByteArray& b, const QList<std::pair<int, int>>& spans)
+{
+    return std::all_of(spans.begin(), spans.end(), [&](const std::pair<int, int>& span) {
+        const auto [at, length] = span;
+        return at >= 0 && length >= 0 && qint64(at) + length <= a.size() && qint64(at) + length <= b.size()
+               && QByteArrayView(a).sliced(at, length) == QByteArrayView(b).sliced(at, length);
+    });
+}
+} // namespace
+
+void TImageBinder::NoteLoadedShown(const TComposite& composite)
+{
+    if (!composite.Field.Bytes || FLoaded.size() != FImage.size())
+        return;
+    const int instance = InstanceOf(composite);
+    if (!SpansAlike(FImage, FLoaded, composite.Field.Bytes(instance)))
+        return;
+    QVariantList shown;
+    for (const QWidget* control : composite.Field.Controls)
+        shown.append(ControlValue(control));
+    SetState(composite.Name, kLoadedShownKey + QString::number(instance), shown);
+}
+
+bool TImageBinder::WriteLoadedShown(QByteArray& image, const TComposite& composite) const
+{
+    if (!composite.Field.Bytes || FLoaded.size() != image.size())
+        return false;
+    const int instance = InstanceOf(composite);
+    const QVariant loaded = State(composite.Name, kLoadedShownKey + QString::number(instance));
+    if (!loaded.isValid())
+        return false;
+    QVariantList shown;
+    for (const QWidget* control : composite.Field.Controls)
+        shown.append(ControlValue(control));
+    const QList<std::pair<int, int>> spans = composite.Field.Bytes(instance);
+    if (shown != loaded.toList() || !SpansAlike(image, image, spans))
+        return false;
+    for (const auto& [at, length] : spans)
+        image.replace(at, length, FLoaded.mid(at, length));
+    return true;
 }

@@ -67,13 +67,30 @@ void TK8AlarmPages::Build(const TPageAdder& add)
             return;
         auto* enabled = Child<QCheckBox*>(QStringLiteral("cbxEnabled"));
         const bool none = Binder()->IntValue(QStringLiteral("cboAlarmSensor"), 0) == 0;
+        // What None switched off is noted with the alarm's state: the
+        // sensor it held at load picked again switches it back on, so a
+        // pick set back is no change.
+        const QString offForNone = QStringLiteral("offForNone/%1").arg(Binder()->RecordInstance(QStringLiteral("Alarm")));
+        if (none && enabled->isChecked())
+            Binder()->SetState(enabled->objectName(), offForNone, true);
         if (none)
             enabled->setChecked(false);
         enabled->setEnabled(!none);
         ShowUnits();
     });
     // The node says so when the user's pick of no sensor disables the alarm.
-    connect(cboAlarmSensor, &QComboBox::activated, this, [this] { UpdateCaption(); });
+    connect(cboAlarmSensor, &QComboBox::activated, this, [this] {
+        auto* enabled = Child<QCheckBox*>(QStringLiteral("cbxEnabled"));
+        const QString offForNone = QStringLiteral("offForNone/%1").arg(Binder()->RecordInstance(QStringLiteral("Alarm")));
+        const qint64 sensor = Binder()->IntValue(QStringLiteral("cboAlarmSensor"), 0);
+        const TFieldValue loaded = Binder()->StoredIn(Binder()->Loaded(), QStringLiteral("cboAlarmSensor"));
+        const auto* was = std::get_if<qint64>(&loaded);
+        if (sensor != 0 && was && *was == sensor && Binder()->State(enabled->objectName(), offForNone).isValid()) {
+            Binder()->DropState(enabled->objectName(), offForNone);
+            enabled->setChecked(true);
+        }
+        UpdateCaption();
+    });
     auto* settings = Named(new QGroupBox(QStringLiteral("Settings")), "gbxAlarmSettings");
     auto* settingsRows = new QFormLayout(settings);
     settingsRows->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));

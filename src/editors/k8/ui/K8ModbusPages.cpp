@@ -3,6 +3,7 @@
 #include "K8PageKit.h"
 #include "FieldMessages.h"
 #include "FormBuddies.h"
+#include "HeldValues.h"
 
 #include "K8Sdi12Scan.h"
 
@@ -319,13 +320,21 @@ void TK8ModbusPages::RegisterFields()
     TCompositeField value;
     value.Controls = {edtSSIWriteRegVal};
     value.Record = QStringLiteral("ModbusDevice");
+    // A stored value the text shown does not read back as (a FLOAT that is
+    // no number, an unsigned one above the integers typed) is held, its
+    // bytes in the tool tip; typed back as shown it stays as stored.
     value.Show = [this](const QByteArray& image, int device) {
         const int base = ModbusBase(device);
         const bool registers = K8ReadU16(image, base + kRegisterCountField) != 0;
-        edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(device), Services().Locale)
-                                             : QStringLiteral("0"));
+        const QByteArray stored = image.mid(base, 4);
+        const QString text =
+            registers ? ModbusWriteValueText(stored, FirstVariableType(device), Services().Locale) : QStringLiteral("0");
+        const bool held =
+            registers && ParseModbusWriteValue(text, FirstVariableType(device), Services().Locale) != stored;
+        ShowInEdit(edtSSIWriteRegVal, text, held, held ? QString::fromLatin1(stored.toHex(' ').toUpper()) : QString());
         edtSSIWriteRegVal->setModified(false);
     };
+    value.Bytes = [](int device) { return QList<std::pair<int, int>>{{ModbusBase(device), 4}}; };
     value.Stored = [](const QByteArray& image, int device) {
         return TFieldValue(qint64(K8ReadU32(image, ModbusBase(device))));
     };

@@ -85,8 +85,7 @@ function(vantelo_room name)
     set(VANTELO_ROOMS ${VANTELO_ROOMS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# vantelo_test_folder(<name> LIBS <targets> [FIXTURES <fixtures>] [ENVIRONMENT <var=value>...]
-#                     [EXCLUDE <file names>])
+# vantelo_test_folder(<name> LIBS <targets> [FIXTURES <fixtures>] [ENVIRONMENT <var=value>...])
 # One GoogleTest executable test_<name> of every .cpp in the current folder,
 # registered with CTest. Widget tests run on the offscreen platform; every
 # test requires the real-home check (tests/CMakeLists.txt) and carries the
@@ -108,14 +107,10 @@ endfunction()
 #
 # FIXTURES: CTest fixtures every test of the executable requires besides the
 # real-home check (a server the run shares); ENVIRONMENT: variables set for
-# every test besides the offscreen platform. EXCLUDE: files of the folder
-# the executable does not compile (a library of them links it instead).
+# every test besides the offscreen platform.
 function(vantelo_test_folder name)
-    cmake_parse_arguments(T "" "" "LIBS;FIXTURES;ENVIRONMENT;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(T "" "" "LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    foreach(excluded ${T_EXCLUDE})
-        list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
-    endforeach()
     if(NOT srcs)
         return()
     endif()

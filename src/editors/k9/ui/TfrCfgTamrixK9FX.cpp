@@ -812,12 +812,24 @@ void TfrCfgTamrixK9FX::ShowCommsDefaults()
     FLoading = loading;
 }
 
+template <typename T>
+T* TfrCfgTamrixK9FX::NamedControl(const QString& name)
+{
+    // The pages' controls are built once and keep their names: each is
+    // looked up through the whole tree of the frame only the first time
+    // (every change of a list runs UpdateVisibility, which names dozens).
+    QPointer<QWidget>& known = FNamed[name];
+    if (!known || known->objectName() != name)
+        known = findChild<QWidget*>(name);
+    return qobject_cast<T*>(known.data());
+}
+
 void TfrCfgTamrixK9FX::UpdateVisibility()
 {
     using K9Kit::ShowRow;
-    const auto control = [this](const QString& name) { return findChild<QWidget*>(name); };
+    const auto control = [this](const QString& name) { return NamedControl<QWidget>(name); };
     const auto code = [this](const char* name) {
-        auto* box = findChild<QComboBox*>(QLatin1String(name));
+        auto* box = NamedControl<QComboBox>(QLatin1String(name));
         return box ? int(FieldInt(box, -1)) : 0;
     };
 
@@ -849,23 +861,23 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         FBinder->ApplyRanges();
     // The times of the minimum and maximum count only with one of them;
     // clearing both clears them (the binder's rule of the dependent field).
-    const bool minOrMax = FieldOn(findChild<QCheckBox*>(QStringLiteral("cbxLogMin")))
-                          || FieldOn(findChild<QCheckBox*>(QStringLiteral("cbxLogMax")));
-    findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"))->setEnabled(minOrMax);
+    const bool minOrMax = FieldOn(NamedControl<QCheckBox>(QStringLiteral("cbxLogMin")))
+                          || FieldOn(NamedControl<QCheckBox>(QStringLiteral("cbxLogMax")));
+    NamedControl<QCheckBox>(QStringLiteral("cbxLogMinMaxTimes"))->setEnabled(minOrMax);
     // The custom command's times count only when there is a custom command.
     // (as the binder has it; a placeholder is no command, as the page shows it)
     const bool custom =
         !EmptyIfPlaceholder(FBinder ? FieldText(QStringLiteral("edtCustomCommand"))
-                                    : findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text())
+                                    : NamedControl<QLineEdit>(QStringLiteral("edtCustomCommand"))->text())
              .isEmpty();
     for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
         ShowRow(control(QLatin1String(name)), custom);
-    if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcSensor")))
+    if (auto* tabs = NamedControl<QTabWidget>(QStringLiteral("pgcSensor")))
         tabs->setTabVisible(2, code("cboLinearisation") == kLinearisationPolynomial);
 
     // The analogue output names its sources by sensor, as the tree does,
     // and shows all of them at once.
-    if (auto* aoutSource = findChild<QComboBox*>(QStringLiteral("cboAOutSource")); aoutSource && FSession) {
+    if (auto* aoutSource = NamedControl<QComboBox>(QStringLiteral("cboAOutSource")); aoutSource && FSession) {
         const QByteArray& image = FSession->WorkingCopy();
         for (int k = 0; k < kSensorCount; ++k) {
             const int item = aoutSource->findData(qint64(k + 1));
@@ -911,10 +923,10 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     }
     for (const auto& [box, label] : {std::pair{"chkPrimaryUseDNS", "lblPrimaryAddress"},
                                      std::pair{"chkSecondaryUseDNS", "lblSecondaryAddress"}})
-        if (auto* caption = findChild<QLabel*>(QLatin1String(label)))
-            caption->setText(FieldOn(findChild<QCheckBox*>(QLatin1String(box))) ? QStringLiteral("DNS Address:")
+        if (auto* caption = NamedControl<QLabel>(QLatin1String(label)))
+            caption->setText(FieldOn(NamedControl<QCheckBox>(QLatin1String(box))) ? QStringLiteral("DNS Address:")
                                                                                    : QStringLiteral("IP Address:"));
-    if (auto* upTime = findChild<QLabel*>(QStringLiteral("lblTCPServerUpTime")))
+    if (auto* upTime = NamedControl<QLabel>(QStringLiteral("lblTCPServerUpTime")))
         upTime->setText(Tr(Cfgstr::CommsModemTCPServerUpTimePre));
 
     // The modem's controls follow the connection and IP modes. Dual base
@@ -939,7 +951,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
                                  "spnDIO%1OffInterval", "spnDIO%1AlarmInterval"})
             control(QString::fromLatin1(part).arg(n))->setEnabled(scheduled);
     }
-    spnCommsAddress->setReadOnly(FieldOn(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))));
+    spnCommsAddress->setReadOnly(FieldOn(NamedControl<QCheckBox>(QStringLiteral("chkAddressFromSerNum"))));
 }
 
 bool TfrCfgTamrixK9FX::CheckAcross()

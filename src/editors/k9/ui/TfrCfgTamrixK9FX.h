@@ -3,6 +3,8 @@
 #include "TfrFixedEditor.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPointer>
 #include <QSet>
 
 class QComboBox;
@@ -71,6 +73,10 @@ private:
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
+    // The control of the frame named name (as findChild finds it), kept
+    // once found.
+    template <typename T>
+    [[nodiscard]] T* NamedControl(const QString& name);
     [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     // The user messages' page names the alarms that send each by SMS, and
     // says so of an empty one.
@@ -105,6 +111,7 @@ private:
     void LoadSamplerFile();
     void SaveSamplerFile();
 
+    QHash<QString, QPointer<QWidget>> FNamed;
     QByteArray FSampler;
     std::unique_ptr<TImageBinder> FSamplerBinder;
     TK9FXAlarmGrid* FAlarms = nullptr;

@@ -129,7 +129,13 @@ std::vector<double> InExports(const QString& folder, const QString& prefix = QSt
     QStringList arguments{QStringLiteral("-c"), QString::fromLatin1(kExportedValues)};
     for (const QString& name : names)
         arguments << QDir(folder).filePath(name);
-    const TToolRun read = RunInstalledTool(QStringLiteral("python3"), arguments);
+    // The system's interpreter, as the other outside readers take it: a
+    // python3 found first on the PATH may be a version manager's shim, which
+    // starts dozens of processes to pick the same interpreter for each read.
+    const TToolRun read = RunInstalledTool(QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                                               ? QStringLiteral("/usr/bin/python3")
+                                               : QStringLiteral("python3"),
+                                           arguments);
     EXPECT_EQ(read.ExitCode, 0) << read.Output.constData();
     for (const QByteArray& line : read.Output.split('\n'))
         if (!line.trimmed().isEmpty())

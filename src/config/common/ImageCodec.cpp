@@ -413,7 +413,9 @@ const TCodecFlatLayout& CodecFlatLayoutOf(const TImageLayout& layout)
 
 } // namespace
 
-std::vector<TFieldAt> FlattenFields(const TImageLayout& layout)
+// The cached list itself, not a copy of it: the editors' page checks and
+// the binder walk it many times per change.
+const std::vector<TFieldAt>& FlattenFields(const TImageLayout& layout)
 {
     return CodecFlatLayoutOf(layout).Fields;
 }

@@ -56,7 +56,7 @@ struct TFieldAt {
 // Every concrete field of the layout, in table order. A layout is flattened
 // once for the program's life (layouts are tables of static lifetime);
 // FindField and the by-path reads and writes below look paths up in that.
-[[nodiscard]] std::vector<TFieldAt> FlattenFields(const TImageLayout& layout);
+[[nodiscard]] const std::vector<TFieldAt>& FlattenFields(const TImageLayout& layout);
 [[nodiscard]] std::optional<TFieldAt> FindField(const TImageLayout& layout, const QString& path);
 
 // Reads and writes by path; an unknown path reads as std::monostate and writes as OutOfBounds.

@@ -1119,7 +1119,7 @@ TFieldValue TImageBinder::StoredIn(const QByteArray& image, const QString& name)
     if (const TBinding* binding = ShownBinding(name))
         return ReadField(image, *binding->Field.Field, binding->Field.Offset);
     // A field no control shows: the instance on show of its record.
-    const std::vector<TFieldAt> fields = FlattenFields(FLayout);
+    const std::vector<TFieldAt>& fields = FlattenFields(FLayout);
     const TFieldAt* first = nullptr;
     for (const TFieldAt& at : fields) {
         if (at.Name != name)

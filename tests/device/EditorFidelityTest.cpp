@@ -5713,7 +5713,7 @@ TEST(EditorPropertyRows, AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAdd)
 // Seed 8102 (the K4 FX twin of the K9 FX rows above): on an all-zero image,
 // device 1 deleted (its address picked "Disabled") and a sensor added with
 // the SDI-12 source: the new sensor reads device 1, which is off.
-TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceDeleteReadsNoDeviceThatIsOff)
+TEST(EditorPropertyRows, AK4FXSensorAddedAfterADeviceDeleteReadsNoDeviceThatIsOff)
 {
     RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Delete, 0, 0}, {TStep::Add, 0, 231}}});
 }
@@ -5721,7 +5721,7 @@ TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceDeleteReadsNoDevic
 // Seed 8105, the same by another path: device 1's name typed on the SDI-12
 // page (every device of the never set up logger stored off with it) and a
 // sensor added with the SDI-12 source reads device 1, which is off.
-TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceNameTypedReadsNoDeviceThatIsOff)
+TEST(EditorPropertyRows, AK4FXSensorAddedAfterADeviceNameTypedReadsNoDeviceThatIsOff)
 {
     RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Add, 0, 165}}});
 }

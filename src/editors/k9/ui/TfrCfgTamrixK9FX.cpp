@@ -668,13 +668,25 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
                                && value("spnNormalLogRate") == 0;
         return std::pair{eventOnly ? 0 : 1, 1440};
     });
-    // An SDI-12 sensor with no device chosen names device 0; a device the
-    // list shows as held stays.
+    // A sensor given the SDI-12 source reads the first device set up, not a
+    // device that is off; a device that is on, or the one the logger holds
+    // for this sensor, stays. With no device set up the page check refuses
+    // the source (CheckMore).
     binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, inImage](const QByteArray& image) {
-        std::optional<TFieldValue> device;
-        if (inImage(image, "cboSensorSource") == kSourceSDI12 && cboSDI12Device->currentIndex() < 0 && !IsHeld(cboSDI12Device))
-            device = TFieldValue(qint64(0));
-        return device;
+        std::optional<TFieldValue> on;
+        if (inImage(image, "cboSensorSource") != kSourceSDI12)
+            return on;
+        const qint64 named = inImage(image, "cboSDI12Device");
+        if (named >= 0 && named < kSDI12Devices && ShownSDI12Address(int(named)) >= 0)
+            return on;
+        const int k = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : -1;
+        const QByteArray& loaded = FBinder->Loaded();
+        if (k >= 0 && loaded.size() == image.size() && SensorSource(loaded, k) == kSourceSDI12 &&
+            SensorDevice(loaded, k) == named)
+            return on;
+        if (const std::optional<int> first = FirstSDI12DeviceOn())
+            on = TFieldValue(qint64(*first));
+        return on;
     });
     // A sensor made derived whose stored source sensor is off derives from
     // the first sensor in use, another before itself: its list offers no
@@ -1082,8 +1094,30 @@ bool TfrCfgTamrixK9FX::SDI12Picked(int device) const
     return FBinder && FBinder->State(cboSDI12Address->objectName(), QString::number(device)).toBool();
 }
 
+std::optional<int> TfrCfgTamrixK9FX::FirstSDI12DeviceOn() const
+{
+    for (int d = 0; d < kSDI12Devices; ++d)
+        if (ShownSDI12Address(d) >= 0)
+            return d;
+    return std::nullopt;
+}
+
 bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
 {
+    // A sensor newly given the SDI-12 source while no device is set up
+    // would read a device that is off: refused, naming the source, until a
+    // device is set up or another source is chosen. A sensor the working
+    // copy already has on that device keeps it (its list shows it held).
+    if (const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
+        k >= 0 && SensorSource(image, k) == kSourceSDI12 && !FirstSDI12DeviceOn()) {
+        const QByteArray& working = FSession->WorkingCopy();
+        if (SensorSource(working, k) != kSourceSDI12 || SensorDevice(working, k) != SensorDevice(image, k)) {
+            ShowErrorAt(findChild<QWidget*>(QStringLiteral("cboSensorSource")),
+                        QStringLiteral("No SDI-12 device is set up: set one up under SDI-12 Devices before a sensor "
+                                       "reads SDI-12, or choose another source."));
+            return false;
+        }
+    }
     // The sampler values and the tables are checked on copies: nothing is
     // written before every step of the write-back accepted.
     if (FSamplerBinder) {

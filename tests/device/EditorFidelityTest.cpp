@@ -5760,6 +5760,25 @@ TEST(EditorPropertyRows, AK8SsiHeldDataBitsSetBackLeavesTheLine)
             {{TStep::Show, 692, 0}, {TStep::Set, 248, 183}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep-run seed 1797445159311066473 (the K4 FX twin of the K8 row of seed
+// 9712): a site name of 0xFF bytes typed over and set back shows, after a
+// page change, the bytes without its held marker ((iii)).
+TEST(EditorPropertyRows, DISABLED_AK4FXSiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
+{
+    RunRow({12, kFFImage, 0, 0, 0,
+            {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
+}
+
+// Deep-run seed 1797445204427376932: the K9 FX sampler enabled, the
+// logger's own file loaded, a set point refused and every control set back:
+// the sampler block is not the loaded one ((i)).
+TEST(EditorPropertyRows, DISABLED_AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLoaded)
+{
+    RunRow({13, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 89, 0}, {TStep::Set, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::SetRefused, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -668,23 +668,18 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
                                && value("spnNormalLogRate") == 0;
         return std::pair{eventOnly ? 0 : 1, 1440};
     });
-    // A sensor given the SDI-12 source reads the first device set up, not a
-    // device that is off; a device that is on, or the one the logger holds
-    // for this sensor, stays. With no device set up the page check refuses
-    // the source (CheckMore).
+    // A sensor given the SDI-12 source reads the first device set up unless
+    // the one it names is on or the logger holds it for it (none: CheckMore).
     binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, inImage](const QByteArray& image) {
         std::optional<TFieldValue> on;
-        if (inImage(image, "cboSensorSource") != kSourceSDI12)
-            return on;
         const qint64 named = inImage(image, "cboSDI12Device");
-        if (named >= 0 && named < kSDI12Devices && ShownSDI12Address(int(named)) >= 0)
-            return on;
-        const int k = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : -1;
+        const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
         const QByteArray& loaded = FBinder->Loaded();
-        if (k >= 0 && loaded.size() == image.size() && SensorSource(loaded, k) == kSourceSDI12 &&
-            SensorDevice(loaded, k) == named)
-            return on;
-        if (const std::optional<int> first = FirstSDI12DeviceOn())
+        const bool held = k >= 0 && loaded.size() == image.size() && SensorSource(loaded, k) == kSourceSDI12 &&
+                          SensorDevice(loaded, k) == named;
+        const bool live = named >= 0 && named < kSDI12Devices && ShownSDI12Address(int(named)) >= 0;
+        const std::optional<int> first = FirstSDI12DeviceOn();
+        if (inImage(image, "cboSensorSource") == kSourceSDI12 && !held && !live && first)
             on = TFieldValue(qint64(*first));
         return on;
     });
@@ -1094,29 +1089,16 @@ bool TfrCfgTamrixK9FX::SDI12Picked(int device) const
     return FBinder && FBinder->State(cboSDI12Address->objectName(), QString::number(device)).toBool();
 }
 
-std::optional<int> TfrCfgTamrixK9FX::FirstSDI12DeviceOn() const
-{
-    for (int d = 0; d < kSDI12Devices; ++d)
-        if (ShownSDI12Address(d) >= 0)
-            return d;
-    return std::nullopt;
-}
-
 bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
 {
-    // A sensor newly given the SDI-12 source while no device is set up
-    // would read a device that is off: refused, naming the source, until a
-    // device is set up or another source is chosen. A sensor the working
-    // copy already has on that device keeps it (its list shows it held).
-    if (const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
-        k >= 0 && SensorSource(image, k) == kSourceSDI12 && !FirstSDI12DeviceOn()) {
-        const QByteArray& working = FSession->WorkingCopy();
-        if (SensorSource(working, k) != kSourceSDI12 || SensorDevice(working, k) != SensorDevice(image, k)) {
-            ShowErrorAt(findChild<QWidget*>(QStringLiteral("cboSensorSource")),
-                        QStringLiteral("No SDI-12 device is set up: set one up under SDI-12 Devices before a sensor "
-                                       "reads SDI-12, or choose another source."));
-            return false;
-        }
+    // A sensor newly given the SDI-12 source with no device set up would
+    // read one that is off: refused, naming the source (one held stays).
+    const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
+    const QByteArray& working = FSession->WorkingCopy();
+    if (k >= 0 && SensorSource(image, k) == kSourceSDI12 && !FirstSDI12DeviceOn() &&
+        (SensorSource(working, k) != kSourceSDI12 || SensorDevice(working, k) != SensorDevice(image, k))) {
+        ShowErrorAt(findChild<QWidget*>(QStringLiteral("cboSensorSource")), NoSDI12DeviceText());
+        return false;
     }
     // The sampler values and the tables are checked on copies: nothing is
     // written before every step of the write-back accepted.

@@ -5713,7 +5713,7 @@ TEST(EditorPropertyRows, AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAdd)
 // Seed 8102 (the K4 FX twin of the K9 FX rows above): on an all-zero image,
 // device 1 deleted (its address picked "Disabled") and a sensor added with
 // the SDI-12 source: the new sensor reads device 1, which is off.
-TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceDeleteReadsNoDeviceThatIsOff)
+TEST(EditorPropertyRows, AK4FXSensorAddedAfterADeviceDeleteReadsNoDeviceThatIsOff)
 {
     RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Delete, 0, 0}, {TStep::Add, 0, 231}}});
 }
@@ -5721,7 +5721,7 @@ TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceDeleteReadsNoDevic
 // Seed 8105, the same by another path: device 1's name typed on the SDI-12
 // page (every device of the never set up logger stored off with it) and a
 // sensor added with the SDI-12 source reads device 1, which is off.
-TEST(EditorPropertyRows, DISABLED_AK4FXSensorAddedAfterADeviceNameTypedReadsNoDeviceThatIsOff)
+TEST(EditorPropertyRows, AK4FXSensorAddedAfterADeviceNameTypedReadsNoDeviceThatIsOff)
 {
     RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Add, 0, 165}}});
 }
@@ -5786,6 +5786,25 @@ TEST(EditorPropertyRows, AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoade
 TEST(EditorPropertyRows, DISABLED_AK8OutputModeShownAs4To20mAHeldPickSetBackIsAsLoaded)
 {
     RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 560, 0}, {TStep::SetHeld, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 1797445159311066473 (the K4 FX twin of the K8 row of seed
+// 9712): a site name of 0xFF bytes typed over and set back shows, after a
+// page change, the bytes without its held marker ((iii)).
+TEST(EditorPropertyRows, DISABLED_AK4FXSiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
+{
+    RunRow({12, kFFImage, 0, 0, 0,
+            {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
+}
+
+// Deep-run seed 1797445204427376932: the K9 FX sampler enabled, the
+// logger's own file loaded, a set point refused and every control set back:
+// the sampler block is not the loaded one ((i)).
+TEST(EditorPropertyRows, DISABLED_AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLoaded)
+{
+    RunRow({13, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 89, 0}, {TStep::Set, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::SetRefused, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tfr_cfg_tamrix_k4_fx_test {
 
@@ -363,6 +365,71 @@ TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpReadsEveryDeviceOffAndKeepsItsZer
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
     EXPECT_EQ(address->currentText(), "Disabled");
     EXPECT_TRUE(IsHeld(address));
+}
+
+// A sensor given the SDI-12 source reads a device that is on: the first one
+// set up when the device it names is off, the one it names when that is on;
+// with no device set up the page check refuses the source (naming it) and
+// stores nothing. A sensor the logger holds on a device that is off keeps it
+// through another change of its page.
+TEST(TfrCfgTamrixK4FX, ASensorGivenTheSDI12SourceReadsADeviceThatIsOn)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<int, int>> Puts; // offset, 16-bit value
+        int Page;
+        bool MakeSDI12;                        // else the sensor's units typed
+        std::optional<int> Device;             // stored; nothing: refused
+        const char* Shown;
+    };
+    const auto off = [](int d) { return std::pair{Device(d) + kSDI12Address, -1}; };
+    const TCase cases[] = {
+        {"device 1 off: device 2, the first on", {off(0), {Sensor(3) + kSDI12Device, 0}}, 103, true, 1, "Probe B"},
+        {"the device named is on", {{Sensor(3) + kSDI12Device, 1}}, 103, true, 1, "Probe B"},
+        {"device 3 named, off: device 1", {{Sensor(3) + kSDI12Device, 2}}, 103, true, 0, "Probe A"},
+        {"no device set up", {off(0), off(1), off(2), off(3), {Sensor(3) + kSDI12Device, 0}}, 103, true, std::nullopt,
+         nullptr},
+        {"never set up (four zeros)",
+         {{Device(0) + kSDI12Address, 0}, {Device(1) + kSDI12Address, 0}, {Device(2) + kSDI12Address, 0},
+          {Device(3) + kSDI12Address, 0}},
+         103, true, std::nullopt, nullptr},
+        {"held on a device that is off", {off(1)}, 102, false, 1, "2: Disabled"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        for (const auto& [at, value] : c.Puts)
+            Put16(image, at, value);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        const int sensor = c.Page - 100;
+        if (c.MakeSDI12) {
+            auto* source = rig.Control<QComboBox>("cboSensorSource");
+            rig.Choose("cboSensorSource", source->findData(qint64(12)));
+        } else {
+            rig.Type("edtUnits", "cm");
+        }
+        const bool stored = rig.Frame->ValidateGeneral();
+        EXPECT_EQ(stored, c.Device.has_value());
+        if (!c.Device) {
+            EXPECT_EQ(rig.Working(), image);
+            // Told at the pick (the page is checked then) and at each check.
+            const QStringList told = rig.Prompter.Messages();
+            EXPECT_FALSE(told.isEmpty());
+            for (const QString& text : told)
+                EXPECT_TRUE(text.startsWith("No SDI-12 device is set up")) << text.toStdString();
+            // The way out: another source.
+            rig.Choose("cboSensorSource", 0);
+            EXPECT_TRUE(rig.Frame->ValidateGeneral());
+            continue;
+        }
+        EXPECT_EQ(Get16(rig.Working(), Sensor(sensor) + kSource), 12);
+        EXPECT_EQ(Get16(rig.Working(), Sensor(sensor) + kSDI12Device), *c.Device);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->currentText(), QString::fromLatin1(c.Shown));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
+    }
 }
 
 // The saved report prints the SDI-12 devices as the pages show them: with

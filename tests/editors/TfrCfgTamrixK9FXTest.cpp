@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -1209,6 +1210,64 @@ TEST(TfrCfgTamrixK9FX, ASensorMadeDerivedTakesASourceSensorInUse)
     rig.Type("edtSensorName", QStringLiteral("Level"));
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(Get16(rig.Working(), kSensor2 + kDerivedFrom), 6);
+}
+
+TEST(TfrCfgTamrixK9FX, ASensorGivenTheSDI12SourceReadsADeviceThatIsOn)
+{
+    // Sensor 2 (record at 2800) given the SDI-12 source (19): its device
+    // (from 0 at 2) is the first device set up when the one it names is
+    // off, and stays when that is on; with no device set up (every address
+    // 0, or -1) the page check refuses the source and stores nothing.
+    constexpr int kSensor2 = 2800;
+    constexpr int kDevice = 2;
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int>> Addresses; // device (0-based), address code; others as given below
+        int Others;                                 // every other device's address code
+        int Stored;                                 // the device the record names
+        std::optional<int> Expected;                // nothing: refused
+    } cases[] = {
+        {"never set up (every address 0)", {}, 0, 0, std::nullopt},
+        {"every device off", {}, -1, 0, std::nullopt},
+        {"device 1 off: device 3, the first on", {{2, 4}}, -1, 0, 2},
+        {"device 6 named, on", {{2, 4}, {5, 7}}, -1, 5, 5},
+        {"device 10 named, off: device 2", {{1, 0}, {2, 4}}, -1, 9, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image(FixtureImage().size(), '\0');
+        for (int k = 0; k < 20; ++k)
+            PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+        for (int d = 0; d < 10; ++d)
+            Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, c.Others);
+        for (const auto& [device, address] : c.Addresses) {
+            Put16(image, kSDI12Device1 + kSDI12Stride * device + kSDI12Address, address);
+            image[kSDI12Device1 + kSDI12Stride * device + kSDI12Name] = char('A' + device);
+        }
+        Put16(image, kSensor2 + kDevice, c.Stored);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(19)));
+        EXPECT_EQ(rig.Frame->Pages()->ShowPage(1), c.Expected.has_value());
+        if (!c.Expected) {
+            EXPECT_EQ(rig.Working(), image);
+            const QStringList told = rig.Prompter.Messages();
+            EXPECT_FALSE(told.isEmpty());
+            for (const QString& text : told)
+                EXPECT_TRUE(text.startsWith("No SDI-12 device is set up")) << text.toStdString();
+            // The way out: another source.
+            rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(0)));
+            EXPECT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            continue;
+        }
+        EXPECT_EQ(Get16(rig.Working(), kSensor2 + kSensorSource), 19);
+        EXPECT_EQ(Get16(rig.Working(), kSensor2 + kDevice), *c.Expected);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        auto* devices = rig.Control<QComboBox>("cboSDI12Device");
+        EXPECT_EQ(devices->currentText(), QString(QChar(u'A' + *c.Expected)));
+        EXPECT_FALSE(IsHeld(devices));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join(u'\n').toStdString();
+    }
 }
 
 TEST(TfrCfgTamrixK9FX, MinMaxTimesIsClearedOnceNeitherMinimumNorMaximumIsLogged)

@@ -23,12 +23,12 @@ constexpr TImageChoice kSourceChoices[] = {
 };
 
 // Picking a source turns a multiplier of 0 into 1; a pulse source has no
-// calibration offset (0).
+// calibration offset (0); an SDI-12 source reads a device that is on.
 constexpr const char* kFromSource[] = {"cboSensorSource"};
 
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
-    I16("cboSDI12Device", 2, 0, 3),
+    Dependent(I16("cboSDI12Device", 2, 0, 3), kFromSource),
     List("cboSDI12Variable", 4, kVariable1To20Choices),
     List("cboSensorProcessMode", 6, kProcessModeLongChoices),
     Text("edtSensorName", 8, 16),

@@ -116,6 +116,12 @@ QString DuplicateAddressText(QByteArrayView image, int code, int holder)
            FromWindows1252(SDI12DeviceName(image, holder));
 }
 
+QString NoSDI12DeviceText()
+{
+    return QStringLiteral("No SDI-12 device is set up: set one up under SDI-12 Devices before a sensor reads "
+                          "SDI-12, or choose another source.");
+}
+
 TSampleRateCheck CheckSampleRate(int sampleSeconds, int normalMinutes, int alarmMinutes, int processMode)
 {
     if (processMode == kProcessModeEvent)

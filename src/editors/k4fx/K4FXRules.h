@@ -40,6 +40,8 @@ inline constexpr int kProcessModeEvent = 2;
 bool SetSDI12Address(QByteArray& image, int device, int code);
 // The message for an address that device holder already has.
 [[nodiscard]] QString DuplicateAddressText(QByteArrayView image, int code, int holder);
+// The message for a sensor given the SDI-12 source while no device is set up.
+[[nodiscard]] QString NoSDI12DeviceText();
 
 // The sample-rate rule of a sensor: the log rates (minutes) must not be
 // shorter than the sample rate (seconds) and must be whole multiples of it.

@@ -460,6 +460,26 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
         return DeviceListCaption(int(code), quint16(ShownSDI12Address(int(code))),
                                  K4FX::SDI12DeviceName(FSession->WorkingCopy(), int(code)));
     };
+    // A sensor given the SDI-12 source reads the first device set up, not a
+    // device that is off; a device that is on, or the one the logger holds
+    // for this sensor, stays. With no device set up the page check refuses
+    // the source (CheckMore).
+    binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this](const QByteArray& image) {
+        std::optional<TFieldValue> on;
+        const int k = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : -1;
+        if (k < 0 || K4FX::SensorSource(image, k) != K4FX::kSourceSDI12)
+            return on;
+        const int named = K4FX::SensorDevice(image, k);
+        if (named >= 0 && named < K4FX::kSDI12DeviceCount && ShownSDI12Address(named) >= 0)
+            return on;
+        const QByteArray& loaded = FBinder->Loaded();
+        if (loaded.size() == image.size() && K4FX::SensorSource(loaded, k) == K4FX::kSourceSDI12 &&
+            K4FX::SensorDevice(loaded, k) == named)
+            return on;
+        if (const std::optional<int> first = FirstSDI12DeviceOn())
+            on = TFieldValue(qint64(*first));
+        return on;
+    });
     binder.SetDependentRule(QStringLiteral("cboSDI12Address"), [this, device](const QByteArray& image) {
         std::optional<TFieldValue> disabled;
         const int d = device();
@@ -524,6 +544,31 @@ void TfrCfgTamrixK4FX::SetRatesEdited(bool edited)
 bool TfrCfgTamrixK4FX::SDI12NeverSetUp() const
 {
     return FBinder && K4FX::SDI12NeverSetUp(FBinder->Loaded());
+}
+
+std::optional<int> TfrCfgTamrixK4FX::FirstSDI12DeviceOn() const
+{
+    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
+        if (ShownSDI12Address(d) >= 0)
+            return d;
+    return std::nullopt;
+}
+
+bool TfrCfgTamrixK4FX::CheckMore(const QByteArray& image)
+{
+    // A sensor newly given the SDI-12 source while no device is set up
+    // would read a device that is off: refused, naming the source, until a
+    // device is set up or another source is chosen. A sensor the working
+    // copy already has on that device keeps it (its list shows it held).
+    const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
+    if (k < 0 || K4FX::SensorSource(image, k) != K4FX::kSourceSDI12 || FirstSDI12DeviceOn())
+        return true;
+    const QByteArray& working = FSession->WorkingCopy();
+    if (K4FX::SensorSource(working, k) == K4FX::kSourceSDI12 &&
+        K4FX::SensorDevice(working, k) == K4FX::SensorDevice(image, k))
+        return true;
+    ShowErrorAt(cboSensorSource, K4FX::NoSDI12DeviceText());
+    return false;
 }
 
 bool TfrCfgTamrixK4FX::SDI12Picked(int device) const

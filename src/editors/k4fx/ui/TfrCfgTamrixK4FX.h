@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -54,6 +55,7 @@ private:
     void Connect();
 
     [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool CheckMore(const QByteArray& image) override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void AfterFill() override;
@@ -77,6 +79,8 @@ private:
     void FillDeviceList();
     void SourceChosen();
     void SDI12AddressChosen();
+    // The first SDI-12 device the pages show set up, if any.
+    [[nodiscard]] std::optional<int> FirstSDI12DeviceOn() const;
     // The address a device's page and lists take it to have: a never set up
     // logger's 0 reads as disabled (-1) until the user picks one.
     [[nodiscard]] int ShownSDI12Address(int device) const;

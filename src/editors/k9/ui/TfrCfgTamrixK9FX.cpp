@@ -668,13 +668,20 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
                                && value("spnNormalLogRate") == 0;
         return std::pair{eventOnly ? 0 : 1, 1440};
     });
-    // An SDI-12 sensor with no device chosen names device 0; a device the
-    // list shows as held stays.
+    // A sensor given the SDI-12 source reads the first device set up unless
+    // the one it names is on or the logger holds it for it (none: CheckMore).
     binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, inImage](const QByteArray& image) {
-        std::optional<TFieldValue> device;
-        if (inImage(image, "cboSensorSource") == kSourceSDI12 && cboSDI12Device->currentIndex() < 0 && !IsHeld(cboSDI12Device))
-            device = TFieldValue(qint64(0));
-        return device;
+        std::optional<TFieldValue> on;
+        const qint64 named = inImage(image, "cboSDI12Device");
+        const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
+        const QByteArray& loaded = FBinder->Loaded();
+        const bool held = k >= 0 && loaded.size() == image.size() && SensorSource(loaded, k) == kSourceSDI12 &&
+                          SensorDevice(loaded, k) == named;
+        const bool live = named >= 0 && named < kSDI12Devices && ShownSDI12Address(int(named)) >= 0;
+        const std::optional<int> first = FirstSDI12DeviceOn();
+        if (inImage(image, "cboSensorSource") == kSourceSDI12 && !held && !live && first)
+            on = TFieldValue(qint64(*first));
+        return on;
     });
     // A sensor made derived whose stored source sensor is off derives from
     // the first sensor in use, another before itself: its list offers no
@@ -1084,6 +1091,15 @@ bool TfrCfgTamrixK9FX::SDI12Picked(int device) const
 
 bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
 {
+    // A sensor newly given the SDI-12 source with no device set up would
+    // read one that is off: refused, naming the source (one held stays).
+    const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
+    const QByteArray& working = FSession->WorkingCopy();
+    if (k >= 0 && SensorSource(image, k) == kSourceSDI12 && !FirstSDI12DeviceOn() &&
+        (SensorSource(working, k) != kSourceSDI12 || SensorDevice(working, k) != SensorDevice(image, k))) {
+        ShowErrorAt(findChild<QWidget*>(QStringLiteral("cboSensorSource")), NoSDI12DeviceText());
+        return false;
+    }
     // The sampler values and the tables are checked on copies: nothing is
     // written before every step of the write-back accepted.
     if (FSamplerBinder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "K9FXRules.h"
 #include "TfrFixedEditor.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 
 class QComboBox;
@@ -109,6 +111,11 @@ private:
     // The address a device's page and lists take it to have: a never set up
     // logger's 0 reads as disabled (-1) until the user picks one.
     [[nodiscard]] int ShownSDI12Address(int device) const;
+    // The first SDI-12 device the pages show set up, if any.
+    [[nodiscard]] std::optional<int> FirstSDI12DeviceOn() const
+    {
+        return FirstSDI12DeviceSetUp([this](int d) { return ShownSDI12Address(d); });
+    }
     void StoreUnsetSDI12DevicesOff();
     // Whether the image as loaded held address 0 on every device (the
     // binder's loaded image), and whether the user picked an address for

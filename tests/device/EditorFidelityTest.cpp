@@ -5789,9 +5789,9 @@ TEST(EditorPropertyRows, DISABLED_AK8OutputModeShownAs4To20mAHeldPickSetBackIsAs
 }
 
 // Deep-run seed 1797445159311066473 (the K4 FX twin of the K8 row of seed
-// 9712): a site name of 0xFF bytes typed over and set back shows, after a
-// page change, the bytes without its held marker ((iii)).
-TEST(EditorPropertyRows, DISABLED_AK4FXSiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
+// 9712): a site name of 0xFF bytes typed over and set back stays shown held
+// after a page change ((iii)).
+TEST(EditorPropertyRows, AK4FXSiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange)
 {
     RunRow({12, kFFImage, 0, 0, 0,
             {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});

@@ -434,6 +434,12 @@ bool TEditorSession::LoadConfig()
     BurnBytes(*loaded);
     Initialise();
     FModified = true;
+    // A Load deletes the changes not sent, as its question says: the blocks
+    // kept beside the image (the K9 FX sampler, the K9 X lookup table) go
+    // back to the logger's too, as in an editor newly opened on the file. A
+    // sampler file chosen after it replaces the sampler.
+    if (DiscardSideBlocks)
+        DiscardSideBlocks();
     if (OnReload)
         OnReload();
     return true;

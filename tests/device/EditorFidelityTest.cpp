@@ -5800,7 +5800,7 @@ TEST(EditorPropertyRows, AK4FXSiteNameOfFFBytesSetBackStaysShownHeldAfterAPageCh
 // Deep-run seed 1797445204427376932: the K9 FX sampler enabled, the
 // logger's own file loaded, a set point refused and every control set back:
 // the sampler block is not the loaded one ((i)).
-TEST(EditorPropertyRows, DISABLED_AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLoaded)
+TEST(EditorPropertyRows, AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLoaded)
 {
     RunRow({13, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 89, 0}, {TStep::Set, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::SetRefused, 0, 0},

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -1749,6 +1750,71 @@ TEST(TfrCfgTamrixK9FX, ASamplerFileNotWhollyASamplerBlockIsRefusedNamingIt)
         EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(sampler))) << messages.last().toStdString();
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
         EXPECT_EQ(rig.Control<QSpinBox>("edtMaxBottles")->value(), 24);
+    }
+}
+
+// Load asks whether the file may delete the changes; Yes takes the sampler
+// changes away too, whether or not they were written yet: the sampler is the
+// logger's again unless a sampler file is taken, and nothing is left to ask
+// about on leaving.
+TEST(TfrCfgTamrixK9FX, ASamplerChangeGoesWithTheLoadThatSaidItWould)
+{
+    QByteArray fromFile = FixtureSampler();
+    Put16(fromFile, 8, 6);
+    const struct {
+        const char* Name;
+        bool Written;
+        const char* SamplerFile; // null: the sampler dialog is cancelled
+        QByteArray Content;
+        QByteArray Expected;
+    } cases[] = {
+        {"written, no sampler file", true, nullptr, {}, FixtureSampler()},
+        {"only typed, no sampler file", false, nullptr, {}, FixtureSampler()},
+        {"written, a sampler file of another size", true, "damaged.tamrixK9FXsmp", QByteArray(10, '\x01'),
+         FixtureSampler()},
+        {"written, a sampler file", true, "site.tamrixK9FXsmp", fromFile, fromFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSamplerRig rig;
+        const QString config = rig.Base.filePath(QStringLiteral("site.tamrixK9FXcfg"));
+        ASSERT_TRUE(WriteAll(config, EditorImage()));
+        QString sampler;
+        if (c.SamplerFile) {
+            sampler = rig.Base.filePath(QLatin1String(c.SamplerFile));
+            ASSERT_TRUE(WriteAll(sampler, c.Content));
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        auto* enable = rig.Control<QCheckBox>("cbxEnable");
+        ASSERT_FALSE(enable->isChecked());
+        QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(2, enable->height() / 2));
+        ASSERT_TRUE(enable->isChecked());
+        rig.Control<QSpinBox>("edtMaxBottles")->setValue(12);
+        if (c.Written) {
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            ASSERT_NE(rig.Frame->SamplerCopy(), FixtureSampler());
+        }
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(config);
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        rig.Prompter.QueueText(sampler);
+        rig.Execute(kActionLoadConfig);
+        const std::vector<TScriptedPrompter::TCall>& calls = rig.Prompter.Calls();
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const TScriptedPrompter::TCall& call) {
+            return call.Kind == "message" && call.Type == TDialogType::Confirmation;
+        })) << "the question";
+        EXPECT_EQ(rig.Working(), EditorImage());
+        EXPECT_EQ(rig.Frame->SamplerCopy(), c.Expected);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        EXPECT_FALSE(rig.Control<QCheckBox>("cbxEnable")->isChecked());
+        EXPECT_EQ(rig.Control<QSpinBox>("edtMaxBottles")->value(), Get16(c.Expected, 8));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Frame->SamplerCopy(), c.Expected) << "the page shows what the copy holds";
+        if (c.Expected == FixtureSampler()) {
+            rig.Prompter.Clear();
+            EXPECT_TRUE(rig.Frame->CanLeave());
+            EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+        }
     }
 }
 

@@ -244,7 +244,7 @@ TEST(TfrCfgTamrixK9X, ABadIPAcceptanceOrEndTimeIsRefusedWithItsMessage)
     EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 1900);
 }
 
-TEST(TfrCfgTamrixK9X, TheLookupBlockCountsAsAChangeAndSurvivesALoad)
+TEST(TfrCfgTamrixK9X, TheLookupBlockCountsAsAChangeAndGoesWithTheLoadThatSaidItWould)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(17));
@@ -269,17 +269,29 @@ TEST(TfrCfgTamrixK9X, TheLookupBlockCountsAsAChangeAndSurvivesALoad)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     rig.Prompter.Clear();
 
-    // A configuration file holds no lookup table: loading one keeps the editor's.
+    // A configuration file holds no lookup table. Loading one asks whether
+    // it may delete the changes, the table's among them: Cancel keeps the
+    // table, Yes brings back the logger's, which the grid then shows.
     QByteArray file = FixtureImage();
     PutText(file, kSiteName, "Loaded Site");
     const QString path = rig.Base.filePath("loaded.tamrixK9Xcfg");
     ASSERT_TRUE(WriteAll(path, file));
     const QByteArray lookup = rig.Frame->LookupCopy();
     rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Cancel);
     rig.Execute(kActionLoadConfig);
-    EXPECT_EQ(rig.Working().left(11), QByteArray("Loaded Site"));
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Working(), FixtureImage());
     EXPECT_EQ(rig.Frame->LookupCopy(), lookup);
-    EXPECT_EQ(rig.Frame->LookupGrid()->Rows().size(), 3);
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Execute(kActionLoadConfig);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Working().left(11), QByteArray("Loaded Site"));
+    EXPECT_EQ(rig.Frame->LookupCopy(), FixtureLookup());
+    EXPECT_EQ(rig.Frame->LookupGrid()->Rows(), (TLookupRows{{"0", "0"}, {"100", "2500"}}));
 }
 
 TEST(TfrCfgTamrixK9X, LeavingAndDiscardSeeALookupOnlyChange)

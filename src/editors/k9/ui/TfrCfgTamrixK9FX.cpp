@@ -769,7 +769,8 @@ int TfrCfgTamrixK9FX::ShownSDI12Address(int device) const
 
 void TfrCfgTamrixK9FX::FillSampler()
 {
-    FSamplerBinder->Fill();
+    // The block shown is the one loaded: the binder keeps nothing of the last.
+    FSamplerBinder->Reset();
     // The sampler's levels and set points show the single widened to
     // double with 15 significant digits: a stored 0.1 reads 0.100000001490116,
     // written out in full (the number keys type no exponent).

@@ -5807,6 +5807,16 @@ TEST(EditorPropertyRows, AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLoaded)
              {TStep::SetAllBack, 0, 0}}});
 }
 
+// A K9 X on an all-0xFF image: the PIN code, stored 0xFFFF and shown -1,
+// typed 0, left for another page and typed back to -1 passes the page check
+// and stores the bytes loaded. Off until a number edit typed back to the
+// value it held at load after a page change writes the loaded bytes, as a
+// text does.
+TEST(EditorPropertyRows, DISABLED_AK9XPinCodeOfFFBytesSetBackAfterAPageChangePassesThePageCheck)
+{
+    RunRow({10, kFFImage, 0, 0, 0, {{TStep::Set, 156, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

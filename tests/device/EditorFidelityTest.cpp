@@ -5749,6 +5749,19 @@ TEST(EditorPropertyRows, ASensorAddedWithTheSDI12SourceOnANeverSetUpLoggerReadsN
     RunRow({13, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 18}}});
 }
 
+// Deep-run seed 9742, off until mended: on a K9 FX that never had SDI-12
+// set up, device 1's "Disabled" picked as shown (no change, so Discard has
+// nothing to discard), then address 0 picked, a page change and the
+// address set back: the device records differ from those of an editor
+// newly opened given the same last three steps, where the set-back cannot
+// bring the "Disabled" shown at load back.
+TEST(EditorPropertyRows, DISABLED_AK9FXDisabledPickedAsShownThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    RunRow({13, kZeroImage, 0, 0, 0,
+            {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 67, 1}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write
 // value left as shown and set back: the page check refuses "Write Value
 // must be numeric", so every control set back cannot be stored.

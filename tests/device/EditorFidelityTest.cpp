@@ -4208,6 +4208,17 @@ struct TPointer {
     bool Live;
 };
 
+// An SDI-12 device is on at an address of 0 to 9 and off at -1; but a
+// logger whose every device address is 0 never had SDI-12 set up, and every
+// device of it is off (the editor shows each "Disabled").
+bool DeviceOn(const TPointerRows& p, const QByteArray& image, int device)
+{
+    bool setUp = false;
+    for (int d = 0; d < p.Address.Count; ++d)
+        setUp = setUp || ReadWord(image, p.Address, d) != 0;
+    return setUp && ReadWord(image, p.Address, device) >= 0;
+}
+
 std::vector<TPointer> FixedPointers(const TPointerRows& p, const QByteArray& image)
 {
     std::vector<TPointer> pointers;
@@ -4218,7 +4229,7 @@ std::vector<TPointer> FixedPointers(const TPointerRows& p, const QByteArray& ima
         const qint64 source = ReadWord(image, p.Source, k);
         if (p.Sdi12Source >= 0 && source == p.Sdi12Source && p.Device.Count > 0) {
             const qint64 device = ReadWord(image, p.Device, k);
-            const bool live = device >= 0 && device < p.Address.Count && ReadWord(image, p.Address, int(device)) >= 0;
+            const bool live = device >= 0 && device < p.Address.Count && DeviceOn(p, image, int(device));
             pointers.push_back({"sensor " + std::to_string(k + 1) + " device", device + 1, live});
         }
         if (p.DerivedSource >= 0 && source == p.DerivedSource && p.Derived.Count > 0) {
@@ -5137,8 +5148,11 @@ private:
         for (int k = 0; k < rows->Source.Count; ++k)
             if ((ReadWord(before, rows->Source, k) != 0) != on)
                 records.push_back({100 + k, "cboSensorSource", 0});
+        // A delete picks "Disabled" on a device with an address, one of a
+        // never set up logger too (where it is the entry on show); an add
+        // picks an address for a device that is off.
         for (int d = 0; d < rows->Address.Count; ++d)
-            if ((ReadWord(before, rows->Address, d) >= 0) != on)
+            if (on ? !DeviceOn(*rows, before, d) : ReadWord(before, rows->Address, d) >= 0)
                 records.push_back({300 + d, "cboSDI12Address", -1});
         if (records.empty()) {
             log("nothing: no record to switch");
@@ -5724,6 +5738,28 @@ TEST(EditorPropertyRows, AK4FXSensorAddedAfterADeviceDeleteReadsNoDeviceThatIsOf
 TEST(EditorPropertyRows, AK4FXSensorAddedAfterADeviceNameTypedReadsNoDeviceThatIsOff)
 {
     RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Add, 0, 165}}});
+}
+
+// A logger whose every SDI-12 address is 0 never had SDI-12 set up: each
+// device of it is off, shown "Disabled". A sensor added there with the
+// SDI-12 source would read device 1, which is off (K4 FX, K9 FX).
+TEST(EditorPropertyRows, ASensorAddedWithTheSDI12SourceOnANeverSetUpLoggerReadsNoDeviceThatIsOff)
+{
+    RunRow({12, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 11}}});
+    RunRow({13, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 18}}});
+}
+
+// Deep-run seed 9742, off until mended: on a K9 FX that never had SDI-12
+// set up, device 1's "Disabled" picked as shown (no change, so Discard has
+// nothing to discard), then address 0 picked, a page change and the
+// address set back: the device records differ from those of an editor
+// newly opened given the same last three steps, where the set-back cannot
+// bring the "Disabled" shown at load back.
+TEST(EditorPropertyRows, DISABLED_AK9FXDisabledPickedAsShownThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    RunRow({13, kZeroImage, 0, 0, 0,
+            {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 67, 1}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
 }
 
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write

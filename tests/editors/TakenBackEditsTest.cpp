@@ -946,6 +946,72 @@ TEST(TakenBackSources, AMultiplierTypedOverAndTypedBackFollowsItsSourceBack)
     }
 }
 
+// Sensor 1 holds a multiplier of 0, shown "0.0": the source switched off, a
+// page change, another source chosen (its 1.0 written after the source had
+// left what the logger holds), and the source set back to the logger's.
+// The 1.0 follows the source back to the 0, unless the user typed the
+// multiplier since: a value typed over the 1.0 and typed back, each stored
+// by a page change, is the user's 1.0 and stays.
+TEST(TakenBackSources, AMultiplierWrittenAfterTheSourceLeftTheLoggersFollowsItBackUnlessTypedSince)
+{
+    const struct {
+        const char* Name;
+        const char* TypedOver; // nullptr: the multiplier not typed
+        bool PageBetween; // each typing stored by a page change
+        double Stored; // the multiplier once the source is set back
+    } ways[] = {
+        {"not typed", nullptr, false, 0.0},
+        {"typed over and back on the page", "1.5", false, 0.0},
+        {"typed over and back, a page change between", "1.5", true, 1.0},
+    };
+    int judged = 0;
+    for (const TSourceModel& m : SourceModels())
+        for (const auto& way : ways) {
+            const QByteArray image = SourceImage(m, m.Plain, 0.0, false);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            const int page = OnSensorPage(*rig);
+            auto* multiplier = rig->Control<QLineEdit>("edtMultiplier");
+            if (multiplier->text() != QLatin1String("0.0"))
+                continue; // a stored 0 shown as 1.0 is that 1.0 typed back
+            SCOPED_TRACE(std::string(m.Name) + ", " + way.Name);
+            ++judged;
+            const auto otherPageAndBack = [&] {
+                rig->ClickNode(rig->OtherPage());
+                ASSERT_NE(rig->Frame().Pages()->CurrentPageId(), page);
+                rig->ClickNode(page);
+            };
+            PickSource(*rig, 0);
+            otherPageAndBack();
+            PickSource(*rig, m.Other);
+            ASSERT_EQ(multiplier->text(), "1.0") << "what a chosen source brings";
+            otherPageAndBack();
+            ASSERT_EQ(NumberIn(rig->Working(), m.Layout, "edtMultiplier"), 1.0);
+            if (way.TypedOver) {
+                multiplier->setFocus();
+                TypeInto(multiplier, QLatin1String(way.TypedOver));
+                if (way.PageBetween) {
+                    otherPageAndBack();
+                    ASSERT_EQ(NumberIn(rig->Working(), m.Layout, "edtMultiplier"), 1.5);
+                }
+                multiplier->setFocus();
+                TypeInto(multiplier, QStringLiteral("1.0"));
+                if (way.PageBetween)
+                    otherPageAndBack();
+            }
+            PickSource(*rig, m.Plain);
+            rig->ClickNode(rig->OtherPage());
+            EXPECT_EQ(NumberIn(rig->Working(), m.Layout, "cboSensorSource"), m.Plain);
+            EXPECT_EQ(NumberIn(rig->Working(), m.Layout, "edtMultiplier"), way.Stored);
+            if (way.Stored == 0.0)
+                ExpectAsTheLoggerHolds(*rig, m, image);
+            else
+                EXPECT_TRUE(rig->Frame().Session()->Changed());
+            rig->ClickNode(page);
+            EXPECT_EQ(multiplier->text(), way.Stored == 0.0 ? "0.0" : "1.0");
+        }
+    EXPECT_EQ(judged, 4 * int(std::size(ways))) << "the models whose page shows a stored 0 as \"0.0\"";
+}
+
 // A pulse source sets the offsets (and the K9 FX's warm-up and
 // linearisation) to 0; a sensor that is only looked at keeps them, and the
 // source set back, however the user gets there, puts them back as stored.

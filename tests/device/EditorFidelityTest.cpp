@@ -5783,7 +5783,7 @@ TEST(EditorPropertyRows, AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoade
 // Deep-run seed 9724: a K8 analogue output mode of 0xFF, which the page
 // shows as "4 - 20mA"; its held entry picked and the list set back to
 // "4 - 20mA" stores 2 over the 255 loaded ((i)).
-TEST(EditorPropertyRows, DISABLED_AK8OutputModeShownAs4To20mAHeldPickSetBackIsAsLoaded)
+TEST(EditorPropertyRows, AK8OutputModeShownAs4To20mAHeldPickSetBackIsAsLoaded)
 {
     RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 560, 0}, {TStep::SetHeld, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }

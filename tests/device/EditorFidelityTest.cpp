@@ -5807,6 +5807,15 @@ TEST(EditorPropertyRows, DISABLED_AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLo
              {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep-run seed 9761: a K8 user timeout refused (it shows "(stored: 0)"),
+// set back, then Discard with nothing to discard: the next steps give
+// another site name than on an editor newly opened ((ii)).
+TEST(EditorPropertyRows, DISABLED_AK8RefusedTimeoutSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    RunRow({17, kReferenceImage, 0, 0, 0,
+            {{TStep::SetRefused, 47, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

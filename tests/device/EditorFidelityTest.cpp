@@ -5819,7 +5819,7 @@ TEST(EditorPropertyRows, AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoade
 // Deep-run seed 9724: a K8 analogue output mode of 0xFF, which the page
 // shows as "4 - 20mA"; its held entry picked and the list set back to
 // "4 - 20mA" stores 2 over the 255 loaded ((i)).
-TEST(EditorPropertyRows, DISABLED_AK8OutputModeShownAs4To20mAHeldPickSetBackIsAsLoaded)
+TEST(EditorPropertyRows, AK8OutputModeShownAs4To20mAHeldPickSetBackIsAsLoaded)
 {
     RunRow({17, kFFImage, 0, 0, 0, {{TStep::Show, 560, 0}, {TStep::SetHeld, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
@@ -5851,6 +5851,15 @@ TEST(EditorPropertyRows, AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLoaded)
 TEST(EditorPropertyRows, DISABLED_AK9XPinCodeOfFFBytesSetBackAfterAPageChangePassesThePageCheck)
 {
     RunRow({10, kFFImage, 0, 0, 0, {{TStep::Set, 156, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 9761: a K8 user timeout refused (it shows "(stored: 0)"),
+// set back, then Discard with nothing to discard: the next steps give
+// another site name than on an editor newly opened ((ii)).
+TEST(EditorPropertyRows, DISABLED_AK8RefusedTimeoutSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    RunRow({17, kReferenceImage, 0, 0, 0,
+            {{TStep::SetRefused, 47, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -1488,15 +1488,20 @@ TEST(TfrCfgTamrixK8, TheOutputModeShowsAnyCodeButZeroAsCurrentAndKeepsItUntilPic
         const char* Shown;
         const char* Picked; // nullptr: the first analogue input is changed instead
         quint8 Written;
+        const char* PickedThen = nullptr; // a second pick after the first
     };
+    // The entry shown for the code loaded, picked again (at once or after
+    // another), is no change: the code loaded stays.
     const TCase cases[] = {
         {"0", 0, "0 - 5V", nullptr, 0},
         {"2", 2, "4 - 20mA", nullptr, 2},
         {"1 stays", 1, "4 - 20mA", nullptr, 1},
         {"255 stays", 255, "4 - 20mA", nullptr, 255},
-        {"1, current picked again", 1, "4 - 20mA", "4 - 20mA", 2},
+        {"1, current picked again", 1, "4 - 20mA", "4 - 20mA", 1},
         {"1, voltage picked", 1, "4 - 20mA", "0 - 5V", 0},
         {"0, current picked", 0, "0 - 5V", "4 - 20mA", 2},
+        {"255, voltage then current picked", 255, "4 - 20mA", "0 - 5V", 255, "4 - 20mA"},
+        {"0, current then voltage picked", 0, "0 - 5V", "4 - 20mA", 0, "0 - 5V"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1508,18 +1513,22 @@ TEST(TfrCfgTamrixK8, TheOutputModeShowsAnyCodeButZeroAsCurrentAndKeepsItUntilPic
         ASSERT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsAnalog"));
         auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAOutMode"));
         EXPECT_EQ(mode->currentText(), QLatin1String(c.Shown));
-        if (c.Picked) {
-            const int index = mode->findText(QLatin1String(c.Picked));
+        for (const char* picked : {c.Picked, c.PickedThen}) {
+            if (!picked)
+                continue;
+            const int index = mode->findText(QLatin1String(picked));
             ASSERT_GE(index, 0);
             mode->setCurrentIndex(index);
             emit mode->activated(index);
-        } else {
+        }
+        if (!c.Picked) {
             auto* input = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAIN1"));
             input->setFocus();
             QTest::keyClick(input, Qt::Key_Down);
         }
         ASSERT_TRUE(rig.Frame->ClickNode(1));
-        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        if (!c.Picked || c.Written != c.Stored)
+            EXPECT_TRUE(rig.Frame->Session()->Modified());
         EXPECT_EQ(quint8(rig.Working()[4045]), c.Written);
         // Shown again, the page still tells current from voltage by 0.
         ASSERT_TRUE(rig.Frame->ClickNode(4));

@@ -1260,7 +1260,7 @@ void TImageBinder::TakeShownAsStored()
         if (!Shown(binding) || IsHeld(control) || !FFilled.contains(control))
             continue;
         FFilled.insert(control, ControlValue(control));
-        NoteEmptyShown(binding);
+        NoteShownAsStored(binding);
     }
 }
 
@@ -1278,10 +1278,10 @@ void TImageBinder::SetUntouched(const QString& name, bool untouched)
     for (const TBinding& binding : FBindings) {
         if (binding.Field.Name != name || !Shown(binding))
             continue;
-        if (untouched) {
+        if (untouched)
             FFilled.insert(binding.Control.data(), HeldTime(binding.Control) ? QVariant() : ControlValue(binding.Control));
-            NoteEmptyShown(binding);
-        } else
+        else
             FFilled.remove(binding.Control.data());
+        NoteShownAsStored(binding, untouched);
     }
 }

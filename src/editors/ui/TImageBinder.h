@@ -464,8 +464,11 @@ private:
     QByteArray FLoaded;
     QHash<QString, QHash<QString, QVariant>> FStates;
     QHash<QString, QString> FEmptyShownAs;
-    // Notes the text a control shows for an empty stored text.
-    void NoteEmptyShown(const TBinding& binding);
+    // Notes what a control the page takes as stored shows for the bytes
+    // loaded: the text of an empty stored text, the entry of a list that
+    // shows the loaded code as another. On asStored false (the page has the
+    // list's entry written as a change of its own) the list's note goes.
+    void NoteShownAsStored(const TBinding& binding, bool asStored = true);
     // A list's held entry picked again once the working copy holds another
     // code: the user's pick of the stored value, to be written.
     [[nodiscard]] bool HeldPickedAgain(const TBinding& binding, const QByteArray& image) const;
@@ -475,7 +478,8 @@ private:
     // Writes the value read from the binding's control into image: a text
     // typed as the field showed it at load (Loaded) gives the bytes loaded,
     // whatever the edit could not show of them (0xFF bytes, a byte no letter
-    // stands for, no end, bytes beyond its end).
+    // stands for, no end, bytes beyond its end); a list picked back to the
+    // entry it showed for the code loaded gives that code.
     [[nodiscard]] TFieldResult WriteShown(QByteArray& image, const TBinding& binding, const TFieldValue& value) const;
     // Fills the text edits of written again whose text gave the bytes loaded
     // (WriteShown): they show them as a fill does, held where they cannot.

@@ -226,10 +226,35 @@ void TImageBinder::DropFollowing(const QString& path)
     DropState(path, kFollowingKey);
 }
 
-void TImageBinder::NoteEmptyShown(const TBinding& binding)
+namespace {
+const QString kListShownKey = QStringLiteral("listShownAtLoad");
+} // namespace
+
+void TImageBinder::NoteShownAsStored(const TBinding& binding, bool asStored)
 {
+    // A list that shows the loaded code as another entry of its own (any
+    // output mode but 0 as "4 - 20mA"): that entry picked again gives the
+    // loaded bytes back (WriteShown).
+    if (const auto* box = qobject_cast<const QComboBox*>(binding.Control.data())) {
+        if (!asStored) {
+            DropState(binding.Field.Path, kListShownKey);
+            return;
+        }
+        const TImageField& f = *binding.Field.Field;
+        const quint32 width = FieldWidth(f);
+        const TFieldValue stored = ReadField(FImage, f, binding.Field.Offset);
+        const auto* code = std::get_if<qint64>(&stored);
+        const bool asLoaded = FLoaded.size() == FImage.size()
+                              && quint64(binding.Field.Offset) + width <= quint64(FImage.size())
+                              && QByteArrayView(FImage).sliced(binding.Field.Offset, width)
+                                     == QByteArrayView(FLoaded).sliced(binding.Field.Offset, width);
+        if (asLoaded && code && !IsHeld(box) && box->currentIndex() >= 0 && box->currentData().isValid()
+            && box->currentData().toLongLong() != *code)
+            SetState(binding.Field.Path, kListShownKey, box->currentData().toLongLong());
+        return;
+    }
     const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
-    if (!edit || edit->text().isEmpty() || IsHeld(edit))
+    if (!asStored || !edit || edit->text().isEmpty() || IsHeld(edit))
         return;
     const TFieldValue stored = ReadField(FImage, *binding.Field.Field, binding.Field.Offset);
     const auto* text = std::get_if<QString>(&stored);
@@ -288,6 +313,24 @@ TFieldResult TImageBinder::WriteShown(QByteArray& image, const TBinding& binding
     const quint32 width = FieldWidth(f);
     const auto* text = std::get_if<QString>(&value);
     const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
+    // A list picked back to the entry it showed for a code it has no entry
+    // of its own for (NoteShownAsStored): the code loaded, in the field's
+    // bits only.
+    const auto* code = std::get_if<qint64>(&value);
+    const QVariant shownAtLoad = State(binding.Field.Path, kListShownKey);
+    if (code && shownAtLoad.isValid() && shownAtLoad.toLongLong() == *code
+        && qobject_cast<const QComboBox*>(binding.Control.data()) && FLoaded.size() == image.size()) {
+        const auto loaded = ReadUnsigned(FLoaded, offset, width);
+        const auto raw = ReadUnsigned(image, offset, width);
+        if (loaded && raw) {
+            quint64 bytes = *loaded;
+            if (f.BitCount != 0) {
+                const quint64 mask = ((quint64(1) << f.BitCount) - 1) << f.BitShift;
+                bytes = (*raw & ~mask) | (*loaded & mask);
+            }
+            return WriteUnsigned(image, offset, width, bytes) ? TFieldResult::Ok : TFieldResult::WrongValueType;
+        }
+    }
     if (text && edit && (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull) && FLoaded.size() == image.size()
         && quint64(offset) + width <= quint64(image.size())) {
         const TFieldValue loaded = ReadField(FLoaded, f, offset);

@@ -2089,6 +2089,40 @@ TEST(TfrCfgTamrixK8, AnAddedSensorGoesWithDiscardOnlyWhenTheUserSaysYes)
     }
 }
 
+// Its twins: an alarm, an SDI-12 device or a Modbus device added with its
+// "+ Add" node, then Discard: the added record is a change to confirm,
+// Cancel keeps it, Yes takes it away and leaves the logger's image.
+TEST(TfrCfgTamrixK8, AnAddedRecordOfEveryKindGoesWithDiscardOnlyWhenTheUserSaysYes)
+{
+    const struct {
+        const char* Name;
+        int Add;
+        int Group;
+    } cases[] = {
+        {"alarm", 70, 7}, {"SDI-12 device", 71, 5}, {"Modbus device", 72, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0);
+        const QByteArray stored = rig.Working();
+        const QList<int> before = rig.Children(c.Group);
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Add));
+        const QList<int> added = rig.Children(c.Group);
+        ASSERT_GT(added.size(), before.size()) << "group " << c.Group;
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        (void)rig.Execute(kActionDiscardChanges);
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "the added record is a change to confirm";
+        EXPECT_EQ(rig.Children(c.Group), added) << "Cancel keeps it";
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+        EXPECT_EQ(rig.Children(c.Group), before) << "Yes takes it away";
+        EXPECT_EQ(ImageDifferences(rig.Working(), stored), QList<int>{});
+        EXPECT_FALSE(rig.Execute(kActionDiscardChanges)) << "nothing is left to discard";
+    }
+}
+
 // Discard stores the page on show first, as leaving does: a list choice is
 // a change to confirm and goes back, and a number that cannot be stored is
 // thrown away without an error message.

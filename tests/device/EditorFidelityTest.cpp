@@ -5807,6 +5807,25 @@ TEST(EditorPropertyRows, DISABLED_AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLo
              {TStep::SetAllBack, 0, 0}}});
 }
 
+// Seed 4242 (deep run): on an all-0xFF Quendal FX, sensor 1's name typed
+// and set back: the three flag bits of sensor 1's byte 39 that no control
+// shows, which a write-back of the record clears, stay cleared once every
+// field of the record is back as loaded ((i)).
+TEST(EditorPropertyRows, DISABLED_AQuendalFXSensorNameOfFFBytesSetBackLeavesTheLoggingFlags)
+{
+    RunRow({15, kFFImage, 0, 0, 0, {{TStep::Show, 3, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Seed 4242 (deep run): on an all-0xFF K4, sensor 1's multiplier (six 0xFF
+// bytes, a decimal float shown written out in full, 130 characters) typed
+// over and typed back as shown: the page refuses "Invalid multiplier"
+// ((i)).
+TEST(EditorPropertyRows, DISABLED_AK4MultiplierOfFFBytesTypedBackAsShownIsTaken)
+{
+    RunRow({8, kFFImage, 0, 0, 0,
+            {{TStep::Show, 4, 0}, {TStep::Set, 2, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -1383,6 +1383,9 @@ TEST(TfrCfgTamrixK8, TheUtcOffsetShowsHoursAndStoresMinutes)
     const TCase cases[] = {
         {"5.75", 345, false}, {"14", 840, false},  {"-12", -720, false}, {"0.01", 0, false},
         {"14.5", -210, true}, {"-12.5", -210, true}, {"", -210, true},   {"-", -210, true},
+        // Hours whose nearest binary number times 60 falls a hair short of
+        // the minutes they stand for.
+        {"8.45", 507, false}, {"-8.45", -507, false}, {"2.05", 123, false}, {"-4.1", -246, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Typed);

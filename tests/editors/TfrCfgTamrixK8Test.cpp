@@ -2126,6 +2126,39 @@ TEST(TfrCfgTamrixK8, AnAddedRecordOfEveryKindGoesWithDiscardOnlyWhenTheUserSaysY
     }
 }
 
+// Load from Disk over a sensor added with "+ Add Sensor" whose page holds a
+// name typed and not yet stored: Load asks, Cancel keeps the node and the
+// text; Yes loads the file, and the tree is the file's, without the node.
+TEST(TfrCfgTamrixK8, LoadOverAnAddedSensorWithTypedTextAsksAndCancelKeepsIt)
+{
+    TRig rig(17, 0);
+    const QString path = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    const QList<int> before = rig.Children(6);
+    ASSERT_TRUE(rig.Frame->ClickNode(60)); // + Add Sensor
+    const QList<int> added = rig.Children(6);
+    ASSERT_GT(added.size(), before.size());
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Flow"));
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    (void)rig.Execute(kActionLoadConfig);
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "the added sensor and its name are changes to confirm";
+    EXPECT_EQ(rig.Children(6), added) << "Cancel keeps the added sensor";
+    EXPECT_EQ(name->text(), QStringLiteral("Flow")) << "and what its page shows typed";
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    EXPECT_EQ(rig.Children(6), before);
+}
+
 // Discard stores the page on show first, as leaving does: a list choice is
 // a change to confirm and goes back, and a number that cannot be stored is
 // thrown away without an error message.

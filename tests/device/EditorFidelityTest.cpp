@@ -5862,6 +5862,60 @@ TEST(EditorPropertyRows, DISABLED_AK8RefusedTimeoutSetBackThenDiscardLeavesTheEd
             {{TStep::SetRefused, 47, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
 }
 
+// Seed 4242 (deep run): on an all-0xFF Quendal FX, sensor 1's name typed
+// and set back: the three flag bits of sensor 1's byte 39 that no control
+// shows, which a write-back of the record clears, stay cleared once every
+// field of the record is back as loaded ((i)).
+TEST(EditorPropertyRows, DISABLED_AQuendalFXSensorNameOfFFBytesSetBackLeavesTheLoggingFlags)
+{
+    RunRow({15, kFFImage, 0, 0, 0, {{TStep::Show, 3, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Seed 4242 (deep run): on an all-0xFF K4, sensor 1's multiplier (six 0xFF
+// bytes, a decimal float shown written out in full, 130 characters) typed
+// over and typed back as shown: the page refuses "Invalid multiplier"
+// ((i)).
+TEST(EditorPropertyRows, DISABLED_AK4MultiplierOfFFBytesTypedBackAsShownIsTaken)
+{
+    RunRow({8, kFFImage, 0, 0, 0,
+            {{TStep::Show, 4, 0}, {TStep::Set, 2, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+    // Its K6 twin (seed 5151), set back after a page change.
+    RunRow({5, kFFImage, 0, 0, 0,
+            {{TStep::Show, 310, 0}, {TStep::Set, 52, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Seed 5151 (deep run): an all-0xFF K9 X, its PIN code (shown -1) set to 0,
+// a page change, and set back to the -1 it showed: the page check refuses
+// "Invalid PIN code. Please enter a valid number." ((i)).
+TEST(EditorPropertyRows, DISABLED_AK9XPinCodeOfFFBytesSetBackIsTaken)
+{
+    RunRow({10, kFFImage, 0, 0, 0, {{TStep::Set, 6, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Seed 5151 (deep run): an all-0xFF Brellow GT, its held address offset
+// set to 0, Save as Default, a Load of the logger's own file, "Serial
+// Number as Address" ticked and every control set back: the editor would
+// send the logger to address 3456 ((i)).
+TEST(EditorPropertyRows, DISABLED_ABrellowGTSerialAddressSetBackAfterALoadMovesTheLoggerNowhere)
+{
+    RunRow({16, kFFImage, 0, 0, 0,
+            {{TStep::Show, 45, 0}, {TStep::Set, 3, 0}, {TStep::SaveDefault, 0, 0}, {TStep::LoadOwn, 0, 0},
+             {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Seed 4242 (deep run; the code before this round's calculator mend
+// fails it too): a Brellow sensor's multiplier stored as six 0 bytes
+// (shown 0.0), its source switched to a pulse input (which brings 1.0),
+// the multiplier typed 1.5, the source set back on its own, and every
+// control set back (twice: the first pass cannot set every one back): the
+// multiplier's bytes at 278 and 283 are not the loaded ones ((i)).
+TEST(EditorPropertyRows, DISABLED_ABrellowSourceSetBackBeforeItsMultiplierLeavesTheMultiplier)
+{
+    RunRow({11, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 3, 0}, {TStep::Set, 296, 1}, {TStep::Set, 452, 0}, {TStep::SetBack, 0, 0},
+             {TStep::SetAllBack, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -487,6 +487,64 @@ TEST(K8RuleState, ACountLoweredAndSetBackPutsTheSensorsItTookOffBack)
     }
 }
 
+// The count moved by more than one step before it comes back (lowered and
+// raised part way, raised over free measurements, lowered twice, the
+// device's address changed and set back between): once it is back, the
+// block and the sensors on it are as the logger holds them, and nothing
+// is left to send.
+TEST(K8RuleState, ACountMovedInStepsAndSetBackLeavesTheBlockAndItsSensors)
+{
+    QByteArray held = Held();
+    held[kSdi12] = '3';
+    held.replace(kSdi12 + 1, 6, "ProbeA");
+    K8WriteU32(held, kSdi12 + 24, 3);
+    K8WriteU32(held, kMap, 5);
+    held[kMap + 4] = 0;
+    held[kMap + 5] = 3;
+    const char* const names[] = {"Stage", "Temp", "Rain"};
+    for (int i = 0; i < 3; ++i) {
+        K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
+        K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
+        held.replace(kSensor + 108 * (i + 1) + 16, int(qstrlen(names[i])), names[i]);
+    }
+    const struct {
+        const char* Name;
+        std::vector<int> Counts; // typed in turn, each followed by a page change
+        bool Address = false;    // the address changed to 4 and back to 3 after the first
+    } cases[] = {
+        {"lowered, raised part way, set back", {1, 2, 3}},
+        {"lowered twice, set back", {2, 1, 3}},
+        {"raised, set back", {5, 3}},
+        {"raised, lowered below, set back", {5, 1, 3}},
+        {"lowered, the address changed and set back, set back", {1, 3}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(held);
+        ASSERT_TRUE(rig.Retrieved);
+        for (std::size_t i = 0; i < c.Counts.size(); ++i) {
+            rig.Show(K8Node::FirstSdi12Device);
+            rig.TypeIntoSpin("spnSDI12NumVariables", c.Counts[i]);
+            rig.Show(K8Node::System);
+            if (i == 0 && c.Address) {
+                for (const char* address : {"4", "3"}) {
+                    rig.Show(K8Node::FirstSdi12Device);
+                    auto* box = rig.Control<QComboBox>("cbxSDI12Address");
+                    ASSERT_NE(box, nullptr);
+                    const int at = box->findText(QLatin1String(address));
+                    ASSERT_GE(at, 0) << address;
+                    rig.Pick("cbxSDI12Address", box->itemText(at));
+                    rig.Show(K8Node::System);
+                }
+            }
+        }
+        EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+        EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 2), QStringLiteral("Temp"));
+        EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 3), QStringLiteral("Rain"));
+    }
+}
+
 // A sensor the lowered count took off and the user then gave a source of
 // his own keeps that source when the count is set back; the others go back
 // on their measurements, the block where the logger holds it.

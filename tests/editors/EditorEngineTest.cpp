@@ -925,3 +925,71 @@ TEST(EditorEngine, ACalculatedMultiplierOfOneReplacesAStoredZero)
 }
 
 } // namespace editor_engine_test
+
+namespace editor_engine_test {
+
+// The calculator's 1.0 over sensor B's stored 0 is the user's on sensor B
+// alone: sensor A's multiplier, also stored 0 and shown 1.0, typed over,
+// a page change, and typed back to the 1.0 it showed, holds its 0 again.
+// On sensor B too, once the user has typed over the calculator's result,
+// the 1.0 typed back is what the page showed at load: the 0 comes back.
+TEST(EditorEngine, ACalculatedMultiplierIsTheUsersOnItsOwnSensorOnly)
+{
+    for (const TEngineRow& source : Rows()) {
+        if (!source.ZeroMultiplierShownAsOne || std::string(source.Name) == "K8")
+            continue;
+        SCOPED_TRACE(source.Name);
+        QByteArray image = source.Image;
+        const int sourceAt = std::string(source.Name) == "Quendal FX" ? 16 : 0;
+        if (sourceAt == 16)
+            image[source.SensorB + sourceAt] = 1;
+        else
+            Put16(image, source.SensorB + sourceAt, 1);
+        PutNumber(image, source.SensorA + source.Multiplier, source.Kind, 0);
+        const std::unique_ptr<TOpenEditor> editor = source.Open(image);
+        ASSERT_TRUE(editor->Show(source.SensorAPage));
+        const QString shownAtLoad = editor->Control<QLineEdit>("edtMultiplier")->text();
+        ASSERT_TRUE(editor->Show(source.SensorBPage));
+        auto* button = editor->Frame().findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
+        ASSERT_TRUE(button && !button->isHidden());
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = true;
+            const QString maxRaw = dialog->findChild<QLineEdit*>(QStringLiteral("edtMaxRaw"))->text();
+            for (const auto& [name, text] : {std::pair{"edtMinEU", dialog->findChild<QLineEdit*>(QStringLiteral("edtMinRaw"))->text()},
+                                             std::pair{"edtMaxEU", maxRaw}}) {
+                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, text);
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            if (QApplication::activeModalWidget() == dialog)
+                dialog->reject();
+        });
+        button->click();
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(editor->Show(source.GeneralPage));
+        ASSERT_EQ(GetNumber(editor->Working(), source.SensorB + source.Multiplier, source.Kind), 1.0);
+
+        for (const auto& [page, at] : {std::pair{source.SensorAPage, source.SensorA},
+                                       std::pair{source.SensorBPage, source.SensorB}}) {
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(editor->Show(page));
+            editor->Type("edtMultiplier", QStringLiteral("2"));
+            ASSERT_TRUE(editor->Show(source.GeneralPage));
+            ASSERT_EQ(GetNumber(editor->Working(), at + source.Multiplier, source.Kind), 2.0);
+            ASSERT_TRUE(editor->Show(page));
+            editor->Type("edtMultiplier", shownAtLoad);
+            ASSERT_TRUE(editor->Show(source.GeneralPage));
+            EXPECT_EQ(GetNumber(editor->Working(), at + source.Multiplier, source.Kind), 0.0);
+        }
+        EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
+    }
+}
+
+} // namespace editor_engine_test

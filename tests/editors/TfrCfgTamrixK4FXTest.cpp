@@ -432,6 +432,28 @@ TEST(TfrCfgTamrixK4FX, ASensorGivenTheSDI12SourceReadsADeviceThatIsOn)
     }
 }
 
+// Its set-back twin: a sensor the logger holds on the SDI-12 source, with
+// no device set up, switched off, a page change, and the SDI-12 source
+// picked again: the page takes it back as loaded, refusing nothing.
+TEST(TfrCfgTamrixK4FX, AHeldSDI12SourcePickedAgainAfterAPageChangeIsAsLoaded)
+{
+    QByteArray image = FixtureImage();
+    for (int d = 0; d < 4; ++d)
+        Put16(image, Device(d) + kSDI12Address, -1);
+    Put16(image, Sensor(3) + kSource, 12);
+    Put16(image, Sensor(3) + kSDI12Device, 2);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+    rig.Choose("cboSensorSource", 0);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+    auto* source = rig.Control<QComboBox>("cboSensorSource");
+    rig.Choose("cboSensorSource", source->findData(qint64(12)));
+    EXPECT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
+    EXPECT_EQ(rig.Working().toHex(), image.toHex());
+}
+
 // The saved report prints the SDI-12 devices as the pages show them: with
 // no device set up (four addresses 0) every page says "Disabled" and the
 // report has no device in use; once the user sets device 3 up at address 0,

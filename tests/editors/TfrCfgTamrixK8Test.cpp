@@ -1383,6 +1383,9 @@ TEST(TfrCfgTamrixK8, TheUtcOffsetShowsHoursAndStoresMinutes)
     const TCase cases[] = {
         {"5.75", 345, false}, {"14", 840, false},  {"-12", -720, false}, {"0.01", 0, false},
         {"14.5", -210, true}, {"-12.5", -210, true}, {"", -210, true},   {"-", -210, true},
+        // Hours whose nearest binary number times 60 falls a hair short of
+        // the minutes they stand for.
+        {"8.45", 507, false}, {"-8.45", -507, false}, {"2.05", 123, false}, {"-4.1", -246, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -2181,6 +2184,73 @@ TEST(TfrCfgTamrixK8, AnAddedRecordGoesWithDiscardOnlyWhenTheUserSaysYesAndWithAL
         ASSERT_TRUE(fresh.Frame->ClickNode(1));
         EXPECT_EQ(unlike(), QList<int>{}) << "the new record's page stored alike";
     }
+}
+
+// Its twins: an alarm, an SDI-12 device or a Modbus device added with its
+// "+ Add" node, then Discard: the added record is a change to confirm,
+// Cancel keeps it, Yes takes it away and leaves the logger's image.
+TEST(TfrCfgTamrixK8, AnAddedRecordOfEveryKindGoesWithDiscardOnlyWhenTheUserSaysYes)
+{
+    const struct {
+        const char* Name;
+        int Add;
+        int Group;
+    } cases[] = {
+        {"alarm", 70, 7}, {"SDI-12 device", 71, 5}, {"Modbus device", 72, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0);
+        const QByteArray stored = rig.Working();
+        const QList<int> before = rig.Children(c.Group);
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Add));
+        const QList<int> added = rig.Children(c.Group);
+        ASSERT_GT(added.size(), before.size()) << "group " << c.Group;
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        (void)rig.Execute(kActionDiscardChanges);
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "the added record is a change to confirm";
+        EXPECT_EQ(rig.Children(c.Group), added) << "Cancel keeps it";
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+        EXPECT_EQ(rig.Children(c.Group), before) << "Yes takes it away";
+        EXPECT_EQ(ImageDifferences(rig.Working(), stored), QList<int>{});
+        EXPECT_FALSE(rig.Execute(kActionDiscardChanges)) << "nothing is left to discard";
+    }
+}
+
+// Load from Disk over a sensor added with "+ Add Sensor" whose page holds a
+// name typed and not yet stored: Load asks, Cancel keeps the node and the
+// text; Yes loads the file, and the tree is the file's, without the node.
+TEST(TfrCfgTamrixK8, LoadOverAnAddedSensorWithTypedTextAsksAndCancelKeepsIt)
+{
+    TRig rig(17, 0);
+    const QString path = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    const QList<int> before = rig.Children(6);
+    ASSERT_TRUE(rig.Frame->ClickNode(60)); // + Add Sensor
+    const QList<int> added = rig.Children(6);
+    ASSERT_GT(added.size(), before.size());
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Flow"));
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    (void)rig.Execute(kActionLoadConfig);
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "the added sensor and its name are changes to confirm";
+    EXPECT_EQ(rig.Children(6), added) << "Cancel keeps the added sensor";
+    EXPECT_EQ(name->text(), QStringLiteral("Flow")) << "and what its page shows typed";
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    EXPECT_EQ(rig.Children(6), before);
 }
 
 // Discard stores the page on show first, as leaving does: a list choice is

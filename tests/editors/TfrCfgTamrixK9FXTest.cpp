@@ -1213,6 +1213,26 @@ TEST(TfrCfgTamrixK9FX, ASensorMadeDerivedTakesASourceSensorInUse)
     EXPECT_EQ(Get16(rig.Working(), kSensor2 + kDerivedFrom), 6);
 }
 
+// Sensor 1 made derived on a logger whose derivation source bytes are 0
+// (sensor 1, itself, as on every blank logger), with sensor 3 in use: it
+// derives from sensor 3, not from itself.
+TEST(TfrCfgTamrixK9FX, ASensorMadeDerivedDerivesFromAnotherSensorNotItself)
+{
+    constexpr int kDerivedFrom = 130;
+    QByteArray image(FixtureImage().size(), '\0');
+    for (int k = 0; k < 20; ++k)
+        PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+    Put16(image, kSensor1 + 200 * 2 + kSensorSource, 1);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(26)));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSensorSource), 26);
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + kDerivedFrom), 2);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    EXPECT_EQ(rig.Control<QComboBox>("cboDerivationSourceSensor")->currentText().left(3), QStringLiteral("3: "));
+}
+
 TEST(TfrCfgTamrixK9FX, ASensorGivenTheSDI12SourceReadsADeviceThatIsOn)
 {
     // Sensor 2 (record at 2800) given the SDI-12 source (19): its device
@@ -1271,6 +1291,45 @@ TEST(TfrCfgTamrixK9FX, ASensorGivenTheSDI12SourceReadsADeviceThatIsOn)
     }
 }
 
+// The source the logger holds (SDI-12 on a device that is off, with no
+// device set up; derived from a sensor that is off) switched off, a page
+// change, and picked again: the page takes it back as loaded, with nothing
+// refused and nothing rewritten.
+TEST(TfrCfgTamrixK9FX, AHeldSourcePickedAgainAfterAPageChangeIsAsLoaded)
+{
+    constexpr int kSensor2 = 2800;
+    const struct {
+        const char* Name;
+        int Source;
+        int At;    // the pointer within the record
+        int Value; // what it names
+    } cases[] = {
+        {"SDI-12, every device off", 19, 2, 3},
+        {"derived from sensor 7, off", 26, 130, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image(FixtureImage().size(), '\0');
+        for (int k = 0; k < 20; ++k)
+            PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+        for (int d = 0; d < 10; ++d)
+            Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, -1);
+        Put16(image, kSensor1 + kSensorSource, 1);
+        Put16(image, kSensor2 + kSensorSource, c.Source);
+        Put16(image, kSensor2 + c.At, c.Value);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        auto* source = rig.Control<QComboBox>("cboSensorSource");
+        rig.Choose("cboSensorSource", source->findData(qint64(0)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Choose("cboSensorSource", source->findData(qint64(c.Source)));
+        EXPECT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join(u'\n').toStdString();
+        EXPECT_EQ(Get16(rig.Working(), kSensor2 + c.At), c.Value);
+        EXPECT_EQ(rig.Working().toHex(), image.toHex());
+    }
+}
 TEST(TfrCfgTamrixK9FX, MinMaxTimesIsClearedOnceNeitherMinimumNorMaximumIsLogged)
 {
     // The auxiliary logging flags at 72: bit 0 minimum, bit 5 min/max times.

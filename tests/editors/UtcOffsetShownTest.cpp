@@ -27,6 +27,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace utc_offset_shown_test {
@@ -103,6 +105,46 @@ void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout,
     }
 }
 
+
+// Offsets typed fresh (over a stored 0): the hours typed, as the decimal
+// typed, times 60 and cut toward zero; outside -12 to +14 hours refused
+// with the field's message and nothing stored.
+struct TTypedCase {
+    const char* Typed; // "." stands for the regional point
+    std::optional<qint16> Minutes; // nothing: refused
+};
+
+constexpr TTypedCase kTyped[] = {
+    {"8.45", 507},  {"-8.45", -507}, {"2.05", 123},   {"-4.1", -246},  {"5.75", 345},
+    {"-3.5", -210}, {"0.33", 19},    {"-0.33", -19},  {"14", 840},     {"-12", -720},
+    {"13.99", 839}, {"-11.99", -719}, {"14.01", std::nullopt}, {"-12.01", std::nullopt},
+    {"14.001", std::nullopt}, {"-12.5", std::nullopt},
+};
+
+template <typename TFrame>
+void ExpectTypedOffsetsStored(int loggerType, const TImageLayout& layout, int imageSize)
+{
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
+    for (const TTypedCase& c : kTyped) {
+        SCOPED_TRACE(locale.name().toStdString() + " " + c.Typed);
+        const TRigLocaleScope regional(locale);
+        const QString typed = QString::fromLatin1(c.Typed).replace(u'.', locale.decimalPoint());
+        QByteArray image(imageSize, '\0');
+        TFixedRig<TFrame> rig(loggerType, image, "GT000123");
+        ASSERT_TRUE(ShowControl(rig, "edtUTCOffset"));
+        auto* edit = rig.template Control<QLineEdit>("edtUTCOffset");
+        if (typed.size() > edit->maxLength())
+            continue;
+        rig.Type("edtUTCOffset", typed);
+        ASSERT_EQ(edit->text(), typed);
+        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Minutes.has_value());
+        EXPECT_EQ(StoredOffset(rig.Working(), layout), c.Minutes.value_or(0));
+        EXPECT_EQ(rig.Prompter.Messages().contains(QStringLiteral("Invalid offset. Must be between -12 and +14 hours.")),
+                  !c.Minutes.has_value())
+            << rig.Prompter.Messages().join(u'|').toStdString();
+    }
+}
+
 } // namespace
 
 TEST(UtcOffsetShown, EveryFixedEditorShowsTheOffsetExactlyOrHeld)
@@ -128,6 +170,37 @@ TEST(UtcOffsetShown, EveryFixedEditorShowsTheOffsetExactlyOrHeld)
          kTamrixK9FXEditorModel.ImageSize},
         {"K9 X", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9X>, 10, kK9XLayout, kTamrixK9XEditorModel.ImageSize},
         {"Quendal FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgQuendalFX>, 15, kQuendalFXLayout,
+         kQuendalFXEditorModel.ImageSize},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.Name);
+        e.Expect(e.LoggerType, e.Layout, e.ImageSize);
+    }
+}
+
+TEST(UtcOffsetShown, EveryFixedEditorStoresTheHoursTypedTimesSixty)
+{
+    const struct {
+        const char* Name;
+        void (*Expect)(int, const TImageLayout&, int);
+        int LoggerType;
+        const TImageLayout& Layout;
+        int ImageSize;
+    } editors[] = {
+        {"Brellow", ExpectTypedOffsetsStored<TfrCfgBrellow>, 11, kBrellowLayout,
+         kBrellowEditorModel.ImageSize},
+        {"Brellow FX", ExpectTypedOffsetsStored<TfrCfgBrellowFX>, 14, kBrellowFXLayout,
+         kBrellowFXEditorModel.ImageSize},
+        {"Brellow GT", ExpectTypedOffsetsStored<TfrCfgBrellowGT>, 16, kBrellowGTLayout,
+         kBrellowGTEditorModel.ImageSize},
+        {"K4", ExpectTypedOffsetsStored<TfrCfgTamrixK4>, 8, kK4Layout, kTamrixK4EditorModel.ImageSize},
+        {"K4 FX", ExpectTypedOffsetsStored<TfrCfgTamrixK4FX>, 12, kK4FXLayout,
+         kTamrixK4FXEditorModel.ImageSize},
+        {"K6", ExpectTypedOffsetsStored<TfrCfgTamrixK6>, 5, kK6Layout, kTamrixK6EditorModel.ImageSize},
+        {"K9 FX", ExpectTypedOffsetsStored<TfrCfgTamrixK9FX>, 13, kK9FXLayout,
+         kTamrixK9FXEditorModel.ImageSize},
+        {"K9 X", ExpectTypedOffsetsStored<TfrCfgTamrixK9X>, 10, kK9XLayout, kTamrixK9XEditorModel.ImageSize},
+        {"Quendal FX", ExpectTypedOffsetsStored<TfrCfgQuendalFX>, 15, kQuendalFXLayout,
          kQuendalFXEditorModel.ImageSize},
     };
     for (const auto& e : editors) {

@@ -227,6 +227,10 @@ public:
     // rule ran (the working copy's, or what its own control wrote then);
     // empty for a field no rule wrote.
     [[nodiscard]] QByteArray UnderRule(const QString& path) const;
+    // The path of the field the control of name shows now (a record's
+    // field in the instance on show, "Sensor2/edtMultiplier"); empty for a
+    // control that shows none.
+    [[nodiscard]] QString ShownPath(const QString& name) const;
 
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails

@@ -203,6 +203,12 @@ void TImageBinder::DropState(const QString& name, const QString& key)
         field->remove(key);
 }
 
+QString TImageBinder::ShownPath(const QString& name) const
+{
+    const TBinding* binding = ShownBinding(name);
+    return binding ? binding->Field.Path : QString();
+}
+
 namespace {
 const QString kFollowingKey = QStringLiteral("following");
 } // namespace

@@ -49,6 +49,8 @@ using namespace FixedKit;
 namespace {
 // The binder's keys for what it keeps of the boxes outside the image.
 const QString kKeptTyped = QStringLiteral("typed");
+// A scaling calculator's result, by the field's path.
+const QString kCalculated = QStringLiteral("calculated");
 const QString kKeptSerialShown = QStringLiteral("serial");
 } // namespace
 
@@ -412,8 +414,10 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
         emit edit->textEdited(text);
         FBinder->SetUntouched(edit->objectName(), false);
         // The calculator's result is the user's, even where it is what the
-        // page showed at load (below): FollowBack leaves it.
-        FBinder->SetState(edit->objectName(), QStringLiteral("calculated"), value);
+        // page showed at load (below): FollowBack leaves it. It is this
+        // sensor's, by the field's path, until the user types over it.
+        if (const QString path = FBinder->ShownPath(edit->objectName()); !path.isEmpty())
+            FBinder->SetState(path, kCalculated, value);
         return true;
     };
     const bool multiplierTaken = take(multiplier, wizard.Multiplier);
@@ -884,14 +888,22 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     // multiplier of 0 that counts as 1, shown 1.0), typed over and typed
     // back, with every field it depends on as loaded: the field holds what
     // it held at load again, not the value typed (a result the scaling
-    // calculator gave stays).
+    // calculator gave stays, on its own sensor, until typed over).
+    const auto calculatedStands = [&](const TFieldAt& at) {
+        const QVariant calculated = FBinder->State(at.Path, kCalculated);
+        QByteArray as(qsizetype(FieldWidth(*at.Field)), '\0');
+        return calculated.isValid() && WriteField(as, *at.Field, 0, TFieldValue(calculated.toDouble())) == TFieldResult::Ok &&
+               valueOf(as, at) == valueAt(image, at);
+    };
+    for (const TDependent& d : FDependents)
+        if (!calculatedStands(d.At))
+            FBinder->DropState(d.At.Path, kCalculated);
     for (const TDependent& d : FDependents) {
         if (loaded.size() != image.size() || FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Control ||
             valueAt(image, d.At) == valueAt(loaded, d.At) || causesOf(image, d) != causesOf(loaded, d) ||
             !ShownAtLoadAs(d.At, loaded, image))
             continue;
-        if (const QVariant calculated = FBinder->State(d.At.Name, QStringLiteral("calculated"));
-            calculated.isValid() && calculated.toDouble() == FBinder->NumberValue(d.At.Name))
+        if (calculatedStands(d.At))
             continue;
         image.replace(qsizetype(d.At.Offset), qsizetype(FieldWidth(*d.At.Field)), bytesOf(loaded, d.At));
         FBinder->DropFollowing(d.At.Path);

@@ -559,14 +559,16 @@ bool TfrCfgTamrixK4FX::CheckMore(const QByteArray& image)
     // A sensor newly given the SDI-12 source while no device is set up
     // would read a device that is off: refused, naming the source, until a
     // device is set up or another source is chosen. A sensor the working
-    // copy already has on that device keeps it (its list shows it held).
+    // copy already has on that device keeps it (its list shows it held),
+    // and one the logger holds so is set back, not refused.
     const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
     if (k < 0 || K4FX::SensorSource(image, k) != K4FX::kSourceSDI12 || FirstSDI12DeviceOn())
         return true;
     const QByteArray& working = FSession->WorkingCopy();
-    if (K4FX::SensorSource(working, k) == K4FX::kSourceSDI12 &&
-        K4FX::SensorDevice(working, k) == K4FX::SensorDevice(image, k))
-        return true;
+    for (const QByteArray* in : {&working, &FBinder->Loaded()})
+        if (in->size() == image.size() && K4FX::SensorSource(*in, k) == K4FX::kSourceSDI12 &&
+            K4FX::SensorDevice(*in, k) == K4FX::SensorDevice(image, k))
+            return true;
     ShowErrorAt(cboSensorSource, K4FX::NoSDI12DeviceText());
     return false;
 }

@@ -685,16 +685,16 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
     });
     // A sensor made derived whose stored source sensor is off derives from
     // the first sensor in use, another before itself: its list offers no
-    // sensor that is off. A source sensor in use, or one the logger held
-    // while the source was not changed, stays.
+    // sensor that is off. Another source sensor in use, or one the logger
+    // held while the source was not changed, stays.
     binder.SetDependentRule(QStringLiteral("cboDerivationSourceSensor"), [this, inImage](const QByteArray& image) {
         std::optional<TFieldValue> from;
         if (inImage(image, "cboSensorSource") != kSourceDerived)
             return from;
         const qint64 named = inImage(image, "cboDerivationSourceSensor");
-        if (named >= 0 && named < kSensorCount && SensorSource(image, int(named)) != 0)
-            return from;
         const int self = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : -1;
+        if (named >= 0 && named < kSensorCount && named != self && SensorSource(image, int(named)) != 0)
+            return from;
         for (int k = 0; k < kSensorCount && !from; ++k)
             if (k != self && SensorSource(image, k) != 0)
                 from = TFieldValue(qint64(k));
@@ -1095,9 +1095,10 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
     // A sensor newly given the SDI-12 source with no device set up would
     // read one that is off: refused, naming the source (one held stays).
     const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
-    const QByteArray& working = FSession->WorkingCopy();
-    if (k >= 0 && SensorSource(image, k) == kSourceSDI12 && !FirstSDI12DeviceOn() &&
-        (SensorSource(working, k) != kSourceSDI12 || SensorDevice(working, k) != SensorDevice(image, k))) {
+    const auto holds = [&image, k](const QByteArray& in) { // the working copy's, or the logger's set back
+        return SensorSource(in, k) == kSourceSDI12 && SensorDevice(in, k) == SensorDevice(image, k); };
+    if (k >= 0 && SensorSource(image, k) == kSourceSDI12 && !FirstSDI12DeviceOn() && !holds(FSession->WorkingCopy()) &&
+        !holds(FBinder->Loaded())) {
         ShowErrorAt(findChild<QWidget*>(QStringLiteral("cboSensorSource")), NoSDI12DeviceText());
         return false;
     }

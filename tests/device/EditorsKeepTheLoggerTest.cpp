@@ -1,5 +1,6 @@
 // ctest-label: regional
 // ctest-regional-skip: EditorsKeepTheLogger.
+// ctest-regional-skip: EditorsKeepTheLoggerSecurity.
 // Each model runs under C and German settings within the test itself: the
 // suite's German and US reruns would only repeat it.
 // Every configuration editor opens, leaves, saves and sends a configuration

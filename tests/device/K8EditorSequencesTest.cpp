@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: EveryDeleteOfARecordPointedAt
 // The K8 editor's sequences beyond one control at a time, as users meet
 // them: every delete of a record that another record points at, followed by
 // every page, Save and Send against the simulated logger and by an add of

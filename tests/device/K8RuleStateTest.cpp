@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: TheUsualSerialLineOfAPortNeverSet
 // What the K8 editor's rules keep about a field beside the image (the
 // address the serial number's address stands in for, the usual SSI and
 // serial lines shown for a port never set, the names of sensors deleted

@@ -1,4 +1,6 @@
 // ctest-label: regional
+// ctest-regional-skip: SentOnlyWhenTheLoggerHoldsTheEditWhateverFrameIsLost
+// ctest-regional-skip: TheNextConnectionAsksWhereALinkLostAtTheConfirmationLeftTheLogger
 // The K8 editor end to end: a configuration retrieved from the simulated
 // logger over loopback TCP, edited on the pages and sent back as delta
 // records, only the changed parameters travelling.

@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: SampleNowPulsesItsRegisterWhenConfirmed
 // The K9FX editor end to end against the simulated logger over loopback
 // TCP: what a Send writes, in which order, after a failure, and the reset,
 // manual sample and keep-alive.

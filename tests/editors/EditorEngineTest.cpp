@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: ATypedEditIsAChangeWhenLeaving
 // The ten configuration editors driven as a user drives them: typing into
 // their fields, leaving, discarding, picking a sensor source, under a
 // German locale. One table gives each editor's places; every row runs the

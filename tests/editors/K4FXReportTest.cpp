@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: PdfExportOptionsAreAskedAndCancelWritesNothing
 #include "K4FXReport.h"
 
 #include "K4FXTestImage.h"

@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: DeletingADeviceNamesTheSensorsItSwitchesOffAndShowsThemOff
 // The K8 editor's records that point at records, through its widgets:
 // measurement blocks never handed a measurement a sensor still reads, the
 // sensors a delete switches off named before it and shown off after it, an

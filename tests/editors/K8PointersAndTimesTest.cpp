@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: K8Deletes.
 // The K8 editor through its widgets: records that others point at deleted
 // (a sensor an alarm watches, a device sensors read), variables the
 // measurement map has no room for, and schedule times typed on the day the

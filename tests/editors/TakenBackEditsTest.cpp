@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: TakenBackAddressing.
 // What the user takes back, and what an editor refuses, leaves the logger as
 // it is: the comms address worked out from the serial number follows its
 // box and offset back, what a chosen sensor source brings (a multiplier of

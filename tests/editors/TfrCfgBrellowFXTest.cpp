@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: TheAnnouncementFollowsEveryClickOfThePermanentConnection
 #include "TfrCfgBrellowFX.h"
 
 #include "BrellowFXTestImage.h"

@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: EveryListStoresTheCodeOfEachEntry
 #include "TfrCfgTamrixK4FX.h"
 
 #include "AlarmGridLayouts.h"

@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: ASensorNodeDraggedOntoAnotherGoesInFrontOfIt
 // The K8 editor frame offscreen: which page each tree node opens, the
 // dynamic nodes following adds and deletes, a walk over every page, and
 // configurations saved and loaded through every file variant.

@@ -1,4 +1,6 @@
 // ctest-label: regional
+// ctest-regional-skip: TheAnnouncementFollowsEveryClickOfThePermanentConnection
+// ctest-regional-skip: ASerialAddressThatIsNoAddressNeverLocksTheUserIn
 #include "TfrCfgTamrixK9FX.h"
 
 #include "CalculatorDriving.h"

@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: CommandsHoldTheWindowTest.
 // Nothing the user presses while a command waits on the device or the update
 // server destroys what the command works on: Disconnect, another view,
 // closing the window and a second command are each refused (greyed) or end

@@ -1,4 +1,13 @@
 // ctest-label: regional
+// ctest-regional-skip: ARefusedCommandIsOneBoxAndKeepsTheLink
+// ctest-regional-skip: DroppedLinkDuringACommandSaysWhatFailed
+// ctest-regional-skip: SerialScanFindsTheSpeedTheDeviceListensAt
+// ctest-regional-skip: FailedScanKeepsTheProfilesOwnSettings
+// ctest-regional-skip: AbortDuringTheScanEndsItQuietly
+// ctest-regional-skip: ManualUnloadTakesOnlyValidPointers
+// ctest-regional-skip: ManualUnloadRefusesARangeThatNamesNoRecords
+// ctest-regional-skip: AReconnectionInPlaceHoldsTheWindowWhileItWaits
+// ctest-regional-skip: FormerK9Test.ConversionIsReachedAndCanBeTriedAgain
 #include <gtest/gtest.h>
 
 #include <QAction>

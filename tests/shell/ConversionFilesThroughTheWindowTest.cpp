@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: ConversionFiles.
 // Upgrade to K9FX and Upgrade to K4FX pressed in the window with a device
 // package that lacks one of its files, or holds one that cannot be read:
 // refused before the first request that changes the logger (the simulated

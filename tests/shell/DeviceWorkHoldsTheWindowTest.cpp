@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: DeviceWorkHoldsTheWindowTest.
 // Device work that nobody listed holds the window all the same: the device's
 // gate greys what would cut it and refuses what still comes, and the link's
 // own closer ends a waiting call without a use of freed memory (this source

@@ -1,4 +1,13 @@
 // ctest-label: regional
+// ctest-regional-skip: AbortEndsAWaitWhileASecondWindowIsOpen
+// ctest-regional-skip: AWaitInsideAWaitLeavesTheOuterOnesAbort
+// ctest-regional-skip: TheChoosersDeleteDeletesOnlyTheRowChosen
+// ctest-regional-skip: TheDataFolderMoveWaitUnderPreferences
+// ctest-regional-skip: AWindowPaintsWhileAnUnattendedRunWaits
+// ctest-regional-skip: RandomInputsDuringTheMoveActNot
+// ctest-regional-skip: AWaitThatReachesItsBoundTakesItsDialogAway
+// ctest-regional-skip: AbortOnTheMergesFirstListWaitEndsTheMerge
+// ctest-regional-skip: TheOpenProfileIsMarkedOpenAtTheNewDataFolder
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>

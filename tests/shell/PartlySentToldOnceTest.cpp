@@ -1,4 +1,5 @@
 // ctest-label: regional
+// ctest-regional-skip: PartlySent.
 // "The configuration was partly sent (or not sent) ... send the
 // configuration again?" answered No, in every editor that sends through the
 // window (a K8's too, whose lost link otherwise offers to reconnect): the cut was

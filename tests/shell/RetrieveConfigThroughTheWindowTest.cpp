@@ -1,4 +1,6 @@
 // ctest-label: regional
+// ctest-regional-skip: RetrieveConfigThroughTheWindow.
+// ctest-regional-skip: GTSendThroughTheWindow.
 // Retrieve Config pressed in a Brellow GT's editor, through the window, with
 // the logger's cellular module silent, or refusing the read: the command
 // ends with one message telling what happened, naming the step, whether

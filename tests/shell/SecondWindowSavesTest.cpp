@@ -1,4 +1,8 @@
 // ctest-label: regional
+// ctest-regional-skip: SecondWindowSavesTest.
+// ctest-regional-skip: UnattendedRunBesideAWriterTest.
+// ctest-regional-skip: CatalogueBesideASaveTest.
+// ctest-regional-skip: CleanWorkingProfilesTest.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,4 +1,10 @@
 // ctest-label: regional
+// ctest-regional-skip: OpeningAProfileOpenElsewhereSaysSo
+// ctest-regional-skip: EveryWayAProfileBecomesOpenIsMarked
+// ctest-regional-skip: AWaitForTheProfileFolderIsShownWithAbortAtHand
+// ctest-regional-skip: ARenameWhileAnotherProcessHasTheProfileOpenIsRefused
+// ctest-regional-skip: AProfileOpenHereIsNotDeletedAfterTheWindowThatMarkedItClosed
+// ctest-regional-skip: UnattendedRunBesideAHolderTest.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,4 +1,7 @@
 // ctest-label: regional
+// ctest-regional-skip: EachCommandsOutcomeIsWhatTheLoggerDid
+// ctest-regional-skip: ARefusalOfAnyRequestEndsRefusedAndChangesNothingStored
+// ctest-regional-skip: AnUnloadAllNotDoneKeepsTheStoredPointers
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -1,4 +1,17 @@
 // ctest-label: regional
+// ctest-regional-skip: StartProblemsAreLoggedAndTheRunEnds
+// ctest-regional-skip: ProfileOutOfReachAtAStartByHand
+// ctest-regional-skip: ARunFollowsANotedCommsAddress
+// ctest-regional-skip: ASecondRunOfAProfileInUse
+// ctest-regional-skip: SilentDeviceIsLoggedAndEndsWithFailure
+// ctest-regional-skip: ProfileKnownByItsNameLivesInOneFolder
+// ctest-regional-skip: IdentificationThatFailsIsLogged
+// ctest-regional-skip: TwoRunsOfOneProfileAtOnce
+// ctest-regional-skip: AutoExportThatCannotWriteEndsAsAFailure
+// ctest-regional-skip: SerialNumberTheStoreRefusesSaysSo
+// ctest-regional-skip: AnotherLoggerThanTheProfilesIsLoggedAsRefused
+// ctest-regional-skip: MissingProfileFileIsReportedAsMissing
+// ctest-regional-skip: ProfileThatCannotBeConnectedUnattendedSaysSo
 #include <gtest/gtest.h>
 
 #include <QDir>

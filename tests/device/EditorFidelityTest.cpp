@@ -5916,6 +5916,27 @@ TEST(EditorPropertyRows, DISABLED_ABrellowSourceSetBackBeforeItsMultiplierLeaves
              {TStep::SetAllBack, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep run (first seed 1797463904): K4 FX device 3's measure command,
+// empty in the logger and shown as its default "M", typed over and set
+// back, then a page change: the working copy stores "M" where the logger
+// held nothing ((i)).
+TEST(EditorPropertyRows, AK4FXEmptyMeasureCommandShownAsMSetBackIsAsLoaded)
+{
+    RunRow({12, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 763, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
+// The same run: "Serial Number as Address" ticked, another page, taken back,
+// and then another control set: every control set back, Send would move the
+// logger to the address its serial number gives ((i)).
+TEST(EditorPropertyRows, AK4FXSerialAddressTakenBackAfterAPageChangeMovesTheLoggerNowhere)
+{
+    RunRow({12, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 974, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetBack, 0, 0},
+             {TStep::Set, 272, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

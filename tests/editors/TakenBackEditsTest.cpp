@@ -311,6 +311,37 @@ TEST(TakenBackAddressing, TickedAndClearedBeforeAnyPageChangeLeavesTheAddressThe
     }
 }
 
+// The box ticked, the page left (the box shows the serial number's 1234),
+// the page shown again and the box cleared: the box, open to typing again,
+// shows the logger's 7 at once. Typed over and typed back to the 7 it
+// shows, nothing is a change and Send moves the logger nowhere. (The
+// Brellow GT carries the address in its image and has its own path.)
+TEST(TakenBackAddressing, TheBoxClearedAfterAPageChangeShowsTheAddressItStoodInForAtOnce)
+{
+    for (const TAddressingModel& m : AddressingModels()) {
+        if (m.InImage)
+            continue;
+        SCOPED_TRACE(m.Name);
+        QByteArray image = m.Image();
+        Put16(image, OffsetOf(m.Layout, m.Box), 0);
+        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        rig->Control<QCheckBox>(m.Box)->click();
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        auto* address = rig->Control<QSpinBox>("spnCommsAddress");
+        ASSERT_EQ(address->value(), 1234);
+        rig->Control<QCheckBox>(m.Box)->click();
+        const int shown = address->value();
+        EXPECT_EQ(shown, kProfileAddress) << "the box cleared shows the address before the page is left";
+        TypeIntoSpin(address, 0);
+        TypeIntoSpin(address, shown);
+        rig->ClickNode(rig->OtherPage());
+        ExpectNothingChanged(*rig, m, image);
+    }
+}
+
 namespace {
 
 // A model whose sensors read a source, and what a source chosen brings
@@ -1170,6 +1201,7 @@ struct TEmptyShownCase {
 const std::vector<TEmptyShownCase>& EmptyShownCases()
 {
     constexpr int kK4FXDevice3 = 592 + 2 * 48;
+    constexpr int kK9FXDevice3 = 2000 + 2 * 60;
     static const std::vector<TEmptyShownCase> cases = {
         {"Brellow GDSP number", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage, kBrellowLayout, "edtGDSPSMSNo",
          -1, -1, "310000202", "310000999"},
@@ -1187,6 +1219,12 @@ const std::vector<TEmptyShownCase>& EmptyShownCases()
          "edtMeasureCommand", kK4FXDevice3 + 26, 302, "M", "C"},
         {"K4 FX device 3 name", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout, "edtSDI12SensorName",
          kK4FXDevice3 + 30, 302, "[Undefined]", "Well"},
+        {"K9 FX device 3 measure command", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, kK9FXLayout,
+         "edtMeasureCommand", kK9FXDevice3 + 34, 302, "M", "C"},
+        {"K9 FX device 3 name", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, kK9FXLayout,
+         "edtSDI12SensorName", kK9FXDevice3 + 40, 302, "[Undefined]", "Well"},
+        {"K9 X primary IP", Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X, kK9XLayout, "edtPrimaryIP", -1, -1,
+         "0.0.0.0", "10.1.2.3"},
     };
     return cases;
 }
@@ -1238,6 +1276,32 @@ TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultAndSetBackStaysEmpty)
         EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
         ShowCasePage(*rig, c);
         EXPECT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+    }
+}
+
+// The same texts, the field filled again from the working copy (as a
+// refused entry, a rule's write and a check of the page fill it): it shows
+// the default its page shows for the empty text, not an empty box, and
+// typed over and back as it shows it is no change.
+TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultFilledAgainStillShowsIt)
+{
+    for (const TEmptyShownCase& c : EmptyShownCases()) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = c.Image();
+        const TFieldAt at = FieldOf(c.Layout, c.Field);
+        ASSERT_EQ(WriteField(image, *at.Field, c.Offset < 0 ? at.Offset : quint32(c.Offset), QString()),
+                  TFieldResult::Ok);
+        const std::unique_ptr<TAnyRig> rig = c.Make(image);
+        ShowCasePage(*rig, c);
+        ASSERT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+        rig->Frame().Binder()->Refill(QLatin1String(c.Field));
+        const QString shown = rig->Control<QLineEdit>(c.Field)->text();
+        EXPECT_EQ(shown, QLatin1String(c.Shown));
+        TypeInto(*rig, c.Field, QLatin1String(c.Typed));
+        TypeInto(*rig, c.Field, shown);
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+        EXPECT_FALSE(rig->Frame().Session()->Changed());
     }
 }
 

@@ -508,6 +508,8 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
             held = !Typeable(text) || !writesBack(text);
             if (held)
                 stored = StoredTextBytes(image, offset, FieldWidth(f));
+            else if (text.isEmpty()) // the default its page shows for it
+                text = EmptyShownAs(binding.Field.Name);
         } else if (IsTextKind(f.Kind)) {
             // An address shows its four bytes exactly.
         } else {

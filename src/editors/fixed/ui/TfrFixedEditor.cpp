@@ -169,6 +169,12 @@ void TfrFixedEditor::Initialise()
         FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), QStringLiteral("cboSensorSource"),
                                      !FShape.MultiplierZeroReadsOne);
     PrepareBinder(*FBinder);
+    // "Serial Number as Address" cleared: the box, open to typing again,
+    // shows the address the serial number's stood in for at once, not the
+    // serial number's until the page is left.
+    for (const char* name : {"chkAddressFromSerNum", "chkSerialNumAsAddress"})
+        if (auto* box = findChild<QCheckBox*>(QLatin1String(name)))
+            connect(box, &QCheckBox::clicked, this, &TfrFixedEditor::SerialAddressBoxClicked, Qt::UniqueConnection);
     FPages->CanLeavePage = [this] { return !FSession || FLeadingToField || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {
         if (!FBinder)
@@ -945,6 +951,12 @@ void TfrFixedEditor::TakeBackSerialCommsAddress()
                                                 : qint64(FSession->TargetCommsAddress));
     }
     FLoading = loading;
+}
+
+void TfrFixedEditor::SerialAddressBoxClicked(bool checked)
+{
+    if (!checked && FSession && FBinder && !FLoading)
+        TakeBackSerialCommsAddress();
 }
 
 std::optional<int> TfrFixedEditor::TypedCommsAddress() const

@@ -149,6 +149,7 @@ protected:
     // The address the serial number gave, put back to the one it stood in
     // for once the serial number no longer gives it.
     void TakeBackSerialCommsAddress();
+    void SerialAddressBoxClicked(bool checked);
     // What the binder keeps of the comms address box (no image field): the
     // address the user last set there (none: he set none since the image
     // was loaded), and whether it shows the serial number's address.

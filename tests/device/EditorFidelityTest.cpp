@@ -4416,6 +4416,50 @@ public:
         return {};
     }
 
+    // The number edits held at load on the pages of an image (a value
+    // outside their range, or one they cannot show exactly) that show a
+    // number the keys type: the node and the input that reach each, as Show
+    // and Set pick them (under the C settings).
+    struct THeldNumber {
+        int Node;
+        int Input;
+        QString Name;
+    };
+    std::vector<THeldNumber> HeldNumbers(int image)
+    {
+        const TSequenceSetting& s = SequenceSettings()[0];
+        TSettingScope scope(s.Setting);
+        Judge.Setting = &s.Setting;
+        FSetting = &s.Setting;
+        FImage = ImageOf(image, 0);
+        std::vector<THeldNumber> held;
+        std::string fault;
+        const std::unique_ptr<TDriven> editor = Open(&fault);
+        if (!editor)
+            return held;
+        QTreeWidget& tree = editor->Tree();
+        std::set<QWidget*> seen;
+        const QList<QTreeWidgetItem*> nodes = Nodes(tree);
+        for (int n = 0; n < int(nodes.size()); ++n) {
+            ClickNode(tree, nodes[n]);
+            const std::vector<TInput> inputs = Inputs(*editor);
+            for (int i = 0; i < int(inputs.size()); ++i) {
+                QWidget* control = inputs[std::size_t(i)].Control;
+                const auto& at = inputs[std::size_t(i)].At;
+                const auto* edit = qobject_cast<QLineEdit*>(control);
+                if (!at || !edit || !IsHeld(control) || !seen.insert(control).second)
+                    continue;
+                // A number the keys type (not a float's "nan", say).
+                static const QRegularExpression typed(QStringLiteral("^-?[0-9]+([.][0-9]+)?$"));
+                const TFieldKind kind = at->Field->Kind;
+                if (kind != TFieldKind::Text && kind != TFieldKind::TextFull && kind != TFieldKind::IPv4 &&
+                    typed.match(edit->text()).hasMatch())
+                    held.push_back({n, i, control->objectName() + QStringLiteral(" showing ") + edit->text()});
+            }
+        }
+        return held;
+    }
+
     bool HoldOff = true; // the property leaves the paths held off; a row does not
     int Unjudged = 0;    // judgements left out on a path held off
     int Sequences = 0;
@@ -5845,10 +5889,8 @@ TEST(EditorPropertyRows, AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLoaded)
 
 // A K9 X on an all-0xFF image: the PIN code, stored 0xFFFF and shown -1,
 // typed 0, left for another page and typed back to -1 passes the page check
-// and stores the bytes loaded. Off until a number edit typed back to the
-// value it held at load after a page change writes the loaded bytes, as a
-// text does.
-TEST(EditorPropertyRows, DISABLED_AK9XPinCodeOfFFBytesSetBackAfterAPageChangePassesThePageCheck)
+// and stores the bytes loaded, as a text typed back does ((i)).
+TEST(EditorPropertyRows, AK9XPinCodeOfFFBytesSetBackAfterAPageChangePassesThePageCheck)
 {
     RunRow({10, kFFImage, 0, 0, 0, {{TStep::Set, 156, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
 }
@@ -5935,6 +5977,33 @@ TEST(EditorPropertyRows, AK4FXSerialAddressTakenBackAfterAPageChangeMovesTheLogg
     RunRow({12, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 974, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetBack, 0, 0},
              {TStep::Set, 272, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// The twins of the K9 X PIN code: every number edit of every model held on
+// an all-0xFF image (a PIN of 0xFFFF shown -1 where the field takes
+// 0..9999, and any other value outside its range or not shown exactly),
+// typed over, left for another page and set back to what it showed at load:
+// the page check passes and the working copy is the loaded image ((i)).
+TEST(EditorPropertyRows, ANumberEditHeldAtLoadSetBackAfterAPageChangeIsAsLoadedOnEveryModel)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        TSequences finder(model);
+        for (const TSequences::THeldNumber& h : finder.HeldNumbers(kFFImage)) {
+            SCOPED_TRACE(h.Name.toStdString());
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(kFFImage, 0, 0, 0,
+                              {{TStep::Show, h.Node, 0}, {TStep::Set, h.Input, 0}, {TStep::Show, h.Node + 1, 0},
+                               {TStep::SetAllBack, 0, 0}}),
+                      "");
+            EXPECT_EQ(run.JudgedSetBack, 1) << "set back as it showed and judged";
+            ++judged;
+            std::printf("%s: %s set back\n", model.Name, h.Name.toUtf8().constData());
+        }
+    }
+    EXPECT_GT(judged, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -1543,4 +1543,52 @@ TEST(TakenBackLists, AHeldEntryPickedAgainAfterAPageChangeStoresTheHeldValue)
     }
 }
 
+// The logger holds a PIN code of 0xFFFF, which the spin box holds as
+// "(stored: -1)". The user sets 0 and changes page (0 is stored), comes
+// back and steps down from 0: the spin box shows the held value again, the
+// page check passes and the loaded bytes are stored. Off until a held spin
+// box keeps its held value on offer one step below its minimum, as a held
+// time does below 00:00: today the user has no way back but Discard.
+TEST(TakenBackSpins, DISABLED_AHeldPinCodeSetAndPutBackOneStepDownIsStoredAsLoaded)
+{
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+        std::function<QByteArray()> Image;
+        const TImageLayout& Layout;
+    };
+    const TCase cases[] = {
+        {"Tamrix K4", Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage, kK4Layout},
+        {"Tamrix K6", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout},
+        {"Tamrix K4 FX", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = c.Image();
+        Put16(image, OffsetOf(c.Layout, "spnPINCode"), 0xFFFF);
+        const std::unique_ptr<TAnyRig> rig = c.Make(image);
+        ASSERT_TRUE(rig->ShowControl("spnPINCode"));
+        const int page = rig->Frame().Pages()->CurrentPageId();
+        auto* spin = rig->Control<QSpinBox>("spnPINCode");
+        ASSERT_TRUE(IsHeld(spin));
+        const QString shown = spin->text();
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, QStringLiteral("0"));
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_EQ(ReadField(rig->Working(), c.Layout, QLatin1String("spnPINCode")), TFieldValue(qint64(0)));
+        rig->ClickNode(page);
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Down);
+        EXPECT_EQ(spin->text(), shown);
+        rig->Prompter().Clear();
+        const int other = rig->OtherPage();
+        rig->ClickNode(other);
+        EXPECT_EQ(rig->Frame().Pages()->CurrentPageId(), other) << "the page check passes";
+        EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+        EXPECT_FALSE(rig->Frame().Session()->Changed());
+    }
+}
+
 } // namespace taken_back_edits_test

@@ -543,6 +543,8 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
             }
         }
         ShowInEdit(edit, text, held || zeroAsOne, stored);
+        if (held)
+            NoteHeldNumberShown(binding, image, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
@@ -684,6 +686,8 @@ TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue
         }
         return TFieldResult::Ok;
     };
+    if (LoadedShownValue(binding, value))
+        return TFieldResult::Ok;
     if (const auto* edit = qobject_cast<const QLineEdit*>(control))
         return ValueFromText(f, edit->text(), value);
     if (const auto* spin = qobject_cast<const QSpinBox*>(control))

@@ -490,6 +490,17 @@ private:
     // So too an edit held at its fill that the user typed back as it showed
     // (nothing written): it is held again.
     void RefillLoadedTexts(const QList<const TBinding*>& written);
+    // Notes the text a number edit held at its fill shows, while the image
+    // holds the field's loaded bytes (the text it showed at load).
+    void NoteHeldNumberShown(const TBinding& binding, const QByteArray& image, const QString& shown);
+    // Whether the binding's number edit shows the text it was held at load.
+    [[nodiscard]] bool ShowsHeldNumberAtLoad(const TBinding& binding) const;
+    // The value loaded, for a number edit typed back to the text it was held
+    // at load (which may read as a value the field refuses); false otherwise.
+    [[nodiscard]] bool LoadedShownValue(const TBinding& binding, TFieldValue& value) const;
+    // Puts the loaded bytes of a number edit typed back to the text it was
+    // held at load into image; false otherwise.
+    [[nodiscard]] bool WriteHeldNumberShown(QByteArray& image, const TBinding& binding) const;
     // Notes what a composite's controls show for its record instance while
     // the working copy holds the loaded bytes there (its Bytes).
     void NoteLoadedShown(const TComposite& composite);

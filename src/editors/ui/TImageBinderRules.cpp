@@ -337,6 +337,8 @@ TFieldResult TImageBinder::WriteShown(QByteArray& image, const TBinding& binding
             return WriteUnsigned(image, offset, width, bytes) ? TFieldResult::Ok : TFieldResult::WrongValueType;
         }
     }
+    if (WriteHeldNumberShown(image, binding))
+        return TFieldResult::Ok;
     if (text && edit && (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull) && FLoaded.size() == image.size()
         && quint64(offset) + width <= quint64(image.size())) {
         const TFieldValue loaded = ReadField(FLoaded, f, offset);
@@ -362,6 +364,9 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
             return filled != FFilled.constEnd() && *filled == ControlValue(edit);
         }
         const TImageField& f = *binding.Field.Field;
+        // A number typed back to the text it was held at load is held again.
+        if (written.contains(&binding) && ShowsHeldNumberAtLoad(binding))
+            return true;
         if ((f.Kind != TFieldKind::Text && f.Kind != TFieldKind::TextFull) || !written.contains(&binding))
             return false;
         const QString text = edit->text();

@@ -4590,6 +4590,7 @@ private:
     void Reset(int step)
     {
         FTouched.clear();
+        FFirstShown.clear();
         FStructural = false;
         FPending = false;
         FReset = step;
@@ -4712,8 +4713,22 @@ private:
             else if (kind == TFieldKind::IPv4)
                 emptyShown = stored == QByteArray(4, '\0');
         }
-        FTouched.push_back({Current(editor), control, control->objectName(), ShownState(control), IsHeld(control),
-                            emptyShown});
+        // What it showed when its page was first on show: a rule may have
+        // changed it since (a source picked on the same page).
+        QVariant state = ShownState(control);
+        bool held = IsHeld(control);
+        if (const auto first = FFirstShown.find({Current(editor), control}); first != FFirstShown.end())
+            std::tie(state, held) = first->second;
+        FTouched.push_back({Current(editor), control, control->objectName(), state, held, emptyShown});
+    }
+    // Notes what each control on show shows, once a node since the last
+    // reset: what it showed at load, before any change of this page.
+    void NoteFirstShown(TDriven& editor)
+    {
+        const int node = Current(editor);
+        for (const TInput& input : Inputs(editor))
+            if (input.Control)
+                FFirstShown.try_emplace({node, input.Control}, ShownState(input.Control), IsHeld(input.Control));
     }
     bool Reach(TDriven& editor, const TTouched& t)
     {
@@ -4801,6 +4816,7 @@ private:
         Prompter.AnswerYes = true;
         if (c.Step == TStep::SaveDefault && HeldOffWhy("SaveDefault"))
             FSavedDefault = HeldOffWhy("SaveDefault");
+        NoteFirstShown(e);
         switch (c.Step) {
         case TStep::Show: {
             const QList<QTreeWidgetItem*> nodes = Nodes(tree);
@@ -4933,15 +4949,33 @@ private:
             }
             bool all = true;
             QString heldTimeStuck; // a held time the user has no way back to
+            std::vector<const TTouched*> setBack;
             for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
                 const bool reached = Reach(e, *it);
                 if (!reached || !SetShown(it->Control, it->State, tree))
                     all = false;
+                else
+                    setBack.push_back(&*it);
                 if (reached && !FStructural && it->Held && qobject_cast<QTimeEdit*>(it->Control.data()) &&
                     ShownState(it->Control) != it->State)
                     heldTimeStuck = it->Name;
                 if (it->Held && HeldOffWhy("HeldSetBack"))
                     FHeldBack.insert(it->Name);
+            }
+            // One set back can move another that was set back before it (a
+            // source set back through the list brings back a value its rule
+            // wrote over): the user sets that one again, until every control
+            // shows what it showed at load.
+            for (int pass = 0; all && pass < 2; ++pass) {
+                bool again = false;
+                for (const TTouched* t : setBack)
+                    if (Reach(e, *t) && ShownState(t->Control) != t->State) {
+                        again = true;
+                        if (!SetShown(t->Control, t->State, tree))
+                            all = false;
+                    }
+                if (!again)
+                    break;
             }
             Prompter.Calls.clear();
             const bool checked = e.CheckPages();
@@ -4971,6 +5005,7 @@ private:
                 ++Unjudged;
                 log(std::string("  (i) not judged, held off: ") + unjudged);
                 FTouched.clear();
+                FFirstShown.clear();
                 return {};
             }
             // (i)
@@ -5027,6 +5062,7 @@ private:
                 }
             }
             FTouched.clear();
+            FFirstShown.clear();
             return {};
         }
         case TStep::Discard: {
@@ -5343,6 +5379,7 @@ private:
     QString FOwnFile;
     std::vector<TImageRow> FFieldImages;
     std::vector<TTouched> FTouched;
+    std::map<std::pair<int, const QWidget*>, std::pair<QVariant, bool>> FFirstShown;
     bool FStructural = false; // a record deleted, added or copied since the last reset
     bool FPending = false;    // a control changed since the last page change
     int FReset = -1;          // the step of the last Discard, Load or new editor
@@ -5515,6 +5552,8 @@ void RunRow(const TSequenceRow& row)
     TSequences run(Models()[std::size_t(index)]);
     run.HoldOff = false;
     EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
+    if (Trace())
+        std::printf("row: %d set-back(s) judged, %d held off\n", run.JudgedSetBack, run.Unjudged);
 }
 
 // Save as Default, a change, and the change set back: leaving asks nothing,
@@ -6004,6 +6043,78 @@ TEST(EditorPropertyRows, ANumberEditHeldAtLoadSetBackAfterAPageChangeIsAsLoadedO
         }
     }
     EXPECT_GT(judged, 0);
+}
+
+// Today's deep run (Brellow, reference image): the source picked, the
+// multiplier its rule wrote typed over, the source and the multiplier set
+// back: the multiplier is as loaded ((i); the test set the multiplier back
+// to what the rule had shown, not to what the page showed at load).
+TEST(EditorPropertyRows, ABrellowMultiplierARuleWroteTypedOverAndSetBackIsAsLoaded)
+{
+    RunRow({11, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 25, 0}, {TStep::Set, 216, 1}, {TStep::Set, 617, 0}, {TStep::SetBack, 0, 0},
+             {TStep::SetBack, 3, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Today's deep run (Brellow FX, reference image): a calibration offset
+// typed, then a source whose rule writes 0 over it, and both set back
+// through the list: the offset is as loaded ((i); the source walked back
+// brings the typed offset back, which the user then sets back too).
+TEST(EditorPropertyRows, ABrellowFXCalibOffsetARuleWroteOverAndSetBackIsAsLoaded)
+{
+    RunRow({14, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 155, 0}, {TStep::Set, 9, 0}, {TStep::SetBack, 0, 0}, {TStep::Set, 118, 0},
+             {TStep::Set, 89, 5}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Today's deep run (Brellow FX, all 0x00 image): a stored multiplier of 0,
+// shown 1.0, typed over and typed back to 1.0 while the sensor name's own
+// write-back runs: the 0 is stored again ((i)).
+TEST(EditorPropertyRows, ABrellowFXMultiplierShownAsOneTypedBackWithTheNameIsAsLoaded)
+{
+    RunRow({14, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 33, 0}, {TStep::Set, 0, 0}, {TStep::Set, 493, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
+// Today's deep run (K4, all 0xFF image): a multiplier of 0xFF bytes, held,
+// typed over and typed back as it showed: the page takes it and stores the
+// loaded bytes ((i): it refused "Invalid multiplier").
+TEST(EditorPropertyRows, AK4MultiplierOfFFBytesTypedBackAsShownIsAsLoaded)
+{
+    RunRow({8, kFFImage, 0, 0, 0,
+            {{TStep::Show, 44, 0}, {TStep::Set, 0, 0}, {TStep::Set, 2, 0}, {TStep::SetBack, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
+// Today's deep run (K4, all 0x00 image): a source picked, the 1.0 its rule
+// shows typed over and back, the source set back: the multiplier is as
+// loaded ((i); the test set it back to the rule's 1.0, not to the 0.0 the
+// page showed at load).
+TEST(EditorPropertyRows, AK4MultiplierARuleShowedTypedOverAndSetBackIsAsLoaded)
+{
+    RunRow({8, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 4, 0}, {TStep::Set, 5, 0}, {TStep::Set, 174, 0}, {TStep::SetBack, 3, 0},
+             {TStep::SetBack, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Today's deep run (K4 FX, all 0x00 image): a stored multiplier of 0, shown
+// 1.0, typed over, typed back to 1.0, and the source set back through
+// another: the 0 is stored again ((i)).
+TEST(EditorPropertyRows, AK4FXMultiplierShownAsOneTypedBackBeforeTheSourceIsAsLoaded)
+{
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 189, 0}, {TStep::Set, 445, 0}, {TStep::Set, 360, 2}, {TStep::SetBack, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
+// Today's deep run (K6, all 0xFF image): a multiplier of 0xFF bytes typed
+// over and typed back as it showed, with the name written: the page takes
+// it and stores the loaded bytes ((i): it refused "Invalid multiplier").
+TEST(EditorPropertyRows, AK6MultiplierOfFFBytesTypedBackAsShownIsAsLoaded)
+{
+    RunRow({5, kFFImage, 0, 0, 0,
+            {{TStep::Show, 72, 0}, {TStep::Set, 52, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -478,71 +478,18 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         return;
     // A stored zero that counts as one shows as 1.0, held: it is written
     // only once the user changes it.
-    bool zeroAsOne = false;
-    if (const auto* d = std::get_if<double>(&value); d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name)) {
+    if (const auto* d = std::get_if<double>(&value); d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name))
         value = 1.0;
-        zeroAsOne = true;
-    }
     const bool allDigits = FAllDigits.contains(binding.Field.Name);
     // A time stamp is shown by the editor in its own words ("Configuration
     // Version: ..."), never as the number it is stored as.
     if (f.Has(kFieldStamp) && qobject_cast<QLabel*>(control))
         return;
-    // Whether a value read from the control writes the stored bytes back.
-    const auto writesBack = [&](const TFieldValue& shown) {
-        QByteArray copy = image;
-        const quint32 width = FieldWidth(f);
-        return WriteField(copy, f, offset, shown) == TFieldResult::Ok
-               && QByteArrayView(copy).sliced(offset, width) == QByteArrayView(image).sliced(offset, width);
-    };
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        QString text = DisplayText(f, value, FLocale, allDigits);
         bool held = false;
         QString stored; // what a held number's tool tip names
-        if (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull) {
-            // A text the edit cannot show exactly is held, its bytes in the
-            // tool tip: one longer than the edit takes, one without its end
-            // (0xFF bytes), one with a byte no letter stands for. Typed back
-            // as shown it gives the bytes loaded (WriteShown).
-            text.truncate(edit->maxLength());
-            held = !Typeable(text) || !writesBack(text);
-            if (held)
-                stored = StoredTextBytes(image, offset, FieldWidth(f));
-            else if (text.isEmpty()) // the default its page shows for it
-                text = EmptyShownAs(binding.Field.Name);
-        } else if (IsTextKind(f.Kind)) {
-            // An address shows its four bytes exactly.
-        } else {
-            // A number shows as the model formats it, or else with the
-            // digits it takes to read back as what is stored, whole in the
-            // edit. Otherwise it is held: the model's form, with fewer
-            // decimals where the edit is too short for it, and the stored
-            // value in the edit's tool tip; typed back as shown it stays.
-            const auto exact = [&](const QString& shown) {
-                TFieldValue typed;
-                return shown.size() <= edit->maxLength() && ValueFromText(f, shown, typed) == TFieldResult::Ok &&
-                       writesBack(typed);
-            };
-            if (!zeroAsOne && !exact(text)) {
-                const QString shortest = ShortestText(f, value, FLocale);
-                if (!shortest.isEmpty() && exact(shortest)) {
-                    text = shortest;
-                } else {
-                    held = true;
-                    stored = shortest;
-                    if (const auto* i = std::get_if<qint64>(&value); i && f.Scale != 1) {
-                        QLocale plain = FLocale;
-                        plain.setNumberOptions(QLocale::OmitGroupSeparator);
-                        const double shown = DisplayFromStored(f, *i);
-                        if (stored.isEmpty())
-                            stored = plain.toString(shown, 'g', 10);
-                        for (int decimals = 1; text.size() > edit->maxLength() && decimals >= 0; --decimals)
-                            text = plain.toString(shown, 'f', decimals);
-                    }
-                }
-            }
-        }
-        ShowInEdit(edit, text, held || zeroAsOne, stored);
+        const QString text = EditText(binding, image, &held, &stored);
+        ShowInEdit(edit, text, held, stored);
         if (held)
             NoteHeldNumberShown(binding, image, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -628,6 +575,84 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         FExact.remove(control);
     else
         FExact.insert(control, shown);
+}
+
+QString TImageBinder::EditText(const TBinding& binding, const QByteArray& image, bool* heldOut, QString* storedOut) const
+{
+    // What a fill shows in a line edit for the field in image: the text,
+    // whether it is held, and the stored value a held number's tool tip
+    // names.
+    const TImageField& f = *binding.Field.Field;
+    const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
+    const quint32 offset = binding.Field.Offset;
+    TFieldValue value = ReadField(image, f, offset);
+    if (!edit || std::holds_alternative<std::monostate>(value))
+        return QString();
+    // A stored zero that counts as one shows as 1.0, held.
+    bool zeroAsOne = false;
+    if (const auto* d = std::get_if<double>(&value); d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name)) {
+        value = 1.0;
+        zeroAsOne = true;
+    }
+    const bool allDigits = FAllDigits.contains(binding.Field.Name);
+    // Whether a value read from the control writes the stored bytes back.
+    const auto writesBack = [&](const TFieldValue& shown) {
+        QByteArray copy = image;
+        const quint32 width = FieldWidth(f);
+        return WriteField(copy, f, offset, shown) == TFieldResult::Ok
+               && QByteArrayView(copy).sliced(offset, width) == QByteArrayView(image).sliced(offset, width);
+    };
+    QString text = DisplayText(f, value, FLocale, allDigits);
+    bool held = false;
+    QString stored; // what a held number's tool tip names
+    if (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull) {
+        // A text the edit cannot show exactly is held, its bytes in the
+        // tool tip: one longer than the edit takes, one without its end
+        // (0xFF bytes), one with a byte no letter stands for. Typed back
+        // as shown it gives the bytes loaded (WriteShown).
+        text.truncate(edit->maxLength());
+        held = !Typeable(text) || !writesBack(text);
+        if (held)
+            stored = StoredTextBytes(image, offset, FieldWidth(f));
+        else if (text.isEmpty()) // the default its page shows for it
+            text = EmptyShownAs(binding.Field.Name);
+    } else if (IsTextKind(f.Kind)) {
+        // An address shows its four bytes exactly.
+    } else {
+        // A number shows as the model formats it, or else with the
+        // digits it takes to read back as what is stored, whole in the
+        // edit. Otherwise it is held: the model's form, with fewer
+        // decimals where the edit is too short for it, and the stored
+        // value in the edit's tool tip; typed back as shown it stays.
+        const auto exact = [&](const QString& shown) {
+            TFieldValue typed;
+            return shown.size() <= edit->maxLength() && ValueFromText(f, shown, typed) == TFieldResult::Ok &&
+                   writesBack(typed);
+        };
+        if (!zeroAsOne && !exact(text)) {
+            const QString shortest = ShortestText(f, value, FLocale);
+            if (!shortest.isEmpty() && exact(shortest)) {
+                text = shortest;
+            } else {
+                held = true;
+                stored = shortest;
+                if (const auto* i = std::get_if<qint64>(&value); i && f.Scale != 1) {
+                    QLocale plain = FLocale;
+                    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+                    const double shown = DisplayFromStored(f, *i);
+                    if (stored.isEmpty())
+                        stored = plain.toString(shown, 'g', 10);
+                    for (int decimals = 1; text.size() > edit->maxLength() && decimals >= 0; --decimals)
+                        text = plain.toString(shown, 'f', decimals);
+                }
+            }
+        }
+    }
+    if (heldOut)
+        *heldOut = held || zeroAsOne;
+    if (storedOut)
+        *storedOut = stored;
+    return text;
 }
 
 QVariant TImageBinder::ControlValue(const QWidget* control) const
@@ -717,6 +742,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
 {
     QList<TBindError> errors;
     FComposedUnder.clear();
+    FLoadedBack.clear();
     for (const TBinding& binding : FBindings) {
         const TImageField& f = *binding.Field.Field;
         if (!Shown(binding) || NeverWritten(f) || qobject_cast<const QLabel*>(binding.Control.data()))
@@ -730,13 +756,23 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         const bool heldAgain = IsHeld(binding.Control) && HeldPickedAgain(binding, image);
         if (IsHeld(binding.Control) && !heldAgain)
             continue;
+        // A number shown as it showed at load takes the loaded bytes.
+        const bool loadedBack = !heldAgain && LoadedShownAgain(binding, image);
         const auto filled = FFilled.constFind(binding.Control.data());
-        if (!heldAgain && filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
+        if (!heldAgain && !loadedBack && filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
             continue; // untouched since it was filled
         TFieldValue value;
-        TFieldResult result = heldAgain ? WriteHeldCode(image, binding) : ValueFromControl(binding, value);
-        if (!heldAgain && result == TFieldResult::Ok)
-            result = WriteShown(image, binding, value);
+        TFieldResult result = TFieldResult::Ok;
+        if (loadedBack) {
+            const auto at = qsizetype(binding.Field.Offset);
+            const auto width = qsizetype(FieldWidth(f));
+            image.replace(at, width, FLoaded.mid(at, width));
+            FLoadedBack.insert(binding.Control.data());
+        } else {
+            result = heldAgain ? WriteHeldCode(image, binding) : ValueFromControl(binding, value);
+            if (!heldAgain && result == TFieldResult::Ok)
+                result = WriteShown(image, binding, value);
+        }
         if (result != TFieldResult::Ok)
             errors.append({binding.Field.Name, binding.Field.Path, result, {}});
         else
@@ -918,61 +954,6 @@ QList<TBindError> TImageBinder::Read()
     for (const auto& [run, instance] : std::as_const(accepted))
         run(instance);
     return errors;
-}
-
-void TImageBinder::ShowRuleResults()
-{
-    // Once at a time, and never inside a write-back: a control this fills
-    // whose handler asks again finds it running.
-    if (FPreviewing || FReading)
-        return;
-    FPreviewing = true;
-    // The working copy as it is: whatever a field's Write, a rule or a
-    // control's handler does to it while the results are shown is undone.
-    const QByteArray stored = FImage;
-    const auto restore = qScopeGuard([this, stored] {
-        if (FImage != stored)
-            FImage = stored;
-        FPreviewing = false;
-    });
-    // What an earlier preview showed shows what is stored again: the rules
-    // are worked out anew from the user's own changes (a source set back
-    // brings nothing any more).
-    if (!FRuleShown.isEmpty()) {
-        const QSet<const QWidget*> shown = FRuleShown;
-        FillShown([&shown](const TBinding& binding) { return shown.contains(binding.Control.data()); });
-    }
-    QByteArray image = FImage;
-    QList<const TBinding*> written;
-    QList<TComposite*> composed;
-    QList<TWritten> writtenNames;
-    std::vector<const TFieldAt*> worked;
-    const bool composedAll = Compose(image, written, composed, writtenNames, worked).isEmpty();
-    if (!composedAll || worked.empty())
-        return;
-    // The dependents show what their rules give in the composed copy, as
-    // the user's changes: the next write-back writes them (their rules give
-    // the same then). The controls are filled from the copy itself: the
-    // working copy never holds it.
-    const auto isWorked = [&worked](const TBinding& binding) {
-        return std::any_of(worked.begin(), worked.end(),
-                           [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
-    };
-    QHash<const QWidget*, QVariant> exact;
-    for (const TBinding& binding : FBindings)
-        if (isWorked(binding) && FExact.contains(binding.Control.data()))
-            exact.insert(binding.Control.data(), FExact.value(binding.Control.data()));
-    FillShown(isWorked, &image);
-    for (const TBinding& binding : FBindings) {
-        if (!Shown(binding) || !isWorked(binding))
-            continue;
-        FExact.remove(binding.Control.data());
-        if (const auto was = exact.constFind(binding.Control.data()); was != exact.constEnd())
-            FExact.insert(binding.Control.data(), *was);
-        if (!IsHeld(binding.Control))
-            FFilled.remove(binding.Control.data());
-        FRuleShown.insert(binding.Control.data());
-    }
 }
 
 TImageBinder::TWriter TImageBinder::LastWriter(const QString& path) const

@@ -501,6 +501,18 @@ private:
     // Puts the loaded bytes of a number edit typed back to the text it was
     // held at load into image; false otherwise.
     [[nodiscard]] bool WriteHeldNumberShown(QByteArray& image, const TBinding& binding) const;
+    // The text a fill shows in the binding's line edit for image (empty for
+    // another control), whether it is held, and what a held number's tool
+    // tip names.
+    [[nodiscard]] QString EditText(const TBinding& binding, const QByteArray& image, bool* held = nullptr,
+                                   QString* stored = nullptr) const;
+    // Whether the binding's number edit shows what it showed for the image
+    // loaded while image holds other bytes there, every field it depends on
+    // being as loaded: it then writes the loaded bytes (a held value typed
+    // back as shown, 0xFF bytes or a stored 0 shown as 1.0).
+    [[nodiscard]] bool LoadedShownAgain(const TBinding& binding, const QByteArray& image) const;
+    // The edits the latest Compose wrote with the loaded bytes.
+    QSet<const QWidget*> FLoadedBack;
     // Notes what a composite's controls show for its record instance while
     // the working copy holds the loaded bytes there (its Bytes).
     void NoteLoadedShown(const TComposite& composite);

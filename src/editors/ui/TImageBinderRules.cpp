@@ -356,6 +356,10 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
         const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
         if (!edit)
             return false;
+        // A number that took the loaded bytes shows them as a fill does,
+        // held where they are.
+        if (written.contains(&binding) && FLoadedBack.contains(edit))
+            return true;
         // An edit held at its fill (a text or a number it cannot show
         // exactly) that the user typed back as it showed writes nothing: it
         // is held again, as the fill showed it, not left as plain text.

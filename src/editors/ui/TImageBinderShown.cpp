@@ -1,12 +1,18 @@
 #include "TImageBinder.h"
 
+#include "HeldValues.h"
+
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <utility>
 #include <variant>
 
-// What a control showed for the bytes the editor loaded, where typing it
-// back would not give those bytes by itself.
+#include <algorithm>
+
+// What the controls show beside what the image holds: the values the rules
+// would give, shown before they are written, and a number typed back as the
+// page showed it for the image as loaded.
 
 namespace {
 const QString kHeldNumberShownKey = QStringLiteral("heldNumberShown");
@@ -57,5 +63,105 @@ bool TImageBinder::WriteHeldNumberShown(QByteArray& image, const TBinding& bindi
         || quint64(offset) + width > quint64(image.size()))
         return false;
     image.replace(qsizetype(offset), qsizetype(width), FLoaded.mid(qsizetype(offset), qsizetype(width)));
+    return true;
+}
+
+void TImageBinder::ShowRuleResults()
+{
+    // Once at a time, and never inside a write-back: a control this fills
+    // whose handler asks again finds it running.
+    if (FPreviewing || FReading)
+        return;
+    FPreviewing = true;
+    // The working copy as it is: whatever a field's Write, a rule or a
+    // control's handler does to it while the results are shown is undone.
+    const QByteArray stored = FImage;
+    const auto restore = qScopeGuard([this, stored] {
+        if (FImage != stored)
+            FImage = stored;
+        FPreviewing = false;
+    });
+    // What an earlier preview showed shows what is stored again: the rules
+    // are worked out anew from the user's own changes (a source set back
+    // brings nothing any more).
+    if (!FRuleShown.isEmpty()) {
+        const QSet<const QWidget*> shown = FRuleShown;
+        FillShown([&shown](const TBinding& binding) { return shown.contains(binding.Control.data()); });
+    }
+    QByteArray image = FImage;
+    QList<const TBinding*> written;
+    QList<TComposite*> composed;
+    QList<TWritten> writtenNames;
+    std::vector<const TFieldAt*> worked;
+    const bool composedAll = Compose(image, written, composed, writtenNames, worked).isEmpty();
+    if (!composedAll || worked.empty())
+        return;
+    // The dependents show what their rules give in the composed copy, as
+    // the user's changes: the next write-back writes them (their rules give
+    // the same then). The controls are filled from the copy itself: the
+    // working copy never holds it.
+    const auto isWorked = [&worked](const TBinding& binding) {
+        return std::any_of(worked.begin(), worked.end(),
+                           [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
+    };
+    QHash<const QWidget*, QVariant> exact;
+    for (const TBinding& binding : FBindings)
+        if (isWorked(binding) && FExact.contains(binding.Control.data()))
+            exact.insert(binding.Control.data(), FExact.value(binding.Control.data()));
+    FillShown(isWorked, &image);
+    for (const TBinding& binding : FBindings) {
+        if (!Shown(binding) || !isWorked(binding))
+            continue;
+        FExact.remove(binding.Control.data());
+        if (const auto was = exact.constFind(binding.Control.data()); was != exact.constEnd())
+            FExact.insert(binding.Control.data(), *was);
+        if (!IsHeld(binding.Control))
+            FFilled.remove(binding.Control.data());
+        FRuleShown.insert(binding.Control.data());
+    }
+}
+
+bool TImageBinder::LoadedShownAgain(const TBinding& binding, const QByteArray& image) const
+{
+    // A number edit that shows what the page showed for the image as loaded
+    // (a held value no typing gives back: 0xFF bytes, a number beyond the
+    // field's form, a stored 0 shown as 1.0), with every field it depends
+    // on as loaded, stands for the loaded bytes, typed back or left so
+    // while the fields it depends on came back.
+    const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
+    const TImageField& f = *binding.Field.Field;
+    const quint32 offset = binding.Field.Offset;
+    const quint32 width = FieldWidth(f);
+    if (!edit || f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull || f.Kind == TFieldKind::IPv4 ||
+        FLoaded.size() != image.size() || quint64(offset) + width > quint64(image.size()))
+        return false;
+    const auto bytes = [](const QByteArray& in, const TFieldAt& at) {
+        return QByteArrayView(in).sliced(qsizetype(at.Offset), qsizetype(FieldWidth(*at.Field)));
+    };
+    if (bytes(image, binding.Field) == bytes(FLoaded, binding.Field) || edit->text() != EditText(binding, FLoaded))
+        return false;
+    // A value a tool of the editor gave (the scaling calculator's 1.0) is
+    // the user's, even where it reads as what the page showed at load.
+    TFieldValue typed;
+    if (const QVariant calculated = State(binding.Field.Path, QStringLiteral("calculated"));
+        calculated.isValid() && ValueFromText(f, edit->text(), typed) == TFieldResult::Ok &&
+        typed == TFieldValue(calculated.toDouble()))
+        return false;
+    const QString record = binding.Field.Path.contains(u'/') ? binding.Field.Path.section(u'/', 0, 0) : QString();
+    for (const char* name : f.DependsOn) {
+        const QLatin1String cause(name);
+        if (const TComposite* composite = FindComposite(cause); composite && composite->Field.Stored) {
+            const int instance = InstanceOf(*composite);
+            if (composite->Field.Stored(image, instance) != composite->Field.Stored(FLoaded, instance))
+                return false;
+            continue;
+        }
+        for (const TFieldAt& at : FlattenFields(FLayout)) {
+            const QString atRecord = at.Path.contains(u'/') ? at.Path.section(u'/', 0, 0) : QString();
+            if (atRecord == record && (at.Name == cause || QLatin1String(at.Field->ObjectName) == cause) &&
+                bytes(image, at) != bytes(FLoaded, at))
+                return false;
+        }
+    }
     return true;
 }

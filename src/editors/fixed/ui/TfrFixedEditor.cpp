@@ -890,11 +890,9 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
         if (FBinder->Control(d.At.Name))
             FBinder->Refill(d.At.Name);
     }
-    // A value the page showed for what the field held at load (a
-    // multiplier of 0 that counts as 1, shown 1.0), typed over and typed
-    // back, with every field it depends on as loaded: the field holds what
-    // it held at load again, not the value typed (a result the scaling
-    // calculator gave stays, on its own sensor, until typed over).
+    // A result the scaling calculator gave stays the user's, on its own
+    // sensor, while the field holds it: once the stored value differs, the
+    // mark goes.
     const auto calculatedStands = [&](const TFieldAt& at) {
         const QVariant calculated = FBinder->State(at.Path, kCalculated);
         QByteArray as(qsizetype(FieldWidth(*at.Field)), '\0');
@@ -904,29 +902,13 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     for (const TDependent& d : FDependents)
         if (!calculatedStands(d.At))
             FBinder->DropState(d.At.Path, kCalculated);
-    for (const TDependent& d : FDependents) {
-        if (loaded.size() != image.size() || FBinder->LastWriter(d.At.Path) != TImageBinder::TWriter::Control ||
-            valueAt(image, d.At) == valueAt(loaded, d.At) || causesOf(image, d) != causesOf(loaded, d) ||
-            !ShownAtLoadAs(d.At, loaded, image))
-            continue;
-        if (calculatedStands(d.At))
-            continue;
-        image.replace(qsizetype(d.At.Offset), qsizetype(FieldWidth(*d.At.Field)), bytesOf(loaded, d.At));
-        FBinder->DropFollowing(d.At.Path);
-        if (FBinder->Control(d.At.Name))
-            FBinder->Refill(d.At.Name);
-    }
+    // (A value the page showed for what the field held at load, typed
+    // back with every field it depends on as loaded, the binder writes with
+    // the loaded bytes.)
     // A text put back with the value the image held at load takes its bytes
     // too.
     if (restored)
         KeepHeldTextBytes();
-}
-
-bool TfrFixedEditor::ShownAtLoadAs(const TFieldAt& at, const QByteArray& loaded, const QByteArray& now) const
-{
-    // Only where the page shows a stored 0 as 1.0: a model whose sensor
-    // page shows "0.0" for it takes a 1.0 typed there as the user's.
-    return FShape.MultiplierZeroReadsOne && at.Name == QLatin1String("edtMultiplier") && ShownAlike(at, loaded, now);
 }
 
 void TfrFixedEditor::TakeBackSerialCommsAddress()

@@ -166,10 +166,6 @@ protected:
     // are back as they were (before: the working copy before the write-back).
     void FollowBack(const QByteArray& before);
     [[nodiscard]] static bool ShownAlike(const TFieldAt& at, const QByteArray& before, const QByteArray& after);
-    // Whether the page showed the field as it stood in loaded the way it
-    // shows it as it stands in now (a multiplier of 0 that counts as 1
-    // shows 1.0): now typed back is loaded.
-    [[nodiscard]] bool ShownAtLoadAs(const TFieldAt& at, const QByteArray& loaded, const QByteArray& now) const;
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is refused with message, when the

@@ -5749,16 +5749,20 @@ TEST(EditorPropertyRows, ASensorAddedWithTheSDI12SourceOnANeverSetUpLoggerReadsN
     RunRow({13, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 18}}});
 }
 
-// Deep-run seed 9742, off until mended: on a K9 FX that never had SDI-12
-// set up, device 1's "Disabled" picked as shown (no change, so Discard has
-// nothing to discard), then address 0 picked, a page change and the
-// address set back: the device records differ from those of an editor
-// newly opened given the same last three steps, where the set-back cannot
-// bring the "Disabled" shown at load back.
-TEST(EditorPropertyRows, DISABLED_AK9FXDisabledPickedAsShownThenDiscardLeavesTheEditorAsNewlyOpened)
+// Deep-run seed 9742: on a K9 FX that never had SDI-12 set up, device 1's
+// "Disabled" picked over the "Disabled" its page shows (no change, so
+// Discard has nothing to discard), then address 0 picked, a page change and
+// the address set back: the list had stayed on the "Disabled" picked, not
+// on the held one an editor newly opened shows, so the device records
+// differed from those of an editor newly opened given the same last three
+// steps ((ii)). Its K4 FX twin, the same steps.
+TEST(EditorPropertyRows, AK9FXDisabledPickedAsShownThenDiscardLeavesTheEditorAsNewlyOpened)
 {
     RunRow({13, kZeroImage, 0, 0, 0,
             {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 67, 1}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 1, 1}, {TStep::Show, 0, 0},
              {TStep::SetAllBack, 0, 0}}});
 }
 

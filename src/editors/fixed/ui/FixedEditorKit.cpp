@@ -166,4 +166,17 @@ void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int devic
         binder.SetState(list.objectName(), key, true);
 }
 
+void TakeBackSDI12Devices(TImageBinder& binder, QComboBox& list, QByteArray& image, qsizetype from, qsizetype width,
+                          int devices)
+{
+    image.replace(from, width, binder.Loaded().mid(from, width));
+    for (int d = 0; d < devices; ++d)
+        binder.DropState(list.objectName(), QString::number(d));
+    // The list left on the entry picked would write it again at each
+    // write-back, and would be all that tells this editor from one newly
+    // opened (a Discard finds nothing to discard).
+    if (!IsHeld(&list))
+        binder.Refill(list.objectName());
+}
+
 } // namespace FixedKit

@@ -108,6 +108,15 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 // back: the device is as loaded again.
 void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device);
 
+// A logger loaded with no SDI-12 device set up whose device records the
+// user's picks left as loaded (a "Disabled" picked over the "Disabled" the
+// page shows for a stored 0, or picks set back): the records in image
+// (from, width bytes) are the loaded ones again, the binder forgets every
+// device's pick, and the address list (list) shows the device on show as an
+// editor newly opened shows it, the held "Disabled", not the entry picked.
+void TakeBackSDI12Devices(TImageBinder& binder, QComboBox& list, QByteArray& image, qsizetype from, qsizetype width,
+                          int devices);
+
 } // namespace FixedKit
 
 // What a report writer's result is to Save: written, cancelled by the

@@ -5766,6 +5766,27 @@ TEST(EditorPropertyRows, AK9FXDisabledPickedAsShownThenDiscardLeavesTheEditorAsN
              {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep-run seed 9803: on a K4 FX that never had SDI-12 set up, device 1's
+// name typed over its "[Undefined]" and the page stored (by Save as
+// Default, or a page change: the measure command takes "M", every device
+// -1), then address 0 picked, and both set back: the list, on "Disabled"
+// since the page stored, set back there counted as a pick of the device's
+// own address, so the loaded 0 that came back with the name read as set up
+// and devices 2-4 stayed stored off ((i)). The K9 FX twin, its measure
+// command typed over "M", keeps the devices too.
+TEST(EditorPropertyRows, AK4FXDeviceNameSetBackAfterAnAddressPickLeavesTheDevicesAsLoaded)
+{
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::Set, 571, 0},
+             {TStep::SetAllBack, 0, 0}}});
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 94, 0},
+             {TStep::Set, 571, 0}, {TStep::SetAllBack, 0, 0}}});
+    RunRow({13, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 7, 0}, {TStep::Set, 2, 0}, {TStep::Show, 0, 0}, {TStep::Show, 7, 0},
+             {TStep::Set, 67, 1}, {TStep::SetAllBack, 0, 0}}});
+}
+
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write
 // value left as shown and set back: the page check refuses "Write Value
 // must be numeric", so every control set back cannot be stored.

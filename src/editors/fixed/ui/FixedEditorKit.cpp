@@ -160,7 +160,10 @@ QString SharedBindErrorText(const QString& name)
 void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device)
 {
     const QString key = QString::number(device);
-    if (IsHeld(&list))
+    // "Disabled" (no address) is no address of the device's own either: a
+    // 0 the device holds after it (a rule's write taken back) is still the
+    // loaded 0 shown as disabled.
+    if (IsHeld(&list) || list.currentData().toLongLong() < 0)
         binder.DropState(list.objectName(), key);
     else
         binder.SetState(list.objectName(), key, true);

@@ -5832,17 +5832,42 @@ TEST(EditorPropertyRows, ASensorAddedWithTheSDI12SourceOnANeverSetUpLoggerReadsN
     RunRow({13, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 18}}});
 }
 
-// Deep-run seed 9742, off until mended: on a K9 FX that never had SDI-12
-// set up, device 1's "Disabled" picked as shown (no change, so Discard has
-// nothing to discard), then address 0 picked, a page change and the
-// address set back: the device records differ from those of an editor
-// newly opened given the same last three steps, where the set-back cannot
-// bring the "Disabled" shown at load back.
-TEST(EditorPropertyRows, DISABLED_AK9FXDisabledPickedAsShownThenDiscardLeavesTheEditorAsNewlyOpened)
+// Deep-run seed 9742: on a K9 FX that never had SDI-12 set up, device 1's
+// "Disabled" picked over the "Disabled" its page shows (no change, so
+// Discard has nothing to discard), then address 0 picked, a page change and
+// the address set back: the list had stayed on the "Disabled" picked, not
+// on the held one an editor newly opened shows, so the device records
+// differed from those of an editor newly opened given the same last three
+// steps ((ii)). Its K4 FX twin, the same steps.
+TEST(EditorPropertyRows, AK9FXDisabledPickedAsShownThenDiscardLeavesTheEditorAsNewlyOpened)
 {
     RunRow({13, kZeroImage, 0, 0, 0,
             {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 67, 1}, {TStep::Show, 0, 0},
              {TStep::SetAllBack, 0, 0}}});
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 1, 1}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 9803: on a K4 FX that never had SDI-12 set up, device 1's
+// name typed over its "[Undefined]" and the page stored (by Save as
+// Default, or a page change: the measure command takes "M", every device
+// -1), then address 0 picked, and both set back: the list, on "Disabled"
+// since the page stored, set back there counted as a pick of the device's
+// own address, so the loaded 0 that came back with the name read as set up
+// and devices 2-4 stayed stored off ((i)). The K9 FX twin, its measure
+// command typed over "M", keeps the devices too.
+TEST(EditorPropertyRows, AK4FXDeviceNameSetBackAfterAnAddressPickLeavesTheDevicesAsLoaded)
+{
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::Set, 571, 0},
+             {TStep::SetAllBack, 0, 0}}});
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 94, 0},
+             {TStep::Set, 571, 0}, {TStep::SetAllBack, 0, 0}}});
+    RunRow({13, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 7, 0}, {TStep::Set, 2, 0}, {TStep::Show, 0, 0}, {TStep::Show, 7, 0},
+             {TStep::Set, 67, 1}, {TStep::SetAllBack, 0, 0}}});
 }
 
 // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write

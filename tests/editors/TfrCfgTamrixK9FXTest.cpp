@@ -2203,6 +2203,35 @@ TEST(TfrCfgTamrixK9FX, AnEditOfADeviceTakenBackLeavesADeviceNeverSetUpAsLoaded)
     }
 }
 
+// The same logger: device 1's "Disabled" picked over the "Disabled" its page
+// shows for the stored 0 (the list offers both), and the page stored without
+// leaving it. Nothing is a change, and the list is back on the held entry a
+// newly opened editor shows, so nothing of the pick outlives it: a page
+// stored again writes nothing, and Discard has nothing to discard.
+TEST(TfrCfgTamrixK9FX, DisabledPickedOverTheDisabledShownLeavesTheListAsNewlyOpened)
+{
+    QByteArray image = EditorImage();
+    for (int d = 0; d < 10; ++d)
+        Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, 0);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    ASSERT_TRUE(IsHeld(address));
+    const int atLoad = address->currentIndex();
+    const int disabled = address->findData(qint64(-1));
+    ASSERT_GE(disabled, 0);
+    ASSERT_NE(disabled, atLoad);
+    rig.Choose("cboSDI12Address", disabled);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+    EXPECT_EQ(address->currentIndex(), atLoad);
+    EXPECT_TRUE(IsHeld(address));
+    EXPECT_EQ(address->currentText(), "Disabled");
+    EXPECT_FALSE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+}
+
 // The sampler's levels and set points hold singles far from 1 (a trigger of
 // 1.5e-7, a set point of 3e20, a turbidity reset of -2.5e-6): each shows
 // written out, with no exponent the number keys could not type, in the C and

@@ -160,10 +160,26 @@ QString SharedBindErrorText(const QString& name)
 void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device)
 {
     const QString key = QString::number(device);
-    if (IsHeld(&list))
+    // "Disabled" (no address) is no address of the device's own either: a
+    // 0 the device holds after it (a rule's write taken back) is still the
+    // loaded 0 shown as disabled.
+    if (IsHeld(&list) || list.currentData().toLongLong() < 0)
         binder.DropState(list.objectName(), key);
     else
         binder.SetState(list.objectName(), key, true);
+}
+
+void TakeBackSDI12Devices(TImageBinder& binder, QComboBox& list, QByteArray& image, qsizetype from, qsizetype width,
+                          int devices)
+{
+    image.replace(from, width, binder.Loaded().mid(from, width));
+    for (int d = 0; d < devices; ++d)
+        binder.DropState(list.objectName(), QString::number(d));
+    // The list left on the entry picked would write it again at each
+    // write-back, and would be all that tells this editor from one newly
+    // opened (a Discard finds nothing to discard).
+    if (!IsHeld(&list))
+        binder.Refill(list.objectName());
 }
 
 } // namespace FixedKit

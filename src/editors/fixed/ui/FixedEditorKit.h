@@ -104,9 +104,18 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 // on show (0-based): the address picked is the device's own, also a 0 on a
 // logger with no device set up, and the binder keeps that under the
 // device's number until its next reset. The list set back to the entry it
-// showed at load (a never set up device's "Disabled", held) takes the pick
-// back: the device is as loaded again.
+// showed at load (a never set up device's "Disabled", held), or "Disabled"
+// picked, takes the pick back: the device is as loaded again.
 void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device);
+
+// A logger loaded with no SDI-12 device set up whose device records the
+// user's picks left as loaded (a "Disabled" picked over the "Disabled" the
+// page shows for a stored 0, or picks set back): the records in image
+// (from, width bytes) are the loaded ones again, the binder forgets every
+// device's pick, and the address list (list) shows the device on show as an
+// editor newly opened shows it, the held "Disabled", not the entry picked.
+void TakeBackSDI12Devices(TImageBinder& binder, QComboBox& list, QByteArray& image, qsizetype from, qsizetype width,
+                          int devices);
 
 } // namespace FixedKit
 

@@ -525,9 +525,7 @@ void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
     const qsizetype from = K4FX::kSDI12DeviceRecords;
     const qsizetype width = qsizetype(K4FX::kSDI12DeviceCount) * K4FX::kSDI12DeviceRecordSize;
     if (!setUp && asLoaded.mid(from, width) == loaded.mid(from, width)) {
-        image.replace(from, width, loaded.mid(from, width));
-        for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
-            FBinder->DropState(cboSDI12Address->objectName(), QString::number(d));
+        TakeBackSDI12Devices(*FBinder, *cboSDI12Address, image, from, width, K4FX::kSDI12DeviceCount);
         return;
     }
     for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)

@@ -1065,9 +1065,7 @@ void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
     }
     const qsizetype width = qsizetype(kSDI12Devices) * kSDI12RecordSize;
     if (!setUp && asLoaded.mid(kSDI12First, width) == loaded.mid(kSDI12First, width)) {
-        image.replace(kSDI12First, width, loaded.mid(kSDI12First, width));
-        for (int d = 0; d < kSDI12Devices; ++d)
-            FBinder->DropState(cboSDI12Address->objectName(), QString::number(d));
+        TakeBackSDI12Devices(*FBinder, *cboSDI12Address, image, kSDI12First, width, kSDI12Devices);
         return;
     }
     for (int d = 0; d < kSDI12Devices; ++d)

@@ -2055,6 +2055,51 @@ TEST(TfrCfgTamrixK8, DiscardAsksOnlyAboutRealChangesAndRestoresTheProfilesImage)
     EXPECT_FALSE(rig.Frame->CanLeave());
 }
 
+// The user who stays in the editor (the leave question answered Cancel, or
+// nothing to ask) finds the page and tab that were on show, with what is
+// typed on them, not a tree without a page.
+TEST(TfrCfgTamrixK8, TheEditorStayedInShowsThePageItShowed)
+{
+    struct TCase {
+        const char* Name;
+        int Node;
+        int Tab; // clicked on the bar of tabs; -1: a node of one page
+        const char* Active;
+        QStringList Tabs;
+        bool Typed; // the site name typed first: the question is asked
+    };
+    const std::vector<TCase> cases{
+        {"System, the site name typed, Cancel", 1, -1, "tbsSystem", {}, true},
+        {"System, nothing typed", 1, -1, "tbsSystem", {}, false},
+        {"Digital I/O on its DO tab, Cancel", 51, 1, "tbsDO", {"tbsDIO", "tbsDO", "tbsDI"}, true},
+        {"sensor 4 on its Logging tab, nothing typed", 103, 1, "tbsSensorLog", {"tbsSensorGen", "tbsSensorLog"}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0);
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        if (c.Typed) {
+            site->selectAll();
+            QTest::keyClicks(site, QStringLiteral("Lower Weir"));
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        if (c.Tab >= 0) {
+            auto* bar = rig.Frame->findChild<QTabBar*>(QStringLiteral("tabPages"));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(c.Tab).center());
+        }
+        rig.Prompter.Clear();
+        if (c.Typed)
+            rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_EQ(rig.Frame->CanLeave(), !c.Typed);
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.Typed ? 1 : 0);
+        EXPECT_EQ(rig.Frame->ActivePage(), QString::fromLatin1(c.Active));
+        EXPECT_EQ(rig.Frame->VisibleTabs(), c.Tabs);
+        if (c.Tab >= 0)
+            EXPECT_EQ(rig.Frame->findChild<QTabBar*>(QStringLiteral("tabPages"))->currentIndex(), c.Tab);
+        EXPECT_EQ(site->text(), c.Typed ? QStringLiteral("Lower Weir") : QStringLiteral("Upper Dam"));
+    }
+}
+
 // What the tree shows: each node's parent, data and caption, in tree order.
 QStringList TreeShown(TRig& rig)
 {

@@ -976,8 +976,18 @@ void TfrCfgTamrixK8::ShowSelectedPage()
 
 bool TfrCfgTamrixK8::CanLeave()
 {
+    if (!FSession)
+        return true;
+    // The field being typed in loses the focus before the question; the
+    // editor the user stays in (a Cancel, a value refused) shows the page it
+    // showed, with what is typed on it.
+    const QList<QWidget*> tabs = FShownTabs;
+    QWidget* shown = ShownPage();
     HidePages();
-    return !FSession || FSession->CanLeave();
+    const bool leave = FSession->CanLeave();
+    if (shown)
+        ShowPages(tabs, shown);
+    return leave;
 }
 
 QWidget* TfrCfgTamrixK8::ShownPage() const

@@ -852,6 +852,8 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     FSystem->UpdateEditorCommsAddress(before.size() == written.size() &&
                              (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2)));
     TakeBackDerivedWrites(before);
+    if (codes)
+        FSession->SettleModified();
     return codes;
 }
 

@@ -5875,6 +5875,20 @@ TEST(EditorPropertyRows, AK8ModbusTypeSetBackThenDiscardLeavesTheEditorAsNewlyOp
              {TStep::Set, 0, 0}}});
 }
 
+// Their twins on every model, from its first page and from another: a value
+// refused, every control set back, Discard with nothing to discard, then a
+// control set, as on an editor newly opened.
+TEST(EditorPropertyRows, ARefusedEntrySetBackThenDiscardLeavesTheEditorAsNewlyOpenedOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (const int node : {0, 3}) {
+            SCOPED_TRACE(std::string(model.Name) + " from node " + std::to_string(node));
+            RunRow({model.Type, kReferenceImage, 0, 0, 0,
+                    {{TStep::Show, node, 0}, {TStep::SetRefused, 1, 0}, {TStep::SetAllBack, 0, 0},
+                     {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -5961,8 +5961,10 @@ TEST(EditorPropertyRows, AK9XPinCodeOfFFBytesSetBackAfterAPageChangePassesThePag
 
 // Deep-run seed 9761: a K8 user timeout refused (it shows "(stored: 0)"),
 // set back, then Discard with nothing to discard: the next steps give
-// another site name than on an editor newly opened ((ii)).
-TEST(EditorPropertyRows, DISABLED_AK8RefusedTimeoutSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
+// another site name than on an editor newly opened ((ii)). The leave
+// question, asked once every control was set back, left the editor the
+// user stayed in with no page on show.
+TEST(EditorPropertyRows, AK8RefusedTimeoutSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
 {
     RunRow({17, kReferenceImage, 0, 0, 0,
             {{TStep::SetRefused, 47, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
@@ -6140,6 +6142,31 @@ TEST(EditorPropertyRows, AK6MultiplierOfFFBytesTypedBackAsShownIsAsLoaded)
 {
     RunRow({5, kFFImage, 0, 0, 0,
             {{TStep::Show, 72, 0}, {TStep::Set, 52, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Its twin from deep-run seed 9751 (the round's seed 9752): on an all-0xFF
+// K8 a Modbus device's variable type picked and set back, then Discard with
+// nothing to discard: the next steps found no page on show and gave another
+// device name than on an editor newly opened ((ii)).
+TEST(EditorPropertyRows, AK8ModbusTypeSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    RunRow({17, kFFImage, 0, 0, 0,
+            {{TStep::Show, 23, 0}, {TStep::Set, 339, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Discard, 0, 0},
+             {TStep::Set, 0, 0}}});
+}
+
+// Their twins on every model, from its first page and from another: a value
+// refused, every control set back, Discard with nothing to discard, then a
+// control set, as on an editor newly opened.
+TEST(EditorPropertyRows, ARefusedEntrySetBackThenDiscardLeavesTheEditorAsNewlyOpenedOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (const int node : {0, 3}) {
+            SCOPED_TRACE(std::string(model.Name) + " from node " + std::to_string(node));
+            RunRow({model.Type, kReferenceImage, 0, 0, 0,
+                    {{TStep::Show, node, 0}, {TStep::SetRefused, 1, 0}, {TStep::SetAllBack, 0, 0},
+                     {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -1591,4 +1591,108 @@ TEST(TakenBackSpins, DISABLED_AHeldPinCodeSetAndPutBackOneStepDownIsStoredAsLoad
     }
 }
 
+// A change is a difference from the logger's image, not a count of edits: on
+// every fixed model the first list on the first page that has one picked to
+// another entry and back, and a text on it typed over and typed back, leave nothing to
+// send or discard once the page is left, and leaving asks nothing. The same
+// list left on the other entry is a change.
+TEST(TakenBackLists, AListAndATextSetBackAreNoChangeOnEveryFixedModel)
+{
+    struct TModel {
+        const char* Name;
+        std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+        std::function<QByteArray()> Image;
+    };
+    const TModel models[] = {
+        {"Brellow", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage},
+        {"Brellow FX", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage},
+        {"Brellow GT", Maker<TfrCfgBrellowGT>(16), &GTImage},
+        {"Tamrix K4", Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage},
+        {"Tamrix K4 FX", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage},
+        {"Tamrix K6", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage},
+        {"Tamrix K9 FX", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage},
+        {"Tamrix K9 X", Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X},
+        {"Quendal FX", Maker<TfrCfgQuendalFX>(15), &EditorReference::QuendalFX},
+    };
+    // The bound controls of a kind on the page on show.
+    const auto onShow = []<typename T>(TAnyRig& rig, T*) {
+        std::vector<T*> found;
+        for (T* control : rig.Frame().findChildren<T*>())
+            if (control->isVisible() && control->isEnabled() && rig.Frame().Binder()->Control(control->objectName()) == control)
+                found.push_back(control);
+        return found;
+    };
+    const auto pick = [](QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    };
+    for (const TModel& m : models)
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(std::string(m.Name) + (keep ? ", the list left on the other entry" : ", set back"));
+            const QByteArray image = m.Image();
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            // The first page with a list the user can pick in, and a text on
+            // it; none (the Brellow GT's list holds a speed it does not
+            // offer): the first page with a text.
+            const auto firstList = [&] {
+                for (QComboBox* l : onShow(*rig, static_cast<QComboBox*>(nullptr)))
+                    if (l->count() > 1 && !IsHeld(l))
+                        return l;
+                return static_cast<QComboBox*>(nullptr);
+            };
+            const auto firstText = [&] {
+                for (QLineEdit* t : onShow(*rig, static_cast<QLineEdit*>(nullptr)))
+                    if (!t->isReadOnly() && !t->text().isEmpty() && !IsHeld(t))
+                        return t;
+                return static_cast<QLineEdit*>(nullptr);
+            };
+            int page = -1;
+            int textPage = -1;
+            for (int id = 1; id < 1000 && page < 0; ++id) {
+                if (!rig->Frame().Pages()->Node(id))
+                    continue;
+                rig->ClickNode(id);
+                if (rig->Frame().Pages()->CurrentPageId() != id)
+                    continue;
+                if (firstList())
+                    page = id;
+                else if (textPage < 0 && firstText())
+                    textPage = id;
+            }
+            if (page < 0)
+                page = textPage;
+            ASSERT_GE(page, 0) << "a page with a list or a text";
+            rig->ClickNode(page);
+            QComboBox* list = firstList();
+            QLineEdit* text = firstText();
+            const int was = list ? list->currentIndex() : -1;
+            const QString typed = text ? text->text() : QString();
+            const auto type = [](QLineEdit* edit, const QString& t) {
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, t);
+            };
+            if (list)
+                pick(list, was == 0 ? 1 : 0);
+            if (text)
+                type(text, QStringLiteral("1"));
+            rig->ClickNode(rig->OtherPage());
+            rig->ClickNode(page);
+            if (list && !keep)
+                pick(list, was);
+            if (text && (!keep || list))
+                type(text, typed);
+            rig->ClickNode(rig->OtherPage());
+            TEditorSession& session = *rig->Frame().Session();
+            EXPECT_EQ(session.Changed(), keep) << (list ? list->objectName() : text->objectName()).toStdString();
+            EXPECT_EQ(session.Modified(), keep) << "what Send reads";
+            EXPECT_EQ(session.ActionEnabled(kActionDiscardChanges), keep);
+            rig->Prompter().Clear();
+            if (keep)
+                rig->Prompter().QueueResult(TModalResult::Cancel);
+            EXPECT_EQ(rig->Frame().CanLeave(), !keep);
+            EXPECT_EQ(rig->Prompter().Messages().size(), keep ? 1 : 0) << "the leave question";
+        }
+}
+
 } // namespace taken_back_edits_test

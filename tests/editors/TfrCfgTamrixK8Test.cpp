@@ -2059,6 +2059,131 @@ TEST(TfrCfgTamrixK8, DiscardAsksOnlyAboutRealChangesAndRestoresTheProfilesImage)
     EXPECT_FALSE(rig.Frame->CanLeave());
 }
 
+// A change is a difference from the logger's image, not a count of edits:
+// a list entry picked and picked back, a text typed and typed back, leave
+// nothing to send or discard, and leaving asks nothing. A record added in
+// the tree is something to discard although the image does not hold it.
+TEST(TfrCfgTamrixK8, WhatIsSetBackIsNoChangeForDiscardSendOrLeaving)
+{
+    const auto pick = [](TRig& rig, const char* name, int index) {
+        auto* list = rig.Frame->findChild<QComboBox*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr) << name;
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    };
+    const auto type = [](TRig& rig, const char* name, const char* text) {
+        auto* edit = rig.Frame->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(text));
+    };
+    const auto shown = [](TRig& rig, const char* name) {
+        return rig.Frame->findChild<QComboBox*>(QLatin1String(name))->currentIndex();
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void(TRig&)> Do; // ends on another page than the last edit's
+        bool Image;                    // the working image differs from the logger's
+        bool Discard;                  // something to discard
+    };
+    const std::vector<TCase> cases{
+        {"output mode picked and picked back", [&](TRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Analogue));
+             const int was = shown(rig, "cboAOutMode");
+             pick(rig, "cboAOutMode", was == 0 ? 1 : 0);
+             pick(rig, "cboAOutMode", was);
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+         }, false, false},
+        {"output mode picked, a page change, picked back", [&](TRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Analogue));
+             const int was = shown(rig, "cboAOutMode");
+             pick(rig, "cboAOutMode", was == 0 ? 1 : 0);
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Analogue));
+             pick(rig, "cboAOutMode", was);
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+         }, false, false},
+        {"site name typed, a page change, typed back", [&](TRig& rig) {
+             type(rig, "edtSiteName", "Lower Weir");
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Power));
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+             type(rig, "edtSiteName", "Upper Dam");
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Power));
+         }, false, false},
+        {"output mode picked and kept", [&](TRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Analogue));
+             pick(rig, "cboAOutMode", shown(rig, "cboAOutMode") == 0 ? 1 : 0);
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+         }, true, true},
+        {"a sensor added in the tree", [&](TRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+         }, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0); // no module words from the log flags: nothing differs on opening
+        c.Do(rig);
+        QAction discard;
+        discard.setData(kActionDiscardChanges);
+        rig.Frame->ActionUpdate(discard);
+        EXPECT_EQ(discard.isEnabled(), c.Discard);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Image) << "what Send reads";
+        EXPECT_EQ(rig.Frame->Session()->Changed(), c.Image);
+        rig.Prompter.Clear();
+        if (c.Image)
+            rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_EQ(rig.Frame->CanLeave(), !c.Image);
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.Image ? 1 : 0) << "the leave question";
+    }
+}
+
+// The user who stays in the editor (the leave question answered Cancel, or
+// nothing to ask) finds the page and tab that were on show, with what is
+// typed on them, not a tree without a page.
+TEST(TfrCfgTamrixK8, TheEditorStayedInShowsThePageItShowed)
+{
+    struct TCase {
+        const char* Name;
+        int Node;
+        int Tab; // clicked on the bar of tabs; -1: a node of one page
+        const char* Active;
+        QStringList Tabs;
+        bool Typed; // the site name typed first: the question is asked
+    };
+    const std::vector<TCase> cases{
+        {"System, the site name typed, Cancel", 1, -1, "tbsSystem", {}, true},
+        {"System, nothing typed", 1, -1, "tbsSystem", {}, false},
+        {"Digital I/O on its DO tab, Cancel", 51, 1, "tbsDO", {"tbsDIO", "tbsDO", "tbsDI"}, true},
+        {"sensor 4 on its Logging tab, nothing typed", 103, 1, "tbsSensorLog", {"tbsSensorGen", "tbsSensorLog"}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0);
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        if (c.Typed) {
+            site->selectAll();
+            QTest::keyClicks(site, QStringLiteral("Lower Weir"));
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        if (c.Tab >= 0) {
+            auto* bar = rig.Frame->findChild<QTabBar*>(QStringLiteral("tabPages"));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(c.Tab).center());
+        }
+        rig.Prompter.Clear();
+        if (c.Typed)
+            rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_EQ(rig.Frame->CanLeave(), !c.Typed);
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.Typed ? 1 : 0);
+        EXPECT_EQ(rig.Frame->ActivePage(), QString::fromLatin1(c.Active));
+        EXPECT_EQ(rig.Frame->VisibleTabs(), c.Tabs);
+        if (c.Tab >= 0)
+            EXPECT_EQ(rig.Frame->findChild<QTabBar*>(QStringLiteral("tabPages"))->currentIndex(), c.Tab);
+        EXPECT_EQ(site->text(), c.Typed ? QStringLiteral("Lower Weir") : QStringLiteral("Upper Dam"));
+    }
+}
+
 // What the tree shows: each node's parent, data and caption, in tree order.
 QStringList TreeShown(TRig& rig)
 {

@@ -69,6 +69,13 @@ const TEditorModel kPindrelEditorModel{27,    "CONFIG_TAMRIXK8", kK8ImageSize, k
                                        "Defaults/default.tamrixk8cfg", 0, "Tamrix K8", true, true, true,
                                        &Cfgstr::OpenTemplateError, &Cfgstr::SaveError2, &Cfgstr::DefaultConfirm1_K8};
 
+void TK8EditorSession::SettleModified()
+{
+    if (FEngine.WorkingCopy().isEmpty() || !K8RegisterMapHolds(FEngine.WorkingCopy(), FLists))
+        return;
+    FEngine.SettleModified();
+}
+
 TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
     : FProfile(services.Profile), FPrompter(services.Prompter), FBaseFolder(services.BaseFolder),
       FDevice(std::move(device)),

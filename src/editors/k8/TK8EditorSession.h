@@ -82,6 +82,11 @@ public:
     // Send or Reset Device is under way.
     [[nodiscard]] bool Running() const { return FEngine.Running(); }
     void SetModified() { FEngine.SetModified(); }
+    // A change is a difference: once the pages are written, a working copy
+    // whose parameters are the logger's again (every edit set back) is no
+    // change, unless the Modbus lists edited beside it still differ from
+    // the map it holds.
+    void SettleModified();
     // Whether any parameter of the working copy (the module words included)
     // differs from the profile's image; the stamp and the bytes no parameter
     // covers do not count.

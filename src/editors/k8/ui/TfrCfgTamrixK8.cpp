@@ -852,6 +852,8 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     FSystem->UpdateEditorCommsAddress(before.size() == written.size() &&
                              (before.mid(56, 2) != written.mid(56, 2) || before.mid(72, 2) != written.mid(72, 2)));
     TakeBackDerivedWrites(before);
+    if (codes)
+        FSession->SettleModified();
     return codes;
 }
 
@@ -976,8 +978,18 @@ void TfrCfgTamrixK8::ShowSelectedPage()
 
 bool TfrCfgTamrixK8::CanLeave()
 {
+    if (!FSession)
+        return true;
+    // The field being typed in loses the focus before the question; the
+    // editor the user stays in (a Cancel, a value refused) shows the page it
+    // showed, with what is typed on it.
+    const QList<QWidget*> tabs = FShownTabs;
+    QWidget* shown = ShownPage();
     HidePages();
-    return !FSession || FSession->CanLeave();
+    const bool leave = FSession->CanLeave();
+    if (shown)
+        ShowPages(tabs, shown);
+    return leave;
 }
 
 QWidget* TfrCfgTamrixK8::ShownPage() const

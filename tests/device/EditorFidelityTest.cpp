@@ -5884,6 +5884,18 @@ TEST(EditorPropertyRows, APageOfFFBytesSetBackLeavesTheBitsNoControlShowsOnEvery
         }
 }
 
+// Deep-run seed 77032: on an all-0x00 Quendal FX, sensor 1's name typed,
+// its multiplier (stored 0, shown held as "1.0") typed 1.5, another page,
+// and both set back as they showed: the multiplier stores 1.0 over the 0
+// loaded ((i)). Off until a multiplier typed back to its held "1.0" with a
+// neighbour of its record written stores the loaded 0.
+TEST(EditorPropertyRows, DISABLED_AQuendalFXHeldMultiplierSetBackWithTheNameIsAsLoaded)
+{
+    RunRow({15, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 3, 0}, {TStep::Set, 0, 0}, {TStep::Set, 174, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
+}
+
 // Seed 4242 (deep run): on an all-0xFF K4, sensor 1's multiplier (six 0xFF
 // bytes, a decimal float shown written out in full, 130 characters) typed
 // over and typed back as shown: the page refuses "Invalid multiplier"

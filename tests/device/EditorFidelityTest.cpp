@@ -5972,11 +5972,36 @@ TEST(EditorPropertyRows, AK8RefusedTimeoutSetBackThenDiscardLeavesTheEditorAsNew
 
 // Seed 4242 (deep run): on an all-0xFF Quendal FX, sensor 1's name typed
 // and set back: the three flag bits of sensor 1's byte 39 that no control
-// shows, which a write-back of the record clears, stay cleared once every
-// field of the record is back as loaded ((i)).
-TEST(EditorPropertyRows, DISABLED_AQuendalFXSensorNameOfFFBytesSetBackLeavesTheLoggingFlags)
+// shows, which a write-back of the record clears, stayed cleared once every
+// field of the record was back as loaded ((i)).
+TEST(EditorPropertyRows, AQuendalFXSensorNameOfFFBytesSetBackLeavesTheLoggingFlags)
 {
     RunRow({15, kFFImage, 0, 0, 0, {{TStep::Show, 3, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Its twins: on every model's all-0xFF image, the first control of each
+// of the first pages set and set back leaves the image as loaded, the bits
+// of its record that no control shows among them.
+TEST(EditorPropertyRows, APageOfFFBytesSetBackLeavesTheBitsNoControlShowsOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (int node = 0; node < 12; ++node) {
+            SCOPED_TRACE(std::string(model.Name) + ", node " + std::to_string(node));
+            RunRow({model.Type, kFFImage, 0, 0, 0,
+                    {{TStep::Show, node, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+        }
+}
+
+// Deep-run seed 77032: on an all-0x00 Quendal FX, sensor 1's name typed,
+// its multiplier (stored 0, shown held as "1.0") typed 1.5, another page,
+// and both set back as they showed: the multiplier stores 1.0 over the 0
+// loaded ((i)). Off until a multiplier typed back to its held "1.0" with a
+// neighbour of its record written stores the loaded 0.
+TEST(EditorPropertyRows, DISABLED_AQuendalFXHeldMultiplierSetBackWithTheNameIsAsLoaded)
+{
+    RunRow({15, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 3, 0}, {TStep::Set, 0, 0}, {TStep::Set, 174, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}});
 }
 
 // Seed 4242 (deep run): on an all-0xFF K4, sensor 1's multiplier (six 0xFF

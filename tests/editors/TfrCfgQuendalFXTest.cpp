@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tfr_cfg_quendal_fx_test {
 
 using namespace QuendalFXTest;
@@ -107,6 +109,54 @@ TEST(TfrCfgQuendalFX, WritingASensorBackClearsTheFlagBitsNoControlShows)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(quint8(rig.Working()[flags1]), 0x01);
     EXPECT_EQ(quint8(rig.Working()[flags2]), 0x64);
+}
+
+// Changes of sensor 1 set back before the next page change: once every
+// field of the record is as loaded, its flag bits no control shows are the
+// logger's again and nothing counts as changed; while one field still
+// differs, they stay written as 0. Sensor 2 is never touched.
+TEST(TfrCfgQuendalFX, ASensorSetBackFieldByFieldKeepsTheFlagBitsNoControlShows)
+{
+    const int flags1 = kSensor1 + 39;
+    const int flags2 = kSensor1 + kSensorStride + 39;
+    struct Case {
+        const char* What;
+        std::function<void(TRig&)> Change;
+        std::function<void(TRig&)> Back;
+        quint8 Flags1;
+        bool Modified;
+    };
+    const Case cases[] = {
+        {"name typed back", [](TRig& rig) { rig.Type("edtSensorName", "Flow"); },
+         [](TRig& rig) { rig.Type("edtSensorName", "Level"); }, 0x65, false},
+        {"log minimum clicked back", [](TRig& rig) { rig.Control<QCheckBox>("cbxLogMin")->click(); },
+         [](TRig& rig) { rig.Control<QCheckBox>("cbxLogMin")->click(); }, 0x65, false},
+        {"name typed back, the log rate still changed",
+         [](TRig& rig) {
+             rig.Type("edtSensorName", "Flow");
+             rig.Control<QSpinBox>("spnNormalLogRate")->setValue(30);
+         },
+         [](TRig& rig) { rig.Type("edtSensorName", "Level"); }, 0x01, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QByteArray image = FixtureImage();
+        image[flags1] = char(0x64 | 0x01);
+        image[flags2] = char(0x64);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        c.Change(rig);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(quint8(rig.Working()[flags1]) & 0x64, 0); // written as 0 with the change
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        c.Back(rig);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(quint8(rig.Working()[flags1]), c.Flags1);
+        EXPECT_EQ(quint8(rig.Working()[flags2]), 0x64);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Modified);
+        if (!c.Modified)
+            EXPECT_EQ(rig.Working(), image);
+    }
 }
 
 TEST(TfrCfgQuendalFX, TheSiteNameIsBoundedToItsField)

@@ -858,6 +858,7 @@ QList<TBindError> TImageBinder::ComposeWriteBack(QByteArray& image, QList<const 
     for (const TFieldAt& at : FZeroFields)
         if (touched.contains(RecordKey(at.Path)))
             (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
+    ZeroFieldsBackWhereAsLoaded(image);
     return errors;
 }
 

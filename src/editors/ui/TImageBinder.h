@@ -113,7 +113,8 @@ struct TCompositeField {
 // Only controls whose value the user changed are written back, so an
 // unedited image comes back byte for byte. Fields that are shown only,
 // stamps and derived fields are never written; written-zero fields take 0
-// whenever a control of their record instance is written; of two fields
+// whenever a control of their record instance is written, and their loaded
+// bits again once the rest of the record is as loaded; of two fields
 // that share their bytes, only an enabled control writes.
 class TImageBinder final {
 public:
@@ -519,4 +520,8 @@ private:
     // Puts the loaded bytes of a composite back into image when its
     // controls show what they showed for them; false otherwise.
     [[nodiscard]] bool WriteLoadedShown(QByteArray& image, const TComposite& composite) const;
+    // Puts the loaded bits back into the written-zero fields of each record
+    // instance whose other bytes image holds as loaded: a record set back
+    // field by field is the logger's record again, bits no control shows too.
+    void ZeroFieldsBackWhereAsLoaded(QByteArray& image) const;
 };

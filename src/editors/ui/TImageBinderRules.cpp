@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 // The rules an editor declares beside its fields, and what the binder keeps
 // of each field beside the image.
@@ -428,4 +429,37 @@ bool TImageBinder::WriteLoadedShown(QByteArray& image, const TComposite& composi
     for (const auto& [at, length] : spans)
         image.replace(at, length, FLoaded.mid(at, length));
     return true;
+}
+
+void TImageBinder::ZeroFieldsBackWhereAsLoaded(QByteArray& image) const
+{
+    if (FZeroFields.empty() || FLoaded.size() != image.size())
+        return;
+    const auto keyOf = [](const QString& path) {
+        return path.contains(u'/') ? path.section(u'/', 0, 0) : QString();
+    };
+    // The bytes each record instance with written-zero fields spans.
+    QHash<QString, std::pair<quint32, quint32>> spans;
+    for (const TFieldAt& at : FZeroFields)
+        spans.insert(keyOf(at.Path), {std::numeric_limits<quint32>::max(), 0});
+    for (const TFieldAt& at : FlattenFields(FLayout)) {
+        const auto span = spans.find(keyOf(at.Path));
+        if (span == spans.end())
+            continue;
+        span->first = std::min(span->first, at.Offset);
+        span->second = std::max(span->second, at.Offset + FieldWidth(*at.Field));
+    }
+    for (auto span = spans.cbegin(); span != spans.cend(); ++span) {
+        const auto [begin, end] = span.value();
+        if (begin >= end || end > quint32(image.size()))
+            continue;
+        // The record with the loaded bits in its written-zero fields: as
+        // loaded, it is taken whole; else the zeros stand.
+        QByteArray record = image.mid(qsizetype(begin), qsizetype(end - begin));
+        for (const TFieldAt& at : FZeroFields)
+            if (keyOf(at.Path) == span.key())
+                (void)WriteField(record, *at.Field, at.Offset - begin, ReadField(FLoaded, *at.Field, at.Offset));
+        if (QByteArrayView(record) == QByteArrayView(FLoaded).sliced(qsizetype(begin), qsizetype(end - begin)))
+            image.replace(qsizetype(begin), record.size(), record);
+    }
 }

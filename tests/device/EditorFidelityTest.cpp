@@ -5995,9 +5995,8 @@ TEST(EditorPropertyRows, APageOfFFBytesSetBackLeavesTheBitsNoControlShowsOnEvery
 // Deep-run seed 77032: on an all-0x00 Quendal FX, sensor 1's name typed,
 // its multiplier (stored 0, shown held as "1.0") typed 1.5, another page,
 // and both set back as they showed: the multiplier stores 1.0 over the 0
-// loaded ((i)). Off until a multiplier typed back to its held "1.0" with a
-// neighbour of its record written stores the loaded 0.
-TEST(EditorPropertyRows, DISABLED_AQuendalFXHeldMultiplierSetBackWithTheNameIsAsLoaded)
+// loaded ((i)).
+TEST(EditorPropertyRows, AQuendalFXHeldMultiplierSetBackWithTheNameIsAsLoaded)
 {
     RunRow({15, kZeroImage, 0, 0, 0,
             {{TStep::Show, 3, 0}, {TStep::Set, 0, 0}, {TStep::Set, 174, 0}, {TStep::Show, 0, 0},
@@ -6008,7 +6007,7 @@ TEST(EditorPropertyRows, DISABLED_AQuendalFXHeldMultiplierSetBackWithTheNameIsAs
 // bytes, a decimal float shown written out in full, 130 characters) typed
 // over and typed back as shown: the page refuses "Invalid multiplier"
 // ((i)).
-TEST(EditorPropertyRows, DISABLED_AK4MultiplierOfFFBytesTypedBackAsShownIsTaken)
+TEST(EditorPropertyRows, AK4MultiplierOfFFBytesTypedBackAsShownIsTaken)
 {
     RunRow({8, kFFImage, 0, 0, 0,
             {{TStep::Show, 4, 0}, {TStep::Set, 2, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
@@ -6020,7 +6019,7 @@ TEST(EditorPropertyRows, DISABLED_AK4MultiplierOfFFBytesTypedBackAsShownIsTaken)
 // Seed 5151 (deep run): an all-0xFF K9 X, its PIN code (shown -1) set to 0,
 // a page change, and set back to the -1 it showed: the page check refuses
 // "Invalid PIN code. Please enter a valid number." ((i)).
-TEST(EditorPropertyRows, DISABLED_AK9XPinCodeOfFFBytesSetBackIsTaken)
+TEST(EditorPropertyRows, AK9XPinCodeOfFFBytesSetBackIsTaken)
 {
     RunRow({10, kFFImage, 0, 0, 0, {{TStep::Set, 6, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
 }
@@ -6042,7 +6041,7 @@ TEST(EditorPropertyRows, DISABLED_ABrellowGTSerialAddressSetBackAfterALoadMovesT
 // the multiplier typed 1.5, the source set back on its own, and every
 // control set back (twice: the first pass cannot set every one back): the
 // multiplier's bytes at 278 and 283 are not the loaded ones ((i)).
-TEST(EditorPropertyRows, DISABLED_ABrellowSourceSetBackBeforeItsMultiplierLeavesTheMultiplier)
+TEST(EditorPropertyRows, ABrellowSourceSetBackBeforeItsMultiplierLeavesTheMultiplier)
 {
     RunRow({11, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 3, 0}, {TStep::Set, 296, 1}, {TStep::Set, 452, 0}, {TStep::SetBack, 0, 0},

@@ -1,5 +1,5 @@
 # With VANTELO_UNITY_BUILD each target's sources are compiled in batches of
-# eight: a batch reads the Qt, standard and GoogleTest headers and generates
+# eight (a test executable's in batches of sixteen): a batch reads the Qt, standard and GoogleTest headers and generates
 # their templates once, which takes a fifth of the time of compiling its
 # files one by one. The files listed in cmake/unity-own-units.txt are
 # compiled on their own: each defines file-local names (tables, helpers,

@@ -118,6 +118,12 @@ function(vantelo_test_folder name)
     target_link_libraries(test_${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock)
     vantelo_precompile(test_${name} test)
     vantelo_test_code(test_${name})
+    if(VANTELO_UNITY_BUILD)
+        # A test source reads GoogleTest, Qt Test and the widgets' headers,
+        # which take most of its compile time alone: the test executables
+        # take their sources sixteen to a batch.
+        set_target_properties(test_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+    endif()
     # Listing the tests of a big executable takes longer than CMake's 5 s on
     # a loaded machine or in the sanitized build.
     gtest_discover_tests(test_${name}

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=ON -DVANTELO_LINE_DEBUG_INFO=ON \
-    -DVANTELO_UNITY_BUILD=ON -DVANTELO_LLD=ON -DVANTELO_QUICK_TEST_CODE=ON
+    -DVANTELO_UNITY_BUILD=ON -DVANTELO_LLD=ON -DVANTELO_QUICK_TEST_CODE=ON -DVANTELO_QUICK_PROGRAM_CODE=ON
 scripts/check-packages.sh build
 # The batched build hides a source that forgets a header its neighbour
 # includes; the plain build does not. The day's share of sources is compiled

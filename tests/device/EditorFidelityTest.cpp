@@ -5807,6 +5807,31 @@ TEST(EditorPropertyRows, DISABLED_AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLo
              {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep run of issue 97, Brellow: a held UTC offset (the image holds more
+// minutes than the edit shows) typed over and set back to what it showed
+// leaves a byte of the offset changed ((i)).
+TEST(EditorPropertyRows, ABrellowHeldUtcOffsetSetBackIsAsLoaded)
+{
+    RunRow({11, kHeldImage, 37, 0, 0, {{TStep::Set, 213, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep run of issue 97, Brellow GT: the same held UTC offset, set back after
+// a page change ((i)).
+TEST(EditorPropertyRows, ABrellowGTHeldUtcOffsetSetBackAfterAPageChangeIsAsLoaded)
+{
+    RunRow({16, kHeldImage, 72, 0, 0, {{TStep::Set, 16, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep run of issue 97, Brellow GT on an all-0xFF image: a comms address
+// typed, the logger's own file loaded and every control set back: the editor
+// would move the logger to the address the serial number gives ((i)).
+TEST(EditorPropertyRows, DISABLED_ABrellowGTCommsAddressTypedThenLoadOwnAndSetBackLeavesTheAddress)
+{
+    RunRow({16, kFFImage, 0, 0, 0,
+            {{TStep::Show, 173, 0}, {TStep::Set, 3, 0}, {TStep::Show, 0, 0}, {TStep::LoadOwn, 0, 0},
+             {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -541,6 +541,8 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
             }
         }
         ShowInEdit(edit, text, held || zeroAsOne, stored);
+        if (held)
+            NoteHeldShown(binding, image, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
@@ -728,8 +730,10 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         if (!heldAgain && filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
             continue; // untouched since it was filled
         TFieldValue value;
-        TFieldResult result = heldAgain ? WriteHeldCode(image, binding) : ValueFromControl(binding, value);
-        if (!heldAgain && result == TFieldResult::Ok)
+        const bool asLoaded = !heldAgain && TypedBackAsLoaded(binding);
+        TFieldResult result = heldAgain ? WriteHeldCode(image, binding)
+                              : asLoaded ? WriteLoaded(image, binding) : ValueFromControl(binding, value);
+        if (!heldAgain && !asLoaded && result == TFieldResult::Ok)
             result = WriteShown(image, binding, value);
         if (result != TFieldResult::Ok)
             errors.append({binding.Field.Name, binding.Field.Path, result, {}});
@@ -1055,6 +1059,8 @@ TImageBinder::TShown TImageBinder::ShownAs(const QString& name) const
         if (IsHeld(control))
             return TShown::Held;
         TFieldValue value;
+        if (TypedBackAsLoaded(binding))
+            return SameIn(name, FLoaded) ? TShown::Held : TShown::Differs;
         if (ValueFromControl(binding, value) == TFieldResult::Ok) {
             QByteArray copy = FImage;
             const quint32 width = FieldWidth(f);
@@ -1166,6 +1172,8 @@ TFieldValue TImageBinder::Value(const QString& name) const
     // What the user set, as the field stores it; a value it cannot take
     // leaves the stored one (the write-back refuses it, naming the field).
     TFieldValue value;
+    if (TypedBackAsLoaded(*binding))
+        return ReadField(FLoaded, f, binding->Field.Offset);
     if (ValueFromControl(*binding, value) != TFieldResult::Ok)
         return stored;
     QByteArray copy = FImage;

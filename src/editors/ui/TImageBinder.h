@@ -482,6 +482,13 @@ private:
     // So too an edit held at its fill that the user typed back as it showed
     // (nothing written): it is held again.
     void RefillLoadedTexts(const QList<const TBinding*>& written);
+    // An edit a fill showed held (a number it cannot show exactly, a text)
+    // over the bytes loaded notes the text it showed: typed back as that
+    // text after another value, the field takes the bytes loaded again
+    // (TypedBackAsLoaded, WriteLoaded), whatever the text would read as.
+    void NoteHeldShown(const TBinding& binding, const QByteArray& image, const QString& text);
+    [[nodiscard]] bool TypedBackAsLoaded(const TBinding& binding) const;
+    [[nodiscard]] TFieldResult WriteLoaded(QByteArray& image, const TBinding& binding) const;
     // Notes what a composite's controls show for its record instance while
     // the working copy holds the loaded bytes there (its Bytes).
     void NoteLoadedShown(const TComposite& composite);

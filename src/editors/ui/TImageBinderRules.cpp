@@ -312,6 +312,8 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
             const auto filled = FFilled.constFind(edit);
             return filled != FFilled.constEnd() && *filled == ControlValue(edit);
         }
+        if (written.contains(&binding) && TypedBackAsLoaded(binding))
+            return true;
         const TImageField& f = *binding.Field.Field;
         if ((f.Kind != TFieldKind::Text && f.Kind != TFieldKind::TextFull) || !written.contains(&binding))
             return false;
@@ -324,6 +326,41 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
                || QByteArrayView(plain).sliced(binding.Field.Offset, width)
                       != QByteArrayView(FImage).sliced(binding.Field.Offset, width);
     });
+}
+
+namespace {
+const QString kHeldShownKey = QStringLiteral("heldShown");
+
+bool SameBytes(const QByteArray& a, const QByteArray& b, quint32 at, quint32 width)
+{
+    return a.size() == b.size() && quint64(at) + width <= quint64(a.size())
+           && QByteArrayView(a).sliced(at, width) == QByteArrayView(b).sliced(at, width);
+}
+} // namespace
+
+void TImageBinder::NoteHeldShown(const TBinding& binding, const QByteArray& image, const QString& text)
+{
+    if (SameBytes(image, FLoaded, binding.Field.Offset, FieldWidth(*binding.Field.Field)))
+        SetState(binding.Field.Path, kHeldShownKey, text);
+}
+
+bool TImageBinder::TypedBackAsLoaded(const TBinding& binding) const
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
+    if (!edit || IsHeld(edit))
+        return false;
+    const QVariant shown = State(binding.Field.Path, kHeldShownKey);
+    return shown.isValid() && shown.toString() == edit->text();
+}
+
+TFieldResult TImageBinder::WriteLoaded(QByteArray& image, const TBinding& binding) const
+{
+    const quint32 at = binding.Field.Offset;
+    const quint32 width = FieldWidth(*binding.Field.Field);
+    if (FLoaded.size() != image.size() || quint64(at) + width > quint64(image.size()))
+        return TFieldResult::OutOfBounds;
+    image.replace(qsizetype(at), qsizetype(width), FLoaded.mid(qsizetype(at), qsizetype(width)));
+    return TFieldResult::Ok;
 }
 
 namespace {

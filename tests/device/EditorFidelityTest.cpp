@@ -5825,11 +5825,22 @@ TEST(EditorPropertyRows, ABrellowGTHeldUtcOffsetSetBackAfterAPageChangeIsAsLoade
 // Deep run of issue 97, Brellow GT on an all-0xFF image: a comms address
 // typed, the logger's own file loaded and every control set back: the editor
 // would move the logger to the address the serial number gives ((i)).
-TEST(EditorPropertyRows, DISABLED_ABrellowGTCommsAddressTypedThenLoadOwnAndSetBackLeavesTheAddress)
+TEST(EditorPropertyRows, ABrellowGTCommsAddressTypedThenLoadOwnAndSetBackLeavesTheAddress)
 {
     RunRow({16, kFFImage, 0, 0, 0,
             {{TStep::Show, 173, 0}, {TStep::Set, 3, 0}, {TStep::Show, 0, 0}, {TStep::LoadOwn, 0, 0},
              {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep run of issue 97, its twin through Discard: the Brellow GT address
+// worked out from the serial number, every control set back, Discard, a
+// refused entry and every control set back again: the editor would still
+// move the logger to the serial number's address ((i)).
+TEST(EditorPropertyRows, ABrellowGTSerialAddressGoesWithDiscard)
+{
+    RunRow({16, kFFImage, 0, 0, 0,
+            {{TStep::Show, 5, 0}, {TStep::Set, 3, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Discard, 0, 0},
+             {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

@@ -5843,6 +5843,15 @@ TEST(EditorPropertyRows, ABrellowGTSerialAddressGoesWithDiscard)
              {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep-run seed 8821: on a Brellow GT whose image holds a comms address
+// beyond 32767, the address offset changed, Save as Default, and every
+// control set back: the page refuses the offset as loaded ((i)).
+TEST(EditorPropertyRows, ABrellowGTOffsetSetBackAfterSaveAsDefaultIsNotRefused)
+{
+    RunRow({16, kHeldImage, 382, 0, 0,
+            {{TStep::Show, 5, 0}, {TStep::Set, 3, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

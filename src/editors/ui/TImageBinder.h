@@ -489,6 +489,10 @@ private:
     void NoteHeldShown(const TBinding& binding, const QByteArray& image, const QString& text);
     [[nodiscard]] bool TypedBackAsLoaded(const TBinding& binding) const;
     [[nodiscard]] TFieldResult WriteLoaded(QByteArray& image, const TBinding& binding) const;
+    // Writes a dependent rule's value into image; the value the image held
+    // at load beyond what the field takes (the rule gives back what the
+    // logger holds) gives the bytes loaded.
+    [[nodiscard]] TFieldResult WriteRuleValue(QByteArray& image, const TFieldAt& at, const TFieldValue& value) const;
     // Notes what a composite's controls show for its record instance while
     // the working copy holds the loaded bytes there (its Bytes).
     void NoteLoadedShown(const TComposite& composite);

@@ -5852,6 +5852,27 @@ TEST(EditorPropertyRows, ABrellowGTOffsetSetBackAfterSaveAsDefaultIsNotRefused)
             {{TStep::Show, 5, 0}, {TStep::Set, 3, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep-run seed 9941: a Brellow GT holding no comms address (0xFFFF, shown
+// held), the address set to 0, a refused offset, another page, and the
+// address and the offset set back: the address is not the one loaded ((i)).
+TEST(EditorPropertyRows, ABrellowGTHeldAddressSetBackAfterARefusedOffsetIsAsLoaded)
+{
+    RunRow({16, kHeldImage, 495, 0, 0,
+            {{TStep::Show, 13, 0}, {TStep::Set, 143, 0}, {TStep::SetAllBack, 0, 0}, {TStep::SetRefused, 0, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 9931: on a Brellow GT, the comms address typed, the serial
+// number ticked, Save as Default, everything set back, the serial number
+// ticked again, another page, and set back: the address is not the one
+// loaded ((i)).
+TEST(EditorPropertyRows, ABrellowGTAddressAndSerialSetBackAfterSaveAsDefaultIsAsLoaded)
+{
+    RunRow({16, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 5, 0}, {TStep::Set, 23, 0}, {TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0},
+             {TStep::SetAllBack, 0, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

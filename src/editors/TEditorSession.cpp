@@ -64,8 +64,10 @@ TEditorSession::TEditorSession(const TEditorModel& model, TServices services, TE
 
 void TEditorSession::Initialise()
 {
-    if (FServices.Profile.CommsAddr >= 0)
-        TargetCommsAddress = quint16(FServices.Profile.CommsAddr);
+    // The address goes with the image (opened, discarded, loaded, reset):
+    // one set for the image before is no longer the user's. A profile
+    // without an address has none to move to.
+    TargetCommsAddress = FServices.Profile.CommsAddr >= 0 ? quint16(FServices.Profile.CommsAddr) : quint16(0);
     SecurityString = SecurityStringOf(FServices.Profile.CalibrationBlock);
     if (FWorking.isEmpty()) {
         const QByteArray* image = FServices.Profile.ModelImage();

@@ -6191,6 +6191,70 @@ TEST(EditorPropertyRows, ARefusedEntrySetBackThenDiscardLeavesTheEditorAsNewlyOp
                     {{TStep::Show, node, 0}, {TStep::SetRefused, 1, 0}, {TStep::SetAllBack, 0, 0},
                      {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
         }
+// Deep run of issue 97, Brellow: a held UTC offset (the image holds more
+// minutes than the edit shows) typed over and set back to what it showed
+// leaves a byte of the offset changed ((i)).
+TEST(EditorPropertyRows, ABrellowHeldUtcOffsetSetBackIsAsLoaded)
+{
+    RunRow({11, kHeldImage, 37, 0, 0, {{TStep::Set, 213, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep run of issue 97, Brellow GT: the same held UTC offset, set back after
+// a page change ((i)).
+TEST(EditorPropertyRows, ABrellowGTHeldUtcOffsetSetBackAfterAPageChangeIsAsLoaded)
+{
+    RunRow({16, kHeldImage, 72, 0, 0, {{TStep::Set, 16, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep run of issue 97, Brellow GT on an all-0xFF image: a comms address
+// typed, the logger's own file loaded and every control set back: the editor
+// would move the logger to the address the serial number gives ((i)).
+TEST(EditorPropertyRows, ABrellowGTCommsAddressTypedThenLoadOwnAndSetBackLeavesTheAddress)
+{
+    RunRow({16, kFFImage, 0, 0, 0,
+            {{TStep::Show, 173, 0}, {TStep::Set, 3, 0}, {TStep::Show, 0, 0}, {TStep::LoadOwn, 0, 0},
+             {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep run of issue 97, its twin through Discard: the Brellow GT address
+// worked out from the serial number, every control set back, Discard, a
+// refused entry and every control set back again: the editor would still
+// move the logger to the serial number's address ((i)).
+TEST(EditorPropertyRows, ABrellowGTSerialAddressGoesWithDiscard)
+{
+    RunRow({16, kFFImage, 0, 0, 0,
+            {{TStep::Show, 5, 0}, {TStep::Set, 3, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Discard, 0, 0},
+             {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 8821: on a Brellow GT whose image holds a comms address
+// beyond 32767, the address offset changed, Save as Default, and every
+// control set back: the page refuses the offset as loaded ((i)).
+TEST(EditorPropertyRows, ABrellowGTOffsetSetBackAfterSaveAsDefaultIsNotRefused)
+{
+    RunRow({16, kHeldImage, 382, 0, 0,
+            {{TStep::Show, 5, 0}, {TStep::Set, 3, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 9941: a Brellow GT holding no comms address (0xFFFF, shown
+// held), the address set to 0, a refused offset, another page, and the
+// address and the offset set back: the address is not the one loaded ((i)).
+TEST(EditorPropertyRows, ABrellowGTHeldAddressSetBackAfterARefusedOffsetIsAsLoaded)
+{
+    RunRow({16, kHeldImage, 495, 0, 0,
+            {{TStep::Show, 13, 0}, {TStep::Set, 143, 0}, {TStep::SetAllBack, 0, 0}, {TStep::SetRefused, 0, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep-run seed 9931: on a Brellow GT, the comms address typed, the serial
+// number ticked, Save as Default, everything set back, the serial number
+// ticked again, another page, and set back: the address is not the one
+// loaded ((i)).
+TEST(EditorPropertyRows, ABrellowGTAddressAndSerialSetBackAfterSaveAsDefaultIsAsLoaded)
+{
+    RunRow({16, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 5, 0}, {TStep::Set, 23, 0}, {TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0},
+             {TStep::SetAllBack, 0, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

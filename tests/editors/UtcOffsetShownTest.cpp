@@ -39,6 +39,7 @@ struct TOffsetCase {
     qint16 Minutes;
     const char* Exact;  // the hours that give the minutes back exactly
     const char* Held;   // what the page shows when it cannot show Exact
+    const char* Stored = nullptr; // the tool tip's value, where neither gives it
 };
 
 // 615 minutes need six characters; 779, 20 and 5 minutes are no decimal
@@ -50,6 +51,10 @@ constexpr TOffsetCase kCases[] = {
     {-246, "-4.1", nullptr},
     {0, "0.0", nullptr},        {-615, "-10.25", nullptr},  {779, nullptr, "12.98"},
     {20, nullptr, "0.33"},      {5, nullptr, "0.08"},       {-5, nullptr, "-0.08"},
+    // Beyond -12..+14 hours, as a logger may hold them: held, never refused
+    // when typed back as shown.
+    {-721, nullptr, nullptr, "-12.01666667"}, {841, nullptr, nullptr, "14.01666667"},
+    {-780, nullptr, "-13.0"},   {900, nullptr, "15.0"},
 };
 
 qint64 StoredOffset(const QByteArray& image, const TImageLayout& layout)
@@ -70,8 +75,10 @@ void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout,
             return QString::fromLatin1(text).replace(u'.', locale.decimalPoint());
         };
         QByteArray image(imageSize, '\0');
-        ASSERT_EQ(WriteField(image, layout, QStringLiteral("edtUTCOffset"), TFieldValue(qint64(c.Minutes))),
-                  TFieldResult::Ok);
+        // As the logger holds it: the bytes, in range or not.
+        const std::optional<TFieldAt> at = FindField(layout, QStringLiteral("edtUTCOffset"));
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(WriteUnsigned(image, at->Offset, 2, quint16(c.Minutes)));
         TFixedRig<TFrame> rig(loggerType, image, "GT000123");
         ASSERT_TRUE(ShowControl(rig, "edtUTCOffset"));
         auto* edit = rig.template Control<QLineEdit>("edtUTCOffset");
@@ -87,7 +94,7 @@ void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout,
             EXPECT_LE(shown.size(), edit->maxLength());
             if (c.Held)
                 EXPECT_EQ(shown, regionalText(c.Held));
-            EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("(stored: ") + regionalText(c.Exact ? c.Exact : c.Held)))
+            EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("(stored: ") + regionalText(c.Stored ? c.Stored : c.Exact ? c.Exact : c.Held)))
                 << edit->toolTip().toStdString();
         }
 
@@ -102,6 +109,14 @@ void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout,
         ASSERT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('\n').toStdString();
         EXPECT_EQ(StoredOffset(rig.Working(), layout), -210);
         EXPECT_FALSE(IsHeld(edit));
+
+        // Typed back as it showed at load after that, the offset is as
+        // stored again, and shown as a fill shows it.
+        rig.Type("edtUTCOffset", shown);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('\n').toStdString();
+        EXPECT_EQ(StoredOffset(rig.Working(), layout), c.Minutes) << "typed back as " << shown.toStdString();
+        EXPECT_EQ(IsHeld(edit), !fits);
+        EXPECT_EQ(edit->text(), shown);
     }
 }
 

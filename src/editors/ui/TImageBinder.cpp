@@ -833,7 +833,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         if (!value)
             continue;
         FComposedUnder.insert(dependent.Path, image.mid(qsizetype(dependent.Offset), qsizetype(FieldWidth(*dependent.Field))));
-        const TFieldResult result = WriteField(image, *dependent.Field, dependent.Offset, *value);
+        const TFieldResult result = WriteRuleValue(image, dependent, *value);
         if (result != TFieldResult::Ok)
             errors.append({cause, dependent.Path, result, {}});
         else

@@ -514,6 +514,10 @@ private:
     [[nodiscard]] bool LoadedShownAgain(const TBinding& binding, const QByteArray& image) const;
     // The edits the latest Compose wrote with the loaded bytes.
     QSet<const QWidget*> FLoadedBack;
+    // Writes a dependent rule's value into image; the value the image held
+    // at load beyond what the field takes (the rule gives back what the
+    // logger holds) gives the bytes loaded.
+    [[nodiscard]] TFieldResult WriteRuleValue(QByteArray& image, const TFieldAt& at, const TFieldValue& value) const;
     // Notes what a composite's controls show for its record instance while
     // the working copy holds the loaded bytes there (its Bytes).
     void NoteLoadedShown(const TComposite& composite);

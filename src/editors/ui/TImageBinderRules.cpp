@@ -385,6 +385,21 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
     });
 }
 
+TFieldResult TImageBinder::WriteRuleValue(QByteArray& image, const TFieldAt& at, const TFieldValue& value) const
+{
+    const TFieldResult result = WriteField(image, *at.Field, at.Offset, value);
+    // Refused, the value the logger holds (beyond what the field takes):
+    // its bytes as loaded. Whole bytes only: a field of a few bits shares
+    // its bytes with others.
+    const quint32 width = FieldWidth(*at.Field);
+    if (result != TFieldResult::Ok && at.Field->BitCount == 0 && FLoaded.size() == image.size()
+        && quint64(at.Offset) + width <= quint64(image.size()) && ReadField(FLoaded, *at.Field, at.Offset) == value) {
+        image.replace(qsizetype(at.Offset), qsizetype(width), FLoaded.mid(qsizetype(at.Offset), qsizetype(width)));
+        return TFieldResult::Ok;
+    }
+    return result;
+}
+
 namespace {
 const QString kLoadedShownKey = QStringLiteral("loadedShown/");
 

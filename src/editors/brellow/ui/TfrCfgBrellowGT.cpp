@@ -204,8 +204,10 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
         const bool asHeld = held && held->size() == image.size() &&
                             number(*held, "chkAddressFromSerNum") == number(image, "chkAddressFromSerNum") &&
                             number(*held, "spnAddressOffset") == number(image, "spnAddressOffset");
-        // An address the user typed (the box clear) stands; the serial
-        // number's address the box put in the box is none of the user's.
+        // An address the user typed (the box clear) stands, also once
+        // stored: with the box clear, the offset changes nothing. The
+        // serial number's address the box put in the box is none of the
+        // user's.
         // (The binder keeps both with the address field, until the next image.)
         const QString field = spnCommsAddress->objectName();
         const auto kept = [this, &field](const QString& key) {
@@ -231,7 +233,7 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
             address = TFieldValue(serialAddress);
         } else if (const std::optional<qint64> before = kept(kBeforeSerial); !serialBox && before) {
             address = TFieldValue(*before);
-        } else if (held && held->size() == image.size()) {
+        } else if (serialBox && held && held->size() == image.size()) {
             FBinder->DropState(field, kBeforeSerial);
             address = FBinder->StoredIn(*held, spnCommsAddress->objectName());
         }

@@ -840,6 +840,12 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
             } else if (ShownAlike(d.At, before, image)) {
                 FBinder->SetFollowing(d.At.Path, {causesWas, bytesOf(before, d.At), bytesOf(image, d.At), false});
             }
+        } else if (following->Typed && writer == TImageBinder::TWriter::Rule && was != valueOf(following->After, d.At)) {
+            // The rule wrote over a value the user set since its note (not
+            // the rule's value typed back): back is that value now.
+            const QByteArray under = FBinder->UnderRule(d.At.Path);
+            FBinder->SetFollowing(d.At.Path, {causesWas, under.size() == was.size() ? under : bytesOf(before, d.At),
+                                              bytesOf(image, d.At), false});
         } else {
             following->After = bytesOf(image, d.At);
             FBinder->SetFollowing(d.At.Path, *following);

@@ -6191,7 +6191,9 @@ TEST(EditorPropertyRows, ARefusedEntrySetBackThenDiscardLeavesTheEditorAsNewlyOp
                     {{TStep::Show, node, 0}, {TStep::SetRefused, 1, 0}, {TStep::SetAllBack, 0, 0},
                      {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
         }
-// Deep run of issue 97, Brellow: a held UTC offset (the image holds more
+}
+
+// Deep run, Brellow: a held UTC offset (the image holds more
 // minutes than the edit shows) typed over and set back to what it showed
 // leaves a byte of the offset changed ((i)).
 TEST(EditorPropertyRows, ABrellowHeldUtcOffsetSetBackIsAsLoaded)
@@ -6199,14 +6201,14 @@ TEST(EditorPropertyRows, ABrellowHeldUtcOffsetSetBackIsAsLoaded)
     RunRow({11, kHeldImage, 37, 0, 0, {{TStep::Set, 213, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-// Deep run of issue 97, Brellow GT: the same held UTC offset, set back after
+// Deep run, Brellow GT: the same held UTC offset, set back after
 // a page change ((i)).
 TEST(EditorPropertyRows, ABrellowGTHeldUtcOffsetSetBackAfterAPageChangeIsAsLoaded)
 {
     RunRow({16, kHeldImage, 72, 0, 0, {{TStep::Set, 16, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-// Deep run of issue 97, Brellow GT on an all-0xFF image: a comms address
+// Deep run, Brellow GT on an all-0xFF image: a comms address
 // typed, the logger's own file loaded and every control set back: the editor
 // would move the logger to the address the serial number gives ((i)).
 TEST(EditorPropertyRows, ABrellowGTCommsAddressTypedThenLoadOwnAndSetBackLeavesTheAddress)
@@ -6216,7 +6218,7 @@ TEST(EditorPropertyRows, ABrellowGTCommsAddressTypedThenLoadOwnAndSetBackLeavesT
              {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-// Deep run of issue 97, its twin through Discard: the Brellow GT address
+// Deep run, its twin through Discard: the Brellow GT address
 // worked out from the serial number, every control set back, Discard, a
 // refused entry and every control set back again: the editor would still
 // move the logger to the serial number's address ((i)).

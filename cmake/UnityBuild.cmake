@@ -1,10 +1,12 @@
 # With VANTELO_UNITY_BUILD each target's sources are compiled in batches of
-# eight (a test executable's in batches of sixteen): a batch reads the Qt, standard and GoogleTest headers and generates
-# their templates once, which takes a fifth of the time of compiling its
-# files one by one. The files listed in cmake/unity-own-units.txt are
-# compiled on their own: each defines file-local names (tables, helpers,
-# fixtures) that a neighbour in its target defines too. A file that fails
-# only in the batched build belongs on the list.
+# eight (a test folder's executable's in batches of sixteen, set in
+# vantelo_test_folder): a batch reads the Qt, standard and GoogleTest
+# headers and generates their templates once, which takes a fifth of the
+# time of compiling its files one by one. The files listed in
+# cmake/unity-own-units.txt are compiled on their own: each defines
+# file-local names (tables, helpers, fixtures) that a neighbour in its target
+# defines too. A file that fails only in the batched build belongs on the
+# list.
 if(NOT VANTELO_UNITY_BUILD)
     return()
 endif()

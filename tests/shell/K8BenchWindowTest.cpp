@@ -1,6 +1,5 @@
 // ctest-label: regional
-// ctest-regional-skip: K8BenchWindowTest.
-// ctest-regional-skip: K8BenchOtherDeviceTest.
+// ctest-regional-skip: AK8GoesByTheNumberItsTableHoldsWhenItIsOne
 // A K8 calibrated at the factory bench through the window stays the logger
 // its profile names: after Perform TamrixK8 Calibration, Disconnect and
 // Connect to the logger's own profile are accepted, against the simulated K8

@@ -2,10 +2,8 @@
 // ctest-regional-skip: PostgreSQL
 // ctest-regional-skip: NamesTheProfileListHoldsTest.
 // ctest-regional-skip: ANumberAtTheBench/SQLite_RestoreFromDB
-// ctest-regional-skip: ANumberAtTheBench/SQLite_MakeNext
 // ctest-regional-skip: ANumberAtTheBench/SQLite_ServiceLog
 // ctest-regional-skip: ANumberAtTheBench/SQLite_CustomerData
-// ctest-regional-skip: ANumberAtTheBench/SQLite_QC
 #include <gtest/gtest.h>
 
 #include <QApplication>

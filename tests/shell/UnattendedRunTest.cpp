@@ -6,7 +6,6 @@
 // ctest-regional-skip: SilentDeviceIsLoggedAndEndsWithFailure
 // ctest-regional-skip: ProfileKnownByItsNameLivesInOneFolder
 // ctest-regional-skip: IdentificationThatFailsIsLogged
-// ctest-regional-skip: TwoRunsOfOneProfileAtOnce
 // ctest-regional-skip: AutoExportThatCannotWriteEndsAsAFailure
 // ctest-regional-skip: SerialNumberTheStoreRefusesSaysSo
 // ctest-regional-skip: AnotherLoggerThanTheProfilesIsLoggedAsRefused

@@ -6028,7 +6028,7 @@ TEST(EditorPropertyRows, AK9XPinCodeOfFFBytesSetBackIsTaken)
 // set to 0, Save as Default, a Load of the logger's own file, "Serial
 // Number as Address" ticked and every control set back: the editor would
 // send the logger to address 3456 ((i)).
-TEST(EditorPropertyRows, DISABLED_ABrellowGTSerialAddressSetBackAfterALoadMovesTheLoggerNowhere)
+TEST(EditorPropertyRows, ABrellowGTSerialAddressSetBackAfterALoadMovesTheLoggerNowhere)
 {
     RunRow({16, kFFImage, 0, 0, 0,
             {{TStep::Show, 45, 0}, {TStep::Set, 3, 0}, {TStep::SaveDefault, 0, 0}, {TStep::LoadOwn, 0, 0},
@@ -6257,6 +6257,15 @@ TEST(EditorPropertyRows, ABrellowGTAddressAndSerialSetBackAfterSaveAsDefaultIsAs
     RunRow({16, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 5, 0}, {TStep::Set, 23, 0}, {TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0},
              {TStep::SetAllBack, 0, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep run (first seed 1797458931), Brellow FX on an all-0x00 image: a
+// sensor added in the tree (which gives its multiplier 1.0 over the 0
+// loaded, shown "1.0" at load) and another page: the edit shows what the
+// working copy holds ((iii)).
+TEST(EditorPropertyRows, ABrellowFXSensorAddedOverAZeroMultiplierShowsItsOne)
+{
+    RunRow({14, kZeroImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 184, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

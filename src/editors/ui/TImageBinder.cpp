@@ -478,7 +478,11 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         return;
     // A stored zero that counts as one shows as 1.0, held: it is written
     // only once the user changes it.
-    if (const auto* d = std::get_if<double>(&value); d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name))
+    const bool zeroAsOne = [&] {
+        const auto* d = std::get_if<double>(&value);
+        return d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name);
+    }();
+    if (zeroAsOne)
         value = 1.0;
     const bool allDigits = FAllDigits.contains(binding.Field.Name);
     // A time stamp is shown by the editor in its own words ("Configuration
@@ -490,7 +494,10 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         QString stored; // what a held number's tool tip names
         const QString text = EditText(binding, image, &held, &stored);
         ShowInEdit(edit, text, held, stored);
-        if (held)
+        // A stored 0 that counts as one shows "1.0", which a 1.0 stored
+        // later shows too: the binder's check of the fields it depends on
+        // (LoadedShownAgain) tells the two apart, not the text alone.
+        if (held && !zeroAsOne)
             NoteHeldNumberShown(binding, image, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));

@@ -3527,9 +3527,14 @@ bool SetShown(QWidget* control, const QVariant& state, QTreeWidget& away)
 {
     control->setFocus();
     if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        // A held value below the minimum: one step down from the minimum.
+        const bool below = state.toInt() < spin->minimum();
         spin->selectAll();
         QTest::keyClick(spin, Qt::Key_Delete);
-        QTest::keyClicks(spin, spin->locale().toString(state.toInt()).remove(spin->locale().groupSeparator()));
+        QTest::keyClicks(spin, spin->locale().toString(below ? spin->minimum() : state.toInt())
+                                   .remove(spin->locale().groupSeparator()));
+        if (below)
+            QTest::keyClick(spin, Qt::Key_Down);
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         spin->selectAll();
         QTest::keyClick(spin, Qt::Key_Delete);
@@ -6020,7 +6025,7 @@ TEST(EditorPropertyRows, DISABLED_AK4MultiplierOfFFBytesTypedBackAsShownIsTaken)
 // Seed 5151 (deep run): an all-0xFF K9 X, its PIN code (shown -1) set to 0,
 // a page change, and set back to the -1 it showed: the page check refuses
 // "Invalid PIN code. Please enter a valid number." ((i)).
-TEST(EditorPropertyRows, DISABLED_AK9XPinCodeOfFFBytesSetBackIsTaken)
+TEST(EditorPropertyRows, AK9XPinCodeOfFFBytesSetBackIsTaken)
 {
     RunRow({10, kFFImage, 0, 0, 0, {{TStep::Set, 6, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}});
 }

@@ -6199,6 +6199,18 @@ TEST(EditorPropertyRows, ARefusedEntrySetBackThenDiscardLeavesTheEditorAsNewlyOp
         }
 }
 
+// Deep-run seed 9812 (K4 FX) and 9822 (Brellow FX): on an all-0x00 image a
+// sensor's source is chosen (the rule brings its multiplier of 0 to 1.0),
+// then another page and the sensor's page again: the multiplier shows 0
+// for the stored 1.0, not marked held ((iii)). Off until a multiplier the
+// source's rule wrote shows what is stored after a page change.
+TEST(EditorPropertyRows, DISABLED_AK4FXMultiplierASourceBroughtTo1ShowsItAfterAPageChange)
+{
+    RunRow({12, kZeroImage, 0, 0, 0, {{TStep::Add, 125, 0}, {TStep::Show, 0, 0}, {TStep::Show, 213, 0}}});
+    RunRow({14, kZeroImage, 0, 0, 0,
+            {{TStep::Set, 0, 0}, {TStep::Add, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 859, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

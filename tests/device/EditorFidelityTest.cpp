@@ -3527,9 +3527,14 @@ bool SetShown(QWidget* control, const QVariant& state, QTreeWidget& away)
 {
     control->setFocus();
     if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        // A held value below the minimum: one step down from the minimum.
+        const bool below = state.toInt() < spin->minimum();
         spin->selectAll();
         QTest::keyClick(spin, Qt::Key_Delete);
-        QTest::keyClicks(spin, spin->locale().toString(state.toInt()).remove(spin->locale().groupSeparator()));
+        QTest::keyClicks(spin, spin->locale().toString(below ? spin->minimum() : state.toInt())
+                                   .remove(spin->locale().groupSeparator()));
+        if (below)
+            QTest::keyClick(spin, Qt::Key_Down);
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         spin->selectAll();
         QTest::keyClick(spin, Qt::Key_Delete);
@@ -6266,6 +6271,45 @@ TEST(EditorPropertyRows, ABrellowGTAddressAndSerialSetBackAfterSaveAsDefaultIsAs
 TEST(EditorPropertyRows, ABrellowFXSensorAddedOverAZeroMultiplierShowsItsOne)
 {
     RunRow({14, kZeroImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 184, 0}}});
+}
+
+// Deep-run seed 9812 (K4 FX) and 9822 (Brellow FX): on an all-0x00 image a
+// sensor's source is chosen (the rule brings its multiplier of 0 to 1.0),
+// then another page and the sensor's page again: the multiplier shows 0
+// for the stored 1.0, not marked held ((iii)).
+TEST(EditorPropertyRows, AK4FXMultiplierASourceBroughtTo1ShowsItAfterAPageChange)
+{
+    RunRow({12, kZeroImage, 0, 0, 0, {{TStep::Add, 125, 0}, {TStep::Show, 0, 0}, {TStep::Show, 213, 0}}});
+    RunRow({14, kZeroImage, 0, 0, 0,
+            {{TStep::Set, 0, 0}, {TStep::Add, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 859, 0}}});
+}
+
+// Deep run (first seed 1797453575), Brellow GT: a page's control set, then
+// Discard: the next step gives another APN than on an editor newly opened
+// ((ii)).
+TEST(EditorPropertyRows, DISABLED_ABrellowGTControlSetThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    RunRow({16, kReferenceImage, 0, 0, 0,
+            {{TStep::Show, 170, 0}, {TStep::Set, 375, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+}
+
+// Deep run (first seed 1797471575), K4 on an image holding held values: a
+// control of a page set and every control set back: the DIO enabled word
+// is not the loaded one ((i)).
+TEST(EditorPropertyRows, DISABLED_AK4HeldDioSetBackIsAsLoaded)
+{
+    RunRow({8, kHeldImage, 86, 0, 0, {{TStep::Show, 273, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// Deep run (first seed 1797477575 or near), K4 FX on an all-0x00 image: an
+// SDI-12 device page's control set, a sensor page's control set, and every
+// control set back: device 1's address, name and command are not the
+// loaded ones ((i)).
+TEST(EditorPropertyRows, DISABLED_AK4FXDevicePageAndSensorSetBackLeaveTheDevicesAsLoaded)
+{
+    RunRow({12, kZeroImage, 0, 0, 0,
+            {{TStep::Show, 384, 0}, {TStep::Set, 0, 0}, {TStep::Show, 184, 0}, {TStep::Set, 43, 0},
+             {TStep::SetAllBack, 0, 0}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

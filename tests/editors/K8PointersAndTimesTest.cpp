@@ -734,4 +734,49 @@ TEST(K8Held, ATextAndATimeTheEditsCannotShowArePutBackAsStored)
     EXPECT_TRUE(IsHeld(name));
 }
 
+// The logger holds a PIN code of 0xFFFF ("(stored: -1)") and a user
+// timeout of 30 seconds, below the 60 the spin box starts at: both are held.
+// Each is set to its minimum and stored by a page change, then put back one
+// step down from the minimum: the logger's bytes are stored again and
+// nothing counts as a change.
+TEST(K8Held, AHeldPinCodeAndTimeoutArePutBackOneStepBelowTheMinimum)
+{
+    struct TCase {
+        const char* Field;
+        int Offset;
+        quint16 Stored;
+    };
+    const TCase cases[] = {{"spnPINCode", 4, 0xFFFF}, {"spnUserTimeout", 8, 30}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Field);
+        QByteArray image = BaseImage();
+        K8WriteU16(image, c.Offset, c.Stored);
+        TRig rig(image);
+        const QByteArray before = rig.Working();
+        const bool changedAtOpen = rig.Frame->Session()->Changed();
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        auto* spin = rig.Frame->findChild<QSpinBox*>(QLatin1String(c.Field));
+        ASSERT_NE(spin, nullptr);
+        ASSERT_TRUE(IsHeld(spin));
+        const QString shown = spin->text();
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        ASSERT_FALSE(IsHeld(spin));
+        const int minimum = spin->value();
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+        ASSERT_EQ(K8ReadU16(rig.Working(), c.Offset), quint16(minimum));
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        ASSERT_FALSE(IsHeld(spin));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Down);
+        EXPECT_TRUE(IsHeld(spin));
+        EXPECT_EQ(spin->text(), shown);
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsDIO")) << "the page check passes";
+        EXPECT_TRUE(rig.Working() == before);
+        EXPECT_EQ(rig.Frame->Session()->Changed(), changedAtOpen);
+    }
+}
+
 } // namespace k8_pointers_and_times_test

@@ -46,10 +46,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QTimeEdit>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -1416,7 +1415,7 @@ TEST(TakenBackTexts, ATextTheEditCannotShowIsHeldAndTypedBackGivesTheBytesLoaded
 namespace {
 
 // Where the down arrow of a time edit is.
-QPoint DownArrow(QTimeEdit* edit)
+QPoint DownArrow(QAbstractSpinBox* edit)
 {
     QStyleOptionSpinBox option;
     option.initFrom(edit);
@@ -1543,52 +1542,106 @@ TEST(TakenBackLists, AHeldEntryPickedAgainAfterAPageChangeStoresTheHeldValue)
     }
 }
 
-// The logger holds a PIN code of 0xFFFF, which the spin box holds as
-// "(stored: -1)". The user sets 0 and changes page (0 is stored), comes
-// back and steps down from 0: the spin box shows the held value again, the
-// page check passes and the loaded bytes are stored. Off until a held spin
-// box keeps its held value on offer one step below its minimum, as a held
-// time does below 00:00: today the user has no way back but Discard.
-TEST(TakenBackSpins, DISABLED_AHeldPinCodeSetAndPutBackOneStepDownIsStoredAsLoaded)
+// The logger holds a value a spin box cannot show: a PIN code of 0xFFFF,
+// which the spin box holds as "(stored: -1)", or an interval beyond its
+// range. The user sets the spin box's minimum and changes page (that is
+// stored), comes back and steps down from the minimum: the spin box shows
+// the held value again, the page check passes and the loaded bytes are
+// stored, with nothing left to send.
+TEST(TakenBackSpins, AHeldPinCodeSetAndPutBackOneStepDownIsStoredAsLoaded)
 {
     struct TCase {
         const char* Name;
         std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
         std::function<QByteArray()> Image;
         const TImageLayout& Layout;
+        const char* Field;
+        quint16 Stored;
     };
     const TCase cases[] = {
-        {"Tamrix K4", Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage, kK4Layout},
-        {"Tamrix K6", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout},
-        {"Tamrix K4 FX", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout},
+        {"Tamrix K4", Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage, kK4Layout, "spnPINCode", 0xFFFF},
+        {"Tamrix K6", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout, "spnPINCode", 0xFFFF},
+        {"Tamrix K4 FX", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout, "spnPINCode", 0xFFFF},
+        // An interval below its minimum of 5, and one above 1440.
+        {"Brellow FX", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "spnCommsAlarmInterval", 2},
+        {"Brellow", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage, kBrellowLayout, "spnCommsOnInterval", 2000},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         QByteArray image = c.Image();
-        Put16(image, OffsetOf(c.Layout, "spnPINCode"), 0xFFFF);
+        Put16(image, OffsetOf(c.Layout, c.Field), c.Stored);
         const std::unique_ptr<TAnyRig> rig = c.Make(image);
-        ASSERT_TRUE(rig->ShowControl("spnPINCode"));
+        ASSERT_TRUE(rig->ShowControl(c.Field));
         const int page = rig->Frame().Pages()->CurrentPageId();
-        auto* spin = rig->Control<QSpinBox>("spnPINCode");
+        auto* spin = rig->Control<QSpinBox>(c.Field);
         ASSERT_TRUE(IsHeld(spin));
         const QString shown = spin->text();
         spin->setFocus();
         spin->selectAll();
         QTest::keyClick(spin, Qt::Key_Delete);
-        QTest::keyClicks(spin, QStringLiteral("0"));
+        const int minimum = spin->minimum() + 1;
+        QTest::keyClicks(spin, QString::number(minimum));
         rig->ClickNode(rig->OtherPage());
-        ASSERT_EQ(ReadField(rig->Working(), c.Layout, QLatin1String("spnPINCode")), TFieldValue(qint64(0)));
+        ASSERT_EQ(ReadField(rig->Working(), c.Layout, QLatin1String(c.Field)), TFieldValue(qint64(minimum)));
         rig->ClickNode(page);
+        ASSERT_EQ(spin->value(), minimum);
+        EXPECT_FALSE(IsHeld(spin));
         spin->setFocus();
         QTest::keyClick(spin, Qt::Key_Down);
         EXPECT_EQ(spin->text(), shown);
+        EXPECT_TRUE(IsHeld(spin));
         rig->Prompter().Clear();
         const int other = rig->OtherPage();
         rig->ClickNode(other);
         EXPECT_EQ(rig->Frame().Pages()->CurrentPageId(), other) << "the page check passes";
         EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
         EXPECT_FALSE(rig->Frame().Session()->Changed());
+        // Back on the page the spin box holds it again; a step up from there
+        // is the minimum, and a step down puts it back once more.
+        rig->ClickNode(page);
+        EXPECT_TRUE(IsHeld(spin));
+        EXPECT_EQ(spin->text(), shown);
     }
+}
+
+// Within one showing of the page: a held interval set to the minimum by the
+// wheel, then the down arrow, comes back held and nothing is written.
+TEST(TakenBackSpins, AHeldIntervalStepsBackByWheelAndArrowWithoutAPageChange)
+{
+    QByteArray image = BrellowFXTest::FixtureImage();
+    Put16(image, OffsetOf(kBrellowFXLayout, "spnCommsAlarmInterval"), 2);
+    const std::unique_ptr<TAnyRig> rig = Maker<TfrCfgBrellowFX>(14)(image);
+    ASSERT_TRUE(rig->ShowControl("spnCommsAlarmInterval"));
+    auto* spin = rig->Control<QSpinBox>("spnCommsAlarmInterval");
+    ASSERT_TRUE(IsHeld(spin));
+    const QString shown = spin->text();
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    ASSERT_FALSE(IsHeld(spin));
+    ASSERT_EQ(spin->value(), 5);
+    EXPECT_FALSE(spin->toolTip().isEmpty()) << "the tool tip says how to put it back";
+    // The wheel down from the minimum.
+    QWheelEvent wheel(QPointF(5, 5), spin->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(spin, &wheel);
+    EXPECT_TRUE(IsHeld(spin));
+    EXPECT_EQ(spin->text(), shown);
+    // Up again, then the down arrow.
+    QTest::keyClick(spin, Qt::Key_Up);
+    ASSERT_FALSE(IsHeld(spin));
+    QTest::mouseClick(spin, Qt::LeftButton, {}, DownArrow(spin));
+    EXPECT_TRUE(IsHeld(spin));
+    EXPECT_EQ(spin->text(), shown);
+    // One more step down goes nowhere below the held value.
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_TRUE(IsHeld(spin));
+    rig->Prompter().Clear();
+    const int other = rig->OtherPage();
+    rig->ClickNode(other);
+    EXPECT_EQ(rig->Frame().Pages()->CurrentPageId(), other);
+    EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+    EXPECT_FALSE(rig->Frame().Session()->Changed());
 }
 
 // A change is a difference from the logger's image, not a count of edits: on

@@ -41,15 +41,6 @@ bool ChangedByUser(const QWidget* control)
     return !control->property(kFilling).toBool() && control->property(kHeld).toBool();
 }
 
-void Release(QSpinBox* spin)
-{
-    Filling(spin, [spin] {
-        spin->setProperty(kHeld, false);
-        spin->setSpecialValueText(QString());
-        spin->setMinimum(spin->property(kHeldMinimum).toInt());
-    });
-}
-
 // The user's first change of a held control shows what the user set.
 template <typename TControl, typename TSignal, typename TRelease>
 void HookRelease(TControl* control, TSignal signal, TRelease release)
@@ -82,47 +73,10 @@ bool IsHeld(const QWidget* control)
     return control && control->property(kHeld).toBool();
 }
 
-void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText)
-{
-    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) { Release(s); });
-    Filling(spin, [&] {
-        // The special text shows at the minimum: one below the field's own.
-        const int marker = min > std::numeric_limits<int>::min() ? min - 1 : min;
-        spin->setProperty(kHeldMinimum, min);
-        spin->setProperty(kHeld, true);
-        spin->setSpecialValueText(heldText);
-        spin->setRange(marker, std::max(max, marker));
-        spin->setValue(marker);
-    });
-}
-
-void ShowInSpin(QSpinBox* spin, int min, int max, qint64 value, const QString& heldText)
-{
-    if (value < min || value > max) {
-        HoldInSpin(spin, min, max, heldText.isEmpty() ? HeldText(value) : heldText);
-        return;
-    }
-    Filling(spin, [&] {
-        spin->setProperty(kHeld, false);
-        spin->setSpecialValueText(QString());
-        spin->setRange(min, max);
-        spin->setValue(int(value));
-    });
-}
-
-void SetSpinRange(QSpinBox* spin, int min, int max)
-{
-    if (IsHeld(spin)) {
-        HoldInSpin(spin, min, max, spin->specialValueText());
-        return;
-    }
-    spin->setRange(min, max);
-}
-
 namespace {
 
-constexpr char kHeldTime[] = "vanteloHeldTime";            // QString: the held value on offer, as held
-constexpr char kHeldTimeValue[] = "vanteloHeldTimeValue";  // QVariant: what the field holds then
+constexpr char kOffer[] = "vanteloHeldTime";            // QString: the held value on offer, as held
+constexpr char kOfferValue[] = "vanteloHeldTimeValue";  // QVariant: what the field holds then
 constexpr char kTakenBack[] = "vanteloHeldTakenBack";      // bool: the user put the held value back
 constexpr char kTimeKeys[] = "vanteloHeldTimeKeys";        // bool: the time edit's key filter is installed
 
@@ -143,7 +97,7 @@ void SetTip(QWidget* control, const QString& note)
 // A time shown with a held value on offer says how to put it back.
 void TipOffer(QTimeEdit* edit)
 {
-    const QString held = edit->property(kHeldTime).toString();
+    const QString held = edit->property(kOffer).toString();
     SetTip(edit, held.isEmpty() ? QString()
                                 : FormatText(Tr(Cfgstr::HeldTimeBelow),
                                              {held, edit->minimumTime().toString(edit->displayFormat())}));
@@ -167,14 +121,14 @@ void TakeBack(QTimeEdit* edit)
     Filling(edit, [edit] {
         edit->setProperty(kHeld, true);
         edit->setProperty(kTakenBack, true);
-        edit->setSpecialValueText(edit->property(kHeldTime).toString());
+        edit->setSpecialValueText(edit->property(kOffer).toString());
         edit->setTime(edit->minimumTime());
         SetTip(edit, QString());
         emit edit->timeChanged(edit->time());
     });
 }
 
-bool OnDownButton(const QTimeEdit* edit, const QPoint& at)
+bool OnDownButton(const QAbstractSpinBox* edit, const QPoint& at)
 {
     QStyleOptionSpinBox option;
     option.initFrom(edit);
@@ -184,6 +138,23 @@ bool OnDownButton(const QTimeEdit* edit, const QPoint& at)
     option.buttonSymbols = edit->buttonSymbols();
     option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
     return edit->style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, at, edit) == QStyle::SC_SpinBoxDown;
+}
+
+// Whether the event steps the edit down: the down key, the wheel or the
+// down arrow.
+bool StepsDown(const QAbstractSpinBox* edit, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Down || key == Qt::Key_PageDown;
+    }
+    if (event->type() == QEvent::Wheel)
+        return static_cast<QWheelEvent*>(event)->angleDelta().y() < 0;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        return mouse->button() == Qt::LeftButton && OnDownButton(edit, mouse->position().toPoint());
+    }
+    return false;
 }
 
 // A held time shows its special text, which takes no typed digit: the first
@@ -213,18 +184,9 @@ protected:
             }
             return false;
         }
-        if (held || edit->property(kHeldTime).toString().isEmpty() || edit->time() != edit->minimumTime())
+        if (held || edit->property(kOffer).toString().isEmpty() || edit->time() != edit->minimumTime())
             return false;
-        bool down = false;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            down = key == Qt::Key_Down || key == Qt::Key_PageDown;
-        } else if (event->type() == QEvent::Wheel) {
-            down = static_cast<QWheelEvent*>(event)->angleDelta().y() < 0;
-        } else if (event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            down = mouse->button() == Qt::LeftButton && OnDownButton(edit, mouse->position().toPoint());
-        }
+        const bool down = StepsDown(edit, event);
         if (down)
             TakeBack(edit);
         return down;
@@ -250,8 +212,8 @@ void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText, con
     Filling(edit, [&] {
         edit->setProperty(kHeld, false);
         edit->setProperty(kTakenBack, false);
-        edit->setProperty(kHeldTime, heldText);
-        edit->setProperty(kHeldTimeValue, heldText.isEmpty() ? QVariant() : held);
+        edit->setProperty(kOffer, heldText);
+        edit->setProperty(kOfferValue, heldText.isEmpty() ? QVariant() : held);
         edit->setSpecialValueText(QString());
         edit->setTime(time);
         TipOffer(edit);
@@ -265,22 +227,167 @@ void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held)
     Filling(edit, [&] {
         edit->setProperty(kHeld, true);
         edit->setProperty(kTakenBack, false);
-        edit->setProperty(kHeldTime, heldText);
-        edit->setProperty(kHeldTimeValue, held);
+        edit->setProperty(kOffer, heldText);
+        edit->setProperty(kOfferValue, held);
         edit->setSpecialValueText(heldText);
         edit->setTime(edit->minimumTime());
         SetTip(edit, QString());
     });
 }
 
+QVariant HeldValueOf(const QAbstractSpinBox* edit)
+{
+    return edit && edit->property(kHeld).toBool() ? edit->property(kOfferValue) : QVariant();
+}
+
+bool HeldTakenBack(const QAbstractSpinBox* edit)
+{
+    return edit && edit->property(kHeld).toBool() && edit->property(kTakenBack).toBool();
+}
+
 QVariant HeldTimeValue(const QTimeEdit* edit)
 {
-    return edit && edit->property(kHeld).toBool() ? edit->property(kHeldTimeValue) : QVariant();
+    return HeldValueOf(edit);
 }
 
 bool HeldTimeTakenBack(const QTimeEdit* edit)
 {
-    return edit && edit->property(kHeld).toBool() && edit->property(kTakenBack).toBool();
+    return HeldTakenBack(edit);
+}
+
+namespace {
+
+constexpr char kSpinKeys[] = "vanteloHeldSpinKeys"; // bool: the spin box's step filter is installed
+
+// What a held spin box sits on: one below its own minimum.
+int MarkerBelow(int min)
+{
+    return min > std::numeric_limits<int>::min() ? min - 1 : min;
+}
+
+// A spin box shown with a held value on offer says how to put it back.
+void TipOffer(QSpinBox* spin)
+{
+    const QString held = spin->property(kOffer).toString();
+    SetTip(spin, held.isEmpty() ? QString()
+                                : FormatText(Tr(Cfgstr::HeldTimeBelow),
+                                             {held, spin->prefix() + spin->locale().toString(spin->minimum())
+                                                        + spin->suffix()}));
+}
+
+void ReleaseSpin(QSpinBox* spin)
+{
+    Filling(spin, [spin] {
+        spin->setProperty(kHeld, false);
+        spin->setProperty(kTakenBack, false);
+        spin->setSpecialValueText(QString());
+        spin->setMinimum(spin->property(kHeldMinimum).toInt());
+        TipOffer(spin);
+    });
+}
+
+// The user's step down from the minimum with a held value on offer: the
+// spin box shows it held again, as the user's change (the new value is
+// signalled; the release on a change does not take it).
+void TakeBackSpin(QSpinBox* spin)
+{
+    Filling(spin, [spin] {
+        const int min = spin->minimum();
+        spin->setProperty(kHeldMinimum, min);
+        spin->setProperty(kHeld, true);
+        spin->setProperty(kTakenBack, true);
+        spin->setSpecialValueText(spin->property(kOffer).toString());
+        spin->setMinimum(MarkerBelow(min));
+        spin->setValue(spin->minimum());
+        SetTip(spin, QString());
+    });
+}
+
+// One step down from the minimum (key, wheel, arrow) puts a held value on
+// offer back.
+class TSpinKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* spin = qobject_cast<QSpinBox*>(watched);
+        if (!spin || spin->isReadOnly() || !spin->isEnabled() || spin->property(kHeld).toBool()
+            || spin->property(kOffer).toString().isEmpty() || !spin->property(kOfferValue).isValid()
+            || spin->value() != spin->minimum() || MarkerBelow(spin->minimum()) == spin->minimum()
+            || !StepsDown(spin, event))
+            return false;
+        TakeBackSpin(spin);
+        return true;
+    }
+};
+
+void WatchSpin(QSpinBox* spin)
+{
+    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) { ReleaseSpin(s); });
+    if (spin->property(kSpinKeys).toBool())
+        return;
+    spin->setProperty(kSpinKeys, true);
+    spin->installEventFilter(new TSpinKeys(spin));
+}
+
+} // namespace
+
+void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText, const QVariant& held)
+{
+    WatchSpin(spin);
+    Filling(spin, [&] {
+        // The special text shows at the minimum: one below the field's own.
+        const int marker = MarkerBelow(min);
+        spin->setProperty(kHeldMinimum, min);
+        spin->setProperty(kHeld, true);
+        spin->setProperty(kTakenBack, false);
+        spin->setProperty(kOffer, held.isValid() ? heldText : QString());
+        spin->setProperty(kOfferValue, held);
+        spin->setSpecialValueText(heldText);
+        spin->setRange(marker, std::max(max, marker));
+        spin->setValue(marker);
+        SetTip(spin, QString());
+    });
+}
+
+void ShowInSpin(QSpinBox* spin, int min, int max, qint64 value, const QString& heldText, const QVariant& held)
+{
+    if (value < min || value > max) {
+        HoldInSpin(spin, min, max, heldText.isEmpty() ? HeldText(value) : heldText, held);
+        return;
+    }
+    const bool offer = held.isValid() && !heldText.isEmpty();
+    if (offer)
+        WatchSpin(spin);
+    Filling(spin, [&] {
+        spin->setProperty(kHeld, false);
+        spin->setProperty(kTakenBack, false);
+        spin->setProperty(kOffer, offer ? heldText : QString());
+        spin->setProperty(kOfferValue, offer ? held : QVariant());
+        spin->setProperty(kHeldMinimum, min);
+        spin->setSpecialValueText(QString());
+        spin->setRange(min, max);
+        spin->setValue(int(value));
+        if (offer || spin->property(kOwnTip).isValid())
+            TipOffer(spin);
+    });
+}
+
+void SetSpinRange(QSpinBox* spin, int min, int max)
+{
+    if (IsHeld(spin)) {
+        // Held again in the new range; a value the user put back stays his.
+        const bool takenBack = spin->property(kTakenBack).toBool();
+        const QString offer = spin->property(kOffer).toString();
+        HoldInSpin(spin, min, max, spin->specialValueText(), spin->property(kOfferValue));
+        spin->setProperty(kTakenBack, takenBack);
+        spin->setProperty(kOffer, offer);
+        return;
+    }
+    spin->setRange(min, max);
+    spin->setProperty(kHeldMinimum, min);
 }
 
 bool IsHeldEntry(const QComboBox* box, int index)

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QAbstractSpinBox;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -17,7 +18,8 @@ class QWidget;
 // as held, and its field is written only once the user changes the control:
 //   spin box   its special text ("(stored: 80)") one below its range, which
 //              stays the field's; the user's first change gives it its own
-//              minimum again
+//              minimum again, and the held value stays on offer one step
+//              down from it
 //   time edit  its special text at 00:00, until the user sets a time; the
 //              held value stays on offer one step down from 00:00 (the
 //              down key, wheel or arrow there), as a list keeps its held
@@ -37,26 +39,34 @@ class QWidget;
 [[nodiscard]] bool IsHeld(const QWidget* control);
 
 // The spin box takes the range min..max and shows value in it, or holds it
-// (heldText, or HeldText(value)) when it lies outside.
-void ShowInSpin(QSpinBox* spin, int min, int max, qint64 value, const QString& heldText = {});
-// The spin box takes the range min..max and holds a value it cannot show.
-void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText);
+// (heldText, or HeldText(value)) when it lies outside. held is what the field
+// holds while the spin box shows heldText (its bytes), for HeldValueOf: given,
+// a value shown keeps heldText on offer one step below the minimum (the down
+// key, wheel or arrow there), as a time edit does below 00:00.
+void ShowInSpin(QSpinBox* spin, int min, int max, qint64 value, const QString& heldText = {},
+                const QVariant& held = {});
+// The spin box takes the range min..max and holds a value it cannot show;
+// with held given, it stays on offer once the user sets another.
+void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText, const QVariant& held = {});
 // A new range for what the spin box shows: a held value stays held, a shown
 // one the range cuts is put to the nearest limit (as a change of the user's).
 void SetSpinRange(QSpinBox* spin, int min, int max);
 
 // The time edit shows time, or holds a stored value that is no time of day.
 // held is what the field holds while the edit shows heldText (a code, its
-// bytes), for HeldTimeValue. A time shown may keep a held value on offer
+// bytes), for HeldValueOf. A time shown may keep a held value on offer
 // (heldText not empty): the value the image loaded held, which the user
 // puts back one step down from 00:00.
 void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText = {}, const QVariant& held = {});
 void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held = {});
-// What the field holds while the time edit shows its held value (HoldInTime's
-// or ShowInTime's held); invalid while it shows a time.
-[[nodiscard]] QVariant HeldTimeValue(const QTimeEdit* edit);
+// What the field holds while a time edit or spin box shows its held value
+// (the held given to HoldIn.../ShowIn...); invalid while it shows its own.
+[[nodiscard]] QVariant HeldValueOf(const QAbstractSpinBox* edit);
 // Whether the user put the held value back since the edit was last filled:
 // then it is the user's pick, written even where the image holds another.
+[[nodiscard]] bool HeldTakenBack(const QAbstractSpinBox* edit);
+// The same for a time edit (its pages read it by these names).
+[[nodiscard]] QVariant HeldTimeValue(const QTimeEdit* edit);
 [[nodiscard]] bool HeldTimeTakenBack(const QTimeEdit* edit);
 
 // The list selects the entry whose item data is code, or holds it in an

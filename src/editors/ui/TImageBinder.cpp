@@ -502,16 +502,8 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-        if (const auto* i = std::get_if<qint64>(&value)) {
-            // A stored value outside the range, or between two shown steps,
-            // is held: never shown as the nearest limit or step.
-            const auto [lo, hi] = SpinRange(spin);
-            const QString held = HeldText(NumberText(f, value, FLocale, false));
-            if (*i % f.Scale == 0)
-                ShowInSpin(spin, lo, hi, *i / f.Scale, held);
-            else
-                HoldInSpin(spin, lo, hi, held);
-        }
+        if (const auto* i = std::get_if<qint64>(&value))
+            FillSpin(spin, binding, image, *i);
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         if (const auto* i = std::get_if<qint64>(&value))
             spin->setValue(DisplayFromStored(f, *i));

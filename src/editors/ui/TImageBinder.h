@@ -18,6 +18,7 @@
 #include <vector>
 
 class QLineEdit;
+class QSpinBox;
 class QWidget;
 class TPrompter;
 
@@ -496,6 +497,9 @@ private:
     void NoteHeldNumberShown(const TBinding& binding, const QByteArray& image, const QString& shown);
     // Whether the binding's number edit shows the text it was held at load.
     [[nodiscard]] bool ShowsHeldNumberAtLoad(const TBinding& binding) const;
+    // Shows stored in the spin box, held where it is outside the range or
+    // between two steps, with a held value of the image as loaded on offer.
+    void FillSpin(QSpinBox* spin, const TBinding& binding, const QByteArray& image, qint64 stored);
     // The value loaded, for a number edit typed back to the text it was held
     // at load (which may read as a value the field refuses); false otherwise.
     [[nodiscard]] bool LoadedShownValue(const TBinding& binding, TFieldValue& value) const;

@@ -271,11 +271,12 @@ void TImageBinder::NoteShownAsStored(const TBinding& binding, bool asStored)
 
 bool TImageBinder::HeldPickedAgain(const TBinding& binding, const QByteArray& image) const
 {
-    if (const auto* time = qobject_cast<const QTimeEdit*>(binding.Control.data())) {
-        // A held time the user put back, where the image holds another.
-        const QVariant held = HeldTimeValue(time);
+    if (const auto* step = qobject_cast<const QAbstractSpinBox*>(binding.Control.data())) {
+        // A held time or number the user put back, where the image holds
+        // another.
+        const QVariant held = HeldValueOf(step);
         const auto raw = ReadUnsigned(image, binding.Field.Offset, FieldWidth(*binding.Field.Field));
-        return HeldTimeTakenBack(time) && held.isValid() && raw && *raw != held.toULongLong();
+        return HeldTakenBack(step) && held.isValid() && raw && *raw != held.toULongLong();
     }
     const auto* box = qobject_cast<const QComboBox*>(binding.Control.data());
     if (!box || box->currentIndex() < 0 || !IsHeldEntry(box, box->currentIndex()))
@@ -294,12 +295,12 @@ bool TImageBinder::HeldPickedAgain(const TBinding& binding, const QByteArray& im
 TFieldResult TImageBinder::WriteHeldCode(QByteArray& image, const TBinding& binding) const
 {
     const auto* box = qobject_cast<const QComboBox*>(binding.Control.data());
-    const auto* time = qobject_cast<const QTimeEdit*>(binding.Control.data());
+    const auto* step = qobject_cast<const QAbstractSpinBox*>(binding.Control.data());
     const TImageField& f = *binding.Field.Field;
     const quint32 width = FieldWidth(f);
     const auto raw = ReadUnsigned(image, binding.Field.Offset, width);
-    if (time && raw && HeldTimeValue(time).isValid())
-        return WriteUnsigned(image, binding.Field.Offset, width, HeldTimeValue(time).toULongLong())
+    if (step && raw && HeldValueOf(step).isValid())
+        return WriteUnsigned(image, binding.Field.Offset, width, HeldValueOf(step).toULongLong())
                    ? TFieldResult::Ok
                    : TFieldResult::WrongValueType;
     if (!box || !raw)

@@ -3,6 +3,7 @@
 #include "HeldValues.h"
 
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QScopeGuard>
 
 #include <utility>
@@ -38,6 +39,33 @@ bool TImageBinder::ShowsHeldNumberAtLoad(const TBinding& binding) const
     const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
     const QVariant shown = State(binding.Field.Path, kHeldNumberShownKey);
     return edit && shown.isValid() && shown.toString() == edit->text();
+}
+
+void TImageBinder::FillSpin(QSpinBox* spin, const TBinding& binding, const QByteArray& image, qint64 stored)
+{
+    // A stored value outside the range, or between two shown steps, is
+    // held: never shown as the nearest limit or step. Held, or held in the
+    // image as loaded, it stays on offer one step below the minimum, and
+    // put back it writes the bytes it was held from.
+    const TImageField& f = *binding.Field.Field;
+    const quint32 offset = binding.Field.Offset;
+    const auto [lo, hi] = SpinRange(spin);
+    const auto shows = [&](qint64 v) { return v % f.Scale == 0 && v / f.Scale >= lo && v / f.Scale <= hi; };
+    const auto heldText = [&](const TFieldValue& v) { return HeldText(NumberText(f, v, FLocale, false)); };
+    const auto bytes = [&](const QByteArray& of) {
+        const auto raw = ReadUnsigned(of, offset, FieldWidth(f));
+        return raw ? QVariant::fromValue(quint64(*raw)) : QVariant();
+    };
+    if (!shows(stored)) {
+        HoldInSpin(spin, lo, hi, heldText(TFieldValue(stored)), bytes(image));
+        return;
+    }
+    const TFieldValue loaded = FLoaded.size() == image.size() ? ReadField(FLoaded, f, offset) : TFieldValue();
+    const auto* was = std::get_if<qint64>(&loaded);
+    if (was && !shows(*was))
+        ShowInSpin(spin, lo, hi, stored / f.Scale, heldText(loaded), bytes(FLoaded));
+    else
+        ShowInSpin(spin, lo, hi, stored / f.Scale);
 }
 
 bool TImageBinder::LoadedShownValue(const TBinding& binding, TFieldValue& value) const

@@ -6284,7 +6284,7 @@ TEST(EditorPropertyRows, AK4FXMultiplierASourceBroughtTo1ShowsItAfterAPageChange
             {{TStep::Set, 0, 0}, {TStep::Add, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 859, 0}}});
 }
 
-// Deep run (first seed 1797453575), Brellow GT: a page's control set, then
+// Deep run (seed 1797469580), Brellow GT: a page's control set, then
 // Discard: the next step gives another APN than on an editor newly opened
 // ((ii)).
 TEST(EditorPropertyRows, DISABLED_ABrellowGTControlSetThenDiscardLeavesTheEditorAsNewlyOpened)
@@ -6293,7 +6293,7 @@ TEST(EditorPropertyRows, DISABLED_ABrellowGTControlSetThenDiscardLeavesTheEditor
             {{TStep::Show, 170, 0}, {TStep::Set, 375, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
 }
 
-// Deep run (first seed 1797471575), K4 on an image holding held values: a
+// Deep run (seed 1797471575), K4 on an image holding held values: a
 // control of a page set and every control set back: the DIO enabled word
 // is not the loaded one ((i)).
 TEST(EditorPropertyRows, DISABLED_AK4HeldDioSetBackIsAsLoaded)
@@ -6301,7 +6301,7 @@ TEST(EditorPropertyRows, DISABLED_AK4HeldDioSetBackIsAsLoaded)
     RunRow({8, kHeldImage, 86, 0, 0, {{TStep::Show, 273, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }
 
-// Deep run (first seed 1797477575 or near), K4 FX on an all-0x00 image: an
+// Deep run (seed 1797478576), K4 FX on an all-0x00 image: an
 // SDI-12 device page's control set, a sensor page's control set, and every
 // control set back: device 1's address, name and command are not the
 // loaded ones ((i)).

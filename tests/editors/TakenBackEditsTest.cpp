@@ -1237,6 +1237,19 @@ void ShowCasePage(TAnyRig& rig, const TEmptyShownCase& c)
         rig.ClickNode(c.Page);
 }
 
+// The case's image with its text emptied, opened on the text's page, where
+// the edit shows the default.
+void OpenWithTheTextEmptied(const TEmptyShownCase& c, QByteArray& image, std::unique_ptr<TAnyRig>& rig)
+{
+    image = c.Image();
+    const TFieldAt at = FieldOf(c.Layout, c.Field);
+    ASSERT_EQ(WriteField(image, *at.Field, c.Offset < 0 ? at.Offset : quint32(c.Offset), QString()),
+              TFieldResult::Ok);
+    rig = c.Make(image);
+    ShowCasePage(*rig, c);
+    ASSERT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+}
+
 void TypeInto(TAnyRig& rig, const char* name, const QString& text)
 {
     auto* edit = rig.Control<QLineEdit>(name);
@@ -1255,13 +1268,9 @@ TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultAndSetBackStaysEmpty)
 {
     for (const TEmptyShownCase& c : EmptyShownCases()) {
         SCOPED_TRACE(c.Name);
-        QByteArray image = c.Image();
-        const TFieldAt at = FieldOf(c.Layout, c.Field);
-        ASSERT_EQ(WriteField(image, *at.Field, c.Offset < 0 ? at.Offset : quint32(c.Offset), QString()),
-                  TFieldResult::Ok);
-        const std::unique_ptr<TAnyRig> rig = c.Make(image);
-        ShowCasePage(*rig, c);
-        ASSERT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+        QByteArray image;
+        std::unique_ptr<TAnyRig> rig;
+        ASSERT_NO_FATAL_FAILURE(OpenWithTheTextEmptied(c, image, rig));
         TypeInto(*rig, c.Field, QLatin1String(c.Typed));
         rig->ClickNode(rig->OtherPage());
         ASSERT_NE(rig->Working(), image);
@@ -1287,13 +1296,9 @@ TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultFilledAgainStillShowsIt)
 {
     for (const TEmptyShownCase& c : EmptyShownCases()) {
         SCOPED_TRACE(c.Name);
-        QByteArray image = c.Image();
-        const TFieldAt at = FieldOf(c.Layout, c.Field);
-        ASSERT_EQ(WriteField(image, *at.Field, c.Offset < 0 ? at.Offset : quint32(c.Offset), QString()),
-                  TFieldResult::Ok);
-        const std::unique_ptr<TAnyRig> rig = c.Make(image);
-        ShowCasePage(*rig, c);
-        ASSERT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+        QByteArray image;
+        std::unique_ptr<TAnyRig> rig;
+        ASSERT_NO_FATAL_FAILURE(OpenWithTheTextEmptied(c, image, rig));
         rig->Frame().Binder()->Refill(QLatin1String(c.Field));
         const QString shown = rig->Control<QLineEdit>(c.Field)->text();
         EXPECT_EQ(shown, QLatin1String(c.Shown));

@@ -198,6 +198,16 @@ void TypeIntoSpin(QSpinBox* spin, int value)
 
 // Taken back, nothing is a change: the page shows what the logger holds,
 // the editor is left without a question and would send no address.
+// The model's image with the box clear and the offset 0: the logger's own
+// address stands.
+QByteArray WithTheBoxClear(const TAddressingModel& m)
+{
+    QByteArray image = m.Image();
+    Put16(image, OffsetOf(m.Layout, m.Box), 0);
+    Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+    return image;
+}
+
 void ExpectNothingChanged(TAnyRig& rig, const TAddressingModel& m, const QByteArray& image)
 {
     EXPECT_EQ(TargetAddress(rig, m), kProfileAddress);
@@ -219,9 +229,7 @@ TEST(TakenBackAddressing, TickedAndClearedTheBoxLeavesTheAddressTheLoggerHas)
 {
     for (const TAddressingModel& m : AddressingModels()) {
         SCOPED_TRACE(m.Name);
-        QByteArray image = m.Image();
-        Put16(image, OffsetOf(m.Layout, m.Box), 0);
-        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        QByteArray image = WithTheBoxClear(m);
         const std::unique_ptr<TAnyRig> rig = m.Make(image);
         ASSERT_TRUE(rig->ShowControl(m.Box));
         const int page = rig->Frame().Pages()->CurrentPageId();
@@ -299,9 +307,7 @@ TEST(TakenBackAddressing, TickedAndClearedBeforeAnyPageChangeLeavesTheAddressThe
 {
     for (const TAddressingModel& m : AddressingModels()) {
         SCOPED_TRACE(m.Name);
-        QByteArray image = m.Image();
-        Put16(image, OffsetOf(m.Layout, m.Box), 0);
-        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        QByteArray image = WithTheBoxClear(m);
         const std::unique_ptr<TAnyRig> rig = m.Make(image);
         ASSERT_TRUE(rig->ShowControl(m.Box));
         rig->Control<QCheckBox>(m.Box)->click();
@@ -322,9 +328,7 @@ TEST(TakenBackAddressing, TheBoxClearedAfterAPageChangeShowsTheAddressItStoodInF
         if (m.InImage)
             continue;
         SCOPED_TRACE(m.Name);
-        QByteArray image = m.Image();
-        Put16(image, OffsetOf(m.Layout, m.Box), 0);
-        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        QByteArray image = WithTheBoxClear(m);
         const std::unique_ptr<TAnyRig> rig = m.Make(image);
         ASSERT_TRUE(rig->ShowControl(m.Box));
         rig->Control<QCheckBox>(m.Box)->click();
@@ -1157,9 +1161,7 @@ TEST(TakenBackAddressing, AnAddressDiscardedOrLoadedOverDoesNotComeBackWithTheBo
     for (const bool load : {false, true})
         for (const TAddressingModel& m : AddressingModels()) {
             SCOPED_TRACE(std::string(m.Name) + (load ? ", loaded" : ", discarded"));
-            QByteArray image = m.Image();
-            Put16(image, OffsetOf(m.Layout, m.Box), 0);
-            Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+            QByteArray image = WithTheBoxClear(m);
             const std::unique_ptr<TAnyRig> rig = m.Make(image);
             ASSERT_TRUE(rig->ShowControl("spnCommsAddress"));
             TypeIntoSpin(rig->Control<QSpinBox>("spnCommsAddress"), 9);

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,8 +246,8 @@ struct TRig {
 };
 
 // "ProbeA" at address 3 measures 3 values (block 0-2 under code 5), read by
-// sensors 1-3, "Stage", "Temp" and "Rain".
-QByteArray HeldWithAThreeValueProbe()
+// sensors 1-3 (by default "Stage", "Temp" and "Rain").
+QByteArray HeldWithAThreeValueProbe(const std::array<const char*, 3>& names = {"Stage", "Temp", "Rain"})
 {
     QByteArray held = Held();
     held[kSdi12] = '3';
@@ -255,7 +256,6 @@ QByteArray HeldWithAThreeValueProbe()
     K8WriteU32(held, kMap, 5);
     held[kMap + 4] = 0;
     held[kMap + 5] = 3;
-    const char* const names[] = {"Stage", "Temp", "Rain"};
     for (int i = 0; i < 3; ++i) {
         K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
         K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
@@ -547,17 +547,7 @@ TEST(K8RuleState, ACountMovedInStepsAndSetBackLeavesTheBlockAndItsSensors)
 // on their measurements, the block where the logger holds it.
 TEST(K8RuleState, ASensorGivenASourceSinceKeepsItWhenTheCountIsSetBack)
 {
-    QByteArray held = Held();
-    held[kSdi12] = '3';
-    held.replace(kSdi12 + 1, 6, "ProbeA");
-    K8WriteU32(held, kSdi12 + 24, 3);
-    K8WriteU32(held, kMap, 5);
-    held[kMap + 5] = 3;
-    for (int i = 0; i < 3; ++i) {
-        K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
-        K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
-        held.replace(kSensor + 108 * (i + 1) + 16, 4, "Gage");
-    }
+    QByteArray held = HeldWithAThreeValueProbe({"Gage", "Gage", "Gage"});
     TRig rig(held);
     ASSERT_TRUE(rig.Retrieved);
     rig.Show(K8Node::FirstSdi12Device);

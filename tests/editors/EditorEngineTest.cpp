@@ -866,6 +866,13 @@ namespace editor_engine_test {
 
 namespace {
 
+// A model that shows a stored 0 multiplier as 1.0 and whose sensor B offers
+// the calculator once it reads an analogue input (the K8 has its own tests).
+bool OffersTheCalculatorOverAZeroShownAsOne(const TEngineRow& source)
+{
+    return source.ZeroMultiplierShownAsOne && std::string(source.Name) != "K8";
+}
+
 // The image with sensor B reading an analogue input, so that it offers the
 // calculator.
 QByteArray WithAnalogueSensorB(const TEngineRow& source)
@@ -894,7 +901,7 @@ std::vector<std::pair<const char*, QString>> TypeTheRawRangeAsTheOutput(const TC
 TEST(EditorEngine, ACalculatedMultiplierOfOneReplacesAStoredZero)
 {
     for (const TEngineRow& source : Rows()) {
-        if (!source.ZeroMultiplierShownAsOne || std::string(source.Name) == "K8")
+        if (!OffersTheCalculatorOverAZeroShownAsOne(source))
             continue;
         SCOPED_TRACE(source.Name);
         QByteArray image = WithAnalogueSensorB(source);
@@ -926,7 +933,7 @@ namespace editor_engine_test {
 TEST(EditorEngine, ACalculatedMultiplierIsTheUsersOnItsOwnSensorOnly)
 {
     for (const TEngineRow& source : Rows()) {
-        if (!source.ZeroMultiplierShownAsOne || std::string(source.Name) == "K8")
+        if (!OffersTheCalculatorOverAZeroShownAsOne(source))
             continue;
         SCOPED_TRACE(source.Name);
         QByteArray image = WithAnalogueSensorB(source);

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,25 @@ struct TRig {
     QString OwnFile;
 };
 
+// "ProbeA" at address 3 measures 3 values (block 0-2 under code 5), read by
+// sensors 1-3 (by default "Stage", "Temp" and "Rain").
+QByteArray HeldWithAThreeValueProbe(const std::array<const char*, 3>& names = {"Stage", "Temp", "Rain"})
+{
+    QByteArray held = Held();
+    held[kSdi12] = '3';
+    held.replace(kSdi12 + 1, 6, "ProbeA");
+    K8WriteU32(held, kSdi12 + 24, 3);
+    K8WriteU32(held, kMap, 5);
+    held[kMap + 4] = 0;
+    held[kMap + 5] = 3;
+    for (int i = 0; i < 3; ++i) {
+        K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
+        K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
+        held.replace(kSensor + 108 * (i + 1) + 16, int(qstrlen(names[i])), names[i]);
+    }
+    return held;
+}
+
 } // namespace
 
 // The box ticked (the serial number's 40 stands in for 7), then the image
@@ -442,19 +462,7 @@ TEST(K8RuleState, ADurationAPeriodAverageBroughtGoesBackWithTheMode)
 // nothing is left to send. With the image back the same holds.
 TEST(K8RuleState, ACountLoweredAndSetBackPutsTheSensorsItTookOffBack)
 {
-    QByteArray held = Held();
-    held[kSdi12] = '3';
-    held.replace(kSdi12 + 1, 6, "ProbeA");
-    K8WriteU32(held, kSdi12 + 24, 3);
-    K8WriteU32(held, kMap, 5);
-    held[kMap + 4] = 0;
-    held[kMap + 5] = 3;
-    const char* const names[] = {"Stage", "Temp", "Rain"};
-    for (int i = 0; i < 3; ++i) {
-        K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
-        K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
-        held.replace(kSensor + 108 * (i + 1) + 16, int(qstrlen(names[i])), names[i]);
-    }
+    QByteArray held = HeldWithAThreeValueProbe();
     held[kAlarm + 36 + 12] = 4;
     held.replace(kAlarm + 36 + 15, 3, "Wet");
     for (const TReload reload : kReloads) {
@@ -495,19 +503,7 @@ TEST(K8RuleState, ACountLoweredAndSetBackPutsTheSensorsItTookOffBack)
 // is left to send.
 TEST(K8RuleState, ACountMovedInStepsAndSetBackLeavesTheBlockAndItsSensors)
 {
-    QByteArray held = Held();
-    held[kSdi12] = '3';
-    held.replace(kSdi12 + 1, 6, "ProbeA");
-    K8WriteU32(held, kSdi12 + 24, 3);
-    K8WriteU32(held, kMap, 5);
-    held[kMap + 4] = 0;
-    held[kMap + 5] = 3;
-    const char* const names[] = {"Stage", "Temp", "Rain"};
-    for (int i = 0; i < 3; ++i) {
-        K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
-        K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
-        held.replace(kSensor + 108 * (i + 1) + 16, int(qstrlen(names[i])), names[i]);
-    }
+    QByteArray held = HeldWithAThreeValueProbe();
     const struct {
         const char* Name;
         std::vector<int> Counts; // typed in turn, each followed by a page change
@@ -551,17 +547,7 @@ TEST(K8RuleState, ACountMovedInStepsAndSetBackLeavesTheBlockAndItsSensors)
 // on their measurements, the block where the logger holds it.
 TEST(K8RuleState, ASensorGivenASourceSinceKeepsItWhenTheCountIsSetBack)
 {
-    QByteArray held = Held();
-    held[kSdi12] = '3';
-    held.replace(kSdi12 + 1, 6, "ProbeA");
-    K8WriteU32(held, kSdi12 + 24, 3);
-    K8WriteU32(held, kMap, 5);
-    held[kMap + 5] = 3;
-    for (int i = 0; i < 3; ++i) {
-        K8WriteU16(held, kSensor + 108 * (i + 1) + 12, quint16(65 + i));
-        K8WriteU32(held, kSensor + 108 * (i + 1) + 8, 0x3F800000u);
-        held.replace(kSensor + 108 * (i + 1) + 16, 4, "Gage");
-    }
+    QByteArray held = HeldWithAThreeValueProbe({"Gage", "Gage", "Gage"});
     TRig rig(held);
     ASSERT_TRUE(rig.Retrieved);
     rig.Show(K8Node::FirstSdi12Device);

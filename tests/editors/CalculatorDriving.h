@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 struct TCalculatorSeen {
+    bool WasOpened = false;
     // lblMinADC, lblMaxADC, edtMinRaw, edtMaxRaw, edtMinEU, edtMaxEU as it opened.
     QStringList Opened;
     QString OutputTitle; // gbxOutputRange
@@ -27,17 +29,26 @@ struct TCalculatorSeen {
     QString Offset;      // lblOffset after Calculate
 };
 
-inline TCalculatorSeen RunCalculator(QPushButton& button,
-                                     const std::vector<std::pair<const char*, QString>>& typed = {},
-                                     bool accept = true)
+// The texts typed over the calculator's edits, chosen from what it showed
+// as it opened.
+using TCalculatorTyping = std::function<std::vector<std::pair<const char*, QString>>(const TCalculatorSeen&)>;
+
+// What the user does in the calculator: type, press Calculate (or not),
+// then OK (or Cancel).
+struct TCalculatorSteps {
+    TCalculatorTyping Typed;
+    bool Calculate = true;
+    bool Accept = true;
+};
+
+inline TCalculatorSeen DriveCalculator(QPushButton& button, const TCalculatorSteps& steps)
 {
     TCalculatorSeen seen;
-    bool opened = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        opened = true;
+        seen.WasOpened = true;
         for (const char* name : {"lblMinADC", "lblMaxADC"})
             seen.Opened << dialog->findChild<QLabel*>(QLatin1String(name))->text();
         for (const char* name : {"edtMinRaw", "edtMaxRaw", "edtMinEU", "edtMaxEU"})
@@ -45,17 +56,40 @@ inline TCalculatorSeen RunCalculator(QPushButton& button,
         seen.OutputTitle = dialog->findChild<QGroupBox*>(QStringLiteral("gbxOutputRange"))->title();
         for (const char* name : {"lblMultiplier", "lblOffset"})
             seen.Given << dialog->findChild<QLabel*>(QLatin1String(name))->text();
-        for (const auto& [name, text] : typed) {
-            auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClicks(edit, text);
+        if (steps.Typed) {
+            for (const auto& [name, text] : steps.Typed(seen)) {
+                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, text);
+            }
         }
-        dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
+        if (steps.Calculate)
+            dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
         seen.Offset = dialog->findChild<QLabel*>(QStringLiteral("lblOffset"))->text();
-        dialog->findChild<QPushButton*>(accept ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))->click();
+        dialog->findChild<QPushButton*>(steps.Accept ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))->click();
+        // A calculator that stays open would hold the test forever.
+        if (QApplication::activeModalWidget() == dialog)
+            dialog->reject();
     });
     button.click();
-    EXPECT_TRUE(opened) << "the button opened no calculator";
+    EXPECT_TRUE(seen.WasOpened) << "the button opened no calculator";
     return seen;
+}
+
+inline TCalculatorSeen RunCalculator(QPushButton& button,
+                                     const std::vector<std::pair<const char*, QString>>& typed = {},
+                                     bool accept = true)
+{
+    return DriveCalculator(button, TCalculatorSteps{[typed](const TCalculatorSeen&) { return typed; }, true, accept});
+}
+
+// The calculator's edits as it opened (after the two labels in Opened).
+inline QString OpenedMinRaw(const TCalculatorSeen& seen)
+{
+    return seen.Opened.value(2);
+}
+inline QString OpenedMaxRaw(const TCalculatorSeen& seen)
+{
+    return seen.Opened.value(3);
 }

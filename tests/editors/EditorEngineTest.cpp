@@ -852,18 +852,7 @@ TEST(EditorEngine, ACalculatorClosedUncalculatedLeavesAnUnshowableOffset)
         ASSERT_FALSE(button->isHidden());
         const QByteArray before = editor->Working();
         editor->Prompter().Clear();
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            opened = true;
-            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-            if (QApplication::activeModalWidget() == dialog)
-                dialog->reject();
-        });
-        button->click();
-        ASSERT_TRUE(opened);
+        ASSERT_TRUE(DriveCalculator(*button, {.Calculate = false}).WasOpened);
         EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
         ASSERT_TRUE(editor->Show(source.GeneralPage));
         EXPECT_EQ(editor->Working().mid(source.SensorA + source.Offset, width), QByteArray(width, char(0xFF)));
@@ -875,21 +864,47 @@ TEST(EditorEngine, ACalculatorClosedUncalculatedLeavesAnUnshowableOffset)
 
 namespace editor_engine_test {
 
+namespace {
+
+// A model that shows a stored 0 multiplier as 1.0 and whose sensor B offers
+// the calculator once it reads an analogue input (the K8 has its own tests).
+bool OffersTheCalculatorOverAZeroShownAsOne(const TEngineRow& source)
+{
+    return source.ZeroMultiplierShownAsOne && std::string(source.Name) != "K8";
+}
+
+// The image with sensor B reading an analogue input, so that it offers the
+// calculator.
+QByteArray WithAnalogueSensorB(const TEngineRow& source)
+{
+    QByteArray image = source.Image;
+    const int sourceAt = std::string(source.Name) == "Quendal FX" ? 16 : 0;
+    if (sourceAt == 16)
+        image[source.SensorB + sourceAt] = 1;
+    else
+        Put16(image, source.SensorB + sourceAt, 1);
+    return image;
+}
+
+// The output range typed as the raw range the calculator opened on: a
+// multiplier of 1.0.
+std::vector<std::pair<const char*, QString>> TypeTheRawRangeAsTheOutput(const TCalculatorSeen& seen)
+{
+    return {{"edtMinEU", OpenedMinRaw(seen)}, {"edtMaxEU", OpenedMaxRaw(seen)}};
+}
+
+} // namespace
+
 // An analogue sensor whose multiplier is stored 0 (shown 1.0, held): the
 // calculator's result 1.0 (0 to full scale mapped onto the same numbers)
 // is what OK stores, though the page showed 1.0 already.
 TEST(EditorEngine, ACalculatedMultiplierOfOneReplacesAStoredZero)
 {
     for (const TEngineRow& source : Rows()) {
-        if (!source.ZeroMultiplierShownAsOne || std::string(source.Name) == "K8")
+        if (!OffersTheCalculatorOverAZeroShownAsOne(source))
             continue;
         SCOPED_TRACE(source.Name);
-        QByteArray image = source.Image;
-        const int sourceAt = std::string(source.Name) == "Quendal FX" ? 16 : 0;
-        if (sourceAt == 16)
-            image[source.SensorB + sourceAt] = 1;
-        else
-            Put16(image, source.SensorB + sourceAt, 1);
+        QByteArray image = WithAnalogueSensorB(source);
         const std::unique_ptr<TOpenEditor> editor = source.Open(image);
         ASSERT_TRUE(editor->Show(source.SensorBPage));
         auto* multiplier = editor->Control<QLineEdit>("edtMultiplier");
@@ -897,28 +912,9 @@ TEST(EditorEngine, ACalculatedMultiplierOfOneReplacesAStoredZero)
         auto* button = editor->Frame().findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
         ASSERT_TRUE(button && !button->isHidden());
         editor->Prompter().Clear();
-        QString maxRaw;
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            opened = true;
-            maxRaw = dialog->findChild<QLineEdit*>(QStringLiteral("edtMaxRaw"))->text();
-            for (const auto& [name, text] : {std::pair{"edtMinEU", dialog->findChild<QLineEdit*>(QStringLiteral("edtMinRaw"))->text()},
-                                             std::pair{"edtMaxEU", maxRaw}}) {
-                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
-                edit->selectAll();
-                QTest::keyClick(edit, Qt::Key_Delete);
-                QTest::keyClicks(edit, text);
-            }
-            dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
-            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-            if (QApplication::activeModalWidget() == dialog)
-                dialog->reject();
-        });
-        button->click();
-        ASSERT_TRUE(opened);
+        const TCalculatorSeen seen = DriveCalculator(*button, {.Typed = TypeTheRawRangeAsTheOutput});
+        ASSERT_TRUE(seen.WasOpened);
+        const QString maxRaw = OpenedMaxRaw(seen);
         EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
         ASSERT_TRUE(editor->Show(source.GeneralPage));
         EXPECT_EQ(GetNumber(editor->Working(), source.SensorB + source.Multiplier, source.Kind), 1.0) << maxRaw.toStdString();
@@ -937,15 +933,10 @@ namespace editor_engine_test {
 TEST(EditorEngine, ACalculatedMultiplierIsTheUsersOnItsOwnSensorOnly)
 {
     for (const TEngineRow& source : Rows()) {
-        if (!source.ZeroMultiplierShownAsOne || std::string(source.Name) == "K8")
+        if (!OffersTheCalculatorOverAZeroShownAsOne(source))
             continue;
         SCOPED_TRACE(source.Name);
-        QByteArray image = source.Image;
-        const int sourceAt = std::string(source.Name) == "Quendal FX" ? 16 : 0;
-        if (sourceAt == 16)
-            image[source.SensorB + sourceAt] = 1;
-        else
-            Put16(image, source.SensorB + sourceAt, 1);
+        QByteArray image = WithAnalogueSensorB(source);
         PutNumber(image, source.SensorA + source.Multiplier, source.Kind, 0);
         const std::unique_ptr<TOpenEditor> editor = source.Open(image);
         ASSERT_TRUE(editor->Show(source.SensorAPage));
@@ -953,27 +944,7 @@ TEST(EditorEngine, ACalculatedMultiplierIsTheUsersOnItsOwnSensorOnly)
         ASSERT_TRUE(editor->Show(source.SensorBPage));
         auto* button = editor->Frame().findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
         ASSERT_TRUE(button && !button->isHidden());
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            opened = true;
-            const QString maxRaw = dialog->findChild<QLineEdit*>(QStringLiteral("edtMaxRaw"))->text();
-            for (const auto& [name, text] : {std::pair{"edtMinEU", dialog->findChild<QLineEdit*>(QStringLiteral("edtMinRaw"))->text()},
-                                             std::pair{"edtMaxEU", maxRaw}}) {
-                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
-                edit->selectAll();
-                QTest::keyClick(edit, Qt::Key_Delete);
-                QTest::keyClicks(edit, text);
-            }
-            dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
-            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-            if (QApplication::activeModalWidget() == dialog)
-                dialog->reject();
-        });
-        button->click();
-        ASSERT_TRUE(opened);
+        ASSERT_TRUE(DriveCalculator(*button, {.Typed = TypeTheRawRangeAsTheOutput}).WasOpened);
         ASSERT_TRUE(editor->Show(source.GeneralPage));
         ASSERT_EQ(GetNumber(editor->Working(), source.SensorB + source.Multiplier, source.Kind), 1.0);
 

@@ -197,6 +197,16 @@ void TypeIntoSpin(QSpinBox* spin, int value)
 
 // Taken back, nothing is a change: the page shows what the logger holds,
 // the editor is left without a question and would send no address.
+// The model's image with the box clear and the offset 0: the logger's own
+// address stands.
+QByteArray WithTheBoxClear(const TAddressingModel& m)
+{
+    QByteArray image = m.Image();
+    Put16(image, OffsetOf(m.Layout, m.Box), 0);
+    Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+    return image;
+}
+
 void ExpectNothingChanged(TAnyRig& rig, const TAddressingModel& m, const QByteArray& image)
 {
     EXPECT_EQ(TargetAddress(rig, m), kProfileAddress);
@@ -218,9 +228,7 @@ TEST(TakenBackAddressing, TickedAndClearedTheBoxLeavesTheAddressTheLoggerHas)
 {
     for (const TAddressingModel& m : AddressingModels()) {
         SCOPED_TRACE(m.Name);
-        QByteArray image = m.Image();
-        Put16(image, OffsetOf(m.Layout, m.Box), 0);
-        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        QByteArray image = WithTheBoxClear(m);
         const std::unique_ptr<TAnyRig> rig = m.Make(image);
         ASSERT_TRUE(rig->ShowControl(m.Box));
         const int page = rig->Frame().Pages()->CurrentPageId();
@@ -298,9 +306,7 @@ TEST(TakenBackAddressing, TickedAndClearedBeforeAnyPageChangeLeavesTheAddressThe
 {
     for (const TAddressingModel& m : AddressingModels()) {
         SCOPED_TRACE(m.Name);
-        QByteArray image = m.Image();
-        Put16(image, OffsetOf(m.Layout, m.Box), 0);
-        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        QByteArray image = WithTheBoxClear(m);
         const std::unique_ptr<TAnyRig> rig = m.Make(image);
         ASSERT_TRUE(rig->ShowControl(m.Box));
         rig->Control<QCheckBox>(m.Box)->click();
@@ -321,9 +327,7 @@ TEST(TakenBackAddressing, TheBoxClearedAfterAPageChangeShowsTheAddressItStoodInF
         if (m.InImage)
             continue;
         SCOPED_TRACE(m.Name);
-        QByteArray image = m.Image();
-        Put16(image, OffsetOf(m.Layout, m.Box), 0);
-        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        QByteArray image = WithTheBoxClear(m);
         const std::unique_ptr<TAnyRig> rig = m.Make(image);
         ASSERT_TRUE(rig->ShowControl(m.Box));
         rig->Control<QCheckBox>(m.Box)->click();
@@ -1156,9 +1160,7 @@ TEST(TakenBackAddressing, AnAddressDiscardedOrLoadedOverDoesNotComeBackWithTheBo
     for (const bool load : {false, true})
         for (const TAddressingModel& m : AddressingModels()) {
             SCOPED_TRACE(std::string(m.Name) + (load ? ", loaded" : ", discarded"));
-            QByteArray image = m.Image();
-            Put16(image, OffsetOf(m.Layout, m.Box), 0);
-            Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+            QByteArray image = WithTheBoxClear(m);
             const std::unique_ptr<TAnyRig> rig = m.Make(image);
             ASSERT_TRUE(rig->ShowControl("spnCommsAddress"));
             TypeIntoSpin(rig->Control<QSpinBox>("spnCommsAddress"), 9);
@@ -1236,6 +1238,19 @@ void ShowCasePage(TAnyRig& rig, const TEmptyShownCase& c)
         rig.ClickNode(c.Page);
 }
 
+// The case's image with its text emptied, opened on the text's page, where
+// the edit shows the default.
+void OpenWithTheTextEmptied(const TEmptyShownCase& c, QByteArray& image, std::unique_ptr<TAnyRig>& rig)
+{
+    image = c.Image();
+    const TFieldAt at = FieldOf(c.Layout, c.Field);
+    ASSERT_EQ(WriteField(image, *at.Field, c.Offset < 0 ? at.Offset : quint32(c.Offset), QString()),
+              TFieldResult::Ok);
+    rig = c.Make(image);
+    ShowCasePage(*rig, c);
+    ASSERT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+}
+
 void TypeInto(TAnyRig& rig, const char* name, const QString& text)
 {
     auto* edit = rig.Control<QLineEdit>(name);
@@ -1254,13 +1269,9 @@ TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultAndSetBackStaysEmpty)
 {
     for (const TEmptyShownCase& c : EmptyShownCases()) {
         SCOPED_TRACE(c.Name);
-        QByteArray image = c.Image();
-        const TFieldAt at = FieldOf(c.Layout, c.Field);
-        ASSERT_EQ(WriteField(image, *at.Field, c.Offset < 0 ? at.Offset : quint32(c.Offset), QString()),
-                  TFieldResult::Ok);
-        const std::unique_ptr<TAnyRig> rig = c.Make(image);
-        ShowCasePage(*rig, c);
-        ASSERT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+        QByteArray image;
+        std::unique_ptr<TAnyRig> rig;
+        ASSERT_NO_FATAL_FAILURE(OpenWithTheTextEmptied(c, image, rig));
         TypeInto(*rig, c.Field, QLatin1String(c.Typed));
         rig->ClickNode(rig->OtherPage());
         ASSERT_NE(rig->Working(), image);
@@ -1286,13 +1297,9 @@ TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultFilledAgainStillShowsIt)
 {
     for (const TEmptyShownCase& c : EmptyShownCases()) {
         SCOPED_TRACE(c.Name);
-        QByteArray image = c.Image();
-        const TFieldAt at = FieldOf(c.Layout, c.Field);
-        ASSERT_EQ(WriteField(image, *at.Field, c.Offset < 0 ? at.Offset : quint32(c.Offset), QString()),
-                  TFieldResult::Ok);
-        const std::unique_ptr<TAnyRig> rig = c.Make(image);
-        ShowCasePage(*rig, c);
-        ASSERT_EQ(rig->Control<QLineEdit>(c.Field)->text(), QLatin1String(c.Shown));
+        QByteArray image;
+        std::unique_ptr<TAnyRig> rig;
+        ASSERT_NO_FATAL_FAILURE(OpenWithTheTextEmptied(c, image, rig));
         rig->Frame().Binder()->Refill(QLatin1String(c.Field));
         const QString shown = rig->Control<QLineEdit>(c.Field)->text();
         EXPECT_EQ(shown, QLatin1String(c.Shown));

@@ -54,6 +54,22 @@ QByteArray EditorImage()
     return image;
 }
 
+// An image of zeros but every sensor's multiplier 1.
+QByteArray BlankImage()
+{
+    QByteArray image(FixtureImage().size(), '\0');
+    for (int k = 0; k < 20; ++k)
+        PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+    return image;
+}
+
+// Every SDI-12 device's address code (-1: off).
+void SetEveryDeviceAddress(QByteArray& image, int code)
+{
+    for (int d = 0; d < 10; ++d)
+        Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, code);
+}
+
 struct TRig : TFixedRig<TfrCfgTamrixK9FX> {
     explicit TRig(const QByteArray& image = EditorImage(), const char* serialNo = "")
         : TFixedRig(kK9FXType, image, serialNo)
@@ -1181,9 +1197,7 @@ TEST(TfrCfgTamrixK9FX, ASensorMadeDerivedTakesASourceSensorInUse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QByteArray image(FixtureImage().size(), '\0');
-        for (int k = 0; k < 20; ++k)
-            PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+        QByteArray image = BlankImage();
         for (const auto& [sensor, source] : c.InUse)
             Put16(image, kSensor1 + 200 * sensor + kSensorSource, source);
         Put16(image, kSensor2 + kDerivedFrom, c.Stored);
@@ -1202,9 +1216,7 @@ TEST(TfrCfgTamrixK9FX, ASensorMadeDerivedTakesASourceSensorInUse)
 
     // A derived sensor the logger holds on a sensor that is off stays so
     // while its source is not changed: the list shows it held.
-    QByteArray image(FixtureImage().size(), '\0');
-    for (int k = 0; k < 20; ++k)
-        PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+    QByteArray image = BlankImage();
     Put16(image, kSensor2 + kSensorSource, 26);
     Put16(image, kSensor2 + kDerivedFrom, 6);
     TRig rig(image);
@@ -1221,9 +1233,7 @@ TEST(TfrCfgTamrixK9FX, ASensorMadeDerivedTakesASourceSensorInUse)
 TEST(TfrCfgTamrixK9FX, ASensorMadeDerivedDerivesFromAnotherSensorNotItself)
 {
     constexpr int kDerivedFrom = 130;
-    QByteArray image(FixtureImage().size(), '\0');
-    for (int k = 0; k < 20; ++k)
-        PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+    QByteArray image = BlankImage();
     Put16(image, kSensor1 + 200 * 2 + kSensorSource, 1);
     TRig rig(image);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
@@ -1258,11 +1268,8 @@ TEST(TfrCfgTamrixK9FX, ASensorGivenTheSDI12SourceReadsADeviceThatIsOn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QByteArray image(FixtureImage().size(), '\0');
-        for (int k = 0; k < 20; ++k)
-            PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
-        for (int d = 0; d < 10; ++d)
-            Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, c.Others);
+        QByteArray image = BlankImage();
+        SetEveryDeviceAddress(image, c.Others);
         for (const auto& [device, address] : c.Addresses) {
             Put16(image, kSDI12Device1 + kSDI12Stride * device + kSDI12Address, address);
             image[kSDI12Device1 + kSDI12Stride * device + kSDI12Name] = char('A' + device);
@@ -1311,11 +1318,8 @@ TEST(TfrCfgTamrixK9FX, AHeldSourcePickedAgainAfterAPageChangeIsAsLoaded)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QByteArray image(FixtureImage().size(), '\0');
-        for (int k = 0; k < 20; ++k)
-            PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
-        for (int d = 0; d < 10; ++d)
-            Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, -1);
+        QByteArray image = BlankImage();
+        SetEveryDeviceAddress(image, -1);
         Put16(image, kSensor1 + kSensorSource, 1);
         Put16(image, kSensor2 + kSensorSource, c.Source);
         Put16(image, kSensor2 + c.At, c.Value);

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -160,67 +161,53 @@ void ExpectTypedOffsetsStored(int loggerType, const TImageLayout& layout, int im
     }
 }
 
+// Every fixed-layout editor, with what each test runs on it.
+struct TFixedEditor {
+    const char* Name;
+    void (*ExpectShown)(int, const TImageLayout&, int);
+    void (*ExpectStored)(int, const TImageLayout&, int);
+    int LoggerType;
+    const TImageLayout& Layout;
+    int ImageSize;
+};
+
+template <class Frame>
+TFixedEditor Fixed(const char* name, int loggerType, const TImageLayout& layout, int imageSize)
+{
+    return {name, ExpectOffsetsShownExactlyOrHeld<Frame>, ExpectTypedOffsetsStored<Frame>, loggerType, layout, imageSize};
+}
+
+std::span<const TFixedEditor> FixedEditors()
+{
+    static const TFixedEditor editors[] = {
+        Fixed<TfrCfgBrellow>("Brellow", 11, kBrellowLayout, kBrellowEditorModel.ImageSize),
+        Fixed<TfrCfgBrellowFX>("Brellow FX", 14, kBrellowFXLayout, kBrellowFXEditorModel.ImageSize),
+        Fixed<TfrCfgBrellowGT>("Brellow GT", 16, kBrellowGTLayout, kBrellowGTEditorModel.ImageSize),
+        Fixed<TfrCfgTamrixK4>("K4", 8, kK4Layout, kTamrixK4EditorModel.ImageSize),
+        Fixed<TfrCfgTamrixK4FX>("K4 FX", 12, kK4FXLayout, kTamrixK4FXEditorModel.ImageSize),
+        Fixed<TfrCfgTamrixK6>("K6", 5, kK6Layout, kTamrixK6EditorModel.ImageSize),
+        Fixed<TfrCfgTamrixK9FX>("K9 FX", 13, kK9FXLayout, kTamrixK9FXEditorModel.ImageSize),
+        Fixed<TfrCfgTamrixK9X>("K9 X", 10, kK9XLayout, kTamrixK9XEditorModel.ImageSize),
+        Fixed<TfrCfgQuendalFX>("Quendal FX", 15, kQuendalFXLayout, kQuendalFXEditorModel.ImageSize),
+    };
+    return editors;
+}
+
 } // namespace
 
 TEST(UtcOffsetShown, EveryFixedEditorShowsTheOffsetExactlyOrHeld)
 {
-    const struct {
-        const char* Name;
-        void (*Expect)(int, const TImageLayout&, int);
-        int LoggerType;
-        const TImageLayout& Layout;
-        int ImageSize;
-    } editors[] = {
-        {"Brellow", ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellow>, 11, kBrellowLayout,
-         kBrellowEditorModel.ImageSize},
-        {"Brellow FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellowFX>, 14, kBrellowFXLayout,
-         kBrellowFXEditorModel.ImageSize},
-        {"Brellow GT", ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellowGT>, 16, kBrellowGTLayout,
-         kBrellowGTEditorModel.ImageSize},
-        {"K4", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK4>, 8, kK4Layout, kTamrixK4EditorModel.ImageSize},
-        {"K4 FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK4FX>, 12, kK4FXLayout,
-         kTamrixK4FXEditorModel.ImageSize},
-        {"K6", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK6>, 5, kK6Layout, kTamrixK6EditorModel.ImageSize},
-        {"K9 FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9FX>, 13, kK9FXLayout,
-         kTamrixK9FXEditorModel.ImageSize},
-        {"K9 X", ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9X>, 10, kK9XLayout, kTamrixK9XEditorModel.ImageSize},
-        {"Quendal FX", ExpectOffsetsShownExactlyOrHeld<TfrCfgQuendalFX>, 15, kQuendalFXLayout,
-         kQuendalFXEditorModel.ImageSize},
-    };
-    for (const auto& e : editors) {
+    for (const auto& e : FixedEditors()) {
         SCOPED_TRACE(e.Name);
-        e.Expect(e.LoggerType, e.Layout, e.ImageSize);
+        e.ExpectShown(e.LoggerType, e.Layout, e.ImageSize);
     }
 }
 
 TEST(UtcOffsetShown, EveryFixedEditorStoresTheHoursTypedTimesSixty)
 {
-    const struct {
-        const char* Name;
-        void (*Expect)(int, const TImageLayout&, int);
-        int LoggerType;
-        const TImageLayout& Layout;
-        int ImageSize;
-    } editors[] = {
-        {"Brellow", ExpectTypedOffsetsStored<TfrCfgBrellow>, 11, kBrellowLayout,
-         kBrellowEditorModel.ImageSize},
-        {"Brellow FX", ExpectTypedOffsetsStored<TfrCfgBrellowFX>, 14, kBrellowFXLayout,
-         kBrellowFXEditorModel.ImageSize},
-        {"Brellow GT", ExpectTypedOffsetsStored<TfrCfgBrellowGT>, 16, kBrellowGTLayout,
-         kBrellowGTEditorModel.ImageSize},
-        {"K4", ExpectTypedOffsetsStored<TfrCfgTamrixK4>, 8, kK4Layout, kTamrixK4EditorModel.ImageSize},
-        {"K4 FX", ExpectTypedOffsetsStored<TfrCfgTamrixK4FX>, 12, kK4FXLayout,
-         kTamrixK4FXEditorModel.ImageSize},
-        {"K6", ExpectTypedOffsetsStored<TfrCfgTamrixK6>, 5, kK6Layout, kTamrixK6EditorModel.ImageSize},
-        {"K9 FX", ExpectTypedOffsetsStored<TfrCfgTamrixK9FX>, 13, kK9FXLayout,
-         kTamrixK9FXEditorModel.ImageSize},
-        {"K9 X", ExpectTypedOffsetsStored<TfrCfgTamrixK9X>, 10, kK9XLayout, kTamrixK9XEditorModel.ImageSize},
-        {"Quendal FX", ExpectTypedOffsetsStored<TfrCfgQuendalFX>, 15, kQuendalFXLayout,
-         kQuendalFXEditorModel.ImageSize},
-    };
-    for (const auto& e : editors) {
+    for (const auto& e : FixedEditors()) {
         SCOPED_TRACE(e.Name);
-        e.Expect(e.LoggerType, e.Layout, e.ImageSize);
+        e.ExpectStored(e.LoggerType, e.Layout, e.ImageSize);
     }
 }
 

@@ -339,11 +339,17 @@ bool TEditorSession::DiscardChanges()
     // What is typed but could not be stored differs from the image too.
     const bool unstored = StorePending && !StorePending(true);
     const bool unheld = ShowsUnheldRecords && ShowsUnheldRecords();
-    if (!unstored && !unheld && !Changed())
+    // A change set back leaves nothing to lose and nothing to ask, but
+    // Discard still puts the editor back as newly opened: what the pages
+    // kept beside the image (an unsafe value allowed, an address worked
+    // out) goes too, and Discard is no longer offered.
+    if (!unstored && !unheld && !Changed()) {
+        if (!FModified)
+            return false;
+    } else if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), DiscardQuestionType,
+                                                 TButton::Yes | TButton::Cancel) != TModalResult::Yes) {
         return false;
-    if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), DiscardQuestionType,
-                                          TButton::Yes | TButton::Cancel) != TModalResult::Yes)
-        return false;
+    }
     Clear();
     Initialise();
     FModified = false;

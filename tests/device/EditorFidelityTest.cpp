@@ -5072,11 +5072,17 @@ private:
         }
         case TStep::Discard: {
             Prompter.Calls.clear();
-            (void)e.Run(kActionDiscardChanges);
-            log("discarded" + (Prompter.Calls.empty() ? std::string(" (nothing to discard)") : std::string()));
-            Reset(index);
-            FResetBy = TStep::Discard;
-            FResetStand = Stand(e);
+            // With nothing changed the editor does not offer Discard: the
+            // user pressed nothing, and what they did since the last reset
+            // (the unsafe values allowed) stands, as it would on screen.
+            const bool offered = e.Run(kActionDiscardChanges);
+            log(!offered ? std::string("nothing: Discard not offered")
+                         : "discarded" + (Prompter.Calls.empty() ? std::string(" (nothing to discard)") : std::string()));
+            if (offered) {
+                Reset(index);
+                FResetBy = TStep::Discard;
+                FResetStand = Stand(e);
+            }
             if (const QList<int> unlike = Unlike(e.Working(), Logger.ProfileImage()); !unlike.isEmpty())
                 return "(ii) after Discard the working copy is not the logger's image: " + FieldsAt(unlike).toStdString();
             if (e.SideCopies() != FLoadedSide)
@@ -6284,13 +6290,27 @@ TEST(EditorPropertyRows, AK4FXMultiplierASourceBroughtTo1ShowsItAfterAPageChange
             {{TStep::Set, 0, 0}, {TStep::Add, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 859, 0}}});
 }
 
-// Deep run (seed 1797469580), Brellow GT: a page's control set, then
-// Discard: the next step gives another APN than on an editor newly opened
-// ((ii)).
-TEST(EditorPropertyRows, DISABLED_ABrellowGTControlSetThenDiscardLeavesTheEditorAsNewlyOpened)
+// Deep run (seed 1797469580), Brellow GT: on the Comms page the unsafe
+// values are allowed, nothing else changed, so Discard is not offered: the
+// box stays ticked and the next step may type the APN. No Discard took
+// place, so nothing is judged against an editor newly opened ((ii)), where
+// the box would be clear.
+TEST(EditorPropertyRows, ABrellowGTUnsafeValuesAllowedWithNothingChangedOffersNoDiscard)
 {
     RunRow({16, kReferenceImage, 0, 0, 0,
             {{TStep::Show, 170, 0}, {TStep::Set, 375, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+}
+
+// The twin of the row above found by hand: the unsafe values allowed, the
+// APN typed and set back, then Discard (offered, nothing to ask): the box
+// stayed ticked, so the next step typed the APN where an editor newly
+// opened set another control ((ii)).
+TEST(EditorPropertyRows, AChangeSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    for (const int type : {16, 13, 10})
+        RunRow({type, kReferenceImage, 0, 0, 0,
+                {{TStep::Show, 170, 0}, {TStep::Set, 375, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 1, 0},
+                 {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
 }
 
 // Deep run (seed 1797471575), K4 on an image holding held values: a

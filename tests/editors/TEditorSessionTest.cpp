@@ -401,9 +401,13 @@ TEST(TEditorSession, SaveAsDefaultAsksFirstAndWritesAPlainFile)
 TEST(TEditorSession, DiscardAsksOnlyWhenSomethingChanged)
 {
     TRig rig;
+    EXPECT_FALSE(rig.Session->DiscardChanges()); // nothing changed: nothing done
     rig.Session->SetModified();
-    EXPECT_FALSE(rig.Session->DiscardChanges()); // changed and changed back: nothing to ask
+    // Changed and changed back: nothing to ask, and the editor goes back as
+    // newly opened.
+    EXPECT_TRUE(rig.Session->DiscardChanges());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+    EXPECT_FALSE(rig.Session->Modified());
 
     rig.Edit();
     rig.Prompter.QueueResult(TModalResult::Cancel);

@@ -6325,7 +6325,7 @@ TEST(EditorPropertyRows, DISABLED_AK4HeldDioSetBackIsAsLoaded)
 // SDI-12 device page's control set, a sensor page's control set, and every
 // control set back: device 1's address, name and command are not the
 // loaded ones ((i)).
-TEST(EditorPropertyRows, DISABLED_AK4FXDevicePageAndSensorSetBackLeaveTheDevicesAsLoaded)
+TEST(EditorPropertyRows, AK4FXDevicePageAndSensorSetBackLeaveTheDevicesAsLoaded)
 {
     RunRow({12, kZeroImage, 0, 0, 0,
             {{TStep::Show, 384, 0}, {TStep::Set, 0, 0}, {TStep::Show, 184, 0}, {TStep::Set, 43, 0},

@@ -155,6 +155,8 @@ public:
     // The image of the last Reset: what "changed" and "set back" are
     // measured against.
     [[nodiscard]] const QByteArray& Loaded() const { return FLoaded; }
+    // The working copy the controls are filled from and written into.
+    [[nodiscard]] const QByteArray& Working() const { return FImage; }
 
     // What a rule or a page keeps about the field of name beside its value
     // (the address the user typed and whether he set one, the time a page

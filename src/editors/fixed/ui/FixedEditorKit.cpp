@@ -160,13 +160,24 @@ QString SharedBindErrorText(const QString& name)
 void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device)
 {
     const QString key = QString::number(device);
+    const QString name = list.objectName();
     // "Disabled" (no address) is no address of the device's own either: a
     // 0 the device holds after it (a rule's write taken back) is still the
     // loaded 0 shown as disabled.
-    if (IsHeld(&list) || list.currentData().toLongLong() < 0)
-        binder.DropState(list.objectName(), key);
-    else
-        binder.SetState(list.objectName(), key, true);
+    if (!IsHeld(&list) && list.currentData().toLongLong() >= 0) {
+        binder.SetState(name, key, true);
+        return;
+    }
+    binder.DropState(name, key);
+    // The entry the stored address shows as ("Disabled" for a never set up
+    // device's 0) picked over the held one is what the page showed: the
+    // list holds the stored address again, and the pick writes nothing
+    // (no address, name or command of the device).
+    const qint64 picked = list.currentData().toLongLong();
+    const TFieldValue stored = binder.StoredIn(binder.Working(), name);
+    const auto* code = std::get_if<qint64>(&stored);
+    if (!IsHeld(&list) && code && *code != picked && binder.ShownCode && binder.ShownCode(name, *code) == picked)
+        binder.Refill(name);
 }
 
 void TakeBackSDI12Devices(TImageBinder& binder, QComboBox& list, QByteArray& image, qsizetype from, qsizetype width,

@@ -105,7 +105,9 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 // logger with no device set up, and the binder keeps that under the
 // device's number until its next reset. The list set back to the entry it
 // showed at load (a never set up device's "Disabled", held), or "Disabled"
-// picked, takes the pick back: the device is as loaded again.
+// picked, takes the pick back: the device is as loaded again; "Disabled"
+// picked over the held "Disabled" puts the list back on the held entry, so
+// nothing of the device is written.
 void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device);
 
 // A logger loaded with no SDI-12 device set up whose device records the

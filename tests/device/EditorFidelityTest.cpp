@@ -6316,7 +6316,7 @@ TEST(EditorPropertyRows, AChangeSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
 // Deep run (seed 1797471575), K4 on an image holding held values: a
 // control of a page set and every control set back: the DIO enabled word
 // is not the loaded one ((i)).
-TEST(EditorPropertyRows, DISABLED_AK4HeldDioSetBackIsAsLoaded)
+TEST(EditorPropertyRows, AK4HeldDioSetBackIsAsLoaded)
 {
     RunRow({8, kHeldImage, 86, 0, 0, {{TStep::Show, 273, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
 }

@@ -534,4 +534,5 @@ private:
     // instance whose other bytes image holds as loaded: a record set back
     // field by field is the logger's record again, bits no control shows too.
     void ZeroFieldsBackWhereAsLoaded(QByteArray& image) const;
+    [[nodiscard]] bool DependsOnAsLoaded(const TFieldAt& field, const QByteArray& image) const;
 };

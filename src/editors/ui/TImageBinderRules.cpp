@@ -388,11 +388,19 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
 
 TFieldResult TImageBinder::WriteRuleValue(QByteArray& image, const TFieldAt& at, const TFieldValue& value) const
 {
+    // A field that already reads as the rule's value, with every field it
+    // depends on as loaded, keeps its bytes: an enabled word of 0x0100 read
+    // as on stays so when its mode is set back as it showed, and so do the
+    // bits no control shows. (A mode picked anew writes the rule's value: a
+    // word shared by two meanings takes the new one's.)
+    const quint32 width = FieldWidth(*at.Field);
+    if (quint64(at.Offset) + width <= quint64(image.size()) && ReadField(image, *at.Field, at.Offset) == value &&
+        DependsOnAsLoaded(at, image))
+        return TFieldResult::Ok;
     const TFieldResult result = WriteField(image, *at.Field, at.Offset, value);
     // Refused, the value the logger holds (beyond what the field takes):
     // its bytes as loaded. Whole bytes only: a field of a few bits shares
     // its bytes with others.
-    const quint32 width = FieldWidth(*at.Field);
     if (result != TFieldResult::Ok && at.Field->BitCount == 0 && FLoaded.size() == image.size()
         && quint64(at.Offset) + width <= quint64(image.size()) && ReadField(FLoaded, *at.Field, at.Offset) == value) {
         image.replace(qsizetype(at.Offset), qsizetype(width), FLoaded.mid(qsizetype(at.Offset), qsizetype(width)));

@@ -175,8 +175,20 @@ bool TImageBinder::LoadedShownAgain(const TBinding& binding, const QByteArray& i
         calculated.isValid() && ValueFromText(f, edit->text(), typed) == TFieldResult::Ok &&
         typed == TFieldValue(calculated.toDouble()))
         return false;
-    const QString record = binding.Field.Path.contains(u'/') ? binding.Field.Path.section(u'/', 0, 0) : QString();
-    for (const char* name : f.DependsOn) {
+    return DependsOnAsLoaded(binding.Field, image);
+}
+
+bool TImageBinder::DependsOnAsLoaded(const TFieldAt& field, const QByteArray& image) const
+{
+    // Every field the given one depends on, in its record, holds its loaded
+    // bytes.
+    if (FLoaded.size() != image.size())
+        return false;
+    const auto bytes = [](const QByteArray& in, const TFieldAt& at) {
+        return QByteArrayView(in).sliced(qsizetype(at.Offset), qsizetype(FieldWidth(*at.Field)));
+    };
+    const QString record = field.Path.contains(u'/') ? field.Path.section(u'/', 0, 0) : QString();
+    for (const char* name : field.Field->DependsOn) {
         const QLatin1String cause(name);
         if (const TComposite* composite = FindComposite(cause); composite && composite->Field.Stored) {
             const int instance = InstanceOf(*composite);

@@ -6332,6 +6332,33 @@ TEST(EditorPropertyRows, AK4FXDevicePageAndSensorSetBackLeaveTheDevicesAsLoaded)
              {TStep::SetAllBack, 0, 0}}});
 }
 
+// Deep run (seed 1797492576), K8 on an image holding pointers at freed
+// slots: two sensors copied, then the page of a sensor whose source is a
+// freed slot: showing the page put a multiplier into its edit that the
+// next page check writes ((iii)). Off until mended.
+TEST(EditorPropertyRows, DISABLED_AK8CopiedSensorsPageShowsWhatTheImageHolds)
+{
+    RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Copy, 18, 0}, {TStep::Copy, 1, 0}, {TStep::Show, 714, 0}}});
+}
+
+// Deep run (seed 1797492578), K8 on an all-0xFF image: an alarm deleted,
+// another copied, Discard (nothing to discard) and a delete again: alarm
+// 1's trigger differs from an editor newly opened ((ii)). Off until
+// mended.
+TEST(EditorPropertyRows, DISABLED_AK8DeleteCopyThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    RunRow({17, kFFImage, 0, 0, 0,
+            {{TStep::Delete, 70, 0}, {TStep::Copy, 70, 0}, {TStep::Discard, 0, 0}, {TStep::Delete, 70, 0}}});
+}
+
+// Deep run (seed 1797480577), K4 FX reference image: sensor 3 given
+// another SDI-12 device, then that device set to "Disabled": sensor 3
+// reads a device that is off ((iv)). Off until mended.
+TEST(EditorPropertyRows, DISABLED_AK4FXDeleteLeavesNoSensorOnADeviceThatIsOff)
+{
+    RunRow({12, kReferenceImage, 0, 0, 0, {{TStep::Show, 174, 0}, {TStep::Set, 661, 0}, {TStep::Delete, 58, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -70,6 +70,8 @@ const std::map<QString, QString> kPlaces = {
     {"core/RegionalText.cpp", "NumberFromUserText: the one door typed numbers pass (read side of every place)"},
     {"editors/ui/TImageBinder.cpp",
      "ExactFloatText / NumberText: every editor's number field (EditorFieldsAndGrids, EditorNumberFieldsTypedBack)"},
+    {"editors/ui/TImageBinderShown.cpp",
+     "NumberShown: a held spin box's and number edit's text (EditorNumberFieldsTypedBack, TakenBackSpins)"},
     {"editors/ui/TImageBinderRules.cpp", "FloatText / ExactFloatText: the binder's shortest text that reads back as a single (EditorFieldsAndGrids)"},
     {"editors/k4fx/ui/TfrCfgTamrixK4FX.cpp", "ExactFloatText / NumberFromUserText: K4 FX sensor levels (EditorFieldsAndGrids)"},
     {"editors/k9/ui/TK9FXAlarmGrid.cpp", "ExactFloatText / NumberFromUserText: K9 FX alarm grid cells (EditorFieldsAndGrids)"},
@@ -91,7 +93,7 @@ const std::map<QString, QString> kPlaces = {
 // The helpers that show a typed-back number or read one.
 const QRegularExpression kHelpers(QStringLiteral(
     "\\b(NumberFromUserText|ExactFloatText|FloatText|ServicePointText|FormatRegisterValue|ParseRegisterWrite|"
-    "OneOrTwoDecimals|CellFloat|NumberText)\\s*\\("));
+    "OneOrTwoDecimals|CellFloat|NumberText|NumberShown)\\s*\\("));
 
 // What the number fields' keys make of text typed key by key into an empty
 // field: a key they refuse is left out.

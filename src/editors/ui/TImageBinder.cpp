@@ -576,6 +576,11 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         FExact.insert(control, shown);
 }
 
+QString TImageBinder::NumberShown(const TImageField& f, const TFieldValue& value) const
+{
+    return NumberText(f, value, FLocale, false);
+}
+
 QString TImageBinder::EditText(const TBinding& binding, const QByteArray& image, bool* heldOut, QString* storedOut) const
 {
     // What a fill shows in a line edit for the field in image: the text,

@@ -508,6 +508,9 @@ private:
     // Puts the loaded bytes of a number edit typed back to the text it was
     // held at load into image; false otherwise.
     [[nodiscard]] bool WriteHeldNumberShown(QByteArray& image, const TBinding& binding) const;
+    // A number as the binder shows it (no group separators, in the user's
+    // settings).
+    [[nodiscard]] QString NumberShown(const TImageField& f, const TFieldValue& value) const;
     // The text a fill shows in the binding's line edit for image (empty for
     // another control), whether it is held, and what a held number's tool
     // tip names.

@@ -51,7 +51,7 @@ void TImageBinder::FillSpin(QSpinBox* spin, const TBinding& binding, const QByte
     const quint32 offset = binding.Field.Offset;
     const auto [lo, hi] = SpinRange(spin);
     const auto shows = [&](qint64 v) { return v % f.Scale == 0 && v / f.Scale >= lo && v / f.Scale <= hi; };
-    const auto heldText = [&](const TFieldValue& v) { return HeldText(NumberText(f, v, FLocale, false)); };
+    const auto heldText = [&](const TFieldValue& v) { return HeldText(NumberShown(f, v)); };
     const auto bytes = [&](const QByteArray& of) {
         const auto raw = ReadUnsigned(of, offset, FieldWidth(f));
         return raw ? QVariant::fromValue(quint64(*raw)) : QVariant();

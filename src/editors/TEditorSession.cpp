@@ -336,15 +336,21 @@ bool TEditorSession::DiscardChanges()
 {
     if (FRunning)
         return false;
+    // Whether the user changed anything, as the action was offered: storing
+    // the pages below settles the flag when every change was set back (a
+    // record deleted and copied into its slot again), which still leaves
+    // the tree and pages as the user left them.
+    const bool modified = FModified;
     // What is typed but could not be stored differs from the image too.
     const bool unstored = StorePending && !StorePending(true);
     const bool unheld = ShowsUnheldRecords && ShowsUnheldRecords();
     // A change set back leaves nothing to lose and nothing to ask, but
     // Discard still puts the editor back as newly opened: what the pages
     // kept beside the image (an unsafe value allowed, an address worked
-    // out) goes too, and Discard is no longer offered.
+    // out, a node added out of record order) goes too, and Discard is no
+    // longer offered.
     if (!unstored && !unheld && !Changed()) {
-        if (!FModified)
+        if (!modified && !FModified)
             return false;
     } else if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), DiscardQuestionType,
                                                  TButton::Yes | TButton::Cancel) != TModalResult::Yes) {

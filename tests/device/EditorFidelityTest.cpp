@@ -6335,17 +6335,20 @@ TEST(EditorPropertyRows, AK4FXDevicePageAndSensorSetBackLeaveTheDevicesAsLoaded)
 // Deep run (seed 1797492576), K8 on an image holding pointers at freed
 // slots: two sensors copied, then the page of a sensor whose source is a
 // freed slot: showing the page put a multiplier into its edit that the
-// next page check writes ((iii)). Off until mended.
-TEST(EditorPropertyRows, DISABLED_AK8CopiedSensorsPageShowsWhatTheImageHolds)
+// next page check writes ((iii)). The copy over sensor 3 (its multiplier
+// 1.0, where the logger's record held 0, shown "1.0" too) read as the
+// loaded record typed back, and the page check wrote the 0 back.
+TEST(EditorPropertyRows, AK8CopiedSensorsPageShowsWhatTheImageHolds)
 {
     RunRow({17, kPointerImage, 0, 0, 0, {{TStep::Copy, 18, 0}, {TStep::Copy, 1, 0}, {TStep::Show, 714, 0}}});
 }
 
 // Deep run (seed 1797492578), K8 on an all-0xFF image: an alarm deleted,
 // another copied, Discard (nothing to discard) and a delete again: alarm
-// 1's trigger differs from an editor newly opened ((ii)). Off until
-// mended.
-TEST(EditorPropertyRows, DISABLED_AK8DeleteCopyThenDiscardLeavesTheEditorAsNewlyOpened)
+// 1's trigger differs from an editor newly opened ((ii)): storing the
+// pages settled the change before Discard looked at it, so the tree kept
+// the copy's node after the other alarms and the delete took another one.
+TEST(EditorPropertyRows, AK8DeleteCopyThenDiscardLeavesTheEditorAsNewlyOpened)
 {
     RunRow({17, kFFImage, 0, 0, 0,
             {{TStep::Delete, 70, 0}, {TStep::Copy, 70, 0}, {TStep::Discard, 0, 0}, {TStep::Delete, 70, 0}}});

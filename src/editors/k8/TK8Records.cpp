@@ -354,6 +354,20 @@ QString TK8Records::AddedCaption(TK8Family family, int slot, bool copy) const
 
 std::optional<int> TK8Records::Add(TK8Family family, std::optional<int> copyFrom)
 {
+    const std::optional<int> slot = Place(family, copyFrom);
+    if (slot)
+        Written(family, *slot);
+    return slot;
+}
+
+void TK8Records::Written(TK8Family family, int slot) const
+{
+    if (OnRecordWritten)
+        OnRecordWritten(RecordOffset(family, slot), RecordSize(family));
+}
+
+std::optional<int> TK8Records::Place(TK8Family family, std::optional<int> copyFrom)
+{
     const int slot = LowestFree(family);
     if (slot < 0 || FImage.size() != kK8ImageSize)
         return std::nullopt;
@@ -433,6 +447,7 @@ QList<TSensorSourceChange> TK8Records::Delete(TK8Family family, int slot, bool w
         cleared = FreeMapEntry(family, slot);
     FImage.replace(RecordOffset(family, slot), RecordSize(family), QByteArray(RecordSize(family), '\0'));
     SetTaken(family, slot, false);
+    Written(family, slot);
     return cleared;
 }
 
@@ -463,6 +478,8 @@ std::optional<std::pair<int, int>> TK8Records::AddWindPair(const QString& speedN
         K8WriteU32(FImage, base + kSensorProcessModeField, quint32(m.Mode));
         K8WriteU16(FImage, base + kSensorRelatedField, quint16(m.Partner + 1));
     }
+    Written(TK8Family::Sensor, speed);
+    Written(TK8Family::Sensor, direction);
     return std::pair{speed, direction};
 }
 
@@ -478,7 +495,7 @@ std::optional<int> TK8Records::AddScannedSdi12Device(char address, const QString
         return refuse(TScannedSdi12Refusal::NameNotInCodePage);
     // What the image held, put back whole when the device finds no room.
     const QByteArray before = FImage;
-    const std::optional<int> slot = Add(TK8Family::Sdi12Device);
+    const std::optional<int> slot = Place(TK8Family::Sdi12Device, std::nullopt);
     if (!slot)
         return refuse(TScannedSdi12Refusal::NoFreeDevice);
     const int base = RecordOffset(TK8Family::Sdi12Device, *slot);
@@ -495,5 +512,6 @@ std::optional<int> TK8Records::AddScannedSdi12Device(char address, const QString
     }
     if (refusal)
         *refusal = TScannedSdi12Refusal::None;
+    Written(TK8Family::Sdi12Device, *slot);
     return slot;
 }

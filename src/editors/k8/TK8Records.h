@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -143,6 +144,11 @@ public:
     // The related sensor (0-based) of a sensor in a vector-wind mode, if any.
     [[nodiscard]] std::optional<int> RelatedSensor(int sensor) const;
 
+    // Told of every record an add, copy or delete wrote whole (its offset
+    // and size in the image), after the write: the editor measures that
+    // record's page against it from then on.
+    std::function<void(int offset, int size)> OnRecordWritten;
+
     [[nodiscard]] static int RecordOffset(TK8Family family, int slot);
     [[nodiscard]] static int RecordSize(TK8Family family);
     [[nodiscard]] static int FirstNodeData(TK8Family family);
@@ -150,6 +156,9 @@ public:
 private:
     [[nodiscard]] std::vector<bool>& Taken(TK8Family family);
     [[nodiscard]] const std::vector<bool>& Taken(TK8Family family) const;
+    // Add without telling OnRecordWritten.
+    std::optional<int> Place(TK8Family family, std::optional<int> copyFrom);
+    void Written(TK8Family family, int slot) const;
     [[nodiscard]] std::vector<TK8TreeNode> SensorNodes() const;
     [[nodiscard]] std::vector<TK8TreeNode> DeviceNodes(TK8Family family);
     QList<TSensorSourceChange> FreeMapEntry(TK8Family family, int slot);

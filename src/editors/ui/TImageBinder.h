@@ -155,6 +155,12 @@ public:
     // The image of the last Reset: what "changed" and "set back" are
     // measured against.
     [[nodiscard]] const QByteArray& Loaded() const { return FLoaded; }
+    // A record the editor itself wrote whole (added, copied over, deleted):
+    // its bytes in the working copy now are what its page is measured
+    // against, as if loaded so, and what the binder kept of its fields
+    // (a held number's note, a calculated value) goes. A value of the
+    // slot's earlier record is no longer the loaded one its page stands for.
+    void TakeAsLoaded(int offset, int size);
     // The working copy the controls are filled from and written into.
     [[nodiscard]] const QByteArray& Working() const { return FImage; }
 

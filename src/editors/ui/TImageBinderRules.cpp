@@ -187,6 +187,16 @@ void TImageBinder::Reset()
     Fill();
 }
 
+void TImageBinder::TakeAsLoaded(int offset, int size)
+{
+    if (offset < 0 || size <= 0 || FLoaded.size() != FImage.size() || qint64(offset) + size > FImage.size())
+        return;
+    FLoaded.replace(offset, size, FImage.mid(offset, size));
+    for (const TFieldAt& at : FlattenFields(FLayout))
+        if (at.Offset >= quint32(offset) && at.Offset < quint32(offset + size))
+            FStates.remove(at.Path);
+}
+
 QVariant TImageBinder::State(const QString& name, const QString& key) const
 {
     const auto field = FStates.constFind(name);

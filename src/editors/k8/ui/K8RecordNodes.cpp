@@ -116,6 +116,7 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
         }
         // A copy's variables need their own measurements before a sensor can read them.
         RemapModbusDevice(*slot);
+        FBinder->TakeAsLoaded(TK8Records::RecordOffset(family, *slot), TK8Records::RecordSize(family));
     }
     // An added or copied record is a change, so Send and Discard follow it.
     Changed();

@@ -259,6 +259,11 @@ void TfrCfgTamrixK8::Initialise()
     FSession->Initialise();
     const TK8Capacities capacities = K8Capacities(LoggerProfile->Type);
     FRecords = std::make_unique<TK8Records>(FSession->WorkingCopy(), capacities.Sensors, capacities.Alarms);
+    // A record added, copied or deleted is, for its page, as the tree made it.
+    FRecords->OnRecordWritten = [this](int offset, int size) {
+        if (FBinder)
+            FBinder->TakeAsLoaded(offset, size);
+    };
     // One binder for the frame's life: its controls keep their connections to it.
     if (!FBinder) {
         FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), FServices.Locale, &Prompter());

@@ -452,6 +452,15 @@ int OnSensorPage(TAnyRig& rig)
     return rig.Frame().Pages()->CurrentPageId();
 }
 
+// A way the user takes sensor 1's source back: the steps on its page (its
+// page id given), on a sensor whose fields a pulse source sets to 0 hold
+// 1.5 (Offsets), or 0 already.
+struct TWayBack {
+    const char* Name;
+    std::function<void(TAnyRig&, const TSourceModel&, int page)> Steps;
+    bool Offsets = true;
+};
+
 void ExpectAsTheLoggerHolds(TAnyRig& rig, const TSourceModel& m, const QByteArray& image)
 {
     if (const QList<int> left = ImageDifferences(rig.Working(), image); !left.isEmpty()) {
@@ -466,6 +475,18 @@ void ExpectAsTheLoggerHolds(TAnyRig& rig, const TSourceModel& m, const QByteArra
     rig.Prompter().Clear();
     EXPECT_TRUE(rig.Frame().CanLeave());
     EXPECT_TRUE(rig.Prompter().Calls().empty()) << rig.Prompter().Messages().join('|').toStdString();
+}
+
+// Another page shown (the sensor's page stored), the record as the logger
+// holds it, and the sensor's page again: its multiplier shows `shown`.
+void ExpectLeftAsTheLoggerHolds(TAnyRig& rig, const TSourceModel& m, const QByteArray& image, int page,
+                                const QString& shown)
+{
+    rig.ClickNode(rig.OtherPage());
+    EXPECT_NE(rig.Frame().Pages()->CurrentPageId(), page);
+    ExpectAsTheLoggerHolds(rig, m, image);
+    rig.ClickNode(page);
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), shown);
 }
 
 // A model with a schedule whose end is checked against its start.
@@ -759,10 +780,7 @@ TEST(RefusedEntries, ASaveAsDefaultThatCannotCreateItsFileLeavesTheVersionAsItWa
 // takes it back too. Nothing is a change then, and leaving asks nothing.
 TEST(TakenBackSources, ASourceSetBackLeavesAZeroMultiplierAsStored)
 {
-    const struct {
-        const char* Name;
-        std::function<void(TAnyRig&, const TSourceModel&, int page)> Steps;
-    } ways[] = {
+    const TWayBack ways[] = {
         {"set back on the page",
          [](TAnyRig& rig, const TSourceModel& m, int) {
              PickSource(rig, m.Other);
@@ -793,11 +811,7 @@ TEST(TakenBackSources, ASourceSetBackLeavesAZeroMultiplierAsStored)
             const QString shown = rig->Control<QLineEdit>("edtMultiplier")->text();
             EXPECT_TRUE(shown == QLatin1String("1.0") || shown == QLatin1String("0.0")) << shown.toStdString();
             way.Steps(*rig, m, page);
-            rig->ClickNode(rig->OtherPage());
-            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
-            ExpectAsTheLoggerHolds(*rig, m, image);
-            rig->ClickNode(page);
-            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+            ExpectLeftAsTheLoggerHolds(*rig, m, image, page, shown);
         }
 }
 
@@ -837,11 +851,7 @@ TEST(TakenBackSources, TheSourceTheLoggerHoldsPickedAgainBringsNothing)
             PickSource(*rig, held);
             EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
             PickSource(*rig, held);
-            rig->ClickNode(rig->OtherPage());
-            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
-            ExpectAsTheLoggerHolds(*rig, m, image);
-            rig->ClickNode(page);
-            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+            ExpectLeftAsTheLoggerHolds(*rig, m, image, page, shown);
         }
 }
 
@@ -953,11 +963,7 @@ TEST(TakenBackSources, AMultiplierTypedOverAndTypedBackFollowsItsSourceBack)
             TypeInto(multiplier, shown);
             if (way.Source && !way.SourceFirst)
                 PickSource(*rig, m.Plain);
-            rig->ClickNode(rig->OtherPage());
-            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
-            ExpectAsTheLoggerHolds(*rig, m, image);
-            rig->ClickNode(page);
-            EXPECT_EQ(multiplier->text(), atLoad);
+            ExpectLeftAsTheLoggerHolds(*rig, m, image, page, atLoad);
         }
     // Where the page shows a stored 0 as "0.0", a 1.0 typed there with the
     // source as it is is the user's, over a page change too.
@@ -1052,17 +1058,13 @@ TEST(TakenBackSources, AMultiplierWrittenAfterTheSourceLeftTheLoggersFollowsItBa
 // source set back, however the user gets there, puts them back as stored.
 TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
 {
-    const struct {
-        const char* Name;
-        bool Offsets; // false: the sensor holds 0 in them already
-        std::function<void(TAnyRig&, const TSourceModel&, int page)> Steps;
-    } ways[] = {
-        {"set back on the page", true,
+    const TWayBack ways[] = {
+        {"set back on the page",
          [](TAnyRig& rig, const TSourceModel& m, int) {
              PickSource(rig, m.Pulse);
              PickSource(rig, m.Plain);
          }},
-        {"set back after the page was left and shown again", true,
+        {"set back after the page was left and shown again",
          [](TAnyRig& rig, const TSourceModel& m, int page) {
              PickSource(rig, m.Pulse);
              rig.ClickNode(rig.OtherPage());
@@ -1071,17 +1073,18 @@ TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
              rig.ClickNode(page);
              PickSource(rig, m.Plain);
          }},
-        {"set back through another source", true,
+        {"set back through another source",
          [](TAnyRig& rig, const TSourceModel& m, int) {
              PickSource(rig, m.Pulse);
              PickSource(rig, m.Other);
              PickSource(rig, m.Plain);
          }},
-        {"a sensor that holds 0 already", false,
+        {"a sensor that holds 0 already",
          [](TAnyRig& rig, const TSourceModel& m, int) {
              PickSource(rig, m.Pulse);
              PickSource(rig, m.Plain);
-         }},
+         },
+         false},
     };
     for (const TSourceModel& m : SourceModels()) {
         if (m.Pulse < 0)

@@ -6111,6 +6111,15 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kFFImage, 0, 0, 0, {{TStep::Delete, 70, 0}, {TStep::Copy, 70, 0}, {TStep::Discard, 0, 0},
              {TStep::Delete, 70, 0}}}),
 
+        // Deep run (seeds 1797498563 and 1797493563), K8 on an image holding
+        // pointers at freed slots: a sensor on an SDI-12 measurement no device
+        // owns ("Device not found") given another source and every control set
+        // back: the page check refused the SDI-12 source it showed, so the
+        // set-back was not made ((i)).
+        Rows("AK8HeldSdi12SourceSetBackIsAsLoaded",
+             {{17, kPointerImage, 0, 0, 0, {{TStep::Show, 39, 0}, {TStep::Set, 85, 0}, {TStep::SetAllBack, 0, 0}}},
+              {17, kPointerImage, 0, 0, 0, {{TStep::Show, 171, 0}, {TStep::Set, 421, 0}, {TStep::SetAllBack, 0, 0}}}}),
+
         // Deep run (seed 1797480577), K4 FX reference image: sensor 3 given
         // another SDI-12 device, then that device set to "Disabled": sensor 3
         // reads a device that is off ((iv)). Off until mended.

@@ -501,11 +501,10 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                     << "node " << node << ": " << rig.Rig.Prompter.Messages().join(u'|').toStdString();
                 const int k = node - 100;
                 if (std::find(readers.begin(), readers.end(), k) != readers.end()) {
-                    const TShown shown = ShownOn(rig, "cboSensorSource");
-                    EXPECT_FALSE(shown.Held) << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
-                    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentData().toLongLong(),
-                              0)
-                        << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
+                    const auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+                    EXPECT_FALSE(IsHeld(source)) << "sensor " << k + 1 << " shows " << source->currentText().toStdString();
+                    EXPECT_EQ(source->currentData().toLongLong(), 0)
+                        << "sensor " << k + 1 << " shows " << source->currentText().toStdString();
                 }
                 if (d.List == std::string("cboSensorSource") && m.Points.DerivedSource >= 0 && k >= 0 &&
                     k < m.Points.SensorSource.Count &&

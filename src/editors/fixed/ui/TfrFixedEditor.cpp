@@ -485,7 +485,8 @@ bool TfrFixedEditor::SwitchOffDeviceReaders(QComboBox* address, int device, int 
         return true;
     QByteArray& image = FSession->WorkingCopy();
     const auto code = [&](int k, const char* field) {
-        const TFieldValue value = ReadField(image, FShape.Layout, QStringLiteral("Sensor%1/%2").arg(k + 1).arg(QLatin1String(field)));
+        const TFieldValue value =
+            ReadField(image, FShape.Layout, QStringLiteral("Sensor%1/%2").arg(k + 1).arg(QLatin1String(field)));
         const auto* number = std::get_if<qint64>(&value);
         return number ? *number : -1;
     };

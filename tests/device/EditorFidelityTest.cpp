@@ -4886,7 +4886,17 @@ private:
             Touch(e, input);
             std::string did;
             if (c.Step == TStep::Set) {
+                const std::size_t asked = Prompter.Calls.size();
                 did = SetTo(e, input, c.B);
+                // An SDI-12 device set to "Disabled" under its sensors
+                // switches them off (answered Yes): a record step, which
+                // setting the list back does not undo.
+                for (std::size_t i = asked; i < Prompter.Calls.size(); ++i)
+                    if (Prompter.Calls[i].Text.contains(QLatin1String("will be switched off"))) {
+                        FStructural = true;
+                        did += "; the sensors reading it switched off";
+                        break;
+                    }
             } else {
                 // A value beyond what the control's field takes, typed.
                 QString text;
@@ -6122,8 +6132,8 @@ const std::vector<TPropertyRow>& PropertyRows()
 
         // Deep run (seed 1797480577), K4 FX reference image: sensor 3 given
         // another SDI-12 device, then that device set to "Disabled": sensor 3
-        // reads a device that is off ((iv)). Off until mended.
-        Row("DISABLED_AK4FXDeleteLeavesNoSensorOnADeviceThatIsOff",
+        // reads a device that is off ((iv)).
+        Row("AK4FXDeleteLeavesNoSensorOnADeviceThatIsOff",
             {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 174, 0}, {TStep::Set, 661, 0}, {TStep::Delete, 58, 0}}}),
     };
     return rows;

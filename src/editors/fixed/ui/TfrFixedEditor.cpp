@@ -478,6 +478,53 @@ void TfrFixedEditor::ShowSensorUsers()
     label->setText(SensorUsedByText(SensorUsers(FSession->WorkingCopy(), sensor), off));
 }
 
+bool TfrFixedEditor::SwitchOffDeviceReaders(QComboBox* address, int device, int sdi12Source)
+{
+    if (!FSession || !FBinder || !address || IsHeld(address) || address->currentIndex() < 0 ||
+        address->currentData().toLongLong() >= 0)
+        return true;
+    QByteArray& image = FSession->WorkingCopy();
+    const auto code = [&](int k, const char* field) {
+        const TFieldValue value =
+            ReadField(image, FShape.Layout, QStringLiteral("Sensor%1/%2").arg(k + 1).arg(QLatin1String(field)));
+        const auto* number = std::get_if<qint64>(&value);
+        return number ? *number : -1;
+    };
+    QList<int> readers;
+    QStringList names;
+    for (int k = 0; k < FShape.Sensors; ++k) {
+        if (code(k, "cboSensorSource") != sdi12Source || code(k, "cboSDI12Device") != device)
+            continue;
+        readers << k;
+        const TFieldValue name = ReadField(image, FShape.Layout, QStringLiteral("Sensor%1/edtSensorName").arg(k + 1));
+        const auto* text = std::get_if<QString>(&name);
+        names << SensorNameCaption(k, quint16(sdi12Source), text ? *text : QString());
+    }
+    if (readers.isEmpty())
+        return true;
+    const QString question = QStringLiteral("Disable SDI-12 device %1?\n\n").arg(device + 1) +
+                             SensorsSwitchedOffText(names.join(QStringLiteral(", ")));
+    const bool loading = FLoading;
+    FLoading = true;
+    if (Prompter().ShowMessageBox(question, TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
+        TModalResult::Yes) {
+        // The device stays as it is: the list shows what it stores, no pick.
+        FBinder->Refill(address->objectName());
+        FLoading = loading;
+        return false;
+    }
+    for (const int k : std::as_const(readers))
+        (void)WriteField(image, FShape.Layout, QStringLiteral("Sensor%1/cboSensorSource").arg(k + 1),
+                         TFieldValue(qint64(0)));
+    // The sensor page shows what its record now holds.
+    FBinder->Refill(QStringLiteral("cboSensorSource"));
+    FLoading = loading;
+    RefreshSensorCaptions();
+    UpdateVisibility();
+    Changed();
+    return true;
+}
+
 qint64 TfrFixedEditor::FieldInt(const QWidget* control, qint64 fallback) const
 {
     if (!control)

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -117,6 +118,13 @@ protected:
     // leaves them.
     [[nodiscard]] virtual QStringList SensorUsers(const QByteArray& /*image*/, int /*sensor*/) const { return {}; }
     void ShowSensorUsers();
+    // "Disabled" picked in the address list of SDI-12 device (0-based)
+    // while it is on and sensors read it (source sdi12Source, naming it):
+    // the question names them first. Yes switches them off (source
+    // "Disabled") in the working copy, and their pages and nodes show it;
+    // Cancel shows the device's stored address again. Whether the pick
+    // stands (also when no sensor reads the device).
+    [[nodiscard]] bool SwitchOffDeviceReaders(QComboBox* address, int device, int sdi12Source);
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
 
     void Changed();

@@ -776,7 +776,8 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
         FLoading = loading;
         FBinder->SetState(cboSDI12Address->objectName(), kAddressRefused, true);
         ShowErrorAt(cboSDI12Address, text);
-    } else {
+    } else if (code >= 0 || ShownSDI12Address(device) < 0 ||
+               SwitchOffDeviceReaders(cboSDI12Address, device, K4FX::kSourceSDI12)) {
         NoteSDI12AddressPick(*FBinder, *cboSDI12Address, device);
     }
 }

@@ -1847,6 +1847,69 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
     }
 }
 
+// A held time is told of once per image: a page shown again says nothing,
+// but each new image in the editor (opened again, the logger's own file
+// loaded, changes discarded) tells of it once more. Comms slot 1's start
+// (76 + 258 hour, + 259 minute 75) is no time of day.
+TEST(TfrCfgTamrixK8, AHeldTimeIsToldOfOncePerImageLoaded)
+{
+    enum class TReset { Initialise, Load, Discard };
+    const std::pair<const char*, TReset> cases[] = {
+        {"opened again", TReset::Initialise},
+        {"its own file loaded", TReset::Load},
+        {"a change discarded", TReset::Discard},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU16(image, 6, 600);
+        image[76 + 258] = 14;
+        image[76 + 259] = 75;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+        if (reset == TReset::Load) {
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        }
+        rig.Prompter.Clear();
+        const auto told = [&rig] {
+            return int(std::ranges::count_if(rig.Prompter.Messages(), [](const QString& message) {
+                return message.startsWith(QStringLiteral("Detected invalid value for Comms Module 1 - Schedule - Start Time."));
+            }));
+        };
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_EQ(told(), 1) << "a page shown again says nothing";
+
+        switch (reset) {
+        case TReset::Initialise:
+            rig.Frame->Initialise();
+            break;
+        case TReset::Load:
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+            break;
+        case TReset::Discard: {
+            auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"));
+            start->setFocus();
+            QTest::keyClicks(start, "0000");
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+            break;
+        }
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        EXPECT_EQ(told(), 2) << rig.Prompter.Messages().join('|').toStdString();
+    }
+}
+
 // A comms time that is no time of day is held and kept, and so is its
 // partner (local standard or daylight time, Berlin, at 14:00 on the day
 // the clocks went forward: 23:30 UTC shows as 01:30, the summer time at

@@ -251,5 +251,4 @@ private:
     int FShownNode = -1; // the node selected when the page on show was shown
     QTimer* tmrKeepAlive = nullptr;
     bool FScanning = false;
-    QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
 };

@@ -4000,6 +4000,82 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
     EXPECT_EQ(rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"))->count(), 3);
 }
 
+// The register list a Modbus device's page holds while its write-back is
+// refused (a fourth U_INT16 variable, a write value that is no number)
+// goes with the image: opened again, its own file loaded or the change
+// discarded, the page shows the device's three variables, and a change of
+// its poll interval (+8) writes that alone, the sensor staying on slot 1
+// (source 66) of map entry 0.
+TEST(TfrCfgTamrixK8, TheRegisterListAPageHoldsGoesWithTheImage)
+{
+    enum class TReset { Initialise, Load, Discard };
+    const std::pair<const char*, TReset> cases[] = {
+        {"opened again", TReset::Initialise},
+        {"its own file loaded", TReset::Load},
+        {"changes discarded", TReset::Discard},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        TRig rig;
+        QByteArray& held = *rig.Profile.K8Image;
+        PutPump(held, 3);
+        K8WriteU32(held, 14680, 64);
+        held[14680 + 5] = 3;
+        K8WriteU16(held, kSensor + 12, 66);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+        if (reset == TReset::Load) {
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        }
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        auto* registers = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+        auto* value = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIWriteRegVal"));
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, QStringLiteral("abc"));
+        auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+        types->setCurrentIndex(types->findText(QStringLiteral("U_INT16")));
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        ASSERT_EQ(registers->count(), 4) << "the page holds it";
+        ASSERT_EQ(rig.Working(), before);
+
+        rig.Prompter.Clear();
+        switch (reset) {
+        case TReset::Initialise:
+            rig.Frame->Initialise();
+            break;
+        case TReset::Load:
+            rig.Prompter.QueueText(own);
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+            break;
+        case TReset::Discard:
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+            break;
+        }
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        EXPECT_EQ(registers->count(), 3);
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("3"));
+        auto* poll = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIPollInt"));
+        poll->selectAll();
+        QTest::keyClicks(poll, QStringLiteral("60"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1)) << rig.Prompter.Messages().join('|').toStdString();
+        QByteArray expected = before;
+        K8WriteU32(expected, 776 + 8, 60);
+        QList<int> unlike = ImageDifferences(rig.Working(), expected);
+        if (reset == TReset::Load) // the file carries the moment it was saved
+            unlike.removeIf([](int at) { return at >= kK8StampOffset && at < kK8StampOffset + 4; });
+        EXPECT_EQ(unlike, QList<int>());
+        EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
+    }
+}
+
 // A Modbus device (block 0 at 776 with three U_INT16 variables, map
 // entry 0 at 14680 owning slots 0-2) copied: the copy (block 1 at 844)
 // gets its own three variables and an entry of its own. A variable added

@@ -1126,7 +1126,7 @@ int TfrCfgTamrixK8::CurrentSensor() const
     return FSensors->Current();
 }
 
-const QByteArray& TfrCfgTamrixK8::ModbusVariables(int device) const
+QByteArray TfrCfgTamrixK8::ModbusVariables(int device) const
 {
     return FModbus->Variables(device);
 }

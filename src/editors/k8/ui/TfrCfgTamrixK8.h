@@ -204,7 +204,7 @@ private:
     // first time since the image came in: a page shown again says nothing.
     [[nodiscard]] bool FirstReport(int offset, const QString& stored) override;
     // Modbus device d's variables as its page holds them.
-    [[nodiscard]] const QByteArray& ModbusVariables(int device) const override;
+    [[nodiscard]] QByteArray ModbusVariables(int device) const override;
     void RemapModbusDevice(int device) override;
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);

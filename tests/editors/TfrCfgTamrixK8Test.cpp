@@ -1847,6 +1847,69 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
     }
 }
 
+// A held time is told of once per image: a page shown again says nothing,
+// but each new image in the editor (opened again, the logger's own file
+// loaded, changes discarded) tells of it once more. Comms slot 1's start
+// (76 + 258 hour, + 259 minute 75) is no time of day.
+TEST(TfrCfgTamrixK8, AHeldTimeIsToldOfOncePerImageLoaded)
+{
+    enum class TReset { Initialise, Load, Discard };
+    const std::pair<const char*, TReset> cases[] = {
+        {"opened again", TReset::Initialise},
+        {"its own file loaded", TReset::Load},
+        {"a change discarded", TReset::Discard},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU16(image, 6, 600);
+        image[76 + 258] = 14;
+        image[76 + 259] = 75;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+        if (reset == TReset::Load) {
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        }
+        rig.Prompter.Clear();
+        const auto told = [&rig] {
+            return int(std::ranges::count_if(rig.Prompter.Messages(), [](const QString& message) {
+                return message.startsWith(QStringLiteral("Detected invalid value for Comms Module 1 - Schedule - Start Time."));
+            }));
+        };
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_EQ(told(), 1) << "a page shown again says nothing";
+
+        switch (reset) {
+        case TReset::Initialise:
+            rig.Frame->Initialise();
+            break;
+        case TReset::Load:
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+            break;
+        case TReset::Discard: {
+            auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"));
+            start->setFocus();
+            QTest::keyClicks(start, "0000");
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+            break;
+        }
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        EXPECT_EQ(told(), 2) << rig.Prompter.Messages().join('|').toStdString();
+    }
+}
+
 // A comms time that is no time of day is held and kept, and so is its
 // partner (local standard or daylight time, Berlin, at 14:00 on the day
 // the clocks went forward: 23:30 UTC shows as 01:30, the summer time at
@@ -3920,6 +3983,82 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
     EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
     ASSERT_TRUE(rig.Frame->ClickNode(400));
     EXPECT_EQ(rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"))->count(), 3);
+}
+
+// The register list a Modbus device's page holds while its write-back is
+// refused (a fourth U_INT16 variable, a write value that is no number)
+// goes with the image: opened again, its own file loaded or the change
+// discarded, the page shows the device's three variables, and a change of
+// its poll interval (+8) writes that alone, the sensor staying on slot 1
+// (source 66) of map entry 0.
+TEST(TfrCfgTamrixK8, TheRegisterListAPageHoldsGoesWithTheImage)
+{
+    enum class TReset { Initialise, Load, Discard };
+    const std::pair<const char*, TReset> cases[] = {
+        {"opened again", TReset::Initialise},
+        {"its own file loaded", TReset::Load},
+        {"changes discarded", TReset::Discard},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        TRig rig;
+        QByteArray& held = *rig.Profile.K8Image;
+        PutPump(held, 3);
+        K8WriteU32(held, 14680, 64);
+        held[14680 + 5] = 3;
+        K8WriteU16(held, kSensor + 12, 66);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+        if (reset == TReset::Load) {
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        }
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        auto* registers = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+        auto* value = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIWriteRegVal"));
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, QStringLiteral("abc"));
+        auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+        types->setCurrentIndex(types->findText(QStringLiteral("U_INT16")));
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        ASSERT_EQ(registers->count(), 4) << "the page holds it";
+        ASSERT_EQ(rig.Working(), before);
+
+        rig.Prompter.Clear();
+        switch (reset) {
+        case TReset::Initialise:
+            rig.Frame->Initialise();
+            break;
+        case TReset::Load:
+            rig.Prompter.QueueText(own);
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+            break;
+        case TReset::Discard:
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+            break;
+        }
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        EXPECT_EQ(registers->count(), 3);
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("3"));
+        auto* poll = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIPollInt"));
+        poll->selectAll();
+        QTest::keyClicks(poll, QStringLiteral("60"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1)) << rig.Prompter.Messages().join('|').toStdString();
+        QByteArray expected = before;
+        K8WriteU32(expected, 776 + 8, 60);
+        QList<int> unlike = ImageDifferences(rig.Working(), expected);
+        if (reset == TReset::Load) // the file carries the moment it was saved
+            unlike.removeIf([](int at) { return at >= kK8StampOffset && at < kK8StampOffset + 4; });
+        EXPECT_EQ(unlike, QList<int>());
+        EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
+    }
 }
 
 // A Modbus device (block 0 at 776 with three U_INT16 variables, map

@@ -140,7 +140,16 @@ public:
     void HoldTimeReports(bool hold);
     // A new image is in the working copy (a file loaded, changes discarded):
     // its impossible times are reported again at the next Fill, once.
-    void ForgetReportedTimes() { FReportedTimes.clear(); }
+    void ForgetReportedTimes()
+    {
+        FReportedTimes.clear();
+        FReportedTimeTexts.clear();
+    }
+    // A time an editor's page fills itself that the image holds as none
+    // (its place and the stored form it names): true the first time since
+    // the last Reset, so that a page shown again says nothing of it, and
+    // the same image loaded again tells of it once more.
+    [[nodiscard]] bool FirstTimeReport(int offset, const QString& stored);
     // Fills the shown controls of one field again from the working copy:
     // after a tool of the editor wrote the field itself, or to show the
     // stored value again in place of one Read refused. It counts as unedited.
@@ -149,7 +158,8 @@ public:
     // changes discarded, a file loaded, the logger's configuration
     // retrieved): what the binder keeps of each field beside the image
     // (State, Following, EmptyShownAs) goes, the working copy becomes the
-    // image loaded (Loaded), its impossible times are reported again, and
+    // image loaded (Loaded), its impossible times are reported again (the
+    // binder's and FirstTimeReport's), and
     // every control is filled from it.
     void Reset();
     // The image of the last Reset: what "changed" and "set back" are
@@ -443,6 +453,7 @@ private:
     // The impossible schedule times already reported (field offset and the
     // stored value): a refill of the same image does not report them again.
     QSet<QPair<int, quint64>> FReportedTimes;
+    QSet<QPair<int, QString>> FReportedTimeTexts; // the same of the times pages fill themselves
     QStringList FPendingTimes; // names of the fields to name in the next warning
     bool FHoldTimeReports = false;
     std::vector<TBinding> FBindings;

@@ -182,9 +182,17 @@ void TImageBinder::Reset()
 {
     FStates.clear();
     FEmptyShownAs.clear();
-    FReportedTimes.clear();
+    ForgetReportedTimes();
     FLoaded = FImage;
     Fill();
+}
+
+bool TImageBinder::FirstTimeReport(int offset, const QString& stored)
+{
+    if (FReportedTimeTexts.contains({offset, stored}))
+        return false;
+    FReportedTimeTexts.insert({offset, stored});
+    return true;
 }
 
 void TImageBinder::TakeAsLoaded(int offset, int size)

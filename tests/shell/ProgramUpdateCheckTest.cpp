@@ -3,13 +3,10 @@
 // against a local HTTP server standing in for the update server.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -20,6 +17,7 @@
 #include "Globals.h"
 #include "Registry.h"
 #include "TLocalHttpServer.h"
+#include "TLoopbackClock.h"
 #include "TUpdateSource.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
@@ -29,43 +27,6 @@
 namespace program_update_check_test {
 
 namespace {
-
-// The update server's clock here. A pump handles the loopback server's and
-// the download's events as they come, sleeping until one arrives (at most a
-// step), and no time passes on it: a download ends on its own events (the
-// reply finished or broke off, Abort pressed), however slowly a loaded
-// machine moves the bytes between the server and the download, and is never
-// taken for a stall. None of these tests waits for the stall time-out. Only
-// a check that has not ended after a minute of real time sees time pass, so
-// that a hang ends in the stall time-out and fails its test instead of
-// blocking the run.
-class TEventClock final : public TClock {
-public:
-    static constexpr qint64 kHangGuardMs = 60000;
-
-    [[nodiscard]] qint64 ElapsedMs() const override { return FElapsedMs; }
-    [[nodiscard]] QDateTime NowUtc() const override
-    {
-        return QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC).addMSecs(FElapsedMs);
-    }
-    // A new check starts: the hang guard counts from here.
-    void Restart() { FReal.start(); }
-
-protected:
-    void PumpStep(int stepMs) override
-    {
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(std::max(stepMs, 1));
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (FReal.isValid() && FReal.hasExpired(kHangGuardMs))
-            FElapsedMs += 1000;
-    }
-
-private:
-    QElapsedTimer FReal;
-    qint64 FElapsedMs = 0;
-};
 
 class ProgramUpdateCheckTest : public ::testing::Test {
 protected:
@@ -104,7 +65,9 @@ protected:
     QString FBase;
     TScriptedPrompter FPrompter;
     TLocalHttpServer FServer;
-    TEventClock FClock;
+    // No time passes while a download runs: none of these tests waits for
+    // the stall time-out.
+    TLoopbackClock FClock;
     int FServerMade = 0;
 };
 

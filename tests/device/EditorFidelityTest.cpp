@@ -6103,6 +6103,31 @@ const std::vector<TPropertyRow>& PropertyRows()
             {12, kZeroImage, 0, 0, 0, {{TStep::Show, 384, 0}, {TStep::Set, 0, 0}, {TStep::Show, 184, 0},
              {TStep::Set, 43, 0}, {TStep::SetAllBack, 0, 0}}}),
 
+        // Deep run (seed 1797481563), K4 FX on an all-0x00 image: a device's
+        // address picked, Save as Default (the pages written while the device is
+        // on show) and the address set back to the held "Disabled": device 1's
+        // address, name and measure command are not the loaded ones ((i)). The
+        // "[Undefined]" and "M" its pick stored, what the page shows for the
+        // logger's empty ones, kept the change from being taken back. The K9 FX
+        // row (device 1's address picked, the same steps after) guards its twin.
+        Rows("AK4FXDeleteDiscardSetSaveDefaultSetBackLeavesTheDevicesAsLoaded",
+             {{12, kZeroImage, 0, 0, 0,
+               {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 43, 0}, {TStep::SaveDefault, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {13, kZeroImage, 0, 0, 0,
+               {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+
+        // Deep run (seed 1797485563), K4 FX on an all-0x00 image: device 1's
+        // name typed, device 2's address picked, then every control set back
+        // twice: the addresses of devices 1 and 2 are not the loaded ones ((i)).
+        // Device 2's pick left it the "[Undefined]" and "M" its page shows for
+        // empty ones, so the records never read as taken back, and the
+        // addresses kept the "Disabled" (-1) written with the change.
+        Row("AK4FXTwoPagesSetBackTwiceLeavesTheDeviceAddressesAsLoaded",
+            {12, kZeroImage, 0, 0, 0,
+             {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Show, 222, 0}, {TStep::Set, 67, 0},
+              {TStep::SetAllBack, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
         // Deep run (seed 1797492576), K8 on an image holding pointers at freed
         // slots: two sensors copied, then the page of a sensor whose source is a
         // freed slot: showing the page put a multiplier into its edit that the

@@ -263,6 +263,7 @@ void TImageBinder::Prepare(TBinding& binding)
         constexpr qint64 hi = std::numeric_limits<int>::max();
         spin->setRange(int(std::clamp(FieldMin(f) / f.Scale, lo, hi)), int(std::clamp(FieldMax(f) / f.Scale, lo, hi)));
         FSpinRanges.insert(spin, {spin->minimum(), spin->maximum()});
+        KeepHeldOffer(spin);
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         if (IsIntegerKind(f.Kind)) {
             spin->setRange(DisplayFromStored(f, FieldMin(f)), DisplayFromStored(f, FieldMax(f)));
@@ -276,6 +277,7 @@ void TImageBinder::Prepare(TBinding& binding)
                 box->addItem(ChoiceText(FLayout, f, i), QVariant::fromValue(qint64(f.Choices[i].Value)));
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
         time->setDisplayFormat(f.Kind == TFieldKind::Seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+        KeepHeldOffer(time);
     }
 }
 
@@ -385,6 +387,9 @@ void TImageBinder::ShowComposites(const std::function<bool(const TComposite&)>& 
 void TImageBinder::AddComposite(const QString& name, TCompositeField field)
 {
     FComposites.push_back({name, std::move(field), false});
+    for (QWidget* control : FComposites.back().Field.Controls)
+        if (auto* edit = qobject_cast<QAbstractSpinBox*>(control))
+            KeepHeldOffer(edit);
     for (QWidget* control : FComposites.back().Field.Controls)
         ConnectChange(control, [this, name] {
             if (TComposite* composite = FindComposite(name))

@@ -13,12 +13,15 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class QAbstractSpinBox;
 class QLineEdit;
 class QSpinBox;
+class THeldOffers;
 class QWidget;
 class TPrompter;
 
@@ -161,6 +164,11 @@ public:
     // (a held number's note, a calculated value) goes. A value of the
     // slot's earlier record is no longer the loaded one its page stands for.
     void TakeAsLoaded(int offset, int size);
+    // Keeps the held value of a time edit or spin box (HeldValues.h) in the
+    // record of the field it shows (a control of a page that fills it
+    // itself: of its name), so that Reset takes it with the image. The
+    // binder does so for its own and its composites' controls.
+    void KeepHeldOffer(QAbstractSpinBox* edit);
     // The working copy the controls are filled from and written into.
     [[nodiscard]] const QByteArray& Working() const { return FImage; }
 
@@ -478,6 +486,10 @@ private:
     QByteArray FLoaded;
     QHash<QString, QHash<QString, QVariant>> FStates;
     QHash<QString, QString> FEmptyShownAs;
+    // The held values of the time edits and spin boxes, kept in the states
+    // of their fields; the controls hold it weakly, as they outlive the
+    // binder.
+    std::shared_ptr<THeldOffers> FHeldOffers;
     // Notes what a control the page takes as stored shows for the bytes
     // loaded: the text of an empty stored text, the entry of a list that
     // shows the loaded code as another. On asStored false (the page has the

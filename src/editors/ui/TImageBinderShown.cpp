@@ -17,7 +17,48 @@
 
 namespace {
 const QString kHeldNumberShownKey = QStringLiteral("heldNumberShown");
+const QString kHeldOfferKey = QStringLiteral("heldOffer");
 } // namespace
+
+// The held values of the controls, in the states of the fields they show.
+class TImageBinderHeldOffers final : public THeldOffers {
+public:
+    explicit TImageBinderHeldOffers(TImageBinder& binder) : FBinder(binder) {}
+
+    [[nodiscard]] std::optional<THeldOffer> Offer(const QAbstractSpinBox* edit) const override
+    {
+        const QVariantList kept = FBinder.State(Key(edit), kHeldOfferKey).toList();
+        if (kept.size() != 3)
+            return std::nullopt;
+        return THeldOffer{kept[0].toString(), kept[1], kept[2].toBool()};
+    }
+
+    void SetOffer(const QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer) override
+    {
+        if (offer)
+            FBinder.SetState(Key(edit), kHeldOfferKey, QVariantList{offer->Text, offer->Value, offer->TakenBack});
+        else
+            FBinder.DropState(Key(edit), kHeldOfferKey);
+    }
+
+private:
+    // The field the control shows now (a record's in the instance on
+    // show), or, for a control the binder does not fill, its own name.
+    [[nodiscard]] QString Key(const QAbstractSpinBox* edit) const
+    {
+        const QString path = FBinder.ShownPath(edit->objectName());
+        return path.isEmpty() ? edit->objectName() : path;
+    }
+
+    TImageBinder& FBinder;
+};
+
+void TImageBinder::KeepHeldOffer(QAbstractSpinBox* edit)
+{
+    if (!FHeldOffers)
+        FHeldOffers = std::make_shared<TImageBinderHeldOffers>(*this);
+    KeepHeldOffersIn(edit, FHeldOffers);
+}
 
 void TImageBinder::NoteHeldNumberShown(const TBinding& binding, const QByteArray& image, const QString& shown)
 {

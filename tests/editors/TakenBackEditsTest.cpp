@@ -1713,6 +1713,43 @@ TEST(TakenBackSpins, AnOfferOfTheImageLoadedOverIsNoLongerOnOffer)
     }
 }
 
+// A profile without an address holds Comms Address ("(stored: -1)"). The
+// user sets 0 and changes page, comes back and steps down from 0: the box
+// holds it again, nothing typed stands and the address the session has is
+// the one it would send; a page change keeps it held.
+TEST(TakenBackSpins, ACommsAddressTheBoxCannotShowIsPutBackOneStepBelowZero)
+{
+    const QByteArray image = BrellowTest::FixtureImage();
+    const std::unique_ptr<TAnyRig> rig = Maker<TfrCfgBrellow>(11)(image);
+    rig->Profile().CommsAddr = -1;
+    rig->Frame().Initialise();
+    ASSERT_TRUE(rig->ShowControl("spnCommsAddress"));
+    const int page = rig->Frame().Pages()->CurrentPageId();
+    auto* spin = rig->Control<QSpinBox>("spnCommsAddress");
+    ASSERT_TRUE(IsHeld(spin));
+    EXPECT_EQ(spin->text(), HeldText(-1));
+    const quint16 target = rig->Frame().Session()->TargetCommsAddress;
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    ASSERT_FALSE(IsHeld(spin));
+    ASSERT_EQ(spin->value(), 0);
+    rig->ClickNode(rig->OtherPage());
+    rig->ClickNode(page);
+    ASSERT_EQ(spin->value(), 0);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_TRUE(IsHeld(spin));
+    EXPECT_EQ(spin->text(), HeldText(-1));
+    rig->Prompter().Clear();
+    ASSERT_TRUE(rig->Frame().ValidateGeneral());
+    EXPECT_EQ(rig->Frame().Session()->TargetCommsAddress, target);
+    rig->ClickNode(rig->OtherPage());
+    rig->ClickNode(page);
+    EXPECT_TRUE(IsHeld(spin));
+    EXPECT_EQ(rig->Frame().Session()->TargetCommsAddress, target);
+    EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+}
+
 // A change is a difference from the logger's image, not a count of edits: on
 // every fixed model the first list on the first page that has one picked to
 // another entry and back, and a text on it typed over and typed back, leave nothing to

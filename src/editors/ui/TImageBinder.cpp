@@ -499,11 +499,6 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         QString stored; // what a held number's tool tip names
         const QString text = EditText(binding, image, &held, &stored);
         ShowInEdit(edit, text, held, stored);
-        // A stored 0 that counts as one shows "1.0", which a 1.0 stored
-        // later shows too: the binder's check of the fields it depends on
-        // (LoadedShownAgain) tells the two apart, not the text alone.
-        if (held && !zeroAsOne)
-            NoteHeldNumberShown(binding, image, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
@@ -766,7 +761,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         if (IsHeld(binding.Control) && !heldAgain)
             continue;
         // A number shown as it showed at load takes the loaded bytes.
-        const bool loadedBack = !heldAgain && LoadedShownAgain(binding, image);
+        const bool loadedBack = !heldAgain && ShowsAsLoaded(binding, image, TAsLoaded::Again);
         const auto filled = FFilled.constFind(binding.Control.data());
         if (!heldAgain && !loadedBack && filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
             continue; // untouched since it was filled

@@ -1654,6 +1654,105 @@ TEST(TakenBackSpins, AHeldIntervalStepsBackByWheelAndArrowWithoutAPageChange)
     EXPECT_FALSE(rig->Frame().Session()->Changed());
 }
 
+// A value held at load stays on offer one step below the lowest value only
+// while that image is the one loaded: the user sets another value, then
+// loads a file whose value the control shows; stepping down from the lowest
+// value then shows nothing held, and the lowest value is what is stored,
+// never the bytes of the image loaded over.
+TEST(TakenBackSpins, AnOfferOfTheImageLoadedOverIsNoLongerOnOffer)
+{
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+        std::function<QByteArray()> Image;
+        const TImageLayout& Layout;
+        const char* Field;
+        bool Time; // a time edit (held as 0xFF bytes), else a spin box (held as Held)
+        quint16 Held;
+    };
+    const TCase cases[] = {
+        {"Brellow FX interval", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "spnCommsAlarmInterval", false, 2},
+        {"K4 PIN code", Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage, kK4Layout, "spnPINCode", false, 0xFFFF},
+        {"K6 comms start", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout, "dtpCommsStart", true, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray other = c.Image();
+        const TFieldAt at = FieldOf(c.Layout, c.Field);
+        const int offset = int(at.Offset);
+        const int width = int(FieldWidth(*at.Field));
+        QByteArray image = other;
+        if (c.Time)
+            image.replace(offset, width, QByteArray(width, '\xFF'));
+        else
+            Put16(image, offset, c.Held);
+        const std::unique_ptr<TAnyRig> rig = c.Make(image);
+        rig->Prompter().Clear();
+        ASSERT_TRUE(rig->ShowControl(c.Field));
+        auto* edit = rig->Control<QAbstractSpinBox>(c.Field);
+        ASSERT_TRUE(IsHeld(edit));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Up);
+        ASSERT_FALSE(IsHeld(edit));
+        LoadFile(*rig, other);
+        rig->Prompter().Clear();
+        ASSERT_TRUE(rig->ShowControl(c.Field));
+        ASSERT_FALSE(IsHeld(edit)) << "the file's value is shown";
+        if (auto* time = qobject_cast<QTimeEdit*>(edit))
+            time->setTime(time->minimumTime());
+        else if (auto* spin = qobject_cast<QSpinBox*>(edit))
+            spin->setValue(spin->minimum());
+        const QString lowest = edit->text();
+        edit->setFocus();
+        if (auto* time = qobject_cast<QTimeEdit*>(edit))
+            time->setCurrentSection(QDateTimeEdit::HourSection);
+        QTest::keyClick(edit, Qt::Key_Down);
+        EXPECT_FALSE(IsHeld(edit)) << "nothing of the image loaded over is on offer";
+        EXPECT_EQ(edit->text(), lowest);
+        EXPECT_FALSE(edit->toolTip().contains(c.Time ? HeldText(-1) : HeldText(c.Held)));
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_NE(rig->Working().mid(offset, width), image.mid(offset, width));
+    }
+}
+
+// A profile without an address holds Comms Address ("(stored: -1)"). The
+// user sets 0 and changes page, comes back and steps down from 0: the box
+// holds it again, nothing typed stands and the address the session has is
+// the one it would send; a page change keeps it held.
+TEST(TakenBackSpins, ACommsAddressTheBoxCannotShowIsPutBackOneStepBelowZero)
+{
+    const QByteArray image = BrellowTest::FixtureImage();
+    const std::unique_ptr<TAnyRig> rig = Maker<TfrCfgBrellow>(11)(image);
+    rig->Profile().CommsAddr = -1;
+    rig->Frame().Initialise();
+    ASSERT_TRUE(rig->ShowControl("spnCommsAddress"));
+    const int page = rig->Frame().Pages()->CurrentPageId();
+    auto* spin = rig->Control<QSpinBox>("spnCommsAddress");
+    ASSERT_TRUE(IsHeld(spin));
+    EXPECT_EQ(spin->text(), HeldText(-1));
+    const quint16 target = rig->Frame().Session()->TargetCommsAddress;
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    ASSERT_FALSE(IsHeld(spin));
+    ASSERT_EQ(spin->value(), 0);
+    rig->ClickNode(rig->OtherPage());
+    rig->ClickNode(page);
+    ASSERT_EQ(spin->value(), 0);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_TRUE(IsHeld(spin));
+    EXPECT_EQ(spin->text(), HeldText(-1));
+    rig->Prompter().Clear();
+    ASSERT_TRUE(rig->Frame().ValidateGeneral());
+    EXPECT_EQ(rig->Frame().Session()->TargetCommsAddress, target);
+    rig->ClickNode(rig->OtherPage());
+    rig->ClickNode(page);
+    EXPECT_TRUE(IsHeld(spin));
+    EXPECT_EQ(rig->Frame().Session()->TargetCommsAddress, target);
+    EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+}
+
 // A change is a difference from the logger's image, not a count of edits: on
 // every fixed model the first list on the first page that has one picked to
 // another entry and back, and a text on it typed over and typed back, leave nothing to

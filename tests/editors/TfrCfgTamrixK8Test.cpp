@@ -1208,6 +1208,52 @@ TEST(TfrCfgTamrixK8, AnSdi12DeviceWithMoreVariablesThanThePageOffersKeepsThemThr
     EXPECT_NE(K8ReadU16(rig.Working(), kSensor + 12), 65 + 79) << "no sensor reads a slot the block gave up";
 }
 
+// The same device's 80 variables set to a count of the page's and put back
+// one step below 0: within one showing of the page nothing is stored; after
+// the count was stored, the count and the block of 80 slots are stored again.
+TEST(TfrCfgTamrixK8, AnSdi12CountThePageCannotShowIsPutBackOneStepBelowZero)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "after the count was stored" : "within one showing");
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = '3';
+        K8WriteU32(image, 4048 + 24, 80);
+        K8WriteU32(image, 14680, 5);
+        image[14680 + 4] = 0;
+        image[14680 + 5] = 80;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+        auto* variables = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"));
+        ASSERT_TRUE(IsHeld(variables));
+        variables->setFocus();
+        QTest::keyClick(variables, Qt::Key_Up);
+        ASSERT_FALSE(IsHeld(variables));
+        variables->setValue(4);
+        if (stored) {
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            ASSERT_EQ(K8ReadU32(rig.Working(), 4048 + 24), 4u);
+            ASSERT_EQ(rig.Working()[14680 + 5], char(4));
+            ASSERT_TRUE(rig.Frame->ClickNode(300));
+        }
+        variables->setValue(0);
+        variables->setFocus();
+        QTest::keyClick(variables, Qt::Key_Down);
+        EXPECT_TRUE(IsHeld(variables));
+        EXPECT_EQ(variables->text(), QStringLiteral("(stored: 80)"));
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        EXPECT_EQ(K8ReadU32(rig.Working(), 4048 + 24), 80u);
+        EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray("\x05\0\0\0\0\x50", 6));
+        if (!stored)
+            EXPECT_TRUE(rig.Working() == before);
+    }
+}
+
 TEST(TfrCfgTamrixK8, Sdi12TimesShowInStandardTimeAndStoreInUtc)
 {
     TRig rig;

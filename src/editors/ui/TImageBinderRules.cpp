@@ -389,7 +389,7 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
         }
         const TImageField& f = *binding.Field.Field;
         // A number typed back to the text it was held at load is held again.
-        if (written.contains(&binding) && ShowsHeldNumberAtLoad(binding))
+        if (written.contains(&binding) && ShowsAsLoaded(binding, FImage, TAsLoaded::Held))
             return true;
         if ((f.Kind != TFieldKind::Text && f.Kind != TFieldKind::TextFull) || !written.contains(&binding))
             return false;

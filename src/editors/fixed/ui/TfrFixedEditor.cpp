@@ -84,7 +84,11 @@ TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TS
     connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
         if (FLoading)
             return;
-        if (FBinder)
+        // The held address put back is no address of the user's (a change
+        // away from it comes here before the box lets go of it).
+        if (FBinder && HeldTakenBack(spnCommsAddress) && spnCommsAddress->value() == spnCommsAddress->minimum())
+            FBinder->DropState(spnCommsAddress->objectName(), kKeptTyped);
+        else if (FBinder)
             FBinder->SetState(spnCommsAddress->objectName(), kKeptTyped, spnCommsAddress->value());
         Changed();
     });
@@ -266,9 +270,8 @@ void TfrFixedEditor::LoadControls()
     // The address the logger answers at, unless the image carries it (the
     // binder shows that); a profile without one holds the box.
     if (!FBinder->Control(spnCommsAddress->objectName()))
-        ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress,
-                   LoggerProfile->CommsAddr < 0 && !TypedCommsAddress() ? qint64(LoggerProfile->CommsAddr)
-                                                                      : qint64(FSession->TargetCommsAddress));
+        ShowCommsAddress(LoggerProfile->CommsAddr < 0 && !TypedCommsAddress() ? qint64(LoggerProfile->CommsAddr)
+                                                                            : qint64(FSession->TargetCommsAddress));
     // The whole string the logger holds, however long: cut, it would be
     // written back as a change nobody made.
     if (FSecurityMaxLength < 0)
@@ -981,9 +984,8 @@ void TfrFixedEditor::TakeBackSerialCommsAddress()
     } else {
         if (LoggerProfile->CommsAddr >= 0)
             FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
-        ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress,
-                   LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)
-                                                : qint64(FSession->TargetCommsAddress));
+        ShowCommsAddress(LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)
+                                                      : qint64(FSession->TargetCommsAddress));
     }
     FLoading = loading;
 }
@@ -992,6 +994,15 @@ void TfrFixedEditor::SerialAddressBoxClicked(bool checked)
 {
     if (!checked && FSession && FBinder && !FLoading)
         TakeBackSerialCommsAddress();
+}
+
+void TfrFixedEditor::ShowCommsAddress(qint64 address)
+{
+    // An address the box cannot show (none, or one beyond its range) is
+    // held, and stays on offer one step below 0 once the user sets another:
+    // put back, nothing typed stands and the address the session has does.
+    FBinder->KeepHeldOffer(spnCommsAddress);
+    ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress, address, QString(), address);
 }
 
 std::optional<int> TfrFixedEditor::TypedCommsAddress() const

@@ -158,6 +158,8 @@ protected:
     // for once the serial number no longer gives it.
     void TakeBackSerialCommsAddress();
     void SerialAddressBoxClicked(bool checked);
+    // Shows the address in spnCommsAddress, held where it cannot.
+    void ShowCommsAddress(qint64 address);
     // What the binder keeps of the comms address box (no image field): the
     // address the user last set there (none: he set none since the image
     // was loaded), and whether it shows the serial number's address.

@@ -1048,3 +1048,43 @@ TEST(FixedEditorDeleteSequences, ADeviceSwitchedOffUnderASensorAsksAndSwitchesTh
 }
 
 } // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// A device the logger holds off (its address -1, or every address 0: none
+// set up) that a sensor still reads, held so: the user picks address 5,
+// leaves the page, comes back and picks "Disabled" again. That takes the
+// device back as loaded: nothing is asked, the sensor reads it on as the
+// logger holds it, and nothing counts as a change.
+TEST(FixedEditorDeleteSequences, AHeldOffDeviceTakenBackToDisabledLeavesItsSensorsAsLoaded)
+{
+    for (const bool noneSetUp : {false, true})
+        for (const TModel& m : Models()) {
+            if (m.Points.Sdi12Source < 0)
+                continue;
+            SCOPED_TRACE(std::string(m.Name) + (noneSetUp ? ", no device set up" : ", device 1 off"));
+            const TPointers& p = m.Points;
+            QByteArray image = m.Image(p);
+            for (int d = 0; d < (noneSetUp ? p.DeviceAddress.Count : 1); ++d)
+                WriteInt(image, p.DeviceAddress, d, noneSetUp ? 0 : -1);
+            ASSERT_FALSE(Readers(p, image, 0).isEmpty());
+            TSequenceRig rig(m, image);
+            ASSERT_TRUE(rig.Connected);
+            auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+            ASSERT_NE(address, nullptr);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+            ASSERT_EQ(address->currentText(), "Disabled");
+            ASSERT_TRUE(rig.Choose("cboSDI12Address", 5));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_EQ(ReadInt(rig.Working(), p.DeviceAddress, 0), 5);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+            ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+            EXPECT_EQ(Pointers(p, rig.Working()), Pointers(p, image));
+            EXPECT_EQ(rig.Working(), image);
+            EXPECT_FALSE(rig.Frame->Session()->Changed());
+        }
+}
+
+} // namespace fixed_editor_delete_sequences_test

@@ -487,16 +487,34 @@ bool TfrFixedEditor::SwitchOffDeviceReaders(QComboBox* address, int device, int 
         address->currentData().toLongLong() >= 0)
         return true;
     QByteArray& image = FSession->WorkingCopy();
-    const auto code = [&](int k, const char* field) {
-        const TFieldValue value =
-            ReadField(image, FShape.Layout, QStringLiteral("Sensor%1/%2").arg(k + 1).arg(QLatin1String(field)));
-        const auto* number = std::get_if<qint64>(&value);
-        return number ? *number : -1;
+    const QByteArray& loaded = FBinder->Loaded();
+    const auto number = [&](const QByteArray& from, const QString& path) {
+        const TFieldValue value = ReadField(from, FShape.Layout, path);
+        const auto* n = std::get_if<qint64>(&value);
+        return n ? std::optional<qint64>(*n) : std::nullopt;
     };
+    const auto reads = [&](const QByteArray& from, int k) {
+        const QString sensor = QStringLiteral("Sensor%1/").arg(k + 1);
+        return number(from, sensor + QLatin1String("cboSensorSource")) == sdi12Source &&
+               number(from, sensor + QLatin1String("cboSDI12Device")) == device;
+    };
+    // A device the logger holds off (its address -1, or every address 0:
+    // none set up) picked off again: the sensors that read it then, held
+    // so, read it on as loaded; only those that read it since are asked for.
+    const auto loadedAddress = [&](int d) {
+        return number(loaded, QStringLiteral("SDI12Device%1/cboSDI12Address").arg(d + 1));
+    };
+    const std::optional<qint64> was = loadedAddress(device);
+    bool offAtLoad = was && *was < 0;
+    if (was == 0) {
+        offAtLoad = true;
+        for (int d = 0; loadedAddress(d); ++d)
+            offAtLoad = offAtLoad && loadedAddress(d) == 0;
+    }
     QList<int> readers;
     QStringList names;
     for (int k = 0; k < FShape.Sensors; ++k) {
-        if (code(k, "cboSensorSource") != sdi12Source || code(k, "cboSDI12Device") != device)
+        if (!reads(image, k) || (offAtLoad && reads(loaded, k)))
             continue;
         readers << k;
         const TFieldValue name = ReadField(image, FShape.Layout, QStringLiteral("Sensor%1/edtSensorName").arg(k + 1));

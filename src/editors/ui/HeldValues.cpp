@@ -19,12 +19,57 @@
 
 namespace {
 
-constexpr char kHeld[] = "vanteloHeld";         // bool: the control shows a held value
+constexpr char kHeld[] = "vanteloHeld";         // bool: a control kept nowhere shows a held value
 constexpr char kHeldMinimum[] = "vanteloHeldMin"; // int: a held spin box's own minimum
 constexpr char kFilling[] = "vanteloHeldFill";   // bool: a change made here, not by the user
 constexpr char kHooked[] = "vanteloHeldHook";    // bool: the release on the user's change is connected
 constexpr char kOwnTip[] = "vanteloHeldOwnTip";  // QString: a line edit's own tool tip, without a held note
 constexpr int kHeldEntryRole = Qt::UserRole + 77; // a list entry that holds a stored code
+
+// Where the control's held state is kept (KeepHeldIn).
+class THeldLink final : public QObject {
+public:
+    explicit THeldLink(QWidget* control) : QObject(control) {}
+    std::weak_ptr<THeldOffers> Offers;
+};
+
+THeldLink* LinkOf(const QWidget* control)
+{
+    if (control)
+        for (QObject* child : control->children())
+            if (auto* link = dynamic_cast<THeldLink*>(child))
+                return link;
+    return nullptr;
+}
+
+std::shared_ptr<THeldOffers> KeeperOf(const QWidget* control)
+{
+    const THeldLink* link = LinkOf(control);
+    return link ? link->Offers.lock() : nullptr;
+}
+
+// Whether the control shows a held value: in its keeper's record, or on a
+// control kept nowhere.
+bool HeldMark(const QWidget* control)
+{
+    if (!control)
+        return false;
+    if (LinkOf(control)) {
+        const std::shared_ptr<THeldOffers> offers = KeeperOf(control);
+        return offers && offers->Held(control);
+    }
+    return control->property(kHeld).toBool();
+}
+
+void SetHeldMark(QWidget* control, bool held)
+{
+    if (LinkOf(control)) {
+        if (const std::shared_ptr<THeldOffers> offers = KeeperOf(control))
+            offers->SetHeld(control, held);
+        return;
+    }
+    control->setProperty(kHeld, held);
+}
 
 // Runs a change of the control that is not the user's.
 template <typename F>
@@ -38,7 +83,7 @@ void Filling(QWidget* control, F&& change)
 
 bool ChangedByUser(const QWidget* control)
 {
-    return !control->property(kFilling).toBool() && control->property(kHeld).toBool();
+    return !control->property(kFilling).toBool() && HeldMark(control);
 }
 
 // The user's first change of a held control shows what the user set.
@@ -70,7 +115,7 @@ bool IsHeld(const QWidget* control)
 {
     if (const auto* box = qobject_cast<const QComboBox*>(control))
         return box->currentIndex() >= 0 && box->itemData(box->currentIndex(), kHeldEntryRole).toBool();
-    return control && control->property(kHeld).toBool();
+    return HeldMark(control);
 }
 
 namespace {
@@ -136,7 +181,6 @@ void ReleaseTime(QTimeEdit* edit);
 class THeldKeys final : public QObject {
 public:
     explicit THeldKeys(QAbstractSpinBox* edit) : QObject(edit) {}
-    std::weak_ptr<THeldOffers> Offers;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,8 +206,7 @@ THeldKeys* WatchKeys(QAbstractSpinBox* edit)
 
 std::optional<THeldOffer> OfferOf(const QAbstractSpinBox* edit)
 {
-    const THeldKeys* keys = KeysOf(edit);
-    const std::shared_ptr<THeldOffers> offers = keys ? keys->Offers.lock() : nullptr;
+    const std::shared_ptr<THeldOffers> offers = KeeperOf(edit);
     return offers ? offers->Offer(edit) : std::nullopt;
 }
 
@@ -175,7 +218,8 @@ QString OfferText(const QAbstractSpinBox* edit)
 
 void SetOffer(QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer)
 {
-    if (const std::shared_ptr<THeldOffers> offers = WatchKeys(edit)->Offers.lock())
+    WatchKeys(edit);
+    if (const std::shared_ptr<THeldOffers> offers = KeeperOf(edit))
         offers->SetOffer(edit, offer);
 }
 
@@ -205,7 +249,7 @@ bool THeldKeys::eventFilter(QObject* watched, QEvent* event)
     auto* edit = qobject_cast<QAbstractSpinBox*>(watched);
     if (!edit || edit->isReadOnly() || !edit->isEnabled())
         return false;
-    const bool held = edit->property(kHeld).toBool();
+    const bool held = HeldMark(edit);
     auto* time = qobject_cast<QTimeEdit*>(edit);
     if (time && held && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
@@ -238,7 +282,7 @@ bool THeldKeys::eventFilter(QObject* watched, QEvent* event)
 void ReleaseTime(QTimeEdit* edit)
 {
     Filling(edit, [edit] {
-        edit->setProperty(kHeld, false);
+        SetHeldMark(edit, false);
         SetTakenBack(edit, false);
         edit->setSpecialValueText(QString());
         TipOffer(edit);
@@ -248,7 +292,7 @@ void ReleaseTime(QTimeEdit* edit)
 void ReleaseSpin(QSpinBox* spin)
 {
     Filling(spin, [spin] {
-        spin->setProperty(kHeld, false);
+        SetHeldMark(spin, false);
         SetTakenBack(spin, false);
         spin->setSpecialValueText(QString());
         spin->setMinimum(spin->property(kHeldMinimum).toInt());
@@ -263,7 +307,7 @@ void ReleaseSpin(QSpinBox* spin)
 void TakeBack(QAbstractSpinBox* edit)
 {
     Filling(edit, [edit] {
-        edit->setProperty(kHeld, true);
+        SetHeldMark(edit, true);
         SetTakenBack(edit, true);
         edit->setSpecialValueText(OfferText(edit));
         if (auto* time = qobject_cast<QTimeEdit*>(edit)) {
@@ -294,9 +338,12 @@ void WatchSpin(QSpinBox* spin)
 
 } // namespace
 
-void KeepHeldOffersIn(QAbstractSpinBox* edit, const std::weak_ptr<THeldOffers>& offers)
+void KeepHeldIn(QWidget* control, const std::weak_ptr<THeldOffers>& offers)
 {
-    WatchKeys(edit)->Offers = offers;
+    THeldLink* link = LinkOf(control);
+    if (!link)
+        link = new THeldLink(control);
+    link->Offers = offers;
 }
 
 void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText, const QVariant& held)
@@ -304,7 +351,7 @@ void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText, con
     if (!heldText.isEmpty())
         WatchTime(edit);
     Filling(edit, [&] {
-        edit->setProperty(kHeld, false);
+        SetHeldMark(edit, false);
         SetOffer(edit, heldText.isEmpty() ? std::nullopt : std::optional(THeldOffer{heldText, held}));
         edit->setSpecialValueText(QString());
         edit->setTime(time);
@@ -316,7 +363,7 @@ void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held)
 {
     WatchTime(edit);
     Filling(edit, [&] {
-        edit->setProperty(kHeld, true);
+        SetHeldMark(edit, true);
         SetOffer(edit, THeldOffer{heldText, held});
         edit->setSpecialValueText(heldText);
         edit->setTime(edit->minimumTime());
@@ -326,13 +373,13 @@ void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held)
 
 QVariant HeldValueOf(const QAbstractSpinBox* edit)
 {
-    const std::optional<THeldOffer> offer = edit && edit->property(kHeld).toBool() ? OfferOf(edit) : std::nullopt;
+    const std::optional<THeldOffer> offer = HeldMark(edit) ? OfferOf(edit) : std::nullopt;
     return offer ? offer->Value : QVariant();
 }
 
 bool HeldTakenBack(const QAbstractSpinBox* edit)
 {
-    const std::optional<THeldOffer> offer = edit && edit->property(kHeld).toBool() ? OfferOf(edit) : std::nullopt;
+    const std::optional<THeldOffer> offer = HeldMark(edit) ? OfferOf(edit) : std::nullopt;
     return offer && offer->TakenBack;
 }
 
@@ -353,7 +400,7 @@ void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText, const
         // The special text shows at the minimum: one below the field's own.
         const int marker = MarkerBelow(min);
         spin->setProperty(kHeldMinimum, min);
-        spin->setProperty(kHeld, true);
+        SetHeldMark(spin, true);
         SetOffer(spin, THeldOffer{held.isValid() ? heldText : QString(), held});
         spin->setSpecialValueText(heldText);
         spin->setRange(marker, std::max(max, marker));
@@ -372,7 +419,7 @@ void ShowInSpin(QSpinBox* spin, int min, int max, qint64 value, const QString& h
     if (offer)
         WatchSpin(spin);
     Filling(spin, [&] {
-        spin->setProperty(kHeld, false);
+        SetHeldMark(spin, false);
         SetOffer(spin, offer ? std::optional(THeldOffer{heldText, held}) : std::nullopt);
         spin->setProperty(kHeldMinimum, min);
         spin->setSpecialValueText(QString());
@@ -435,12 +482,12 @@ void ShowInCheck(QCheckBox* check, std::optional<bool> on)
         if (c->checkState() == Qt::PartiallyChecked)
             return;
         Filling(c, [c] {
-            c->setProperty(kHeld, false);
+            SetHeldMark(c, false);
             c->setTristate(false);
         });
     });
     Filling(check, [&] {
-        check->setProperty(kHeld, !on.has_value());
+        SetHeldMark(check, !on.has_value());
         if (on) {
             check->setTristate(false);
             check->setChecked(*on);
@@ -457,11 +504,11 @@ void ShowInEdit(QLineEdit* edit, const QString& text, bool held, const QString& 
         edit->setProperty(kOwnTip, edit->toolTip());
     const QString ownTip = edit->property(kOwnTip).toString();
     HookRelease(edit, &QLineEdit::textEdited, [](QLineEdit* e) {
-        e->setProperty(kHeld, false);
+        SetHeldMark(e, false);
         e->setToolTip(e->property(kOwnTip).toString());
     });
     Filling(edit, [&] {
-        edit->setProperty(kHeld, held);
+        SetHeldMark(edit, held);
         edit->setText(text);
         const QString note = held && !stored.isEmpty() ? HeldText(stored) : QString();
         edit->setToolTip(note.isEmpty() ? ownTip : ownTip.isEmpty() ? note : ownTip + u'\n' + note);

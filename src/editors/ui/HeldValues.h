@@ -41,20 +41,23 @@ struct THeldOffer {
     bool TakenBack = false;
 };
 
-// Where the held values of time edits and spin boxes are kept: the binder's
-// record of each control's field, so that its reset takes them with the
-// image. The controls' key filters read it at each step.
+// Where a control's held state is kept: the binder's record of the field it
+// shows, so that its reset takes it with the image. Each control's mark
+// (it shows a held value now), and a time edit's or spin box's held value on
+// offer; the controls' key filters read them at each step.
 class THeldOffers {
 public:
     virtual ~THeldOffers() = default;
     [[nodiscard]] virtual std::optional<THeldOffer> Offer(const QAbstractSpinBox* edit) const = 0;
     virtual void SetOffer(const QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer) = 0;
+    [[nodiscard]] virtual bool Held(const QWidget* control) const = 0;
+    virtual void SetHeld(const QWidget* control, bool held) = 0;
 };
 
-// The time edit's or spin box's held values are kept in offers from now on
-// (the latest call wins). A control kept nowhere, or whose keeper is gone,
-// has none on offer.
-void KeepHeldOffersIn(QAbstractSpinBox* edit, const std::weak_ptr<THeldOffers>& offers);
+// The control's held state is kept in offers from now on (the latest call
+// wins). A control whose keeper is gone shows nothing held and has nothing
+// on offer; one kept nowhere keeps its mark itself and has nothing on offer.
+void KeepHeldIn(QWidget* control, const std::weak_ptr<THeldOffers>& offers);
 
 // "(stored: 80)": what a held control says of the stored value.
 [[nodiscard]] QString HeldText(const QString& stored);

@@ -251,6 +251,7 @@ void TImageBinder::Prepare(TBinding& binding)
 {
     const TImageField& f = *binding.Field.Field;
     QWidget* control = binding.Control;
+    KeepHeld(control);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull)
             edit->setMaxLength(int(FieldMax(f)));
@@ -263,7 +264,6 @@ void TImageBinder::Prepare(TBinding& binding)
         constexpr qint64 hi = std::numeric_limits<int>::max();
         spin->setRange(int(std::clamp(FieldMin(f) / f.Scale, lo, hi)), int(std::clamp(FieldMax(f) / f.Scale, lo, hi)));
         FSpinRanges.insert(spin, {spin->minimum(), spin->maximum()});
-        KeepHeldOffer(spin);
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         if (IsIntegerKind(f.Kind)) {
             spin->setRange(DisplayFromStored(f, FieldMin(f)), DisplayFromStored(f, FieldMax(f)));
@@ -277,7 +277,6 @@ void TImageBinder::Prepare(TBinding& binding)
                 box->addItem(ChoiceText(FLayout, f, i), QVariant::fromValue(qint64(f.Choices[i].Value)));
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
         time->setDisplayFormat(f.Kind == TFieldKind::Seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-        KeepHeldOffer(time);
     }
 }
 
@@ -388,8 +387,7 @@ void TImageBinder::AddComposite(const QString& name, TCompositeField field)
 {
     FComposites.push_back({name, std::move(field), false});
     for (QWidget* control : FComposites.back().Field.Controls)
-        if (auto* edit = qobject_cast<QAbstractSpinBox*>(control))
-            KeepHeldOffer(edit);
+        KeepHeld(control);
     for (QWidget* control : FComposites.back().Field.Controls)
         ConnectChange(control, [this, name] {
             if (TComposite* composite = FindComposite(name))

@@ -174,11 +174,12 @@ public:
     // (a calculated value, a held value on offer) goes. A value of the
     // slot's earlier record is no longer the loaded one its page stands for.
     void TakeAsLoaded(int offset, int size);
-    // Keeps the held value of a time edit or spin box (HeldValues.h) in the
-    // record of the field it shows (a control of a page that fills it
-    // itself: of its name), so that Reset takes it with the image. The
-    // binder does so for its own and its composites' controls.
-    void KeepHeldOffer(QAbstractSpinBox* edit);
+    // Keeps the control's held state (HeldValues.h: whether it shows a held
+    // value, a time edit's or spin box's held value on offer) in the record
+    // of the field it shows (a control of a page that fills it itself: of
+    // its name), so that Reset takes it with the image. The binder does so
+    // for its own and its composites' controls.
+    void KeepHeld(QWidget* control);
     // The working copy the controls are filled from and written into.
     [[nodiscard]] const QByteArray& Working() const { return FImage; }
 
@@ -497,9 +498,8 @@ private:
     QByteArray FLoaded;
     QHash<QString, QHash<QString, QVariant>> FStates;
     QHash<QString, QString> FEmptyShownAs;
-    // The held values of the time edits and spin boxes, kept in the states
-    // of their fields; the controls hold it weakly, as they outlive the
-    // binder.
+    // The held states of the controls, kept in the states of their fields;
+    // the controls hold it weakly, as they outlive the binder.
     std::shared_ptr<THeldOffers> FHeldOffers;
     // Notes what a control the page takes as stored shows for the bytes
     // loaded: the text of an empty stored text, the entry of a list that

@@ -17,9 +17,10 @@
 
 namespace {
 const QString kHeldOfferKey = QStringLiteral("heldOffer");
+const QString kHeldKey = QStringLiteral("held:");
 } // namespace
 
-// The held values of the controls, in the states of the fields they show.
+// The held states of the controls, in the states of the fields they show.
 class TImageBinderHeldOffers final : public THeldOffers {
 public:
     explicit TImageBinderHeldOffers(TImageBinder& binder) : FBinder(binder) {}
@@ -40,23 +41,46 @@ public:
             FBinder.DropState(Key(edit), kHeldOfferKey);
     }
 
+    // Each control's own mark in the field's record: two controls of one
+    // field need not both show it held.
+    [[nodiscard]] bool Held(const QWidget* control) const override
+    {
+        return FBinder.State(Key(control), HeldKey(control)).toBool();
+    }
+
+    void SetHeld(const QWidget* control, bool held) override
+    {
+        if (held)
+            FBinder.SetState(Key(control), HeldKey(control), true);
+        else
+            FBinder.DropState(Key(control), HeldKey(control));
+    }
+
 private:
     // The field the control shows now (a record's in the instance on
-    // show), or, for a control the binder does not fill, its own name.
-    [[nodiscard]] QString Key(const QAbstractSpinBox* edit) const
+    // show), or, for a control the binder does not fill, its own name; a
+    // control of no name is kept by its address.
+    [[nodiscard]] QString Key(const QWidget* control) const
     {
-        const QString path = FBinder.ShownPath(edit->objectName());
-        return path.isEmpty() ? edit->objectName() : path;
+        if (control->objectName().isEmpty())
+            return QStringLiteral("#%1").arg(quintptr(control));
+        const QString path = FBinder.ShownPath(control->objectName());
+        return path.isEmpty() ? control->objectName() : path;
+    }
+
+    [[nodiscard]] static QString HeldKey(const QWidget* control)
+    {
+        return kHeldKey + (control->objectName().isEmpty() ? QString::number(quintptr(control)) : control->objectName());
     }
 
     TImageBinder& FBinder;
 };
 
-void TImageBinder::KeepHeldOffer(QAbstractSpinBox* edit)
+void TImageBinder::KeepHeld(QWidget* control)
 {
     if (!FHeldOffers)
         FHeldOffers = std::make_shared<TImageBinderHeldOffers>(*this);
-    KeepHeldOffersIn(edit, FHeldOffers);
+    KeepHeldIn(control, FHeldOffers);
 }
 
 bool TImageBinder::ShowsAsLoaded(const TBinding& binding, const QByteArray& image, TAsLoaded how) const

@@ -1019,7 +1019,7 @@ void TfrFixedEditor::ShowCommsAddress(qint64 address)
     // An address the box cannot show (none, or one beyond its range) is
     // held, and stays on offer one step below 0 once the user sets another:
     // put back, nothing typed stands and the address the session has does.
-    FBinder->KeepHeldOffer(spnCommsAddress);
+    FBinder->KeepHeld(spnCommsAddress);
     ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress, address, QString(), address);
 }
 

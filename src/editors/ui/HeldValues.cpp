@@ -21,7 +21,9 @@ namespace {
 
 constexpr char kHeld[] = "vanteloHeld";         // bool: a control kept nowhere shows a held value
 constexpr char kHeldMinimum[] = "vanteloHeldMin"; // int: a held spin box's own minimum
-constexpr char kFilling[] = "vanteloHeldFill";   // bool: a change made here, not by the user
+// A change made here, not by the user: a guard while this code changes the
+// control, no state of the field, so it stays on the control.
+constexpr char kFilling[] = "vanteloHeldFill";   // bool
 constexpr char kHooked[] = "vanteloHeldHook";    // bool: the release on the user's change is connected
 constexpr char kOwnTip[] = "vanteloHeldOwnTip";  // QString: a line edit's own tool tip, without a held note
 constexpr int kHeldEntryRole = Qt::UserRole + 77; // a list entry that holds a stored code
@@ -30,7 +32,7 @@ constexpr int kHeldEntryRole = Qt::UserRole + 77; // a list entry that holds a s
 class THeldLink final : public QObject {
 public:
     explicit THeldLink(QWidget* control) : QObject(control) {}
-    std::weak_ptr<THeldOffers> Offers;
+    std::weak_ptr<THeldStates> States;
 };
 
 THeldLink* LinkOf(const QWidget* control)
@@ -42,10 +44,10 @@ THeldLink* LinkOf(const QWidget* control)
     return nullptr;
 }
 
-std::shared_ptr<THeldOffers> KeeperOf(const QWidget* control)
+std::shared_ptr<THeldStates> KeeperOf(const QWidget* control)
 {
     const THeldLink* link = LinkOf(control);
-    return link ? link->Offers.lock() : nullptr;
+    return link ? link->States.lock() : nullptr;
 }
 
 // Whether the control shows a held value: in its keeper's record, or on a
@@ -55,8 +57,8 @@ bool HeldMark(const QWidget* control)
     if (!control)
         return false;
     if (LinkOf(control)) {
-        const std::shared_ptr<THeldOffers> offers = KeeperOf(control);
-        return offers && offers->Held(control);
+        const std::shared_ptr<THeldStates> states = KeeperOf(control);
+        return states && states->Held(control);
     }
     return control->property(kHeld).toBool();
 }
@@ -64,8 +66,8 @@ bool HeldMark(const QWidget* control)
 void SetHeldMark(QWidget* control, bool held)
 {
     if (LinkOf(control)) {
-        if (const std::shared_ptr<THeldOffers> offers = KeeperOf(control))
-            offers->SetHeld(control, held);
+        if (const std::shared_ptr<THeldStates> states = KeeperOf(control))
+            states->SetHeld(control, held);
         return;
     }
     control->setProperty(kHeld, held);
@@ -206,8 +208,8 @@ THeldKeys* WatchKeys(QAbstractSpinBox* edit)
 
 std::optional<THeldOffer> OfferOf(const QAbstractSpinBox* edit)
 {
-    const std::shared_ptr<THeldOffers> offers = KeeperOf(edit);
-    return offers ? offers->Offer(edit) : std::nullopt;
+    const std::shared_ptr<THeldStates> states = KeeperOf(edit);
+    return states ? states->Offer(edit) : std::nullopt;
 }
 
 QString OfferText(const QAbstractSpinBox* edit)
@@ -219,8 +221,8 @@ QString OfferText(const QAbstractSpinBox* edit)
 void SetOffer(QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer)
 {
     WatchKeys(edit);
-    if (const std::shared_ptr<THeldOffers> offers = KeeperOf(edit))
-        offers->SetOffer(edit, offer);
+    if (const std::shared_ptr<THeldStates> states = KeeperOf(edit))
+        states->SetOffer(edit, offer);
 }
 
 void SetTakenBack(QAbstractSpinBox* edit, bool takenBack)
@@ -338,12 +340,12 @@ void WatchSpin(QSpinBox* spin)
 
 } // namespace
 
-void KeepHeldIn(QWidget* control, const std::weak_ptr<THeldOffers>& offers)
+void KeepHeldIn(QWidget* control, const std::weak_ptr<THeldStates>& states)
 {
     THeldLink* link = LinkOf(control);
     if (!link)
         link = new THeldLink(control);
-    link->Offers = offers;
+    link->States = states;
 }
 
 void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText, const QVariant& held)

@@ -45,19 +45,19 @@ struct THeldOffer {
 // shows, so that its reset takes it with the image. Each control's mark
 // (it shows a held value now), and a time edit's or spin box's held value on
 // offer; the controls' key filters read them at each step.
-class THeldOffers {
+class THeldStates {
 public:
-    virtual ~THeldOffers() = default;
+    virtual ~THeldStates() = default;
     [[nodiscard]] virtual std::optional<THeldOffer> Offer(const QAbstractSpinBox* edit) const = 0;
     virtual void SetOffer(const QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer) = 0;
     [[nodiscard]] virtual bool Held(const QWidget* control) const = 0;
     virtual void SetHeld(const QWidget* control, bool held) = 0;
 };
 
-// The control's held state is kept in offers from now on (the latest call
+// The control's held state is kept in states from now on (the latest call
 // wins). A control whose keeper is gone shows nothing held and has nothing
 // on offer; one kept nowhere keeps its mark itself and has nothing on offer.
-void KeepHeldIn(QWidget* control, const std::weak_ptr<THeldOffers>& offers);
+void KeepHeldIn(QWidget* control, const std::weak_ptr<THeldStates>& states);
 
 // "(stored: 80)": what a held control says of the stored value.
 [[nodiscard]] QString HeldText(const QString& stored);

@@ -21,7 +21,7 @@
 class QAbstractSpinBox;
 class QLineEdit;
 class QSpinBox;
-class THeldOffers;
+class THeldStates;
 class QWidget;
 class TPrompter;
 
@@ -500,7 +500,7 @@ private:
     QHash<QString, QString> FEmptyShownAs;
     // The held states of the controls, kept in the states of their fields;
     // the controls hold it weakly, as they outlive the binder.
-    std::shared_ptr<THeldOffers> FHeldOffers;
+    std::shared_ptr<THeldStates> FHeldStates;
     // Notes what a control the page takes as stored shows for the bytes
     // loaded: the text of an empty stored text, the entry of a list that
     // shows the loaded code as another. On asStored false (the page has the

@@ -21,9 +21,9 @@ const QString kHeldKey = QStringLiteral("held:");
 } // namespace
 
 // The held states of the controls, in the states of the fields they show.
-class TImageBinderHeldOffers final : public THeldOffers {
+class TImageBinderHeldStates final : public THeldStates {
 public:
-    explicit TImageBinderHeldOffers(TImageBinder& binder) : FBinder(binder) {}
+    explicit TImageBinderHeldStates(TImageBinder& binder) : FBinder(binder) {}
 
     [[nodiscard]] std::optional<THeldOffer> Offer(const QAbstractSpinBox* edit) const override
     {
@@ -78,9 +78,9 @@ private:
 
 void TImageBinder::KeepHeld(QWidget* control)
 {
-    if (!FHeldOffers)
-        FHeldOffers = std::make_shared<TImageBinderHeldOffers>(*this);
-    KeepHeldIn(control, FHeldOffers);
+    if (!FHeldStates)
+        FHeldStates = std::make_shared<TImageBinderHeldStates>(*this);
+    KeepHeldIn(control, FHeldStates);
 }
 
 bool TImageBinder::ShowsAsLoaded(const TBinding& binding, const QByteArray& image, TAsLoaded how) const

@@ -4467,6 +4467,8 @@ public:
 
     bool HoldOff = true; // the property leaves the paths held off; a row does not
     int Unjudged = 0;    // judgements left out on a path held off
+    int NotSetBack = 0;  // (i) left out: a control the harness could not set back
+    std::map<std::string, int> NotSetBackWhy; // which control, of what kind, and why
     int Sequences = 0;
     int Commands = 0;    // steps run, the replays of (ii) among them
     struct TCount {
@@ -4751,6 +4753,25 @@ private:
         BringOnShow(editor, t.Control);
         return t.Control->isVisible() && t.Control->isEnabled();
     }
+    // Why a touched control could not be set back: its kind, name and
+    // what stood in the way (gathered by kind of reason, not by value).
+    std::string WhyNotBack(const TTouched& t, bool reached) const
+    {
+        QWidget* control = t.Control;
+        if (!control)
+            return t.Name.toStdString() + ": deleted";
+        const std::string what = std::string(control->metaObject()->className()) + " " + t.Name.toStdString();
+        if (!reached)
+            return what + (control->isVisible() ? ": not enabled" : ": not on show");
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            const int want = t.State.toInt();
+            if (want >= box->count())
+                return what + ": its entry at load is gone from the list";
+            return what + (t.Held ? ": held entry at load" : "") + (IsHeldEntry(box, want) ? ", entry held" : "") +
+                   ", stops on " + (IsHeldEntry(box, box->currentIndex()) ? "a held entry" : "another entry");
+        }
+        return what + (t.Held ? ": held at load" : "") + ", shows another value";
+    }
     static QString Shown(const QWidget* control)
     {
         const std::optional<QString> value = PageValue(control);
@@ -4965,12 +4986,15 @@ private:
             bool all = true;
             QString heldTimeStuck; // a held time the user has no way back to
             std::vector<const TTouched*> setBack;
+            std::vector<std::string> stuck;
             for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
                 const bool reached = Reach(e, *it);
-                if (!reached || !SetShown(it->Control, it->State, tree))
+                if (!reached || !SetShown(it->Control, it->State, tree)) {
                     all = false;
-                else
+                    stuck.push_back(WhyNotBack(*it, reached));
+                } else {
                     setBack.push_back(&*it);
+                }
                 if (reached && !FStructural && it->Held && qobject_cast<QTimeEdit*>(it->Control.data()) &&
                     ShownState(it->Control) != it->State)
                     heldTimeStuck = it->Name;
@@ -4986,8 +5010,10 @@ private:
                 for (const TTouched* t : setBack)
                     if (Reach(e, *t) && ShownState(t->Control) != t->State) {
                         again = true;
-                        if (!SetShown(t->Control, t->State, tree))
+                        if (!SetShown(t->Control, t->State, tree)) {
                             all = false;
+                            stuck.push_back(WhyNotBack(*t, true) + ", moved again by another set back");
+                        }
                     }
                 if (!again)
                     break;
@@ -4996,8 +5022,17 @@ private:
             const bool checked = e.CheckPages();
             FPending = false;
             const std::string told = Prompter.Texts().join(u'|').left(160).toStdString();
+            std::string notBack;
+            if (!all && !FStructural) {
+                ++NotSetBack;
+                for (const std::string& why : stuck) {
+                    ++NotSetBackWhy[why];
+                    notBack += "; " + why;
+                }
+            }
             log(std::to_string(FTouched.size()) + " control(s) set back" +
-                (all ? std::string() : ", not all of them could be") + (FStructural ? ", after a record step" : ""));
+                (all ? std::string() : ", not all of them could be") + (FStructural ? ", after a record step" : "") +
+                notBack);
             if (!heldTimeStuck.isEmpty())
                 return "(i) " + heldTimeStuck.toStdString() + " held a value at load that the user cannot put back";
             if (!all || FStructural)
@@ -5553,9 +5588,11 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
     std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
-                "(iv) %d; left unjudged on a path held off: %d\n",
+                "(iv) %d; left unjudged on a path held off: %d; not set back: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
-                run.Unjudged);
+                run.Unjudged, run.NotSetBack);
+    for (const auto& [why, count] : run.NotSetBackWhy)
+        std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());
     for (const auto& [kind, count] : told)
         std::printf("EditorProperty %s: %d sequence(s) as drawn broke: %s\n", model.Name, count, kind.c_str());
     if (Trace())

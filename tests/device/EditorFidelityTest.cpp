@@ -4401,8 +4401,13 @@ public:
         QElapsedTimer spent;
         spent.start();
         FDialogs.start();
+        const int notSetBack = NotSetBack;
         std::string fault = Drive(commands);
         FDialogs.stop();
+        // Traced, a round with a set-back that could not be made tells its steps.
+        if (Trace() && NotSetBack != notSetBack)
+            for (const std::string& line : FLog)
+                std::printf("not set back:%s\n", line.c_str());
         ++Sequences;
         // The sequences RapidCheck draws until one breaks an invariant, and
         // then the shorter forms of that one it tries.
@@ -4493,6 +4498,7 @@ private:
         QVariant State;      // what it showed at load
         bool Held = false;   // marked held at load
         bool EmptyShown = false; // an empty stored text shown as a default
+        QString Text;            // a list's entry at load, as it reads
     };
     // Why a path is held off for this model; null when it is not.
     const char* HeldOffWhy(const char* path) const
@@ -4724,9 +4730,10 @@ private:
         // changed it since (a source picked on the same page).
         QVariant state = ShownState(control);
         bool held = IsHeld(control);
+        QString text = ListText(control);
         if (const auto first = FFirstShown.find({Current(editor), control}); first != FFirstShown.end())
-            std::tie(state, held) = first->second;
-        FTouched.push_back({Current(editor), control, control->objectName(), state, held, emptyShown});
+            std::tie(state, held, text) = first->second;
+        FTouched.push_back({Current(editor), control, control->objectName(), state, held, emptyShown, text});
     }
     // Notes what each control on show shows, once a node since the last
     // reset: what it showed at load, before any change of this page.
@@ -4735,7 +4742,47 @@ private:
         const int node = Current(editor);
         for (const TInput& input : Inputs(editor))
             if (input.Control)
-                FFirstShown.try_emplace({node, input.Control}, ShownState(input.Control), IsHeld(input.Control));
+                FFirstShown.try_emplace({node, input.Control}, ShownState(input.Control), IsHeld(input.Control),
+                                        ListText(input.Control));
+    }
+    static QString ListText(const QWidget* control)
+    {
+        const auto* box = qobject_cast<const QComboBox*>(control);
+        return box ? box->currentText() : QString();
+    }
+    // Whether the touched control shows again what it showed at load: a
+    // list, the entry that reads as its entry at load did.
+    static bool ShowsAsLoaded(const TTouched& t)
+    {
+        if (const auto* box = qobject_cast<const QComboBox*>(t.Control.data()); box && !t.Text.isEmpty())
+            return box->currentText() == t.Text;
+        return ShownState(t.Control) == t.State;
+    }
+    // Sets the touched control back as the user does; whether it shows what
+    // it showed at load. A list's entry at load is picked again where it
+    // stands now. A held entry goes once the list is filled from a value
+    // the user picked; an entry the list offers that reads the same (the
+    // "Disabled" of a device never set up, whose stored 0 the list held) is
+    // then the user's way back. A held code no entry reads as ("(stored:
+    // 9)") has none: the set-back is not made, and (i) not judged.
+    static bool PutBack(const TTouched& t, QTreeWidget& tree)
+    {
+        auto* box = qobject_cast<QComboBox*>(t.Control.data());
+        if (!box || t.Text.isEmpty())
+            return SetShown(t.Control, t.State, tree);
+        int target = t.State.toInt();
+        if (box->itemText(target) != t.Text) {
+            target = -1;
+            for (int i = 0; i < box->count() && target < 0; ++i)
+                if (IsHeldEntry(box, i) && box->itemText(i) == t.Text)
+                    target = i;
+            if (target < 0)
+                target = box->findText(t.Text, Qt::MatchExactly);
+        }
+        if (target < 0)
+            return false;
+        (void)SetShown(box, target, tree);
+        return ShowsAsLoaded(t);
     }
     bool Reach(TDriven& editor, const TTouched& t)
     {
@@ -4765,8 +4812,8 @@ private:
             return what + (control->isVisible() ? ": not enabled" : ": not on show");
         if (auto* box = qobject_cast<QComboBox*>(control)) {
             const int want = t.State.toInt();
-            if (want >= box->count())
-                return what + ": its entry at load is gone from the list";
+            if (box->findText(t.Text, Qt::MatchExactly) < 0)
+                return what + (t.Held ? ": its held entry at load" : ": its entry at load") + " is gone from the list";
             return what + (t.Held ? ": held entry at load" : "") + (IsHeldEntry(box, want) ? ", entry held" : "") +
                    ", stops on " + (IsHeldEntry(box, box->currentIndex()) ? "a held entry" : "another entry");
         }
@@ -4969,7 +5016,7 @@ private:
             }
             const TTouched& t = FTouched[std::size_t(c.A) % FTouched.size()];
             const bool reached = Reach(e, t);
-            const bool back = reached && SetShown(t.Control, t.State, tree);
+            const bool back = reached && PutBack(t, tree);
             if (t.Held && HeldOffWhy("HeldSetBack"))
                 FHeldBack.insert(t.Name);
             FPending = FPending || reached;
@@ -4989,7 +5036,7 @@ private:
             std::vector<std::string> stuck;
             for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
                 const bool reached = Reach(e, *it);
-                if (!reached || !SetShown(it->Control, it->State, tree)) {
+                if (!reached || !PutBack(*it, tree)) {
                     all = false;
                     stuck.push_back(WhyNotBack(*it, reached));
                 } else {
@@ -5008,9 +5055,9 @@ private:
             for (int pass = 0; all && pass < 2; ++pass) {
                 bool again = false;
                 for (const TTouched* t : setBack)
-                    if (Reach(e, *t) && ShownState(t->Control) != t->State) {
+                    if (Reach(e, *t) && !ShowsAsLoaded(*t)) {
                         again = true;
-                        if (!SetShown(t->Control, t->State, tree)) {
+                        if (!PutBack(*t, tree)) {
                             all = false;
                             stuck.push_back(WhyNotBack(*t, true) + ", moved again by another set back");
                         }
@@ -5435,7 +5482,7 @@ private:
     QString FOwnFile;
     std::vector<TImageRow> FFieldImages;
     std::vector<TTouched> FTouched;
-    std::map<std::pair<int, const QWidget*>, std::pair<QVariant, bool>> FFirstShown;
+    std::map<std::pair<int, const QWidget*>, std::tuple<QVariant, bool, QString>> FFirstShown;
     bool FStructural = false; // a record deleted, added or copied since the last reset
     bool FPending = false;    // a control changed since the last page change
     int FReset = -1;          // the step of the last Discard, Load or new editor

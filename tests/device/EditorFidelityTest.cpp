@@ -4474,6 +4474,7 @@ public:
     int Unjudged = 0;    // judgements left out on a path held off
     int NotSetBack = 0;  // (i) left out: a control the harness could not set back
     std::map<std::string, int> NotSetBackWhy; // which control, of what kind, and why
+    std::map<std::string, int> Missed;        // of those, set-backs the user has a way to make
     int Sequences = 0;
     int Commands = 0;    // steps run, the replays of (ii) among them
     struct TCount {
@@ -4781,7 +4782,19 @@ private:
         }
         if (target < 0)
             return false;
-        (void)SetShown(box, target, tree);
+        // Picked from the open list, as with the mouse: the keys would walk
+        // through the entries between, each a pick of its own (an address
+        // picked on the way drops the held entry).
+        if (box->currentIndex() != target) {
+            box->setFocus();
+            box->showPopup();
+            QAbstractItemView* view = box->view();
+            view->setCurrentIndex(box->model()->index(target, box->modelColumn()));
+            QTest::keyClick(view, Qt::Key_Return);
+            if (box->view()->isVisible())
+                box->hidePopup();
+            tree.setFocus();
+        }
         return ShowsAsLoaded(t);
     }
     bool Reach(TDriven& editor, const TTouched& t)
@@ -4802,7 +4815,28 @@ private:
     }
     // Why a touched control could not be set back: its kind, name and
     // what stood in the way (gathered by kind of reason, not by value).
-    std::string WhyNotBack(const TTouched& t, bool reached) const
+    // Where the user has no way back to what a control showed at load, so
+    // that (i) cannot be judged: a check box partly checked at load (a click
+    // ticks or clears it, and it never goes partly checked again); a line
+    // edit held at load (it showed the nearest text it could, and typed
+    // back that text is a value of the user's); a list's held entry once a
+    // fill from the user's pick dropped it, where no entry the list offers
+    // reads the same.
+    static bool NoWayBack(const TTouched& t)
+    {
+        if (!t.Control)
+            return false;
+        if (t.Held && (qobject_cast<const QCheckBox*>(t.Control.data()) || qobject_cast<const QLineEdit*>(t.Control.data())))
+            return true;
+        const auto* box = qobject_cast<const QComboBox*>(t.Control.data());
+        return box && !t.Text.isEmpty() && box->findText(t.Text, Qt::MatchExactly) < 0;
+    }
+    std::pair<std::string, bool> WhyNotBack(const TTouched& t, bool reached) const
+    {
+        const bool noWay = NoWayBack(t);
+        return {Why(t, reached) + (noWay ? " (no way back for the user)" : ""), !noWay};
+    }
+    std::string Why(const TTouched& t, bool reached) const
     {
         QWidget* control = t.Control;
         if (!control)
@@ -5033,7 +5067,7 @@ private:
             bool all = true;
             QString heldTimeStuck; // a held time the user has no way back to
             std::vector<const TTouched*> setBack;
-            std::vector<std::string> stuck;
+            std::vector<std::pair<std::string, bool>> stuck; // why, and whether the user has a way
             for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
                 const bool reached = Reach(e, *it);
                 if (!reached || !PutBack(*it, tree)) {
@@ -5059,7 +5093,8 @@ private:
                         again = true;
                         if (!PutBack(*t, tree)) {
                             all = false;
-                            stuck.push_back(WhyNotBack(*t, true) + ", moved again by another set back");
+                            auto [why, way] = WhyNotBack(*t, true);
+                            stuck.emplace_back(why + ", moved again by another set back", way);
                         }
                     }
                 if (!again)
@@ -5072,8 +5107,10 @@ private:
             std::string notBack;
             if (!all && !FStructural) {
                 ++NotSetBack;
-                for (const std::string& why : stuck) {
+                for (const auto& [why, way] : stuck) {
                     ++NotSetBackWhy[why];
+                    if (way)
+                        ++Missed[why];
                     notBack += "; " + why;
                 }
             }
@@ -5654,6 +5691,11 @@ void RunRow(const TSequenceRow& row)
     TSequences run(Models()[std::size_t(index)]);
     run.HoldOff = false;
     EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
+    // A row's set-backs are judged wherever the user can make them: one the
+    // harness could not make would leave the row passing on what it never
+    // looked at.
+    for (const auto& [why, count] : run.Missed)
+        ADD_FAILURE() << "the harness could not make a set-back the user makes (" << count << "): " << why;
     if (Trace())
         std::printf("row: %d set-back(s) judged, %d held off\n", run.JudgedSetBack, run.Unjudged);
 }

@@ -5068,19 +5068,30 @@ private:
             QString heldTimeStuck; // a held time the user has no way back to
             std::vector<const TTouched*> setBack;
             std::vector<std::pair<std::string, bool>> stuck; // why, and whether the user has a way
+            std::vector<const TTouched*> retry;
             for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
                 const bool reached = Reach(e, *it);
-                if (!reached || !PutBack(*it, tree)) {
-                    all = false;
-                    stuck.push_back(WhyNotBack(*it, reached));
-                } else {
+                if (!reached || !PutBack(*it, tree))
+                    retry.push_back(&*it);
+                else
                     setBack.push_back(&*it);
-                }
                 if (reached && !FStructural && it->Held && qobject_cast<QTimeEdit*>(it->Control.data()) &&
                     ShownState(it->Control) != it->State)
                     heldTimeStuck = it->Name;
                 if (it->Held && HeldOffWhy("HeldSetBack"))
                     FHeldBack.insert(it->Name);
+            }
+            // A control out of reach (its page not offered, or greyed, until
+            // another is set back) is reached once the others are back: the
+            // user comes back to it.
+            for (const TTouched* t : retry) {
+                const bool reached = Reach(e, *t);
+                if (reached && PutBack(*t, tree)) {
+                    setBack.push_back(t);
+                } else {
+                    all = false;
+                    stuck.push_back(WhyNotBack(*t, reached));
+                }
             }
             // One set back can move another that was set back before it (a
             // source set back through the list brings back a value its rule

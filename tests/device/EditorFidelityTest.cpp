@@ -4746,6 +4746,24 @@ private:
                 FFirstShown.try_emplace({node, input.Control}, ShownState(input.Control), IsHeld(input.Control),
                                         ListText(input.Control));
     }
+    // A control a box of its page hides or greys, the box back as loaded:
+    // the user ticks (or clears) the box, which brings the control, and the
+    // box goes back once the control is set back. Whether the control is
+    // on show: the box flipped, or null.
+    const TTouched* ReachThroughBox(TDriven& editor, const TTouched& t)
+    {
+        for (const TTouched& box : FTouched) {
+            auto* check = qobject_cast<QCheckBox*>(box.Control.data());
+            if (!check || box.Held || box.Node != t.Node || !Reach(editor, box) || !ShowsAsLoaded(box))
+                continue;
+            Click(check, QPoint(8, check->height() / 2));
+            if (Reach(editor, t))
+                return &box;
+            if (Reach(editor, box) && !ShowsAsLoaded(box))
+                (void)PutBack(box, editor.Tree());
+        }
+        return nullptr;
+    }
     static QString ListText(const QWidget* control)
     {
         const auto* box = qobject_cast<const QComboBox*>(control);
@@ -4768,6 +4786,18 @@ private:
     // 9)") has none: the set-back is not made, and (i) not judged.
     static bool PutBack(const TTouched& t, QTreeWidget& tree)
     {
+        // An unsafe value's edit reads only while changes to unsafe values
+        // are not allowed: the user allows them, sets it back and clears
+        // the box again (which stores the page).
+        if (auto* edit = qobject_cast<QLineEdit*>(t.Control.data()); edit && edit->isReadOnly())
+            for (QCheckBox* gate : edit->window()->findChildren<QCheckBox*>())
+                if (gate->objectName().startsWith(QLatin1String("cbxSaveUnsafeValues")) && gate->isVisible() &&
+                    gate->isEnabled() && !gate->isChecked()) {
+                    (void)SetShown(gate, int(Qt::Checked), tree);
+                    const bool back = SetShown(edit, t.State, tree);
+                    (void)SetShown(gate, int(Qt::Unchecked), tree);
+                    return back && ShowsAsLoaded(t);
+                }
         auto* box = qobject_cast<QComboBox*>(t.Control.data());
         if (!box || t.Text.isEmpty())
             return SetShown(t.Control, t.State, tree);
@@ -5085,8 +5115,15 @@ private:
             // another is set back) is reached once the others are back: the
             // user comes back to it.
             for (const TTouched* t : retry) {
-                const bool reached = Reach(e, *t);
-                if (reached && PutBack(*t, tree)) {
+                bool reached = Reach(e, *t);
+                const TTouched* flipped = reached ? nullptr : ReachThroughBox(e, *t);
+                bool back = (reached || flipped) && PutBack(*t, tree);
+                if (flipped) {
+                    reached = true;
+                    if (!Reach(e, *flipped) || !PutBack(*flipped, tree))
+                        t = flipped, back = false;
+                }
+                if (back) {
                     setBack.push_back(t);
                 } else {
                     all = false;

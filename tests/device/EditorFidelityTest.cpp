@@ -5155,7 +5155,15 @@ private:
             std::string notBack;
             if (!all && !FStructural) {
                 ++NotSetBack;
-                for (const auto& [why, way] : stuck) {
+                // A control out of reach behind one the user cannot set back
+                // (its page refuses to be left, or keeps the control's page
+                // away) has no way back either.
+                const bool blocked = std::any_of(stuck.begin(), stuck.end(), [](const auto& s) { return !s.second; });
+                for (auto [why, way] : stuck) {
+                    if (blocked && way && (why.ends_with(": not on show") || why.ends_with(": not enabled"))) {
+                        why += " (behind a control with no way back)";
+                        way = false;
+                    }
                     ++NotSetBackWhy[why];
                     if (way)
                         ++Missed[why];

@@ -5976,6 +5976,17 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{12, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 11}}},
              {13, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 18}}}}),
 
+        // On a K9 FX and a K4 FX that never had SDI-12 set up, device 1's
+        // address picked, a page change (the list, filled from the pick, drops
+        // its held "Disabled") and every control set back: the user picks the
+        // "Disabled" the list offers, so (i) is judged. The harness once
+        // looked for the held entry only and left the round unjudged.
+        Rows("AnSDI12AddressPickSetBackToDisabledAfterAPageChangeIsJudged",
+             {{13, kZeroImage, 0, 0, 0, {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::Show, 0, 0},
+               {TStep::SetAllBack, 0, 0}}},
+              {12, kZeroImage, 0, 0, 0, {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::Show, 0, 0},
+               {TStep::SetAllBack, 0, 0}}}}),
+
         // Deep-run seed 9742: on a K9 FX that never had SDI-12 set up, device 1's
         // "Disabled" picked over the "Disabled" its page shows (no change, so
         // Discard has nothing to discard), then address 0 picked, a page change and

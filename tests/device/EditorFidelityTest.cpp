@@ -5987,6 +5987,26 @@ const std::vector<TPropertyRow>& PropertyRows()
               {12, kZeroImage, 0, 0, 0, {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::Show, 0, 0},
                {TStep::SetAllBack, 0, 0}}}}),
 
+        // Deep run (seed 4242), Brellow GT: "Allow changes to unsafe values"
+        // ticked, the SIM PIN and APN typed, the box cleared (storing them) and
+        // every control set back: the edits read only with the box clear, so
+        // the user ticks it, types them back and clears it again; the harness
+        // once typed into the read-only edits and left (i) unjudged.
+        Row("ABrellowGTUnsafeValueSetBackThroughItsBoxIsJudged",
+            {16, kHeldImage, 794, 1, 0,
+             {{TStep::Show, 294, 0}, {TStep::Set, 431, 71}, {TStep::Set, 135, 46}, {TStep::Set, 708, 501},
+              {TStep::Set, 455, 500}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 4242), Brellow: "Serial Number as Address" ticked, the
+        // address offset set, the box cleared (hiding the offset) and every
+        // control set back: the user ticks the box again to reach the offset,
+        // sets it back and clears the box; the harness once found the offset
+        // out of reach and left (i) unjudged.
+        Row("ABrellowAddressOffsetSetBackThroughItsBoxIsJudged",
+            {11, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 519, 430}, {TStep::Set, 132, 201}, {TStep::Set, 529, 581}, {TStep::Set, 288, 26},
+              {TStep::SetAllBack, 0, 0}}}),
+
         // Deep-run seed 9742: on a K9 FX that never had SDI-12 set up, device 1's
         // "Disabled" picked over the "Disabled" its page shows (no change, so
         // Discard has nothing to discard), then address 0 picked, a page change and

@@ -4401,8 +4401,13 @@ public:
         QElapsedTimer spent;
         spent.start();
         FDialogs.start();
+        const int notSetBack = NotSetBack;
         std::string fault = Drive(commands);
         FDialogs.stop();
+        // Traced, a round with a set-back that could not be made tells its steps.
+        if (Trace() && NotSetBack != notSetBack)
+            for (const std::string& line : FLog)
+                std::printf("not set back:%s\n", line.c_str());
         ++Sequences;
         // The sequences RapidCheck draws until one breaks an invariant, and
         // then the shorter forms of that one it tries.
@@ -4467,6 +4472,9 @@ public:
 
     bool HoldOff = true; // the property leaves the paths held off; a row does not
     int Unjudged = 0;    // judgements left out on a path held off
+    int NotSetBack = 0;  // (i) left out: a control the harness could not set back
+    std::map<std::string, int> NotSetBackWhy; // which control, of what kind, and why
+    std::map<std::string, int> Missed;        // of those, set-backs the user has a way to make
     int Sequences = 0;
     int Commands = 0;    // steps run, the replays of (ii) among them
     struct TCount {
@@ -4491,6 +4499,7 @@ private:
         QVariant State;      // what it showed at load
         bool Held = false;   // marked held at load
         bool EmptyShown = false; // an empty stored text shown as a default
+        QString Text;            // a list's entry at load, as it reads
     };
     // Why a path is held off for this model; null when it is not.
     const char* HeldOffWhy(const char* path) const
@@ -4722,9 +4731,10 @@ private:
         // changed it since (a source picked on the same page).
         QVariant state = ShownState(control);
         bool held = IsHeld(control);
+        QString text = ListText(control);
         if (const auto first = FFirstShown.find({Current(editor), control}); first != FFirstShown.end())
-            std::tie(state, held) = first->second;
-        FTouched.push_back({Current(editor), control, control->objectName(), state, held, emptyShown});
+            std::tie(state, held, text) = first->second;
+        FTouched.push_back({Current(editor), control, control->objectName(), state, held, emptyShown, text});
     }
     // Notes what each control on show shows, once a node since the last
     // reset: what it showed at load, before any change of this page.
@@ -4733,7 +4743,89 @@ private:
         const int node = Current(editor);
         for (const TInput& input : Inputs(editor))
             if (input.Control)
-                FFirstShown.try_emplace({node, input.Control}, ShownState(input.Control), IsHeld(input.Control));
+                FFirstShown.try_emplace({node, input.Control}, ShownState(input.Control), IsHeld(input.Control),
+                                        ListText(input.Control));
+    }
+    // A control a box of its page hides or greys, the box back as loaded:
+    // the user ticks (or clears) the box, which brings the control, and the
+    // box goes back once the control is set back. Whether the control is
+    // on show: the box flipped, or null.
+    const TTouched* ReachThroughBox(TDriven& editor, const TTouched& t)
+    {
+        for (const TTouched& box : FTouched) {
+            auto* check = qobject_cast<QCheckBox*>(box.Control.data());
+            if (!check || box.Held || box.Node != t.Node || !Reach(editor, box) || !ShowsAsLoaded(box))
+                continue;
+            Click(check, QPoint(8, check->height() / 2));
+            if (Reach(editor, t))
+                return &box;
+            if (Reach(editor, box) && !ShowsAsLoaded(box))
+                (void)PutBack(box, editor.Tree());
+        }
+        return nullptr;
+    }
+    static QString ListText(const QWidget* control)
+    {
+        const auto* box = qobject_cast<const QComboBox*>(control);
+        return box ? box->currentText() : QString();
+    }
+    // Whether the touched control shows again what it showed at load: a
+    // list, the entry that reads as its entry at load did.
+    static bool ShowsAsLoaded(const TTouched& t)
+    {
+        if (const auto* box = qobject_cast<const QComboBox*>(t.Control.data()); box && !t.Text.isEmpty())
+            return box->currentText() == t.Text;
+        return ShownState(t.Control) == t.State;
+    }
+    // Sets the touched control back as the user does; whether it shows what
+    // it showed at load. A list's entry at load is picked again where it
+    // stands now. A held entry goes once the list is filled from a value
+    // the user picked; an entry the list offers that reads the same (the
+    // "Disabled" of a device never set up, whose stored 0 the list held) is
+    // then the user's way back. A held code no entry reads as ("(stored:
+    // 9)") has none: the set-back is not made, and (i) not judged.
+    static bool PutBack(const TTouched& t, QTreeWidget& tree)
+    {
+        // An unsafe value's edit reads only while changes to unsafe values
+        // are not allowed: the user allows them, sets it back and clears
+        // the box again (which stores the page).
+        if (auto* edit = qobject_cast<QLineEdit*>(t.Control.data()); edit && edit->isReadOnly())
+            for (QCheckBox* gate : edit->window()->findChildren<QCheckBox*>())
+                if (gate->objectName().startsWith(QLatin1String("cbxSaveUnsafeValues")) && gate->isVisible() &&
+                    gate->isEnabled() && !gate->isChecked()) {
+                    (void)SetShown(gate, int(Qt::Checked), tree);
+                    const bool back = SetShown(edit, t.State, tree);
+                    (void)SetShown(gate, int(Qt::Unchecked), tree);
+                    return back && ShowsAsLoaded(t);
+                }
+        auto* box = qobject_cast<QComboBox*>(t.Control.data());
+        if (!box || t.Text.isEmpty())
+            return SetShown(t.Control, t.State, tree);
+        int target = t.State.toInt();
+        if (box->itemText(target) != t.Text) {
+            target = -1;
+            for (int i = 0; i < box->count() && target < 0; ++i)
+                if (IsHeldEntry(box, i) && box->itemText(i) == t.Text)
+                    target = i;
+            if (target < 0)
+                target = box->findText(t.Text, Qt::MatchExactly);
+        }
+        if (target < 0)
+            return false;
+        // Picked from the open list, as with the mouse: the keys would walk
+        // through the entries between, each a pick of its own (an address
+        // picked on the way drops the held entry).
+        if (box->currentIndex() != target) {
+            box->setFocus();
+            box->showPopup();
+            QAbstractItemView* view = box->view();
+            view->setCurrentIndex(box->model()->index(target, box->modelColumn()));
+            QTest::keyClick(view, Qt::Key_Return);
+            if (box->view()->isVisible())
+                box->hidePopup();
+            tree.setFocus();
+        }
+        return ShowsAsLoaded(t);
     }
     bool Reach(TDriven& editor, const TTouched& t)
     {
@@ -4750,6 +4842,46 @@ private:
             return false;
         BringOnShow(editor, t.Control);
         return t.Control->isVisible() && t.Control->isEnabled();
+    }
+    // Why a touched control could not be set back: its kind, name and
+    // what stood in the way (gathered by kind of reason, not by value).
+    // Where the user has no way back to what a control showed at load, so
+    // that (i) cannot be judged: a check box partly checked at load (a click
+    // ticks or clears it, and it never goes partly checked again); a line
+    // edit held at load (it showed the nearest text it could, and typed
+    // back that text is a value of the user's); a list's held entry once a
+    // fill from the user's pick dropped it, where no entry the list offers
+    // reads the same.
+    static bool NoWayBack(const TTouched& t)
+    {
+        if (!t.Control)
+            return false;
+        if (t.Held && (qobject_cast<const QCheckBox*>(t.Control.data()) || qobject_cast<const QLineEdit*>(t.Control.data())))
+            return true;
+        const auto* box = qobject_cast<const QComboBox*>(t.Control.data());
+        return box && !t.Text.isEmpty() && box->findText(t.Text, Qt::MatchExactly) < 0;
+    }
+    std::pair<std::string, bool> WhyNotBack(const TTouched& t, bool reached) const
+    {
+        const bool noWay = NoWayBack(t);
+        return {Why(t, reached) + (noWay ? " (no way back for the user)" : ""), !noWay};
+    }
+    std::string Why(const TTouched& t, bool reached) const
+    {
+        QWidget* control = t.Control;
+        if (!control)
+            return t.Name.toStdString() + ": deleted";
+        const std::string what = std::string(control->metaObject()->className()) + " " + t.Name.toStdString();
+        if (!reached)
+            return what + (control->isVisible() ? ": not enabled" : ": not on show");
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            const int want = t.State.toInt();
+            if (box->findText(t.Text, Qt::MatchExactly) < 0)
+                return what + (t.Held ? ": its held entry at load" : ": its entry at load") + " is gone from the list";
+            return what + (t.Held ? ": held entry at load" : "") + (IsHeldEntry(box, want) ? ", entry held" : "") +
+                   ", stops on " + (IsHeldEntry(box, box->currentIndex()) ? "a held entry" : "another entry");
+        }
+        return what + (t.Held ? ": held at load" : "") + ", shows another value";
     }
     static QString Shown(const QWidget* control)
     {
@@ -4948,7 +5080,7 @@ private:
             }
             const TTouched& t = FTouched[std::size_t(c.A) % FTouched.size()];
             const bool reached = Reach(e, t);
-            const bool back = reached && SetShown(t.Control, t.State, tree);
+            const bool back = reached && PutBack(t, tree);
             if (t.Held && HeldOffWhy("HeldSetBack"))
                 FHeldBack.insert(t.Name);
             FPending = FPending || reached;
@@ -4965,10 +5097,12 @@ private:
             bool all = true;
             QString heldTimeStuck; // a held time the user has no way back to
             std::vector<const TTouched*> setBack;
+            std::vector<std::pair<std::string, bool>> stuck; // why, and whether the user has a way
+            std::vector<const TTouched*> retry;
             for (auto it = FTouched.rbegin(); it != FTouched.rend(); ++it) {
                 const bool reached = Reach(e, *it);
-                if (!reached || !SetShown(it->Control, it->State, tree))
-                    all = false;
+                if (!reached || !PutBack(*it, tree))
+                    retry.push_back(&*it);
                 else
                     setBack.push_back(&*it);
                 if (reached && !FStructural && it->Held && qobject_cast<QTimeEdit*>(it->Control.data()) &&
@@ -4977,6 +5111,25 @@ private:
                 if (it->Held && HeldOffWhy("HeldSetBack"))
                     FHeldBack.insert(it->Name);
             }
+            // A control out of reach (its page not offered, or greyed, until
+            // another is set back) is reached once the others are back: the
+            // user comes back to it.
+            for (const TTouched* t : retry) {
+                bool reached = Reach(e, *t);
+                const TTouched* flipped = reached ? nullptr : ReachThroughBox(e, *t);
+                bool back = (reached || flipped) && PutBack(*t, tree);
+                if (flipped) {
+                    reached = true;
+                    if (!Reach(e, *flipped) || !PutBack(*flipped, tree))
+                        t = flipped, back = false;
+                }
+                if (back) {
+                    setBack.push_back(t);
+                } else {
+                    all = false;
+                    stuck.push_back(WhyNotBack(*t, reached));
+                }
+            }
             // One set back can move another that was set back before it (a
             // source set back through the list brings back a value its rule
             // wrote over): the user sets that one again, until every control
@@ -4984,10 +5137,13 @@ private:
             for (int pass = 0; all && pass < 2; ++pass) {
                 bool again = false;
                 for (const TTouched* t : setBack)
-                    if (Reach(e, *t) && ShownState(t->Control) != t->State) {
+                    if (Reach(e, *t) && !ShowsAsLoaded(*t)) {
                         again = true;
-                        if (!SetShown(t->Control, t->State, tree))
+                        if (!PutBack(*t, tree)) {
                             all = false;
+                            auto [why, way] = WhyNotBack(*t, true);
+                            stuck.emplace_back(why + ", moved again by another set back", way);
+                        }
                     }
                 if (!again)
                     break;
@@ -4996,8 +5152,27 @@ private:
             const bool checked = e.CheckPages();
             FPending = false;
             const std::string told = Prompter.Texts().join(u'|').left(160).toStdString();
+            std::string notBack;
+            if (!all && !FStructural) {
+                ++NotSetBack;
+                // A control out of reach behind one the user cannot set back
+                // (its page refuses to be left, or keeps the control's page
+                // away) has no way back either.
+                const bool blocked = std::any_of(stuck.begin(), stuck.end(), [](const auto& s) { return !s.second; });
+                for (auto [why, way] : stuck) {
+                    if (blocked && way && (why.ends_with(": not on show") || why.ends_with(": not enabled"))) {
+                        why += " (behind a control with no way back)";
+                        way = false;
+                    }
+                    ++NotSetBackWhy[why];
+                    if (way)
+                        ++Missed[why];
+                    notBack += "; " + why;
+                }
+            }
             log(std::to_string(FTouched.size()) + " control(s) set back" +
-                (all ? std::string() : ", not all of them could be") + (FStructural ? ", after a record step" : ""));
+                (all ? std::string() : ", not all of them could be") + (FStructural ? ", after a record step" : "") +
+                notBack);
             if (!heldTimeStuck.isEmpty())
                 return "(i) " + heldTimeStuck.toStdString() + " held a value at load that the user cannot put back";
             if (!all || FStructural)
@@ -5400,7 +5575,7 @@ private:
     QString FOwnFile;
     std::vector<TImageRow> FFieldImages;
     std::vector<TTouched> FTouched;
-    std::map<std::pair<int, const QWidget*>, std::pair<QVariant, bool>> FFirstShown;
+    std::map<std::pair<int, const QWidget*>, std::tuple<QVariant, bool, QString>> FFirstShown;
     bool FStructural = false; // a record deleted, added or copied since the last reset
     bool FPending = false;    // a control changed since the last page change
     int FReset = -1;          // the step of the last Discard, Load or new editor
@@ -5553,9 +5728,11 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
     std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
-                "(iv) %d; left unjudged on a path held off: %d\n",
+                "(iv) %d; left unjudged on a path held off: %d; not set back: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
-                run.Unjudged);
+                run.Unjudged, run.NotSetBack);
+    for (const auto& [why, count] : run.NotSetBackWhy)
+        std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());
     for (const auto& [kind, count] : told)
         std::printf("EditorProperty %s: %d sequence(s) as drawn broke: %s\n", model.Name, count, kind.c_str());
     if (Trace())
@@ -5570,6 +5747,11 @@ void RunRow(const TSequenceRow& row)
     TSequences run(Models()[std::size_t(index)]);
     run.HoldOff = false;
     EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
+    // A row's set-backs are judged wherever the user can make them: one the
+    // harness could not make would leave the row passing on what it never
+    // looked at.
+    for (const auto& [why, count] : run.Missed)
+        ADD_FAILURE() << "the harness could not make a set-back the user makes (" << count << "): " << why;
     if (Trace())
         std::printf("row: %d set-back(s) judged, %d held off\n", run.JudgedSetBack, run.Unjudged);
 }
@@ -5793,6 +5975,37 @@ const std::vector<TPropertyRow>& PropertyRows()
         Rows("ASensorAddedWithTheSDI12SourceOnANeverSetUpLoggerReadsNoDeviceThatIsOff",
              {{12, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 11}}},
              {13, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 18}}}}),
+
+        // On a K9 FX and a K4 FX that never had SDI-12 set up, device 1's
+        // address picked, a page change (the list, filled from the pick, drops
+        // its held "Disabled") and every control set back: the user picks the
+        // "Disabled" the list offers, so (i) is judged. The harness once
+        // looked for the held entry only and left the round unjudged.
+        Rows("AnSDI12AddressPickSetBackToDisabledAfterAPageChangeIsJudged",
+             {{13, kZeroImage, 0, 0, 0, {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::Show, 0, 0},
+               {TStep::SetAllBack, 0, 0}}},
+              {12, kZeroImage, 0, 0, 0, {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::Show, 0, 0},
+               {TStep::SetAllBack, 0, 0}}}}),
+
+        // Deep run (seed 4242), Brellow GT: "Allow changes to unsafe values"
+        // ticked, the SIM PIN and APN typed, the box cleared (storing them) and
+        // every control set back: the edits read only with the box clear, so
+        // the user ticks it, types them back and clears it again; the harness
+        // once typed into the read-only edits and left (i) unjudged.
+        Row("ABrellowGTUnsafeValueSetBackThroughItsBoxIsJudged",
+            {16, kHeldImage, 794, 1, 0,
+             {{TStep::Show, 294, 0}, {TStep::Set, 431, 71}, {TStep::Set, 135, 46}, {TStep::Set, 708, 501},
+              {TStep::Set, 455, 500}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 4242), Brellow: "Serial Number as Address" ticked, the
+        // address offset set, the box cleared (hiding the offset) and every
+        // control set back: the user ticks the box again to reach the offset,
+        // sets it back and clears the box; the harness once found the offset
+        // out of reach and left (i) unjudged.
+        Row("ABrellowAddressOffsetSetBackThroughItsBoxIsJudged",
+            {11, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 519, 430}, {TStep::Set, 132, 201}, {TStep::Set, 529, 581}, {TStep::Set, 288, 26},
+              {TStep::SetAllBack, 0, 0}}}),
 
         // Deep-run seed 9742: on a K9 FX that never had SDI-12 set up, device 1's
         // "Disabled" picked over the "Disabled" its page shows (no change, so

@@ -97,6 +97,7 @@
 #include "Property.h"
 #include "TestSupport.h"
 #include "Windows1252.h"
+#include "TfrContentFrame.h"
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgBrellowGT.h"
@@ -112,6 +113,7 @@
 #include "TReport.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -1039,6 +1041,25 @@ public:
 void AsTheEventLoopDoes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Whether the editor offers the action of tag now.
+bool Offered(TDriven& editor, int tag)
+{
+    auto* frame = qobject_cast<TfrContentFrame*>(&editor.Frame());
+    if (!frame)
+        return false;
+    QAction action;
+    action.setData(tag);
+    frame->ActionUpdate(action);
+    return action.isEnabled();
+}
+
+// Discard's and Send's enabling, as "DS", "D-", "-S" or "--".
+std::string OfferedNow(TDriven& editor)
+{
+    return std::string(Offered(editor, kActionDiscardChanges) ? "D" : "-") +
+           (Offered(editor, kActionSendConfig) ? "S" : "-");
 }
 
 template <typename TFrame>
@@ -6363,6 +6384,116 @@ TEST(EditorPropertyRows, DISABLED_AK4FXDeleteLeavesNoSensorOnADeviceThatIsOff)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
+    std::string name = Models()[std::size_t(info.param)].Name;
+    std::erase(name, ' ');
+    return name;
+});
+
+// ---------------------------------------------------------------------------
+// Discard and Send follow the difference as the user edits, on the page and
+// before anything is written: a list entry picked offers both at once, the
+// entry the list showed at load picked back takes both away at once, and a
+// text typed and typed back does the same. On every model, the first list
+// and the first text (in tree order) whose edit the editor counts.
+
+class EditorEnabling : public testing::TestWithParam<int> {};
+
+template <typename TControl>
+QList<TControl*> InputsOnShow(TDriven& editor)
+{
+    QList<TControl*> inputs;
+    for (QWidget* page : editor.PagesOnShow())
+        for (TControl* control : page->findChildren<TControl*>())
+            if (control->isVisible() && control->isEnabled())
+                inputs << control;
+    return inputs;
+}
+
+TEST_P(EditorEnabling, DiscardAndSendFollowAnEditAndItsSetBackOnThePage)
+{
+    const TModelRow& model = Models()[std::size_t(GetParam())];
+    TLogger logger(model);
+    const QByteArray image = model.Reference();
+    const QByteArray side = model.Type == 13   ? K9FXTest::FixtureSampler()
+                            : model.Type == 10 ? QByteArray(int(kK9XLookupBlockSize), '\0')
+                                               : QByteArray();
+    ASSERT_TRUE(logger.Hold(image, side, model.Type == 16 ? Get16(image, 242) : TDeviceRig::kAddress));
+    TRecordingPrompter prompter;
+    prompter.AnswerYes = true;
+    std::unique_ptr<TDriven> editor = logger.Open(prompter, Settings().front());
+    ASSERT_TRUE(editor);
+    QWidget* window = editor->Frame().window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+    ASSERT_EQ(OfferedNow(*editor), "--");
+
+    bool listTried = false;
+    bool textTried = false;
+    QTreeWidget& tree = editor->Tree();
+    tree.expandAll();
+    std::vector<int> nodes;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        nodes.push_back(NodeData(*it));
+    for (const int data : nodes) {
+        if (listTried && textTried)
+            break;
+        QTreeWidgetItem* node = FindNode(tree, data);
+        if (!node)
+            continue;
+        ClickNode(tree, node);
+        for (QComboBox* box : listTried ? QList<QComboBox*>() : InputsOnShow<QComboBox>(*editor)) {
+            if (box->count() < 2 || box->isEditable())
+                continue;
+            const int shown = box->currentIndex();
+            const Qt::Key away = shown + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up;
+            const Qt::Key back = away == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down;
+            box->setFocus();
+            QTest::keyClick(box, away);
+            if (box->currentIndex() == shown)
+                continue;
+            if (!Offered(*editor, kActionDiscardChanges)) {
+                QTest::keyClick(box, back); // a list the editor does not count
+                continue;
+            }
+            const std::string where = model.Name + std::string(": ") + box->objectName().toStdString();
+            EXPECT_EQ(OfferedNow(*editor), "DS") << where << " picked";
+            QTest::keyClick(box, back);
+            ASSERT_EQ(box->currentIndex(), shown) << where;
+            EXPECT_EQ(OfferedNow(*editor), "--") << where << " picked back";
+            listTried = true;
+            break;
+        }
+        for (QLineEdit* edit : textTried ? QList<QLineEdit*>() : InputsOnShow<QLineEdit>(*editor)) {
+            if (edit->isReadOnly() || edit->echoMode() != QLineEdit::Normal ||
+                qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+                continue;
+            const QString shown = edit->text();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QStringLiteral("7"));
+            if (edit->text() == shown)
+                continue;
+            if (!Offered(*editor, kActionDiscardChanges)) {
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                continue;
+            }
+            const std::string where = model.Name + std::string(": ") + edit->objectName().toStdString();
+            EXPECT_EQ(OfferedNow(*editor), "DS") << where << " typed";
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            ASSERT_EQ(edit->text(), shown) << where;
+            EXPECT_EQ(OfferedNow(*editor), "--") << where << " typed back";
+            textTried = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(listTried) << model.Name << ": no list the editor counts";
+    EXPECT_TRUE(textTried) << model.Name << ": no text the editor counts";
+    // Nothing was written that the user did not change.
+    EXPECT_TRUE(editor->CheckPages());
+    EXPECT_EQ(OfferedNow(*editor), "--");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorEnabling, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');
     return name;

@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -419,8 +420,9 @@ std::vector<TDelete> Deletes(const TModel& m, const QByteArray& image)
 } // namespace
 
 // Every record another one points at, switched off through its page: the
-// pointers keep what the logger holds (a switched-off record is named as
-// such, marked held, on the pages that point at it), every page opens
+// sensors reading a device switched off go off with it (the question named
+// them), the other pointers keep what the logger holds (a switched-off
+// record is named as such, marked held, on the pages that point at it), every page opens
 // without a word, Save and Send go through and the logger holds what the
 // editor holds; switching the record on again brings back what the logger
 // held, and switching on another record gives it no pointer.
@@ -449,16 +451,30 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                 ASSERT_TRUE(rig.Frame->Pages()->ShowPage(seen));
             const qint64 held = ReadInt(image, d.Field, d.Instance);
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(d.Page));
+            const bool device = d.List == std::string("cboSDI12Address");
+            // The sensors reading a device switched off go off with it.
+            std::vector<int> readers;
+            for (int k = 0; device && k < m.Points.SensorSource.Count; ++k)
+                if (ReadInt(image, m.Points.SensorSource, k) == m.Points.Sdi12Source &&
+                    ReadInt(image, m.Points.SensorDevice, k) == d.Instance)
+                    readers.push_back(k);
+            std::map<std::string, qint64> kept = pointers;
+            for (const int k : readers)
+                kept.erase("sensor " + std::to_string(k + 1) + " device");
             ASSERT_TRUE(rig.Choose(d.List, d.Off)) << d.List;
             ASSERT_TRUE(rig.Frame->ValidateGeneral());
             EXPECT_EQ(ReadInt(rig.Working(), d.Field, d.Instance), d.Off) << "the record is switched off";
-            // The device's page says which sensors read it and that they keep it.
-            if (d.List == std::string("cboSDI12Address")) {
-                const QString said = ReadByText(rig);
+            if (device) {
+                // The question named the sensors it switched off; the
+                // device's page names none now.
+                const QString asked = rig.Rig.Prompter.Messages().join(u'|');
+                EXPECT_EQ(rig.Rig.Prompter.Messages().size(), readers.empty() ? 0 : 1) << asked.toStdString();
                 for (const QString& reader : Readers(m.Points, image, d.Instance))
-                    EXPECT_TRUE(said.contains(reader)) << reader.toStdString() << " in " << said.toStdString();
-                EXPECT_EQ(said.contains(QLatin1String("Disabled")), !Readers(m.Points, image, d.Instance).isEmpty())
-                    << said.toStdString();
+                    EXPECT_TRUE(asked.contains(reader)) << reader.toStdString() << " in " << asked.toStdString();
+                for (const int k : readers)
+                    EXPECT_EQ(ReadInt(rig.Working(), m.Points.SensorSource, k), 0) << "sensor " << k + 1;
+                EXPECT_EQ(ReadByText(rig).toStdString(), "");
+                rig.Rig.Prompter.Clear();
             } else {
                 // The sensor's page says what uses it and that they keep it.
                 const QString said = UsedByText(rig);
@@ -467,33 +483,28 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                     EXPECT_TRUE(said.contains(user)) << user.toStdString() << " in " << said.toStdString();
                 EXPECT_EQ(said.contains(QLatin1String("Disabled")), !users.isEmpty()) << said.toStdString();
             }
-            // The pointers keep what the logger holds.
+            // The pointers keep what the logger holds, but those of the
+            // records switched off.
             for (const auto& [what, named] : pointers)
                 EXPECT_EQ(Pointers(m.Points, rig.Working()).count(what) ? Pointers(m.Points, rig.Working()).at(what)
                                                                          : -999,
-                          what.starts_with("sensor " + std::to_string(d.Instance + 1) + " ") &&
-                                  d.List == std::string("cboSensorSource")
+                          (what.starts_with("sensor " + std::to_string(d.Instance + 1) + " ") && !device) ||
+                                  !kept.contains(what)
                               ? -999
                               : named)
                     << what;
-            // Every page opens without a word; a sensor page that reads the
-            // switched-off device shows it held, as switched off.
+            // Every page opens without a word; a sensor page that read the
+            // switched-off device shows the sensor off.
             for (const int node : rig.Nodes()) {
                 EXPECT_TRUE(rig.Frame->Pages()->ShowPage(node) ||
                             rig.Frame->Pages()->CurrentPageId() == rig.Frame->Pages()->FirstChildOf(node))
                     << "node " << node << ": " << rig.Rig.Prompter.Messages().join(u'|').toStdString();
                 const int k = node - 100;
-                if (d.List == std::string("cboSDI12Address") && k >= 0 && k < m.Points.SensorSource.Count &&
-                    ReadInt(image, m.Points.SensorSource, k) == m.Points.Sdi12Source &&
-                    ReadInt(image, m.Points.SensorDevice, k) == d.Instance) {
-                    const TShown shown = ShownOn(rig, "cboSDI12Device");
-                    EXPECT_TRUE(shown.Held) << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
-                    EXPECT_TRUE(shown.Text.contains(QLatin1String("Disabled")))
-                        << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
-                    // A change of the page keeps the device the logger holds.
-                    TypeInto(*rig.Frame, "edtUnits", QStringLiteral("m%1").arg(k));
-                    EXPECT_TRUE(rig.Frame->ValidateGeneral());
-                    EXPECT_EQ(ReadInt(rig.Working(), m.Points.SensorDevice, k), d.Instance) << "sensor " << k + 1;
+                if (std::find(readers.begin(), readers.end(), k) != readers.end()) {
+                    const auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+                    EXPECT_FALSE(IsHeld(source)) << "sensor " << k + 1 << " shows " << source->currentText().toStdString();
+                    EXPECT_EQ(source->currentData().toLongLong(), 0)
+                        << "sensor " << k + 1 << " shows " << source->currentText().toStdString();
                 }
                 if (d.List == std::string("cboSensorSource") && m.Points.DerivedSource >= 0 && k >= 0 &&
                     k < m.Points.SensorSource.Count &&
@@ -557,10 +568,11 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                             rig.Frame->Pages()->CurrentPageId() == rig.Frame->Pages()->FirstChildOf(node))
                     << "node " << node;
             EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
-            EXPECT_EQ(Pointers(m.Points, rig.Working()), pointers) << "the pointers the logger held at first";
+            // The sensors switched off with a device stay off.
+            EXPECT_EQ(Pointers(m.Points, rig.Working()), kept) << "the pointers the logger held at first";
             ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
             EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
-            EXPECT_EQ(Pointers(m.Points, rig.Held()), pointers);
+            EXPECT_EQ(Pointers(m.Points, rig.Held()), kept);
             EXPECT_EQ(ReadInt(rig.Held(), d.Field, d.Instance), held);
             ++counts[m.Name].first;
         }
@@ -575,7 +587,8 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
 
 namespace fixed_editor_delete_sequences_test {
 
-// The edges of a sensor holding a switched-off device: the page's list
+// The edges of a sensor holding a switched-off device (as the logger holds
+// them: the editor switches a device's sensors off with it): the page's list
 // offers only the devices that are on and holds the one the sensor reads
 // (named as the tree names it); a device picked there is stored and shown as
 // any other; Discard puts the device and the sensor back as the logger holds
@@ -587,7 +600,8 @@ TEST(FixedEditorDeleteSequences, ASensorHoldingASwitchedOffDeviceTakesAPickAndDi
             continue;
         SCOPED_TRACE(m.Name);
         const TPointers& p = m.Points;
-        const QByteArray image = m.Image(p);
+        QByteArray image = m.Image(p);
+        WriteInt(image, p.DeviceAddress, 0, -1);
         // The first sensor that reads device 1.
         int k = 0;
         while (k < p.SensorSource.Count &&
@@ -596,8 +610,6 @@ TEST(FixedEditorDeleteSequences, ASensorHoldingASwitchedOffDeviceTakesAPickAndDi
         ASSERT_LT(k, p.SensorSource.Count);
         TSequenceRig rig(m, image);
         ASSERT_TRUE(rig.Connected);
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
-        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
         auto* devices = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
         EXPECT_TRUE(IsHeld(devices));
@@ -621,10 +633,11 @@ TEST(FixedEditorDeleteSequences, ASensorHoldingASwitchedOffDeviceTakesAPickAndDi
         ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionDiscardChanges));
         EXPECT_EQ(rig.Working(), image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
-        EXPECT_FALSE(IsHeld(devices));
-        EXPECT_EQ(devices->currentData().toLongLong(), 0);
+        EXPECT_TRUE(IsHeld(devices));
+        EXPECT_EQ(devices->currentText(), "1: Disabled");
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
-        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Read by: %1: ").arg(k + 1))) << ReadByText(rig).toStdString();
+        EXPECT_TRUE(ReadByText(rig).startsWith(QStringLiteral("Disabled, yet read by: %1: ").arg(k + 1)))
+            << ReadByText(rig).toStdString();
     }
     // Every address 0: no device set up; each reads as off and the sensor's
     // device is held, its page naming the sensors that keep it.
@@ -671,7 +684,10 @@ TEST(FixedEditorDeleteSequences, AHeldDeviceSurvivesEveryWayOnAndItsPageFollowsT
             continue;
         SCOPED_TRACE(m.Name);
         const TPointers& p = m.Points;
-        const QByteArray image = m.Image(p);
+        QByteArray image = m.Image(p);
+        // Device 2 off as the logger holds it (the editor switches a
+        // device's sensors off with it).
+        WriteInt(image, p.DeviceAddress, 1, -1);
         // The first sensor that reads device 2, and the address device 1 has.
         int k = 0;
         while (k < p.SensorSource.Count &&
@@ -683,8 +699,6 @@ TEST(FixedEditorDeleteSequences, AHeldDeviceSurvivesEveryWayOnAndItsPageFollowsT
         TSequenceRig rig(m, image);
         ASSERT_TRUE(rig.Connected);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
-        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
-        ASSERT_TRUE(rig.Frame->ValidateGeneral());
         // Offered the address device 1 has: refused (when picked, or when
         // the page is left), the device stays off and its page still says so.
         ASSERT_TRUE(rig.Choose("cboSDI12Address", taken));
@@ -953,6 +967,84 @@ TEST(FixedEditorDeleteSequences, AListOfEverySensorNamesASwitchedOffOneAsTheTree
             EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
         }
     }
+}
+
+} // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+// An SDI-12 device set to "Disabled" while sensors read it (one, or two):
+// the question names them first. Cancel leaves the device on and
+// everything as loaded; Yes switches the sensors off ("Disabled"), in the
+// image, on their pages and in the tree, and the device's page names no
+// reader any more.
+TEST(FixedEditorDeleteSequences, ADeviceSwitchedOffUnderASensorAsksAndSwitchesTheSensorOff)
+{
+    struct TCase {
+        int Model;  // in Models()
+        int Device; // 0-based
+        std::vector<int> Sensors; // 0-based, those reading it
+    };
+    const TCase cases[] = {{0, 0, {3}}, {0, 1, {2, 4}}, {1, 0, {1}}, {1, 1, {2}}};
+    // Each case on its own: a failed step ends its case only.
+    for (const TCase& c : cases) [&] {
+        const TModel& m = Models()[std::size_t(c.Model)];
+        SCOPED_TRACE(std::string(m.Name) + ", device " + std::to_string(c.Device + 1));
+        const TPointers& p = m.Points;
+        const QByteArray image = m.Image(p);
+        const QStringList readers = Readers(p, image, c.Device);
+        ASSERT_EQ(readers.size(), qsizetype(c.Sensors.size())) << readers.join(u',').toStdString();
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Connected);
+        auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+        auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+        ASSERT_TRUE(address && source);
+        const qint64 held = ReadInt(image, p.DeviceAddress, c.Device);
+
+        // Cancel: the device stays on, nothing changed.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300 + c.Device));
+        rig.Rig.Prompter.QueueResult(TModalResult::Cancel);
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+        ASSERT_EQ(rig.Rig.Prompter.Messages().size(), 1) << rig.Rig.Prompter.Messages().join(u'|').toStdString();
+        const QString question = rig.Rig.Prompter.Messages().front();
+        for (const QString& reader : readers)
+            EXPECT_TRUE(question.contains(reader)) << question.toStdString();
+        EXPECT_TRUE(question.contains(QLatin1String("switched off"))) << question.toStdString();
+        EXPECT_EQ(address->currentData().toLongLong(), held);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(ReadByText(rig), QStringLiteral("Read by: %1").arg(readers.join(QStringLiteral(", "))));
+        for (const int k : c.Sensors) {
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+            EXPECT_EQ(source->currentData().toLongLong(), p.Sdi12Source) << "sensor " << k + 1;
+        }
+
+        // Yes: the device off, its sensors with it.
+        rig.Rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300 + c.Device));
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+        EXPECT_EQ(rig.Rig.Prompter.Messages().size(), 1) << rig.Rig.Prompter.Messages().join(u'|').toStdString();
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(ReadInt(rig.Working(), p.DeviceAddress, c.Device), -1);
+        EXPECT_EQ(ReadByText(rig), QString());
+        std::map<std::string, qint64> kept = Pointers(p, image);
+        for (const int k : c.Sensors) {
+            SCOPED_TRACE("sensor " + std::to_string(k + 1));
+            EXPECT_EQ(ReadInt(rig.Working(), p.SensorSource, k), 0);
+            EXPECT_EQ(rig.Frame->Pages()->Node(100 + k)->text(0), QStringLiteral("%1: Disabled").arg(k + 1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+            EXPECT_EQ(source->currentData().toLongLong(), 0);
+            EXPECT_FALSE(IsHeld(source));
+            kept.erase("sensor " + std::to_string(k + 1) + " device");
+        }
+        // Every other sensor and pointer stays as loaded.
+        EXPECT_EQ(Pointers(p, rig.Working()), kept);
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+        EXPECT_EQ(Pointers(p, rig.Held()), kept);
+        EXPECT_EQ(ReadInt(rig.Held(), p.DeviceAddress, c.Device), -1);
+        EXPECT_EQ(rig.Rig.Prompter.Messages().size(), 1) << rig.Rig.Prompter.Messages().join(u'|').toStdString();
+    }();
 }
 
 } // namespace fixed_editor_delete_sequences_test

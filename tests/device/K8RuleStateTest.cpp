@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,6 +265,40 @@ QByteArray HeldWithAThreeValueProbe(const std::array<const char*, 3>& names = {"
     return held;
 }
 
+// For each way the image comes back (kReloads), on a rig of the logger
+// holding `held`: `before` runs, the image comes back, and `after` runs on
+// what came back.
+void AcrossEachReload(const QByteArray& held, const std::function<void(TRig&)>& before,
+                      const std::function<void(TRig&)>& after)
+{
+    for (const TReload reload : kReloads) {
+        SCOPED_TRACE(ReloadName(reload));
+        TRig rig(held);
+        ASSERT_TRUE(rig.Retrieved);
+        {
+            SCOPED_TRACE("before the image came back");
+            ASSERT_NO_FATAL_FAILURE(before(rig));
+            ASSERT_NO_FATAL_FAILURE(rig.Reload(reload));
+        }
+        SCOPED_TRACE("after the image came back");
+        ASSERT_NO_FATAL_FAILURE(after(rig));
+    }
+}
+
+// The same steps before the image comes back and after it (`round`), and
+// between the two `away`, a change the image coming back takes away.
+void TheSameAcrossEachReload(const QByteArray& held, const std::function<void(TRig&)>& round,
+                             const std::function<void(TRig&)>& away)
+{
+    AcrossEachReload(
+        held,
+        [&](TRig& rig) {
+            ASSERT_NO_FATAL_FAILURE(round(rig));
+            away(rig);
+        },
+        round);
+}
+
 } // namespace
 
 // The box ticked (the serial number's 40 stands in for 7), then the image
@@ -271,16 +306,13 @@ QByteArray HeldWithAThreeValueProbe(const std::array<const char*, 3>& names = {"
 // and clearing the box again puts back 9, never the 7 of before.
 TEST(K8RuleState, TheAddressTheSerialNumberStoodInForGoesWithTheImage)
 {
-    for (const TReload reload : kReloads) {
-        SCOPED_TRACE(ReloadName(reload));
-        TRig rig;
-        ASSERT_TRUE(rig.Retrieved);
+    const auto tick = [](TRig& rig) {
         rig.Show(K8Node::Addressing);
         rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
         rig.Show(K8Node::System);
         ASSERT_EQ(K8ReadU16(rig.Working(), kCommsAddress), kSerialAddress);
-        rig.Reload(reload);
-
+    };
+    AcrossEachReload(Held(), tick, [](TRig& rig) {
         rig.Show(K8Node::Addressing);
         rig.TypeIntoSpin("spnCommsAddress", 9);
         rig.Show(K8Node::System);
@@ -295,7 +327,7 @@ TEST(K8RuleState, TheAddressTheSerialNumberStoodInForGoesWithTheImage)
         EXPECT_EQ(K8ReadU16(rig.Working(), kCommsAddress), 9);
         rig.Show(K8Node::Addressing);
         EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 9);
-    }
+    });
 }
 
 // Sensor 1, which alarm 1 watches, deleted: the alarm shows it held under
@@ -304,10 +336,7 @@ TEST(K8RuleState, TheAddressTheSerialNumberStoodInForGoesWithTheImage)
 // held, and calls no sensor deleted.
 TEST(K8RuleState, TheNameOfASensorDeletedWhileAnAlarmWatchedItGoesWithTheImage)
 {
-    for (const TReload reload : kReloads) {
-        SCOPED_TRACE(ReloadName(reload));
-        TRig rig;
-        ASSERT_TRUE(rig.Retrieved);
+    const auto deleteSensor1 = [](TRig& rig) {
         rig.Show(K8Node::FirstSensor);
         rig.Rig.Prompter.QueueResult(TModalResult::Yes);
         rig.Frame->DeleteSelected();
@@ -315,8 +344,8 @@ TEST(K8RuleState, TheNameOfASensorDeletedWhileAnAlarmWatchedItGoesWithTheImage)
         rig.Show(K8Node::FirstAlarm);
         ASSERT_TRUE(rig.Control<QComboBox>("cboAlarmSensor")->currentText().contains(QLatin1String("(deleted)")))
             << rig.Control<QComboBox>("cboAlarmSensor")->currentText().toStdString();
-        rig.Reload(reload);
-
+    };
+    AcrossEachReload(Held(), deleteSensor1, [](TRig& rig) {
         rig.Show(K8Node::FirstSensor);
         auto* source = rig.Control<QComboBox>("cboSensorSource");
         ASSERT_GE(source->findData(0), 0);
@@ -327,7 +356,7 @@ TEST(K8RuleState, TheNameOfASensorDeletedWhileAnAlarmWatchedItGoesWithTheImage)
         const QString shown = rig.Control<QComboBox>("cboAlarmSensor")->currentText();
         EXPECT_FALSE(shown.contains(QLatin1String("deleted"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QLatin1String("1"))) << shown.toStdString();
-    }
+    });
 }
 
 // The SSI port never set shows the usual line; a change of it writes the
@@ -336,16 +365,13 @@ TEST(K8RuleState, TheNameOfASensorDeletedWhileAnAlarmWatchedItGoesWithTheImage)
 // never set, as loaded.
 TEST(K8RuleState, TheUsualSsiLineOfAPortNeverSetGoesWithTheImage)
 {
-    for (const TReload reload : kReloads) {
-        SCOPED_TRACE(ReloadName(reload));
-        TRig rig;
-        ASSERT_TRUE(rig.Retrieved);
+    const auto changeTheSpeed = [](TRig& rig) {
         rig.Show(K8Node::SSI);
         rig.Pick("cboSSIBaudRate", QStringLiteral("9600"));
         rig.Show(K8Node::System);
         ASSERT_EQ(K8ReadU32(rig.Working(), 736), 8u) << "the whole line is written";
-        rig.Reload(reload);
-
+    };
+    AcrossEachReload(Held(), changeTheSpeed, [](TRig& rig) {
         rig.Show(K8Node::SSI);
         EXPECT_EQ(rig.Control<QComboBox>("cboSSIBaudRate")->currentText(), QStringLiteral("115200"));
         rig.Pick("cboSSIParity", QStringLiteral("Even"));
@@ -356,7 +382,7 @@ TEST(K8RuleState, TheUsualSsiLineOfAPortNeverSetGoesWithTheImage)
         rig.Pick("cboSSIParity", QStringLiteral("None"));
         rig.Show(K8Node::System);
         EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
-    }
+    });
 }
 
 // The serial port of comms slot 1, never set, shows the usual line; a
@@ -365,16 +391,13 @@ TEST(K8RuleState, TheUsualSsiLineOfAPortNeverSetGoesWithTheImage)
 // back leaves the port never set, as loaded.
 TEST(K8RuleState, TheUsualSerialLineOfAPortNeverSetGoesWithTheImageAndBackWithTheChange)
 {
-    for (const TReload reload : kReloads) {
-        SCOPED_TRACE(ReloadName(reload));
-        TRig rig;
-        ASSERT_TRUE(rig.Retrieved);
+    const auto changeTheSpeed = [](TRig& rig) {
         rig.Show(K8Node::CommsModule1);
         rig.Pick("cboSerialBaudRate", QStringLiteral("19200"));
         rig.Show(K8Node::System);
         ASSERT_NE(Unlike(rig.Working(), rig.Loaded), "");
-        rig.Reload(reload);
-
+    };
+    AcrossEachReload(Held(), changeTheSpeed, [](TRig& rig) {
         rig.Show(K8Node::CommsModule1);
         EXPECT_EQ(rig.Control<QComboBox>("cboSerialBaudRate")->currentText(), QStringLiteral("9600"));
         rig.Pick("cboSerialBaudRate", QStringLiteral("19200"));
@@ -384,7 +407,7 @@ TEST(K8RuleState, TheUsualSerialLineOfAPortNeverSetGoesWithTheImageAndBackWithTh
         rig.Pick("cboSerialBaudRate", QStringLiteral("9600"));
         rig.Show(K8Node::System);
         EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
-    }
+    });
 }
 
 // Sensor 1 with a multiplier of 0: another source chosen brings 1.0, and
@@ -394,31 +417,23 @@ TEST(K8RuleState, AMultiplierASourceBroughtGoesBackWithTheSourceAfterTheImageCam
 {
     QByteArray held = Held();
     K8WriteU32(held, kSensor + 8, 0);
-    for (const TReload reload : kReloads) {
-        SCOPED_TRACE(ReloadName(reload));
-        TRig rig(held);
-        ASSERT_TRUE(rig.Retrieved);
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round == 0 ? "before" : "after the image came back");
-            rig.Show(K8Node::FirstSensor);
-            auto* source = rig.Control<QComboBox>("cboSensorSource");
-            const QString stored = source->currentText();
-            ASSERT_GE(source->findData(2), 0);
-            rig.Pick("cboSensorSource", source->itemText(source->findData(2)));
-            rig.Show(K8Node::System);
-            ASSERT_EQ(K8ReadU32(rig.Working(), kSensor + 8), 0x3F800000u) << "1.0";
-            rig.Show(K8Node::FirstSensor);
-            rig.Pick("cboSensorSource", stored);
-            rig.Show(K8Node::System);
-            EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
-            if (round == 0) {
-                rig.Show(K8Node::FirstSensor);
-                rig.Pick("cboSensorSource", source->itemText(source->findData(2)));
-                rig.Show(K8Node::System);
-                rig.Reload(reload);
-            }
-        }
-    }
+    const auto pickAnother = [](TRig& rig) {
+        rig.Show(K8Node::FirstSensor);
+        auto* source = rig.Control<QComboBox>("cboSensorSource");
+        rig.Pick("cboSensorSource", source->itemText(source->findData(2)));
+        rig.Show(K8Node::System);
+    };
+    TheSameAcrossEachReload(held, [&](TRig& rig) {
+        rig.Show(K8Node::FirstSensor);
+        const QString stored = rig.Control<QComboBox>("cboSensorSource")->currentText();
+        ASSERT_GE(rig.Control<QComboBox>("cboSensorSource")->findData(2), 0);
+        pickAnother(rig);
+        ASSERT_EQ(K8ReadU32(rig.Working(), kSensor + 8), 0x3F800000u) << "1.0";
+        rig.Show(K8Node::FirstSensor);
+        rig.Pick("cboSensorSource", stored);
+        rig.Show(K8Node::System);
+        EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
+    }, pickAnother);
 }
 
 // A process mode that writes the duration (a Period Average's is its normal
@@ -465,35 +480,28 @@ TEST(K8RuleState, ACountLoweredAndSetBackPutsTheSensorsItTookOffBack)
     QByteArray held = HeldWithAThreeValueProbe();
     held[kAlarm + 36 + 12] = 4;
     held.replace(kAlarm + 36 + 15, 3, "Wet");
-    for (const TReload reload : kReloads) {
-        SCOPED_TRACE(ReloadName(reload));
-        TRig rig(held);
-        ASSERT_TRUE(rig.Retrieved);
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round == 0 ? "before" : "after the image came back");
-            rig.Show(K8Node::FirstSdi12Device);
-            ASSERT_EQ(rig.Control<QSpinBox>("spnSDI12NumVariables")->value(), 3);
-            rig.TypeIntoSpin("spnSDI12NumVariables", 1);
-            rig.Show(K8Node::System);
-            ASSERT_EQ(rig.Source(2), 0);
-            ASSERT_EQ(rig.Source(3), 0);
-            EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 3), QStringLiteral("Rain (Disabled)"));
+    const auto round = [](TRig& rig) {
+        rig.Show(K8Node::FirstSdi12Device);
+        ASSERT_EQ(rig.Control<QSpinBox>("spnSDI12NumVariables")->value(), 3);
+        rig.TypeIntoSpin("spnSDI12NumVariables", 1);
+        rig.Show(K8Node::System);
+        ASSERT_EQ(rig.Source(2), 0);
+        ASSERT_EQ(rig.Source(3), 0);
+        EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 3), QStringLiteral("Rain (Disabled)"));
 
-            rig.Show(K8Node::FirstSdi12Device);
-            rig.TypeIntoSpin("spnSDI12NumVariables", 3);
-            rig.Show(K8Node::System);
-            EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
-            EXPECT_FALSE(rig.Frame->Session()->Changed());
-            EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 2), QStringLiteral("Temp"));
-            EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 3), QStringLiteral("Rain"));
-            if (round == 0) {
-                rig.Show(K8Node::FirstSdi12Device);
-                rig.TypeIntoSpin("spnSDI12NumVariables", 2);
-                rig.Show(K8Node::System);
-                rig.Reload(reload);
-            }
-        }
-    }
+        rig.Show(K8Node::FirstSdi12Device);
+        rig.TypeIntoSpin("spnSDI12NumVariables", 3);
+        rig.Show(K8Node::System);
+        EXPECT_EQ(Unlike(rig.Working(), rig.Loaded), "");
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+        EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 2), QStringLiteral("Temp"));
+        EXPECT_EQ(rig.Caption(K8Node::FirstSensor + 3), QStringLiteral("Rain"));
+    };
+    TheSameAcrossEachReload(held, round, [](TRig& rig) {
+        rig.Show(K8Node::FirstSdi12Device);
+        rig.TypeIntoSpin("spnSDI12NumVariables", 2);
+        rig.Show(K8Node::System);
+    });
 }
 
 // The count moved by more than one step before it comes back (lowered and

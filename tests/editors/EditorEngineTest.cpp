@@ -373,6 +373,20 @@ QString SiteText(const QByteArray& image, int offset)
     return QString::fromLatin1(image.mid(offset, 20).constData());
 }
 
+// Every model whose sensors have pages, each opened on its image, the
+// model's name traced.
+void OnEveryModelWithSensors(
+    const std::function<void(const TEngineRow&, const std::unique_ptr<TOpenEditor>&)>& body)
+{
+    for (const TEngineRow& row : Rows()) {
+        if (row.SensorAPage < 0)
+            continue;
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        body(row, editor);
+    }
+}
+
 } // namespace
 
 TEST(EditorEngine, ATypedEditIsAChangeWhenLeaving)
@@ -492,11 +506,7 @@ TEST(EditorEngine, NumbersFollowTheRegionalDecimalPoint)
 TEST(EditorEngine, AZeroMultiplierCountsAsOne)
 {
     const TGermanNumbers german;
-    for (const TEngineRow& row : Rows()) {
-        if (row.SensorAPage < 0)
-            continue;
-        SCOPED_TRACE(row.Name);
-        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+    OnEveryModelWithSensors([&](const TEngineRow& row, const std::unique_ptr<TOpenEditor>& editor) {
         ASSERT_TRUE(editor->Show(row.SensorBPage));
         auto* multiplier = editor->Control<QLineEdit>("edtMultiplier");
         const double held = GetNumber(editor->Working(), row.SensorB + row.Multiplier, row.Kind);
@@ -518,16 +528,12 @@ TEST(EditorEngine, AZeroMultiplierCountsAsOne)
         ASSERT_TRUE(editor->Show(row.GeneralPage));
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind),
                   row.SourceTurnsZeroIntoOne ? 1.0 : 0.0);
-    }
+    });
 }
 
 TEST(EditorEngine, ABadNumberIsRefusedWithTheFieldsOwnMessage)
 {
-    for (const TEngineRow& row : Rows()) {
-        if (row.SensorAPage < 0)
-            continue;
-        SCOPED_TRACE(row.Name);
-        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+    OnEveryModelWithSensors([&](const TEngineRow& row, const std::unique_ptr<TOpenEditor>& editor) {
         ASSERT_TRUE(editor->Show(row.SensorAPage));
         editor->Prompter().Clear();
         editor->Type("edtMultiplier", "-");
@@ -535,7 +541,7 @@ TEST(EditorEngine, ABadNumberIsRefusedWithTheFieldsOwnMessage)
         ASSERT_EQ(editor->Prompter().Messages().size(), 1);
         EXPECT_EQ(editor->Prompter().Messages().first(), "Invalid multiplier. Please enter a valid number.");
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), 2.5);
-    }
+    });
 }
 
 TEST(EditorEngine, EveryRefusedNumberIsNamedByItsOwnText)
@@ -799,15 +805,11 @@ TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
     // A result in the thousands (multiplier 1000, offset 5000) goes into the
     // sensor's fields and image as the user would type it.
     const TGermanNumbers german;
-    for (const TEngineRow& row : Rows()) {
-        if (row.SensorAPage < 0)
-            continue;
-        SCOPED_TRACE(row.Name);
-        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+    OnEveryModelWithSensors([&](const TEngineRow& row, const std::unique_ptr<TOpenEditor>& editor) {
         ASSERT_TRUE(editor->Show(row.SensorAPage));
         auto* button = editor->Frame().findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
         if (!button)
-            continue; // the model offers no calculator
+            return; // the model offers no calculator
         // The first source that offers the calculator (an analogue input).
         auto* source = editor->Control<QComboBox>("cboSensorSource");
         for (int i = 0; i < source->count() && button->isHidden(); ++i)
@@ -820,7 +822,7 @@ TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
         EXPECT_EQ(editor->Control<QLineEdit>("edtOffset")->text(), "5000,0");
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), 1000);
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Offset, row.Kind), 5000);
-    }
+    });
 }
 
 } // namespace editor_engine_test

@@ -514,6 +514,64 @@ TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsItsNextOccurrenc
     }
 }
 
+// Sensor 1 reads a measurement the lists can name no device of: one no
+// block holds and one of a block whose SDI-12 device is gone ("SDI-12",
+// "Device not found"), one of a Modbus device with no registers the page
+// offers ("Modbus Device", no device). The user picks Analog In 1 (stored
+// by a page change or not), then the source the page showed: the logger's
+// code is stored again, nothing is refused and nothing counts as a change.
+TEST(K8Held, AHeldMeasurementSourcePickedBackIsStoredAsLoaded)
+{
+    struct TCase {
+        const char* Name;
+        int Key;  // of map entry 0, which holds slots 0 and 1
+        int Slot; // the sensor's measurement
+        int Shown; // the source list's entry: 65 SDI-12, 66 Modbus Device
+    };
+    const TCase cases[] = {
+        {"SDI-12, a slot no block holds", 5, 2, 65},
+        {"SDI-12, the block of a device that is gone", 7, 1, 65},
+        {"Modbus, a device with no registers", 64, 0, 66},
+    };
+    for (const TCase& c : cases)
+        for (const bool pageChange : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (pageChange ? ", a page change between" : ""));
+            QByteArray image = BaseImage();
+            image[kSdi12] = '3'; // code 5
+            image.replace(kSdi12 + 1, 5, "Probe");
+            K8WriteU32(image, kSdi12 + 24, 2);
+            image[kModbus + 4] = 1; // channel: in use, register count 0
+            PutMapEntry(image, 0, c.Key, 0, 2);
+            PutSensor(image, 0, "Stray", kMeasurementSourceOf(c.Slot));
+            TRig rig(image);
+            const QByteArray before = rig.Working();
+            const bool changedAtOpen = rig.Frame->Session()->Changed();
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor));
+            auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+            ASSERT_NE(source, nullptr);
+            const int held = source->currentIndex();
+            ASSERT_EQ(source->currentData().toInt(), c.Shown);
+            const auto pick = [source](int index) {
+                source->setCurrentIndex(index);
+                emit source->activated(index);
+            };
+            pick(source->findData(6));
+            if (pageChange) {
+                ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+                ASSERT_EQ(rig.Source(0), 6);
+                ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor));
+            }
+            pick(held);
+            rig.Prompter.Clear();
+            EXPECT_TRUE(rig.Frame->ClickNode(K8Node::System));
+            EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem")) << "the page check passes";
+            EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+            EXPECT_EQ(rig.Source(0), kMeasurementSourceOf(c.Slot));
+            EXPECT_TRUE(rig.Working() == before);
+            EXPECT_EQ(rig.Frame->Session()->Changed(), changedAtOpen);
+        }
+}
+
 } // namespace k8_pointers_and_times_test
 
 namespace k8_pointers_and_times_test {

@@ -452,6 +452,15 @@ int OnSensorPage(TAnyRig& rig)
     return rig.Frame().Pages()->CurrentPageId();
 }
 
+// A way the user takes sensor 1's source back: the steps on its page (its
+// page id given), on a sensor whose fields a pulse source sets to 0 hold
+// 1.5 (Offsets), or 0 already.
+struct TWayBack {
+    const char* Name;
+    std::function<void(TAnyRig&, const TSourceModel&, int page)> Steps;
+    bool Offsets = true;
+};
+
 void ExpectAsTheLoggerHolds(TAnyRig& rig, const TSourceModel& m, const QByteArray& image)
 {
     if (const QList<int> left = ImageDifferences(rig.Working(), image); !left.isEmpty()) {
@@ -466,6 +475,18 @@ void ExpectAsTheLoggerHolds(TAnyRig& rig, const TSourceModel& m, const QByteArra
     rig.Prompter().Clear();
     EXPECT_TRUE(rig.Frame().CanLeave());
     EXPECT_TRUE(rig.Prompter().Calls().empty()) << rig.Prompter().Messages().join('|').toStdString();
+}
+
+// Another page shown (the sensor's page stored), the record as the logger
+// holds it, and the sensor's page again: its multiplier shows `shown`.
+void ExpectLeftAsTheLoggerHolds(TAnyRig& rig, const TSourceModel& m, const QByteArray& image, int page,
+                                const QString& shown)
+{
+    rig.ClickNode(rig.OtherPage());
+    EXPECT_NE(rig.Frame().Pages()->CurrentPageId(), page);
+    ExpectAsTheLoggerHolds(rig, m, image);
+    rig.ClickNode(page);
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), shown);
 }
 
 // A model with a schedule whose end is checked against its start.
@@ -759,10 +780,7 @@ TEST(RefusedEntries, ASaveAsDefaultThatCannotCreateItsFileLeavesTheVersionAsItWa
 // takes it back too. Nothing is a change then, and leaving asks nothing.
 TEST(TakenBackSources, ASourceSetBackLeavesAZeroMultiplierAsStored)
 {
-    const struct {
-        const char* Name;
-        std::function<void(TAnyRig&, const TSourceModel&, int page)> Steps;
-    } ways[] = {
+    const TWayBack ways[] = {
         {"set back on the page",
          [](TAnyRig& rig, const TSourceModel& m, int) {
              PickSource(rig, m.Other);
@@ -793,11 +811,7 @@ TEST(TakenBackSources, ASourceSetBackLeavesAZeroMultiplierAsStored)
             const QString shown = rig->Control<QLineEdit>("edtMultiplier")->text();
             EXPECT_TRUE(shown == QLatin1String("1.0") || shown == QLatin1String("0.0")) << shown.toStdString();
             way.Steps(*rig, m, page);
-            rig->ClickNode(rig->OtherPage());
-            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
-            ExpectAsTheLoggerHolds(*rig, m, image);
-            rig->ClickNode(page);
-            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+            ExpectLeftAsTheLoggerHolds(*rig, m, image, page, shown);
         }
 }
 
@@ -837,11 +851,7 @@ TEST(TakenBackSources, TheSourceTheLoggerHoldsPickedAgainBringsNothing)
             PickSource(*rig, held);
             EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
             PickSource(*rig, held);
-            rig->ClickNode(rig->OtherPage());
-            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
-            ExpectAsTheLoggerHolds(*rig, m, image);
-            rig->ClickNode(page);
-            EXPECT_EQ(rig->Control<QLineEdit>("edtMultiplier")->text(), shown);
+            ExpectLeftAsTheLoggerHolds(*rig, m, image, page, shown);
         }
 }
 
@@ -953,11 +963,7 @@ TEST(TakenBackSources, AMultiplierTypedOverAndTypedBackFollowsItsSourceBack)
             TypeInto(multiplier, shown);
             if (way.Source && !way.SourceFirst)
                 PickSource(*rig, m.Plain);
-            rig->ClickNode(rig->OtherPage());
-            EXPECT_NE(rig->Frame().Pages()->CurrentPageId(), page);
-            ExpectAsTheLoggerHolds(*rig, m, image);
-            rig->ClickNode(page);
-            EXPECT_EQ(multiplier->text(), atLoad);
+            ExpectLeftAsTheLoggerHolds(*rig, m, image, page, atLoad);
         }
     // Where the page shows a stored 0 as "0.0", a 1.0 typed there with the
     // source as it is is the user's, over a page change too.
@@ -1052,17 +1058,13 @@ TEST(TakenBackSources, AMultiplierWrittenAfterTheSourceLeftTheLoggersFollowsItBa
 // source set back, however the user gets there, puts them back as stored.
 TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
 {
-    const struct {
-        const char* Name;
-        bool Offsets; // false: the sensor holds 0 in them already
-        std::function<void(TAnyRig&, const TSourceModel&, int page)> Steps;
-    } ways[] = {
-        {"set back on the page", true,
+    const TWayBack ways[] = {
+        {"set back on the page",
          [](TAnyRig& rig, const TSourceModel& m, int) {
              PickSource(rig, m.Pulse);
              PickSource(rig, m.Plain);
          }},
-        {"set back after the page was left and shown again", true,
+        {"set back after the page was left and shown again",
          [](TAnyRig& rig, const TSourceModel& m, int page) {
              PickSource(rig, m.Pulse);
              rig.ClickNode(rig.OtherPage());
@@ -1071,17 +1073,18 @@ TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
              rig.ClickNode(page);
              PickSource(rig, m.Plain);
          }},
-        {"set back through another source", true,
+        {"set back through another source",
          [](TAnyRig& rig, const TSourceModel& m, int) {
              PickSource(rig, m.Pulse);
              PickSource(rig, m.Other);
              PickSource(rig, m.Plain);
          }},
-        {"a sensor that holds 0 already", false,
+        {"a sensor that holds 0 already",
          [](TAnyRig& rig, const TSourceModel& m, int) {
              PickSource(rig, m.Pulse);
              PickSource(rig, m.Plain);
-         }},
+         },
+         false},
     };
     for (const TSourceModel& m : SourceModels()) {
         if (m.Pulse < 0)
@@ -1649,6 +1652,105 @@ TEST(TakenBackSpins, AHeldIntervalStepsBackByWheelAndArrowWithoutAPageChange)
     EXPECT_EQ(rig->Frame().Pages()->CurrentPageId(), other);
     EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
     EXPECT_FALSE(rig->Frame().Session()->Changed());
+}
+
+// A value held at load stays on offer one step below the lowest value only
+// while that image is the one loaded: the user sets another value, then
+// loads a file whose value the control shows; stepping down from the lowest
+// value then shows nothing held, and the lowest value is what is stored,
+// never the bytes of the image loaded over.
+TEST(TakenBackSpins, AnOfferOfTheImageLoadedOverIsNoLongerOnOffer)
+{
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+        std::function<QByteArray()> Image;
+        const TImageLayout& Layout;
+        const char* Field;
+        bool Time; // a time edit (held as 0xFF bytes), else a spin box (held as Held)
+        quint16 Held;
+    };
+    const TCase cases[] = {
+        {"Brellow FX interval", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "spnCommsAlarmInterval", false, 2},
+        {"K4 PIN code", Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage, kK4Layout, "spnPINCode", false, 0xFFFF},
+        {"K6 comms start", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout, "dtpCommsStart", true, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray other = c.Image();
+        const TFieldAt at = FieldOf(c.Layout, c.Field);
+        const int offset = int(at.Offset);
+        const int width = int(FieldWidth(*at.Field));
+        QByteArray image = other;
+        if (c.Time)
+            image.replace(offset, width, QByteArray(width, '\xFF'));
+        else
+            Put16(image, offset, c.Held);
+        const std::unique_ptr<TAnyRig> rig = c.Make(image);
+        rig->Prompter().Clear();
+        ASSERT_TRUE(rig->ShowControl(c.Field));
+        auto* edit = rig->Control<QAbstractSpinBox>(c.Field);
+        ASSERT_TRUE(IsHeld(edit));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Up);
+        ASSERT_FALSE(IsHeld(edit));
+        LoadFile(*rig, other);
+        rig->Prompter().Clear();
+        ASSERT_TRUE(rig->ShowControl(c.Field));
+        ASSERT_FALSE(IsHeld(edit)) << "the file's value is shown";
+        if (auto* time = qobject_cast<QTimeEdit*>(edit))
+            time->setTime(time->minimumTime());
+        else if (auto* spin = qobject_cast<QSpinBox*>(edit))
+            spin->setValue(spin->minimum());
+        const QString lowest = edit->text();
+        edit->setFocus();
+        if (auto* time = qobject_cast<QTimeEdit*>(edit))
+            time->setCurrentSection(QDateTimeEdit::HourSection);
+        QTest::keyClick(edit, Qt::Key_Down);
+        EXPECT_FALSE(IsHeld(edit)) << "nothing of the image loaded over is on offer";
+        EXPECT_EQ(edit->text(), lowest);
+        EXPECT_FALSE(edit->toolTip().contains(c.Time ? HeldText(-1) : HeldText(c.Held)));
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_NE(rig->Working().mid(offset, width), image.mid(offset, width));
+    }
+}
+
+// A profile without an address holds Comms Address ("(stored: -1)"). The
+// user sets 0 and changes page, comes back and steps down from 0: the box
+// holds it again, nothing typed stands and the address the session has is
+// the one it would send; a page change keeps it held.
+TEST(TakenBackSpins, ACommsAddressTheBoxCannotShowIsPutBackOneStepBelowZero)
+{
+    const QByteArray image = BrellowTest::FixtureImage();
+    const std::unique_ptr<TAnyRig> rig = Maker<TfrCfgBrellow>(11)(image);
+    rig->Profile().CommsAddr = -1;
+    rig->Frame().Initialise();
+    ASSERT_TRUE(rig->ShowControl("spnCommsAddress"));
+    const int page = rig->Frame().Pages()->CurrentPageId();
+    auto* spin = rig->Control<QSpinBox>("spnCommsAddress");
+    ASSERT_TRUE(IsHeld(spin));
+    EXPECT_EQ(spin->text(), HeldText(-1));
+    const quint16 target = rig->Frame().Session()->TargetCommsAddress;
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    ASSERT_FALSE(IsHeld(spin));
+    ASSERT_EQ(spin->value(), 0);
+    rig->ClickNode(rig->OtherPage());
+    rig->ClickNode(page);
+    ASSERT_EQ(spin->value(), 0);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_TRUE(IsHeld(spin));
+    EXPECT_EQ(spin->text(), HeldText(-1));
+    rig->Prompter().Clear();
+    ASSERT_TRUE(rig->Frame().ValidateGeneral());
+    EXPECT_EQ(rig->Frame().Session()->TargetCommsAddress, target);
+    rig->ClickNode(rig->OtherPage());
+    rig->ClickNode(page);
+    EXPECT_TRUE(IsHeld(spin));
+    EXPECT_EQ(rig->Frame().Session()->TargetCommsAddress, target);
+    EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
 }
 
 // A change is a difference from the logger's image, not a count of edits: on

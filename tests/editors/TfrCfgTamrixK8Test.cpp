@@ -1208,6 +1208,52 @@ TEST(TfrCfgTamrixK8, AnSdi12DeviceWithMoreVariablesThanThePageOffersKeepsThemThr
     EXPECT_NE(K8ReadU16(rig.Working(), kSensor + 12), 65 + 79) << "no sensor reads a slot the block gave up";
 }
 
+// The same device's 80 variables set to a count of the page's and put back
+// one step below 0: within one showing of the page nothing is stored; after
+// the count was stored, the count and the block of 80 slots are stored again.
+TEST(TfrCfgTamrixK8, AnSdi12CountThePageCannotShowIsPutBackOneStepBelowZero)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "after the count was stored" : "within one showing");
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = '3';
+        K8WriteU32(image, 4048 + 24, 80);
+        K8WriteU32(image, 14680, 5);
+        image[14680 + 4] = 0;
+        image[14680 + 5] = 80;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+        auto* variables = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"));
+        ASSERT_TRUE(IsHeld(variables));
+        variables->setFocus();
+        QTest::keyClick(variables, Qt::Key_Up);
+        ASSERT_FALSE(IsHeld(variables));
+        variables->setValue(4);
+        if (stored) {
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            ASSERT_EQ(K8ReadU32(rig.Working(), 4048 + 24), 4u);
+            ASSERT_EQ(rig.Working()[14680 + 5], char(4));
+            ASSERT_TRUE(rig.Frame->ClickNode(300));
+        }
+        variables->setValue(0);
+        variables->setFocus();
+        QTest::keyClick(variables, Qt::Key_Down);
+        EXPECT_TRUE(IsHeld(variables));
+        EXPECT_EQ(variables->text(), QStringLiteral("(stored: 80)"));
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        EXPECT_EQ(K8ReadU32(rig.Working(), 4048 + 24), 80u);
+        EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray("\x05\0\0\0\0\x50", 6));
+        if (!stored)
+            EXPECT_TRUE(rig.Working() == before);
+    }
+}
+
 TEST(TfrCfgTamrixK8, Sdi12TimesShowInStandardTimeAndStoreInUtc)
 {
     TRig rig;
@@ -1847,6 +1893,69 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
     }
 }
 
+// A held time is told of once per image: a page shown again says nothing,
+// but each new image in the editor (opened again, the logger's own file
+// loaded, changes discarded) tells of it once more. Comms slot 1's start
+// (76 + 258 hour, + 259 minute 75) is no time of day.
+TEST(TfrCfgTamrixK8, AHeldTimeIsToldOfOncePerImageLoaded)
+{
+    enum class TReset { Initialise, Load, Discard };
+    const std::pair<const char*, TReset> cases[] = {
+        {"opened again", TReset::Initialise},
+        {"its own file loaded", TReset::Load},
+        {"a change discarded", TReset::Discard},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU16(image, 6, 600);
+        image[76 + 258] = 14;
+        image[76 + 259] = 75;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+        if (reset == TReset::Load) {
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        }
+        rig.Prompter.Clear();
+        const auto told = [&rig] {
+            return int(std::ranges::count_if(rig.Prompter.Messages(), [](const QString& message) {
+                return message.startsWith(QStringLiteral("Detected invalid value for Comms Module 1 - Schedule - Start Time."));
+            }));
+        };
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_EQ(told(), 1) << "a page shown again says nothing";
+
+        switch (reset) {
+        case TReset::Initialise:
+            rig.Frame->Initialise();
+            break;
+        case TReset::Load:
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+            break;
+        case TReset::Discard: {
+            auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"));
+            start->setFocus();
+            QTest::keyClicks(start, "0000");
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+            break;
+        }
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        EXPECT_EQ(told(), 2) << rig.Prompter.Messages().join('|').toStdString();
+    }
+}
+
 // A comms time that is no time of day is held and kept, and so is its
 // partner (local standard or daylight time, Berlin, at 14:00 on the day
 // the clocks went forward: 23:30 UTC shows as 01:30, the summer time at
@@ -2199,151 +2308,136 @@ QStringList TreeShown(TRig& rig)
     return shown;
 }
 
+// A record of each kind added with its "+ Add ..." node, its page as it came
+// or typed on: the group it stands in and the field typed on it.
+struct TAddedRecord {
+    const char* Name;
+    int AddNode;
+    int Added; // the node of the record added
+    int Group; // the node the record stands under
+    const char* Field; // typed on its page
+    const char* Typed; // empty: emptied
+    bool Variable; // a Modbus variable added too
+};
+
+const TAddedRecord kAddedRecords[] = {
+    {"a sensor", 60, 101, 6, "edtMultiplier", "", false},
+    {"an alarm", 70, 201, 7, "edtAlarmName", "Low", false},
+    {"an SDI-12 device", 71, 300, 5, "edtSDI12DeviceName", "Probe", false},
+    {"a Modbus device", 72, 400, 14, "edtSSIName", "Meter", true},
+};
+
 // A record added with "+ Add ..." is shown before the image holds it:
-// Discard asks about it as about a change; Cancel keeps the node and what
-// its page shows typed, Yes takes it away; a Load of the logger's own file
-// takes it away too. Then the tree, the working copy and the next add are
-// those of a newly opened editor.
-TEST(TfrCfgTamrixK8, AnAddedRecordGoesWithDiscardOnlyWhenTheUserSaysYesAndWithALoad)
+// Discard (load false) asks about it as about a change; Cancel keeps the
+// node, the group's nodes and what its page shows typed, Yes takes it away;
+// a Load of the logger's own file (load true) takes it away too. Then the
+// tree, the working copy and the next add are those of a newly opened editor.
+void ExpectTheAddedRecordGoes(const TAddedRecord& c, bool load, bool typed)
 {
-    struct TCase {
-        const char* Name;
-        int AddNode;
-        int Added; // the node of the record added
-        const char* Field; // typed on its page
-        const char* Typed; // empty: emptied
-        bool Variable; // a Modbus variable added too
-    };
-    const TCase cases[] = {
-        {"a sensor", 60, 101, "edtMultiplier", "", false},
-        {"an alarm", 70, 201, "edtAlarmName", "Low", false},
-        {"an SDI-12 device", 71, 300, "edtSDI12DeviceName", "Probe", false},
-        {"a Modbus device", 72, 400, "edtSSIName", "Meter", true},
-    };
+    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(typed ? "typed on its page" : "its page as it came");
     const auto variables = [](TRig& rig) {
         auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
         return list ? list->count() : -1;
     };
-    for (const TCase& c : cases)
-    for (const bool load : {false, true})
-    for (const bool typed : {false, true}) {
-        SCOPED_TRACE(c.Name);
-        SCOPED_TRACE(load ? "Load of the logger's own file" : "Discard");
-        SCOPED_TRACE(typed ? "typed on its page" : "its page as it came");
-        // The logger's own file carries the module words the log flags give,
-        // so a rig with them opens as it loads.
-        const qint16 logFlags = load ? 0x040C : 0;
-        TRig fresh(17, logFlags);
-        TRig rig(17, logFlags);
-        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
-        if (load) {
-            rig.Prompter.QueueText(own);
-            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
-            ASSERT_TRUE(QFileInfo::exists(own));
-        }
-        ASSERT_EQ(TreeShown(rig), TreeShown(fresh));
-        ASSERT_TRUE(rig.Frame->ClickNode(c.AddNode));
-        const auto shows = [&](int data) {
-            return std::ranges::any_of(TreeShown(rig), [data](const QString& node) {
-                return node.section(u' ', 0, 0).section(u'/', 1) == QString::number(data);
-            });
-        };
-        ASSERT_TRUE(shows(c.Added));
-        auto* field = rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Field));
-        ASSERT_NE(field, nullptr);
-        if (typed) {
-            ASSERT_TRUE(rig.Frame->ClickNode(c.Added));
-            field->selectAll();
-            QTest::keyClick(field, Qt::Key_Delete);
-            QTest::keyClicks(field, QLatin1String(c.Typed));
-            ASSERT_EQ(field->text(), QLatin1String(c.Typed));
-            if (c.Variable) {
-                auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
-                auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
-                channel->setCurrentIndex(channel->findText(QStringLiteral("SSI")));
-                types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
-                rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
-                ASSERT_EQ(variables(rig), 1);
-            }
-        }
-        rig.Prompter.Clear();
-        if (load) {
-            rig.Prompter.QueueText(own);
-            rig.Prompter.QueueResult(TModalResult::Yes); // should it ask about what is typed
-            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
-        } else {
-            rig.Prompter.QueueResult(TModalResult::Cancel);
-            (void)rig.Execute(kActionDiscardChanges);
-            EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "the added record is a change to confirm";
-            EXPECT_TRUE(shows(c.Added)) << "Cancel keeps the added record";
-            if (typed)
-                EXPECT_EQ(field->text(), QLatin1String(c.Typed)) << "Cancel keeps what is typed";
-            if (typed && c.Variable)
-                EXPECT_EQ(variables(rig), 1) << "Cancel keeps the variable";
-
-            rig.Prompter.Clear();
-            rig.Prompter.QueueResult(TModalResult::Yes);
-            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
-            EXPECT_EQ(rig.Prompter.Messages().size(), 1);
-            EXPECT_FALSE(rig.Execute(kActionDiscardChanges)) << "nothing is left to discard";
-        }
-        // The file carries the moment it was saved as its version.
-        const auto unlike = [&] {
-            QList<int> bytes = ImageDifferences(rig.Working(), fresh.Working());
-            if (load)
-                bytes.removeIf([](int at) { return at >= kK8StampOffset && at < kK8StampOffset + 4; });
-            return bytes;
-        };
-        EXPECT_FALSE(shows(c.Added)) << "the added record is gone";
-        EXPECT_EQ(TreeShown(rig), TreeShown(fresh));
-        EXPECT_EQ(unlike(), QList<int>{});
-        // The slot is free again: the next add takes it, as in a newly opened editor.
-        ASSERT_TRUE(rig.Frame->ClickNode(c.AddNode));
-        ASSERT_TRUE(fresh.Frame->ClickNode(c.AddNode));
-        EXPECT_TRUE(shows(c.Added));
-        EXPECT_EQ(TreeShown(rig), TreeShown(fresh));
-        EXPECT_EQ(unlike(), QList<int>{});
-        // Its page shows nothing of what was typed on the record taken away.
-        EXPECT_EQ(field->text(), fresh.Frame->findChild<QLineEdit*>(QLatin1String(c.Field))->text());
-        EXPECT_EQ(variables(rig), variables(fresh));
-        ASSERT_TRUE(rig.Frame->ClickNode(1));
-        ASSERT_TRUE(fresh.Frame->ClickNode(1));
-        EXPECT_EQ(unlike(), QList<int>{}) << "the new record's page stored alike";
+    // The logger's own file carries the module words the log flags give,
+    // so a rig with them opens as it loads.
+    const qint16 logFlags = load ? 0x040C : 0;
+    TRig fresh(17, logFlags);
+    TRig rig(17, logFlags);
+    const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+    if (load) {
+        rig.Prompter.QueueText(own);
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        ASSERT_TRUE(QFileInfo::exists(own));
     }
-}
-
-// Its twins: an alarm, an SDI-12 device or a Modbus device added with its
-// "+ Add" node, then Discard: the added record is a change to confirm,
-// Cancel keeps it, Yes takes it away and leaves the logger's image.
-TEST(TfrCfgTamrixK8, AnAddedRecordOfEveryKindGoesWithDiscardOnlyWhenTheUserSaysYes)
-{
-    const struct {
-        const char* Name;
-        int Add;
-        int Group;
-    } cases[] = {
-        {"alarm", 70, 7}, {"SDI-12 device", 71, 5}, {"Modbus device", 72, 14},
+    ASSERT_EQ(TreeShown(rig), TreeShown(fresh));
+    const QList<int> before = rig.Children(c.Group);
+    ASSERT_TRUE(rig.Frame->ClickNode(c.AddNode));
+    const QList<int> added = rig.Children(c.Group);
+    ASSERT_GT(added.size(), before.size()) << "group " << c.Group;
+    const auto shows = [&](int data) {
+        return std::ranges::any_of(TreeShown(rig), [data](const QString& node) {
+            return node.section(u' ', 0, 0).section(u'/', 1) == QString::number(data);
+        });
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig(17, 0);
-        const QByteArray stored = rig.Working();
-        const QList<int> before = rig.Children(c.Group);
-        ASSERT_TRUE(rig.Frame->ClickNode(c.Add));
-        const QList<int> added = rig.Children(c.Group);
-        ASSERT_GT(added.size(), before.size()) << "group " << c.Group;
-        rig.Prompter.Clear();
+    ASSERT_TRUE(shows(c.Added));
+    auto* field = rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Field));
+    ASSERT_NE(field, nullptr);
+    if (typed) {
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Added));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QLatin1String(c.Typed));
+        ASSERT_EQ(field->text(), QLatin1String(c.Typed));
+        if (c.Variable) {
+            auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+            auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+            channel->setCurrentIndex(channel->findText(QStringLiteral("SSI")));
+            types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
+            rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+            ASSERT_EQ(variables(rig), 1);
+        }
+    }
+    rig.Prompter.Clear();
+    if (load) {
+        rig.Prompter.QueueText(own);
+        rig.Prompter.QueueResult(TModalResult::Yes); // should it ask about what is typed
+        ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    } else {
         rig.Prompter.QueueResult(TModalResult::Cancel);
         (void)rig.Execute(kActionDiscardChanges);
         EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "the added record is a change to confirm";
-        EXPECT_EQ(rig.Children(c.Group), added) << "Cancel keeps it";
+        EXPECT_TRUE(shows(c.Added)) << "Cancel keeps the added record";
+        EXPECT_EQ(rig.Children(c.Group), added) << "Cancel keeps the group as it stood";
+        if (typed)
+            EXPECT_EQ(field->text(), QLatin1String(c.Typed)) << "Cancel keeps what is typed";
+        if (typed && c.Variable)
+            EXPECT_EQ(variables(rig), 1) << "Cancel keeps the variable";
+
         rig.Prompter.Clear();
         rig.Prompter.QueueResult(TModalResult::Yes);
         ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
-        EXPECT_EQ(rig.Children(c.Group), before) << "Yes takes it away";
-        EXPECT_EQ(ImageDifferences(rig.Working(), stored), QList<int>{});
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1);
         EXPECT_FALSE(rig.Execute(kActionDiscardChanges)) << "nothing is left to discard";
     }
+    // The file carries the moment it was saved as its version.
+    const auto unlike = [&] {
+        QList<int> bytes = ImageDifferences(rig.Working(), fresh.Working());
+        if (load)
+            bytes.removeIf([](int at) { return at >= kK8StampOffset && at < kK8StampOffset + 4; });
+        return bytes;
+    };
+    EXPECT_FALSE(shows(c.Added)) << "the added record is gone";
+    EXPECT_EQ(rig.Children(c.Group), before) << "Yes takes it away";
+    EXPECT_EQ(TreeShown(rig), TreeShown(fresh));
+    EXPECT_EQ(unlike(), QList<int>{});
+    // The slot is free again: the next add takes it, as in a newly opened editor.
+    ASSERT_TRUE(rig.Frame->ClickNode(c.AddNode));
+    ASSERT_TRUE(fresh.Frame->ClickNode(c.AddNode));
+    EXPECT_TRUE(shows(c.Added));
+    EXPECT_EQ(TreeShown(rig), TreeShown(fresh));
+    EXPECT_EQ(unlike(), QList<int>{});
+    // Its page shows nothing of what was typed on the record taken away.
+    EXPECT_EQ(field->text(), fresh.Frame->findChild<QLineEdit*>(QLatin1String(c.Field))->text());
+    EXPECT_EQ(variables(rig), variables(fresh));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    ASSERT_TRUE(fresh.Frame->ClickNode(1));
+    EXPECT_EQ(unlike(), QList<int>{}) << "the new record's page stored alike";
+}
+
+TEST(TfrCfgTamrixK8, AnAddedRecordOfEveryKindGoesWithDiscardOnlyWhenTheUserSaysYes)
+{
+    for (const TAddedRecord& c : kAddedRecords)
+        for (const bool typed : {false, true})
+            ExpectTheAddedRecordGoes(c, false, typed);
+}
+
+TEST(TfrCfgTamrixK8, AnAddedRecordOfEveryKindGoesWithALoadOfTheLoggersOwnFile)
+{
+    for (const TAddedRecord& c : kAddedRecords)
+        for (const bool typed : {false, true})
+            ExpectTheAddedRecordGoes(c, true, typed);
 }
 
 // Load from Disk over a sensor added with "+ Add Sensor" whose page holds a
@@ -3935,6 +4029,82 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
     EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
     ASSERT_TRUE(rig.Frame->ClickNode(400));
     EXPECT_EQ(rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"))->count(), 3);
+}
+
+// The register list a Modbus device's page holds while its write-back is
+// refused (a fourth U_INT16 variable, a write value that is no number)
+// goes with the image: opened again, its own file loaded or the change
+// discarded, the page shows the device's three variables, and a change of
+// its poll interval (+8) writes that alone, the sensor staying on slot 1
+// (source 66) of map entry 0.
+TEST(TfrCfgTamrixK8, TheRegisterListAPageHoldsGoesWithTheImage)
+{
+    enum class TReset { Initialise, Load, Discard };
+    const std::pair<const char*, TReset> cases[] = {
+        {"opened again", TReset::Initialise},
+        {"its own file loaded", TReset::Load},
+        {"changes discarded", TReset::Discard},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        TRig rig;
+        QByteArray& held = *rig.Profile.K8Image;
+        PutPump(held, 3);
+        K8WriteU32(held, 14680, 64);
+        held[14680 + 5] = 3;
+        K8WriteU16(held, kSensor + 12, 66);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+        if (reset == TReset::Load) {
+            rig.Prompter.QueueText(own);
+            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        }
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        auto* registers = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+        auto* value = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIWriteRegVal"));
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, QStringLiteral("abc"));
+        auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+        types->setCurrentIndex(types->findText(QStringLiteral("U_INT16")));
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        ASSERT_EQ(registers->count(), 4) << "the page holds it";
+        ASSERT_EQ(rig.Working(), before);
+
+        rig.Prompter.Clear();
+        switch (reset) {
+        case TReset::Initialise:
+            rig.Frame->Initialise();
+            break;
+        case TReset::Load:
+            rig.Prompter.QueueText(own);
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+            break;
+        case TReset::Discard:
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+            break;
+        }
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        EXPECT_EQ(registers->count(), 3);
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("3"));
+        auto* poll = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIPollInt"));
+        poll->selectAll();
+        QTest::keyClicks(poll, QStringLiteral("60"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1)) << rig.Prompter.Messages().join('|').toStdString();
+        QByteArray expected = before;
+        K8WriteU32(expected, 776 + 8, 60);
+        QList<int> unlike = ImageDifferences(rig.Working(), expected);
+        if (reset == TReset::Load) // the file carries the moment it was saved
+            unlike.removeIf([](int at) { return at >= kK8StampOffset && at < kK8StampOffset + 4; });
+        EXPECT_EQ(unlike, QList<int>());
+        EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
+    }
 }
 
 // A Modbus device (block 0 at 776 with three U_INT16 variables, map

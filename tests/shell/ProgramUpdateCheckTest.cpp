@@ -17,6 +17,7 @@
 #include "Globals.h"
 #include "Registry.h"
 #include "TLocalHttpServer.h"
+#include "TLoopbackClock.h"
 #include "TUpdateSource.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
@@ -48,6 +49,7 @@ protected:
         services.Unzip = [](const QString&, const QString&) { return TUnzipResult::Done; };
         services.ProgramUpdateServer = [this] {
             ++FServerMade;
+            FClock.Restart();
             return std::make_unique<THttpSource>(QUrl(FServer.BaseUrl()), QStringLiteral("/repository/vantelo3/"),
                                                  FClock, [] { return Globals().AbortOperation; });
         };
@@ -63,7 +65,9 @@ protected:
     QString FBase;
     TScriptedPrompter FPrompter;
     TLocalHttpServer FServer;
-    TManualClock FClock;
+    // No time passes while a download runs: none of these tests waits for
+    // the stall time-out.
+    TLoopbackClock FClock;
     int FServerMade = 0;
 };
 

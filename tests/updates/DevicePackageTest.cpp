@@ -13,6 +13,7 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "TLocalHttpServer.h"
+#include "TLoopbackClock.h"
 #include "TestZip.h"
 
 namespace device_package_test {
@@ -83,7 +84,9 @@ protected:
     QString FPrograms;
     QByteArray FPackage;
     TLocalHttpServer FServer;
-    TManualClock FClock;
+    // No time passes while a download runs: none of these tests waits for
+    // the stall time-out.
+    TLoopbackClock FClock;
 };
 
 TEST_F(DevicePackageTest, OnlineCheck)

@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "TLocalHttpServer.h"
+#include "TLoopbackClock.h"
 #include "TUpdateSource.h"
 
 namespace program_update_test {
@@ -58,7 +59,9 @@ protected:
 
     QTemporaryDir FDir;
     TLocalHttpServer FServer;
-    TManualClock FClock;
+    // No time passes while a download runs: none of these tests waits for
+    // the stall time-out.
+    TLoopbackClock FClock;
     THttpSource FSource{QUrl(FServer.BaseUrl()), "/repository/vantelo3/", FClock};
     QStringList FLog;
 };

@@ -26,6 +26,7 @@ void TLocalHttpServer::Answer(QTcpSocket* socket)
     if (OnRequest)
         OnRequest(path);
     const TAnswer answer = FAnswers.value(path, TAnswer{404, "not here", TBody::Length, {}});
+    FHoldingBack = false;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.Status) + " X\r\n" + answer.ExtraHeaders;
     const QByteArray& body = answer.Body;
     switch (answer.Mode) {
@@ -50,6 +51,7 @@ void TLocalHttpServer::Answer(QTcpSocket* socket)
         socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
                       + body.left(body.size() / 2));
         socket->flush();
+        FHoldingBack = answer.Mode == TBody::Stall;
         if (answer.Mode == TBody::Truncated)
             socket->disconnectFromHost();
         return;

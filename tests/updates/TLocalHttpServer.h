@@ -33,6 +33,9 @@ public:
     void Set(const QString& path, TAnswer answer) { FAnswers.insert(path, std::move(answer)); }
     void Remove(const QString& path) { FAnswers.remove(path); }
     [[nodiscard]] QStringList Requests() const { return FRequests; }
+    // The last answer was a stall: it sent what it will send and keeps
+    // silent, so a test may let the stall time-out run.
+    [[nodiscard]] bool HoldingBack() const { return FHoldingBack; }
     // Called with each request's path as it arrives, before the answer: a
     // test sees what the program shows while it waits.
     std::function<void(const QString& path)> OnRequest;
@@ -43,4 +46,5 @@ private:
     QTcpServer FServer;
     QHash<QString, TAnswer> FAnswers;
     QStringList FRequests;
+    bool FHoldingBack = false;
 };

@@ -8,6 +8,7 @@
 
 #include "Clock.h"
 #include "TLocalHttpServer.h"
+#include "TLoopbackClock.h"
 
 namespace t_update_source_test {
 
@@ -44,9 +45,11 @@ protected:
     }
 
     TLocalHttpServer FServer;
-    // Each step waits a little real time for the loopback server, so that a
-    // slow run (a sanitizer build, a loaded machine) is not taken for a stall.
-    TManualClock FClock{QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC), 5};
+    // Time passes only where a row waits for the stall time-out, and there
+    // only once the server holds back on purpose: a slow run (a sanitizer
+    // build, a loaded machine) is never taken for a stall.
+    bool FStallRuns = false;
+    TLoopbackClock FClock{[this] { return FStallRuns && FServer.HoldingBack(); }};
     QTemporaryDir FDir;
 };
 
@@ -74,6 +77,7 @@ TEST_F(HttpSourceTest, RepliesEndInTheFileOrLeaveTheOldOne)
         SCOPED_TRACE(c.name);
         KeepOld();
         FServer.Set("/repository/vantelo3/CurrentVersions.xml", c.answer);
+        FStallRuns = c.error == TFetchError::TimedOut;
         THttpSource source = Source();
         source.SetStallTimeoutMs(20000);
         qint64 lastDone = 0;

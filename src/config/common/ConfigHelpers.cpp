@@ -309,6 +309,11 @@ QString SensorsReadingDeviceText(const QStringList& sensors, bool off)
         .arg(list);
 }
 
+QString SensorsSwitchedOffText(const QString& sensors)
+{
+    return QStringLiteral("These sensors read it and will be switched off (source \"Disabled\"): %1.").arg(sensors);
+}
+
 QString SensorUsedByText(const QStringList& users, bool off)
 {
     if (users.isEmpty())

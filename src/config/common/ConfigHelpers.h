@@ -136,6 +136,9 @@ enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
 // captions, "3: Temp"): empty when none does; for a device that is off,
 // that they keep it and read nothing until it has an address again.
 [[nodiscard]] QString SensorsReadingDeviceText(const QStringList& sensors, bool off);
+// What the question before a device goes adds of the sensors that read it
+// (their captions joined): they are switched off with it.
+[[nodiscard]] QString SensorsSwitchedOffText(const QString& sensors);
 // What a sensor's page says of the records that use it ("alarm 2", "the
 // analogue output"): empty when none does; for a sensor that is off, that
 // they keep it and see no value until it has a source again.

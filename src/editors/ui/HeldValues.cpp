@@ -75,11 +75,6 @@ bool IsHeld(const QWidget* control)
 
 namespace {
 
-constexpr char kOffer[] = "vanteloHeldTime";            // QString: the held value on offer, as held
-constexpr char kOfferValue[] = "vanteloHeldTimeValue";  // QVariant: what the field holds then
-constexpr char kTakenBack[] = "vanteloHeldTakenBack";      // bool: the user put the held value back
-constexpr char kTimeKeys[] = "vanteloHeldTimeKeys";        // bool: the time edit's key filter is installed
-
 // The edit's own tool tip, kept while a held value's note stands in for it.
 QString OwnTip(QWidget* control)
 {
@@ -92,40 +87,6 @@ void SetTip(QWidget* control, const QString& note)
 {
     const QString own = OwnTip(control);
     control->setToolTip(note.isEmpty() ? own : own.isEmpty() ? note : own + u'\n' + note);
-}
-
-// A time shown with a held value on offer says how to put it back.
-void TipOffer(QTimeEdit* edit)
-{
-    const QString held = edit->property(kOffer).toString();
-    SetTip(edit, held.isEmpty() ? QString()
-                                : FormatText(Tr(Cfgstr::HeldTimeBelow),
-                                             {held, edit->minimumTime().toString(edit->displayFormat())}));
-}
-
-void ReleaseTime(QTimeEdit* edit)
-{
-    Filling(edit, [edit] {
-        edit->setProperty(kHeld, false);
-        edit->setProperty(kTakenBack, false);
-        edit->setSpecialValueText(QString());
-        TipOffer(edit);
-    });
-}
-
-// The user's step down from 00:00 with a held value on offer: the edit
-// shows it held again, as the user's change (pages that follow the signal
-// take it; the release on a change does not).
-void TakeBack(QTimeEdit* edit)
-{
-    Filling(edit, [edit] {
-        edit->setProperty(kHeld, true);
-        edit->setProperty(kTakenBack, true);
-        edit->setSpecialValueText(edit->property(kOffer).toString());
-        edit->setTime(edit->minimumTime());
-        SetTip(edit, QString());
-        emit edit->timeChanged(edit->time());
-    });
 }
 
 bool OnDownButton(const QAbstractSpinBox* edit, const QPoint& at)
@@ -157,63 +118,194 @@ bool StepsDown(const QAbstractSpinBox* edit, QEvent* event)
     return false;
 }
 
-// A held time shows its special text, which takes no typed digit: the first
-// digit typed releases it, so that the time the user types is taken. One
-// step down from 00:00 (key, wheel, arrow) puts a held value on offer back.
-class TTimeKeys final : public QObject {
+// What a held value sits on: one below the spin box's own minimum, 00:00
+// for a time edit.
+int MarkerBelow(int min)
+{
+    return min > std::numeric_limits<int>::min() ? min - 1 : min;
+}
+
+void TakeBack(QAbstractSpinBox* edit);
+void ReleaseTime(QTimeEdit* edit);
+
+// The key filter of a time edit or spin box, and where its held value is
+// kept. A held time shows its special text, which takes no typed digit: the
+// first digit typed releases it, so that the time the user types is taken.
+// One step down from the lowest value shown (key, wheel, arrow) puts a held
+// value on offer back.
+class THeldKeys final : public QObject {
 public:
-    using QObject::QObject;
+    explicit THeldKeys(QAbstractSpinBox* edit) : QObject(edit) {}
+    std::weak_ptr<THeldOffers> Offers;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* edit = qobject_cast<QTimeEdit*>(watched);
-        if (!edit || edit->isReadOnly() || !edit->isEnabled())
-            return false;
-        const bool held = edit->property(kHeld).toBool();
-        if (event->type() == QEvent::KeyPress && held) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (!text.isEmpty() && text.front().isDigit()) {
-                // Typed from the first section on, as into an empty time.
-                ReleaseTime(edit);
-                edit->setCurrentSectionIndex(0);
-                edit->setSelectedSection(edit->sectionAt(0));
-                // The user's change, also where the typed time is the one
-                // the hold sat on: pages that follow the signal take it.
-                emit edit->timeChanged(edit->time());
-            }
-            return false;
-        }
-        if (held || edit->property(kOffer).toString().isEmpty() || edit->time() != edit->minimumTime())
-            return false;
-        const bool down = StepsDown(edit, event);
-        if (down)
-            TakeBack(edit);
-        return down;
-    }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-void WatchTimeKeys(QTimeEdit* edit)
+THeldKeys* KeysOf(const QAbstractSpinBox* edit)
 {
-    if (edit->property(kTimeKeys).toBool())
-        return;
-    edit->setProperty(kTimeKeys, true);
-    edit->installEventFilter(new TTimeKeys(edit));
+    if (edit)
+        for (QObject* child : edit->children())
+            if (auto* keys = dynamic_cast<THeldKeys*>(child))
+                return keys;
+    return nullptr;
+}
+
+THeldKeys* WatchKeys(QAbstractSpinBox* edit)
+{
+    if (THeldKeys* keys = KeysOf(edit))
+        return keys;
+    auto* keys = new THeldKeys(edit);
+    edit->installEventFilter(keys);
+    return keys;
+}
+
+std::optional<THeldOffer> OfferOf(const QAbstractSpinBox* edit)
+{
+    const THeldKeys* keys = KeysOf(edit);
+    const std::shared_ptr<THeldOffers> offers = keys ? keys->Offers.lock() : nullptr;
+    return offers ? offers->Offer(edit) : std::nullopt;
+}
+
+QString OfferText(const QAbstractSpinBox* edit)
+{
+    const std::optional<THeldOffer> offer = OfferOf(edit);
+    return offer ? offer->Text : QString();
+}
+
+void SetOffer(QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer)
+{
+    if (const std::shared_ptr<THeldOffers> offers = WatchKeys(edit)->Offers.lock())
+        offers->SetOffer(edit, offer);
+}
+
+void SetTakenBack(QAbstractSpinBox* edit, bool takenBack)
+{
+    std::optional<THeldOffer> offer = OfferOf(edit);
+    if (offer && offer->TakenBack != takenBack) {
+        offer->TakenBack = takenBack;
+        SetOffer(edit, offer);
+    }
+}
+
+// A value shown with a held value on offer says how to put it back.
+void TipOffer(QAbstractSpinBox* edit)
+{
+    const QString held = OfferText(edit);
+    QString lowest;
+    if (const auto* time = qobject_cast<const QTimeEdit*>(edit))
+        lowest = time->minimumTime().toString(time->displayFormat());
+    else if (const auto* spin = qobject_cast<const QSpinBox*>(edit))
+        lowest = spin->prefix() + spin->locale().toString(spin->minimum()) + spin->suffix();
+    SetTip(edit, held.isEmpty() ? QString() : FormatText(Tr(Cfgstr::HeldTimeBelow), {held, lowest}));
+}
+
+bool THeldKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QAbstractSpinBox*>(watched);
+    if (!edit || edit->isReadOnly() || !edit->isEnabled())
+        return false;
+    const bool held = edit->property(kHeld).toBool();
+    auto* time = qobject_cast<QTimeEdit*>(edit);
+    if (time && held && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.front().isDigit()) {
+            // Typed from the first section on, as into an empty time.
+            ReleaseTime(time);
+            time->setCurrentSectionIndex(0);
+            time->setSelectedSection(time->sectionAt(0));
+            // The user's change, also where the typed time is the one the
+            // hold sat on: pages that follow the signal take it.
+            emit time->timeChanged(time->time());
+        }
+        return false;
+    }
+    if (held)
+        return false;
+    const std::optional<THeldOffer> offer = OfferOf(edit);
+    if (!offer || offer->Text.isEmpty())
+        return false;
+    auto* spin = qobject_cast<QSpinBox*>(edit);
+    const bool atLowest = time ? time->time() == time->minimumTime()
+                               : spin && offer->Value.isValid() && spin->value() == spin->minimum()
+                                     && MarkerBelow(spin->minimum()) != spin->minimum();
+    if (!atLowest || !StepsDown(edit, event))
+        return false;
+    TakeBack(edit);
+    return true;
+}
+
+void ReleaseTime(QTimeEdit* edit)
+{
+    Filling(edit, [edit] {
+        edit->setProperty(kHeld, false);
+        SetTakenBack(edit, false);
+        edit->setSpecialValueText(QString());
+        TipOffer(edit);
+    });
+}
+
+void ReleaseSpin(QSpinBox* spin)
+{
+    Filling(spin, [spin] {
+        spin->setProperty(kHeld, false);
+        SetTakenBack(spin, false);
+        spin->setSpecialValueText(QString());
+        spin->setMinimum(spin->property(kHeldMinimum).toInt());
+        TipOffer(spin);
+    });
+}
+
+// The user's step down from the lowest value with a held value on offer:
+// the edit shows it held again, as the user's change (a time edit signals
+// it for the pages that follow the signal, a spin box its new value; the
+// release on a change does not take it).
+void TakeBack(QAbstractSpinBox* edit)
+{
+    Filling(edit, [edit] {
+        edit->setProperty(kHeld, true);
+        SetTakenBack(edit, true);
+        edit->setSpecialValueText(OfferText(edit));
+        if (auto* time = qobject_cast<QTimeEdit*>(edit)) {
+            time->setTime(time->minimumTime());
+            SetTip(time, QString());
+            emit time->timeChanged(time->time());
+        } else if (auto* spin = qobject_cast<QSpinBox*>(edit)) {
+            const int min = spin->minimum();
+            spin->setProperty(kHeldMinimum, min);
+            spin->setMinimum(MarkerBelow(min));
+            spin->setValue(spin->minimum());
+            SetTip(spin, QString());
+        }
+    });
+}
+
+void WatchTime(QTimeEdit* edit)
+{
+    WatchKeys(edit);
+    HookRelease(edit, &QTimeEdit::timeChanged, [](QTimeEdit* e) { ReleaseTime(e); });
+}
+
+void WatchSpin(QSpinBox* spin)
+{
+    WatchKeys(spin);
+    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) { ReleaseSpin(s); });
 }
 
 } // namespace
 
+void KeepHeldOffersIn(QAbstractSpinBox* edit, const std::weak_ptr<THeldOffers>& offers)
+{
+    WatchKeys(edit)->Offers = offers;
+}
+
 void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText, const QVariant& held)
 {
-    if (!heldText.isEmpty()) {
-        WatchTimeKeys(edit);
-        HookRelease(edit, &QTimeEdit::timeChanged, [](QTimeEdit* e) { ReleaseTime(e); });
-    }
+    if (!heldText.isEmpty())
+        WatchTime(edit);
     Filling(edit, [&] {
         edit->setProperty(kHeld, false);
-        edit->setProperty(kTakenBack, false);
-        edit->setProperty(kOffer, heldText);
-        edit->setProperty(kOfferValue, heldText.isEmpty() ? QVariant() : held);
+        SetOffer(edit, heldText.isEmpty() ? std::nullopt : std::optional(THeldOffer{heldText, held}));
         edit->setSpecialValueText(QString());
         edit->setTime(time);
         TipOffer(edit);
@@ -222,13 +314,10 @@ void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText, con
 
 void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held)
 {
-    WatchTimeKeys(edit);
-    HookRelease(edit, &QTimeEdit::timeChanged, [](QTimeEdit* e) { ReleaseTime(e); });
+    WatchTime(edit);
     Filling(edit, [&] {
         edit->setProperty(kHeld, true);
-        edit->setProperty(kTakenBack, false);
-        edit->setProperty(kOffer, heldText);
-        edit->setProperty(kOfferValue, held);
+        SetOffer(edit, THeldOffer{heldText, held});
         edit->setSpecialValueText(heldText);
         edit->setTime(edit->minimumTime());
         SetTip(edit, QString());
@@ -237,12 +326,14 @@ void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held)
 
 QVariant HeldValueOf(const QAbstractSpinBox* edit)
 {
-    return edit && edit->property(kHeld).toBool() ? edit->property(kOfferValue) : QVariant();
+    const std::optional<THeldOffer> offer = edit && edit->property(kHeld).toBool() ? OfferOf(edit) : std::nullopt;
+    return offer ? offer->Value : QVariant();
 }
 
 bool HeldTakenBack(const QAbstractSpinBox* edit)
 {
-    return edit && edit->property(kHeld).toBool() && edit->property(kTakenBack).toBool();
+    const std::optional<THeldOffer> offer = edit && edit->property(kHeld).toBool() ? OfferOf(edit) : std::nullopt;
+    return offer && offer->TakenBack;
 }
 
 QVariant HeldTimeValue(const QTimeEdit* edit)
@@ -255,85 +346,6 @@ bool HeldTimeTakenBack(const QTimeEdit* edit)
     return HeldTakenBack(edit);
 }
 
-namespace {
-
-constexpr char kSpinKeys[] = "vanteloHeldSpinKeys"; // bool: the spin box's step filter is installed
-
-// What a held spin box sits on: one below its own minimum.
-int MarkerBelow(int min)
-{
-    return min > std::numeric_limits<int>::min() ? min - 1 : min;
-}
-
-// A spin box shown with a held value on offer says how to put it back.
-void TipOffer(QSpinBox* spin)
-{
-    const QString held = spin->property(kOffer).toString();
-    SetTip(spin, held.isEmpty() ? QString()
-                                : FormatText(Tr(Cfgstr::HeldTimeBelow),
-                                             {held, spin->prefix() + spin->locale().toString(spin->minimum())
-                                                        + spin->suffix()}));
-}
-
-void ReleaseSpin(QSpinBox* spin)
-{
-    Filling(spin, [spin] {
-        spin->setProperty(kHeld, false);
-        spin->setProperty(kTakenBack, false);
-        spin->setSpecialValueText(QString());
-        spin->setMinimum(spin->property(kHeldMinimum).toInt());
-        TipOffer(spin);
-    });
-}
-
-// The user's step down from the minimum with a held value on offer: the
-// spin box shows it held again, as the user's change (the new value is
-// signalled; the release on a change does not take it).
-void TakeBackSpin(QSpinBox* spin)
-{
-    Filling(spin, [spin] {
-        const int min = spin->minimum();
-        spin->setProperty(kHeldMinimum, min);
-        spin->setProperty(kHeld, true);
-        spin->setProperty(kTakenBack, true);
-        spin->setSpecialValueText(spin->property(kOffer).toString());
-        spin->setMinimum(MarkerBelow(min));
-        spin->setValue(spin->minimum());
-        SetTip(spin, QString());
-    });
-}
-
-// One step down from the minimum (key, wheel, arrow) puts a held value on
-// offer back.
-class TSpinKeys final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* spin = qobject_cast<QSpinBox*>(watched);
-        if (!spin || spin->isReadOnly() || !spin->isEnabled() || spin->property(kHeld).toBool()
-            || spin->property(kOffer).toString().isEmpty() || !spin->property(kOfferValue).isValid()
-            || spin->value() != spin->minimum() || MarkerBelow(spin->minimum()) == spin->minimum()
-            || !StepsDown(spin, event))
-            return false;
-        TakeBackSpin(spin);
-        return true;
-    }
-};
-
-void WatchSpin(QSpinBox* spin)
-{
-    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) { ReleaseSpin(s); });
-    if (spin->property(kSpinKeys).toBool())
-        return;
-    spin->setProperty(kSpinKeys, true);
-    spin->installEventFilter(new TSpinKeys(spin));
-}
-
-} // namespace
-
 void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText, const QVariant& held)
 {
     WatchSpin(spin);
@@ -342,9 +354,7 @@ void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText, const
         const int marker = MarkerBelow(min);
         spin->setProperty(kHeldMinimum, min);
         spin->setProperty(kHeld, true);
-        spin->setProperty(kTakenBack, false);
-        spin->setProperty(kOffer, held.isValid() ? heldText : QString());
-        spin->setProperty(kOfferValue, held);
+        SetOffer(spin, THeldOffer{held.isValid() ? heldText : QString(), held});
         spin->setSpecialValueText(heldText);
         spin->setRange(marker, std::max(max, marker));
         spin->setValue(marker);
@@ -363,9 +373,7 @@ void ShowInSpin(QSpinBox* spin, int min, int max, qint64 value, const QString& h
         WatchSpin(spin);
     Filling(spin, [&] {
         spin->setProperty(kHeld, false);
-        spin->setProperty(kTakenBack, false);
-        spin->setProperty(kOffer, offer ? heldText : QString());
-        spin->setProperty(kOfferValue, offer ? held : QVariant());
+        SetOffer(spin, offer ? std::optional(THeldOffer{heldText, held}) : std::nullopt);
         spin->setProperty(kHeldMinimum, min);
         spin->setSpecialValueText(QString());
         spin->setRange(min, max);
@@ -379,11 +387,10 @@ void SetSpinRange(QSpinBox* spin, int min, int max)
 {
     if (IsHeld(spin)) {
         // Held again in the new range; a value the user put back stays his.
-        const bool takenBack = spin->property(kTakenBack).toBool();
-        const QString offer = spin->property(kOffer).toString();
-        HoldInSpin(spin, min, max, spin->specialValueText(), spin->property(kOfferValue));
-        spin->setProperty(kTakenBack, takenBack);
-        spin->setProperty(kOffer, offer);
+        const std::optional<THeldOffer> was = OfferOf(spin);
+        HoldInSpin(spin, min, max, spin->specialValueText(), was ? was->Value : QVariant());
+        if (was)
+            SetOffer(spin, was);
         return;
     }
     spin->setRange(min, max);

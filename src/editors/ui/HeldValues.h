@@ -4,6 +4,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class QAbstractSpinBox;
@@ -30,6 +31,30 @@ class QWidget;
 // The binder holds its controls through these; pages that fill their
 // controls themselves (the K8's devices) use the same, so every editor marks
 // a held value alike and a test reads it alike (IsHeld).
+
+// What a time edit or spin box keeps of its field's held value: the text it
+// shows held, what the field holds then (its bytes) and whether the user
+// put it back since the last fill. A text that is empty: nothing on offer.
+struct THeldOffer {
+    QString Text;
+    QVariant Value;
+    bool TakenBack = false;
+};
+
+// Where the held values of time edits and spin boxes are kept: the binder's
+// record of each control's field, so that its reset takes them with the
+// image. The controls' key filters read it at each step.
+class THeldOffers {
+public:
+    virtual ~THeldOffers() = default;
+    [[nodiscard]] virtual std::optional<THeldOffer> Offer(const QAbstractSpinBox* edit) const = 0;
+    virtual void SetOffer(const QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer) = 0;
+};
+
+// The time edit's or spin box's held values are kept in offers from now on
+// (the latest call wins). A control kept nowhere, or whose keeper is gone,
+// has none on offer.
+void KeepHeldOffersIn(QAbstractSpinBox* edit, const std::weak_ptr<THeldOffers>& offers);
 
 // "(stored: 80)": what a held control says of the stored value.
 [[nodiscard]] QString HeldText(const QString& stored);

@@ -263,6 +263,7 @@ void TImageBinder::Prepare(TBinding& binding)
         constexpr qint64 hi = std::numeric_limits<int>::max();
         spin->setRange(int(std::clamp(FieldMin(f) / f.Scale, lo, hi)), int(std::clamp(FieldMax(f) / f.Scale, lo, hi)));
         FSpinRanges.insert(spin, {spin->minimum(), spin->maximum()});
+        KeepHeldOffer(spin);
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         if (IsIntegerKind(f.Kind)) {
             spin->setRange(DisplayFromStored(f, FieldMin(f)), DisplayFromStored(f, FieldMax(f)));
@@ -276,6 +277,7 @@ void TImageBinder::Prepare(TBinding& binding)
                 box->addItem(ChoiceText(FLayout, f, i), QVariant::fromValue(qint64(f.Choices[i].Value)));
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
         time->setDisplayFormat(f.Kind == TFieldKind::Seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+        KeepHeldOffer(time);
     }
 }
 
@@ -386,6 +388,9 @@ void TImageBinder::AddComposite(const QString& name, TCompositeField field)
 {
     FComposites.push_back({name, std::move(field), false});
     for (QWidget* control : FComposites.back().Field.Controls)
+        if (auto* edit = qobject_cast<QAbstractSpinBox*>(control))
+            KeepHeldOffer(edit);
+    for (QWidget* control : FComposites.back().Field.Controls)
         ConnectChange(control, [this, name] {
             if (TComposite* composite = FindComposite(name))
                 composite->Changed = true;
@@ -494,11 +499,6 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         QString stored; // what a held number's tool tip names
         const QString text = EditText(binding, image, &held, &stored);
         ShowInEdit(edit, text, held, stored);
-        // A stored 0 that counts as one shows "1.0", which a 1.0 stored
-        // later shows too: the binder's check of the fields it depends on
-        // (LoadedShownAgain) tells the two apart, not the text alone.
-        if (held && !zeroAsOne)
-            NoteHeldNumberShown(binding, image, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
@@ -761,7 +761,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         if (IsHeld(binding.Control) && !heldAgain)
             continue;
         // A number shown as it showed at load takes the loaded bytes.
-        const bool loadedBack = !heldAgain && LoadedShownAgain(binding, image);
+        const bool loadedBack = !heldAgain && ShowsAsLoaded(binding, image, TAsLoaded::Again);
         const auto filled = FFilled.constFind(binding.Control.data());
         if (!heldAgain && !loadedBack && filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
             continue; // untouched since it was filled

@@ -13,12 +13,15 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class QAbstractSpinBox;
 class QLineEdit;
 class QSpinBox;
+class THeldOffers;
 class QWidget;
 class TPrompter;
 
@@ -140,7 +143,16 @@ public:
     void HoldTimeReports(bool hold);
     // A new image is in the working copy (a file loaded, changes discarded):
     // its impossible times are reported again at the next Fill, once.
-    void ForgetReportedTimes() { FReportedTimes.clear(); }
+    void ForgetReportedTimes()
+    {
+        FReportedTimes.clear();
+        FReportedTimeTexts.clear();
+    }
+    // A time an editor's page fills itself that the image holds as none
+    // (its place and the stored form it names): true the first time since
+    // the last Reset, so that a page shown again says nothing of it, and
+    // the same image loaded again tells of it once more.
+    [[nodiscard]] bool FirstTimeReport(int offset, const QString& stored);
     // Fills the shown controls of one field again from the working copy:
     // after a tool of the editor wrote the field itself, or to show the
     // stored value again in place of one Read refused. It counts as unedited.
@@ -149,7 +161,8 @@ public:
     // changes discarded, a file loaded, the logger's configuration
     // retrieved): what the binder keeps of each field beside the image
     // (State, Following, EmptyShownAs) goes, the working copy becomes the
-    // image loaded (Loaded), its impossible times are reported again, and
+    // image loaded (Loaded), its impossible times are reported again (the
+    // binder's and FirstTimeReport's), and
     // every control is filled from it.
     void Reset();
     // The image of the last Reset: what "changed" and "set back" are
@@ -158,9 +171,14 @@ public:
     // A record the editor itself wrote whole (added, copied over, deleted):
     // its bytes in the working copy now are what its page is measured
     // against, as if loaded so, and what the binder kept of its fields
-    // (a held number's note, a calculated value) goes. A value of the
+    // (a calculated value, a held value on offer) goes. A value of the
     // slot's earlier record is no longer the loaded one its page stands for.
     void TakeAsLoaded(int offset, int size);
+    // Keeps the held value of a time edit or spin box (HeldValues.h) in the
+    // record of the field it shows (a control of a page that fills it
+    // itself: of its name), so that Reset takes it with the image. The
+    // binder does so for its own and its composites' controls.
+    void KeepHeldOffer(QAbstractSpinBox* edit);
     // The working copy the controls are filled from and written into.
     [[nodiscard]] const QByteArray& Working() const { return FImage; }
 
@@ -443,6 +461,7 @@ private:
     // The impossible schedule times already reported (field offset and the
     // stored value): a refill of the same image does not report them again.
     QSet<QPair<int, quint64>> FReportedTimes;
+    QSet<QPair<int, QString>> FReportedTimeTexts; // the same of the times pages fill themselves
     QStringList FPendingTimes; // names of the fields to name in the next warning
     bool FHoldTimeReports = false;
     std::vector<TBinding> FBindings;
@@ -478,6 +497,10 @@ private:
     QByteArray FLoaded;
     QHash<QString, QHash<QString, QVariant>> FStates;
     QHash<QString, QString> FEmptyShownAs;
+    // The held values of the time edits and spin boxes, kept in the states
+    // of their fields; the controls hold it weakly, as they outlive the
+    // binder.
+    std::shared_ptr<THeldOffers> FHeldOffers;
     // Notes what a control the page takes as stored shows for the bytes
     // loaded: the text of an empty stored text, the entry of a list that
     // shows the loaded code as another. On asStored false (the page has the
@@ -500,11 +523,16 @@ private:
     // So too an edit held at its fill that the user typed back as it showed
     // (nothing written): it is held again.
     void RefillLoadedTexts(const QList<const TBinding*>& written);
-    // Notes the text a number edit held at its fill shows, while the image
-    // holds the field's loaded bytes (the text it showed at load).
-    void NoteHeldNumberShown(const TBinding& binding, const QByteArray& image, const QString& shown);
-    // Whether the binding's number edit shows the text it was held at load.
-    [[nodiscard]] bool ShowsHeldNumberAtLoad(const TBinding& binding) const;
+    // Whether the binding's number edit shows the text a fill gives it for
+    // the image as loaded, so that it stands for the loaded bytes:
+    //   Held   a value held at load (one no typing gives back: a number
+    //          beyond the field's form, 0xFF bytes) typed back as it showed
+    //   Again  any such text while image holds other bytes there, every
+    //          field it depends on being as loaded (a held value typed back,
+    //          or left so while the fields it depends on came back; a stored
+    //          0 shown as 1.0), unless a tool of the editor gave the value
+    enum class TAsLoaded { Held, Again };
+    [[nodiscard]] bool ShowsAsLoaded(const TBinding& binding, const QByteArray& image, TAsLoaded how) const;
     // Shows stored in the spin box, held where it is outside the range or
     // between two steps, with a held value of the image as loaded on offer.
     void FillSpin(QSpinBox* spin, const TBinding& binding, const QByteArray& image, qint64 stored);
@@ -522,11 +550,6 @@ private:
     // tip names.
     [[nodiscard]] QString EditText(const TBinding& binding, const QByteArray& image, bool* held = nullptr,
                                    QString* stored = nullptr) const;
-    // Whether the binding's number edit shows what it showed for the image
-    // loaded while image holds other bytes there, every field it depends on
-    // being as loaded: it then writes the loaded bytes (a held value typed
-    // back as shown, 0xFF bytes or a stored 0 shown as 1.0).
-    [[nodiscard]] bool LoadedShownAgain(const TBinding& binding, const QByteArray& image) const;
     // The edits the latest Compose wrote with the loaded bytes.
     QSet<const QWidget*> FLoadedBack;
     // Writes a dependent rule's value into image; the value the image held

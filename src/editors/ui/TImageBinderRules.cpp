@@ -182,9 +182,17 @@ void TImageBinder::Reset()
 {
     FStates.clear();
     FEmptyShownAs.clear();
-    FReportedTimes.clear();
+    ForgetReportedTimes();
     FLoaded = FImage;
     Fill();
+}
+
+bool TImageBinder::FirstTimeReport(int offset, const QString& stored)
+{
+    if (FReportedTimeTexts.contains({offset, stored}))
+        return false;
+    FReportedTimeTexts.insert({offset, stored});
+    return true;
 }
 
 void TImageBinder::TakeAsLoaded(int offset, int size)
@@ -381,7 +389,7 @@ void TImageBinder::RefillLoadedTexts(const QList<const TBinding*>& written)
         }
         const TImageField& f = *binding.Field.Field;
         // A number typed back to the text it was held at load is held again.
-        if (written.contains(&binding) && ShowsHeldNumberAtLoad(binding))
+        if (written.contains(&binding) && ShowsAsLoaded(binding, FImage, TAsLoaded::Held))
             return true;
         if ((f.Kind != TFieldKind::Text && f.Kind != TFieldKind::TextFull) || !written.contains(&binding))
             return false;

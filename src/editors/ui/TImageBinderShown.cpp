@@ -16,29 +16,85 @@
 // page showed it for the image as loaded.
 
 namespace {
-const QString kHeldNumberShownKey = QStringLiteral("heldNumberShown");
+const QString kHeldOfferKey = QStringLiteral("heldOffer");
 } // namespace
 
-void TImageBinder::NoteHeldNumberShown(const TBinding& binding, const QByteArray& image, const QString& shown)
+// The held values of the controls, in the states of the fields they show.
+class TImageBinderHeldOffers final : public THeldOffers {
+public:
+    explicit TImageBinderHeldOffers(TImageBinder& binder) : FBinder(binder) {}
+
+    [[nodiscard]] std::optional<THeldOffer> Offer(const QAbstractSpinBox* edit) const override
+    {
+        const QVariantList kept = FBinder.State(Key(edit), kHeldOfferKey).toList();
+        if (kept.size() != 3)
+            return std::nullopt;
+        return THeldOffer{kept[0].toString(), kept[1], kept[2].toBool()};
+    }
+
+    void SetOffer(const QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer) override
+    {
+        if (offer)
+            FBinder.SetState(Key(edit), kHeldOfferKey, QVariantList{offer->Text, offer->Value, offer->TakenBack});
+        else
+            FBinder.DropState(Key(edit), kHeldOfferKey);
+    }
+
+private:
+    // The field the control shows now (a record's in the instance on
+    // show), or, for a control the binder does not fill, its own name.
+    [[nodiscard]] QString Key(const QAbstractSpinBox* edit) const
+    {
+        const QString path = FBinder.ShownPath(edit->objectName());
+        return path.isEmpty() ? edit->objectName() : path;
+    }
+
+    TImageBinder& FBinder;
+};
+
+void TImageBinder::KeepHeldOffer(QAbstractSpinBox* edit)
 {
-    // Only while the image shown holds the loaded bytes of the field: the
-    // text is then what the edit showed at load.
+    if (!FHeldOffers)
+        FHeldOffers = std::make_shared<TImageBinderHeldOffers>(*this);
+    KeepHeldOffersIn(edit, FHeldOffers);
+}
+
+bool TImageBinder::ShowsAsLoaded(const TBinding& binding, const QByteArray& image, TAsLoaded how) const
+{
+    // The text a fill gives the number edit for the image as loaded, worked
+    // out anew from it: what the page showed then, whatever it showed since.
+    const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
     const TImageField& f = *binding.Field.Field;
     const quint32 offset = binding.Field.Offset;
     const quint32 width = FieldWidth(f);
-    const bool text = f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull || f.Kind == TFieldKind::IPv4;
-    if (text || f.BitCount != 0 || FLoaded.size() != image.size()
-        || quint64(offset) + width > quint64(image.size())
-        || QByteArrayView(image).sliced(offset, width) != QByteArrayView(FLoaded).sliced(offset, width))
-        return;
-    SetState(binding.Field.Path, kHeldNumberShownKey, shown);
-}
-
-bool TImageBinder::ShowsHeldNumberAtLoad(const TBinding& binding) const
-{
-    const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
-    const QVariant shown = State(binding.Field.Path, kHeldNumberShownKey);
-    return edit && shown.isValid() && shown.toString() == edit->text();
+    if (!edit || f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull || f.Kind == TFieldKind::IPv4
+        || FLoaded.size() != image.size() || quint64(offset) + width > quint64(image.size()))
+        return false;
+    const auto bytes = [](const QByteArray& in, const TFieldAt& at) {
+        return QByteArrayView(in).sliced(qsizetype(at.Offset), qsizetype(FieldWidth(*at.Field)));
+    };
+    if (how == TAsLoaded::Again && bytes(image, binding.Field) == bytes(FLoaded, binding.Field))
+        return false;
+    bool heldAtLoad = false;
+    if (edit->text() != EditText(binding, FLoaded, &heldAtLoad))
+        return false;
+    if (how == TAsLoaded::Held) {
+        // Held at load for a value no typing gives back; a stored 0 shown
+        // as 1.0, which a 1.0 stored later shows too, is told apart by the
+        // fields it depends on (TAsLoaded::Again) instead.
+        const TFieldValue loaded = ReadField(FLoaded, f, offset);
+        const auto* d = std::get_if<double>(&loaded);
+        const bool zeroAsOne = d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name);
+        return heldAtLoad && !zeroAsOne && f.BitCount == 0;
+    }
+    // A value a tool of the editor gave (the scaling calculator's 1.0) is
+    // the user's, even where it reads as what the page showed at load.
+    TFieldValue typed;
+    if (const QVariant calculated = State(binding.Field.Path, QStringLiteral("calculated"));
+        calculated.isValid() && ValueFromText(f, edit->text(), typed) == TFieldResult::Ok &&
+        typed == TFieldValue(calculated.toDouble()))
+        return false;
+    return DependsOnAsLoaded(binding.Field, image);
 }
 
 void TImageBinder::FillSpin(QSpinBox* spin, const TBinding& binding, const QByteArray& image, qint64 stored)
@@ -71,7 +127,7 @@ void TImageBinder::FillSpin(QSpinBox* spin, const TBinding& binding, const QByte
 bool TImageBinder::LoadedShownValue(const TBinding& binding, TFieldValue& value) const
 {
     const quint32 offset = binding.Field.Offset;
-    if (!ShowsHeldNumberAtLoad(binding) || quint64(offset) + FieldWidth(*binding.Field.Field) > quint64(FLoaded.size()))
+    if (!ShowsAsLoaded(binding, FLoaded, TAsLoaded::Held))
         return false;
     TFieldValue loaded = ReadField(FLoaded, *binding.Field.Field, offset);
     if (std::holds_alternative<std::monostate>(loaded))
@@ -87,8 +143,7 @@ bool TImageBinder::WriteHeldNumberShown(QByteArray& image, const TBinding& bindi
     // not the value the text reads as, which the field may refuse.
     const quint32 offset = binding.Field.Offset;
     const quint32 width = FieldWidth(*binding.Field.Field);
-    if (!ShowsHeldNumberAtLoad(binding) || FLoaded.size() != image.size()
-        || quint64(offset) + width > quint64(image.size()))
+    if (!ShowsAsLoaded(binding, image, TAsLoaded::Held))
         return false;
     image.replace(qsizetype(offset), qsizetype(width), FLoaded.mid(qsizetype(offset), qsizetype(width)));
     return true;
@@ -147,35 +202,6 @@ void TImageBinder::ShowRuleResults()
             FFilled.remove(binding.Control.data());
         FRuleShown.insert(binding.Control.data());
     }
-}
-
-bool TImageBinder::LoadedShownAgain(const TBinding& binding, const QByteArray& image) const
-{
-    // A number edit that shows what the page showed for the image as loaded
-    // (a held value no typing gives back: 0xFF bytes, a number beyond the
-    // field's form, a stored 0 shown as 1.0), with every field it depends
-    // on as loaded, stands for the loaded bytes, typed back or left so
-    // while the fields it depends on came back.
-    const auto* edit = qobject_cast<const QLineEdit*>(binding.Control.data());
-    const TImageField& f = *binding.Field.Field;
-    const quint32 offset = binding.Field.Offset;
-    const quint32 width = FieldWidth(f);
-    if (!edit || f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull || f.Kind == TFieldKind::IPv4 ||
-        FLoaded.size() != image.size() || quint64(offset) + width > quint64(image.size()))
-        return false;
-    const auto bytes = [](const QByteArray& in, const TFieldAt& at) {
-        return QByteArrayView(in).sliced(qsizetype(at.Offset), qsizetype(FieldWidth(*at.Field)));
-    };
-    if (bytes(image, binding.Field) == bytes(FLoaded, binding.Field) || edit->text() != EditText(binding, FLoaded))
-        return false;
-    // A value a tool of the editor gave (the scaling calculator's 1.0) is
-    // the user's, even where it reads as what the page showed at load.
-    TFieldValue typed;
-    if (const QVariant calculated = State(binding.Field.Path, QStringLiteral("calculated"));
-        calculated.isValid() && ValueFromText(f, edit->text(), typed) == TFieldResult::Ok &&
-        typed == TFieldValue(calculated.toDouble()))
-        return false;
-    return DependsOnAsLoaded(binding.Field, image);
 }
 
 bool TImageBinder::DependsOnAsLoaded(const TFieldAt& field, const QByteArray& image) const

@@ -180,6 +180,31 @@ void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int devic
         binder.Refill(name);
 }
 
+void LoadedShownSDI12Defaults(const TImageLayout& layout, QByteArray& image, const QByteArray& loaded, qsizetype from,
+                              qsizetype width)
+{
+    if (loaded.size() != image.size())
+        return;
+    for (const TFieldAt& at : FlattenFields(layout)) {
+        const qsizetype offset = qsizetype(at.Offset);
+        const qsizetype size = qsizetype(FieldWidth(*at.Field));
+        if (offset < from || offset + size > from + width)
+            continue;
+        const QString name = *at.Field->ObjectName ? QString::fromLatin1(at.Field->ObjectName) : at.Name;
+        const QLatin1String shown = name == QLatin1String("edtSDI12SensorName") ? QLatin1String("[Undefined]")
+                                    : name == QLatin1String("edtMeasureCommand") ? QLatin1String("M")
+                                                                                  : QLatin1String();
+        if (shown.isEmpty())
+            continue;
+        const TFieldValue held = ReadField(loaded, *at.Field, at.Offset);
+        const TFieldValue now = ReadField(image, *at.Field, at.Offset);
+        const auto* heldText = std::get_if<QString>(&held);
+        const auto* nowText = std::get_if<QString>(&now);
+        if (heldText && nowText && EmptyIfPlaceholder(*heldText).isEmpty() && *nowText == shown)
+            image.replace(offset, size, loaded.mid(offset, size));
+    }
+}
+
 void TakeBackSDI12Devices(TImageBinder& binder, QComboBox& list, QByteArray& image, qsizetype from, qsizetype width,
                           int devices)
 {

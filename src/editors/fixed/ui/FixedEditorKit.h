@@ -110,6 +110,15 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 // nothing of the device is written.
 void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int device);
 
+// A device record of a logger with no SDI-12 device set up shows an empty
+// name as "[Undefined]" and an empty measure command as "M"; a change of
+// the device stores them. Each such name or command in image (the device
+// records from, width bytes) where loaded holds an empty one takes the
+// loaded bytes: what the page shows is then what it showed at load, and
+// with nothing else of the records changed, the change is taken back.
+void LoadedShownSDI12Defaults(const TImageLayout& layout, QByteArray& image, const QByteArray& loaded, qsizetype from,
+                              qsizetype width);
+
 // A logger loaded with no SDI-12 device set up whose device records the
 // user's picks left as loaded (a "Disabled" picked over the "Disabled" the
 // page shows for a stored 0, or picks set back): the records in image

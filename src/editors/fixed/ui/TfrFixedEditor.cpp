@@ -84,7 +84,11 @@ TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TS
     connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
         if (FLoading)
             return;
-        if (FBinder)
+        // The held address put back is no address of the user's (a change
+        // away from it comes here before the box lets go of it).
+        if (FBinder && HeldTakenBack(spnCommsAddress) && spnCommsAddress->value() == spnCommsAddress->minimum())
+            FBinder->DropState(spnCommsAddress->objectName(), kKeptTyped);
+        else if (FBinder)
             FBinder->SetState(spnCommsAddress->objectName(), kKeptTyped, spnCommsAddress->value());
         Changed();
     });
@@ -296,9 +300,8 @@ void TfrFixedEditor::LoadControls()
     // The address the logger answers at, unless the image carries it (the
     // binder shows that); a profile without one holds the box.
     if (!FBinder->Control(spnCommsAddress->objectName()))
-        ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress,
-                   LoggerProfile->CommsAddr < 0 && !TypedCommsAddress() ? qint64(LoggerProfile->CommsAddr)
-                                                                      : qint64(FSession->TargetCommsAddress));
+        ShowCommsAddress(LoggerProfile->CommsAddr < 0 && !TypedCommsAddress() ? qint64(LoggerProfile->CommsAddr)
+                                                                            : qint64(FSession->TargetCommsAddress));
     // The whole string the logger holds, however long: cut, it would be
     // written back as a change nobody made.
     if (FSecurityMaxLength < 0)
@@ -506,6 +509,53 @@ void TfrFixedEditor::ShowSensorUsers()
     }
     const bool off = FieldInt(findChild<QComboBox*>(QStringLiteral("cboSensorSource")), -1) == 0;
     label->setText(SensorUsedByText(SensorUsers(FSession->WorkingCopy(), sensor), off));
+}
+
+bool TfrFixedEditor::SwitchOffDeviceReaders(QComboBox* address, int device, int sdi12Source)
+{
+    if (!FSession || !FBinder || !address || IsHeld(address) || address->currentIndex() < 0 ||
+        address->currentData().toLongLong() >= 0)
+        return true;
+    QByteArray& image = FSession->WorkingCopy();
+    const auto code = [&](int k, const char* field) {
+        const TFieldValue value =
+            ReadField(image, FShape.Layout, QStringLiteral("Sensor%1/%2").arg(k + 1).arg(QLatin1String(field)));
+        const auto* number = std::get_if<qint64>(&value);
+        return number ? *number : -1;
+    };
+    QList<int> readers;
+    QStringList names;
+    for (int k = 0; k < FShape.Sensors; ++k) {
+        if (code(k, "cboSensorSource") != sdi12Source || code(k, "cboSDI12Device") != device)
+            continue;
+        readers << k;
+        const TFieldValue name = ReadField(image, FShape.Layout, QStringLiteral("Sensor%1/edtSensorName").arg(k + 1));
+        const auto* text = std::get_if<QString>(&name);
+        names << SensorNameCaption(k, quint16(sdi12Source), text ? *text : QString());
+    }
+    if (readers.isEmpty())
+        return true;
+    const QString question = QStringLiteral("Disable SDI-12 device %1?\n\n").arg(device + 1) +
+                             SensorsSwitchedOffText(names.join(QStringLiteral(", ")));
+    const bool loading = FLoading;
+    FLoading = true;
+    if (Prompter().ShowMessageBox(question, TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
+        TModalResult::Yes) {
+        // The device stays as it is: the list shows what it stores, no pick.
+        FBinder->Refill(address->objectName());
+        FLoading = loading;
+        return false;
+    }
+    for (const int k : std::as_const(readers))
+        (void)WriteField(image, FShape.Layout, QStringLiteral("Sensor%1/cboSensorSource").arg(k + 1),
+                         TFieldValue(qint64(0)));
+    // The sensor page shows what its record now holds.
+    FBinder->Refill(QStringLiteral("cboSensorSource"));
+    FLoading = loading;
+    RefreshSensorCaptions();
+    UpdateVisibility();
+    Changed();
+    return true;
 }
 
 qint64 TfrFixedEditor::FieldInt(const QWidget* control, qint64 fallback) const
@@ -963,9 +1013,8 @@ void TfrFixedEditor::TakeBackSerialCommsAddress()
     } else {
         if (LoggerProfile->CommsAddr >= 0)
             FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
-        ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress,
-                   LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)
-                                                : qint64(FSession->TargetCommsAddress));
+        ShowCommsAddress(LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)
+                                                      : qint64(FSession->TargetCommsAddress));
     }
     FLoading = loading;
 }
@@ -974,6 +1023,15 @@ void TfrFixedEditor::SerialAddressBoxClicked(bool checked)
 {
     if (!checked && FSession && FBinder && !FLoading)
         TakeBackSerialCommsAddress();
+}
+
+void TfrFixedEditor::ShowCommsAddress(qint64 address)
+{
+    // An address the box cannot show (none, or one beyond its range) is
+    // held, and stays on offer one step below 0 once the user sets another:
+    // put back, nothing typed stands and the address the session has does.
+    FBinder->KeepHeldOffer(spnCommsAddress);
+    ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress, address, QString(), address);
 }
 
 std::optional<int> TfrFixedEditor::TypedCommsAddress() const

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -121,6 +122,13 @@ protected:
     // leaves them.
     [[nodiscard]] virtual QStringList SensorUsers(const QByteArray& /*image*/, int /*sensor*/) const { return {}; }
     void ShowSensorUsers();
+    // "Disabled" picked in the address list of SDI-12 device (0-based)
+    // while it is on and sensors read it (source sdi12Source, naming it):
+    // the question names them first. Yes switches them off (source
+    // "Disabled") in the working copy, and their pages and nodes show it;
+    // Cancel shows the device's stored address again. Whether the pick
+    // stands (also when no sensor reads the device).
+    [[nodiscard]] bool SwitchOffDeviceReaders(QComboBox* address, int device, int sdi12Source);
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
 
     void Changed();
@@ -159,6 +167,8 @@ protected:
     // for once the serial number no longer gives it.
     void TakeBackSerialCommsAddress();
     void SerialAddressBoxClicked(bool checked);
+    // Shows the address in spnCommsAddress, held where it cannot.
+    void ShowCommsAddress(qint64 address);
     // What the binder keeps of the comms address box (no image field): the
     // address the user last set there (none: he set none since the image
     // was loaded), and whether it shows the serial number's address.

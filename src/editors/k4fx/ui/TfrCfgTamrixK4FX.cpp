@@ -505,8 +505,10 @@ void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
     // the profile hold after a send, and no device reads as set up at
     // address 0 when the editor opens again. An address the user picked
     // (also a 0) stays. A change taken back (every device record as loaded,
-    // an address shown as disabled read as the 0 it showed) leaves the
-    // records as loaded: nothing of SDI-12 is a change then.
+    // an address shown as disabled read as the 0 it showed, a name or a
+    // measure command the page shows for an empty one, "[Undefined]" or
+    // "M", as that empty one) leaves the records as loaded: nothing of
+    // SDI-12 is a change then.
     if (!FSession || !FBinder || !SDI12NeverSetUp())
         return;
     QByteArray& image = FSession->WorkingCopy();
@@ -524,6 +526,7 @@ void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
     }
     const qsizetype from = K4FX::kSDI12DeviceRecords;
     const qsizetype width = qsizetype(K4FX::kSDI12DeviceCount) * K4FX::kSDI12DeviceRecordSize;
+    LoadedShownSDI12Defaults(Layout(), asLoaded, loaded, from, width);
     if (!setUp && asLoaded.mid(from, width) == loaded.mid(from, width)) {
         TakeBackSDI12Devices(*FBinder, *cboSDI12Address, image, from, width, K4FX::kSDI12DeviceCount);
         return;
@@ -776,7 +779,8 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
         FLoading = loading;
         FBinder->SetState(cboSDI12Address->objectName(), kAddressRefused, true);
         ShowErrorAt(cboSDI12Address, text);
-    } else {
+    } else if (code >= 0 || ShownSDI12Address(device) < 0 ||
+               SwitchOffDeviceReaders(cboSDI12Address, device, K4FX::kSourceSDI12)) {
         NoteSDI12AddressPick(*FBinder, *cboSDI12Address, device);
     }
 }

@@ -171,13 +171,50 @@ int TK8ModbusPages::FirstVariableType(int device) const
     return list.isEmpty() ? 0 : quint8(list[0]);
 }
 
-const QByteArray& TK8ModbusPages::Variables(int device) const
+namespace {
+
+// The binder's keys of the register list a page holds, under its field.
+const QString kRegistersField = QStringLiteral("lvRegisters");
+const QString kPendingDeviceKey = QStringLiteral("pendingDevice");
+const QString kPendingListKey = QStringLiteral("pendingList");
+const QString kPendingRowsKey = QStringLiteral("pendingRows");
+
+} // namespace
+
+int TK8ModbusPages::PendingDevice() const
 {
-    static const TK8RegisterList none;
-    if (device >= 0 && device == FPendingDevice)
-        return FPending;
+    const QVariant device = Binder() ? Binder()->State(kRegistersField, kPendingDeviceKey) : QVariant();
+    return device.isValid() ? device.toInt() : -1;
+}
+
+QList<int> TK8ModbusPages::PendingRows() const
+{
+    return Binder() ? Binder()->State(kRegistersField, kPendingRowsKey).value<QList<int>>() : QList<int>();
+}
+
+void TK8ModbusPages::SetPending(int device, const QByteArray& list, const QList<int>& rows)
+{
+    if (!Binder())
+        return;
+    Binder()->SetState(kRegistersField, kPendingDeviceKey, device);
+    Binder()->SetState(kRegistersField, kPendingListKey, list);
+    Binder()->SetState(kRegistersField, kPendingRowsKey, QVariant::fromValue(rows));
+}
+
+void TK8ModbusPages::DropPending()
+{
+    if (!Binder())
+        return;
+    for (const QString& key : {kPendingDeviceKey, kPendingListKey, kPendingRowsKey})
+        Binder()->DropState(kRegistersField, key);
+}
+
+QByteArray TK8ModbusPages::Variables(int device) const
+{
+    if (device >= 0 && device == PendingDevice())
+        return Binder()->State(kRegistersField, kPendingListKey).toByteArray();
     if (!Session() || device < 0 || device >= kK8ModbusDeviceCount)
-        return none;
+        return {};
     return Session()->RegisterLists()[size_t(device)];
 }
 
@@ -216,11 +253,8 @@ void TK8ModbusPages::RegisterFields()
     variables.Controls = {lvRegisters};
     variables.Record = QStringLiteral("ModbusDevice");
     variables.Show = [this](const QByteArray&, int device) {
-        FPendingDevice = device;
-        FPending = Session() && device >= 0 && device < kK8ModbusDeviceCount
-                                ? Session()->RegisterLists()[size_t(device)]
-                                : TK8RegisterList();
-        FPendingRows.clear();
+        // Shown from the image: the page holds the editor's list again.
+        DropPending();
         if (device == FDevice)
             LoadRegisterList();
     };
@@ -262,6 +296,8 @@ void TK8ModbusPages::RegisterFields()
                             quint8(image[kK8MapBase + kK8MapEntrySize * e + kK8MapSlotCountField])};
             return {0, 0};
         };
+        const QList<int> pendingRows = device == PendingDevice() ? PendingRows() : QList<int>();
+        const bool rowsMoved = !pendingRows.isEmpty();
         if (changed) {
             const auto [first, count] = block();
             for (int n = 0; n < kK8SensorCount; ++n) {
@@ -269,8 +305,7 @@ void TK8ModbusPages::RegisterFields()
                 const int k = K8ReadU16(image, at) - kK8MeasurementSource - first;
                 if (k < 0 || k >= count)
                     continue;
-                const bool rowsMoved = device == FPendingDevice && !FPendingRows.isEmpty();
-                followers.append({n, rowsMoved ? (k < FPendingRows.size() ? FPendingRows[k] : -1) : k});
+                followers.append({n, rowsMoved ? (k < pendingRows.size() ? pendingRows[k] : -1) : k});
                 K8WriteU16(image, at, 0);
             }
         }
@@ -304,9 +339,9 @@ void TK8ModbusPages::RegisterFields()
     };
     variables.Refusal = [noRoom] { return *noRoom; };
     variables.Accepted = [this, moved](int device) {
-        if (Session() && device >= 0 && device == FPendingDevice) {
-            Session()->RegisterLists()[size_t(device)] = FPending;
-            FPendingRows.clear();
+        if (Session() && device >= 0 && device == PendingDevice()) {
+            Session()->RegisterLists()[size_t(device)] = Variables(device);
+            DropPending();
         }
         const QStringList lines = std::exchange(*moved, {});
         FHost.AppendRemapLog(lines);
@@ -463,19 +498,15 @@ void TK8ModbusPages::RegisterListChanged(const QByteArray& list, const QList<int
     // with the register total and the device's block of measurements. The
     // rows of the device's stored list follow each change to their rows in
     // the page's list.
-    if (FPendingDevice != FDevice) {
-        FPendingRows.clear();
-        FPending = Variables(FDevice);
-    }
+    QList<int> pendingRows = PendingDevice() == FDevice ? PendingRows() : QList<int>();
     if (!rows.isEmpty()) {
-        if (FPendingRows.isEmpty())
+        if (pendingRows.isEmpty())
             for (int row = 0; row < Variables(FDevice).size(); ++row)
-                FPendingRows.append(row);
-        for (int& row : FPendingRows)
+                pendingRows.append(row);
+        for (int& row : pendingRows)
             row = row < 0 || row >= rows.size() ? -1 : rows[row];
     }
-    FPendingDevice = FDevice;
-    FPending = list;
+    SetPending(FDevice, list, pendingRows);
     LoadRegisterList();
     Binder()->SetUntouched(QStringLiteral("lvRegisters"), false);
     Changed();

@@ -28,7 +28,7 @@ public:
     // Modbus device d's variables as the page holds them: the list of the
     // device on show as changed on its page and not yet written back, else
     // the editor's register list.
-    [[nodiscard]] const QByteArray& Variables(int device) const;
+    [[nodiscard]] QByteArray Variables(int device) const;
     // Gives Modbus device d's variables their block of the measurement map
     // in the working copy at once: for a copied device, whose record the
     // copy itself writes.
@@ -59,15 +59,17 @@ private:
     QLineEdit* edtSSIHexDisp = nullptr;
     QComboBox* cboAuthorityRole = nullptr;
     QComboBox* cboSerialChanSrc = nullptr;
-    int FDevice = -1;
     // The register list of the Modbus device on show as its page holds it
-    // (FPendingDevice): the editor's list takes it only with an accepted
-    // write-back.
-    int FPendingDevice = -1;
-    QByteArray FPending; // one data-type byte per variable
-    // The row in FPending of each variable of the device's stored list
-    // (-1: deleted); empty while every variable keeps its row.
-    QList<int> FPendingRows;
+    // (changed there, not yet written back) is the binder's, with the
+    // field: its device, the list (one data-type byte per variable) and
+    // the row in it of each variable of the device's stored list (-1:
+    // deleted; none while every variable keeps its row). The editor's list
+    // takes it only with an accepted write-back; a new image drops it.
+    [[nodiscard]] int PendingDevice() const;
+    [[nodiscard]] QList<int> PendingRows() const;
+    void SetPending(int device, const QByteArray& list, const QList<int>& rows);
+    void DropPending();
+    int FDevice = -1;
     int FDragRow = -1; // the variable pressed for a drag
     QPoint FDragStart;
     bool FDragging = false;

@@ -87,7 +87,7 @@ public:
     // The sensor whose pages are on show (-1: none).
     [[nodiscard]] virtual int CurrentSensor() const = 0;
     // Modbus device d's variables as the page holds them.
-    [[nodiscard]] virtual const QByteArray& ModbusVariables(int device) const = 0;
+    [[nodiscard]] virtual QByteArray ModbusVariables(int device) const = 0;
     // Gives Modbus device d's variables their block in the working copy.
     virtual void RemapModbusDevice(int device) = 0;
 };

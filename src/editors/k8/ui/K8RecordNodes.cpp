@@ -264,8 +264,7 @@ void TfrCfgTamrixK8::DeleteSelected()
     if (*family == TK8Family::Sdi12Device || *family == TK8Family::ModbusDevice) {
         const QList<int> readers = FRecords->SensorsReading(*family, data - TK8Records::FirstNodeData(*family));
         if (!readers.isEmpty())
-            text += QStringLiteral("\n\nThese sensors read it and will be switched off (source \"Disabled\"): %1.")
-                        .arg(SensorList(readers));
+            text += QStringLiteral("\n\n") + SensorsSwitchedOffText(SensorList(readers));
     }
     if (Prompter().ShowMessageBox(text, TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
         TModalResult::Yes)

@@ -215,25 +215,49 @@ void TK8Sdi12Pages::RegisterFields()
     TCompositeField variables;
     variables.Controls = {spnSDI12NumVariables};
     variables.Record = record;
-    variables.Show = [this](const QByteArray& image, int device) {
-        ShowInSpin(spnSDI12NumVariables, 0, kSdi12MostVariables,
-                   qint32(K8ReadU32(image, Sdi12Base(device) + kK8Sdi12VariablesField)));
+    // A count the page cannot show is held, and one the image held as
+    // loaded stays on offer one step below 0: put back, it is written as
+    // the device's count again.
+    const auto countIn = [](const QByteArray& image, int device) {
+        return qint32(K8ReadU32(image, Sdi12Base(device) + kK8Sdi12VariablesField));
+    };
+    variables.Show = [this, countIn](const QByteArray& image, int device) {
+        const qint32 count = countIn(image, device);
+        const QByteArray& loaded = Binder()->Loaded();
+        const qint32 was = loaded.size() == image.size() ? countIn(loaded, device) : 0;
+        if (count < 0 || count > kSdi12MostVariables)
+            HoldInSpin(spnSDI12NumVariables, 0, kSdi12MostVariables, HeldText(count), count);
+        else if (was < 0 || was > kSdi12MostVariables)
+            ShowInSpin(spnSDI12NumVariables, 0, kSdi12MostVariables, count, HeldText(was), was);
+        else
+            ShowInSpin(spnSDI12NumVariables, 0, kSdi12MostVariables, count);
     };
     variables.Stored = [](const QByteArray& image, int device) {
         return TFieldValue(qint64(qint32(K8ReadU32(image, Sdi12Base(device) + kK8Sdi12VariablesField))));
     };
-    variables.Shown = [this]() -> std::optional<TFieldValue> {
-        if (IsHeld(spnSDI12NumVariables))
+    // The count the box stands for: its value, or the held count the user
+    // put back; nothing while it holds the stored count.
+    const auto shownCount = [this]() -> std::optional<qint32> {
+        if (!IsHeld(spnSDI12NumVariables))
+            return spnSDI12NumVariables->value();
+        if (!HeldTakenBack(spnSDI12NumVariables) || !HeldValueOf(spnSDI12NumVariables).isValid())
             return std::nullopt;
-        return TFieldValue(qint64(spnSDI12NumVariables->value()));
+        return HeldValueOf(spnSDI12NumVariables).toInt();
+    };
+    variables.Shown = [shownCount]() -> std::optional<TFieldValue> {
+        const std::optional<qint32> count = shownCount();
+        return count ? std::optional(TFieldValue(qint64(*count))) : std::nullopt;
     };
     auto countMoves = std::make_shared<QStringList>();
     auto countOff = std::make_shared<QList<int>>();
-    variables.Write = [this, countMoves, countOff, noRoom](QByteArray& image, int device) {
+    variables.Write = [this, countMoves, countOff, noRoom, shownCount](QByteArray& image, int device) {
         countMoves->clear();
         countOff->clear();
+        const std::optional<qint32> count = shownCount();
+        if (!count)
+            return TFieldResult::Ok;
         const int base = Sdi12Base(device);
-        K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
+        K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(*count));
         *countOff = RemapDevice(image, device, quint8(Session()->WorkingCopy()[base]), *countMoves);
         // Without a block that holds them the device would keep a count
         // (and an address) no measurement answers to: the whole write-back

@@ -193,6 +193,28 @@ std::optional<int> SensorListChoice(const QComboBox* box)
     return box->currentData().toInt();
 }
 
+// The device entry an SDI-12 source whose measurement no device owns shows.
+constexpr int kDeviceNotFound = 99;
+
+// Whether the lists show the measurement code as the page shows it for
+// image: its source entry, its device ("Device not found" for an SDI-12
+// measurement no device owns, none for a device the list does not offer)
+// and its variable (none for no device).
+bool ListsShowMeasurement(const QByteArray& image, int code, const QComboBox* source, const QComboBox* device,
+                          const QComboBox* variable)
+{
+    if (code < kK8MeasurementSource || code >= kK8MeasurementSource + kK8MeasurementSlots)
+        return false;
+    const TK8SourceSelection held = K8SourceSelection(image, code);
+    if ((held.ListId != kK8SourceSdi12 && held.ListId != kK8SourceModbus) || SensorListChoice(source) != held.ListId)
+        return false;
+    const int named = held.ListId == kK8SourceSdi12 && held.Device < 0 ? kDeviceNotFound : held.Device;
+    const int shownDevice = named >= 0 && device->findData(named) >= 0 ? named : -1;
+    const int shownVariable = shownDevice >= 0 && variable->findData(held.Variable) >= 0 ? held.Variable : -1;
+    return SensorListChoice(device).value_or(-1) == shownDevice &&
+           SensorListChoice(variable).value_or(-1) == shownVariable;
+}
+
 } // namespace
 
 void TK8SensorPages::BindFields()
@@ -233,6 +255,23 @@ void TK8SensorPages::BindFields()
         selection.Device = SensorListChoice(modbus ? cboSSIDevice : cboSDI12Device).value_or(-1);
         selection.Variable = SensorListChoice(modbus ? cboSSIVariable : cboSDI12Variable).value_or(-1);
         int code = K8SourceCode(image, selection);
+        // A measurement the lists cannot name a device and variable of (one
+        // no device owns, or one of a device they do not offer), picked
+        // again as they show it: the source the sensor holds stays, and the
+        // one the logger held for it goes back as loaded.
+        if (code < 0) {
+            const QComboBox* device = modbus ? cboSSIDevice : cboSDI12Device;
+            const QComboBox* variable = modbus ? cboSSIVariable : cboSDI12Variable;
+            const int at = SensorRecordBase(sensor) + kK8SensorSourceField;
+            if (ListsShowMeasurement(image, K8ReadU16(image, at), cboSensorSource, device, variable))
+                return TFieldResult::Ok;
+            const QByteArray& loaded = Binder()->Loaded();
+            if (loaded.size() == image.size() &&
+                ListsShowMeasurement(image, K8ReadU16(loaded, at), cboSensorSource, device, variable)) {
+                K8WriteU16(image, at, K8ReadU16(loaded, at));
+                return TFieldResult::Ok;
+            }
+        }
         // A device whose variables have no measurements yet (a copy, or one
         // loaded so) gets them now; with no room left the user is told and
         // nothing is written.
@@ -376,9 +415,9 @@ void TK8SensorPages::ShowSource(const QByteArray& image, int sensor)
             cboSDI12Device->addItem(Records()->AddedCaption(TK8Family::Sdi12Device, d, false), d);
     FillModbusDeviceCombo();
     if (selection.ListId == kK8SourceSdi12 && selection.Device < 0)
-        cboSDI12Device->addItem(QStringLiteral("Device not found"), 99);
+        cboSDI12Device->addItem(QStringLiteral("Device not found"), kDeviceNotFound);
     QComboBox* device = selection.ListId == kK8SourceModbus ? cboSSIDevice : cboSDI12Device;
-    device->setCurrentIndex(device->findData(selection.Device < 0 ? 99 : selection.Device));
+    device->setCurrentIndex(device->findData(selection.Device < 0 ? kDeviceNotFound : selection.Device));
     FillSourceVariables();
     QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
     variable->setCurrentIndex(variable->findData(selection.Variable));

@@ -351,7 +351,6 @@ void TfrCfgTamrixK8::LoadControls()
     FRecords->Reset();
     FSensors->ForgetSensor();
     FSdi12->ForgetDevice();
-    FReportedTimes.clear();
     FComms->ForgetSlot();
     BuildTree();
     FillAlarmSensorList();
@@ -1038,10 +1037,8 @@ bool TfrCfgTamrixK8::ValidateGeneral(bool forTransfer)
 
 bool TfrCfgTamrixK8::FirstReport(int offset, const QString& stored)
 {
-    if (FReportedTimes.contains({offset, stored}))
-        return false;
-    FReportedTimes.insert({offset, stored});
-    return true;
+    // The binder keeps what was told with the image, so its reset takes it.
+    return !FBinder || FBinder->FirstTimeReport(offset, stored);
 }
 
 QString TfrCfgTamrixK8::FieldTitle(const QWidget* control) const
@@ -1153,7 +1150,7 @@ int TfrCfgTamrixK8::CurrentSensor() const
     return FSensors->Current();
 }
 
-const QByteArray& TfrCfgTamrixK8::ModbusVariables(int device) const
+QByteArray TfrCfgTamrixK8::ModbusVariables(int device) const
 {
     return FModbus->Variables(device);
 }

@@ -208,7 +208,7 @@ private:
     // first time since the image came in: a page shown again says nothing.
     [[nodiscard]] bool FirstReport(int offset, const QString& stored) override;
     // Modbus device d's variables as its page holds them.
-    [[nodiscard]] const QByteArray& ModbusVariables(int device) const override;
+    [[nodiscard]] QByteArray ModbusVariables(int device) const override;
     void RemapModbusDevice(int device) override;
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
@@ -257,5 +257,4 @@ private:
     int FShownNode = -1; // the node selected when the page on show was shown
     QTimer* tmrKeepAlive = nullptr;
     bool FScanning = false;
-    QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
 };

@@ -490,8 +490,10 @@ void TfrCfgTamrixK9FX::Initialise()
     FBinder->OnChanged = [this, changed](const QString& name) {
         if (changed)
             changed(name);
-        if (name == QLatin1String("cboSDI12Address"))
-            NoteSDI12AddressPick(*FBinder, *cboSDI12Address, FBinder->RecordInstance(QStringLiteral("SDI12Device")));
+        const int device = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
+        if (name == QLatin1String("cboSDI12Address") &&
+            (ShownSDI12Address(device) < 0 || SwitchOffDeviceReaders(cboSDI12Address, device, kSourceSDI12)))
+            NoteSDI12AddressPick(*FBinder, *cboSDI12Address, device);
     };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {

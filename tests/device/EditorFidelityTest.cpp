@@ -6393,6 +6393,61 @@ TEST_P(EditorEnabling, DiscardAndSendFollowAnEditAndItsSetBackOnThePage)
     EXPECT_EQ(OfferedNow(*editor), "--");
 }
 
+// A number box holding what the image stores out of its range: the user's
+// first value typed into it is a change at once (the box lets go of the held
+// value only after the editor has heard of the edit), and the page stores it.
+// On an all-0xFF image, the first such box in tree order.
+TEST_P(EditorEnabling, AValueTypedIntoAHeldNumberIsAChangeAtOnce)
+{
+    const TModelRow& model = Models()[std::size_t(GetParam())];
+    TLogger logger(model);
+    const QByteArray image(model.Reference().size(), '\xFF');
+    const QByteArray side = model.Type == 13   ? K9FXTest::FixtureSampler()
+                            : model.Type == 10 ? QByteArray(int(kK9XLookupBlockSize), '\0')
+                                               : QByteArray();
+    ASSERT_TRUE(logger.Hold(image, side, TDeviceRig::kAddress));
+    TRecordingPrompter prompter;
+    prompter.AnswerYes = true;
+    std::unique_ptr<TDriven> editor = logger.Open(prompter, Settings().front());
+    ASSERT_TRUE(editor);
+    QWidget* window = editor->Frame().window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+    ASSERT_EQ(OfferedNow(*editor), "--");
+
+    QTreeWidget& tree = editor->Tree();
+    tree.expandAll();
+    std::vector<int> nodes;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        nodes.push_back(NodeData(*it));
+    for (const int data : nodes) {
+        QTreeWidgetItem* node = FindNode(tree, data);
+        if (!node)
+            continue;
+        ClickNode(tree, node);
+        for (QSpinBox* spin : InputsOnShow<QSpinBox>(*editor)) {
+            if (spin->isReadOnly() || !IsHeld(spin) || spin->minimum() + 1 > spin->maximum())
+                continue;
+            // The marker sits one below the field's own lowest value.
+            const int typed = spin->minimum() + 1;
+            const QByteArray loaded = editor->Working();
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClick(spin, Qt::Key_Delete);
+            QTest::keyClicks(spin, spin->locale().toString(typed).remove(spin->locale().groupSeparator()));
+            if (spin->value() != typed || IsHeld(spin))
+                continue;
+            const std::string where = model.Name + std::string(": ") + spin->objectName().toStdString();
+            EXPECT_EQ(OfferedNow(*editor), "DS") << where << " typed " << typed;
+            ASSERT_TRUE(editor->CheckPages()) << where;
+            EXPECT_NE(editor->Working(), loaded) << where << ": the page stored nothing";
+            EXPECT_EQ(OfferedNow(*editor), "DS") << where << " stored";
+            return;
+        }
+    }
+    GTEST_SKIP() << model.Name << ": no number box holds a value of the all-0xFF image";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorEnabling, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

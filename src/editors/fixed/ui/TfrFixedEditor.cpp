@@ -133,6 +133,10 @@ void TfrFixedEditor::Changed()
         FChangedWhileJudging = true;
         return;
     }
+    // A held control's first change stays a change: composed now, it would
+    // still read as the bytes it holds.
+    if (HeldNotYetLetGo(sender()))
+        return;
     FSession->SettleModifiedTo(ShowsChange());
 }
 

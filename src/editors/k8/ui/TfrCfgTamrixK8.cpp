@@ -832,7 +832,9 @@ void TfrCfgTamrixK8::Changed()
         FChangedWhileJudging = true;
         return;
     }
-    if (!FBinder)
+    // A held control's first change stays a change: composed now, it would
+    // still read as the bytes it holds.
+    if (!FBinder || HeldNotYetLetGo(sender()))
         return;
     FJudgingChange = true;
     FChangedWhileJudging = false;

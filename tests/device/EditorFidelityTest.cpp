@@ -5113,9 +5113,18 @@ private:
                 Reset(index);
                 FResetBy = TStep::Discard;
                 FResetStand = Stand(e);
+            } else if (!e.CheckPages()) {
+                // Not offered, the pages as they stand are the logger's
+                // image: what an edit stored before it was set back (a save
+                // meanwhile) is still in the working copy until the pages
+                // are written back, and then it must be the logger's again.
+                return "(ii) Discard not offered, yet the pages as they stand are refused: " +
+                       Prompter.Texts().join(u'|').left(160).toStdString();
             }
             if (const QList<int> unlike = Unlike(e.Working(), Logger.ProfileImage()); !unlike.isEmpty())
                 return "(ii) after Discard the working copy is not the logger's image: " + FieldsAt(unlike).toStdString();
+            if (!offered && e.Modified())
+                return "(ii) Discard not offered, yet the pages written back are a change";
             if (e.SideCopies() != FLoadedSide)
                 return "(ii) after Discard the blocks beside the image are not the logger's";
             return {};
@@ -6181,6 +6190,18 @@ const std::vector<TPropertyRow>& PropertyRows()
         // reads a device that is off ((iv)).
         Row("AK4FXDeleteLeavesNoSensorOnADeviceThatIsOff",
             {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 174, 0}, {TStep::Set, 661, 0}, {TStep::Delete, 58, 0}}}),
+
+        // Deep runs (seed 8182, K9 FX; seed 8181, K4 FX and Brellow FX), reference
+        // image: the site name typed, saved as default (stored), typed back:
+        // Discard is not offered, and the pages written back are the logger's
+        // image again, with no change left to offer ((ii)).
+        Rows("AStoredEditTypedBackOffersNoDiscardAndWritesBackAsLoaded",
+             {{13, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}},
+              {12, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}},
+              {14, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}}}),
     };
     return rows;
 }

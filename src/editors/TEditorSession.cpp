@@ -76,6 +76,7 @@ void TEditorSession::Initialise()
     }
     if (FModel.ClearsFlagsOnInitialise)
         FModified = false;
+    FSettledLive = false;
 }
 
 void TEditorSession::Clear()
@@ -88,17 +89,22 @@ void TEditorSession::Clear()
 
 bool TEditorSession::Changed() const
 {
+    return ChangedWith(FWorking, TargetCommsAddress, SecurityString);
+}
+
+bool TEditorSession::ChangedWith(const QByteArray& working, quint16 address, const QString& security) const
+{
     // The address and the security string are written apart from the image:
     // an edit of only one of them is a change too.
     const TLoggerProfile& profile = FServices.Profile;
-    if (FDevice.UpdateCommsAddress && profile.CommsAddr >= 0 && profile.CommsAddr != TargetCommsAddress)
+    if (FDevice.UpdateCommsAddress && profile.CommsAddr >= 0 && profile.CommsAddr != address)
         return true;
-    if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock))
+    if (FDevice.UpdateSecurityString && security != SecurityStringOf(profile.CalibrationBlock))
         return true;
     if (SideBlocksChanged && SideBlocksChanged())
         return true;
-    const auto differs = [this](const QByteArray& image) {
-        return Differs ? Differs(image, FWorking) : image != FWorking;
+    const auto differs = [this, &working](const QByteArray& image) {
+        return Differs ? Differs(image, working) : image != working;
     };
     if (!FFileSave.isEmpty() && !differs(FFileSave))
         return false;

@@ -128,6 +128,7 @@ public:
     void SetModified()
     {
         FModified = true;
+        FSettledLive = false;
         ++FChanges;
     }
     // A change is a difference: once the pages are stored, an editor whose
@@ -136,6 +137,12 @@ public:
     // discard. Never marks a change itself.
     void SettleModified()
     {
+        // An edit the pages showed as no change (SettleModifiedTo) that
+        // stored differs after all (what a rule or the model writes with
+        // it): a change again.
+        if (FSettledLive && !FModified && Changed())
+            FModified = true;
+        FSettledLive = false;
         if (FModified && !Changed())
             FModified = false;
     }
@@ -145,6 +152,20 @@ public:
     // connected) saved to a file is saved: the file is its save, until it
     // changes again. A logger's configuration saved to a file is not.
     [[nodiscard]] bool Changed() const;
+    // The same for what the pages show but have not written: the working
+    // copy with the current page's controls composed into a copy of it, and
+    // the comms address and security string the page holds.
+    [[nodiscard]] bool ChangedWith(const QByteArray& working, quint16 address, const QString& security) const;
+    // Follows the difference as the user edits (after SetModified): an
+    // editor whose pages, composed, are as it was loaded has nothing to send
+    // or discard. Nothing is written; never marks a change itself.
+    void SettleModifiedTo(bool changed)
+    {
+        if (FModified && !changed) {
+            FModified = false;
+            FSettledLive = true;
+        }
+    }
 
     // The comms address Send gives the device and the security string it
     // writes (the profile's to start with, and again after Discard).
@@ -291,6 +312,9 @@ private:
     TEditorDevice FDevice;
     QByteArray FWorking;
     bool FModified = false;
+    // The last edit was judged no change from the pages as shown, not yet
+    // from what the write-back stored.
+    bool FSettledLive = false;
     // Counts the changes made (SetModified): a change made while a Send
     // waits on the device is not what that Send took.
     quint64 FChanges = 0;

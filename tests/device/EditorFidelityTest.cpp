@@ -97,6 +97,7 @@
 #include "Property.h"
 #include "TestSupport.h"
 #include "Windows1252.h"
+#include "TfrContentFrame.h"
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgBrellowGT.h"
@@ -112,6 +113,7 @@
 #include "TReport.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -1039,6 +1041,25 @@ public:
 void AsTheEventLoopDoes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Whether the editor offers the action of tag now.
+bool Offered(TDriven& editor, int tag)
+{
+    auto* frame = qobject_cast<TfrContentFrame*>(&editor.Frame());
+    if (!frame)
+        return false;
+    QAction action;
+    action.setData(tag);
+    frame->ActionUpdate(action);
+    return action.isEnabled();
+}
+
+// Discard's and Send's enabling, as "DS", "D-", "-S" or "--".
+std::string OfferedNow(TDriven& editor)
+{
+    return std::string(Offered(editor, kActionDiscardChanges) ? "D" : "-") +
+           (Offered(editor, kActionSendConfig) ? "S" : "-");
 }
 
 template <typename TFrame>
@@ -5267,9 +5288,18 @@ private:
                 Reset(index);
                 FResetBy = TStep::Discard;
                 FResetStand = Stand(e);
+            } else if (!e.CheckPages()) {
+                // Not offered, the pages as they stand are the logger's
+                // image: what an edit stored before it was set back (a save
+                // meanwhile) is still in the working copy until the pages
+                // are written back, and then it must be the logger's again.
+                return "(ii) Discard not offered, yet the pages as they stand are refused: " +
+                       Prompter.Texts().join(u'|').left(160).toStdString();
             }
             if (const QList<int> unlike = Unlike(e.Working(), Logger.ProfileImage()); !unlike.isEmpty())
                 return "(ii) after Discard the working copy is not the logger's image: " + FieldsAt(unlike).toStdString();
+            if (!offered && e.Modified())
+                return "(ii) Discard not offered, yet the pages written back are a change";
             if (e.SideCopies() != FLoadedSide)
                 return "(ii) after Discard the blocks beside the image are not the logger's";
             return {};
@@ -6373,6 +6403,18 @@ const std::vector<TPropertyRow>& PropertyRows()
         // reads a device that is off ((iv)).
         Row("AK4FXDeleteLeavesNoSensorOnADeviceThatIsOff",
             {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 174, 0}, {TStep::Set, 661, 0}, {TStep::Delete, 58, 0}}}),
+
+        // Deep runs (seed 8182, K9 FX; seed 8181, K4 FX and Brellow FX), reference
+        // image: the site name typed, saved as default (stored), typed back:
+        // Discard is not offered, and the pages written back are the logger's
+        // image again, with no change left to offer ((ii)).
+        Rows("AStoredEditTypedBackOffersNoDiscardAndWritesBackAsLoaded",
+             {{13, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}},
+              {12, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}},
+              {14, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}}}),
     };
     return rows;
 }
@@ -6476,6 +6518,171 @@ TEST(EditorPropertyRows, AChangeSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
+    std::string name = Models()[std::size_t(info.param)].Name;
+    std::erase(name, ' ');
+    return name;
+});
+
+// ---------------------------------------------------------------------------
+// Discard and Send follow the difference as the user edits, on the page and
+// before anything is written: a list entry picked offers both at once, the
+// entry the list showed at load picked back takes both away at once, and a
+// text typed and typed back does the same. On every model, the first list
+// and the first text (in tree order) whose edit the editor counts.
+
+class EditorEnabling : public testing::TestWithParam<int> {};
+
+template <typename TControl>
+QList<TControl*> InputsOnShow(TDriven& editor)
+{
+    QList<TControl*> inputs;
+    for (QWidget* page : editor.PagesOnShow())
+        for (TControl* control : page->findChildren<TControl*>())
+            if (control->isVisible() && control->isEnabled())
+                inputs << control;
+    return inputs;
+}
+
+TEST_P(EditorEnabling, DiscardAndSendFollowAnEditAndItsSetBackOnThePage)
+{
+    const TModelRow& model = Models()[std::size_t(GetParam())];
+    TLogger logger(model);
+    const QByteArray image = model.Reference();
+    const QByteArray side = model.Type == 13   ? K9FXTest::FixtureSampler()
+                            : model.Type == 10 ? QByteArray(int(kK9XLookupBlockSize), '\0')
+                                               : QByteArray();
+    ASSERT_TRUE(logger.Hold(image, side, model.Type == 16 ? Get16(image, 242) : TDeviceRig::kAddress));
+    TRecordingPrompter prompter;
+    prompter.AnswerYes = true;
+    std::unique_ptr<TDriven> editor = logger.Open(prompter, Settings().front());
+    ASSERT_TRUE(editor);
+    QWidget* window = editor->Frame().window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+    ASSERT_EQ(OfferedNow(*editor), "--");
+
+    bool listTried = false;
+    bool textTried = false;
+    QTreeWidget& tree = editor->Tree();
+    tree.expandAll();
+    std::vector<int> nodes;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        nodes.push_back(NodeData(*it));
+    for (const int data : nodes) {
+        if (listTried && textTried)
+            break;
+        QTreeWidgetItem* node = FindNode(tree, data);
+        if (!node)
+            continue;
+        ClickNode(tree, node);
+        for (QComboBox* box : listTried ? QList<QComboBox*>() : InputsOnShow<QComboBox>(*editor)) {
+            if (box->count() < 2 || box->isEditable())
+                continue;
+            const int shown = box->currentIndex();
+            const Qt::Key away = shown + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up;
+            const Qt::Key back = away == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down;
+            box->setFocus();
+            QTest::keyClick(box, away);
+            if (box->currentIndex() == shown)
+                continue;
+            if (!Offered(*editor, kActionDiscardChanges)) {
+                QTest::keyClick(box, back); // a list the editor does not count
+                continue;
+            }
+            const std::string where = model.Name + std::string(": ") + box->objectName().toStdString();
+            EXPECT_EQ(OfferedNow(*editor), "DS") << where << " picked";
+            QTest::keyClick(box, back);
+            ASSERT_EQ(box->currentIndex(), shown) << where;
+            EXPECT_EQ(OfferedNow(*editor), "--") << where << " picked back";
+            listTried = true;
+            break;
+        }
+        for (QLineEdit* edit : textTried ? QList<QLineEdit*>() : InputsOnShow<QLineEdit>(*editor)) {
+            if (edit->isReadOnly() || edit->echoMode() != QLineEdit::Normal ||
+                qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+                continue;
+            const QString shown = edit->text();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QStringLiteral("7"));
+            if (edit->text() == shown)
+                continue;
+            if (!Offered(*editor, kActionDiscardChanges)) {
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                continue;
+            }
+            const std::string where = model.Name + std::string(": ") + edit->objectName().toStdString();
+            EXPECT_EQ(OfferedNow(*editor), "DS") << where << " typed";
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            ASSERT_EQ(edit->text(), shown) << where;
+            EXPECT_EQ(OfferedNow(*editor), "--") << where << " typed back";
+            textTried = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(listTried) << model.Name << ": no list the editor counts";
+    EXPECT_TRUE(textTried) << model.Name << ": no text the editor counts";
+    // Nothing was written that the user did not change.
+    EXPECT_TRUE(editor->CheckPages());
+    EXPECT_EQ(OfferedNow(*editor), "--");
+}
+
+// A number box holding what the image stores out of its range: the user's
+// first value typed into it is a change at once (the box lets go of the held
+// value only after the editor has heard of the edit), and the page stores it.
+// On an all-0xFF image, the first such box in tree order.
+TEST_P(EditorEnabling, AValueTypedIntoAHeldNumberIsAChangeAtOnce)
+{
+    const TModelRow& model = Models()[std::size_t(GetParam())];
+    TLogger logger(model);
+    const QByteArray image(model.Reference().size(), '\xFF');
+    const QByteArray side = model.Type == 13   ? K9FXTest::FixtureSampler()
+                            : model.Type == 10 ? QByteArray(int(kK9XLookupBlockSize), '\0')
+                                               : QByteArray();
+    ASSERT_TRUE(logger.Hold(image, side, TDeviceRig::kAddress));
+    TRecordingPrompter prompter;
+    prompter.AnswerYes = true;
+    std::unique_ptr<TDriven> editor = logger.Open(prompter, Settings().front());
+    ASSERT_TRUE(editor);
+    QWidget* window = editor->Frame().window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+    ASSERT_EQ(OfferedNow(*editor), "--");
+
+    QTreeWidget& tree = editor->Tree();
+    tree.expandAll();
+    std::vector<int> nodes;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        nodes.push_back(NodeData(*it));
+    for (const int data : nodes) {
+        QTreeWidgetItem* node = FindNode(tree, data);
+        if (!node)
+            continue;
+        ClickNode(tree, node);
+        for (QSpinBox* spin : InputsOnShow<QSpinBox>(*editor)) {
+            if (spin->isReadOnly() || !IsHeld(spin) || spin->minimum() + 1 > spin->maximum())
+                continue;
+            // The marker sits one below the field's own lowest value.
+            const int typed = spin->minimum() + 1;
+            const QByteArray loaded = editor->Working();
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClick(spin, Qt::Key_Delete);
+            QTest::keyClicks(spin, spin->locale().toString(typed).remove(spin->locale().groupSeparator()));
+            if (spin->value() != typed || IsHeld(spin))
+                continue;
+            const std::string where = model.Name + std::string(": ") + spin->objectName().toStdString();
+            EXPECT_EQ(OfferedNow(*editor), "DS") << where << " typed " << typed;
+            ASSERT_TRUE(editor->CheckPages()) << where;
+            EXPECT_NE(editor->Working(), loaded) << where << ": the page stored nothing";
+            EXPECT_EQ(OfferedNow(*editor), "DS") << where << " stored";
+            return;
+        }
+    }
+    GTEST_SKIP() << model.Name << ": no number box holds a value of the all-0xFF image";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorEnabling, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');
     return name;

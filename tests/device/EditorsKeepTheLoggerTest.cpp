@@ -369,7 +369,11 @@ void RunModel(const TModelRow& model, const QLocale& locale)
             rig.Prompter.Clear();
             rig.Sim.Device.Writes.clear();
             TouchSiteName(frame);
-            ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+            // A site name typed back is no change: where nothing else
+            // differs Send is not offered, and the session's Send runs all
+            // the same.
+            if (!RunEditorAction(frame, kActionSendConfig))
+                ASSERT_TRUE(frame.Session()->SendConfig());
             EXPECT_TRUE(!frame.Session()->Modified() || refused);
             EXPECT_EQ(Unasked(model, loggerBefore, LoggerImage(model, rig), warned), QList<int>());
             EXPECT_EQ(LoggerMemory(model, rig), memoryBefore);
@@ -761,7 +765,11 @@ TEST(EditorsKeepTheLoggerSecurity, AWindows1252StringShowsAsTheLoggerHoldsIt)
         ASSERT_EQ(edit->text(), letters);
         TouchSiteName(frame);
         rig.Prompter.Clear();
-        ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+        // The same string and the same site name: nothing differs, so Send
+        // is not offered; the session's Send, run all the same, keeps the
+        // logger's bytes.
+        EXPECT_FALSE(RunEditorAction(frame, kActionSendConfig));
+        ASSERT_TRUE(frame.Session()->SendConfig());
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << qPrintable(rig.Prompter.Messages().join(QLatin1Char('|')));
         EXPECT_FALSE(frame.Session()->Modified()) << "the send was taken";
         EXPECT_EQ(rig.Sim.Device.Memory(kSecurityMemory, 12), held) << "the logger keeps its bytes";

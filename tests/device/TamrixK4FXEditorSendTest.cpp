@@ -186,9 +186,12 @@ TEST(TamrixK4FXEditorSend, AnUneditedSendChangesOnlyTheStamp)
         TRetrieved logger(c.Transport);
         ASSERT_TRUE(logger.Connected);
         const auto editor = OpenFixedEditor<TfrCfgTamrixK4FX>(logger.Rig);
-        // Typed, but the same text as before.
+        // Typed, but the same text as before: nothing differs, so Send is
+        // not offered. The session's Send of such an editor, run all the
+        // same, has only the stamp to write.
         TypeInto(*editor, "edtSiteName", "Weir Pool");
-        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        EXPECT_FALSE(RunEditorAction(*editor, kActionSendConfig));
+        ASSERT_TRUE(editor->Session()->SendConfig());
         EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), kStampRegisters);
         EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), c.Written);
     }

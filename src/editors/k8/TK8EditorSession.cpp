@@ -76,6 +76,15 @@ void TK8EditorSession::SettleModified()
     FEngine.SettleModified();
 }
 
+void TK8EditorSession::SettleModifiedTo(const QByteArray& composed)
+{
+    // A record added in the tree that the image does not hold yet is a change too.
+    if (composed.size() != FEngine.WorkingCopy().size() || !K8RegisterMapHolds(composed, FLists) ||
+        (ShowsUnheldRecords && ShowsUnheldRecords()))
+        return;
+    FEngine.SettleModifiedTo(FEngine.ChangedWith(composed, FEngine.TargetCommsAddress, FEngine.SecurityString));
+}
+
 TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
     : FProfile(services.Profile), FPrompter(services.Prompter), FBaseFolder(services.BaseFolder),
       FDevice(std::move(device)),

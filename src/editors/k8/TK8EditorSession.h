@@ -87,6 +87,12 @@ public:
     // change, unless the Modbus lists edited beside it still differ from
     // the map it holds.
     void SettleModified();
+    // The same as the user edits, before anything is written: the pages
+    // composed into a copy of the working copy (TEditorSession's
+    // SettleModifiedTo). Lists edited beside it that the copy's map does not
+    // hold, and records added in the tree that it does not hold, stay a
+    // change.
+    void SettleModifiedTo(const QByteArray& composed);
     // Whether any parameter of the working copy (the module words included)
     // differs from the profile's image; the stamp and the bytes no parameter
     // covers do not count.

@@ -1,5 +1,6 @@
 #include "HeldValues.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -118,6 +119,17 @@ bool IsHeld(const QWidget* control)
     if (const auto* box = qobject_cast<const QComboBox*>(control))
         return box->currentIndex() >= 0 && box->itemData(box->currentIndex(), kHeldEntryRole).toBool();
     return HeldMark(control);
+}
+
+bool HeldNotYetLetGo(const QObject* sender)
+{
+    // A list's held entry is an entry the user picks like any other: picked,
+    // the list shows it at once. Only the controls that let go on a change.
+    const auto waits = [](const QObject* control) {
+        return control && !qobject_cast<const QComboBox*>(control) && !control->property(kFilling).toBool() &&
+               control->property(kHeld).toBool();
+    };
+    return waits(sender) || waits(QApplication::focusWidget());
 }
 
 namespace {

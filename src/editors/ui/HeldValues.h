@@ -65,6 +65,12 @@ void KeepHeldIn(QWidget* control, const std::weak_ptr<THeldStates>& states);
 
 // Whether the control shows a held value now.
 [[nodiscard]] bool IsHeld(const QWidget* control);
+// Whether a change being signalled may be the user's first change of a held
+// control (the sender, or the control with the focus) that its own handler
+// has not yet let go of: handlers run in the order they were connected, so
+// a page composed now still takes the stored bytes for it, not the value
+// the user set.
+[[nodiscard]] bool HeldNotYetLetGo(const QObject* sender);
 
 // The spin box takes the range min..max and shows value in it, or holds it
 // (heldText, or HeldText(value)) when it lies outside. held is what the field

@@ -123,8 +123,42 @@ TPrompter& TfrFixedEditor::Prompter()
 
 void TfrFixedEditor::Changed()
 {
-    if (FSession && !FLoading)
-        FSession->SetModified();
+    if (!FSession || FLoading)
+        return;
+    FSession->SetModified();
+    // A control that takes what was typed into it while the pages are
+    // composed (a spin box's text becoming its value) changed meanwhile:
+    // the composing that runs judges it as a change.
+    if (FJudgingChange) {
+        FChangedWhileJudging = true;
+        return;
+    }
+    // A held control's first change stays a change: composed now, it would
+    // still read as the bytes it holds.
+    if (HeldNotYetLetGo(sender()))
+        return;
+    FSession->SettleModifiedTo(ShowsChange());
+}
+
+bool TfrFixedEditor::ShowsChange()
+{
+    // A value the image cannot take yet (a number half typed) or an edit
+    // kept beside the image counts as a change until it is written. What a
+    // rule wrote that its causes set back would take back, or a refused
+    // value, shows as a change until the page is stored.
+    if (!FBinder || HoldsUnwrittenMore())
+        return true;
+    FJudgingChange = true;
+    FChangedWhileJudging = false;
+    QByteArray composed;
+    const bool composes = FBinder->Check(composed).isEmpty() && !ShowsChangeMore();
+    FJudgingChange = false;
+    if (!composes || FChangedWhileJudging)
+        return true;
+    KeepHeldTextBytes(composed);
+    const qint64 address = CommsAddressValue(-1);
+    return FSession->ChangedWith(composed, address < 0 ? FSession->TargetCommsAddress : quint16(address),
+                                 SecurityStringValue());
 }
 
 void TfrFixedEditor::Initialise()
@@ -674,7 +708,7 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
     return true;
 }
 
-void TfrFixedEditor::KeepHeldTextBytes()
+void TfrFixedEditor::KeepHeldTextBytes(QByteArray& working)
 {
     // A text written with the value the logger holds keeps the logger's
     // bytes: a text typed and set back leaves nothing of the typed one
@@ -685,7 +719,6 @@ void TfrFixedEditor::KeepHeldTextBytes()
                                                                      : nullptr;
     if (!FSession || !held)
         return;
-    QByteArray& working = FSession->WorkingCopy();
     if (held->size() != working.size())
         return;
     if (!FTextFieldsListed) {

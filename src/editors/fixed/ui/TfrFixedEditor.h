@@ -96,6 +96,10 @@ protected:
     // Whether the model holds an edit outside the bound controls that
     // WriteBackMore has not yet written (a typed grid cell).
     [[nodiscard]] virtual bool HoldsUnwrittenMore() const { return false; }
+    // Whether the model's controls outside the bound image (the K9 FX
+    // sampler values), as they now show, differ from what the profile
+    // holds beside the image; nothing is written (ShowsChange).
+    [[nodiscard]] virtual bool ShowsChangeMore() { return false; }
     // Writes what the model keeps outside the bound controls without a
     // message, before Discard compares; false when something could not be
     // written (it then counts as a change).
@@ -128,6 +132,11 @@ protected:
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
 
     void Changed();
+    // Whether the editor, with the current page's controls composed into a
+    // copy of the working copy, differs from the image it loaded (or holds
+    // an edit beside the image not yet written): what Discard and Send
+    // follow as the user edits. Writes nothing.
+    [[nodiscard]] bool ShowsChange();
     // A field's value as the model's rules, checks and reports take it: the
     // binder's (what the user set, else what the working copy holds; never
     // a held marker or a shown default) for a bound control; the session's
@@ -170,7 +179,8 @@ protected:
     [[nodiscard]] bool SecurityEdited() const;
     // Texts of the working copy whose value is the one the logger holds
     // take the logger's bytes again (what followed a longer typed text).
-    void KeepHeldTextBytes();
+    void KeepHeldTextBytes() { KeepHeldTextBytes(FSession->WorkingCopy()); }
+    void KeepHeldTextBytes(QByteArray& working);
     [[nodiscard]] bool ShowsHeldEmpty(const TFieldAt& at, const TFieldValue& held, const TFieldValue& now) const;
     // Values rules wrote with the fields they depend on go back once those
     // are back as they were (before: the working copy before the write-back).
@@ -238,6 +248,8 @@ protected:
     std::unique_ptr<TEditorSession> FSession;
     std::unique_ptr<TImageBinder> FBinder;
     bool FLoading = false;
+    bool FJudgingChange = false;       // ShowsChange is composing the pages
+    bool FChangedWhileJudging = false; // a control changed meanwhile
     std::vector<TFieldAt> FTextFields; // the layout's texts (KeepHeldTextBytes)
     bool FTextFieldsListed = false;
     // The layout's dependent fields and the fields of their record they

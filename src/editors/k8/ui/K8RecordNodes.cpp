@@ -119,7 +119,7 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
         FBinder->TakeAsLoaded(TK8Records::RecordOffset(family, *slot), TK8Records::RecordSize(family));
     }
     // An added or copied record is a change, so Send and Discard follow it.
-    Changed();
+    RecordChanged();
     auto* item = new QTreeWidgetItem(parent, QStringList{FRecords->AddedCaption(family, *slot, copy)});
     item->setData(0, kNodeDataRole, TK8Records::FirstNodeData(family) + *slot);
     if (family == TK8Family::Alarm || family == TK8Family::Sensor)
@@ -290,7 +290,7 @@ void TfrCfgTamrixK8::DeleteSelected()
     for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice"})
         (void)FBinder->SetRecordInstance(QLatin1String(record), FBinder->RecordInstance(QLatin1String(record)));
     FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
-    Changed();
+    RecordChanged();
     QTreeWidgetItem* group = GroupOf(*family);
     delete item;
     FillAlarmSensorList();

@@ -821,6 +821,32 @@ bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
 
 void TfrCfgTamrixK8::Changed()
 {
+    if (!FSession || FInitialising)
+        return;
+    FSession->SetModified();
+    // Discard and Send follow the difference: the pages composed into a
+    // copy, nothing written. A value not yet storable stays a change, and
+    // so does a control that took what was typed while the pages were
+    // composed (a spin box's text becoming its value).
+    if (FJudgingChange) {
+        FChangedWhileJudging = true;
+        return;
+    }
+    // A held control's first change stays a change: composed now, it would
+    // still read as the bytes it holds.
+    if (!FBinder || HeldNotYetLetGo(sender()))
+        return;
+    FJudgingChange = true;
+    FChangedWhileJudging = false;
+    QByteArray composed;
+    const bool composes = FBinder->Check(composed).isEmpty();
+    FJudgingChange = false;
+    if (composes && !FChangedWhileJudging)
+        FSession->SettleModifiedTo(composed);
+}
+
+void TfrCfgTamrixK8::RecordChanged()
+{
     if (FSession && !FInitialising)
         FSession->SetModified();
 }

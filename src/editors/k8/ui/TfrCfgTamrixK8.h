@@ -153,6 +153,10 @@ private:
     [[nodiscard]] int SelectedData() const override;
     void Select(QTreeWidgetItem* item) override;
     void Changed() override;
+    // A record added, copied or deleted: a change until the pages are
+    // stored, whatever the pages compose to (the tree holds it, not yet
+    // the image).
+    void RecordChanged();
     void ShowErrorAt(QWidget* control, const QString& text) override;
     // Writes the pages' changes into the working copy, all or nothing; with
     // accepts, the further check of the caller on the working copy as the
@@ -229,6 +233,8 @@ private:
     std::unique_ptr<TK8AlarmPages> FAlarms;
     std::unique_ptr<TK8ModbusPages> FModbus;
     bool FInitialising = false;
+    bool FJudgingChange = false;       // Changed is composing the pages
+    bool FChangedWhileJudging = false; // a control changed meanwhile
     bool FQuietStore = false; // the pages are stored for Discard: no messages
     bool FSdi12Supported = false;
     bool FCtrlHeld = false;

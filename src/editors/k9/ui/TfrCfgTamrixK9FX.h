@@ -67,6 +67,7 @@ private:
     void WriteBackMore() override;
     void AfterFollowBack() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
+    [[nodiscard]] bool ShowsChangeMore() override;
     [[nodiscard]] bool StorePendingMore() override;
     [[nodiscard]] bool SideBlocksChanged() const override;
     void DiscardSideBlocks() override;

@@ -125,9 +125,10 @@ bool HeldNotYetLetGo(const QObject* sender)
 {
     // A list's held entry is an entry the user picks like any other: picked,
     // the list shows it at once. Only the controls that let go on a change.
-    const auto waits = [](const QObject* control) {
+    const auto waits = [](const QObject* object) {
+        const auto* control = qobject_cast<const QWidget*>(object);
         return control && !qobject_cast<const QComboBox*>(control) && !control->property(kFilling).toBool() &&
-               control->property(kHeld).toBool();
+               HeldMark(control);
     };
     return waits(sender) || waits(QApplication::focusWidget());
 }

@@ -1509,9 +1509,12 @@ TEST(TakenBackTimes, AHeldTimeSetAndPutBackOneStepDownFromMidnightIsStoredAsLoad
         }
 }
 
-// The logger holds power mode 9, which the list holds as "(stored: 9)". The
-// user picks the first entry and changes page (0 is stored), comes back and
-// picks the held entry again: 9 is stored, as the logger holds it.
+// The logger holds a code the list lacks (power mode 9, a display format,
+// a sensor source or process mode), which the list holds as "(stored: X)".
+// The user picks the first entry and changes page (that is stored), comes
+// back: the held entry is still offered, unselected, after the others, as
+// it read at load; picked again, the code loaded is stored and nothing is
+// left to send or discard.
 TEST(TakenBackLists, AHeldEntryPickedAgainAfterAPageChangeStoresTheHeldValue)
 {
     struct TCase {
@@ -1520,36 +1523,65 @@ TEST(TakenBackLists, AHeldEntryPickedAgainAfterAPageChangeStoresTheHeldValue)
         std::function<QByteArray()> Image;
         const TImageLayout& Layout;
         const char* Field;
+        qint64 Code;
     };
     const TCase cases[] = {
-        {"Tamrix K9 X", Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X, kK9XLayout, "cboPowerMode"},
-        {"Tamrix K9 FX", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, kK9FXLayout, "cbxPowerMode"},
+        {"Tamrix K9 X", Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X, kK9XLayout, "cboPowerMode", 9},
+        {"Tamrix K9 FX", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, kK9FXLayout, "cbxPowerMode", 9},
+        {"Tamrix K9 FX display", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, kK9FXLayout,
+         "cboDisplayFormat", 9},
+        {"Brellow FX display", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "cboDisplayFormat", 9},
+        {"Brellow FX source", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "cboSensorSource", 99},
+        {"Brellow FX process", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "cboSensorProcessMode", 9},
+        {"Tamrix K4 FX display", Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage, kK4FXLayout,
+         "cboDisplayFormat", 9},
+        {"Quendal FX process", Maker<TfrCfgQuendalFX>(15), &EditorReference::QuendalFX, kQuendalFXLayout,
+         "cboSensorProcessMode", 9},
+        {"Tamrix K6 source", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout, "cboSensorSource", 99},
     };
-    for (const TCase& c : cases) {
+    for (const TCase& c : cases) [&] { // each row on its own
         SCOPED_TRACE(c.Name);
         QByteArray image = c.Image();
-        Put16(image, OffsetOf(c.Layout, c.Field), 9);
+        const TFieldAt at = FieldOf(c.Layout, c.Field);
+        const quint32 width = FieldWidth(*at.Field);
+        quint64 raw = ReadUnsigned(image, at.Offset, width).value_or(0);
+        if (at.Field->BitCount != 0) {
+            const quint64 mask = ((quint64(1) << at.Field->BitCount) - 1) << at.Field->BitShift;
+            raw = (raw & ~mask) | ((quint64(c.Code) << at.Field->BitShift) & mask);
+        } else {
+            raw = quint64(c.Code);
+        }
+        ASSERT_TRUE(WriteUnsigned(image, at.Offset, width, raw));
         const std::unique_ptr<TAnyRig> rig = c.Make(image);
         ASSERT_TRUE(rig->ShowControl(c.Field));
         const int page = rig->Frame().Pages()->CurrentPageId();
         auto* list = rig->Control<QComboBox>(c.Field);
         ASSERT_TRUE(IsHeld(list));
         const int held = list->currentIndex();
+        const QString heldText = list->currentText();
+        ASSERT_NE(held, 0);
         list->setCurrentIndex(0);
         emit list->activated(0);
         rig->ClickNode(rig->OtherPage());
-        ASSERT_EQ(ReadField(rig->Working(), c.Layout, QLatin1String(c.Field)),
-                  TFieldValue(list->itemData(0).toLongLong()));
+        ASSERT_EQ(ReadField(rig->Working(), *at.Field, at.Offset), TFieldValue(list->itemData(0).toLongLong()));
         rig->ClickNode(page);
-        ASSERT_TRUE(IsHeldEntry(list, held)) << "the list still offers the logger's value";
-        list->setCurrentIndex(held);
-        emit list->activated(held);
+        ASSERT_EQ(list->currentIndex(), 0) << "the list shows what the image holds";
+        ASSERT_TRUE(IsHeldEntry(list, list->count() - 1)) << "the list still offers the logger's value";
+        EXPECT_EQ(list->itemText(list->count() - 1), heldText);
+        const int offered = list->count() - 1;
+        list->setCurrentIndex(offered);
+        emit list->activated(offered);
         rig->ClickNode(rig->OtherPage());
-        EXPECT_EQ(ReadField(rig->Working(), c.Layout, QLatin1String(c.Field)), TFieldValue(qint64(9)));
+        EXPECT_EQ(ReadField(rig->Working(), *at.Field, at.Offset), TFieldValue(c.Code));
         EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
         EXPECT_FALSE(rig->Frame().Session()->Changed());
         EXPECT_FALSE(rig->Frame().Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
-    }
+        rig->ClickNode(page);
+        EXPECT_TRUE(IsHeld(list)) << "shown held again, as loaded";
+    }();
 }
 
 // The logger holds a value a spin box cannot show: a PIN code of 0xFFFF,

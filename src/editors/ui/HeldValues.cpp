@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QMouseEvent>
@@ -477,6 +478,15 @@ void HoldInList(QComboBox* box, qint64 code, const QString& heldText)
     box->addItem(heldText, QVariant::fromValue(code));
     box->setItemData(box->count() - 1, true, kHeldEntryRole);
     box->setCurrentIndex(box->count() - 1);
+}
+
+void OfferInList(QComboBox* box, qint64 code, const QString& heldText)
+{
+    const QSignalBlocker quiet(box);
+    const int current = box->currentIndex();
+    box->addItem(heldText, QVariant::fromValue(code));
+    box->setItemData(box->count() - 1, true, kHeldEntryRole);
+    box->setCurrentIndex(current);
 }
 
 void ShowInList(QComboBox* box, qint64 code, const QString& heldText)

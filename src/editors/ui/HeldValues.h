@@ -110,6 +110,9 @@ void ShowInList(QComboBox* box, qint64 code, const QString& heldText = {});
 // The list holds code in an entry of its own even where an entry carries
 // it (a stored 0 that a model reads as "Disabled").
 void HoldInList(QComboBox* box, qint64 code, const QString& heldText);
+// The list offers code in an entry of its own after its others, without
+// selecting it.
+void OfferInList(QComboBox* box, qint64 code, const QString& heldText);
 // Whether entry index of the list is a held entry (one holding a stored code).
 [[nodiscard]] bool IsHeldEntry(const QComboBox* box, int index);
 // Removes the held entry, if any, without selecting another.

@@ -512,21 +512,15 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         // row whose unknown codes stand for its first entry names that too.
         DropHeldEntry(box);
         const auto* code = std::get_if<qint64>(&value);
-        const std::optional<qint64> shownCode = code && ShownCode ? ShownCode(binding.Field.Name, *code) : std::nullopt;
-        const int shownEntry = shownCode && *shownCode != *code ? box->findData(QVariant::fromValue(*shownCode)) : -1;
-        if (shownEntry >= 0) {
-            HoldInList(box, *code, box->itemText(shownEntry));
-        } else if (code) {
-            QString text = HeldListText ? HeldListText(binding.Field.Name, *code) : QString();
-            if (text.isEmpty())
-                text = HeldText(*code);
-            if (f.Has(kFieldUnknownFirst) && !f.Choices.empty())
-                text = ChoiceText(FLayout, f, 0) + u' ' + text;
-            ShowInList(box, *code, text);
-        } else {
-            DropHeldEntry(box);
+        bool standsIn = false;
+        const std::optional<QString> held = code ? HeldEntryText(binding, box, *code, &standsIn) : std::nullopt;
+        if (held && standsIn)
+            HoldInList(box, *code, *held);
+        else if (code)
+            ShowInList(box, *code, held.value_or(QString()));
+        else
             box->setCurrentIndex(-1);
-        }
+        OfferLoadedEntry(box, binding, image);
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         ShowInCheck(check, CheckBoxState(f, value, image, offset));
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QAbstractSpinBox;
+class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class THeldStates;
@@ -509,6 +510,14 @@ private:
     // A list's held entry picked again once the working copy holds another
     // code: the user's pick of the stored value, to be written.
     [[nodiscard]] bool HeldPickedAgain(const TBinding& binding, const QByteArray& image) const;
+    // The text of a list's entry of its own for code, or none where the list
+    // has an entry for it; standsIn tells an entry named for the one the
+    // code stands for.
+    [[nodiscard]] std::optional<QString> HeldEntryText(const TBinding& binding, const QComboBox* box, qint64 code,
+                                                       bool* standsIn = nullptr) const;
+    // The held entry of the code loaded, offered again once the image holds
+    // another, so the user can pick it back.
+    void OfferLoadedEntry(QComboBox* box, const TBinding& binding, const QByteArray& image) const;
     // Writes the code of the held entry picked again as the image held it
     // (a code the list has no entry of its own for).
     [[nodiscard]] TFieldResult WriteHeldCode(QByteArray& image, const TBinding& binding) const;

@@ -2,6 +2,7 @@
 
 #include "HeldValues.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QScopeGuard>
@@ -254,4 +255,45 @@ bool TImageBinder::DependsOnAsLoaded(const TFieldAt& field, const QByteArray& im
         }
     }
     return true;
+}
+
+std::optional<QString> TImageBinder::HeldEntryText(const TBinding& binding, const QComboBox* box, qint64 code,
+                                                   bool* standsIn) const
+{
+    // A row whose unknown codes stand for its first entry names that too.
+    const TImageField& f = *binding.Field.Field;
+    const std::optional<qint64> shownCode = ShownCode ? ShownCode(binding.Field.Name, code) : std::nullopt;
+    const int shownEntry = shownCode && *shownCode != code ? box->findData(QVariant::fromValue(*shownCode)) : -1;
+    if (standsIn)
+        *standsIn = shownEntry >= 0;
+    if (shownEntry >= 0)
+        return box->itemText(shownEntry);
+    for (int i = 0; i < box->count(); ++i)
+        if (!IsHeldEntry(box, i) && box->itemData(i).isValid() && box->itemData(i).toLongLong() == code)
+            return std::nullopt;
+    QString text = HeldListText ? HeldListText(binding.Field.Name, code) : QString();
+    if (text.isEmpty())
+        text = HeldText(code);
+    if (f.Has(kFieldUnknownFirst) && !f.Choices.empty())
+        text = ChoiceText(FLayout, f, 0) + u' ' + text;
+    return text;
+}
+
+void TImageBinder::OfferLoadedEntry(QComboBox* box, const TBinding& binding, const QByteArray& image) const
+{
+    if (FLoaded.size() != image.size())
+        return;
+    const TImageField& f = *binding.Field.Field;
+    const TFieldValue loaded = ReadField(FLoaded, f, binding.Field.Offset);
+    const TFieldValue now = ReadField(image, f, binding.Field.Offset);
+    const auto* was = std::get_if<qint64>(&loaded);
+    const auto* is = std::get_if<qint64>(&now);
+    if (!was || !is || *was == *is)
+        return;
+    // An entry named for the one the code stands for is taken back by that
+    // entry itself; an entry of the list's own needs no offer.
+    bool standsIn = false;
+    const std::optional<QString> text = HeldEntryText(binding, box, *was, &standsIn);
+    if (text && !standsIn)
+        OfferInList(box, *was, *text);
 }

@@ -6398,6 +6398,17 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{17, kPointerImage, 0, 0, 0, {{TStep::Show, 39, 0}, {TStep::Set, 85, 0}, {TStep::SetAllBack, 0, 0}}},
               {17, kPointerImage, 0, 0, 0, {{TStep::Show, 171, 0}, {TStep::Set, 421, 0}, {TStep::SetAllBack, 0, 0}}}}),
 
+        // Deep run (seed 1797504554 and on), K8 on an all-0xFF image: the date
+        // separator set and set back, two page changes, the held user timeout
+        // set to 60, Discard: not offered, so the 60 stayed ((ii)). The value
+        // was set with no focus on the box, whose handler lets go of its held
+        // value after the editor's own: composed then, the page still read the
+        // bytes held, and the change counted as none.
+        Row("AK8HeldTimeoutSetWithoutTheFocusOffersDiscard",
+            {17, kFFImage, 0, 0, 0,
+             {{TStep::Set, 12, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Show, 58, 0}, {TStep::Show, 0, 0},
+              {TStep::Set, 53, 0}, {TStep::Discard, 0, 0}}}),
+
         // Deep run (seed 1797480577), K4 FX reference image: sensor 3 given
         // another SDI-12 device, then that device set to "Disabled": sensor 3
         // reads a device that is off ((iv)).

@@ -122,7 +122,7 @@ bool IsHeld(const QWidget* control)
     return HeldMark(control);
 }
 
-bool HeldNotYetLetGo(const QObject* sender)
+bool HeldNotYetLetGo(const QObject* sender, const QWidget* page)
 {
     // A list's held entry is an entry the user picks like any other: picked,
     // the list shows it at once. Only the controls that let go on a change.
@@ -131,7 +131,21 @@ bool HeldNotYetLetGo(const QObject* sender)
         return control && !qobject_cast<const QComboBox*>(control) && !control->property(kFilling).toBool() &&
                HeldMark(control);
     };
-    return waits(sender) || waits(QApplication::focusWidget());
+    if (waits(sender) || waits(QApplication::focusWidget()))
+        return true;
+    // A value set without the focus (the wheel over a box, a value set from
+    // outside): a held box or time edit whose value left its held offer has
+    // not been let go of yet either.
+    if (page)
+        for (const QAbstractSpinBox* edit : page->findChildren<QAbstractSpinBox*>()) {
+            if (!waits(edit))
+                continue;
+            if (const auto* spin = qobject_cast<const QSpinBox*>(edit); spin && spin->value() != spin->minimum())
+                return true;
+            if (const auto* time = qobject_cast<const QTimeEdit*>(edit); time && time->time() != time->minimumTime())
+                return true;
+        }
+    return false;
 }
 
 namespace {

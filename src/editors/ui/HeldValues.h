@@ -69,8 +69,9 @@ void KeepHeldIn(QWidget* control, const std::weak_ptr<THeldStates>& states);
 // control (the sender, or the control with the focus) that its own handler
 // has not yet let go of: handlers run in the order they were connected, so
 // a page composed now still takes the stored bytes for it, not the value
-// the user set.
-[[nodiscard]] bool HeldNotYetLetGo(const QObject* sender);
+// the user set. With a page, any held box or time edit on it whose value
+// has left its held offer counts too.
+[[nodiscard]] bool HeldNotYetLetGo(const QObject* sender, const QWidget* page = nullptr);
 
 // The spin box takes the range min..max and shows value in it, or holds it
 // (heldText, or HeldText(value)) when it lies outside. held is what the field

@@ -135,7 +135,7 @@ void TfrFixedEditor::Changed()
     }
     // A held control's first change stays a change: composed now, it would
     // still read as the bytes it holds.
-    if (HeldNotYetLetGo(sender()))
+    if (HeldNotYetLetGo(sender(), this))
         return;
     FSession->SettleModifiedTo(ShowsChange());
 }

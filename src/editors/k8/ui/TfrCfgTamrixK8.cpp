@@ -834,7 +834,7 @@ void TfrCfgTamrixK8::Changed()
     }
     // A held control's first change stays a change: composed now, it would
     // still read as the bytes it holds.
-    if (!FBinder || HeldNotYetLetGo(sender()))
+    if (!FBinder || HeldNotYetLetGo(sender(), this))
         return;
     FJudgingChange = true;
     FChangedWhileJudging = false;

@@ -6528,6 +6528,16 @@ TEST(EditorPropertyRows, AChangeSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
                  {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
 }
 
+// Seed 97732137 of a deep run, K8, the image of pointers at freed records:
+// a sensor reading an SDI-12 measurement no device owns set to "Disabled",
+// stored by a page change, then set back to SDI-12: the page check refused
+// what the logger holds ((i)).
+TEST(EditorPropertyRows, AK8SensorOnAFreedSdi12MeasurementSetOffAndBackIsAsLoaded)
+{
+    RunRow({17, 4, 0, 0, 0,
+            {{TStep::Show, 609, 0}, {TStep::Set, 157, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorProperty, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
     std::string name = Models()[std::size_t(info.param)].Name;
     std::erase(name, ' ');

@@ -2284,3 +2284,48 @@ TEST(TfrCfgTamrixK9FX, ASamplerLevelFarFromOneShowsWithoutAnExponentAndTypesBack
 }
 
 } // namespace tfr_cfg_tamrix_k9_fx_test
+
+namespace tfr_cfg_tamrix_k9_fx_test {
+
+// A sampler value typed and stored by a page change, then typed back as the
+// page showed it at load on a later showing: nothing is left to send or
+// discard at once, as on the page it was typed on (C and German forms).
+TEST(TfrCfgTamrixK9FX, ASamplerValueStoredAndTypedBackLaterOffersNeitherDiscardNorSend)
+{
+    const QByteArray sampler = FixtureSampler();
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const TDefaultLocale regional(locale);
+        const TRigLocaleScope rigLocale(locale);
+        TRig rig;
+        rig.Frame->Clear();
+        rig.Profile.LogFlags = kSamplerFlag;
+        rig.Profile.SamplerBlock = std::make_unique<QByteArray>(sampler);
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        for (const char* name : {"edtTriggerLevel", "edtSP1", "edtTurbidReset"}) {
+            SCOPED_TRACE(name);
+            auto* edit = rig.Control<QLineEdit>(name);
+            ASSERT_NE(edit, nullptr);
+            const QString shown = edit->text();
+            edit->setFocus();
+            rig.Type(name, QStringLiteral("5"));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_NE(rig.Frame->SamplerCopy(), sampler);
+            ASSERT_TRUE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+            edit->setFocus();
+            rig.Type(name, shown);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_FALSE(rig.Frame->Session()->Modified()) << "set back: nothing to send";
+            EXPECT_FALSE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges)) << "set back: nothing to discard";
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            EXPECT_EQ(rig.Frame->SamplerCopy(), sampler);
+            EXPECT_FALSE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        }
+    }
+}
+
+} // namespace tfr_cfg_tamrix_k9_fx_test

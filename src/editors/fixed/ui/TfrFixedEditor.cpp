@@ -157,8 +157,11 @@ bool TfrFixedEditor::ShowsChange()
         return true;
     KeepHeldTextBytes(composed);
     const qint64 address = CommsAddressValue(-1);
-    return FSession->ChangedWith(composed, address < 0 ? FSession->TargetCommsAddress : quint16(address),
-                                 SecurityStringValue());
+    FJudgingShown = true;
+    const bool changed = FSession->ChangedWith(
+        composed, address < 0 ? FSession->TargetCommsAddress : quint16(address), SecurityStringValue());
+    FJudgingShown = false;
+    return changed;
 }
 
 void TfrFixedEditor::Initialise()
@@ -184,7 +187,7 @@ void TfrFixedEditor::Initialise()
     FSession->ShowStatus = [this](const QString& text) { Status(text); };
     // What the model keeps beside the image counts for leaving, and
     // Discard puts it back too.
-    FSession->SideBlocksChanged = [this] { return SideBlocksChanged(); };
+    FSession->SideBlocksChanged = [this] { return FJudgingShown ? SideBlocksShownChanged() : SideBlocksChanged(); };
     FSession->DiscardSideBlocks = [this] { DiscardSideBlocks(); };
     FSession->OnReload = [this] {
         if (FBinder)

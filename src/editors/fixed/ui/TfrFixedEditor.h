@@ -108,6 +108,10 @@ protected:
     // K9 X lookup block): whether one differs from the profile's copy, and
     // putting them back from it (Discard; the pages are filled after).
     [[nodiscard]] virtual bool SideBlocksChanged() const { return false; }
+    // The same of the blocks as the pages now show them (ShowsChange): a
+    // value stored beside the image and set back on a later showing is no
+    // change. By default as stored.
+    [[nodiscard]] virtual bool SideBlocksShownChanged() { return SideBlocksChanged(); }
     virtual void DiscardSideBlocks() {}
     // The model's settings of the binder, made once it exists.
     virtual void PrepareBinder(TImageBinder& /*binder*/) {}
@@ -250,6 +254,7 @@ protected:
     bool FLoading = false;
     bool FJudgingChange = false;       // ShowsChange is composing the pages
     bool FChangedWhileJudging = false; // a control changed meanwhile
+    bool FJudgingShown = false;        // ShowsChange compares what the pages show
     std::vector<TFieldAt> FTextFields; // the layout's texts (KeepHeldTextBytes)
     bool FTextFieldsListed = false;
     // The layout's dependent fields and the fields of their record they

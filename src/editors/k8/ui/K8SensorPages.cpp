@@ -374,6 +374,7 @@ void TK8SensorPages::BindFields()
                 FillSourceVariables();
             UpdateSourceControls();
             if (box == cboSensorSource) {
+                ShowLoadedDevice();
                 // What the rules that follow the source give (a zero
                 // multiplier's 1.0) shows at once.
                 Binder()->ShowRuleResults();
@@ -421,6 +422,31 @@ void TK8SensorPages::ShowSource(const QByteArray& image, int sensor)
     FillSourceVariables();
     QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
     variable->setCurrentIndex(variable->findData(selection.Variable));
+}
+
+void TK8SensorPages::ShowLoadedDevice()
+{
+    const QByteArray& loaded = Binder()->Loaded();
+    const QByteArray& image = Session()->WorkingCopy();
+    if (loaded.size() != image.size() || StoredSensorSource(image, FCurrent) == StoredSensorSource(loaded, FCurrent))
+        return;
+    const TK8SourceSelection was = K8SourceSelection(loaded, StoredSensorSource(loaded, FCurrent));
+    const bool modbus = was.ListId == kK8SourceModbus;
+    if ((was.ListId != kK8SourceSdi12 && !modbus) || SensorListChoice(cboSensorSource) != was.ListId)
+        return;
+    QComboBox* device = modbus ? cboSSIDevice : cboSDI12Device;
+    QComboBox* variable = modbus ? cboSSIVariable : cboSDI12Variable;
+    if (device->currentIndex() >= 0)
+        return;
+    {
+        const QSignalBlocker blockDevice(device);
+        if (!modbus && was.Device < 0 && device->findData(kDeviceNotFound) < 0)
+            device->addItem(QStringLiteral("Device not found"), kDeviceNotFound);
+        device->setCurrentIndex(device->findData(was.Device < 0 ? kDeviceNotFound : was.Device));
+    }
+    FillSourceVariables();
+    const QSignalBlocker blockVariable(variable);
+    variable->setCurrentIndex(variable->findData(was.Variable));
 }
 
 void TK8SensorPages::FillSourceVariables()

@@ -38,6 +38,9 @@ public:
 private:
     void ShowSource(const QByteArray& image, int sensor);
     void FillSourceVariables();
+    // The source the sensor held at load picked back with no device chosen:
+    // the device and variable lists show what they showed at load.
+    void ShowLoadedDevice();
     void FillModbusDeviceCombo();
     void UpdateSourceControls();
     void UpdateCaption();

@@ -68,6 +68,7 @@ private:
     void AfterFollowBack() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] bool ShowsChangeMore() override;
+    [[nodiscard]] bool SideBlocksShownChanged() override { return ShowsChangeMore(); }
     [[nodiscard]] bool StorePendingMore() override;
     [[nodiscard]] bool SideBlocksChanged() const override;
     void DiscardSideBlocks() override;

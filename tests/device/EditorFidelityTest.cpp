@@ -5886,6 +5886,12 @@ const std::vector<TPropertyRow>& PropertyRows()
             {8, kReferenceImage, 0, 3, 0, {{TStep::Show, 4, 0}, {TStep::Set, 45, 0}, {TStep::SetAllBack, 0, 0}}}),
         Row("AK4FXPulseSensorSourceSetBackLeavesItsOffset",
             {12, kReferenceImage, 0, 4, 0, {{TStep::Show, 29, 0}, {TStep::Set, 15, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1797491558, K4 FX, reference image: sensor 2's pulse source switched
+        // to the encoder, its calibration offset typed 1.5, a page change, both set
+        // back: the offset wrote 0.0 in place of the loaded bytes it shows.
+        Row("AK4FXPulseSourceAndOffsetSetBackAfterAPageChangeLeaveTheOffset",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 389, 0}, {TStep::Set, 15, 9}, {TStep::Set, 90, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
 
         // A K8 whose SSI port was never set (no data bits) shows the usual line;
         // the held "(stored: 0)" data bits picked write the rest of the line, and

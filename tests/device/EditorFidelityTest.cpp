@@ -4491,6 +4491,79 @@ public:
         return held;
     }
 
+    // The sensors with a source list and an offset edit, with the last
+    // other entry of the list after which the offset is offered (a pulse or
+    // counter source at load greys it out on some models; the keys that
+    // reach the last entry pass the sources below it, pulse ones among
+    // them): the node, the source's input, the entry and the offset's
+    // inputs then.
+    struct TSourceOffset {
+        int Node = 0;
+        int Source = 0;
+        int Entry = 0;
+        int Offset = 0;
+        QString Name;
+    };
+    std::vector<TSourceOffset> SourceOffsets(int image)
+    {
+        const TSequenceSetting& s = SequenceSettings()[0];
+        TSettingScope scope(s.Setting);
+        Judge.Setting = &s.Setting;
+        FSetting = &s.Setting;
+        FImage = ImageOf(image, 0);
+        std::vector<TSourceOffset> found;
+        std::string fault;
+        const std::unique_ptr<TDriven> editor = Open(&fault);
+        if (!editor)
+            return found;
+        QTreeWidget& tree = editor->Tree();
+        const auto isOffset = [](const QWidget* control) {
+            return qobject_cast<const QLineEdit*>(control) &&
+                   (control->objectName() == QLatin1String("edtCalibOffset") ||
+                    control->objectName() == QLatin1String("edtOffset"));
+        };
+        const QList<QTreeWidgetItem*> nodes = Nodes(tree);
+        for (int n = 0; n < int(nodes.size()); ++n) {
+            ClickNode(tree, nodes[n]);
+            const std::vector<TInput> inputs = Inputs(*editor);
+            int source = -1;
+            for (int i = 0; i < int(inputs.size()); ++i) {
+                const QWidget* control = inputs[std::size_t(i)].Control;
+                if (qobject_cast<const QComboBox*>(control) && control->objectName().endsWith(QLatin1String("SensorSource")))
+                    source = i;
+            }
+            if (source < 0)
+                continue;
+            const auto* box = qobject_cast<const QComboBox*>(inputs[std::size_t(source)].Control);
+            const int count = box->count();
+            const int loaded = box->currentIndex();
+            for (int b = count - 1; b >= 0; --b) {
+                if (b == loaded)
+                    continue;
+                ClickNode(tree, nodes[n]);
+                const std::vector<TInput> before = Inputs(*editor);
+                if (source >= int(before.size()))
+                    break;
+                (void)SetTo(*editor, before[std::size_t(source)], b);
+                const std::vector<TInput> after = Inputs(*editor);
+                const std::size_t had = found.size();
+                for (int j = 0; j < int(after.size()); ++j)
+                    if (isOffset(after[std::size_t(j)].Control))
+                        found.push_back({n, source, b, j,
+                                         after[std::size_t(j)].Control->objectName() + QStringLiteral(" after entry ") +
+                                             QString::number(b)});
+                if (found.size() != had)
+                    break;
+            }
+            // Back to the loaded source for the next sensor's look.
+            ClickNode(tree, nodes[n]);
+            const std::vector<TInput> now = Inputs(*editor);
+            if (source < int(now.size()))
+                (void)SetTo(*editor, now[std::size_t(source)], loaded);
+        }
+        return found;
+    }
+
     bool HoldOff = true; // the property leaves the paths held off; a row does not
     int Unjudged = 0;    // judgements left out on a path held off
     int NotSetBack = 0;  // (i) left out: a control the harness could not set back
@@ -5886,6 +5959,12 @@ const std::vector<TPropertyRow>& PropertyRows()
             {8, kReferenceImage, 0, 3, 0, {{TStep::Show, 4, 0}, {TStep::Set, 45, 0}, {TStep::SetAllBack, 0, 0}}}),
         Row("AK4FXPulseSensorSourceSetBackLeavesItsOffset",
             {12, kReferenceImage, 0, 4, 0, {{TStep::Show, 29, 0}, {TStep::Set, 15, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1797491558, K4 FX, reference image: sensor 2's pulse source switched
+        // to the encoder, its calibration offset typed 1.5, a page change, both set
+        // back: the offset wrote 0.0 in place of the loaded bytes it shows.
+        Row("AK4FXPulseSourceAndOffsetSetBackAfterAPageChangeLeaveTheOffset",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 389, 0}, {TStep::Set, 15, 9}, {TStep::Set, 90, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
 
         // A K8 whose SSI port was never set (no data bits) shows the usual line;
         // the held "(stored: 0)" data bits picked write the rest of the line, and
@@ -6497,6 +6576,31 @@ TEST(EditorPropertyRows, ANumberEditHeldAtLoadSetBackAfterAPageChangeIsAsLoadedO
             ++judged;
             std::printf("%s: %s set back\n", model.Name, h.Name.toUtf8().constData());
         }
+    }
+    EXPECT_GT(judged, 0);
+}
+
+// The twins of AK4FXPulseSourceAndOffsetSetBackAfterAPageChangeLeaveTheOffset
+// on every model: each sensor given the last other source, an offset typed, a
+// page change, and both set back: the working copy is the loaded image
+// ((i)), a pulse or counter source's offset among them.
+TEST(EditorPropertyRows, ASensorSourceAndOffsetSetBackAfterAPageChangeAreAsLoadedOnEveryModel)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        TSequences finder(model);
+        for (const TSequences::TSourceOffset& g : finder.SourceOffsets(kReferenceImage)) {
+            SCOPED_TRACE("node " + std::to_string(g.Node) + ", " + g.Name.toStdString());
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(kReferenceImage, 0, 0, 0,
+                              {{TStep::Show, g.Node, 0}, {TStep::Set, g.Source, g.Entry}, {TStep::Set, g.Offset, 0},
+                               {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}),
+                      "");
+            ++judged;
+        }
+        std::printf("%s: %d source and offset pair(s) set back\n", model.Name, judged);
     }
     EXPECT_GT(judged, 0);
 }

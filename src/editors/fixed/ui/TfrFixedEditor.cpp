@@ -865,10 +865,14 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
             } else if (ShownAlike(d.At, before, image)) {
                 FBinder->SetFollowing(d.At.Path, {causesWas, bytesOf(before, d.At), bytesOf(image, d.At), false});
             }
-        } else if (following->Typed && writer == TImageBinder::TWriter::Rule && was != valueOf(following->After, d.At)) {
+        } else if (const QByteArray under = FBinder->UnderRule(d.At.Path);
+                   following->Typed && writer == TImageBinder::TWriter::Rule && was != valueOf(following->After, d.At) &&
+                   (under.size() != was.size() || valueOf(under, d.At) != valueOf(following->After, d.At))) {
             // The rule wrote over a value the user set since its note (not
-            // the rule's value typed back): back is that value now.
-            const QByteArray under = FBinder->UnderRule(d.At.Path);
+            // the rule's value typed back, before or in this write-back:
+            // a pulse source's offset typed over, typed back to its 0 with
+            // the source set back, follows the source back): back is that
+            // value now.
             FBinder->SetFollowing(d.At.Path, {causesWas, under.size() == was.size() ? under : bytesOf(before, d.At),
                                               bytesOf(image, d.At), false});
         } else {

@@ -142,6 +142,51 @@ struct TRig {
     std::unique_ptr<TfrCfgTamrixK8> Frame;
 };
 
+// The ways a new image comes into the editor, with the ones a held value
+// or a page's own list must go with: the editor opened again, the logger's
+// own file loaded, the changes discarded.
+enum class TNewImage { Initialise, Load, Discard };
+const std::pair<const char*, TNewImage> kNewImages[] = {
+    {"opened again", TNewImage::Initialise},
+    {"its own file loaded", TNewImage::Load},
+    {"changes discarded", TNewImage::Discard},
+};
+
+// Opens the editor again on the logger's image as prepare leaves it, and
+// for a Load saves it as the logger's own file first; returns that file.
+QString OpenForNewImage(TRig& rig, TNewImage way, const std::function<void(QByteArray&)>& prepare)
+{
+    prepare(*rig.Profile.K8Image);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
+    if (way == TNewImage::Load) {
+        rig.Prompter.QueueText(own);
+        EXPECT_TRUE(rig.Execute(kActionSaveConfig));
+    }
+    return own;
+}
+
+// Brings the new image in the given way, saying Yes where the editor asks
+// whether to give up a change (the caller made one before a Discard).
+void BringNewImage(TRig& rig, TNewImage way, const QString& own)
+{
+    switch (way) {
+    case TNewImage::Initialise:
+        rig.Frame->Initialise();
+        break;
+    case TNewImage::Load:
+        rig.Prompter.QueueText(own);
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        EXPECT_TRUE(rig.Execute(kActionLoadConfig));
+        break;
+    case TNewImage::Discard:
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        EXPECT_TRUE(rig.Execute(kActionDiscardChanges));
+        break;
+    }
+}
+
 } // namespace
 
 TEST(TfrCfgTamrixK8, EachNodeOpensItsPages)
@@ -1899,26 +1944,14 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
 // (76 + 258 hour, + 259 minute 75) is no time of day.
 TEST(TfrCfgTamrixK8, AHeldTimeIsToldOfOncePerImageLoaded)
 {
-    enum class TReset { Initialise, Load, Discard };
-    const std::pair<const char*, TReset> cases[] = {
-        {"opened again", TReset::Initialise},
-        {"its own file loaded", TReset::Load},
-        {"a change discarded", TReset::Discard},
-    };
-    for (const auto& [name, reset] : cases) {
+    for (const auto& [name, way] : kNewImages) {
         SCOPED_TRACE(name);
         TRig rig;
-        QByteArray& image = *rig.Profile.K8Image;
-        K8WriteU16(image, 6, 600);
-        image[76 + 258] = 14;
-        image[76 + 259] = 75;
-        rig.Frame->Clear();
-        rig.Frame->Initialise();
-        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
-        if (reset == TReset::Load) {
-            rig.Prompter.QueueText(own);
-            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
-        }
+        const QString own = OpenForNewImage(rig, way, [](QByteArray& image) {
+            K8WriteU16(image, 6, 600);
+            image[76 + 258] = 14;
+            image[76 + 259] = 75;
+        });
         rig.Prompter.Clear();
         const auto told = [&rig] {
             return int(std::ranges::count_if(rig.Prompter.Messages(), [](const QString& message) {
@@ -1930,24 +1963,13 @@ TEST(TfrCfgTamrixK8, AHeldTimeIsToldOfOncePerImageLoaded)
         ASSERT_TRUE(rig.Frame->ClickNode(41));
         ASSERT_EQ(told(), 1) << "a page shown again says nothing";
 
-        switch (reset) {
-        case TReset::Initialise:
-            rig.Frame->Initialise();
-            break;
-        case TReset::Load:
-            rig.Prompter.QueueText(own);
-            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
-            break;
-        case TReset::Discard: {
+        if (way == TNewImage::Discard) {
             auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"));
             start->setFocus();
             QTest::keyClicks(start, "0000");
             ASSERT_TRUE(rig.Frame->ClickNode(1));
-            rig.Prompter.QueueResult(TModalResult::Yes);
-            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
-            break;
         }
-        }
+        BringNewImage(rig, way, own);
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         ASSERT_TRUE(rig.Frame->ClickNode(41));
         ASSERT_TRUE(rig.Frame->ClickNode(1));
@@ -4039,27 +4061,15 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
 // (source 66) of map entry 0.
 TEST(TfrCfgTamrixK8, TheRegisterListAPageHoldsGoesWithTheImage)
 {
-    enum class TReset { Initialise, Load, Discard };
-    const std::pair<const char*, TReset> cases[] = {
-        {"opened again", TReset::Initialise},
-        {"its own file loaded", TReset::Load},
-        {"changes discarded", TReset::Discard},
-    };
-    for (const auto& [name, reset] : cases) {
+    for (const auto& [name, way] : kNewImages) {
         SCOPED_TRACE(name);
         TRig rig;
-        QByteArray& held = *rig.Profile.K8Image;
-        PutPump(held, 3);
-        K8WriteU32(held, 14680, 64);
-        held[14680 + 5] = 3;
-        K8WriteU16(held, kSensor + 12, 66);
-        rig.Frame->Clear();
-        rig.Frame->Initialise();
-        const QString own = rig.Base.filePath(QStringLiteral("own.tamrixk8cfg"));
-        if (reset == TReset::Load) {
-            rig.Prompter.QueueText(own);
-            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
-        }
+        const QString own = OpenForNewImage(rig, way, [](QByteArray& held) {
+            PutPump(held, 3);
+            K8WriteU32(held, 14680, 64);
+            held[14680 + 5] = 3;
+            K8WriteU16(held, kSensor + 12, 66);
+        });
         const QByteArray before = rig.Working();
         ASSERT_TRUE(rig.Frame->ClickNode(400));
         auto* registers = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
@@ -4074,20 +4084,7 @@ TEST(TfrCfgTamrixK8, TheRegisterListAPageHoldsGoesWithTheImage)
         ASSERT_EQ(rig.Working(), before);
 
         rig.Prompter.Clear();
-        switch (reset) {
-        case TReset::Initialise:
-            rig.Frame->Initialise();
-            break;
-        case TReset::Load:
-            rig.Prompter.QueueText(own);
-            rig.Prompter.QueueResult(TModalResult::Yes);
-            ASSERT_TRUE(rig.Execute(kActionLoadConfig));
-            break;
-        case TReset::Discard:
-            rig.Prompter.QueueResult(TModalResult::Yes);
-            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
-            break;
-        }
+        BringNewImage(rig, way, own);
         rig.Prompter.Clear();
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         ASSERT_TRUE(rig.Frame->ClickNode(400));
@@ -4100,7 +4097,7 @@ TEST(TfrCfgTamrixK8, TheRegisterListAPageHoldsGoesWithTheImage)
         QByteArray expected = before;
         K8WriteU32(expected, 776 + 8, 60);
         QList<int> unlike = ImageDifferences(rig.Working(), expected);
-        if (reset == TReset::Load) // the file carries the moment it was saved
+        if (way == TNewImage::Load) // the file carries the moment it was saved
             unlike.removeIf([](int at) { return at >= kK8StampOffset && at < kK8StampOffset + 4; });
         EXPECT_EQ(unlike, QList<int>());
         EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));

@@ -1230,9 +1230,14 @@ protected:
     }
     // A text built for a failed command's outcome: the logger's refusal
     // with its reason, silence or a link lost (the step it names, or the
-    // window's command texts that name no step).
+    // window's command texts that name no step). A Brellow GT's module that
+    // refused or left unanswered the serial-number read is told by the
+    // window as at Connect, naming that read (the connection stays open).
     static bool SaysOutcome(const QString& text, const TCommandEnd& end)
     {
+        const auto saysGTSerial = [&](const TText& t, const QStringList& args) {
+            return !end.Request.isEmpty() && text.startsWith(FormatText(Tr(t), args));
+        };
         const auto matches = [&](const TText& t) {
             QString pattern = QRegularExpression::escape(Tr(t));
             pattern.replace(QStringLiteral("\\%s"), QStringLiteral(".*"));
@@ -1241,10 +1246,12 @@ protected:
         };
         switch (end.Outcome) {
         case TCommandOutcome::Refused:
-            return text.contains(FormatText(Tr(Mainstrings::LoggerRefused), {end.Reason}), Qt::CaseInsensitive);
+            return text.contains(FormatText(Tr(Mainstrings::LoggerRefused), {end.Reason}), Qt::CaseInsensitive)
+                   || saysGTSerial(Mainstrings::GTSerialRefused, {end.Request, end.Reason});
         case TCommandOutcome::Silent:
             return matches(Mainstrings::CommandNoAnswer) || text.contains(Tr(Loggercommunicationstrings::NoResponse))
-                   || text.contains(ResultText(TResultCode::NoReply));
+                   || text.contains(ResultText(TResultCode::NoReply))
+                   || saysGTSerial(Mainstrings::GTSerialSilent, {end.Request});
         case TCommandOutcome::Cut:
             // A link that dropped is told as lost, never as the logger's
             // silence.
@@ -2101,6 +2108,37 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
     for (const std::string& run : FSerialNoPutBack)
         std::printf("model %d: the logger's serial number was put back after the run: %s\n", GetParam(), run.c_str());
 }
+
+// Retrieve Calibration on a Brellow GT whose module leaves the serial-number
+// read unanswered, another view pressed while it waits: the window tells the
+// module's silence as at Connect, naming the read, and that is the message
+// built for the command's end (one such run, as the day's sweep found it).
+class GTCalibrationRetrieveWhileSilent : public EveryPressWhileTheDeviceWaits {};
+
+TEST_P(GTCalibrationRetrieveWhileSilent, TellsTheModulesSilenceAsTheCommandsEnd)
+{
+    const std::map<int, int> views = Views();
+    ASSERT_FALSE(views.empty()) << "the window connects to the model";
+    std::optional<TView> calibration;
+    for (const auto& [id, tag] : views)
+        if (const std::optional<TContentInfo> info = ContentInfo(id);
+            info && QByteArray(info->FrameClass) == "TfrCalibration")
+            calibration = TView{id, tag, views.begin()->second};
+    ASSERT_TRUE(calibration) << "model " << GetParam() << " has the calibration view";
+    bool opens = false;
+    std::vector<TControl> timers;
+    const std::vector<TControl> device = Probe(*calibration, opens, timers);
+    const auto retrieve = std::find_if(device.begin(), device.end(), [](const TControl& c) { return c.IsAction() && c.Tag == 403; });
+    ASSERT_NE(retrieve, device.end()) << "Retrieve Calibration reaches the logger";
+    std::vector<TControl> others = device;
+    for (QAction* a : FWindow->actions())
+        if (ProfileCommand(a->data().toInt()) && a->data().toInt() != 112)
+            others.push_back(ActionControl(a->data().toInt(), a->text().remove(QLatin1Char('&'))));
+    Run(*retrieve, *calibration, others, TPhase::Silent, TFinal::AnotherView);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GTCalibrationRetrieveWhileSilent, ::testing::Values(16, 19),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 std::string ModelName(const ::testing::TestParamInfo<int>& info)
 {

@@ -187,6 +187,19 @@ void BringNewImage(TRig& rig, TNewImage way, const QString& own)
     }
 }
 
+
+// SDI-12 entry 1 (4048) at address '3' (code 5) with the given count of
+// variables (i32 +24), and map entry 0 (14680) giving it that many slots
+// from slot 0 (key 5, first slot +4, count +5).
+void PutSdi12Device(QByteArray& image, int variables)
+{
+    image[4048] = '3';
+    K8WriteU32(image, 4048 + 24, quint32(variables));
+    K8WriteU32(image, 14680, 5);
+    image[14680 + 4] = 0;
+    image[14680 + 5] = char(variables);
+}
+
 } // namespace
 
 TEST(TfrCfgTamrixK8, EachNodeOpensItsPages)
@@ -1219,11 +1232,7 @@ TEST(TfrCfgTamrixK8, AnSdi12DeviceWithMoreVariablesThanThePageOffersKeepsThemThr
     // at 4528 + 12) logs slot 79, its 80th variable: 65 + 79.
     TRig rig;
     QByteArray& image = *rig.Profile.K8Image;
-    image[4048] = '3';
-    K8WriteU32(image, 4048 + 24, 80);
-    K8WriteU32(image, 14680, 5);
-    image[14680 + 4] = 0;
-    image[14680 + 5] = 80;
+    PutSdi12Device(image, 80);
     K8WriteU16(image, kSensor + 12, 65 + 79);
     rig.Frame->Clear();
     rig.Frame->Initialise();
@@ -1262,11 +1271,7 @@ TEST(TfrCfgTamrixK8, AnSdi12CountThePageCannotShowIsPutBackOneStepBelowZero)
         SCOPED_TRACE(stored ? "after the count was stored" : "within one showing");
         TRig rig;
         QByteArray& image = *rig.Profile.K8Image;
-        image[4048] = '3';
-        K8WriteU32(image, 4048 + 24, 80);
-        K8WriteU32(image, 14680, 5);
-        image[14680 + 4] = 0;
-        image[14680 + 5] = 80;
+        PutSdi12Device(image, 80);
         rig.Frame->Clear();
         rig.Frame->Initialise();
         const QByteArray before = rig.Working();

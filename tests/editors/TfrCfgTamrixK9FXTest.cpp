@@ -77,13 +77,14 @@ struct TRig : TFixedRig<TfrCfgTamrixK9FX> {
     }
 };
 
-// A rig whose profile has the sampler; the editor is opened again so it sees it.
+// A rig whose profile has the sampler (the fixture's, or the one given);
+// the editor is opened again so it sees it.
 struct TSamplerRig : TRig {
-    TSamplerRig()
+    explicit TSamplerRig(const QByteArray& sampler = FixtureSampler())
     {
         Frame->Clear();
         Profile.LogFlags = kSamplerFlag;
-        Profile.SamplerBlock = std::make_unique<QByteArray>(FixtureSampler());
+        Profile.SamplerBlock = std::make_unique<QByteArray>(sampler);
         Frame->Initialise();
     }
 };
@@ -2255,11 +2256,7 @@ TEST(TfrCfgTamrixK9FX, ASamplerLevelFarFromOneShowsWithoutAnExponentAndTypesBack
         SCOPED_TRACE(locale.name().toStdString());
         const TDefaultLocale regional(locale);
         const TRigLocaleScope rigLocale(locale);
-        TRig rig;
-        rig.Frame->Clear();
-        rig.Profile.LogFlags = kSamplerFlag;
-        rig.Profile.SamplerBlock = std::make_unique<QByteArray>(sampler);
-        rig.Frame->Initialise();
+        TSamplerRig rig(sampler);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
         for (const auto& f : fields) {
             SCOPED_TRACE(f.Name);
@@ -2297,11 +2294,7 @@ TEST(TfrCfgTamrixK9FX, ASamplerValueStoredAndTypedBackLaterOffersNeitherDiscardN
         SCOPED_TRACE(locale.name().toStdString());
         const TDefaultLocale regional(locale);
         const TRigLocaleScope rigLocale(locale);
-        TRig rig;
-        rig.Frame->Clear();
-        rig.Profile.LogFlags = kSamplerFlag;
-        rig.Profile.SamplerBlock = std::make_unique<QByteArray>(sampler);
-        rig.Frame->Initialise();
+        TSamplerRig rig(sampler);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
         for (const char* name : {"edtTriggerLevel", "edtSP1", "edtTurbidReset"}) {
             SCOPED_TRACE(name);

@@ -6488,6 +6488,24 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{TStep::Set, 12, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Show, 58, 0}, {TStep::Show, 0, 0},
               {TStep::Set, 53, 0}, {TStep::Discard, 0, 0}}}),
 
+        // Deep run (seed 1797509835 and on), K9 FX reference image: sensor 1
+        // switched off, sensor 2 made Derived (it takes the first sensor in
+        // use), then the derivation list's held entry picked: the logger's
+        // code 1, kept beside a source that was not Derived, was offered as a
+        // way back and named sensor 1, which is off ((iv)).
+        // Its twin (seed 1797512835 and on), on the SDI-12 device list of an
+        // all-0x00 image: sensor 1 given the SDI-12 source takes the device set
+        // up; the logger's device code, kept beside another source, was offered
+        // and named device 1, which is off.
+        Rows("AK9FXDerivationSourceOfAnotherSourceIsNoWayBack",
+             {{13, kReferenceImage, 0, 0, 0,
+               {{TStep::Delete, 0, 0}, {TStep::Add, 1, 465}, {TStep::SetHeld, 0, 0}, {TStep::Add, 1, 0}}},
+              {13, kZeroImage, 0, 0, 0,
+               {{TStep::Delete, 1, 0}, {TStep::Add, 0, 194}, {TStep::SetHeld, 0, 0}, {TStep::Delete, 15, 0}}},
+              {13, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 19, 0}, {TStep::Set, 41, 0}, {TStep::Delete, 218, 0}, {TStep::SetAllBack, 0, 0},
+                {TStep::Set, 105, 424}, {TStep::Set, 452, 0}, {TStep::Delete, 0, 0}}}}),
+
         // Deep run (seed 1797480577), K4 FX reference image: sensor 3 given
         // another SDI-12 device, then that device set to "Disabled": sensor 3
         // reads a device that is off ((iv)).

@@ -290,6 +290,12 @@ void TImageBinder::OfferLoadedEntry(QComboBox* box, const TBinding& binding, con
     const auto* is = std::get_if<qint64>(&now);
     if (!was || !is || *was == *is)
         return;
+    // Offered only while what the field depends on is as loaded: a code the
+    // logger held beside another source (a derivation source kept while the
+    // sensor was not derived) would point, under the user's source, at a
+    // record that is off.
+    if (!DependsOnAsLoaded(binding.Field, image))
+        return;
     // An entry named for the one the code stands for is taken back by that
     // entry itself; an entry of the list's own needs no offer.
     bool standsIn = false;

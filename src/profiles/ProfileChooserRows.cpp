@@ -49,9 +49,9 @@ std::vector<TProfileRow> ProfileChooserRows(const TProfileCatalogue& catalogue)
     return rows;
 }
 
-bool DeleteChosenProfile(TProfileCatalogue& catalogue, const TProfileRow& row)
+bool DeleteChosenProfile(TProfileCatalogue& catalogue, const TProfileRow& row, const std::function<QString()>& refuse)
 {
     if (row.Key.isEmpty())
         return false;
-    return catalogue.RemoveProfile(row.Key);
+    return catalogue.RemoveProfile(row.Key, refuse);
 }

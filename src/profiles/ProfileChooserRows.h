@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TProfileCatalogue;
@@ -25,5 +26,8 @@ struct TProfileRow {
 // Deletes the row's profile: its folder, its section and its listing, by the
 // catalogue key alone, so a name that equals another profile's key never
 // reaches that profile. False when the key is not usable or something could
-// not be removed (what was removed stays removed).
-[[nodiscard]] bool DeleteChosenProfile(TProfileCatalogue& catalogue, const TProfileRow& row);
+// not be removed (what was removed stays removed), or refuse said why not
+// (asked once the deletion holds its locks); the catalogue's LastError says
+// why.
+[[nodiscard]] bool DeleteChosenProfile(TProfileCatalogue& catalogue, const TProfileRow& row,
+                                       const std::function<QString()>& refuse = {});

@@ -84,6 +84,22 @@ bool TakeFolderTurn(const QString& base, const QString& key, std::optional<TProf
     return false;
 }
 
+// The repair pass holds the list, for which a save into a profile folder
+// may be waiting while it holds the folder: a folder the pass would change
+// is taken without waiting, and left for a later pass while another save is
+// in it. Empty when the folder is the pass's (or is not there); else why it
+// was left.
+QString LeaveWhileSaving(const QString& base, const QString& key, std::optional<TProfileWriteLock>& lock)
+{
+    if (!IsValidProfileName(key) || !ProfileFolderExists(base, key))
+        return QString();
+    lock.emplace(ProfileFolderPath(base, key), TProfileWriteLock::TTarget::LockFile,
+                 TProfileWriteLock::TWaiting::NoWait);
+    if (lock->Held())
+        return QString();
+    return QStringLiteral("Profile \"%1\" was left where it is for now: %2").arg(key, lock->Error());
+}
+
 // A re-keying stopped after the list and the folder took the new key and
 // before the profile file in the folder was renamed: the listed key's
 // folder holds one profile file, under another name. It takes the key's.
@@ -172,7 +188,7 @@ bool TProfileCatalogue::NameInUse(const QString& name, const QString& ownKey) co
     return false;
 }
 
-QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to)
+QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to, const TGuard& refuse)
 {
     if (from == to)
         return QString();
@@ -190,6 +206,8 @@ QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to)
     const TProfileListLock listLock(FBaseFolder);
     if (!listLock.Held())
         return listLock.Error();
+    if (const QString refused = refuse ? refuse() : QString(); !refused.isEmpty())
+        return refused;
     if (NameInUse(to, from))
         return FolderError(TFolderResult::DestinationExists, from, to);
     TIniFile before(FilePath());
@@ -301,14 +319,14 @@ QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const Q
     return QString();
 }
 
-void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& name)
+QString TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& name)
 {
     // A leftover is what a re-keying that stopped half-way left under the
     // old name: an entry whose own serial number is this key, or a folder
     // whose profile file names this serial number. A profile that merely
     // shares the name keeps its entry, section and folder.
     if (!IsValidProfileName(name) || SameNameKey(name, serialKey) || IsWorkingProfileName(name))
-        return;
+        return QString();
     TIniFile ini(FilePath());
     const bool listed = ini.ReadSection(kProfiles).contains(name, Qt::CaseInsensitive);
     const bool sectionIsLeftover =
@@ -325,12 +343,16 @@ void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& 
     // folder is missing, the leftover is the profile's only folder and the
     // re-keying is finished by moving it.
     if (folderIsLeftover && !ProfileFolderExists(FBaseFolder, serialKey)) {
+        std::optional<TProfileWriteLock> folderLock;
+        if (const QString left = LeaveWhileSaving(FBaseFolder, name, folderLock); !left.isEmpty())
+            return left;
         if (MoveProfileFolder(FBaseFolder, name, serialKey) == TFolderResult::Done) {
             const QString folder = QDir(FBaseFolder).filePath(serialKey);
             QFile::rename(QDir(folder).filePath(name + QStringLiteral(".ini")),
                           QDir(folder).filePath(serialKey + QStringLiteral(".ini")));
         }
     }
+    return QString();
 }
 
 QStringList TProfileCatalogue::LoadProfileList()
@@ -382,7 +404,8 @@ QStringList TProfileCatalogue::LoadProfileList()
         const QString connection = ini.ReadString(key, kConnection, QString());
         if (serial.isEmpty()) {
             if (!IsWorkingProfileName(name))
-                RemoveLeftover(key, name);
+                if (const QString left = RemoveLeftover(key, name); !left.isEmpty())
+                    problems << left;
             continue;
         }
         if (SameNameKey(serial, key))
@@ -394,6 +417,11 @@ QStringList TProfileCatalogue::LoadProfileList()
         if (!IsValidProfileName(serial) || HasWorkingProfileForm(serial)) {
             problems << QStringLiteral("Profile \"%1\" names the serial number \"%2\", which is no valid folder name")
                             .arg(key, serial);
+            continue;
+        }
+        std::optional<TProfileWriteLock> folderLock;
+        if (const QString left = LeaveWhileSaving(FBaseFolder, key, folderLock); !left.isEmpty()) {
+            problems << left;
             continue;
         }
         const QString error = Rekey(key, serial, key, connection, true);
@@ -661,23 +689,39 @@ bool TProfileCatalogue::HoldsNothing(const QString& key) const
     return true;
 }
 
-bool TProfileCatalogue::RemoveProfile(const QString& key)
+bool TProfileCatalogue::RemoveProfile(const QString& key, const TGuard& refuse)
 {
-    if (!IsValidProfileName(key))
+    FLastError.clear();
+    if (!IsValidProfileName(key)) {
+        FLastError = QStringLiteral("\"%1\" is no valid profile folder name").arg(key);
         return false;
+    }
     // A save into the folder (another run's samples) ends before it goes.
     std::optional<TProfileWriteLock> folderLock;
     if (!TakeFolderTurn(FBaseFolder, key, folderLock, FLastError))
         return false;
     const TProfileListLock listLock(FBaseFolder);
-    if (!listLock.Held())
+    if (!listLock.Held()) {
+        FLastError = listLock.Error();
         return false;
+    }
+    if (refuse) {
+        FLastError = refuse();
+        if (!FLastError.isEmpty())
+            return false;
+    }
     const TFolderResult removed = RemoveProfileFolder(FBaseFolder, key);
-    if (removed != TFolderResult::Done && removed != TFolderResult::Missing)
+    if (removed != TFolderResult::Done && removed != TFolderResult::Missing) {
+        FLastError = QStringLiteral("The profile folder \"%1\" could not be removed").arg(key);
         return false;
+    }
     TIniFile ini(FilePath());
     ini.BeginUpdate();
     ini.EraseSection(key);
     ini.DeleteKey(kProfiles, key);
-    return ini.EndUpdate();
+    if (!ini.EndUpdate()) {
+        FLastError = ini.LastError();
+        return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "TProfileWriteLock.h"
@@ -122,7 +123,7 @@ public:
     // profile made for a connection that has not stored anything yet).
     [[nodiscard]] bool HoldsNothing(const QString& key) const;
 
-    // Why the last SaveWorkingProfile or FileUnderSerialNumber failed.
+    // Why the last SaveWorkingProfile, FileUnderSerialNumber or RemoveProfile failed.
     [[nodiscard]] const QString& LastError() const { return FLastError; }
 
     // Whether another profile than the one under ownKey already goes by
@@ -133,11 +134,19 @@ public:
     // key are the name): folder, profile file and catalogue entry follow the
     // new name. Empty on success, else why nothing was changed; a name in
     // use is refused.
-    QString RenameProfile(const QString& from, const QString& to);
+    //
+    // refuse: what else keeps the change from being made (who has the
+    // profile open), asked once every lock the change takes is held, so
+    // that what it reads cannot change between the asking and the change
+    // (a window that opens the profile while the change waits is seen).
+    // Empty lets the change go ahead; else it is why not, and nothing changes.
+    using TGuard = std::function<QString()>;
+    QString RenameProfile(const QString& from, const QString& to, const TGuard& refuse = {});
 
     // Removes a profile: its folder, section and key. Goes by the catalogue
-    // key only; nothing else is removed.
-    [[nodiscard]] bool RemoveProfile(const QString& key);
+    // key only; nothing else is removed. refuse is asked as for a rename.
+    // False when nothing was removed, or not all of it; LastError says why.
+    [[nodiscard]] bool RemoveProfile(const QString& key, const TGuard& refuse = {});
 
 private:
     // Whether a serial number can name a profile's folder; if not, LastError says why.
@@ -154,7 +163,9 @@ private:
     [[nodiscard]] QString TwinOf(const QString& key, const QString& ownKey) const;
     QString Rekey(const QString& from, const QString& to, const QString& name, const QString& connection,
                   bool nameInSection, const QString& serialNo = QString());
-    void RemoveLeftover(const QString& serialKey, const QString& name);
+    // Empty, or why a leftover folder was not moved (another process saves
+    // into it: it is left for a later pass).
+    QString RemoveLeftover(const QString& serialKey, const QString& name);
 
     QString FBaseFolder;
     QString FLastError;

@@ -221,11 +221,12 @@ void TProfileWriteLock::SetWait(std::chrono::milliseconds wait)
     WaitMs.store(std::max<qint64>(wait.count(), 0));
 }
 
-TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
+TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target, TWaiting waiting)
     : FKey(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
     , FEntry(target == TTarget::Folder ? FKey + QStringLiteral("/.") : FKey)
 {
-    const std::chrono::milliseconds wait = Wait();
+    const bool noWait = waiting == TWaiting::NoWait;
+    const std::chrono::milliseconds wait = noWait ? std::chrono::milliseconds(0) : Wait();
     const auto start = TSteady::now();
     auto deadline = start + wait;
     {
@@ -234,7 +235,7 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
         if (BoundDepth > 0 && BoundEnd < deadline)
             deadline = BoundEnd;
     }
-    const bool spent = deadline <= start;
+    const bool spent = !noWait && deadline <= start;
     const QString shown = QDir::toNativeSeparators(FKey);
     // Held within this process (another thread's save), the holder is no
     // other program; else the lock file says who.
@@ -242,6 +243,10 @@ TProfileWriteLock::TProfileWriteLock(const QString& folder, TTarget target)
     const auto busy = [&] {
         const QString holder = heldHere ? QStringLiteral("another task of this program") : Holder(FKey);
         const QString by = QStringLiteral(" (by %1)").arg(holder);
+        if (noWait)
+            return QStringLiteral("Another save into %1%2 is going on: nothing was written there, and what the folder "
+                                  "holds is as it was")
+                .arg(shown, by);
         if (spent)
             return QStringLiteral("Another save into %1%2 is still going on, and this work has waited its %3 seconds "
                                   "for the folder already: nothing was written there, and what the folder holds is as "

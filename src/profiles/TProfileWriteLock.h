@@ -28,10 +28,14 @@ public:
     // (for a folder whose own files others list and compare, such as the
     // base folder, whose profile list it guards: nothing is made in it).
     enum class TTarget { LockFile, Folder };
+    // Whether the lock is waited for (at most Wait()), or taken only when
+    // it is free now: for one who holds what the holder may be waiting for.
+    enum class TWaiting { Wait, NoWait };
     // Takes the lock of folder, waiting at most Wait() for it. The folder
     // must exist (a lock file is made in it for LockFile). The two targets
     // of one folder are two locks.
-    explicit TProfileWriteLock(const QString& folder, TTarget target = TTarget::LockFile);
+    explicit TProfileWriteLock(const QString& folder, TTarget target = TTarget::LockFile,
+                               TWaiting waiting = TWaiting::Wait);
     ~TProfileWriteLock();
     TProfileWriteLock(const TProfileWriteLock&) = delete;
     TProfileWriteLock& operator=(const TProfileWriteLock&) = delete;

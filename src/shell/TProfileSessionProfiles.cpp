@@ -230,11 +230,17 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
     // Not under a run or another window that has the profile open: a
     // folder filed under its name would move under their saves (their next
     // one would make the old folder anew), and one filed under its serial
-    // number would get its old name back from their next save.
-    if (const std::optional<TProfileOpenMark::TOther> other = OpenElsewhere({oldKey, oldName, Profile->SerialNo})) {
-        Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n")
-                 + QStringLiteral("The profile \"%1\" is open in %2; it keeps its name until it is closed there.")
-                       .arg(oldName, TProfileOpenMark::Who(*other)),
+    // number would get its old name back from their next save. Asked again
+    // once the rename holds the list: one may open it while the rename waits.
+    const QStringList keys{oldKey, oldName, Profile->SerialNo};
+    const auto openElsewhere = [this, keys, oldName]() -> QString {
+        if (const std::optional<TProfileOpenMark::TOther> other = OpenElsewhere(keys))
+            return QStringLiteral("The profile \"%1\" is open in %2; it keeps its name until it is closed there.")
+                .arg(oldName, TProfileOpenMark::Who(*other));
+        return QString();
+    };
+    if (const QString open = openElsewhere(); !open.isEmpty()) {
+        Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + open,
              TDialogType::Error);
         Profile->Name = oldName;
         return false;
@@ -243,7 +249,7 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
     // under its serial number keeps its folder and only shows the new name.
     if (!oldKey.isEmpty() && oldKey == oldName && oldKey != Profile->SerialNo
         && ProfileFolderExists(BaseFolder(), oldKey)) {
-        const QString error = catalogue.RenameProfile(oldKey, newName);
+        const QString error = catalogue.RenameProfile(oldKey, newName, openElsewhere);
         if (!error.isEmpty()) {
             Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,
                    TDialogType::Error);

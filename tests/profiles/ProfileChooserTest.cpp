@@ -1,10 +1,13 @@
 #include "ProfileChooserRows.h"
 
+#include "OpenedWhileTheListWaits.h"
+#include "ProfileOpenMark.h"
 #include "ProfileTree.h"
 #include "Prompter.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
+#include "TProfileWriteLock.h"
 #include "TestSupport.h"
 #include "TfrmProfileList.h"
 #include "texts/Loggerprofilestrings.h"
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -106,6 +110,96 @@ TEST(ProfileChooserTest, DeleteRemovesOnlyTheChosenProfile)
         EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(expected));
         EXPECT_EQ(grid->rowCount(), 3) << "three profiles, no empty row";
         EXPECT_EQ(prompter.Messages().back(), Tr(Loggerprofilestrings::DeleteProfileConfirm));
+    }
+}
+
+// The chooser's Delete as the main window sets it up: a profile another
+// window or run has open is refused, naming who has it.
+struct TChooser {
+    explicit TChooser(const QString& base, const QString& marks) : Dialog(nullptr, Prompter, base)
+    {
+        Dialog.RefuseDelete = [marks](const TProfileRow& row) -> QString {
+            if (const auto other = TProfileOpenMark::OpenElsewhere(marks, row.Key))
+                return QStringLiteral("The profile \"%1\" is open in %2; it was not deleted.")
+                    .arg(row.Name, TProfileOpenMark::Who(*other));
+            return QString();
+        };
+        Dialog.show();
+    }
+    void Delete(int row)
+    {
+        Dialog.findChild<QTableWidget*>("grdProfiles")->setCurrentCell(row, 0);
+        Prompter.QueueResult(TModalResult::Yes);
+        Dialog.actDeleteExecute();
+    }
+    TScriptedPrompter Prompter;
+    TfrmProfileList Dialog;
+};
+
+// Another process opens the profile while the Delete waits for the profile
+// list (it held the list, opens the profile, then lets the list go): the
+// Delete, once it holds the list, finds the profile open and deletes
+// nothing, naming the process that has it.
+TEST(ProfileChooserTest, AProfileOpenedElsewhereWhileDeleteWaitsIsKept)
+{
+    TTempSettings settings;
+    QTemporaryDir dir;
+    QTemporaryDir marks;
+    MakeTree(dir.path(), kCatalogue);
+    const QString base = dir.path() + "/";
+    TChooser chooser(base, marks.path());
+    TOpenedWhileTheListWaits other(base, marks.path(), "Site B");
+    ASSERT_TRUE(other.Taken);
+    int waits = 0;
+    const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+        if (notice.First) {
+            ++waits;
+            other.OpenAndLetGo();
+        }
+        return true;
+    });
+    chooser.Delete(1);
+    EXPECT_EQ(waits, 1) << "the Delete waited for the list";
+    TTree after = ReadTree(dir.path());
+    after.erase("Site B/Writes.lock");
+    EXPECT_EQ(Describe(after), Describe(kCatalogue)) << "nothing deleted";
+    const QString told = chooser.Prompter.Messages().back();
+    EXPECT_TRUE(told.contains("is open in") && told.contains(QString::number(other.Pid()))) << qPrintable(told);
+    EXPECT_EQ(chooser.Dialog.findChild<QTableWidget*>("grdProfiles")->rowCount(), 4);
+}
+
+// A Delete whose wait for the profile list ends without it (Abort pressed,
+// or the bound reached) says that the profile was not deleted, and why.
+TEST(ProfileChooserTest, ADeleteThatDidNotGetTheListSaysSo)
+{
+    const struct {
+        const char* Name;
+        bool Abort;
+        const char* Why;
+    } rows[] = {{"Abort pressed", true, "was stopped"}, {"the bound reached", false, "did not end within"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempSettings settings;
+        QTemporaryDir dir;
+        QTemporaryDir marks;
+        MakeTree(dir.path(), kCatalogue);
+        const QString base = dir.path() + "/";
+        TChooser chooser(base, marks.path());
+        TOpenedWhileTheListWaits other(base, marks.path(), "Site B");
+        ASSERT_TRUE(other.Taken);
+        TProfileWriteLock::SetWait(std::chrono::milliseconds(300));
+        const TProfileWriteLock::TWaitWatcherScope watcher(
+            [&](const TProfileWriteLock::TWaitNotice&) { return !row.Abort; });
+        chooser.Delete(1);
+        TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait);
+        other.Release();
+        TTree after = ReadTree(dir.path());
+        after.erase("Site B/Writes.lock");
+        EXPECT_EQ(Describe(after), Describe(kCatalogue)) << "nothing deleted";
+        const QStringList told = chooser.Prompter.Messages();
+        ASSERT_EQ(told.size(), 2) << qPrintable(told.join(" | "));
+        EXPECT_TRUE(told.back().startsWith("The profile \"Site B\" was not deleted")) << qPrintable(told.back());
+        EXPECT_TRUE(told.back().contains(row.Why)) << "and why: " << qPrintable(told.back());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ProfileTree.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TProfileWriteLock.h"
 #include "TwoProcesses.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace t_profile_catalogue_test {
 
@@ -166,6 +170,89 @@ TEST(TProfileCatalogueTest, RepairPassReportsWhatItLeft)
     TProfileCatalogue catalogue(dir.path());
     EXPECT_EQ(catalogue.LoadProfileList().size(), 1);
     EXPECT_TRUE(TProfileCatalogue(dir.filePath("missing")).LoadProfileList().isEmpty());
+}
+
+// Another process part-way through a save into a profile folder: it holds
+// the folder's write lock until the object goes.
+class TSavingElsewhere {
+public:
+    explicit TSavingElsewhere(const QString& folder)
+    {
+        if (pipe(FReady) != 0 || pipe(FGo) != 0)
+            return;
+        FChild = fork();
+        if (FChild == 0) {
+            const TProfileWriteLock held(folder);
+            const char taken = held.Held() ? '1' : '0';
+            (void)!write(FReady[1], &taken, 1);
+            char c = 0;
+            (void)!read(FGo[0], &c, 1);
+            _exit(0);
+        }
+        char taken = 0;
+        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
+    }
+    ~TSavingElsewhere()
+    {
+        if (FChild <= 0)
+            return;
+        (void)!write(FGo[1], "x", 1);
+        waitpid(FChild, nullptr, 0);
+        for (const int fd : {FReady[0], FReady[1], FGo[0], FGo[1]})
+            close(fd);
+    }
+    TSavingElsewhere(const TSavingElsewhere&) = delete;
+    TSavingElsewhere& operator=(const TSavingElsewhere&) = delete;
+    bool Taken = false;
+
+private:
+    int FReady[2] = {-1, -1};
+    int FGo[2] = {-1, -1};
+    pid_t FChild = -1;
+};
+
+// The repair pass would move a profile folder to its serial number while
+// another process saves into it (holds its write lock): the folder stays
+// where it is, for a later pass, and the pass says so. It does not wait for
+// the save either, as the save may be waiting for the list the pass holds.
+// Once the save has ended, the next pass moves it.
+TEST(TProfileCatalogueTest, RepairPassLeavesAFolderAnotherProcessSavesInto)
+{
+    const struct {
+        const char* Label;
+        TTree Before;
+        TTree Repaired;
+    } cases[] = {
+        {"a profile filed by name, listed with its serial number",
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\nConnection=UDP\r\n"},
+          {"River/River.ini", kRiverIni},
+          {"River/Data/202401_1.dat", "samples"}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
+          {"1234/1234.ini", kRiverIni},
+          {"1234/Data/202401_1.dat", "samples"}}},
+        {"a re-keying stopped before its folder moved",
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
+          {"River/River.ini", kRiverIni},
+          {"River/Data/202401_1.dat", "samples"}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
+          {"1234/1234.ini", kRiverIni},
+          {"1234/Data/202401_1.dat", "samples"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), c.Before);
+        {
+            TSavingElsewhere saving(dir.filePath("River"));
+            ASSERT_TRUE(saving.Taken);
+            const QStringList problems = TProfileCatalogue(dir.path() + "/").LoadProfileList();
+            EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(c.Before)) << "nothing moved";
+            ASSERT_EQ(problems.size(), 1) << problems.join(" | ").toStdString();
+            EXPECT_TRUE(problems.front().contains("River")) << problems.front().toStdString();
+        }
+        EXPECT_TRUE(TProfileCatalogue(dir.path() + "/").LoadProfileList().isEmpty());
+        EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(c.Repaired));
+    }
 }
 
 TEST(TProfileCatalogueTest, OpenProfileByName)

@@ -22,6 +22,7 @@
 
 #include "HeldElsewhere.h"
 #include "HookedPrompter.h"
+#include "OpenedWhileTheListWaits.h"
 #include "ProfileMigration.h"
 #include "ProfileOpenMark.h"
 #include "Registry.h"
@@ -152,6 +153,45 @@ TEST_F(SecondWindowSavesTest, ASaveStoppedWhileItWaitsForTheListWritesNothing)
         EXPECT_TRUE(w->Window->LoggerProfile->Description.isEmpty());
         EXPECT_FALSE(w->Window->LoggerComms && w->Window->LoggerComms->Connected());
     }
+}
+
+// File > Edit renames the open profile while another process holds the
+// profile list; during the wait that process opens the profile, then lets
+// the list go. The rename, once it has the list, finds the profile open
+// there: nothing is renamed, and the window names the process that has it.
+TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsName)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    QDir().mkpath(Globals().TempFolder);
+    std::unique_ptr<TWindow> w = Open();
+    w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Weir 4");
+        return false;
+    };
+    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+    TOpenedWhileTheListWaits other(FBase, Globals().TempFolder, QStringLiteral("Weir 3"));
+    ASSERT_TRUE(other.Taken);
+    int waits = 0;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First) {
+                ++waits;
+                other.OpenAndLetGo();
+            }
+            return true;
+        });
+        w->Prompter.Clear();
+        (void)w->Window->ExecuteAction(105);
+    }
+    const QString told = w->Told();
+    EXPECT_GE(waits, 1) << "the rename waited for the list";
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini"))) << qPrintable(told);
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4")));
+    EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+    EXPECT_TRUE(told.contains(QStringLiteral("is open in")) && told.contains(QString::number(other.Pid())))
+        << qPrintable(told);
+    EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
 }
 
 // Two windows on one profile, each opened before the other saved: what one

@@ -186,14 +186,25 @@ void TfrmProfileList::actDeleteExecute()
                                  TButton::YesNo)
         != TModalResult::Yes)
         return;
-    // Asked after the question: the other window or run may have let go
-    // meanwhile, or taken it up.
-    if (const QString refused = RefuseDelete ? RefuseDelete(chosen) : QString(); !refused.isEmpty()) {
-        FPrompter.ShowError(refused);
-        return;
-    }
+    // Who has the profile open is asked once the Delete holds the profile
+    // list and the profile's folder, not before its wait for them: another
+    // window or run may take the profile up, or let it go, meanwhile.
     TProfileCatalogue catalogue(FBaseFolder);
-    if (DeleteChosenProfile(catalogue, chosen)) {
+    bool refused = false;
+    const bool deleted = DeleteChosenProfile(catalogue, chosen, [this, &chosen, &refused] {
+        const QString why = RefuseDelete ? RefuseDelete(chosen) : QString();
+        refused = !why.isEmpty();
+        return why;
+    });
+    if (!deleted) {
+        const QString shown = chosen.Name.isEmpty() ? chosen.Key : chosen.Name;
+        FPrompter.ShowError(refused ? catalogue.LastError()
+                                    : QStringLiteral("The profile \"%1\" was not deleted. %2.")
+                                          .arg(shown, catalogue.LastError().isEmpty()
+                                                          ? QStringLiteral("It could not be removed")
+                                                          : catalogue.LastError()));
+    }
+    if (deleted) {
         // The row of the profile deleted goes, wherever it now stands.
         const auto gone = std::find_if(FRows.begin(), FRows.end(),
                                        [&chosen](const TProfileRow& r) { return r.Key == chosen.Key; });

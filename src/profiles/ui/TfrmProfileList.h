@@ -28,7 +28,8 @@ public:
     int SelectedRow = 0;     // grid row last selected (0 is the first profile)
     int MouseRow = -1;       // grid row under the pointer when the pop-up was asked for; -1 outside the rows
     // Why the row's profile may not be deleted now (it is open in a window
-    // or a run), told instead of the delete; empty, or unset: it may.
+    // or a run), told instead of the delete; empty, or unset: it may. Asked
+    // once the Delete holds the profile list and the profile's folder.
     std::function<QString(const TProfileRow& row)> RefuseDelete;
 
     // The selected row's cells; all empty when no row is selected.

@@ -652,8 +652,11 @@ bool TLoggerProfile::SaveProfile()
     else
         catalogue.WriteString(file->Key, QStringLiteral("Name"), Name);
     // Every kind of connection is named in the list, the TCP server and
-    // Wi-Fi included; an unknown type keeps what the list held.
-    if (const QString connection = ConnectionTypeText(Connection.Type); !connection.isEmpty())
+    // Wi-Fi included; an unknown type keeps what the list held. The list
+    // names the connection the file now holds: where another window or run
+    // changed it and this one did not, that one's.
+    const int storedType = ini.ReadInteger(kConnection, QStringLiteral("Type"), Connection.Type);
+    if (const QString connection = ConnectionTypeText(storedType); !connection.isEmpty())
         catalogue.WriteString(file->Key, QStringLiteral("Connection"), connection);
     // A key the list cannot hold lists nothing: the group is not ended, so
     // no part of the entry is stored.

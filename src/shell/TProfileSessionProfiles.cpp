@@ -22,6 +22,7 @@
 #include "StoreTime.h"
 #include "TConfigFileStore.h"
 #include "TConfigStoreDevice.h"
+#include "NameKey.h"
 #include "ProfileNames.h"
 #include "ProfileOpenMark.h"
 #include "FolderPath.h"
@@ -379,12 +380,21 @@ bool TProfileSession::IdentifyLogger()
     // its own is left as it is, and the connection does not go on.
     if (ProfileFolderExists(BaseFolder(), profileName) && !catalogue.HoldsNothing(profileName))
         return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    // The logger's profile may be this very one, filed under the logger's
+    // serial number meanwhile by another window or run (its folder by name
+    // is gone, the logger's goes by its name): what this object knew of the
+    // file still holds, and its next save writes only the keys it changed,
+    // keeping what the other stored since.
+    const bool filedMeanwhile =
+        !ProfileFolderExists(BaseFolder(), profileName) && SameNameKey(check.Name, profileName);
     if (!catalogue.RemoveProfile(profileName))
         return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
-    // What this object knew of the file it came from says nothing of the
-    // logger's (which may go by the same name): the connection goes on in
-    // that file, and its next save stores every key as this object holds it.
-    Profile->ForgetStoredFile();
+    // Otherwise what this object knew of the file it came from says nothing
+    // of the logger's (which may go by the same name): the connection goes
+    // on in that file, and its next save stores every key as this object
+    // holds it.
+    if (!filedMeanwhile)
+        Profile->ForgetStoredFile();
     if (check.Name != profileName)
         Tell(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
                TDialogType::Information);

@@ -20,11 +20,14 @@
 #include <tuple>
 #include <vector>
 
+#include "ConnectionEntry.h"
 #include "HeldElsewhere.h"
 #include "HookedPrompter.h"
 #include "OpenedWhileTheListWaits.h"
+#include "ProfileChooserRows.h"
 #include "ProfileMigration.h"
 #include "ProfileOpenMark.h"
+#include "ProfileTypes.h"
 #include "Registry.h"
 #include "Property.h"
 #include "ShellWindowTest.h"
@@ -270,6 +273,58 @@ TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
         EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("from A"));
         EXPECT_EQ(a->Window->LoggerProfile->Connection.Retries, 4);
     }
+}
+
+// Windows A and B have "Weir 3" open, filed by its name. A connects (the
+// profile is filed under its logger's serial number) and stores 7 retries;
+// then B connects, and finds its logger's profile is the one it has open:
+// B's save keeps A's 7, and B goes on with what the file holds.
+TEST_F(SecondWindowSavesTest, ConnectInTheSecondWindowKeepsWhatTheFirstStoredOnceFiledByNumber)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    std::unique_ptr<TWindow> a = Open();
+    std::unique_ptr<TWindow> b = Open();
+    ASSERT_TRUE(a->Window->ExecuteAction(111)) << qPrintable(a->Told());
+    ASSERT_TRUE(a->Window->LoggerComms && a->Window->LoggerComms->Connected()) << qPrintable(a->Told());
+    ASSERT_TRUE(a->Window->ExecuteAction(112));
+    const QString file = a->Window->LoggerProfile->ProfileFilePath();
+    ASSERT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 3"))) << "filed under the serial number";
+    a->Edit = SetRetries(7);
+    ASSERT_TRUE(a->Window->ExecuteAction(105)) << qPrintable(a->Told());
+    ASSERT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7"));
+
+    b->Prompter.Clear();
+    ASSERT_TRUE(b->Window->ExecuteAction(111)) << qPrintable(b->Told());
+    ASSERT_TRUE(b->Window->LoggerComms && b->Window->LoggerComms->Connected()) << qPrintable(b->Told());
+    EXPECT_EQ(b->Window->LoggerProfile->ProfileFilePath(), file);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(b->Told());
+    EXPECT_EQ(b->Window->LoggerProfile->Connection.Retries, 7) << "B goes on with what the file holds";
+    EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
+}
+
+// Window A changes the connection to RS232; window B, open since before,
+// changes Max Retries. The file keeps A's RS232, and so does the profile
+// list: the chooser shows what the file holds.
+TEST_F(SecondWindowSavesTest, TheChooserShowsTheConnectionTheFileHoldsAfterASecondWindowSaves)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    std::unique_ptr<TWindow> a = Open();
+    std::unique_ptr<TWindow> b = Open();
+    a->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Type = TConnectionType::RS232;
+        return false;
+    };
+    ASSERT_TRUE(a->Window->ExecuteAction(105)) << qPrintable(a->Told());
+    b->Edit = SetRetries(3);
+    ASSERT_TRUE(b->Window->ExecuteAction(105)) << qPrintable(b->Told());
+    const QString file = b->Window->LoggerProfile->ProfileFilePath();
+    ASSERT_EQ(Stored(file, "Connection", "Type"), QString::number(TConnectionType::RS232));
+    ASSERT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("3"));
+    const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().Connection, ConnectionTypeText(TConnectionType::RS232));
 }
 
 // The profile file holds keys this program does not know (a later

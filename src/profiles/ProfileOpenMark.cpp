@@ -150,6 +150,29 @@ std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QS
     return std::nullopt;
 }
 
+std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenInAnotherProcess(const QString& folder,
+                                                                                const QString& key)
+{
+    if (!IsValidProfileName(key))
+        return std::nullopt;
+    if (std::optional<TOther> run = LiveOwner(TProfileLock::LockFilePath(folder, key), true)) {
+        run->Key = key;
+        return run;
+    }
+    for (const QString& mark : MarkPaths(folder, key)) {
+        {
+            const std::lock_guard<std::mutex> guard(HeldMutex());
+            if (HeldHere().count(mark))
+                continue;
+        }
+        if (std::optional<TOther> window = LiveOwner(mark, false)) {
+            window->Key = key;
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
 bool TProfileOpenMark::Holds(const QString& key) const
 {
     if (!IsValidProfileName(key))

@@ -49,6 +49,10 @@ public:
     // which is no other); nothing when none does.
     [[nodiscard]] static std::optional<TOther> OpenElsewhere(const QString& folder, const QString& key,
                                                              const TProfileOpenMark* own = nullptr);
+    // Who in another process (a window, an unattended run, on this
+    // computer or another) has the profile under key open now; nothing
+    // when none does. The windows of this process are left out.
+    [[nodiscard]] static std::optional<TOther> OpenInAnotherProcess(const QString& folder, const QString& key);
     // Whether this mark holds the profile under key (the keys compare as
     // the profile list's do, without regard to case).
     [[nodiscard]] bool Holds(const QString& key) const;

@@ -71,6 +71,18 @@ bool IsOpenMark(const QString& relative, const QFileInfo& info)
            && TProfileOpenMark::IsMarkFileName(info.fileName());
 }
 
+// Who in another process has the profile folder name of the data folder
+// base open (the windows' marks and the runs' locks are in its "Temp"), as
+// the user reads it; empty when nobody does.
+QString OpenByAnother(const QString& base, const QString& name)
+{
+    const std::optional<TProfileOpenMark::TOther> other =
+        TProfileOpenMark::OpenInAnotherProcess(base + QStringLiteral("Temp"), name);
+    if (!other)
+        return QString();
+    return QStringLiteral("The profile \"%1\" is open in %2").arg(name, TProfileOpenMark::Who(*other));
+}
+
 bool FilesEqual(const QString& a, const QString& b)
 {
     QFile fa(a);
@@ -220,6 +232,12 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
         // their savers until the move has ended.
         if (!LockFolder(source, locks, outcome) || !LockFolder(target + name, locks, outcome))
             break;
+        // One another process has open stays where it is.
+        if (const QString open = OpenByAnother(current, name); !open.isEmpty()) {
+            outcome.LeftBehind << name;
+            outcome.OpenElsewhere << open;
+            continue;
+        }
         const QString staging = target + QStringLiteral(".") + name + QStringLiteral(".moving");
         QDir(staging).removeRecursively();
         if (!CopyAndVerify(source, staging, hooks, name, outcome.Failures)) {
@@ -315,6 +333,12 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
             QDir(p.Aside).removeRecursively();
             QFile::remove(p.Aside);
         }
+        // Opened by another process while it was copied: the old place
+        // keeps it too (listed), and the one who has it open saves there.
+        if (const QString open = OpenByAnother(current, p.Name); !open.isEmpty()) {
+            outcome.OpenElsewhere << open + QStringLiteral("; it was copied and stays at the old place as well");
+            continue;
+        }
         QDir(current + p.Name).removeRecursively();
         currentList.EraseSection(p.Name);
         currentList.DeleteKey(kProfilesSection, p.Name);
@@ -360,10 +384,27 @@ TDataMoveOutcome MoveDataStorage(const QString& current, const QString& newLocat
         outcome.Result = TDataMoveResult::Failed;
         return outcome;
     }
+    // Nothing is moved from under another process that has a profile open.
+    const auto openByAnother = [&] {
+        for (const QString& name : ProfileFolders(from))
+            if (const QString open = OpenByAnother(from, name); !open.isEmpty()) {
+                outcome.Error = open + QStringLiteral(" at the old place; close it there, then move the data folder");
+                outcome.Failures << name;
+                outcome.Result = TDataMoveResult::Failed;
+                return true;
+            }
+        return false;
+    };
+    if (openByAnother())
+        return outcome;
     if (!CopyAndVerify(from, to, hooks, QString(), outcome.Failures)) {
         outcome.Result = TDataMoveResult::Failed;
         return outcome;
     }
+    // Opened while it was copied: the old folder stays whole (the copy at
+    // the new place is a second one, as after a failed copy).
+    if (openByAnother())
+        return outcome;
     if (!QDir(from).removeRecursively())
         outcome.Failures << from; // moved, but the old copy could not be removed completely
     outcome.Result = TDataMoveResult::Moved;

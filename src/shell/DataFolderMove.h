@@ -24,6 +24,13 @@
 // end of the move, so no save of an unload or a clear lands half in the old
 // copy. A lock that cannot be had within its bound ends the move before
 // anything is changed, naming the folder.
+//
+// A profile that another process (a window, an unattended run, another
+// station on a shared folder) has open at the old place is never removed
+// from under it: a whole move is refused, naming the profile and who has
+// it, and a merge leaves that profile where it is. Who has it open is read
+// once the locks are held, and again before the old place gives anything
+// up. A window of this process follows the move at its next read.
 
 // Why a location cannot take the data.
 enum class TDataTargetCheck {
@@ -49,6 +56,8 @@ struct TDataMoveOutcome {
     QStringList Failures;  // files or entries that could not be copied or written
     QStringList Merged;    // profile folders carried over by a merge
     QStringList LeftBehind; // profile folders a merge left at the old place
+    // Of those, the ones another process has open there: which, and who.
+    QStringList OpenElsewhere;
     // Why the move did not begin: a profile folder whose write lock another
     // save held past its bound (the folder named); empty otherwise.
     QString Error;

@@ -5,7 +5,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+
 #include "DataFolderMove.h"
+#include "HeldElsewhere.h"
+#include "ProfileOpenMark.h"
+#include "TProfileLock.h"
 #include "TIniFile.h"
 #include "TProfileWriteLock.h"
 #include "TestSupport.h"
@@ -245,6 +251,80 @@ TEST_F(DataFolderMoveTest, MergeFailingWhileProfilesTakeTheirPlaceLosesNothing)
                         .isEmpty())
             << "no staging or set-aside folder is left";
     }
+}
+
+// Another process has "Weir 3" open at the old place (a window, by its mark,
+// or an unattended run, by its lock) while the data folder moves or merges:
+// a whole move is refused, naming the profile and the process, with nothing
+// changed; a merge leaves that profile where it is (its folder and its
+// entry) and carries the others over. A profile open in another window of
+// this process is moved: that window reads the new place from then on.
+TEST_F(DataFolderMoveTest, AProfileOpenElsewhereStaysWhereItIs)
+{
+    const struct {
+        const char* Name;
+        bool Merge;
+        bool Run;
+    } rows[] = {
+        {"move, another window", false, false},
+        {"move, an unattended run", false, true},
+        {"merge, another window", true, false},
+        {"merge, an unattended run", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QDir(FCurrent).removeRecursively();
+        QDir(FTarget).removeRecursively();
+        MakeBase(FCurrent);
+        const QString target = FTarget + QLatin1Char('/');
+        if (row.Merge)
+            MakeBase(target, {QStringLiteral("River")});
+        const QString marks = FCurrent + QStringLiteral("Temp");
+        QDir().mkpath(marks);
+        const bool run = row.Run;
+        THeldElsewhere other([marks, run] {
+            if (run) {
+                static std::unique_ptr<TProfileLock> lock;
+                lock = std::make_unique<TProfileLock>(marks);
+                return lock->Lock({QStringLiteral("Weir 3")});
+            }
+            static std::unique_ptr<TProfileOpenMark> mark;
+            mark = std::make_unique<TProfileOpenMark>(marks, QStringList{QStringLiteral("Weir 3")});
+            return true;
+        });
+        ASSERT_TRUE(other.Taken);
+        const QStringList before = Tree(FCurrent);
+        const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, {});
+        const QString pid = QString::number(other.Pid());
+        EXPECT_TRUE(QFileInfo::exists(FCurrent + QStringLiteral("Weir 3/Data/202601_1.dat")));
+        EXPECT_TRUE(TIniFile(FCurrent + QStringLiteral("ProfileList.ini"))
+                        .ValueExists(QStringLiteral("Profiles"), QStringLiteral("Weir 3")));
+        if (!row.Merge) {
+            EXPECT_EQ(outcome.Result, TDataMoveResult::Failed);
+            EXPECT_EQ(Tree(FCurrent), before) << "nothing changed";
+            EXPECT_TRUE(outcome.Error.contains(QStringLiteral("Weir 3")) && outcome.Error.contains(pid))
+                << qPrintable(outcome.Error);
+            continue;
+        }
+        EXPECT_EQ(outcome.Result, TDataMoveResult::Merged);
+        EXPECT_EQ(outcome.LeftBehind, QStringList{QStringLiteral("Weir 3")});
+        const QString why = outcome.OpenElsewhere.join(QLatin1Char('|'));
+        EXPECT_TRUE(why.contains(QStringLiteral("Weir 3")) && why.contains(pid)) << qPrintable(why);
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("Weir 3")));
+        EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("K9-77/Data/202601_1.dat")));
+        EXPECT_FALSE(QFileInfo::exists(FCurrent + QStringLiteral("K9-77")));
+    }
+
+    // Open in another window of this process: moved.
+    QDir(FCurrent).removeRecursively();
+    QDir(FTarget).removeRecursively();
+    MakeBase(FCurrent);
+    QDir().mkpath(FCurrent + QStringLiteral("Temp"));
+    {
+        const TProfileOpenMark here(FCurrent + QStringLiteral("Temp"), {QStringLiteral("Weir 3")});
+        EXPECT_EQ(MoveDataStorage(FCurrent, FTarget, {}).Result, TDataMoveResult::Moved);
+    }
+    EXPECT_TRUE(QFileInfo::exists(FTarget + QStringLiteral("/Weir 3/Data/202601_1.dat")));
 }
 
 TEST_F(DataFolderMoveTest, TargetWithAListAndSourceWithoutKeepsTheSource)

@@ -426,10 +426,15 @@ bool TfrmPreferences::MoveDataStorage(const QString& target)
     };
     hooks.CopyFile = FCopyFile;
     const TDataMoveOutcome outcome = ::MoveDataStorage(Globals().BaseFolder, target, hooks);
-    if (outcome.Result == TDataMoveResult::Merged && !outcome.LeftBehind.isEmpty())
+    // Which stayed, and of those another has open, who has them.
+    if (outcome.Result == TDataMoveResult::Merged && (!outcome.LeftBehind.isEmpty() || !outcome.OpenElsewhere.isEmpty()))
         FPrompter.ShowMessageBox(FormatText(Tr(Preferencestrings::ProfilesLeftBehind),
                                             {QDir::toNativeSeparators(Globals().BaseFolder),
-                                             outcome.LeftBehind.join(QStringLiteral("\r\n"))}),
+                                             outcome.LeftBehind.join(QStringLiteral("\r\n"))})
+                                     + (outcome.OpenElsewhere.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral("\r\n\r\n") + outcome.OpenElsewhere.join(QStringLiteral(".\r\n"))
+                                                  + QLatin1Char('.')),
                                  TDialogType::Information, TButton::Ok);
     if (outcome.Result == TDataMoveResult::Moved || outcome.Result == TDataMoveResult::Merged)
         return true;

@@ -5,6 +5,7 @@
 #include "Prompter.h"
 #include "TIniFile.h"
 #include "TProfileCatalogue.h"
+#include "TProfileWriteLock.h"
 #include "texts/Loggerprofilestrings.h"
 
 #include <QDir>
@@ -118,15 +119,23 @@ int CleanTempProfiles(const QString& baseFolder, const QString& marksFolder)
             continue;
         if (TProfileOpenMark::OpenElsewhere(marks, name))
             continue; // in use by a program that runs, here or on another computer
+        // Every lock first (the folder's, then the list's, the order a save
+        // takes them in), then who has it open once more: a window that
+        // opens it while the clean-up waits for them keeps it.
+        // Without the list (its wait stopped, or at its bound) the other
+        // working folders stay for the next start, not each waited for.
+        const TProfileWriteLock folderLock(QDir(baseFolder).filePath(name));
+        if (!folderLock.Held())
+            continue;
+        const TProfileListLock listLock(baseFolder);
+        if (!listLock.Held())
+            break;
+        if (TProfileOpenMark::OpenElsewhere(marks, name))
+            continue;
         if (RemoveProfileFolder(baseFolder, name) != TFolderResult::Done)
             continue;
         // The list ignores letter case: an entry keyed "TEMP123" is another
         // profile's, not this working folder's, and stays.
-        // Without the list (its wait stopped, or at its bound) the other
-        // working folders stay for the next start, not each waited for.
-        const TProfileListLock listLock(baseFolder);
-        if (!listLock.Held())
-            break;
         catalogue.BeginUpdate();
         if (catalogue.ReadSections().contains(name, Qt::CaseSensitive))
             catalogue.EraseSection(name);

@@ -1,5 +1,6 @@
 #include "ProfileMigration.h"
 
+#include "OpenedWhileTheListWaits.h"
 #include "ProfileOpenMark.h"
 #include "ProfileTree.h"
 #include "Prompter.h"
@@ -258,6 +259,35 @@ TEST(CleanTempProfilesTest, AWorkingProfileOpenElsewhereStays)
     waitpid(child, &status, 0);
     for (const int fd : {ready[0], ready[1], go[0], go[1]})
         close(fd);
+    EXPECT_TRUE(QFileInfo::exists(base + "temp512/temp512.ini"));
+    EXPECT_FALSE(QFileInfo::exists(base + "temp9031"));
+    EXPECT_EQ(TIniFile(base + "ProfileList.ini").ReadSection("Profiles"), QStringList({"temp512"}));
+}
+
+// A window of another instance opens a working profile while the clean-up
+// waits for the profile list (it held the list, opens the profile, then
+// lets the list go): the clean-up, once it holds the list, finds it open
+// and keeps its folder and entry; the left-over one goes.
+TEST(CleanTempProfilesTest, AWorkingProfileOpenedWhileTheCleanUpWaitsStays)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("data") + "/";
+    MakeTree(base, {{"ProfileList.ini", "[Profiles]\r\ntemp512=\r\ntemp9031=\r\n"},
+                    {"temp512/temp512.ini", "opened meanwhile"},
+                    {"temp9031/temp9031.ini", "left over"}});
+    ASSERT_TRUE(QDir().mkpath(base + "Temp"));
+    TOpenedWhileTheListWaits other(base, base + "Temp", "temp512");
+    ASSERT_TRUE(other.Taken);
+    int waits = 0;
+    const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+        if (notice.First) {
+            ++waits;
+            other.OpenAndLetGo();
+        }
+        return true;
+    });
+    EXPECT_EQ(CleanTempProfiles(base), 1);
+    EXPECT_EQ(waits, 1);
     EXPECT_TRUE(QFileInfo::exists(base + "temp512/temp512.ini"));
     EXPECT_FALSE(QFileInfo::exists(base + "temp9031"));
     EXPECT_EQ(TIniFile(base + "ProfileList.ini").ReadSection("Profiles"), QStringList({"temp512"}));

@@ -479,6 +479,55 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
     });
 }
 
+// Window A moves the data folder in Preferences while a window of another
+// process has "Weir 3" open: into an empty folder, the move is refused,
+// naming the profile and the process, and the data stays where it is;
+// into another data folder, "Weir 3" stays where it is, and A is told who
+// has it open.
+TEST_F(SecondWindowSavesTest, MovingTheDataFolderLeavesWhatAnotherProcessHasOpen)
+{
+    const QString root = FBase;
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged into another data folder" : "moved into an empty folder");
+        FBase = root + (merge ? QStringLiteral("merge/Base/") : QStringLiteral("move/Base/"));
+        const QString target = QFileInfo(FBase + QStringLiteral("../Other/")).absoluteFilePath();
+        const QString marks = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(marks);
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = marks;
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+        if (merge)
+            WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\nWeir 9=\r\n\r\n[Weir 9]\r\nSerialNo=\r\n");
+        TWindow* shown = nullptr;
+        std::unique_ptr<TWindow> a = Open([&](TPrompter& p) {
+            TMainServices s = Services(p);
+            s.RunPreferences = [&shown, &p, target](TLocalizer* localizer) {
+                TfrmPreferences dialog(shown->Window.get(), localizer, p);
+                dialog.show();
+                dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+                dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            };
+            return s;
+        });
+        shown = a.get();
+        THeldElsewhere b([marks] {
+            static std::unique_ptr<TProfileOpenMark> mark;
+            mark = std::make_unique<TProfileOpenMark>(marks, QStringList{QStringLiteral("Weir 3")});
+            return true;
+        });
+        ASSERT_TRUE(b.Taken);
+        a->Prompter.Clear();
+        (void)a->Window->ExecuteAction(107);
+        const QString told = a->Told();
+        EXPECT_TRUE(told.contains(QStringLiteral("\"Weir 3\" is open in")) && told.contains(QString::number(b.Pid())))
+            << qPrintable(told);
+        EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini"))) << "B's profile stays";
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("Weir 3")));
+        EXPECT_EQ(Globals().BaseFolder, merge ? target : FBase);
+    }
+}
+
 // The data folder moves while a profile is open: into an empty folder (the
 // whole tree goes) or into another data folder (the profiles are merged into
 // its list). Either way the open profile is marked open where its data is

@@ -387,8 +387,31 @@ bool TProfileSession::IdentifyLogger()
     // keeping what the other stored since.
     const bool filedMeanwhile =
         !ProfileFolderExists(BaseFolder(), profileName) && SameNameKey(check.Name, profileName);
-    if (!catalogue.RemoveProfile(profileName))
-        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    // What keeps the new profile is asked again once the removal holds the
+    // profile list and the folder: another window may open it, or store
+    // into it, while the removal waits for them.
+    const auto keeps = [&]() -> QString {
+        if (filedMeanwhile)
+            return QString(); // nothing of it is left to remove
+        if (const std::optional<TProfileOpenMark::TOther> other = OpenElsewhere({profileName}))
+            return QStringLiteral("The profile \"%1\" is open in %2; it stays as it is.")
+                .arg(profileName, TProfileOpenMark::Who(*other));
+        if (ProfileFolderExists(BaseFolder(), profileName) && !catalogue.HoldsNothing(profileName))
+            return FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name});
+        return QString();
+    };
+    if (!catalogue.RemoveProfile(profileName, keeps)) {
+        const QString holdsFiles =
+            FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name});
+        QString why = catalogue.LastError();
+        if (why.isEmpty() || why == holdsFiles)
+            return refuse(holdsFiles);
+        if (!why.endsWith(QLatin1Char('.')))
+            why += QLatin1Char('.');
+        return refuse(why + QStringLiteral(" The connection was closed and nothing was stored. Open \"%1\" to work "
+                                           "with this logger.")
+                                .arg(check.Name));
+    }
     // Otherwise what this object knew of the file it came from says nothing
     // of the logger's (which may go by the same name): the connection goes
     // on in that file, and its next save stores every key as this object

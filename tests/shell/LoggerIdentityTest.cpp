@@ -13,12 +13,14 @@
 #include <memory>
 
 #include "Globals.h"
+#include "OpenedWhileTheListWaits.h"
 #include "ProfileMigration.h"
 #include "ShellWindowTest.h"
 #include "TIniFile.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
+#include "TProfileWriteLock.h"
 #include "TSimRig.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
@@ -307,6 +309,55 @@ TEST_F(LoggerIdentityTest, ASecondProfileThatHoldsFilesStaysAndTheConnectionStop
     EXPECT_EQ(TIniFile(FBase + QStringLiteral("SIM0001/SIM0001.ini")).ReadString(QStringLiteral("Logger"),
                                                                                   QStringLiteral("Name"), QString()),
               QStringLiteral("K9FX Weir"));
+    EXPECT_TRUE(MonthFiles().isEmpty());
+}
+
+// The second name's profile holds nothing yet, and a window of another
+// process opens it while the Connect waits for the profile list to remove
+// it (that process held the list, opens the profile, then lets the list
+// go): the Connect, once it holds the list, finds it open and keeps it;
+// the connection does not go on under it, and the window says who has it.
+TEST_F(LoggerIdentityTest, ASecondProfileOpenedElsewhereWhileTheConnectWaitsStays)
+{
+    const std::unique_ptr<TSimRig> rig = Logger(SerialField("SIM0001"));
+    const TLinkDescription link = rig->Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreKnownLogger(4711));
+    {
+        TLoggerProfile second(FBase);
+        second.Name = QStringLiteral("Weir Two");
+        second.Connection = Tcp(link.Port);
+        QDir().mkpath(FBase + QStringLiteral("Weir Two"));
+        ASSERT_TRUE(second.SaveProfile());
+    }
+    const QString marks = FBase + QStringLiteral("Temp/");
+    QDir().mkpath(marks);
+    Globals().TempFolder = marks;
+    TMainServices services = Services();
+    services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir Two"), QString()); };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+    TOpenedWhileTheListWaits other(FBase, marks, QStringLiteral("Weir Two"));
+    ASSERT_TRUE(other.Taken);
+    int waits = 0;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First) {
+                ++waits;
+                other.OpenAndLetGo();
+            }
+            return true;
+        });
+        FPrompter.Clear();
+        (void)FWindow->ExecuteAction(111);
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir Two/Weir Two.ini"))) << qPrintable(Messages());
+    EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+    EXPECT_FALSE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+    EXPECT_TRUE(Messages().contains(QStringLiteral("\"Weir Two\" is open in"))
+                && Messages().contains(QString::number(other.Pid())))
+        << qPrintable(Messages());
     EXPECT_TRUE(MonthFiles().isEmpty());
 }
 

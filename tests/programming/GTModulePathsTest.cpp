@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -603,6 +604,106 @@ TEST(GTModulePaths, ManualOKOffSaysWhichFileIsMissing)
     s.Frame.cbxIncludeSoftware->click();
     EXPECT_EQ(shown(), QStringLiteral("Tick what to load: Upgrade Software, Upgrade Firmware or Upgrade OpenAT."));
     EXPECT_FALSE(s.Frame.btnManualOK->isEnabled());
+}
+
+// The Manual page of a Brellow GT and a GT 4G shows only Upgrade Software
+// and the file of its one program: what it says while OK is off names
+// nothing else (no firmware or OpenAT box, no "every bank").
+TEST(GTModulePaths, TheManualPageOfAGTSaysOnlyWhatItShows)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TGTScreen s(type);
+        ASSERT_TRUE(s.Rig.ConnectAs(type));
+        s.Frame.Initialise();
+        s.Execute(223);
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
+        ASSERT_TRUE(s.Frame.cbxIncludeFirmware->isHidden());
+        ASSERT_TRUE(s.Frame.cbxIncludeOpenAT->isHidden());
+        auto* why = s.Frame.findChild<QLabel*>(QStringLiteral("lblManualMissing"));
+        ASSERT_NE(why, nullptr);
+        EXPECT_FALSE(s.Frame.btnManualOK->isEnabled());
+        EXPECT_FALSE(why->isHidden());
+        EXPECT_EQ(why->text(), QStringLiteral("Choose the file for Bank 1."));
+        s.Frame.cbxIncludeSoftware->click();
+        ASSERT_FALSE(s.Frame.cbxIncludeSoftware->isChecked());
+        EXPECT_FALSE(s.Frame.btnManualOK->isEnabled());
+        EXPECT_EQ(why->text(), QStringLiteral("Tick Upgrade Software to load a program."));
+        EXPECT_FALSE(why->text().contains(QStringLiteral("Firmware")));
+        EXPECT_FALSE(why->text().contains(QStringLiteral("OpenAT")));
+    }
+}
+
+// The Manual page of a Tamrix K8 says why its OK is off: no firmware file
+// chosen yet.
+TEST(GTModulePaths, TheManualPageOfAK8SaysWhyOKIsOff)
+{
+    TGTScreen s(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(s.Rig.ConnectAs(17));
+    s.Frame.Initialise();
+    s.Execute(223);
+    ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Manual);
+    auto* why = s.Frame.findChild<QLabel*>(QStringLiteral("lblK8ManualMissing"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_FALSE(s.Frame.btnK8ManualOK->isEnabled());
+    EXPECT_FALSE(why->isHidden());
+    EXPECT_EQ(why->text(), QStringLiteral("Choose the firmware file to send."));
+    s.Frame.edtK8Firmware->setText(s.Rig.Base.path() + QStringLiteral("/k8.bin"));
+    EXPECT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
+    EXPECT_TRUE(why->isHidden());
+}
+
+// A Manual Upgrade the device did not take leaves the page as it was, its
+// OK judged again on the files as they stand when it ends: a file cleared
+// while the upgrade ran (the window stays live) leaves OK off, and the page
+// says which file it waits for. A Brellow GT, a GT 4G (its module refuses
+// the store) and a Tamrix K8 (silent).
+TEST(GTModulePaths, AfterAManualUpgradeOKFollowsTheFilesAsTheyStand)
+{
+    struct TRow {
+        int Type;
+        const char* Want;
+    };
+    const TRow rows[] = {
+        {16, "Choose the file for Bank 1."},
+        {19, "Choose the file for Bank 1."},
+        {17, "Choose the firmware file to send."},
+    };
+    QTemporaryDir dir;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Type);
+        const bool k8 = row.Type == 17;
+        TGTScreen s(row.Type, k8 ? TSimTransport::TcpClient : TSimTransport::Serial);
+        ASSERT_TRUE(s.Rig.ConnectAs(row.Type));
+        if (!k8)
+            (void)LoadSimGTGenerations(s.Rig.Modem, row.Type, 10, 0);
+        s.Frame.Initialise();
+        s.Execute(223);
+        QLineEdit* edit = k8 ? s.Frame.edtK8Firmware : s.Frame.edtBank1;
+        QPushButton* ok = k8 ? s.Frame.btnK8ManualOK : s.Frame.btnManualOK;
+        QWidget* page = k8 ? s.Frame.tbsK8Manual : s.Frame.tbsManual;
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), page);
+        const QString file = dir.filePath(k8 ? QStringLiteral("k8.bin") : QString::fromLatin1(GenerationName(row.Type, 11)));
+        ASSERT_TRUE(WriteAll(file, QByteArray(k8 ? 4000 : 300, 'F')));
+        edit->setText(file);
+        ASSERT_TRUE(ok->isEnabled());
+        if (k8)
+            s.Rig.Sim.Logger.Faults.Silent = true;
+        else
+            s.Rig.Modem.RefuseStores = true;
+        // The user clears the file while the upgrade runs.
+        QTimer::singleShot(0, edit, [edit] { edit->clear(); });
+        s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+        ok->click();
+        ASSERT_TRUE(edit->text().isEmpty()) << "the upgrade ran";
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), page);
+        EXPECT_FALSE(s.Frame.UpgradeInProgress);
+        EXPECT_FALSE(ok->isEnabled());
+        auto* why = s.Frame.findChild<QLabel*>(QLatin1String(k8 ? "lblK8ManualMissing" : "lblManualMissing"));
+        ASSERT_NE(why, nullptr);
+        EXPECT_FALSE(why->isHidden());
+        EXPECT_EQ(why->text(), QLatin1String(row.Want));
+    }
 }
 
 } // namespace gt_module_paths_test

@@ -778,6 +778,8 @@ void TfrmMain::CheckForProgramUpdate()
     };
     // The download can take a while: Abort ends it.
     context.Downloading = [this](bool running) { ShowAbortBar(running); };
+    // The error box does not say why a download failed: the log does.
+    context.Log = [this](const QString& line) { WriteCommandLineLog(line); };
     (void)CheckProgramUpdate(context, Prompter());
     SetStatus(this, QString(), false, false, false);
 }

@@ -509,6 +509,9 @@ public:
     // Protects the module's file system with the module password (set it,
     // then enter it). Done only when the module confirmed both commands.
     [[nodiscard]] TResultCode LockModuleFileSystem();
+    // Whether the last LockModuleFileSystem's new password was taken (its
+    // entry may still have failed).
+    [[nodiscard]] bool ModulePasswordTaken() const { return FModulePasswordTaken; }
     // True when the module accepts the module password.
     [[nodiscard]] bool CheckModuleFileSystemLock();
     // Stores a Brellow GT's calibration file (file: the scrambled serial
@@ -672,6 +675,7 @@ private:
     TUpgradeVersions FUpgradeVersions;
     bool FBankSent = false;
     std::optional<TGTSwitchReadBack> FGTSwitchReadBack;
+    bool FModulePasswordTaken = false;
     TGTSwitchReached FGTSwitchReached = TGTSwitchReached::Nothing;
     bool FUpgradeTouched = false;
     QString FGTStoreSent;

@@ -311,7 +311,8 @@ TEST(GTModulePaths, AnUpgradeThatStoredNothingKeepsTheSwitchLeftoverRefused)
 // from too. While the module holds a generation a switch left behind, the
 // status page never offers it and the module never runs it; the row ends
 // with the module running 12. The profile file names the leftover for as
-// long as the module holds it.
+// long as the module holds it, and no longer once the module showed it gone
+// (removed, or no longer listed: taken away by other means).
 TEST(GTModulePaths, TheSwitchLeftoverStaysMarkedUntilTheModuleShowsItGone)
 {
     struct TRow {
@@ -320,6 +321,7 @@ TEST(GTModulePaths, TheSwitchLeftoverStaysMarkedUntilTheModuleShowsItGone)
         bool SecondAuto;
         bool UpgradeRemovalRefused; // the first upgrade's removal of 10 refused too
         bool ActivateRemovalRefused;
+        bool GoneBefore = false; // 10 taken away before the first upgrade
     };
     const TRow rows[] = {
         {"refused once: the first upgrade removes the leftover", false, true, false, false},
@@ -327,6 +329,7 @@ TEST(GTModulePaths, TheSwitchLeftoverStaysMarkedUntilTheModuleShowsItGone)
         {"refused twice, Auto Upgrade first", true, false, true, false},
         {"refused twice, and Activate's removal of the one it leaves", false, false, true, true},
         {"refused once, and Activate's removal of the one it leaves", true, true, false, true},
+        {"the leftover taken away by other means", false, true, false, false, true},
     };
     QTemporaryDir dir;
     for (const int type : {16, 19}) {
@@ -351,19 +354,20 @@ TEST(GTModulePaths, TheSwitchLeftoverStaysMarkedUntilTheModuleShowsItGone)
                     ASSERT_TRUE(s.ConnectAgain(type));
                 else
                     s.Execute(202);
+                TLoggerProfile stored;
+                stored.SetBaseFolder(s.Rig.Profile.BaseFolder());
+                stored.Name = s.Rig.Profile.Name;
+                ASSERT_TRUE(stored.LoadProfile());
                 for (const int left : leftovers) {
-                    if (!Held(module, type).contains(GenerationName(type, left)))
+                    const bool held = Held(module, type).contains(GenerationName(type, left));
+                    EXPECT_EQ(stored.GTSwitchedFrom.contains(QLatin1String(GenerationName(type, left))), held)
+                        << left << " in " << qPrintable(stored.GTSwitchedFrom);
+                    if (!held)
                         continue;
                     EXPECT_NE(Running(module, type), GenerationName(type, left));
                     const QString shown = QStringLiteral("0.%1").arg(left, 2, 10, QLatin1Char('0'));
                     if (s.Text("lblPendingSWVersionBank1") == shown)
                         EXPECT_FALSE(s.Frame.btnActivatePendingSW->isEnabled()) << "offers " << left;
-                    TLoggerProfile stored;
-                    stored.SetBaseFolder(s.Rig.Profile.BaseFolder());
-                    stored.Name = s.Rig.Profile.Name;
-                    ASSERT_TRUE(stored.LoadProfile());
-                    EXPECT_TRUE(stored.GTSwitchedFrom.contains(QLatin1String(GenerationName(type, left))))
-                        << qPrintable(stored.GTSwitchedFrom);
                 }
             };
             const auto upgrade = [&](int number, bool automatic) {
@@ -391,6 +395,10 @@ TEST(GTModulePaths, TheSwitchLeftoverStaysMarkedUntilTheModuleShowsItGone)
             module.ErrorToPrefixes.clear();
             if (row.UpgradeRemovalRefused)
                 module.ErrorToPrefixes = {removalOf(10)};
+            if (row.GoneBefore) {
+                (type == 16 ? module.Scripts : module.Files).remove(GenerationName(type, 10));
+                module.ProgramRuns.remove(GenerationName(type, 10));
+            }
             upgrade(11, row.FirstAuto);
             EXPECT_EQ(Held(module, type).contains(GenerationName(type, 10)), row.UpgradeRemovalRefused);
             check("the first upgrade");

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <cstdint>
@@ -508,6 +509,9 @@ public:
     // Protects the module's file system with the module password (set it,
     // then enter it). Done only when the module confirmed both commands.
     [[nodiscard]] TResultCode LockModuleFileSystem();
+    // Whether the last LockModuleFileSystem's new password was taken (its
+    // entry may still have failed).
+    [[nodiscard]] bool ModulePasswordTaken() const { return FModulePasswordTaken; }
     // True when the module accepts the module password.
     [[nodiscard]] bool CheckModuleFileSystemLock();
     // Stores a Brellow GT's calibration file (file: the scrambled serial
@@ -628,9 +632,15 @@ private:
     // old one, each command waiting for its OK; reads back what the module
     // holds when a step failed after the switch command went out.
     [[nodiscard]] TResultCode SwitchModule(bool script, const QString& newName, const QString& oldName);
-    // Notes on the profile the switch from oldName to newName that went out
-    // unconfirmed (empty names: none).
-    void RememberGTSwitch(const QString& newName, const QString& oldName);
+    // Notes on the profile the generations switches left behind that the
+    // module may still hold, and the one it was last told to run (no
+    // leftovers: no mark).
+    void RememberGTSwitch(const QStringList& leftovers, const QString& runs);
+    // Forgets a leftover of the mark once the module showed it gone: removed
+    // or written over (ForgetGTLeftover), or missing from the whole list the
+    // module gave (KeepGTLeftoversListed keeps only the listed ones).
+    void ForgetGTLeftover(const QString& name);
+    void KeepGTLeftoversListed(const QStringList& listed);
     // The cellular module answered "ERROR": its refusal. Tells
     // OnModuleRefused, returns NoReply.
     [[nodiscard]] TResultCode ModuleRefused();
@@ -665,6 +675,7 @@ private:
     TUpgradeVersions FUpgradeVersions;
     bool FBankSent = false;
     std::optional<TGTSwitchReadBack> FGTSwitchReadBack;
+    bool FModulePasswordTaken = false;
     TGTSwitchReached FGTSwitchReached = TGTSwitchReached::Nothing;
     bool FUpgradeTouched = false;
     QString FGTStoreSent;

@@ -392,22 +392,37 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
     if (awake != TATResult::Ok)
         return failed(awake);
     FGTSwitchReached = TGTSwitchReached::SwitchSent;
+    // What earlier switches left behind stays marked through this one (the
+    // module still holds it: nothing here removes it); the mark is read as
+    // the profile file holds it, another window may have switched since.
+    if (FProfile && !FProfile->LoadGTSwitch())
+        qWarning("Brellow GT switch mark not read: %s", qPrintable(FProfile->LastError()));
+    const QStringList leftBefore = FProfile ? FProfile->GTSwitchLeftovers() : QStringList();
+    const QString ranBefore = FProfile ? FProfile->GTSwitchedTo : QString();
+    QStringList left = leftBefore;
+    left.removeAll(newName);
+    const auto without = [](QStringList names, const QString& name) {
+        names.removeAll(name);
+        return names;
+    };
     // Until the module confirms the switch whole, the old generation it may
     // keep is what the switch leaves behind.
-    RememberGTSwitch(newName, oldName);
+    if (!oldName.isEmpty() && !left.contains(oldName))
+        left << oldName;
+    RememberGTSwitch(left, newName);
     const TATResult taken = SendATCommandForResult(
         *FLink, script ? Command("at#escript=\"", newName) : Command("at#m2mrun=2,\"", newName));
     // Refused: the module runs what it ran, and holds both.
     if (taken == TATResult::Error) {
         FGTSwitchReached = TGTSwitchReached::Nothing;
-        RememberGTSwitch(QString(), QString());
+        RememberGTSwitch(leftBefore, ranBefore);
         return ModuleRefused();
     }
     if (taken == TATResult::Ok)
         FGTSwitchReached = TGTSwitchReached::SwitchTaken;
     // A module that ran no generation has none to remove.
     if (taken == TATResult::Ok && oldName.isEmpty()) {
-        RememberGTSwitch(QString(), QString());
+        RememberGTSwitch(without(left, newName), newName);
         return TResultCode::Done;
     }
     TATResult removed = TATResult::None;
@@ -415,7 +430,7 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
         removed = SendATCommandForResult(
             *FLink, script ? Command("at#dscript=\"", oldName) : Command("at#m2mdel=\"/mod/", oldName));
         if (removed == TATResult::Ok) {
-            RememberGTSwitch(QString(), QString());
+            RememberGTSwitch(without(left, oldName), newName);
             return TResultCode::Done;
         }
     }
@@ -437,22 +452,52 @@ TResultCode TLoggerCommunication::SwitchModule(bool script, const QString& newNa
         if (inv.Settings == TATResult::Ok && inv.List == TATResult::Ok)
             FGTSwitchReadBack = TGTSwitchReadBack{inv.Running, !oldName.isEmpty() && inv.Listed.contains(oldName)};
     }
+    // What the module showed settles the mark: still running the old
+    // generation, the switch left nothing behind; running the new one
+    // without the old, the old is gone.
+    if (FGTSwitchReadBack && !oldName.isEmpty() && FGTSwitchReadBack->Running == oldName)
+        RememberGTSwitch(leftBefore, ranBefore);
+    else if (FGTSwitchReadBack && FGTSwitchReadBack->Running == newName && !FGTSwitchReadBack->OldKept)
+        RememberGTSwitch(without(left, oldName), newName);
     return r;
 }
 
-void TLoggerCommunication::RememberGTSwitch(const QString& newName, const QString& oldName)
+void TLoggerCommunication::RememberGTSwitch(const QStringList& leftovers, const QString& runs)
 {
     if (!FProfile)
         return;
-    const QString to = oldName.isEmpty() ? QString() : newName;
-    if (FProfile->GTSwitchedTo == to && FProfile->GTSwitchedFrom == oldName)
+    const QString from = leftovers.join(QLatin1Char(','));
+    const QString to = from.isEmpty() ? QString() : runs;
+    if (FProfile->GTSwitchedTo == to && FProfile->GTSwitchedFrom == from)
         return;
     FProfile->GTSwitchedTo = to;
-    FProfile->GTSwitchedFrom = oldName;
+    FProfile->GTSwitchedFrom = from;
     // Kept with the profile, for the next session; should its file not take
     // it, the mark still holds for as long as the profile is open.
     if (!FProfile->SaveGTSwitch())
         qWarning("Brellow GT switch mark not stored: %s", qPrintable(FProfile->LastError()));
+}
+
+void TLoggerCommunication::ForgetGTLeftover(const QString& name)
+{
+    if (!FProfile)
+        return;
+    QStringList left = FProfile->GTSwitchLeftovers();
+    if (left.removeAll(name) > 0)
+        RememberGTSwitch(left, FProfile->GTSwitchedTo);
+}
+
+void TLoggerCommunication::KeepGTLeftoversListed(const QStringList& listed)
+{
+    if (!FProfile)
+        return;
+    const QStringList before = FProfile->GTSwitchLeftovers();
+    QStringList left;
+    for (const QString& name : before)
+        if (listed.contains(name))
+            left << name;
+    if (left != before)
+        RememberGTSwitch(left, FProfile->GTSwitchedTo);
 }
 
 // The Brellow GT branch of SendSoftwareList: one script (type 16) or
@@ -463,6 +508,10 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
     if (!FProfile || !FLink)
         return TResultCode::BadArgument;
     const TGenerationKind kind = FProfile->Type == 16 ? TGenerationKind::Script : TGenerationKind::Program;
+    // The switch mark as the profile file holds it: another window on the
+    // profile may have switched the module since this one read it.
+    if (!FProfile->LoadGTSwitch())
+        qWarning("Brellow GT switch mark not read: %s", qPrintable(FProfile->LastError()));
     const QString name = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
     if (!GenerationNumber(name, kind))
         return TResultCode::BadArgument;
@@ -507,6 +556,12 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
         // Only a module that named its enabled script shows which listed
         // one is stored beside it; that one is removed to make room.
         heldBefore = h.List != TATResult::Ok || Lists(h, name);
+        if (h.List == TATResult::Ok) {
+            QStringList listed;
+            for (const auto& entry : h.Listed)
+                listed << entry.first;
+            KeepGTLeftoversListed(listed);
+        }
         if (h.ActiveName && h.List == TATResult::Ok) {
             for (const auto& [listed, size] : h.Listed) {
                 if (listed != *h.ActiveName) {
@@ -544,6 +599,8 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
         if (inv.StoredListed)
             std::tie(storedSize, storedNumber) = *inv.StoredListed;
         heldBefore = inv.List != TATResult::Ok || inv.Listed.contains(name) || inv.RunSettings.contains(name);
+        if (inv.List == TATResult::Ok)
+            KeepGTLeftoversListed(inv.Listed);
     }
     FUpgradeTouched = true;
     // The generation a switch left behind stays marked until the module
@@ -558,8 +615,8 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
             *FLink, kind == TGenerationKind::Script ? Command("at#dscript=\"", old) : Command("at#m2mdel=\"/mod/", old));
         if (removed && old == name)
             heldBefore = false;
-        if (removed && FProfile->GTSwitchedFrom == old)
-            RememberGTSwitch(QString(), QString());
+        if (removed)
+            ForgetGTLeftover(old);
     }
     // A step whose answer did not come while the line stayed up is asked
     // after: a module that shows it took the step is not told as silent.
@@ -593,7 +650,10 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
                 return ModuleNoReply();
         }
     }
-    RememberGTSwitch(QString(), QString());
+    // The store took the new generation's name: a leftover of that name is
+    // gone, written over. Any other leftover the module still holds stays
+    // marked, its removal refused or never asked.
+    ForgetGTLeftover(name);
     ShowStatus(Tr(LCS::SoftwareSuccess));
     return TResultCode::Done;
 }

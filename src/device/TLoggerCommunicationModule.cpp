@@ -58,6 +58,7 @@ TResultCode TLoggerCommunication::LockModuleFileSystem()
         {&LCS::RequestSetModulePassword, SetPasswordCommand(password)},
         {&LCS::RequestEnterModulePassword, EnterPasswordCommand(password)},
     };
+    FModulePasswordTaken = false;
     for (const auto& [name, command] : steps) {
         NameRequest(*name);
         const TATResult result = SendATCommandForResult(*FLink, command, 100);
@@ -65,6 +66,8 @@ TResultCode TLoggerCommunication::LockModuleFileSystem()
             return ModuleRefused();
         if (result != TATResult::Ok)
             return TResultCode::NoReply;
+        if (name == &LCS::RequestSetModulePassword)
+            FModulePasswordTaken = true;
     }
     return TResultCode::Done;
 }

@@ -8,6 +8,10 @@
 namespace Gtlockstr {
 inline constexpr TText Locked{"Gtlockstr", "Locked", "FileSystem password set successfully"};
 inline constexpr TText AlreadyLocked{"Gtlockstr", "AlreadyLocked", "FileSystem password was already set"};
+inline constexpr TText LockedUnconfirmed{
+    "Gtlockstr", "LockedUnconfirmed",
+    "The module did not answer the new file-system password, but it accepts the password: the file system is "
+    "locked (it may have been locked before)."};
 inline constexpr TText NoAnswer{"Gtlockstr", "NoAnswer",
                                 "The module did not confirm the file-system password: the file system is not "
                                 "known to be locked."};
@@ -25,10 +29,16 @@ TGTLockOutcome LockGTModule(TLoggerCommunication* comms, QString* refused)
         return TGTLockOutcome::Locked;
     // What the lock ended on, before the check below starts a command of
     // its own: a module locked already refuses a new password, which the
-    // check then tells; any other refusal is told as the module's.
+    // check then tells; any other refusal is told as the module's. A module
+    // that took the new password and failed only its entry was locked by
+    // this press, once the check enters the password; one that left the new
+    // password unanswered may have been locked before.
     const TCommandEnd end = comms->CommandEnd();
+    const bool setNow = comms->ModulePasswordTaken();
     if (comms->CheckModuleFileSystemLock())
-        return TGTLockOutcome::AlreadyLocked;
+        return setNow                                  ? TGTLockOutcome::Locked
+            : end.Outcome == TCommandOutcome::Refused ? TGTLockOutcome::AlreadyLocked
+                                                       : TGTLockOutcome::LockedUnconfirmed;
     if (end.Outcome != TCommandOutcome::Refused)
         return TGTLockOutcome::NoAnswer;
     if (refused)
@@ -46,6 +56,9 @@ TGTLockOutcome btnBrellowGTLockClick(TLoggerCommunication* comms, TPrompter& pro
         break;
     case TGTLockOutcome::AlreadyLocked:
         prompter.ShowMessageBox(Tr(Gtlockstr::AlreadyLocked), TDialogType::Warning, TButton::Ok);
+        break;
+    case TGTLockOutcome::LockedUnconfirmed:
+        prompter.ShowMessageBox(Tr(Gtlockstr::LockedUnconfirmed), TDialogType::Warning, TButton::Ok);
         break;
     case TGTLockOutcome::Refused:
         prompter.ShowError(FormatText(Tr(Gtlockstr::Refused), {refused}));

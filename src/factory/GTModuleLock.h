@@ -10,6 +10,7 @@ class TPrompter;
 enum class TGTLockOutcome {
     Locked,        // the module took the password and its entry
     AlreadyLocked, // it refused a new one and accepts the password in force
+    LockedUnconfirmed, // it did not answer the new one and accepts the password in force
     Refused,       // neither: the module refused a command of the lock (named in the message)
     NoAnswer,      // neither: the module did not answer
     NotConnected,  // no device

@@ -712,6 +712,11 @@ bool TLoggerProfile::SaveUnloadPointers()
     return saved;
 }
 
+QStringList TLoggerProfile::GTSwitchLeftovers() const
+{
+    return GTSwitchedFrom.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
 bool TLoggerProfile::SaveGTSwitch()
 {
     FGTSwitchUnsaved = true;

@@ -58,14 +58,19 @@ public:
     // where its edits are kept. Not stored.
     bool Offline = false;
     // A Brellow GT switch that went out and was not confirmed whole: the
-    // generation the module was told to run, and the one it ran before.
-    // While the module runs the first and keeps the second stored, that
-    // one is what the switch left behind, not a generation waiting to run:
-    // Activate does not offer it (it would switch the module back). A
-    // store or a switch confirmed whole forgets it. Kept in the profile
-    // file (SaveGTSwitch), so that it holds in the next session too.
+    // generation the module was last told to run (GTSwitchedTo), and the
+    // ones it ran before and may still hold (GTSwitchedFrom, separated by
+    // commas: a module that refused one removal may refuse the next
+    // switch's too, and keeps both). While the module runs the first, a
+    // stored one the mark names is what a switch left behind, not a
+    // generation waiting to run: Activate does not offer it (it would
+    // switch the module back). A name is forgotten only once the module
+    // shows that generation gone: removed, replaced by a store it took, or
+    // missing from its list. Kept in the profile file (SaveGTSwitch), so
+    // that it holds in the next session too.
     QString GTSwitchedTo;
     QString GTSwitchedFrom;
+    [[nodiscard]] QStringList GTSwitchLeftovers() const;
 
     // Configuration images, allocated zeroed by SetLoggerType (once in the
     // life of the profile) and null before that.

@@ -371,15 +371,20 @@ QString ManualOKMissing(const TManualUpgradeRequest& r)
 {
     if (IsK8(r.LoggerType))
         return r.FirmwareFile.isEmpty() ? Tr(Programmingstrings::ManualK8FirmwareMissing) : QString();
+    // The page of a Brellow GT hides the firmware and OpenAT boxes: the
+    // text names only what it shows.
     if (!r.Software && !r.Firmware && !r.OpenAT)
-        return Tr(Programmingstrings::ManualNothingTicked);
+        return Tr(IsGT(r.LoggerType) ? Programmingstrings::ManualGTNothingTicked : Programmingstrings::ManualNothingTicked);
     if (r.Software) {
         QStringList missing;
         for (int n = 0; n < ManualBankCount(r.LoggerType); ++n)
             if (n >= r.BankFiles.size() || r.BankFiles.at(n).isEmpty())
                 missing << QStringLiteral("Bank %1").arg(n + 1);
+        // "Every bank" only where the model has more than one.
         if (missing.size() == 1)
-            return FormatText(Tr(Programmingstrings::ManualBankMissing), {missing.front()});
+            return FormatText(Tr(ManualBankCount(r.LoggerType) > 1 ? Programmingstrings::ManualBankMissing
+                                                                  : Programmingstrings::ManualOnlyBankMissing),
+                              {missing.front()});
         if (!missing.isEmpty()) {
             const QString last = missing.takeLast();
             return FormatText(Tr(Programmingstrings::ManualBanksMissing),

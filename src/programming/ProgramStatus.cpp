@@ -199,9 +199,11 @@ TProgramStatus ReadProgramStatus(TLoggerCommunication& comms, TLoggerProfile& pr
             // may have switched the module since this one read it.
             if (!profile.LoadGTSwitch())
                 qWarning("Brellow GT switch mark not read: %s", qPrintable(profile.LastError()));
-            inv.PendingLeftBySwitch = !profile.GTSwitchedFrom.isEmpty() && inv.PendingNumber != 0 && runsAny
-                && fileName(inv.PendingNumber) == profile.GTSwitchedFrom
-                && fileName(inv.ActiveNumber) == profile.GTSwitchedTo;
+            // A generation a switch left behind is never offered while the
+            // module runs another: whichever switch or upgrade came since
+            // (the module may have refused its removal more than once).
+            inv.PendingLeftBySwitch = inv.PendingNumber != 0 && runsAny
+                && profile.GTSwitchLeftovers().contains(fileName(inv.PendingNumber));
             s.GT = inv;
             // The header's software version is the generation the module
             // runs, as it told it now; a failed read leaves what was known.

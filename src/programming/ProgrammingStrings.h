@@ -154,6 +154,12 @@ inline constexpr TText ManualBankMissing{
 inline constexpr TText ManualBanksMissing{
     "Programmingstrings", "ManualBanksMissing",
     "Choose the files for %s: a software upgrade sends every bank of this model."};
+// A model of one bank (a Brellow GT's one program among them): the page
+// shows Bank 1 alone.
+inline constexpr TText ManualOnlyBankMissing{"Programmingstrings", "ManualOnlyBankMissing", "Choose the file for %s."};
+// A Brellow GT's page shows Upgrade Software alone.
+inline constexpr TText ManualGTNothingTicked{
+    "Programmingstrings", "ManualGTNothingTicked", "Tick Upgrade Software to load a program."};
 inline constexpr TText ManualFirmwareMissing{
     "Programmingstrings", "ManualFirmwareMissing", "Choose the firmware file, or clear Upgrade Firmware."};
 inline constexpr TText ManualOpenATMissing{

@@ -27,6 +27,55 @@ TEST(GTModuleLock, SetOnceThenAlreadySet)
     EXPECT_EQ(rig.Prompter.Calls()[1].Type, TDialogType::Warning);
 }
 
+// What a press of Lock File System says is what it did. The module took the
+// new password and refused (or missed) only its entry, which the check after
+// it then got through: this press set the password, and says so. The module
+// left the new password unanswered and accepts the one in force: whether
+// this press set it is not known, and the message does not say that it was
+// set already.
+TEST(GTModuleLock, ThePressThatSetThePasswordSaysSo)
+{
+    struct TRow {
+        const char* Name;
+        bool LockedBefore;   // a press before this one locked the module
+        int ErrorToCommand;  // this press's n-th command is answered "ERROR" (-1: none)
+        bool SetUnanswered;  // the module keeps quiet to the new password
+        TGTLockOutcome Outcome;
+        TDialogType Type;
+        const char* Told;
+    };
+    const TRow rows[] = {
+        {"the entry refused once", false, 2, false, TGTLockOutcome::Locked, TDialogType::Information,
+         "FileSystem password set successfully"},
+        {"set before, the new password refused", true, -1, false, TGTLockOutcome::AlreadyLocked, TDialogType::Warning,
+         "FileSystem password was already set"},
+        {"set before, the new password unanswered", true, -1, true, TGTLockOutcome::LockedUnconfirmed,
+         TDialogType::Warning,
+         "The module did not answer the new file-system password, but it accepts the password: the file system is "
+         "locked (it may have been locked before)."},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TDeviceRig rig(16, TSimTransport::Serial);
+        ASSERT_TRUE(rig.ConnectAs(16));
+        rig.Modem.KeepsFileSystemPassword = true;
+        if (row.LockedBefore) {
+            ASSERT_EQ(LockGTModule(&rig.Comms), TGTLockOutcome::Locked);
+            ASSERT_FALSE(rig.Modem.FileSystemPassword.isEmpty());
+        }
+        const QByteArray password = rig.Modem.FileSystemPassword;
+        rig.Modem.ErrorCountFrom = int(rig.Modem.Commands.size());
+        rig.Modem.ErrorToCommand = row.ErrorToCommand;
+        if (row.SetUnanswered)
+            rig.Modem.SilentTo.insert(("at#filepwd=2,\"\",\"" + password + "\"").toLower());
+        EXPECT_EQ(btnBrellowGTLockClick(&rig.Comms, rig.Prompter), row.Outcome);
+        EXPECT_FALSE(rig.Modem.FileSystemPassword.isEmpty());
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+        EXPECT_EQ(rig.Prompter.Calls()[0].Type, row.Type);
+        EXPECT_EQ(rig.Prompter.Calls()[0].Text, QString::fromLatin1(row.Told));
+    }
+}
+
 // A lock that did not take is told as what the module did: silent, or
 // refusing a command of the lock (named), never one as the other.
 TEST(GTModuleLock, NoAnswerRefusalOrNoDeviceIsAFailureToldAsItWas)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -119,16 +120,17 @@ void Prepare(TGTScreen& s, int type, THolds holds)
     s.Execute(202);
 }
 
-// The catalogue of the Programs folder offers generation 11 for the model.
-QByteArray WriteCatalogue(TGTScreen& s, int type)
+// The catalogue of the Programs folder offers a generation (11 unless
+// told) for the model.
+QByteArray WriteCatalogue(TGTScreen& s, int type, int number = 11)
 {
     const QString model = type == 16 ? QStringLiteral("BrellowGT") : QStringLiteral("BrellowGT_4G");
-    const QString name = QString::fromLatin1(GenerationName(type, 11));
+    const QString name = QString::fromLatin1(GenerationName(type, number));
     const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
     (void)WriteAll(programs + QStringLiteral("CurrentVersions.xml"),
-                   QStringLiteral("<V><%1><Standard><Cellular sw=\"011\" swFiles=\"%2\" fw=\"\" fwFiles=\"\"/>"
+                   QStringLiteral("<V><%1><Standard><Cellular sw=\"%3\" swFiles=\"%2\" fw=\"\" fwFiles=\"\"/>"
                                   "</Standard></%1></V>")
-                       .arg(model, name)
+                       .arg(model, name, QString::number(number).rightJustified(3, QLatin1Char('0')))
                        .toUtf8());
     const QByteArray bytes(300, 'n');
     (void)WriteAll(programs + name, bytes);
@@ -297,6 +299,132 @@ TEST(GTModulePaths, AnUpgradeThatStoredNothingKeepsTheSwitchLeftoverRefused)
             s.Frame.btnActivatePendingSW->click();
             EXPECT_EQ(module.Commands.size(), before) << "nothing sent";
             EXPECT_EQ(Running(module, type), GenerationName(type, 9));
+        }
+    }
+}
+
+// A row of commands on a module whose switch left generation 10 behind (it
+// runs 9 and refused to remove 10): an upgrade storing 11, an upgrade
+// storing 12, Activate, and Activate once more. The module refuses the
+// leftover's removal once (the switch's alone) or again at the first
+// upgrade, and may refuse Activate's removal of the generation it switches
+// from too. While the module holds a generation a switch left behind, the
+// status page never offers it and the module never runs it; the row ends
+// with the module running 12. The profile file names the leftover for as
+// long as the module holds it, and no longer once the module showed it gone
+// (removed, or no longer listed: taken away by other means).
+TEST(GTModulePaths, TheSwitchLeftoverStaysMarkedUntilTheModuleShowsItGone)
+{
+    struct TRow {
+        const char* Name;
+        bool FirstAuto;             // the first upgrade by Auto Upgrade, else Manual
+        bool SecondAuto;
+        bool UpgradeRemovalRefused; // the first upgrade's removal of 10 refused too
+        bool ActivateRemovalRefused;
+        bool GoneBefore = false; // 10 taken away before the first upgrade
+    };
+    const TRow rows[] = {
+        {"refused once: the first upgrade removes the leftover", false, true, false, false},
+        {"refused twice: by the switch and by the first upgrade", false, true, true, false},
+        {"refused twice, Auto Upgrade first", true, false, true, false},
+        {"refused twice, and Activate's removal of the one it leaves", false, false, true, true},
+        {"refused once, and Activate's removal of the one it leaves", true, true, false, true},
+        {"the leftover taken away by other means", false, true, false, false, true},
+    };
+    QTemporaryDir dir;
+    for (const int type : {16, 19}) {
+        for (const TRow& row : rows) {
+            SCOPED_TRACE(std::to_string(type) + " " + row.Name);
+            TTempSettings settings;
+            WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+            TGTScreen s(type);
+            ASSERT_TRUE(s.Rig.Profile.SaveProfile());
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimModem& module = s.Rig.Modem;
+            Prepare(s, type, THolds::LeftBySwitch);
+            const auto removalOf = [type](int number) {
+                return (type == 16 ? QByteArray("at#dscript=\"") : QByteArray("at#m2mdel=\"/mod/"))
+                    + GenerationName(type, number).toLower() + "\"";
+            };
+            // What a switch left behind, as far as the row has gone.
+            QList<int> leftovers{10};
+            const auto check = [&](const char* after) {
+                SCOPED_TRACE(after);
+                if (!s.Rig.Comms.Connected())
+                    ASSERT_TRUE(s.ConnectAgain(type));
+                else
+                    s.Execute(202);
+                TLoggerProfile stored;
+                stored.SetBaseFolder(s.Rig.Profile.BaseFolder());
+                stored.Name = s.Rig.Profile.Name;
+                ASSERT_TRUE(stored.LoadProfile());
+                for (const int left : leftovers) {
+                    const bool held = Held(module, type).contains(GenerationName(type, left));
+                    EXPECT_EQ(stored.GTSwitchedFrom.contains(QLatin1String(GenerationName(type, left))), held)
+                        << left << " in " << qPrintable(stored.GTSwitchedFrom);
+                    if (!held)
+                        continue;
+                    EXPECT_NE(Running(module, type), GenerationName(type, left));
+                    const QString shown = QStringLiteral("0.%1").arg(left, 2, 10, QLatin1Char('0'));
+                    if (s.Text("lblPendingSWVersionBank1") == shown)
+                        EXPECT_FALSE(s.Frame.btnActivatePendingSW->isEnabled()) << "offers " << left;
+                }
+            };
+            const auto upgrade = [&](int number, bool automatic) {
+                s.Rig.Prompter.Clear();
+                if (automatic) {
+                    (void)WriteCatalogue(s, type, number);
+                    s.Execute(221);
+                    s.Frame.cboAutoVariant->setCurrentIndex(s.Frame.cboAutoVariant->findText(QStringLiteral("Standard")));
+                    s.Frame.cboAutoType->setCurrentIndex(s.Frame.cboAutoType->findText(QStringLiteral("Cellular")));
+                    ASSERT_TRUE(s.Frame.btnAutoOK->isEnabled());
+                    s.Rig.Prompter.QueueResult(TModalResult::Yes); // the software
+                    s.Frame.btnAutoOK->click();
+                } else {
+                    const QString file = dir.filePath(QString::fromLatin1(GenerationName(type, number)));
+                    ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+                    s.Execute(223);
+                    s.Frame.edtBank1->setText(file);
+                    ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+                    s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+                    s.Frame.btnManualOK->click();
+                }
+                ASSERT_TRUE(Held(module, type).contains(GenerationName(type, number)));
+            };
+
+            module.ErrorToPrefixes.clear();
+            if (row.UpgradeRemovalRefused)
+                module.ErrorToPrefixes = {removalOf(10)};
+            if (row.GoneBefore) {
+                (type == 16 ? module.Scripts : module.Files).remove(GenerationName(type, 10));
+                module.ProgramRuns.remove(GenerationName(type, 10));
+            }
+            upgrade(11, row.FirstAuto);
+            EXPECT_EQ(Held(module, type).contains(GenerationName(type, 10)), row.UpgradeRemovalRefused);
+            check("the first upgrade");
+            upgrade(12, row.SecondAuto);
+            check("the second upgrade");
+
+            // Activate offers 12 and switches to it.
+            EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.12"));
+            ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+            if (row.ActivateRemovalRefused) {
+                module.ErrorToPrefixes << removalOf(9);
+                leftovers << 9;
+            }
+            s.Frame.btnActivatePendingSW->click();
+            EXPECT_EQ(Running(module, type), GenerationName(type, 12));
+            check("Activate");
+
+            // Activate once more: whatever it offers, the module still runs
+            // a generation no switch left behind, and 12 is kept.
+            s.Rig.Prompter.Clear();
+            if (s.Frame.btnActivatePendingSW->isEnabled())
+                s.Frame.btnActivatePendingSW->click();
+            check("Activate once more");
+            EXPECT_EQ(Running(module, type), GenerationName(type, 12));
+            EXPECT_TRUE(Held(module, type).contains(GenerationName(type, 12)));
+            module.ErrorToPrefixes.clear();
         }
     }
 }
@@ -484,6 +612,106 @@ TEST(GTModulePaths, ManualOKOffSaysWhichFileIsMissing)
     s.Frame.cbxIncludeSoftware->click();
     EXPECT_EQ(shown(), QStringLiteral("Tick what to load: Upgrade Software, Upgrade Firmware or Upgrade OpenAT."));
     EXPECT_FALSE(s.Frame.btnManualOK->isEnabled());
+}
+
+// The Manual page of a Brellow GT and a GT 4G shows only Upgrade Software
+// and the file of its one program: what it says while OK is off names
+// nothing else (no firmware or OpenAT box, no "every bank").
+TEST(GTModulePaths, TheManualPageOfAGTSaysOnlyWhatItShows)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TGTScreen s(type);
+        ASSERT_TRUE(s.Rig.ConnectAs(type));
+        s.Frame.Initialise();
+        s.Execute(223);
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
+        ASSERT_TRUE(s.Frame.cbxIncludeFirmware->isHidden());
+        ASSERT_TRUE(s.Frame.cbxIncludeOpenAT->isHidden());
+        auto* why = s.Frame.findChild<QLabel*>(QStringLiteral("lblManualMissing"));
+        ASSERT_NE(why, nullptr);
+        EXPECT_FALSE(s.Frame.btnManualOK->isEnabled());
+        EXPECT_FALSE(why->isHidden());
+        EXPECT_EQ(why->text(), QStringLiteral("Choose the file for Bank 1."));
+        s.Frame.cbxIncludeSoftware->click();
+        ASSERT_FALSE(s.Frame.cbxIncludeSoftware->isChecked());
+        EXPECT_FALSE(s.Frame.btnManualOK->isEnabled());
+        EXPECT_EQ(why->text(), QStringLiteral("Tick Upgrade Software to load a program."));
+        EXPECT_FALSE(why->text().contains(QStringLiteral("Firmware")));
+        EXPECT_FALSE(why->text().contains(QStringLiteral("OpenAT")));
+    }
+}
+
+// The Manual page of a Tamrix K8 says why its OK is off: no firmware file
+// chosen yet.
+TEST(GTModulePaths, TheManualPageOfAK8SaysWhyOKIsOff)
+{
+    TGTScreen s(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(s.Rig.ConnectAs(17));
+    s.Frame.Initialise();
+    s.Execute(223);
+    ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Manual);
+    auto* why = s.Frame.findChild<QLabel*>(QStringLiteral("lblK8ManualMissing"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_FALSE(s.Frame.btnK8ManualOK->isEnabled());
+    EXPECT_FALSE(why->isHidden());
+    EXPECT_EQ(why->text(), QStringLiteral("Choose the firmware file to send."));
+    s.Frame.edtK8Firmware->setText(s.Rig.Base.path() + QStringLiteral("/k8.bin"));
+    EXPECT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
+    EXPECT_TRUE(why->isHidden());
+}
+
+// A Manual Upgrade the device did not take leaves the page as it was, its
+// OK judged again on the files as they stand when it ends: a file cleared
+// while the upgrade ran (the window stays live) leaves OK off, and the page
+// says which file it waits for. A Brellow GT, a GT 4G (its module refuses
+// the store) and a Tamrix K8 (silent).
+TEST(GTModulePaths, AfterAManualUpgradeOKFollowsTheFilesAsTheyStand)
+{
+    struct TRow {
+        int Type;
+        const char* Want;
+    };
+    const TRow rows[] = {
+        {16, "Choose the file for Bank 1."},
+        {19, "Choose the file for Bank 1."},
+        {17, "Choose the firmware file to send."},
+    };
+    QTemporaryDir dir;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Type);
+        const bool k8 = row.Type == 17;
+        TGTScreen s(row.Type, k8 ? TSimTransport::TcpClient : TSimTransport::Serial);
+        ASSERT_TRUE(s.Rig.ConnectAs(row.Type));
+        if (!k8)
+            (void)LoadSimGTGenerations(s.Rig.Modem, row.Type, 10, 0);
+        s.Frame.Initialise();
+        s.Execute(223);
+        QLineEdit* edit = k8 ? s.Frame.edtK8Firmware : s.Frame.edtBank1;
+        QPushButton* ok = k8 ? s.Frame.btnK8ManualOK : s.Frame.btnManualOK;
+        QWidget* page = k8 ? s.Frame.tbsK8Manual : s.Frame.tbsManual;
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), page);
+        const QString file = dir.filePath(k8 ? QStringLiteral("k8.bin") : QString::fromLatin1(GenerationName(row.Type, 11)));
+        ASSERT_TRUE(WriteAll(file, QByteArray(k8 ? 4000 : 300, 'F')));
+        edit->setText(file);
+        ASSERT_TRUE(ok->isEnabled());
+        if (k8)
+            s.Rig.Sim.Logger.Faults.Silent = true;
+        else
+            s.Rig.Modem.RefuseStores = true;
+        // The user clears the file while the upgrade runs.
+        QTimer::singleShot(0, edit, [edit] { edit->clear(); });
+        s.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+        ok->click();
+        ASSERT_TRUE(edit->text().isEmpty()) << "the upgrade ran";
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), page);
+        EXPECT_FALSE(s.Frame.UpgradeInProgress);
+        EXPECT_FALSE(ok->isEnabled());
+        auto* why = s.Frame.findChild<QLabel*>(QLatin1String(k8 ? "lblK8ManualMissing" : "lblManualMissing"));
+        ASSERT_NE(why, nullptr);
+        EXPECT_FALSE(why->isHidden());
+        EXPECT_EQ(why->text(), QLatin1String(row.Want));
+    }
 }
 
 } // namespace gt_module_paths_test

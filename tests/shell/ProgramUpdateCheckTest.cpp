@@ -23,6 +23,7 @@
 #include "TfrmMain.h"
 #include "UpdatePaths.h"
 #include "TMainStatusBar.h"
+#include "TUnattendedLog.h"
 
 namespace program_update_check_test {
 
@@ -327,7 +328,8 @@ TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsFromAFolderOutOfReachSaysSoInT
 
 // An installer download that breaks off or is refused says so once, leaves
 // the status bar and the Abort button as they were before it, and keeps the
-// installer an earlier download saved in the folder as it was.
+// installer an earlier download saved in the folder as it was. Its cause
+// (the box does not say it) is written to the program's log.
 TEST_F(ProgramUpdateCheckTest, AFailedInstallerDownloadKeepsTheEarlierInstaller)
 {
     struct TCase {
@@ -361,9 +363,15 @@ TEST_F(ProgramUpdateCheckTest, AFailedInstallerDownloadKeepsTheEarlierInstaller)
         FPrompter.QueueResult(TModalResult::Yes);
         auto window = MakeWindow();
         ASSERT_TRUE(window->FormCreate());
+        const QString logPath = TUnattendedLog(QString()).Path();
+        const qsizetype logBefore = ReadAll(logPath).size();
         window->FormShow();
 
         EXPECT_EQ(FPrompter.Messages(), (QStringList{question, error}));
+        const QString logged = QString::fromLatin1(ReadAll(logPath).mid(logBefore));
+        const QRegularExpression cause(QStringLiteral("Installer download failed: \\S.*$"),
+                                       QRegularExpression::MultilineOption);
+        EXPECT_TRUE(cause.match(logged).hasMatch()) << qPrintable(logPath) << ": " << qPrintable(logged);
         EXPECT_EQ(ReadAll(saved), earlier);
         EXPECT_EQ(QDir(InstallerDownloadFolder()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("Vantelo3_Installer.zip")})

@@ -416,6 +416,10 @@ void TfrProgramDevice::BuildManualPages()
     btnK8ManualCancel = Named(new QPushButton(QStringLiteral("Cancel"), tbsK8Manual), "btnK8ManualCancel");
     k8->addWidget(btnK8ManualOK);
     k8->addWidget(btnK8ManualCancel);
+    lblK8ManualMissing = Label(tbsK8Manual, "lblK8ManualMissing");
+    lblK8ManualMissing->setWordWrap(true);
+    lblK8ManualMissing->setVisible(false);
+    k8->addWidget(lblK8ManualMissing);
     k8->addStretch();
     for (QPushButton* ok : {btnManualOK, btnK8ManualOK})
         connect(ok, &QPushButton::clicked, this, &TfrProgramDevice::btnManualOKClick);
@@ -1020,11 +1024,12 @@ void TfrProgramDevice::CheckManualOKEnabled()
     const TManualUpgradeRequest request = RequestOf(*this, type);
     const bool enabled = ManualOKEnabled(request, UpgradeInProgress);
     (IsK8(type) ? btnK8ManualOK : btnManualOK)->setEnabled(enabled);
-    if (!lblManualMissing)
+    QLabel* why = IsK8(type) ? lblK8ManualMissing : lblManualMissing;
+    if (!why)
         return;
-    const QString missing = enabled || IsK8(type) ? QString() : ManualOKMissing(request);
-    lblManualMissing->setText(missing);
-    lblManualMissing->setVisible(!missing.isEmpty());
+    const QString missing = enabled ? QString() : ManualOKMissing(request);
+    why->setText(missing);
+    why->setVisible(!missing.isEmpty());
 }
 
 void TfrProgramDevice::btnManualOKClick()
@@ -1046,8 +1051,10 @@ void TfrProgramDevice::btnManualOKClick()
         cancel->setEnabled(false);
         r = RunManualUpgrade(*LoggerComms, RequestOf(*this, type), Prompts());
     }
-    ok->setEnabled(true);
     cancel->setEnabled(true);
+    // OK follows the files as they stand now: the window stayed live while
+    // the upgrade ran, and a file may have been cleared meanwhile.
+    CheckManualOKEnabled();
     StatusRefreshActions();
     if (r == TResultCode::Done) {
         RefreshProgramStatus();

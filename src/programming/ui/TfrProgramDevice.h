@@ -91,6 +91,7 @@ public:
     QGroupBox* gbxManualOpenAT = nullptr;
     QLabel* lblOpenATNote = nullptr; // why OpenAT cannot be loaded here
     QLabel* lblManualMissing = nullptr; // the file OK waits for
+    QLabel* lblK8ManualMissing = nullptr; // the same on the K8 page
     QLineEdit* edtBank1 = nullptr;
     QLineEdit* edtBank2 = nullptr;
     QLineEdit* edtBank3 = nullptr;

@@ -778,6 +778,10 @@ void TfrmMain::CheckForProgramUpdate()
     };
     // The download can take a while: Abort ends it.
     context.Downloading = [this](bool running) { ShowAbortBar(running); };
+    // The error box does not say why a download failed: the log does. An
+    // unattended run checks nothing, and its log opens with its own work.
+    if (!context.CommandLineMode)
+        context.Log = [this](const QString& line) { WriteCommandLineLog(line); };
     (void)CheckProgramUpdate(context, Prompter());
     SetStatus(this, QString(), false, false, false);
 }

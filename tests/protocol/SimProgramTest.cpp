@@ -111,6 +111,8 @@ TEST(SimProgram, FaultOptionsShapeTheReplies)
         {"answer limit 2", {QStringLiteral("--answer-limit"), QStringLiteral("2")}, {kDone, kDone, kNo}, false},
         {"drop after 1", {QStringLiteral("--drop-after"), QStringLiteral("1")}, {kDone, kNo, kNo}, false},
         {"garble 1", {QStringLiteral("--garble"), QStringLiteral("1")}, {kDone, kDone, kDone}, true},
+        // A false marker in the noise hides no reply: none needs its retry.
+        {"noise 3", {QStringLiteral("--noise"), QStringLiteral("3")}, {kDone, kDone, kDone}, false},
         {"silent", {QStringLiteral("--silent")}, {kNo, kNo, kNo}, false},
         {"duplicate", {QStringLiteral("--duplicate")}, {kDone, kDone, kDone}, false},
         {"split 3", {QStringLiteral("--split"), QStringLiteral("3")}, {kDone, kDone, kDone}, false},

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -181,7 +183,9 @@ std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstTy
         // As in every number edit, a typed "." counts as the decimal point.
         const std::optional<double> number =
             ParseNumber(QString(trimmed).replace(u'.', locale.decimalPoint()), locale);
-        if (!number)
+        // A number no single holds has no bytes: converting it is undefined
+        // and would give an infinity.
+        if (!number || std::fabs(*number) > double(std::numeric_limits<float>::max()))
             return std::nullopt;
         const float single = float(*number);
         quint32 bits = 0;

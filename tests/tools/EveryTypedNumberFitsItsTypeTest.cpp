@@ -175,6 +175,11 @@ const std::map<std::string, TPlace>& Places()
              const std::optional<QByteArray> bytes = ParseModbusWriteValue(t, 6, l);
              return bytes ? TOutcome{*bytes, {}} : TOutcome{};
          }},
+        {"K8 Modbus write value, integer",
+         [](const QString& t, const QLocale& l) -> TOutcome {
+             const std::optional<QByteArray> bytes = ParseModbusWriteValue(t, 0, l);
+             return bytes ? TOutcome{*bytes, {}} : TOutcome{};
+         }},
     };
     return places;
 }
@@ -283,6 +288,13 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         {"K8 Modbus write value, float", "C", "1e39", nullptr},
         {"K8 Modbus write value, float", "de", "-3,5e38", nullptr},
         {"K8 Modbus write value, float", "us", "inf", nullptr},
+        // The hexadecimal form reads as far as a signed 32-bit value goes:
+        // beyond it, nothing rather than the largest one.
+        {"K8 Modbus write value, integer", "C", "0x7FFFFFFF", "FFFFFF7F"},
+        {"K8 Modbus write value, integer", "C", "0x80000000", nullptr},
+        {"K8 Modbus write value, integer", "C", "0xFFFFFFFF", nullptr},
+        {"K8 Modbus write value, integer", "de", "2147483647", "FFFFFF7F"},
+        {"K8 Modbus write value, integer", "us", "4294967296", nullptr},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::string(row.Place) + " <- " + row.Typed + " (" + row.Region + ")");

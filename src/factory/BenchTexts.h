@@ -32,6 +32,9 @@ inline constexpr TText InputNotANumber{"Benchstr", "InputNotANumber",
 inline constexpr TText ServiceLogWrite{"Benchstr", "ServiceLogWrite",
                                        "The validation results could not be written to the logger's service "
                                        "log.\n\nThe calibration process will now end."};
+inline constexpr TText FitOutOfRange{"Benchstr", "FitOutOfRange",
+                                     "The fitted %s of %s, %s, is outside what the calibration table holds (%s)."
+                                     "\n\nThe calibration process will now end."};
 inline constexpr TText OutputOffset{"Benchstr", "OutputOffset", "AOut c value calculated as %s\n\nAbort calibration?."};
 } // namespace Benchstr
 

@@ -192,7 +192,20 @@ TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCa
               }()
             : Scaled(d.Text, d.Scale, locale);
         if (!v || !InRange(*v, d.Lo, d.Hi)) {
-            out.Error = NotANumber(d.Text, d.What);
+            // A number past the field is told so, with the range it holds,
+            // in the form the user types.
+            const bool integral = d.Field.Kind == TCalKind::I16 && d.Scale == 1;
+            if (!v && (integral || !NumberFromUserText(d.Text, locale))) {
+                out.Error = NotANumber(d.Text, d.What);
+                return out;
+            }
+            QLocale plain = locale;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            const int places = int(std::lround(std::log10(double(d.Scale))));
+            out.Error = QStringLiteral("'%1' is outside what %2 holds, %3 to %4.")
+                            .arg(d.Text, QLatin1String(d.What),
+                                 plain.toString(double(d.Lo) / double(d.Scale), 'f', places),
+                                 plain.toString(double(d.Hi) / double(d.Scale), 'f', places));
             return out;
         }
         b.SetNumber(d.Field, *v);

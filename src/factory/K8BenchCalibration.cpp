@@ -3,6 +3,8 @@
 #include "BenchTexts.h"
 #include "Clock.h"
 #include "FormatText.h"
+#include "K8CalibrationFetch.h"
+#include "K8CalibrationTable.h"
 #include "Prompter.h"
 #include "ServiceLog.h"
 #include "TCommandOutcome.h"
@@ -94,6 +96,33 @@ QString FloatText(double value)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
+}
+
+// Why a fit cannot go into the table, naming the number and the range the
+// word holds; nullopt when both words can be stored. A word past its range
+// would wrap, or be the word the table reads as "no value".
+std::optional<QString> UnstorableFit(const TTwoPointFit& fit, const QString& slopeLabel, bool outputVoltage)
+{
+    QString name = slopeLabel;
+    for (const TK8CodeRow& row : K8CodeRows())
+        if (slopeLabel == QLatin1String(row.SlopeLabel) && *row.Caption)
+            name = QString::fromLatin1(row.Caption);
+    if (name == slopeLabel)
+        name = slopeLabel.mid(int(qstrlen("lblK8Calib"))).chopped(1);
+    const auto message = [&](const char* what, double value, const QString& range) {
+        return FormatText(Tr(Benchstr::FitOutOfRange), {QString::fromLatin1(what), name, FloatText(value), range});
+    };
+    if (!K8CalibrationTable::EncodeSlope(fit.M))
+        return message("slope", fit.M, QStringLiteral("0 to below %1").arg(FloatText(K8CalibrationTable::kSlopeLimit)));
+    if (outputVoltage && !K8CalibrationTable::EncodeOutputVoltageOffset(fit.C))
+        return message("offset", fit.C,
+                       QStringLiteral("below %1").arg(FloatText(K8CalibrationTable::kOutputOffsetLimit)));
+    if (!outputVoltage && !K8CalibrationTable::EncodeNegativeOffset(fit.C))
+        return message("offset", fit.C,
+                       QStringLiteral("above %1 to %2")
+                           .arg(FloatText(K8CalibrationTable::kMostNegativeOffset),
+                                FloatText(K8CalibrationTable::kMaxPositiveOffset)));
+    return std::nullopt;
 }
 
 } // namespace
@@ -318,8 +347,10 @@ bool TK8BenchCalibration::CalibrateInputs(const TInputCalibration& c)
         // lost) or a slope past its word is refused. Whole-number counts put
         // the fitted offset of a perfect input a few tenths either side of 0,
         // which the word's rounding takes as 0.
-        if (!fit || !K8CalibrationTable::EncodeSlope(fit->M) || !K8CalibrationTable::EncodeNegativeOffset(fit->C))
+        if (!fit)
             return Fail(Tr(Benchstr::FitFailed));
+        if (const std::optional<QString> why = UnstorableFit(*fit, p.SlopeLabel, false))
+            return Fail(*why);
         fits.push_back(*fit);
     }
     for (size_t i = 0; i < fits.size(); ++i) {
@@ -541,6 +572,8 @@ bool TK8BenchCalibration::StoreOutputVoltageSegment(int offset, const TTwoPointF
     const double stored = fit.C >= 0 ? fit.C : 0.0;
     Label(labelStem + QLatin1Char('m'), fit.M);
     Label(labelStem + QLatin1Char('c'), stored);
+    if (const std::optional<QString> why = UnstorableFit(fit, labelStem + QLatin1Char('m'), true))
+        return Fail(*why);
     const std::optional<quint16> m = K8CalibrationTable::EncodeSlope(fit.M);
     const std::optional<quint16> c = K8CalibrationTable::EncodeOutputVoltageOffset(fit.C);
     if (!m || !c || !FProfile.K8CalibrationTable)
@@ -620,6 +653,8 @@ bool TK8BenchCalibration::CalibrateK8OutputCurrent(bool run)
         return EndOutputStep(Fail(Tr(Benchstr::FitFailed)));
     Label(QStringLiteral("lblK8CalibAOUT2m"), fit->M);
     Label(QStringLiteral("lblK8CalibAOUT2c"), fit->C);
+    if (const std::optional<QString> why = UnstorableFit(*fit, QStringLiteral("lblK8CalibAOUT2m"), false))
+        return EndOutputStep(Fail(*why));
     if (!StoreInputPair(K8CalibrationTable::kOutputCurrentPair, *fit))
         return EndOutputStep(Fail(Tr(Benchstr::FitFailed)));
     (void)SetK8OutputCalibrationBit(false);

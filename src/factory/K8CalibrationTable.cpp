@@ -15,7 +15,8 @@ namespace K8CalibrationTable {
 
 namespace {
 constexpr double kSlopeScale = 16384;
-constexpr double kWordLimit = 65536;
+// Every word below the one that means "no value".
+constexpr double kWordLimit = kNoValueWord;
 } // namespace
 
 std::optional<quint16> EncodeSlope(double m)

@@ -32,17 +32,22 @@ inline constexpr int kOutputCurrentPair = 88;
 // Device memory the table is sent to.
 inline constexpr int kDeviceMemory = 1024;
 
-// Slope word: m x 16384 truncated. Slopes outside 0 <= m < 4 (and not a
-// number) have no word: they would wrap.
+// The word the table reads as "no value": no fitted number is written as it.
+inline constexpr quint16 kNoValueWord = 0xFFFF;
+// Slope word: m x 16384 truncated. Slopes outside 0 <= m < kSlopeLimit (and
+// not a number) have no word: they would wrap or give kNoValueWord.
+inline constexpr double kSlopeLimit = 65535.0 / 16384;
 [[nodiscard]] std::optional<quint16> EncodeSlope(double m);
 // Offset word of the inputs and the output current segment: the magnitude
 // of a negative offset, |c| + 0.5 truncated. The word carries no sign: a
 // positive offset up to kMaxPositiveOffset is stored as 0, one above it has
-// no word.
+// no word, nor has one at or below kMostNegativeOffset.
 inline constexpr double kMaxPositiveOffset = 0.5;
+inline constexpr double kMostNegativeOffset = -65534.5;
 [[nodiscard]] std::optional<quint16> EncodeNegativeOffset(double c);
 // Offset word of the output voltage segments: c truncated, negative offsets
-// stored as 0.
+// stored as 0; none from kOutputOffsetLimit on.
+inline constexpr double kOutputOffsetLimit = 65535;
 [[nodiscard]] std::optional<quint16> EncodeOutputVoltageOffset(double c);
 
 // Writes a pair (little-endian words) into the table at offset.

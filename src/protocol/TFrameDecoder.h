@@ -9,9 +9,9 @@
 // Turns a byte stream into frames. Survives garbage, partial, oversized and
 // corrupt frames: a bad frame is dropped and the hunt for the next marker
 // restarts one byte after the bad frame's marker. Holds at most one frame's
-// worth of bytes, whatever it is fed. A damaged header whose length looks
-// plausible holds back the frame after it until enough bytes have arrived to
-// fail its CRC; the protocol's retry supplies them when nothing else does.
+// worth of bytes, whatever it is fed. A marker whose length field claims more
+// bytes than have come is waited on only while no whole good frame follows
+// it: one that does shows the marker false and comes out at once.
 class TFrameDecoder {
 public:
     // Appends bytes and returns the complete good frames found, in order.

@@ -4,9 +4,20 @@
 #include <QRegularExpression>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
+
+// Numbers in the user's form without group separators, so a range told
+// reads back as typed.
+QLocale Plain(const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain;
+}
 
 quint16 WordAt(const std::array<quint16, kIntegerBlockWords>& block, int count, int i)
 {
@@ -96,6 +107,11 @@ TRegisterWrite ParseRegisterWrite(TRegisterDisplay mode, const QString& value, c
         const qlonglong n = text.toLongLong(&ok);
         if (!ok)
             return bad(QStringLiteral("'%1' is not a valid integer value").arg(value));
+        // One register read either way, signed or not: a number past both
+        // would reach the logger as another one.
+        if (n < -32768 || n > 65535)
+            return bad(QStringLiteral("'%1' is outside what %2 holds, a 16-bit register from -32768 to 65535")
+                           .arg(value, ValueLabel(mode).chopped(1)));
         w.Words = {quint16(n & 0xFFFF)};
         return w;
     }
@@ -104,7 +120,19 @@ TRegisterWrite ParseRegisterWrite(TRegisterDisplay mode, const QString& value, c
         const std::optional<double> number = NumberFromUserText(text, locale);
         if (!number)
             return bad(QStringLiteral("'%1' is not a valid floating point value").arg(value));
-        const double d = *number;
+        // A double beyond what a single holds has no single: converting it
+        // is undefined, and in practice gives an infinity the logger would
+        // take as a reading. A number just past the largest single that
+        // rounds to it (below the half step to the next power) is that single.
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        const double roundsToInfinity = kLargest + std::ldexp(1.0, std::numeric_limits<float>::max_exponent - 25);
+        double d = *number;
+        if (!std::isfinite(d) || std::fabs(d) >= roundsToInfinity)
+            return bad(QStringLiteral("'%1' is outside what %2 holds, a single-precision number from %3 to %4")
+                           .arg(value, ValueLabel(mode).chopped(1), Plain(locale).toString(-kLargest, 'g', 9),
+                                Plain(locale).toString(kLargest, 'g', 9)));
+        if (std::fabs(d) > kLargest)
+            d = std::copysign(kLargest, d);
         const quint32 bits = std::bit_cast<quint32>(float(d));
         w.Words = {quint16(bits & 0xFFFF), quint16(bits >> 16)};
         w.AskTwoLocations = true;
@@ -117,7 +145,12 @@ TRegisterWrite ParseRegisterWrite(TRegisterDisplay mode, const QString& value, c
         const QRegularExpressionMatch m = digits.match(text);
         if (!m.hasMatch())
             return bad(QStringLiteral("'%1' is not a valid hexadecimal value").arg(value));
-        const QString hex = m.captured(1).right(4);
+        QString hex = m.captured(1);
+        while (hex.size() > 1 && hex.startsWith(QLatin1Char('0')))
+            hex.remove(0, 1);
+        if (hex.size() > 4)
+            return bad(QStringLiteral("'%1' is outside what %2 holds, a 16-bit register from 0 to FFFF")
+                           .arg(value, ValueLabel(mode).chopped(1)));
         w.Words = {quint16(hex.toUInt(nullptr, 16))};
         return w;
     }

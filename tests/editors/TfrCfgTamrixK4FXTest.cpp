@@ -1041,6 +1041,41 @@ TEST(TfrCfgTamrixK4FX, TheGroupNodesOpenTheirFirstChild)
     EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
+// A level typed beyond what a single holds is refused by name when the page
+// is left: the image keeps the stored level, and opening the Alarms page
+// again tidies the stored level, never an infinity made of the typed one.
+TEST(TfrCfgTamrixK4FX, ALevelNoSingleHoldsIsRefusedAndNeverShownAsAnInfinity)
+{
+    struct TCase {
+        const char* Name;
+        QLocale Locale;
+        const char* Typed;
+        const char* Shown; // the stored 0.5, tidied
+    };
+    // Typed digit by digit (the keys take no exponent): 1e39, -3.5e38, 3.5e38.
+    const TCase cases[] = {{"C", QLocale::c(), "1000000000000000000000000000000000000000", "0.5"},
+                           {"German", QLocale(QLocale::German, QLocale::Germany),
+                            "-350000000000000000000000000000000000000", "0,5"},
+                           {"US", QLocale(QLocale::English, QLocale::UnitedStates),
+                            "350000000000000000000000000000000000000.5", "0.5"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRigLocaleScope locale(c.Locale);
+        QByteArray image = FixtureImage();
+        PutFloat(image, 500, 0.5f);
+        TRig rig(image);
+        TPageTree& nav = *rig.Frame->Pages();
+        ASSERT_TRUE(nav.ShowPage(7));
+        rig.Type("AlarmTrigger1", c.Typed);
+        (void)nav.ShowPage(1);
+        (void)nav.ShowPage(7);
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{QStringLiteral("Invalid trigger for alarm 1. Please enter a valid number.")});
+        EXPECT_EQ(rig.Control<QLineEdit>("AlarmTrigger1")->text(), QString::fromLatin1(c.Shown));
+        EXPECT_EQ(GetFloat(rig.Working(), 500), 0.5f);
+    }
+}
+
 // Opening the Alarms page tidies the Trigger and Reset texts of the alarms
 // with a source sensor to "#0.0###" in the regional form, with more digits
 // where four decimals would show another level than the one stored (a stored

@@ -55,6 +55,17 @@ TEST(K8CalibrationTableEncoding, WordsOfSlopesAndOffsets)
         {"an offset past the word: refused", EncodeNegativeOffset(-70000), std::nullopt},
         {"output offset -3.2 becomes 0", EncodeOutputVoltageOffset(-3.2), 0},
         {"output offset 7.9 truncates", EncodeOutputVoltageOffset(7.9), 7},
+        // 0xFFFF is the word the table reads as "no value": no fit is written as it.
+        {"the largest slope a word holds", EncodeSlope(65534.99 / 16384), 65534},
+        {"a slope just under 4 would be 0xFFFF: refused", EncodeSlope(65535.5 / 16384), std::nullopt},
+        {"the slope whose word would be 0xFFFF exactly: refused", EncodeSlope(65535.0 / 16384), std::nullopt},
+        {"input offset -65534.49, the largest word", EncodeNegativeOffset(-65534.49), 65534},
+        {"input offset -65534.5 would be 0xFFFF: refused", EncodeNegativeOffset(-65534.5), std::nullopt},
+        {"input offset -65535.49 would be 0xFFFF: refused", EncodeNegativeOffset(-65535.49), std::nullopt},
+        {"output offset 65534.9, the largest word", EncodeOutputVoltageOffset(65534.9), 65534},
+        {"output offset 65535.2 would be 0xFFFF: refused", EncodeOutputVoltageOffset(65535.2), std::nullopt},
+        {"output offset +infinity: refused", EncodeOutputVoltageOffset(std::numeric_limits<double>::infinity()),
+         std::nullopt},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -298,14 +309,17 @@ TEST_F(K8Bench, FitsTheTableCannotCarryAreRefused)
         std::function<bool()> Step;
         int Pair; // table offset that must stay
         double MeterOffset = 0;
+        // The start of the message, which names the fitted number and the
+        // range the table holds; nullptr: no fit at all.
+        const char* OutOfRange = nullptr;
     };
     const TCase cases[] = {
         {"a 100 mV offset above +0.5 (the meter reads 1 mV at 0 V)", 0, {1.0, 40}, TSimBench::TWiring::AnalogueInputs,
-         [&] { return Calibration->CalibrateK8InputRanges(true); }, 28, 0.001},
+         [&] { return Calibration->CalibrateK8InputRanges(true); }, 28, 0.001, "The fitted offset of AIN 1 100mV, "},
         {"a slope of 4 or more", 2, {0.2, 12}, TSimBench::TWiring::SupplyInputs,
-         [&] { return Calibration->CalibrateK8VInVExtBat(true); }, 8},
+         [&] { return Calibration->CalibrateK8VInVExtBat(true); }, 8, 0, "The fitted slope of V In, "},
         {"an offset whose sign the word would lose", 4, {1.0, -30}, TSimBench::TWiring::InternalBattery,
-         [&] { return Calibration->CalibrateK8VIntBat(true); }, 16},
+         [&] { return Calibration->CalibrateK8VIntBat(true); }, 16, 0, "The fitted offset of V Int Bat, "},
         {"a logger that reads the same at both points", 3, {0.0, 500}, TSimBench::TWiring::SupplyInputs,
          [&] { return Calibration->CalibrateK8VInVExtBat(true); }, 12},
     };
@@ -320,11 +334,55 @@ TEST_F(K8Bench, FitsTheTableCannotCarryAreRefused)
         Bench.MeterOffset = c.MeterOffset;
         Operator.Messages.clear();
         EXPECT_FALSE(c.Step());
-        EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("Failure to calculate calibration points.\n\nThe "
-                                                                "calibration process will now end.")});
+        if (c.OutOfRange) {
+            ASSERT_EQ(Operator.Messages.size(), 1);
+            const QString& m = Operator.Messages[0];
+            EXPECT_TRUE(m.startsWith(QString::fromLatin1(c.OutOfRange))) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral(", is outside what the calibration table holds ("))) << m.toStdString();
+            EXPECT_TRUE(m.endsWith(QStringLiteral(").\n\nThe calibration process will now end."))) << m.toStdString();
+        } else {
+            EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("Failure to calculate calibration points.\n\nThe "
+                                                                    "calibration process will now end.")});
+        }
         EXPECT_EQ(Rig.Profile.K8CalibrationTable->mid(c.Pair, 4), deviceTable.mid(c.Pair, 4));
         Bench.Inputs = good;
         Bench.MeterOffset = 0;
+    }
+}
+
+// The output current's fit is stored like an input's: a slope just under 4
+// or an offset just past -65534.5 would give the word 0xFFFF, which the
+// table reads as no value. The step fails naming the number and the range,
+// and the pair stays as the logger gave it.
+TEST_F(K8Bench, AnOutputCurrentFitWhoseWordWouldMeanNoValueIsRefused)
+{
+    // Output counts = gain x 40.95 x level + offset: the fit's slope is
+    // 1 / gain and its offset -offset.
+    struct TCase {
+        const char* Name;
+        TSimBench::TResponse Output;
+        const char* Message; // its start
+    };
+    const TCase cases[] = {
+        {"a slope just under 4", {1 / 3.99997, 0}, "The fitted slope of 4 - 20 mA, "},
+        {"an offset of -65535", {1.0, 65535}, "The fitted offset of 4 - 20 mA, "},
+    };
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    Bench.Wiring = TSimBench::TWiring::AnalogueOutput;
+    const QByteArray before = Rig.Profile.K8CalibrationTable->mid(K8CalibrationTable::kOutputCurrentPair, 4);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bench.Output = c.Output;
+        Operator.Messages.clear();
+        EXPECT_FALSE(Calibration->CalibrateK8OutputCurrent(true));
+        EXPECT_EQ(Operator.Messages.size(), 1);
+        const QString m = Operator.Messages.value(0);
+        EXPECT_TRUE(m.startsWith(QString::fromLatin1(c.Message))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral(", is outside what the calibration table holds ("))) << m.toStdString();
+        EXPECT_EQ(Rig.Profile.K8CalibrationTable->mid(K8CalibrationTable::kOutputCurrentPair, 4), before);
+        ASSERT_TRUE(WaitUntil(Rig.Clock, 2000, 1, [&] { return (Param(130) & 0x80) == 0; }) == TWaitResult::Done)
+            << "the output calibration bit (parameter 130, bit 7) ends clear";
     }
 }
 

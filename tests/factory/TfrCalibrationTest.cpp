@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tfr_calibration_test {
 
 namespace {
@@ -1697,9 +1699,13 @@ TEST(TfrCalibration, BenchRunTakesEveryFitTheTableCarries)
             b.F.Find<QCheckBox>(step)->setChecked(c.AllSteps);
         b.RunFromTheFrame();
 
-        const QString failed = QStringLiteral("Failure to calculate calibration points.\n\nThe calibration process "
-                                              "will now end.");
-        EXPECT_EQ(b.Operator.Messages.contains(failed), !c.Completes) << b.Operator.Messages.join(u'|').toStdString();
+        // The refusal names the fitted offset and the range the word holds.
+        const bool refused = std::any_of(b.Operator.Messages.begin(), b.Operator.Messages.end(), [](const QString& m) {
+            return m.startsWith(QStringLiteral("The fitted offset of AIN 1 100mV, "))
+                && m.contains(QStringLiteral(", is outside what the calibration table holds (above "))
+                && m.endsWith(QStringLiteral(").\n\nThe calibration process will now end."));
+        });
+        EXPECT_EQ(refused, !c.Completes) << b.Operator.Messages.join(u'|').toStdString();
         EXPECT_EQ(b.Operator.Messages.last() == QStringLiteral("Calibration of TamrixK8 Complete"), c.Completes)
             << b.Operator.Messages.join(u'|').toStdString();
         const QByteArray device = b.F.Rig.Sim.Device.K8CalibrationTable();

@@ -145,6 +145,50 @@ TEST(FrameDecoder, ResynchronisesOnDamagedStreams)
     }
 }
 
+// A marker met in garbage whose header claims a body longer than what follows
+// must not wait for that body: the good frame already in the buffer comes out
+// at once, with nothing sent after it to disprove the false header.
+TEST(FrameDecoder, AFalseMarkerInGarbageNeverHoldsBackTheGoodFrameAfterIt)
+{
+    // The read of 3 registers from 61, written out by hand with its CRC.
+    const QByteArray golden = QByteArray::fromHex("AA55" "0700" "FEFF" "05" "02" "C0" "3D00" "0000" "0200" "0300" "5744");
+    const QByteArray a = EncodeFrame(Frame(1, "abc"));
+    QByteArray longNoise = QByteArray::fromHex("AA55") + QByteArray(11, '\x3C');
+    longNoise.append(static_cast<char>(PmWire::kMaxBody & 0xFF));
+    longNoise.append(static_cast<char>(PmWire::kMaxBody >> 8));
+    struct Case {
+        const char* Name;
+        QByteArray Stream;
+        std::vector<quint8> Sequences;
+    };
+    const Case cases[] = {
+        {"AA 55 FF FF then the golden frame", QByteArray::fromHex("AA55FFFF") + golden, {5}},
+        {"a header claiming the longest body", longNoise + golden, {5}},
+        {"two false markers in a row", QByteArray::fromHex("AA55AA5501") + longNoise + a, {1}},
+        {"garbage, a false marker, then two frames", QByteArray::fromHex("0102AA55FFFF") + golden + a, {5, 1}},
+        {"a long frame cut short", EncodeFrame(Frame(2, QByteArray(300, 'x'))).left(30) + golden, {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const int chunk : {1, 5, 100000}) {
+            SCOPED_TRACE(chunk);
+            TFrameDecoder decoder;
+            std::vector<quint8> got;
+            for (qsizetype o = 0; o < c.Stream.size(); o += chunk)
+                for (const TPmFrame& f : decoder.Feed(c.Stream.mid(o, chunk)))
+                    got.push_back(f.Sequence);
+            EXPECT_EQ(got, c.Sequences);
+            EXPECT_GE(decoder.BadFrames(), 1);
+        }
+    }
+    // The golden frame is the document's read request, field by field.
+    TFrameDecoder decoder;
+    const auto frames = decoder.Feed(QByteArray::fromHex("AA55FFFF") + golden);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], Frame(5, QByteArray::fromHex("0300")));
+    EXPECT_EQ(decoder.Pending(), 0);
+}
+
 TEST(FrameDecoder, RandomStreamsYieldEveryGoodFrameInOrder)
 {
     std::mt19937 rng(20261212);

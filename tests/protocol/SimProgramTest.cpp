@@ -2,7 +2,10 @@
 // Brellow GT module on TCP, reached over real sockets.
 #include "Clock.h"
 #include "LinkFactory.h"
+#include "PmFrame.h"
+#include "PmWire.h"
 #include "TPmInterfaceVantelo.h"
+#include "TFrameDecoder.h"
 #include "TPmPelmoraProtocol.h"
 #include "TestSupport.h"
 
@@ -18,6 +21,7 @@
 
 #include <csignal>
 #include <memory>
+#include <vector>
 
 namespace sim_program_test {
 
@@ -111,6 +115,8 @@ TEST(SimProgram, FaultOptionsShapeTheReplies)
         {"answer limit 2", {QStringLiteral("--answer-limit"), QStringLiteral("2")}, {kDone, kDone, kNo}, false},
         {"drop after 1", {QStringLiteral("--drop-after"), QStringLiteral("1")}, {kDone, kNo, kNo}, false},
         {"garble 1", {QStringLiteral("--garble"), QStringLiteral("1")}, {kDone, kDone, kDone}, true},
+        // A false marker in the noise hides no reply: none needs its retry.
+        {"noise 3", {QStringLiteral("--noise"), QStringLiteral("3")}, {kDone, kDone, kDone}, false},
         {"silent", {QStringLiteral("--silent")}, {kNo, kNo, kNo}, false},
         {"duplicate", {QStringLiteral("--duplicate")}, {kDone, kDone, kDone}, false},
         {"split 3", {QStringLiteral("--split"), QStringLiteral("3")}, {kDone, kDone, kDone}, false},
@@ -213,6 +219,45 @@ TEST(SimProgram, BrellowGTAnswersItsModuleOverTcp)
         EXPECT_TRUE(config.contains("CfgStart")) << config.toStdString();
         // "GT77" with each byte xor (0x5A + index), in hexadecimal.
         EXPECT_TRUE(ask(type == 16 ? "at#rscript=\"calib\"" : "at#m2mread=\"/calib\"").contains("1D0F6B6A"));
+    }
+}
+
+// The GT's line carries the module's text and the logger's frames: line
+// noise holding a false frame marker, then a read of the clock, is answered
+// at once, not when some later traffic disproves the marker.
+TEST(SimProgram, AFalseMarkerOnTheGTLineHidesNoFrame)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TSimProgram sim({QStringLiteral("--model"), QString::number(type), QStringLiteral("--address"),
+                         QStringLiteral("3")});
+        ASSERT_NE(sim.Port, 0);
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(sim.Port));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        TPmFrame read;
+        read.Dest = 3;
+        read.Src = PmWire::kHostAddress;
+        read.Sequence = 1;
+        read.Function = PmWire::kFuncRegisters;
+        read.Class = PmWire::kClassRead;
+        read.DestIntDB = 61;
+        read.Body = QByteArray::fromHex("0700");
+        socket.write(QByteArray::fromHex("AA55FFFF") + EncodeFrame(read));
+        TFrameDecoder decoder;
+        std::vector<TPmFrame> replies;
+        QElapsedTimer waited;
+        waited.start();
+        // A bound for a broken simulator only: nothing more is sent, so a
+        // hidden frame is never answered.
+        while (replies.empty() && waited.elapsed() < 5000) {
+            socket.waitForReadyRead(100);
+            replies = decoder.Feed(socket.readAll());
+        }
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].Sequence, 1);
+        EXPECT_EQ(replies[0].Src, 3);
+        EXPECT_EQ(replies[0].Class, PmWire::kClassAck);
     }
 }
 

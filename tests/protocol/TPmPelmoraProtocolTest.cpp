@@ -515,10 +515,11 @@ TEST_P(ProtocolFaults, RecoversFromLoggerFaults)
          commsstatus::Refused},
         {"stops answering after one", [](TSimFaults& f) { f.AnswerLimit = 1; }, TResultCode::NoReply, 3,
          commsstatus::TimedOut},
+        // A false marker in the noise does not hide the reply behind it: no retry.
         {"noise like a long frame before the reply", [](TSimFaults& f) { f.NoiseBeforeReplies = 1; },
-         TResultCode::Done, 2, commsstatus::Replied},
-        {"noise before every reply", [](TSimFaults& f) { f.NoiseBeforeReplies = 100; }, TResultCode::NoReply, 3,
-         commsstatus::TimedOut},
+         TResultCode::Done, 1, commsstatus::Replied},
+        {"noise before every reply", [](TSimFaults& f) { f.NoiseBeforeReplies = 100; }, TResultCode::Done, 1,
+         commsstatus::Replied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -544,6 +545,32 @@ TEST_P(ProtocolFaults, RecoversFromLoggerFaults)
         FRig.Logger.Faults = {};
         FProtocol->SetReplyTimeoutMs(60000);
         EXPECT_EQ(ReadClockRegister(), TResultCode::Done);
+    }
+}
+
+// The logger's side of the line: garbage holding a false marker, sent
+// before the host's requests, must not hide them. Each is answered at its
+// first try, judged by the logger's counters and the protocol's retries.
+TEST_P(ProtocolFaults, AFalseMarkerBeforeTheRequestsHidesNoneOfThem)
+{
+    const QByteArray garbage[] = {
+        QByteArray::fromHex("AA55FFFF"),
+        QByteArray::fromHex("0102AA55") + QByteArray(11, '\x3C') + QByteArray::fromHex("FB01"),
+    };
+    for (const QByteArray& g : garbage) {
+        SCOPED_TRACE(g.toHex(' ').toStdString());
+        FRig.Logger.Faults = {};
+        const TSimCounters before = FRig.Logger.Counters;
+        const qint64 retriesBefore = FProtocol->RetriesSent();
+        ASSERT_TRUE(FLink->Write(g));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ReadClockRegister(), TResultCode::Done) << FProtocol->LastError().toStdString();
+        }
+        EXPECT_EQ(FProtocol->RetriesSent() - retriesBefore, 0);
+        EXPECT_EQ(FRig.Logger.Counters.Requests - before.Requests, 3);
+        EXPECT_EQ(FRig.Logger.Counters.Retries - before.Retries, 0);
+        EXPECT_GE(FRig.Logger.Counters.BadFrames - before.BadFrames, 1);
     }
 }
 

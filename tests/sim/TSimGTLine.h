@@ -16,6 +16,10 @@ public:
     void Closed(TSimChannel& channel) override;
 
 private:
+    // Where the first whole frame that checks out starts at or after from;
+    // -1 when none has come whole.
+    [[nodiscard]] qsizetype GoodFrameFrom(qsizetype from) const;
+
     TSimPeer& FLogger;
     TSimPeer& FModem;
     QByteArray FPending;

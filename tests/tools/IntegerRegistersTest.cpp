@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
+#include <optional>
 
 namespace integer_registers_test {
 
@@ -71,7 +73,11 @@ TEST(IntegerRegisters, ValuesToWrite)
     EXPECT_TRUE(f.AskTwoLocations);
     EXPECT_EQ(TwoLocationQuestion(20), "This floating point number will consume 2 locations (20 and 21). Are you "
                                        "sure you want to do this?");
-    EXPECT_EQ(ParseRegisterWrite(TRegisterDisplay::Decimal, "70000", c).Words, (std::vector<quint16>{4464}));
+    // A number no 16-bit register holds is refused, not cut to its low
+    // 16 bits (70000 would reach the logger as 4464).
+    EXPECT_EQ(ParseRegisterWrite(TRegisterDisplay::Decimal, "70000", c).Error,
+              "Unable to Write Value - '70000' is outside what Value (Dec) holds, a 16-bit register from -32768 to 65535");
+    EXPECT_EQ(ParseRegisterWrite(TRegisterDisplay::Decimal, "65535", c).Words, (std::vector<quint16>{0xFFFF}));
     EXPECT_EQ(ParseRegisterWrite(TRegisterDisplay::Decimal, "-1", c).Words, (std::vector<quint16>{0xFFFF}));
     EXPECT_EQ(ParseRegisterWrite(TRegisterDisplay::Hex, "1a2bzz", c).Words, (std::vector<quint16>{0x1A2B}));
     for (const auto& [mode, text] : {std::pair{TRegisterDisplay::Hex, ""}, std::pair{TRegisterDisplay::Decimal, "1,5"},
@@ -84,6 +90,53 @@ TEST(IntegerRegisters, ValuesToWrite)
     const TRegisterWrite ascii = ParseRegisterWrite(TRegisterDisplay::Ascii, "AB", c);
     EXPECT_TRUE(ascii.Words.empty());
     EXPECT_EQ(ascii.Information, "Writing ASCII values is not yet supported");
+}
+
+// A float typed beyond what a single holds is refused, naming the field and
+// the range; one that rounds to a finite single is written as that single.
+TEST(IntegerRegisters, AFloatASingleCannotHoldIsRefusedNamingTheRange)
+{
+    const QLocale c = QLocale::c();
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    struct TCase {
+        const char* Name;
+        QLocale Locale;
+        const char* Text;
+        std::optional<float> Written; // nullopt: refused
+    };
+    const TCase cases[] = {
+        {"1e39", c, "1e39", std::nullopt},
+        {"-1e39", c, "-1e39", std::nullopt},
+        {"3.5e38", c, "3.5e38", std::nullopt},
+        {"3,5e38 in German", de, "3,5e38", std::nullopt},
+        {"3.5e38 in US", us, "3.5e38", std::nullopt},
+        {"just past the largest single's rounding edge", c, "3.4028236e38", std::nullopt},
+        {"the largest single as typed", c, "3.4028235e38", kMax},
+        {"the largest single, negative, German", de, "-3,4028235e38", -kMax},
+        {"the largest single to 9 digits, US", us, "3.40282347e38", kMax},
+        {"a tiny number rounds to zero", c, "1e-50", 0.0f},
+        {"one and a half", de, "1,5", 1.5f},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        for (const TRegisterDisplay mode : {TRegisterDisplay::FloatEven, TRegisterDisplay::FloatOdd}) {
+            const TRegisterWrite w = ParseRegisterWrite(mode, QString::fromLatin1(t.Text), t.Locale);
+            if (!t.Written) {
+                EXPECT_TRUE(w.Words.empty());
+                EXPECT_FALSE(w.AskTwoLocations);
+                EXPECT_TRUE(w.Error.startsWith("Unable to Write Value - ")) << w.Error.toStdString();
+                EXPECT_TRUE(w.Error.contains("Value (FP)")) << w.Error.toStdString();
+                // The range as the user's region writes it, so it reads back.
+                EXPECT_TRUE(w.Error.contains(t.Locale.toString(double(kMax), 'g', 9))) << w.Error.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(w.Error.isEmpty()) << w.Error.toStdString();
+            const quint32 bits = std::bit_cast<quint32>(*t.Written);
+            EXPECT_EQ(w.Words, (std::vector<quint16>{quint16(bits & 0xFFFF), quint16(bits >> 16)}));
+        }
+    }
 }
 
 } // namespace

@@ -128,6 +128,57 @@ TEST(TfrIntegerDatabase, HexValuesTypedWithOrWithoutTheirPrefixReachTheRegister)
     }
 }
 
+// A value its registers cannot hold reaches the logger as nothing: no
+// infinity for a float past a single, no low 16 bits of a larger integer.
+// The refusal names the value field and its range, and no two-location
+// question is asked first.
+TEST(TfrIntegerDatabase, AValueTheRegistersCannotHoldIsRefusedAndNothingIsWritten)
+{
+    TTempSettings settings;
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    TfrIntegerDatabase frame(nullptr);
+    Attach(frame, rig);
+    frame.Initialise();
+    struct TCase {
+        TRegisterDisplay Mode;
+        QLocale Locale;
+        const char* Typed;
+        const char* Range; // as the refusal names it
+    };
+    const QLocale c = QLocale::c();
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const TCase cases[] = {
+        {TRegisterDisplay::FloatEven, c, "1e39", "3.40282347e+38"},
+        {TRegisterDisplay::FloatEven, c, "-1e39", "3.40282347e+38"},
+        {TRegisterDisplay::FloatOdd, de, "3,5e38", "3,40282347E+38"},
+        {TRegisterDisplay::FloatEven, us, "3.5e38", "3.40282347E+38"},
+        {TRegisterDisplay::Decimal, c, "70000", "-32768 to 65535"},
+        {TRegisterDisplay::Hex, c, "12345", "0 to FFFF"},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Typed);
+        const TDefaultLocale locale(t.Locale);
+        rig.Sim.Device.SetRegister(2000, 0x5555);
+        rig.Sim.Device.SetRegister(2001, 0x5555);
+        rig.Prompter.Clear();
+        frame.SetDisplayMode(t.Mode);
+        frame.edtLocation->setText(QStringLiteral("2000"));
+        frame.edtValue->setText(QString::fromLatin1(t.Typed));
+        frame.btnWrite->click();
+        EXPECT_EQ(rig.Sim.Device.Register(2000), 0x5555);
+        EXPECT_EQ(rig.Sim.Device.Register(2001), 0x5555);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join(" | ").toStdString();
+        const QString told = rig.Prompter.Messages()[0];
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Unable to Write Value - "))) << told.toStdString();
+        EXPECT_TRUE(told.contains(frame.lblValue->text().chopped(1))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromLatin1(t.Range))) << told.toStdString();
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+        EXPECT_EQ(rig.Prompter.Calls()[0].Type, TDialogType::Error) << "told, not asked";
+    }
+}
+
 TEST(TfrDiagnostics, SelectionBoxesFollowTheLoggerAndChangesWaitForThePoll)
 {
     TDeviceRig rig(17, TSimTransport::TcpClient);

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -181,7 +183,9 @@ std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstTy
         // As in every number edit, a typed "." counts as the decimal point.
         const std::optional<double> number =
             ParseNumber(QString(trimmed).replace(u'.', locale.decimalPoint()), locale);
-        if (!number)
+        // A number no single holds has no bytes: converting it is undefined
+        // and would give an infinity.
+        if (!number || std::fabs(*number) > double(std::numeric_limits<float>::max()))
             return std::nullopt;
         const float single = float(*number);
         quint32 bits = 0;
@@ -189,15 +193,17 @@ std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstTy
         return LittleEndian(bits);
     }
     if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        // Digits as far as they go; none, or a value of 0, is no value.
+        // Digits as far as they go; none, or a value of 0, is no value. A
+        // value past a signed 32-bit one is no value either: cut to the
+        // largest, it would reach the device as another number.
         quint64 value = 0;
         for (const QChar c : trimmed.mid(2)) {
             const int digit = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
             if (digit < 0)
                 break;
-            value = qMin<quint64>(value * 16 + quint64(digit), 0x7FFFFFFF);
+            value = qMin<quint64>(value * 16 + quint64(digit), 0x80000000);
         }
-        if (value == 0)
+        if (value == 0 || value > 0x7FFFFFFF)
             return std::nullopt;
         return LittleEndian(quint32(value));
     }

@@ -70,8 +70,9 @@ inline constexpr int kK8MaxCommsAddress = 32767;
 
 // The four bytes a Modbus device's write value takes (+0 of its block),
 // read by the type of its first variable: for FLOAT (6) a number stored as
-// an IEEE single; otherwise "0x" and hexadecimal digits as far as they go
-// (0 is refused), or a decimal 32-bit integer. Nothing for a text refused.
+// an IEEE single (none past the largest single); otherwise "0x" and
+// hexadecimal digits as far as they go (0 and values past 0x7FFFFFFF are
+// refused), or a decimal 32-bit integer. Nothing for a text refused.
 // A FLOAT is read in the regional form.
 [[nodiscard]] std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType,
                                                               const QLocale& locale = QLocale::c());

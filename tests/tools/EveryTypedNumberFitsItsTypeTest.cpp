@@ -1,0 +1,317 @@
+// ctest-label: regional
+// Every place where a typed number becomes the bytes a logger or a table
+// holds, fed the edges of the type it is written as: the largest value and
+// the next beyond, the infinities, not-a-number, the words a table reserves
+// and a negative number into an unsigned field, in the C, German and US
+// forms. Each is written exactly or refused; a refusal that is told names
+// the field and the range it holds.
+#include "CalibrationBlock.h"
+#include "CalibrationFields.h"
+#include "ConfigHelpers.h"
+#include "ImageCodec.h"
+#include "ImageField.h"
+#include "IntegerRegisters.h"
+#include "K8CalibrationTable.h"
+#include "K8EditorRules.h"
+#include "LookupTable.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace every_typed_number_fits_its_type_test {
+
+namespace {
+
+// What a place did with a typed number: the bytes it wrote, or nothing and
+// the text it told (empty where the place tells nothing itself and its
+// caller words the refusal).
+struct TOutcome {
+    std::optional<QByteArray> Bytes;
+    QString Told;
+};
+
+using TPlace = std::function<TOutcome(const QString& typed, const QLocale& locale)>;
+
+QByteArray Le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+TOutcome Words(const std::optional<quint16>& word)
+{
+    return word ? TOutcome{Le16(*word), {}} : TOutcome{};
+}
+
+// A bench word is made of a fitted number, not typed text: the row gives it
+// in the C form, where "inf" and "nan" read as themselves.
+double Fitted(const QString& text)
+{
+    return std::strtod(text.toLatin1().constData(), nullptr);
+}
+
+TOutcome RegisterEditor(TRegisterDisplay mode, const QString& typed, const QLocale& locale)
+{
+    const TRegisterWrite w = ParseRegisterWrite(mode, typed, locale);
+    if (w.Words.empty())
+        return {std::nullopt, w.Error};
+    QByteArray bytes;
+    for (const quint16 word : w.Words)
+        bytes += Le16(word);
+    return {bytes, {}};
+}
+
+// A calibration entry typed on the calibration frame; read gives the bytes
+// of its field from the block built.
+TOutcome CalibrationEntry(const std::function<void(TCalibrationEntries&, const QString&)>& type,
+                          const std::function<QByteArray(const TCalibrationBlock&)>& read, const QString& typed,
+                          const QLocale& locale)
+{
+    const QDate today(2026, 6, 1);
+    TCalibrationBlock opened;
+    opened.SetText(CalField::Model, QStringLiteral("BrellowFX"));
+    opened.SetText(CalField::SerialNo, QStringLiteral("BFX-0100"));
+    opened.SetNumber(CalField::MemoryKB, 512);
+    TCalibrationEntries entries = CalibrationTableToFields(opened, locale, today);
+    type(entries, typed);
+    const TCollectedBlock built = FieldsToCalibrationTable(entries, opened, 1, 14, locale, today);
+    if (!built.Block)
+        return {std::nullopt, built.Error + built.Messages.join(QLatin1Char('|'))};
+    return {read(*built.Block), {}};
+}
+
+QByteArray Field(const TCalibrationBlock& block, const TCalFieldDef& field)
+{
+    return block.Bytes().mid(field.Offset, field.Width);
+}
+
+// An editor's number field, typed and written through the field table's
+// codec as the binder writes it.
+TOutcome ImageField(const TImageField& field, const QString& typed, const QLocale& locale)
+{
+    QByteArray image(8, '\0');
+    const std::optional<double> shown = ParseNumber(StripSpaces(typed), locale);
+    if (!shown)
+        return {};
+    TFieldValue value = *shown;
+    if (field.Kind != TFieldKind::Float32) {
+        const std::optional<qint64> stored = StoredFromDisplay(field, *shown);
+        if (!stored)
+            return {};
+        value = *stored;
+    }
+    if (WriteField(image, field, 0, value) != TFieldResult::Ok)
+        return {};
+    return {image.left(int(FieldWidth(field))), {}};
+}
+
+constexpr TImageField kFloatField{"edtMultiplier", 0, TFieldKind::Float32};
+constexpr TImageField kTenthsField{"edtOffset", 0, TFieldKind::Int16, 0, 1, 0, 0, 0, 10};
+constexpr TImageField kUnsignedField{"spnCount", 0, TFieldKind::UInt16};
+
+// The places, each named as the user or the bench meets it.
+const std::map<std::string, TPlace>& Places()
+{
+    static const std::map<std::string, TPlace> places = {
+        {"register editor Value (FP)",
+         [](const QString& t, const QLocale& l) { return RegisterEditor(TRegisterDisplay::FloatEven, t, l); }},
+        {"register editor Value (Dec)",
+         [](const QString& t, const QLocale& l) { return RegisterEditor(TRegisterDisplay::Decimal, t, l); }},
+        {"register editor Value (Hex)",
+         [](const QString& t, const QLocale& l) { return RegisterEditor(TRegisterDisplay::Hex, t, l); }},
+        {"K8 bench slope word",
+         [](const QString& t, const QLocale&) { return Words(K8CalibrationTable::EncodeSlope(Fitted(t))); }},
+        {"K8 bench input offset word",
+         [](const QString& t, const QLocale&) { return Words(K8CalibrationTable::EncodeNegativeOffset(Fitted(t))); }},
+        {"K8 bench output voltage offset word",
+         [](const QString& t, const QLocale&) {
+             return Words(K8CalibrationTable::EncodeOutputVoltageOffset(Fitted(t)));
+         }},
+        {"calibration battery offset",
+         [](const QString& t, const QLocale& l) {
+             return CalibrationEntry([](TCalibrationEntries& e, const QString& s) { e.BattCal = s; },
+                                     [](const TCalibrationBlock& b) { return Field(b, CalField::BattCal); }, t, l);
+         }},
+        {"calibration temperature zero reference",
+         [](const QString& t, const QLocale& l) {
+             return CalibrationEntry([](TCalibrationEntries& e, const QString& s) { e.TempZeroRef = s; },
+                                     [](const TCalibrationBlock& b) { return Field(b, CalField::TempZeroRef); }, t, l);
+         }},
+        {"calibration zero for AIN 1",
+         [](const QString& t, const QLocale& l) {
+             return CalibrationEntry([](TCalibrationEntries& e, const QString& s) { e.AIZero[0] = s; },
+                                     [](const TCalibrationBlock& b) {
+                                         return Le16(quint16(b.PairZero(TCalPairSet::InputLow, 1)));
+                                     },
+                                     t, l);
+         }},
+        {"editor float field", [](const QString& t, const QLocale& l) { return ImageField(kFloatField, t, l); }},
+        {"editor tenths field", [](const QString& t, const QLocale& l) { return ImageField(kTenthsField, t, l); }},
+        {"editor unsigned field",
+         [](const QString& t, const QLocale& l) { return ImageField(kUnsignedField, t, l); }},
+        {"K9 FX lookup table input",
+         [](const QString& t, const QLocale& l) -> TOutcome {
+             QByteArray table(kK9FXLookupTableSize, '\0');
+             if (!WriteK9FXTable(table, 0, {{t, QStringLiteral("0")}}, l).Ok())
+                 return {};
+             return {table.mid(8, 4), {}}; // the first row's input, after the count
+         }},
+        {"K8 Modbus write value, float",
+         [](const QString& t, const QLocale& l) -> TOutcome {
+             const std::optional<QByteArray> bytes = ParseModbusWriteValue(t, 6, l);
+             return bytes ? TOutcome{*bytes, {}} : TOutcome{};
+         }},
+        {"K8 Modbus write value, integer",
+         [](const QString& t, const QLocale& l) -> TOutcome {
+             const std::optional<QByteArray> bytes = ParseModbusWriteValue(t, 0, l);
+             return bytes ? TOutcome{*bytes, {}} : TOutcome{};
+         }},
+    };
+    return places;
+}
+
+QLocale Region(const char* name)
+{
+    if (std::string(name) == "de")
+        return QLocale(QLocale::German, QLocale::Germany);
+    if (std::string(name) == "us")
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    return QLocale::c();
+}
+
+TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
+{
+    struct TRow {
+        const char* Place;
+        const char* Region; // "C", "de" or "us"
+        const char* Typed;
+        const char* Written; // hex of the bytes written; nullptr: refused
+        QStringList Told = {}; // what the refusal names (field, range ends)
+    };
+    const QStringList fp{QStringLiteral("Value (FP)"), QStringLiteral("3.40282347e+38")};
+    const QStringList fpUs{QStringLiteral("Value (FP)"), QStringLiteral("3.40282347E+38")};
+    const QStringList fpDe{QStringLiteral("Value (FP)"), QStringLiteral("3,40282347E+38")};
+    const QStringList dec{QStringLiteral("Value (Dec)"), QStringLiteral("-32768 to 65535")};
+    const QStringList hex{QStringLiteral("Value (Hex)"), QStringLiteral("0 to FFFF")};
+    const QStringList batt{QStringLiteral("the battery offset"), QStringLiteral("-327.68 to 327.67")};
+    const QStringList battDe{QStringLiteral("the battery offset"), QStringLiteral("-327,68 to 327,67")};
+    const QStringList zeroRef{QStringLiteral("the temperature zero reference"),
+                              QStringLiteral("-2147483.648 to 2147483.647")};
+    const QStringList ain{QStringLiteral("zero for AIN 1"), QStringLiteral("0 to 65535")};
+    const TRow rows[] = {
+        // A single: the largest as typed, the next beyond, the infinities.
+        {"register editor Value (FP)", "C", "3.4028235e38", "FFFF7F7F"},
+        {"register editor Value (FP)", "de", "-3,4028235e38", "FFFF7FFF"},
+        {"register editor Value (FP)", "us", "3.40282347e38", "FFFF7F7F"},
+        {"register editor Value (FP)", "C", "3.4028236e38", nullptr, fp},
+        {"register editor Value (FP)", "C", "1e39", nullptr, fp},
+        {"register editor Value (FP)", "C", "-1e39", nullptr, fp},
+        {"register editor Value (FP)", "de", "3,5e38", nullptr, fpDe},
+        {"register editor Value (FP)", "us", "3.5e38", nullptr, fpUs},
+        {"register editor Value (FP)", "C", "inf", nullptr},
+        {"register editor Value (FP)", "de", "NaN", nullptr},
+        {"register editor Value (FP)", "de", "1,5", "0000C03F"},
+        // A register: signed or unsigned, nothing beyond either.
+        {"register editor Value (Dec)", "C", "65535", "FFFF"},
+        {"register editor Value (Dec)", "de", "-32768", "0080"},
+        {"register editor Value (Dec)", "us", "65536", nullptr, dec},
+        {"register editor Value (Dec)", "C", "-32769", nullptr, dec},
+        {"register editor Value (Dec)", "C", "70000", nullptr, dec},
+        {"register editor Value (Hex)", "C", "FFFF", "FFFF"},
+        {"register editor Value (Hex)", "C", "0000ffff", "FFFF"},
+        {"register editor Value (Hex)", "C", "10000", nullptr, hex},
+        {"register editor Value (Hex)", "C", "-1", nullptr},
+        // The bench's words: 0xFFFF is the table's "no value".
+        {"K8 bench slope word", "C", "3.9999389", "FEFF"},
+        {"K8 bench slope word", "C", "3.99993896484375", nullptr},
+        {"K8 bench slope word", "C", "3.99999", nullptr},
+        {"K8 bench slope word", "C", "4", nullptr},
+        {"K8 bench slope word", "C", "-0.0001", nullptr},
+        {"K8 bench slope word", "C", "inf", nullptr},
+        {"K8 bench slope word", "C", "nan", nullptr},
+        {"K8 bench input offset word", "C", "-65534.49", "FEFF"},
+        {"K8 bench input offset word", "C", "-65534.5", nullptr},
+        {"K8 bench input offset word", "C", "-65535.49", nullptr},
+        {"K8 bench input offset word", "C", "0.5", "0000"},
+        {"K8 bench input offset word", "C", "0.51", nullptr},
+        {"K8 bench input offset word", "C", "-inf", nullptr},
+        {"K8 bench input offset word", "C", "nan", nullptr},
+        {"K8 bench output voltage offset word", "C", "65534.9", "FEFF"},
+        {"K8 bench output voltage offset word", "C", "65535", nullptr},
+        {"K8 bench output voltage offset word", "C", "65535.4", nullptr},
+        {"K8 bench output voltage offset word", "C", "inf", nullptr},
+        // The calibration frame's entries, in the user's form.
+        {"calibration battery offset", "C", "327.67", "FF7F"},
+        {"calibration battery offset", "de", "-327,68", "0080"},
+        {"calibration battery offset", "us", "327.68", nullptr, batt},
+        {"calibration battery offset", "de", "1e39", nullptr, battDe},
+        {"calibration battery offset", "C", "-1e39", nullptr, batt},
+        {"calibration battery offset", "C", "inf", nullptr, {QStringLiteral("the battery offset")}},
+        {"calibration temperature zero reference", "C", "2147483.647", "FFFFFF7F"},
+        {"calibration temperature zero reference", "us", "2147483.648", nullptr, zeroRef},
+        {"calibration zero for AIN 1", "C", "65535", "FFFF"},
+        {"calibration zero for AIN 1", "de", "65536", nullptr, ain},
+        {"calibration zero for AIN 1", "us", "-1", nullptr, ain},
+        // An editor's fields through the field table's codec.
+        {"editor float field", "C", "3.4028234e38", "FFFF7F7F"},
+        {"editor float field", "de", "-3,4028234e38", "FFFF7FFF"},
+        {"editor float field", "us", "3.5e38", nullptr},
+        {"editor float field", "C", "-1e39", nullptr},
+        {"editor float field", "C", "inf", nullptr},
+        {"editor float field", "de", "nan", nullptr},
+        {"editor tenths field", "de", "3276,7", "FF7F"},
+        {"editor tenths field", "C", "-3276.8", "0080"},
+        {"editor tenths field", "us", "3276.8", nullptr},
+        {"editor unsigned field", "C", "65535", "FFFF"},
+        {"editor unsigned field", "C", "65536", nullptr},
+        {"editor unsigned field", "de", "-1", nullptr},
+        {"K9 FX lookup table input", "C", "3.4028234e38", "FFFF7F7F"},
+        {"K9 FX lookup table input", "de", "3,5e38", nullptr},
+        {"K9 FX lookup table input", "us", "-1e39", nullptr},
+        {"K9 FX lookup table input", "C", "inf", nullptr},
+        {"K8 Modbus write value, float", "C", "3.4028234e38", "FFFF7F7F"},
+        {"K8 Modbus write value, float", "de", "-3,4028234e38", "FFFF7FFF"},
+        {"K8 Modbus write value, float", "C", "1e39", nullptr},
+        {"K8 Modbus write value, float", "de", "-3,5e38", nullptr},
+        {"K8 Modbus write value, float", "us", "inf", nullptr},
+        // The hexadecimal form reads as far as a signed 32-bit value goes:
+        // beyond it, nothing rather than the largest one.
+        {"K8 Modbus write value, integer", "C", "0x7FFFFFFF", "FFFFFF7F"},
+        {"K8 Modbus write value, integer", "C", "0x80000000", nullptr},
+        {"K8 Modbus write value, integer", "C", "0xFFFFFFFF", nullptr},
+        {"K8 Modbus write value, integer", "de", "2147483647", "FFFFFF7F"},
+        {"K8 Modbus write value, integer", "us", "4294967296", nullptr},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.Place) + " <- " + row.Typed + " (" + row.Region + ")");
+        const auto place = Places().find(row.Place);
+        ASSERT_NE(place, Places().end());
+        const TOutcome out = place->second(QString::fromUtf8(row.Typed), Region(row.Region));
+        if (row.Written) {
+            ASSERT_TRUE(out.Bytes.has_value()) << out.Told.toStdString();
+            EXPECT_EQ(out.Bytes->toHex().toUpper().toStdString(), std::string(row.Written));
+            continue;
+        }
+        EXPECT_FALSE(out.Bytes.has_value()) << out.Bytes.value_or(QByteArray()).toHex().toStdString();
+        for (const QString& told : row.Told)
+            EXPECT_TRUE(out.Told.contains(told)) << out.Told.toStdString() << " does not name " << told.toStdString();
+    }
+}
+
+} // namespace
+
+} // namespace every_typed_number_fits_its_type_test

@@ -917,7 +917,10 @@ bool TfrmMain::ShowContent(int contentId)
             SetStatus(sender, text, tx, rx, refresh);
         };
         // The actions grey as the frame's command begins and come back as it ends.
-        frame->OnCommandRunning = [this](bool) { UpdateAllActions(); };
+        frame->OnCommandRunning = [this](bool) {
+            FollowFrameInput();
+            UpdateAllActions();
+        };
         frame->AfterCreate();
         // Every view but the welcome page works on the window's device,
         // profile, dialogs, clock and zone, the K8 console's modes included.
@@ -1368,6 +1371,7 @@ void TfrmMain::DisconnectForFrame()
 
 void TfrmMain::UpdateAllActions()
 {
+    FollowFrameInput();
     FGreyedForGate = GateHeld() && CommandRunning();
     for (int i = 0; i < FActionList.size(); ++i)
         ActionUpdate(*FActionList.at(i));
@@ -1518,6 +1522,17 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && FFailure.Pending && watched->isWidgetType() &&
         qobject_cast<QDialog*>(watched) && static_cast<QWidget*>(watched)->isModal()) {
         ++FToldCount;
+    }
+    // A window of the held view's own (a dialog its command opens) is
+    // created disabled with it.
+    if (event->type() == QEvent::Show && FInputHeldFrame && watched->isWidgetType()) {
+        auto* shown = static_cast<QWidget*>(watched);
+        if (shown->isWindow())
+            for (QWidget* p = shown->parentWidget(); p; p = p->parentWidget())
+                if (p == FInputHeldFrame) {
+                    FreeOwnedWindow(shown);
+                    break;
+                }
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPoint>
+#include <QRect>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
@@ -614,6 +616,11 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 if (c.Wait == TWait::DataFolderMove || c.Wait == TWait::DataFolderMerge) {
                     EXPECT_EQ(Globals().BaseFolder, FBase) << "the data stayed where it was";
                     EXPECT_EQ(ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini")), storedBefore);
+                    // Told as the stop it was, not as an error, and that
+                    // nothing moved.
+                    EXPECT_FALSE(told.contains(QStringLiteral("An error occurred"))) << qPrintable(told);
+                    EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
+                    EXPECT_TRUE(told.contains(QStringLiteral("nothing was moved"))) << qPrintable(told);
                 }
                 if (c.Wait == TWait::ChooserDelete) {
                     EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore) << qPrintable(told);
@@ -710,6 +717,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     bool seen = false;
     bool otherWaiting = false;
     bool otherRefused = false;
+    bool fits = false;
     QString shown;
     QTimer look;
     look.setInterval(5);
@@ -718,7 +726,13 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
             return;
         seen = true;
         look.stop();
-        shown = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"))->text();
+        auto* label = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"));
+        shown = label->text();
+        // The whole text is on show: the label has the height its wrapped
+        // lines need at its width, inside the dialog.
+        QCoreApplication::processEvents();
+        fits = label->height() >= label->heightForWidth(label->width()) &&
+               WaitDialog()->rect().contains(QRect(label->mapTo(WaitDialog(), QPoint(0, 0)), label->size()));
         otherWaiting = other.Session().State() == TSessionState::Waiting;
         // The second window's Open, clicked, does nothing meanwhile.
         const auto* before = other.LoggerProfile.get();
@@ -740,6 +754,9 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     EXPECT_TRUE(shown.contains(QStringLiteral("Waiting for another save into"))) << qPrintable(shown);
     EXPECT_TRUE(shown.contains(QStringLiteral("process %1").arg(holder.Pid()))
                 || shown.contains(QStringLiteral("(held by"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u201CEdit\u201D"))) << "the command that waits is named: "
+                                                                  << qPrintable(shown);
+    EXPECT_TRUE(fits) << "the wait's text is cut off";
     EXPECT_TRUE(otherWaiting) << "the second window's session waits too";
     EXPECT_TRUE(otherRefused);
     EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);

@@ -334,7 +334,10 @@ private:
     // the window keeps painting. False once the user pressed Abort.
     bool ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice);
     // This window's part of showing a wait: the status line.
-    void ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice);
+    void ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice, const QString& command);
+    // The name of the command of this window a wait for another process
+    // holds up, quoted; empty when none is known.
+    [[nodiscard]] QString WaitingCommandName() const;
     std::unique_ptr<TProfileWriteLock::TWaitWatcherScope> FWaitWatcher;
     // The one bound of an unattended run's waits, from the window's start
     // until the run has gone.

@@ -399,6 +399,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
         DataFolderMove,
         DataFolderMerge,
         ExportNote,
+        UnloadPointers,
         ProgramsFolder,
         ChooserDelete
     };
@@ -414,6 +415,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
         {"Preferences: the merge into a data folder with a profile list waits for a profile folder",
          TWait::DataFolderMerge},
         {"Automatic unload: the export's note waits for the profile folder", TWait::ExportNote},
+        {"Automatic unload: its read of where to go on from waits for the profile folder", TWait::UnloadPointers},
         {"The Programs folder's lock waits for another program", TWait::ProgramsFolder},
         {"Choose Datalogger: Delete waits for the profile list", TWait::ChooserDelete},
     };
@@ -534,6 +536,13 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 };
                 command = [&] { (void)FWindow->ExecuteAction(131); };
                 break;
+            case TWait::UnloadPointers:
+                ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(answers.Messages().join(QLatin1Char('|')));
+                ASSERT_TRUE(Connected()) << qPrintable(answers.Messages().join(QLatin1Char('|')));
+                folder = QFileInfo(ProfileFile()).path();
+                holdFolder(false);
+                command = [&] { (void)FWindow->ExecuteAction(131); };
+                break;
             case TWait::ProgramsFolder: {
                 QDir().mkpath(programs);
                 const QString path = TProgramsFolderLock::LockFilePath(programs);
@@ -622,6 +631,12 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                     EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
                     EXPECT_TRUE(told.contains(QStringLiteral("nothing was moved"))) << qPrintable(told);
                 }
+                if (c.Wait == TWait::UnloadPointers) {
+                    // Told what the stop left undone: nothing was fetched.
+                    EXPECT_TRUE(told.contains(QStringLiteral("The unload did not run"))) << qPrintable(told);
+                    EXPECT_TRUE(told.contains(QStringLiteral("still on the logger"))) << qPrintable(told);
+                    EXPECT_FALSE(told.contains(QStringLiteral("Unload successful"))) << qPrintable(told);
+                }
                 if (c.Wait == TWait::ChooserDelete) {
                     EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore) << qPrintable(told);
                     for (const char* kept : {"Alpha", "Bravo"})
@@ -663,6 +678,9 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 EXPECT_EQ(ReadExports(FExports), expected) << qPrintable(told);
                 break;
             }
+            case TWait::UnloadPointers:
+                EXPECT_TRUE(told.contains(QStringLiteral("Unload successful"))) << qPrintable(told);
+                break;
             case TWait::ProgramsFolder:
                 EXPECT_TRUE(programsHeld) << qPrintable(programsProblem);
                 break;

@@ -820,9 +820,15 @@ TEST_F(DeviceWorkHoldsTheWindowTest, TheProgramsScreensButtonsWaitForItsOwnComma
         for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
             if (b->isEnabled() && b->isVisibleTo(screen))
                 offered << b;
+        bool screenHeld = false;
+        bool abortAtHand = false;
         QTimer::singleShot(0, &W(), [&] {
             const auto fresh = [&] { return rig.Logger.Counters.Requests - rig.Logger.Counters.Retries; };
             const int before = fresh();
+            // The screen takes no input; Abort, beside it, ends the command.
+            screenHeld = !screen->isEnabled();
+            W().UpdateAllActions();
+            abortAtHand = W().Action(110)->isEnabled();
             for (QAbstractButton* b : offered) {
                 if (!b || !b->isVisibleTo(screen))
                     continue;
@@ -843,6 +849,9 @@ TEST_F(DeviceWorkHoldsTheWindowTest, TheProgramsScreensButtonsWaitForItsOwnComma
                                                    : QStringLiteral("btnActivatePendingSW")))
             << pressed.join(u' ').toStdString();
         EXPECT_TRUE(notRefused.isEmpty()) << notRefused.join(u' ').toStdString();
+        EXPECT_TRUE(screenHeld);
+        EXPECT_TRUE(abortAtHand);
+        EXPECT_TRUE(screen->isEnabled()) << "the screen takes input again once its command has ended";
         EXPECT_EQ(newRequests, 0) << "nothing but the waiting command's retries reached the logger";
         EXPECT_EQ(rig.Device.Activations, 0);
         EXPECT_FALSE(Shown().contains(Tr(Loggercommunicationstrings::NoResponse))) << Shown().toStdString();

@@ -265,9 +265,12 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
                 error = profile.LastError();
         }
         if (!error.isEmpty()) {
-            // Nothing was asked of the logger: it keeps what it holds.
+            // Nothing was asked of the logger: it keeps what it holds, and
+            // the message says so after the reason.
             ShowStatus(QString());
-            FPrompter.ShowError(error);
+            if (!error.endsWith(QLatin1Char('.')))
+                error += QLatin1Char('.');
+            FPrompter.ShowError(error + QStringLiteral("\r\n\r\n") + Tr(LCS::UnloadNotRun));
             RefuseCommand(true);
             return TResultCode::BadArgument;
         }

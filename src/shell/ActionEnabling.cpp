@@ -72,10 +72,15 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
         return Enabled(connected && loadedOrFormer);
     case 136:
         return Enabled(connected && loaded);
-    case 121: case 124: case 201: case 205:
-        return Enabled(loaded);
+    // The views of the samples a profile stored, and their clearing, need
+    // that profile: open, or the one a connection made. An offline
+    // configuration in hand is none (it names nothing and stored nothing).
+    case 121: case 124:
+        return Enabled(loaded && s.HasProfile && (s.ProfileOpen || connected));
     case 122: case 123:
-        return Enabled(loaded && TypeNotIn(s, {16, 19}));
+        return Enabled(loaded && s.HasProfile && (s.ProfileOpen || connected) && TypeNotIn(s, {16, 19}));
+    case 201: case 205:
+        return Enabled(loaded);
     case 131: case 132: case 133: case 134:
         return Enabled(connected && loaded && s.HasFrame && s.FrameName != FrameNames::kTerminal &&
                        TypeNotIn(s, {16, 19}));

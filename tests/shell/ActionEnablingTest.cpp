@@ -188,6 +188,28 @@ TEST(ActionEnabling, RulesByFrameTypeAndConnection)
              return s;
          }(),
          TActionOutcome::Enable},
+        {"overview of an offline configuration", 121, [] {
+             TShellState s = ConnectedProfile(8);
+             s.ProfileOpen = false;
+             s.CommsExists = false;
+             s.Connected = false;
+             return s;
+         }(),
+         TActionOutcome::Disable},
+        {"clear local data of an offline configuration", 124, [] {
+             TShellState s = ConnectedProfile(8);
+             s.ProfileOpen = false;
+             s.CommsExists = false;
+             s.Connected = false;
+             return s;
+         }(),
+         TActionOutcome::Disable},
+        {"overview of a connection made without a profile", 121, [] {
+             TShellState s = ConnectedProfile(8);
+             s.ProfileOpen = false;
+             return s;
+         }(),
+         TActionOutcome::Enable},
         {"close while connected", 106, k4, TActionOutcome::Disable},
         {"close an open profile offline", 106, [] {
              TShellState s = ConnectedProfile(8);

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <map>
 #include <memory>
 #include <optional>
@@ -991,6 +992,45 @@ TEST_F(ConnectToDeviceTest, QuickConnectionAfterOfflineConfigurationIsStoredAndU
                                + QDir(FBase + QStringLiteral("Site B/Data")).entryList({QStringLiteral("*.dat")});
     EXPECT_FALSE(stored.isEmpty()) << "the samples are in the new profile's store";
     EXPECT_EQ(FWindow->LoggerProfile->SOD, 30);
+}
+
+// The views of a profile's stored samples need a stored profile: an
+// offline configuration has none, before and after a Quick Connect the user
+// cancels, while its configuration stays at hand.
+TEST_F(ConnectToDeviceTest, AnOfflineConfigurationOffersNoStoredDataViews)
+{
+    TMainServices services = Services();
+    services.Frames.Register(12, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
+    services.Frames.Register(1, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
+    services.EditConnection = [](TLoggerProfile&, bool) -> std::optional<bool> { return std::nullopt; };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        wizard->findChild<QComboBox*>(QStringLiteral("cbxLoggerType"))->setCurrentIndex(4);
+        auto* finish = wizard->findChild<QPushButton*>(QStringLiteral("btnFinish"));
+        finish->click();
+        finish->click();
+    });
+    ASSERT_TRUE(FWindow->ExecuteAction(219));
+    ASSERT_TRUE(FWindow->LoggerProfile);
+    ASSERT_FALSE(FWindow->ProfileOpen);
+    const struct {
+        const char* Name;
+        int Tag;
+        bool On;
+    } rows[] = {{"Overview", 121, false}, {"Data", 122, false},    {"Export", 123, false},
+                {"Clear Local Data", 124, false}, {"General", 201, true}};
+    for (const char* step : {"after the offline configuration", "after a cancelled Quick Connect"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) != "after the offline configuration")
+            ASSERT_TRUE(FWindow->ExecuteAction(113));
+        FWindow->UpdateAllActions();
+        ASSERT_TRUE(FWindow->LoggerProfile);
+        EXPECT_FALSE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+        for (const auto& row : rows)
+            EXPECT_EQ(FWindow->Action(row.Tag)->isEnabled(), row.On) << row.Name;
+    }
 }
 
 // A profile write that fails after Edit is told, not dropped.

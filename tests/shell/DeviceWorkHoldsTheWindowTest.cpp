@@ -771,9 +771,9 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AK8ClearWhoseAcknowledgementIsLostIsFollowe
 
 // Every button the Programs screen offers (found through its widget tree),
 // pressed while one of the screen's own commands waits on a silent logger:
-// each press is refused with the busy text, nothing new reaches the logger
-// (only the waiting command's retries), and the command ends once the
-// logger answers again.
+// each is greyed with the screen (which takes no input while its command
+// runs), nothing new reaches the logger (only the waiting command's
+// retries), and the command ends once the logger answers again.
 TEST_F(DeviceWorkHoldsTheWindowTest, TheProgramsScreensButtonsWaitForItsOwnCommand)
 {
     const struct {
@@ -815,17 +815,27 @@ TEST_F(DeviceWorkHoldsTheWindowTest, TheProgramsScreensButtonsWaitForItsOwnComma
         QStringList pressed;
         QStringList notRefused;
         int newRequests = -1;
+        // The buttons the screen offers before the command.
+        QList<QPointer<QAbstractButton>> offered;
+        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+            if (b->isEnabled() && b->isVisibleTo(screen))
+                offered << b;
+        bool screenHeld = false;
+        bool abortAtHand = false;
         QTimer::singleShot(0, &W(), [&] {
             const auto fresh = [&] { return rig.Logger.Counters.Requests - rig.Logger.Counters.Retries; };
             const int before = fresh();
-            for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
-                if (!b->isEnabled() || !b->isVisibleTo(screen))
+            // The screen takes no input; Abort, beside it, ends the command.
+            screenHeld = !screen->isEnabled();
+            W().UpdateAllActions();
+            abortAtHand = W().Action(110)->isEnabled();
+            for (QAbstractButton* b : offered) {
+                if (!b || !b->isVisibleTo(screen))
                     continue;
                 pressed << b->objectName();
-                W().Status()->SetMessage(QString());
-                QTest::mouseClick(b, Qt::LeftButton);
-                if (W().Status()->Message() != Tr(Mainstrings::CommandStillRunning))
+                if (b->isEnabled())
                     notRefused << b->objectName();
+                QTest::mouseClick(b, Qt::LeftButton);
             }
             // A press taken would have sent its first request by now.
             newRequests = fresh() - before;
@@ -839,6 +849,9 @@ TEST_F(DeviceWorkHoldsTheWindowTest, TheProgramsScreensButtonsWaitForItsOwnComma
                                                    : QStringLiteral("btnActivatePendingSW")))
             << pressed.join(u' ').toStdString();
         EXPECT_TRUE(notRefused.isEmpty()) << notRefused.join(u' ').toStdString();
+        EXPECT_TRUE(screenHeld);
+        EXPECT_TRUE(abortAtHand);
+        EXPECT_TRUE(screen->isEnabled()) << "the screen takes input again once its command has ended";
         EXPECT_EQ(newRequests, 0) << "nothing but the waiting command's retries reached the logger";
         EXPECT_EQ(rig.Device.Activations, 0);
         EXPECT_FALSE(Shown().contains(Tr(Loggercommunicationstrings::NoResponse))) << Shown().toStdString();

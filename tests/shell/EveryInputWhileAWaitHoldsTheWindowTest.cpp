@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPoint>
+#include <QRect>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
@@ -397,6 +399,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
         DataFolderMove,
         DataFolderMerge,
         ExportNote,
+        UnloadPointers,
         ProgramsFolder,
         ChooserDelete
     };
@@ -412,6 +415,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
         {"Preferences: the merge into a data folder with a profile list waits for a profile folder",
          TWait::DataFolderMerge},
         {"Automatic unload: the export's note waits for the profile folder", TWait::ExportNote},
+        {"Automatic unload: its read of where to go on from waits for the profile folder", TWait::UnloadPointers},
         {"The Programs folder's lock waits for another program", TWait::ProgramsFolder},
         {"Choose Datalogger: Delete waits for the profile list", TWait::ChooserDelete},
     };
@@ -532,6 +536,13 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 };
                 command = [&] { (void)FWindow->ExecuteAction(131); };
                 break;
+            case TWait::UnloadPointers:
+                ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(answers.Messages().join(QLatin1Char('|')));
+                ASSERT_TRUE(Connected()) << qPrintable(answers.Messages().join(QLatin1Char('|')));
+                folder = QFileInfo(ProfileFile()).path();
+                holdFolder(false);
+                command = [&] { (void)FWindow->ExecuteAction(131); };
+                break;
             case TWait::ProgramsFolder: {
                 QDir().mkpath(programs);
                 const QString path = TProgramsFolderLock::LockFilePath(programs);
@@ -614,6 +625,17 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 if (c.Wait == TWait::DataFolderMove || c.Wait == TWait::DataFolderMerge) {
                     EXPECT_EQ(Globals().BaseFolder, FBase) << "the data stayed where it was";
                     EXPECT_EQ(ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini")), storedBefore);
+                    // Told as the stop it was, not as an error, and that
+                    // nothing moved.
+                    EXPECT_FALSE(told.contains(QStringLiteral("An error occurred"))) << qPrintable(told);
+                    EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);
+                    EXPECT_TRUE(told.contains(QStringLiteral("nothing was moved"))) << qPrintable(told);
+                }
+                if (c.Wait == TWait::UnloadPointers) {
+                    // Told what the stop left undone: nothing was fetched.
+                    EXPECT_TRUE(told.contains(QStringLiteral("The unload did not run"))) << qPrintable(told);
+                    EXPECT_TRUE(told.contains(QStringLiteral("still on the logger"))) << qPrintable(told);
+                    EXPECT_FALSE(told.contains(QStringLiteral("Unload successful"))) << qPrintable(told);
                 }
                 if (c.Wait == TWait::ChooserDelete) {
                     EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore) << qPrintable(told);
@@ -656,6 +678,9 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
                 EXPECT_EQ(ReadExports(FExports), expected) << qPrintable(told);
                 break;
             }
+            case TWait::UnloadPointers:
+                EXPECT_TRUE(told.contains(QStringLiteral("Unload successful"))) << qPrintable(told);
+                break;
             case TWait::ProgramsFolder:
                 EXPECT_TRUE(programsHeld) << qPrintable(programsProblem);
                 break;
@@ -710,6 +735,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     bool seen = false;
     bool otherWaiting = false;
     bool otherRefused = false;
+    bool fits = false;
     QString shown;
     QTimer look;
     look.setInterval(5);
@@ -718,7 +744,13 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
             return;
         seen = true;
         look.stop();
-        shown = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"))->text();
+        auto* label = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"));
+        shown = label->text();
+        // The whole text is on show: the label has the height its wrapped
+        // lines need at its width, inside the dialog.
+        QCoreApplication::processEvents();
+        fits = label->height() >= label->heightForWidth(label->width()) &&
+               WaitDialog()->rect().contains(QRect(label->mapTo(WaitDialog(), QPoint(0, 0)), label->size()));
         otherWaiting = other.Session().State() == TSessionState::Waiting;
         // The second window's Open, clicked, does nothing meanwhile.
         const auto* before = other.LoggerProfile.get();
@@ -740,6 +772,9 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     EXPECT_TRUE(shown.contains(QStringLiteral("Waiting for another save into"))) << qPrintable(shown);
     EXPECT_TRUE(shown.contains(QStringLiteral("process %1").arg(holder.Pid()))
                 || shown.contains(QStringLiteral("(held by"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u201CEdit\u201D"))) << "the command that waits is named: "
+                                                                  << qPrintable(shown);
+    EXPECT_TRUE(fits) << "the wait's text is cut off";
     EXPECT_TRUE(otherWaiting) << "the second window's session waits too";
     EXPECT_TRUE(otherRefused);
     EXPECT_TRUE(told.contains(QStringLiteral("was stopped"))) << qPrintable(told);

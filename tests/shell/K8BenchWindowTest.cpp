@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 #include "../factory/BenchOperator.h"
 #include "../factory/ServiceLogFixtures.h"
@@ -90,6 +91,16 @@ struct TOtherDeviceCase {
 };
 
 class K8BenchOtherDeviceTest : public K8BenchWindowTest, public ::testing::WithParamInterface<TOtherDeviceCase> {};
+
+// How a serial number and a PCB revision reach the calibration frame while
+// a bench run waits between its steps: typed by the user, or put there by
+// code (the window's own refresh), which the run must not read either.
+struct TDuringRunCase {
+    const char* Name;
+    bool Typed;
+};
+
+class K8BenchInputDuringRunTest : public K8BenchWindowTest, public ::testing::WithParamInterface<TDuringRunCase> {};
 
 } // namespace
 
@@ -456,6 +467,103 @@ TEST_P(K8BenchOtherDeviceTest, ANumberOnRecordForAnotherDeviceIsAskedAboutOnceBe
     }
     FWindow.reset();
 }
+
+// A run takes its serial number and revision at the press: another number
+// entered while it waits (one on record for another unit that passed QC)
+// reaches neither the logger nor that unit's record, and no revision
+// entered then reaches the table or this unit's record.
+TEST_P(K8BenchInputDuringRunTest, WhatTheFrameGetsWhileTheRunWaitsIsNotSentOrRecorded)
+{
+    const TDuringRunCase& c = GetParam();
+    TSimRig rig(FClock, kK8, 1);
+    LoadSimModel(rig.Device, 1);
+    rig.Device.LoadMemory(1024 + 22, QByteArray("K8W60002").leftJustified(16, '\0'));
+    rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TSimBench bench(rig.Device);
+    ASSERT_TRUE(bench.Start());
+    bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
+    bench.Output = {1.015, 6};
+    UseBench(bench);
+    UseManufacturingDb(FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
+    const QDateTime then(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    const auto otherRecord = [] {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        EXPECT_TRUE(db.Open().Ok());
+        const auto row = db.FindLoggerDetails(QStringLiteral("K8W60042"));
+        EXPECT_TRUE(row.Ok() && row.Value());
+        return row.Ok() && row.Value() ? row.Value()->CalibrationBlock : QByteArray();
+    };
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        TCalibrationBlock block;
+        block.SetText(CalField::SerialNo, QStringLiteral("K8W60042"));
+        QByteArray table = SimK8CalibrationTable(2);
+        table.replace(0, 8, QByteArray("K8W60042"));
+        const TManufactureInfo info{QStringLiteral("Tamrix K8"), QStringLiteral("1.6.5"), QStringLiteral("2 x 2MB"),
+                                    QStringLiteral("2.2"), QDate(2025, 3, 14)};
+        ASSERT_TRUE(SaveCalibrationRecord(db, QStringLiteral("K8W60042"), kK8, block, table, info, then).Ok());
+        ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K8W60042"), QStringLiteral("Inspector"), then).Value());
+    }
+    const QByteArray otherBefore = otherRecord();
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
+
+    TBenchOperator bencher(bench);
+    FWindow = std::make_unique<TfrmMain>(
+        ServicesChoosing(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
+    TfrmMain& window = *FWindow;
+    const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_TRUE(window.ExecuteAction(111)) << said();
+    ASSERT_TRUE(window.ExecuteAction(401)) << said();
+    ASSERT_NE(window.ContentFrame, nullptr);
+    auto* serial = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    auto* revision = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtPCBRev"));
+    ASSERT_TRUE(serial && revision);
+    const QString revisionAtPress = revision->text();
+    ASSERT_NE(revisionAtPress, QStringLiteral("9.9"));
+    // Between the first step's send and the second step.
+    int entered = 0;
+    bencher.OnMessage = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("(2)")) || entered++ > 0)
+            return;
+        for (const auto& [edit, value] :
+             {std::pair{serial, QStringLiteral("K8W60042")}, std::pair{revision, QStringLiteral("9.9")}}) {
+            if (c.Typed) {
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, value);
+            } else {
+                edit->setText(value);
+            }
+        }
+    };
+    bencher.Messages.clear();
+    ASSERT_TRUE(window.ExecuteAction(406)) << said();
+    EXPECT_EQ(entered, 1) << said();
+    ASSERT_FALSE(bencher.Messages.isEmpty());
+    EXPECT_EQ(bencher.Messages.last(), QStringLiteral("Calibration of TamrixK8 Complete")) << said();
+    EXPECT_FALSE(bencher.Messages.join(u'\n').contains(QStringLiteral("K8W60042"))) << said();
+    const QByteArray table = rig.Device.K8CalibrationTable();
+    EXPECT_EQ(table.left(8), QByteArray("K8W60002"));
+    EXPECT_FALSE(table.mid(96, 4).startsWith("9.9")) << table.mid(96, 4).toHex().toStdString();
+    EXPECT_EQ(otherRecord(), otherBefore) << "the other unit's record is its own";
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        const auto made = db.FindManufactureDetails(QStringLiteral("K8W60002"));
+        ASSERT_TRUE(made.Ok() && made.Value()) << said();
+        EXPECT_NE(made.Value()->PCBRev, QStringLiteral("9.9"));
+    }
+    FWindow.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Entered, K8BenchInputDuringRunTest,
+                         ::testing::Values(TDuringRunCase{"Typed", true}, TDuringRunCase{"SetByCode", false}),
+                         [](const ::testing::TestParamInfo<TDuringRunCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Answers, K8BenchOtherDeviceTest,
                          ::testing::Values(TOtherDeviceCase{"No", TModalResult::No, false},

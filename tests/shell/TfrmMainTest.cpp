@@ -528,6 +528,7 @@ TEST_F(TfrmMainTest, AFailingFrameRuleKeepsWhatItSetAndTheUpdateGoesOn)
 {
     auto window = MakeWindow();
     window->SetProfile(Profile(8));
+    window->ProfileOpen = true;
     window->ConfigLoaded = true;
     window->ShowContent(2);
     static_cast<TRecordingFrame*>(window->ContentFrame)->ThrowOnUpdate = true;

@@ -324,7 +324,8 @@ TEST_F(TfrmPreferencesTest, AProfileFolderAnotherProcessWritesIsNotMovedHalfWay)
         press();
         ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('|')));
         const QString told = FPrompter.Messages().front();
-        EXPECT_TRUE(told.startsWith(QStringLiteral("An error occurred changing"))) << qPrintable(told);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Your Data Storage Location has not been changed, and nothing was "
+                                                   "moved."))) << qPrintable(told);
         EXPECT_TRUE(told.contains(QDir::toNativeSeparators(FBase + QStringLiteral("Weir 3")))) << qPrintable(told);
         EXPECT_EQ(Globals().BaseFolder, FBase);
         EXPECT_EQ(ReadRegString(QStringLiteral("BaseFolder"), {}), FBase);

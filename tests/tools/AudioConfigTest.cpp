@@ -17,12 +17,15 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #if VANTELO_HAVE_MULTIMEDIA
 #include <QMediaPlayer>
 #include <QUrl>
 #endif
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace audio_config_test {
 
@@ -109,6 +112,42 @@ TEST_F(TAudioConfigFixture, SendUploadsTheSoundFileIntoTheChosenSlot)
     EXPECT_EQ(Frame.cbxMsgIndex->currentText(), "Zero  (Language 1)");
     Frame.btnSendFileClick();
     EXPECT_EQ((Rig.Sim.Device.AudioFiles[{0, 1}]), lsf);
+}
+
+// Send puts the file into the slot on show at the press, whatever is picked
+// while the file converts (the conversion draws the window, so events run).
+TEST_F(TAudioConfigFixture, SendPutsTheFileIntoTheSlotOnShowAtThePress)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TfrAudioConfig&)> During;
+    } rows[] = {
+        {"another message picked", [](TfrAudioConfig& f) { f.cbxMsgIndex->setCurrentIndex(2); }},
+        {"another partition clicked",
+         [](TfrAudioConfig& f) { QTest::mouseClick(f.FPartitionButtons->button(0), Qt::LeftButton); }},
+        {"another message keyed", [](TfrAudioConfig& f) { QTest::keyClick(f.cbxMsgIndex, Qt::Key_Home); }},
+    };
+    const QString wav = AddWav(QStringLiteral("slot.wav"));
+    Choose(wav);
+    const QByteArray lsf = ReadAll(QDir(Sounds).filePath(QStringLiteral("slot.lsf")));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Rig.Sim.Device.AudioFiles.clear();
+        SelectPartition(3);
+        Frame.cbxMsgIndex->setCurrentIndex(10);
+        bool ran = false;
+        QTimer::singleShot(0, &Frame, [&] {
+            ran = true;
+            row.During(Frame);
+        });
+        Frame.btnSendFileClick();
+        EXPECT_TRUE(ran) << "the conversion let events run";
+        const auto it = Rig.Sim.Device.AudioFiles.find({3, 11});
+        ASSERT_NE(it, Rig.Sim.Device.AudioFiles.end());
+        EXPECT_EQ(it->second, lsf);
+        EXPECT_EQ(Rig.Sim.Device.AudioFiles.size(), 1u) << "no other slot was written";
+        EXPECT_EQ(Rig.Prompter.Messages().last(), "Audio file download successful.");
+    }
 }
 
 TEST_F(TAudioConfigFixture, AbortEndsTheUploadWithItsOwnMessage)

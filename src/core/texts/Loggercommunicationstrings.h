@@ -156,8 +156,13 @@ inline constexpr TText MovedAddressAsk{"Loggercommunicationstrings", "MovedAddre
 inline constexpr TText MovedAddressNotTaken{"Loggercommunicationstrings", "MovedAddressNotTaken", "No logger answered at comms address %d. A logger answers at comms address %d, where a send may have moved this one; the profile keeps comms address %d. Set the address in the connection settings once you know which logger answers there."};
 inline constexpr TText MovedAddressOtherLogger{"Loggercommunicationstrings", "MovedAddressOtherLogger", "No logger answered at comms address %d. The logger that answers at comms address %d, where a send may have moved this one, has the serial number %s, not %s; the profile keeps comms address %d."};
 
+// An unload that could not read where to go on from (the profile folder's
+// turn, stopped or run out, or its pointers unreadable) asked the logger
+// nothing.
+inline constexpr TText UnloadNotRun{"Loggercommunicationstrings", "UnloadNotRun", "The unload did not run: the samples are still on the logger."};
+
 inline constexpr const TText* All[] = {
-    &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &MovedAddressAsk, &MovedAddressNotTaken, &MovedAddressOtherLogger, &WrongDeviceTypeQuendal, &GettingConfig,
+    &UnloadNotRun, &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &MovedAddressAsk, &MovedAddressNotTaken, &MovedAddressOtherLogger, &WrongDeviceTypeQuendal, &GettingConfig,
     &GettingConfigIncSensor, &GettingSensor, &GettingAlarm, &GettingLookupTable, &GettingLookupTable1,
     &GettingLookupTable2, &SendingLookupTable, &SendingLookupTable1, &SendingLookupTable2, &ProcessingData,
     &ProcessingDataIncSamples, &SavingData, &UnloadingCameraImages, &RequestReadClock, &RequestReadPointers, &RequestReadRecords,

@@ -11,7 +11,11 @@ inline constexpr TText DuplicateProfiles{"Preferencestrings", "DuplicateProfiles
 // After a merge into another data folder: the profiles the user kept apart.
 inline constexpr TText ProfilesLeftBehind{"Preferencestrings", "ProfilesLeftBehind", "These profiles were not moved and stay in \"%s\":\r\n\r\n%s"};
 
+// The move did not begin (its wait for another save was stopped or ran out,
+// or a profile folder could not be had): the reason follows it.
+inline constexpr TText MoveNotBegun{"Preferencestrings", "MoveNotBegun", "Your Data Storage Location has not been changed, and nothing was moved."};
+
 inline constexpr const TText* All[] = {
-    &MoveDirectoryError, &DuplicateProfiles, &ProfilesLeftBehind
+    &MoveDirectoryError, &DuplicateProfiles, &ProfilesLeftBehind, &MoveNotBegun
 };
 } // namespace Preferencestrings

@@ -63,6 +63,8 @@ public:
     // A command of this frame runs: a hold, the frame's Busy flag or its
     // operation.
     [[nodiscard]] bool CommandRunning() const { return FCommandHolds > 0 || Busy || OperationRunning(); }
+    // A TCommandHold is held.
+    [[nodiscard]] bool CommandHeld() const { return FCommandHolds > 0; }
     // Told when the first hold begins (true) and when the last one ends (false).
     std::function<void(bool running)> OnCommandRunning;
 

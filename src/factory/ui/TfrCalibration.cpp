@@ -726,13 +726,21 @@ bool TfrCalibration::SendFromScreen(bool quiet, std::optional<TManufacturingDb::
     const std::optional<TCalibrationScreen> screen = ScreenFromControls();
     if (!screen)
         return false;
+    return SendScreen(*screen, quiet, agreed);
+}
+
+bool TfrCalibration::SendScreen(const TCalibrationScreen& screen, bool quiet,
+                                std::optional<TManufacturingDb::TDetailsSave> agreed)
+{
+    if (!CanWorkWithDevice())
+        return false;
     const TLoggerCommunication::TCommand command(LoggerComms);
     if (!command)
         return false;
     const TBusyMark busy(FBusy);
     FKeepAlive->Restart();
     TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
-    const bool ok = writer.WriteCalibrationTable(*screen, quiet, agreed);
+    const bool ok = writer.WriteCalibrationTable(screen, quiet, agreed);
     if (ok)
         Initialise();
     return ok;
@@ -757,6 +765,13 @@ void TfrCalibration::btnK8CalibClick()
                                        TButton::Ok);
         return;
     }
+    // What the run sends after each step and records at its end is the
+    // screen as it was at the press: the number confirmed below, and no
+    // other, goes to the logger and the database.
+    std::optional<TCalibrationScreen> screen = ScreenFromControls();
+    if (!screen)
+        return;
+    screen->SerialNo = serial;
     // The run is one command: its steps, sends and records.
     const TLoggerCommunication::TCommand command(LoggerComms);
     if (!command)
@@ -778,8 +793,10 @@ void TfrCalibration::btnK8CalibClick()
         if (auto* label = findChild<QLabel*>(name))
             label->setText(text);
     };
-    run.WriteCalibrationTable = [this, agreed = *save] { (void)SendFromScreen(true, agreed); };
-    run.OnCompleted = [this, serial, agreed = *save] { RecordBenchRun(serial, agreed); };
+    run.WriteCalibrationTable = [this, pressed = *screen, agreed = *save] {
+        (void)SendScreen(pressed, true, agreed);
+    };
+    run.OnCompleted = [this, pressed = *screen, agreed = *save] { RecordBenchRun(pressed, agreed); };
     // The frame is refused to the window until the run has returned, an
     // exception included.
     struct TRunMark {
@@ -790,15 +807,10 @@ void TfrCalibration::btnK8CalibClick()
     (void)run.Run(choice, serial);
 }
 
-void TfrCalibration::RecordBenchRun(const QString& serial, TManufacturingDb::TDetailsSave save)
+void TfrCalibration::RecordBenchRun(const TCalibrationScreen& screen, TManufacturingDb::TDetailsSave save)
 {
-    std::optional<TCalibrationScreen> screen = ScreenFromControls();
-    if (screen) {
-        // The serial number the run put into the table it sent.
-        screen->SerialNo = serial;
-        TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
-        (void)writer.RecordSentK8Table(*screen, save);
-    }
+    TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
+    (void)writer.RecordSentK8Table(screen, save);
     Initialise();
 }
 

@@ -96,7 +96,10 @@ private:
     // After a bench run's good send: the frame shows the device again and
     // the database records the table it received under serial, stored as
     // the user agreed before the run.
-    void RecordBenchRun(const QString& serial, TManufacturingDb::TDetailsSave save);
+    void RecordBenchRun(const TCalibrationScreen& screen, TManufacturingDb::TDetailsSave save);
+    // Sends the given screen (the copy a run took at its press).
+    bool SendScreen(const TCalibrationScreen& screen, bool quiet,
+                    std::optional<TManufacturingDb::TDetailsSave> agreed = std::nullopt);
     [[nodiscard]] QLocale Locale() const;
 
     bool FFirstOpen = true;

@@ -921,7 +921,10 @@ bool TfrmMain::ShowContent(int contentId)
             SetStatus(sender, text, tx, rx, refresh);
         };
         // The actions grey as the frame's command begins and come back as it ends.
-        frame->OnCommandRunning = [this](bool) { UpdateAllActions(); };
+        frame->OnCommandRunning = [this](bool) {
+            FollowFrameInput();
+            UpdateAllActions();
+        };
         frame->AfterCreate();
         // Every view but the welcome page works on the window's device,
         // profile, dialogs, clock and zone, the K8 console's modes included.
@@ -1077,7 +1080,20 @@ public:
         column->addLayout(buttons);
     }
 
-    void Tell(const QString& text) { lblWait->setText(text); }
+    void Tell(const QString& text)
+    {
+        if (lblWait->text() == text)
+            return;
+        lblWait->setText(text);
+        // Shown before its first text, the dialog grows to the whole of it
+        // (a wrapped label asks for its height at the width it has); it
+        // never shrinks while the seconds count down.
+        layout()->activate();
+        const int w = qMax(width(), minimumSizeHint().width());
+        const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : sizeHint().height();
+        if (w > width() || h > height())
+            resize(w, qMax(h, height()));
+    }
     // The wait is over: the dialog may close now.
     void Finish()
     {
@@ -1115,12 +1131,15 @@ std::vector<QPointer<TProcessWaitDialog>>& WaitDialogs()
     return dialogs;
 }
 
-QString WaitText(const TProfileWriteLock::TWaitNotice& notice)
+// command: the name of the command that waits, when one is known.
+QString WaitText(const TProfileWriteLock::TWaitNotice& notice, const QString& command)
 {
-    return QStringLiteral("Waiting for another save into %1 to end%2: at most %3 more seconds. Press Abort to stop "
-                          "waiting.")
+    return QStringLiteral("Waiting for another save into %1 to end%2%3: at most %4 more seconds. Press Abort to stop "
+                          "waiting%5.")
         .arg(notice.Folder, notice.Holder.isEmpty() ? QString() : QStringLiteral(" (held by %1)").arg(notice.Holder),
-             QString::number((notice.Left.count() + 999) / 1000));
+             command.isEmpty() ? QString() : QStringLiteral(" before %1 can go on").arg(command),
+             QString::number((notice.Left.count() + 999) / 1000),
+             command.isEmpty() ? QString() : QStringLiteral(" and leave %1 undone").arg(command));
 }
 
 } // namespace
@@ -1138,8 +1157,13 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
             windows << window;
     if (!windows.contains(this))
         windows << this;
+    // The command that waits, of whichever window runs it.
+    QString command;
     for (TfrmMain* window : windows)
-        window->ShowWaitNotice(notice);
+        if (command.isEmpty())
+            command = window->WaitingCommandName();
+    for (TfrmMain* window : windows)
+        window->ShowWaitNotice(notice, command);
     if (Globals().CommandLineMode) {
         // An unattended run shows no dialog: it logs the wait as it begins
         // (a run that waits before its own log is made, for the profile list
@@ -1183,7 +1207,7 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
         dialogs.back()->show();
     }
     const std::size_t depth = dialogs.size();
-    dialogs.back()->Tell(WaitText(notice));
+    dialogs.back()->Tell(WaitText(notice, command));
     // The dialog paints and takes its Abort while the wait goes on; Qt's
     // modality keeps every other input from acting meanwhile.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -1193,7 +1217,20 @@ bool TfrmMain::ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notic
     return !(shown && shown->Aborted);
 }
 
-void TfrmMain::ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice)
+QString TfrmMain::WaitingCommandName() const
+{
+    // A ribbon command by its action's name; a button of the view (or of the
+    // window) pressed at the level the wait runs at, by its caption.
+    QString name = FCommandName;
+    if (name.isEmpty() && FPressLevel == EventLevel())
+        name = FPressName;
+    name = name.trimmed();
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QChar(0x2026)))
+        name.chop(1);
+    return name.isEmpty() ? QString() : QStringLiteral("\u201C%1\u201D").arg(name);
+}
+
+void TfrmMain::ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice, const QString& command)
 {
     if (notice.Ended) {
         SetStatus(this, QString(), false, false, false);
@@ -1202,7 +1239,7 @@ void TfrmMain::ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice)
     }
     if (notice.First)
         UpdateAllActions();
-    SetStatus(this, WaitText(notice), false, false, false);
+    SetStatus(this, WaitText(notice, command), false, false, false);
 }
 
 void TfrmMain::ConnectionLost()
@@ -1372,6 +1409,7 @@ void TfrmMain::DisconnectForFrame()
 
 void TfrmMain::UpdateAllActions()
 {
+    FollowFrameInput();
     FGreyedForGate = GateHeld() && CommandRunning();
     for (int i = 0; i < FActionList.size(); ++i)
         ActionUpdate(*FActionList.at(i));
@@ -1522,6 +1560,17 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && FFailure.Pending && watched->isWidgetType() &&
         qobject_cast<QDialog*>(watched) && static_cast<QWidget*>(watched)->isModal()) {
         ++FToldCount;
+    }
+    // A window of the held view's own (a dialog its command opens) is
+    // created disabled with it.
+    if (event->type() == QEvent::Show && FInputHeldFrame && watched->isWidgetType()) {
+        auto* shown = static_cast<QWidget*>(watched);
+        if (shown->isWindow())
+            for (QWidget* p = shown->parentWidget(); p; p = p->parentWidget())
+                if (p == FInputHeldFrame) {
+                    FreeOwnedWindow(shown);
+                    break;
+                }
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -333,7 +334,10 @@ private:
     // the window keeps painting. False once the user pressed Abort.
     bool ShowProfileFolderWait(const TProfileWriteLock::TWaitNotice& notice);
     // This window's part of showing a wait: the status line.
-    void ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice);
+    void ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice, const QString& command);
+    // The name of the command of this window a wait for another process
+    // holds up, quoted; empty when none is known.
+    [[nodiscard]] QString WaitingCommandName() const;
     std::unique_ptr<TProfileWriteLock::TWaitWatcherScope> FWaitWatcher;
     // The one bound of an unattended run's waits, from the window's start
     // until the run has gone.
@@ -458,6 +462,19 @@ private:
     // why; other keys pass.
     bool RefusePress(QEvent* event);
     void DisconnectForFrame();
+    // The view on show takes no input while a command the user started waits
+    // (on the logger, a bench instrument, a module or a conversion): it was
+    // given its inputs at the press, and what is typed, picked or ticked
+    // meanwhile would only seem taken. Abort (the status bar) and Disconnect
+    // (the ribbon) lie outside it. Evaluated as the gate or a frame's hold is
+    // taken and let go and with the actions; the window's only switch of
+    // the view's enabling.
+    void FollowFrameInput();
+    [[nodiscard]] bool FrameInputHeld() const;
+    // A window the held view owns (a dialog of its command) stays usable.
+    void FreeOwnedWindow(QWidget* window);
+    QPointer<QWidget> FInputHeldFrame;
+    QPointer<QWidget> FInputHeldFocus;
     // The status message UpdateStatus keeps, while a lost link is told.
     QString FMessageKept;
 };

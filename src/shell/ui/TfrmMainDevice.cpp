@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -142,8 +143,56 @@ void TfrmMain::PostRetiredFinish(int delayMs)
         FRetiredTimer->start(delayMs);
 }
 
+bool TfrmMain::FrameInputHeld() const
+{
+    if (!ContentFrame)
+        return false;
+    if (ContentFrame->CommandHeld() || (LoggerComms && LoggerComms->CommandShown()))
+        return true;
+    return std::any_of(FRetired.begin(), FRetired.end(),
+                       [](const TRetiredComms& r) { return r.Comms->CommandShown(); });
+}
+
+void TfrmMain::FreeOwnedWindow(QWidget* window)
+{
+    // Qt passes a parent's disabling on to the windows it owns: a dialog
+    // the command shows (its questions, its own Stop) is how the user
+    // answers it.
+    if (window && window->isWindow() && !window->isEnabled())
+        window->setEnabled(true);
+}
+
+void TfrmMain::FollowFrameInput()
+{
+    QWidget* const want = FrameInputHeld() ? static_cast<QWidget*>(ContentFrame) : nullptr;
+    if (FInputHeldFrame == want)
+        return;
+    if (QWidget* was = FInputHeldFrame) {
+        FInputHeldFrame = nullptr;
+        was->setEnabled(true);
+        // The field the user was in has the keyboard again (a greyed field
+        // loses it), unless the user has gone elsewhere since.
+        QWidget* focus = FInputHeldFocus;
+        FInputHeldFocus = nullptr;
+        QWidget* now = QApplication::focusWidget();
+        if (focus && focus->isEnabled() && focus->isVisible() && focus->window() == this &&
+            (!now || now->window() == this))
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    if (!want)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    FInputHeldFocus = focus && want->isAncestorOf(focus) ? focus : nullptr;
+    FInputHeldFrame = want;
+    want->setEnabled(false);
+    for (QWidget* child : want->findChildren<QWidget*>())
+        if (child->isWindow())
+            FreeOwnedWindow(child);
+}
+
 void TfrmMain::DeviceGate(TLoggerCommunication& comms, bool held)
 {
+    FollowFrameInput();
     if (held) {
         // What would cut the command greys before its first wait; a poll
         // leaves the window as it is (its presses are refused all the same).

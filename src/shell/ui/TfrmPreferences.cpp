@@ -438,12 +438,14 @@ bool TfrmPreferences::MoveDataStorage(const QString& target)
                                  TDialogType::Information, TButton::Ok);
     if (outcome.Result == TDataMoveResult::Moved || outcome.Result == TDataMoveResult::Merged)
         return true;
-    // A profile folder another save held is named: the move can be tried
+    // A move that did not begin (the user stopped its wait for another save,
+    // or the wait ran out) is no error of the move: it says nothing moved,
+    // and names the folder another save held, so that the move can be tried
     // again once that save has ended.
     FPrompter.ShowMessageBox(outcome.Error.isEmpty() ? Tr(Preferencestrings::MoveDirectoryError)
-                                                     : Tr(Preferencestrings::MoveDirectoryError)
+                                                     : Tr(Preferencestrings::MoveNotBegun)
                                                            + QStringLiteral("\r\n\r\n") + outcome.Error + QLatin1Char('.'),
-                             TDialogType::Error, TButton::Ok);
+                             outcome.Error.isEmpty() ? TDialogType::Error : TDialogType::Warning, TButton::Ok);
     return false;
 }
 

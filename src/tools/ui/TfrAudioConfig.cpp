@@ -332,8 +332,17 @@ void TfrAudioConfig::btnSendFileClick()
     // The window keeps the link and this view until the upload has ended
     // (the sound file is written first, and that draws the window).
     const TCommandHold hold(*this);
+    // Everything the send goes by is taken now: the conversion draws the
+    // window, and the slot picked meanwhile is not the one on show at the
+    // press.
     const QString wav = edtSourceFile->text();
     const int partition = SelectedPartition();
+    const int message = SelectedMessageIndex();
+    // The device is this command's from the conversion on: no other command
+    // comes between the file's conversion and its send.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     // A file that cannot be converted, written or held is told once, by
     // what failed.
     if (!WaveToSoundFile(wav, partition, true))
@@ -353,7 +362,6 @@ void TfrAudioConfig::btnSendFileClick()
             QApplication::restoreOverrideCursor();
         }
     } restore{this};
-    const int message = SelectedMessageIndex();
     const TResultCode r = LoggerComms->SendAudioFile(SoundFilePath(wav), partition, message);
     // A send that ended after blocks went out leaves part of the file there:
     // a failure then says it was sent in part, never that it was not sent.

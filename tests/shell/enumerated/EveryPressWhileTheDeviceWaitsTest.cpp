@@ -56,6 +56,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMenu>
 #include <QPersistentModelIndex>
@@ -484,6 +485,89 @@ bool Reveal(QWidget* w, QWidget* root, const TPageMap& pages)
 }
 
 // The figures the output gives.
+// What the user can enter into a widget of a view, tried while a command
+// waits: a field typed into, a list picked in, a box ticked, a tab changed,
+// a cell or node chosen. Each returns the widget's value before and after,
+// as text; a field that took the input shows another value.
+struct TInputTried {
+    QString Widget;
+    QString Before;
+    QString After;
+};
+
+QString ValueOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* b = qobject_cast<QAbstractSpinBox*>(w))
+        return b->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return QString::number(c->currentIndex()) + u'|' + c->currentText();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    if (auto* t = qobject_cast<QTabBar*>(w))
+        return QString::number(t->currentIndex());
+    if (auto* v = qobject_cast<QAbstractItemView*>(w))
+        return v->currentIndex().isValid()
+                   ? QStringLiteral("%1,%2").arg(v->currentIndex().row()).arg(v->currentIndex().column())
+                   : QString();
+    return {};
+}
+
+// Enters something into every input of the frame that is on show, through
+// the user's keys and mouse, and gives what each widget showed before and
+// after. The widgets are left as the input left them.
+std::vector<TInputTried> EnterIntoEveryInput(QWidget& frame)
+{
+    std::vector<TInputTried> tried;
+    // An input may rebuild what follows it: what is gone is passed over.
+    std::vector<QPointer<QWidget>> widgets;
+    for (QWidget* w : frame.findChildren<QWidget*>())
+        widgets.emplace_back(w);
+    for (const QPointer<QWidget>& guarded : widgets) {
+        QWidget* const w = guarded.data();
+        if (!w || !w->isVisible() || w->window() != frame.window())
+            continue;
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        auto* spin = qobject_cast<QAbstractSpinBox*>(w);
+        auto* combo = qobject_cast<QComboBox*>(w);
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        auto* tabs = qobject_cast<QTabBar*>(w);
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        // A combo box's own line edit and a spin box's are entered through
+        // their box.
+        if (edit && (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+            continue;
+        if ((edit && edit->isReadOnly()) || (spin && spin->isReadOnly()) || (button && !button->isCheckable()))
+            continue;
+        if (!edit && !spin && !combo && !button && !tabs && !view)
+            continue;
+        TInputTried t{w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+                      ValueOf(w), {}};
+        if (edit || spin) {
+            QTest::keyClick(w, Qt::Key_End);
+            QTest::keyClicks(w, QStringLiteral("7"));
+        } else if (combo) {
+            QTest::keyClick(w, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+        } else if (button) {
+            QTest::mouseClick(w, Qt::LeftButton);
+        } else if (tabs) {
+            if (tabs->count() < 2)
+                continue;
+            const int other = tabs->currentIndex() == 0 ? 1 : 0;
+            QTest::mouseClick(w, Qt::LeftButton, {}, tabs->tabRect(other).center());
+        } else if (view) {
+            QTest::keyClick(view->viewport(), Qt::Key_Down);
+            QTest::keyClick(w, Qt::Key_Down);
+        }
+        if (!guarded)
+            continue;
+        t.After = ValueOf(w);
+        tried.push_back(t);
+    }
+    return tried;
+}
+
 struct TFigures {
     std::set<int> Views;
     int Pairs = 0;        // model and view
@@ -496,6 +580,7 @@ struct TFigures {
     int Refused = 0;
     int Taken = 0;
     int Dialogs = 0;
+    int Inputs = 0;       // inputs entered into a view while its command waited
     int Windows = 0;      // windows opened and connected
     int EndChecks = 0;    // commands whose end message was checked
     int Destructive = 0;  // questions whose Yes erases data, answered Yes
@@ -639,9 +724,10 @@ public:
         const TFigures& f = FFigures;
         std::printf("Driven: %zu views of the content table in %d model and view pairs, %d buttons and %d actions "
                     "pressed, %d device commands in %d runs (%d found the command waiting), %d presses while a "
-                    "command waited (%d refused, %d taken), %d dialogs closed\n",
+                    "command waited (%d refused, %d taken), %d dialogs closed, %d inputs entered into the view "
+                    "while its command waited (none taken)\n",
                     f.Views.size(), f.Pairs, f.Buttons, f.Actions, f.DeviceControls, f.Runs, f.RunsWaited, f.Presses,
-                    f.Refused, f.Taken, f.Dialogs);
+                    f.Refused, f.Taken, f.Dialogs, f.Inputs);
         std::printf("End messages checked against the logger's log: %d (the window's own outcome values: %d); "
                     "commands the logger cannot refuse (module or server only): %d\n",
                     f.EndChecks, f.OutcomeChecks, f.NotRefusable);
@@ -1602,6 +1688,17 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             Said(DialogText(dialog));
             dialog->reject();
             return;
+        }
+        // The view of the command that waits takes nothing the user enters:
+        // what the command sends was taken at the press.
+        if (!pollWaited && FWindow->ContentFrame && FWindow->LoggerComms && FWindow->LoggerComms->CommandShown()) {
+            for (const TInputTried& t : EnterIntoEveryInput(*FWindow->ContentFrame)) {
+                ++FFigures.Inputs;
+                EXPECT_EQ(t.After, t.Before) << t.Widget.toStdString() << " took input while "
+                                             << command.Name.toStdString() << " waited";
+            }
+            if (!FWindow || !FWindow->isVisible())
+                return;
         }
         for (const TControl& o : others) {
             if (o == command)

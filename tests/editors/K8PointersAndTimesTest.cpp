@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "K8Image.h"
 #include "K8ModbusRemap.h"
+#include "K8PointerRule.h"
 #include "Sdi12Remap.h"
 #include "Prompter.h"
 #include "TEditorSession.h"
@@ -229,6 +230,52 @@ TEST(K8Deletes, AnAlarmKeepsADeletedSensorHeldAndEveryPageAndSaveStayUsable)
         EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 1);
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
     }
+}
+
+// "Speed" (sensor 2, vector wind speed) and "Heading" (sensor 3, its
+// direction) are a wind pair under a Wind Device node. The user copies
+// "Speed": the copy (sensor 4) names "Heading" as its partner. Deleting the
+// Wind Device then frees both slots: the question names the copy, which
+// loses its partner, and no sensor names a slot no longer in use, so the
+// sensor added next in slot 3 is nobody's partner.
+TEST(K8Deletes, DeletingAWindDeviceTakesItsSensorsFromTheWindSensorsThatNameThem)
+{
+    QByteArray image = BaseImage();
+    PutSensor(image, 0, "Level", 1);
+    PutSensor(image, 1, "Speed", 1, 4, 3);
+    PutSensor(image, 2, "Heading", 1, 5, 2);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor + 1));
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + 3), nullptr) << "the copy";
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    ASSERT_EQ(K8ReadU16(rig.Working(), SensorAt(3) + 14), 3) << "the copy names Heading";
+    const QByteArray before = rig.Working();
+
+    rig.Delete(K8Node::WindDevice);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    const QString question = rig.Prompter.Messages().first();
+    EXPECT_TRUE(question.contains(QStringLiteral("Speed (sensor 4)"))) << question.toStdString();
+    EXPECT_EQ(K8PointerFaults(before, rig.Working(), 50, 100), QStringList());
+    EXPECT_EQ(rig.Working().mid(SensorAt(1), 2 * kSensorSize), QByteArray(2 * kSensorSize, '\0'));
+    EXPECT_EQ(K8ReadU16(rig.Working(), SensorAt(3) + 14), 0);
+    EXPECT_EQ(rig.Working().mid(SensorAt(3) + 16, 5), QByteArray("Speed")) << "the copy itself stays";
+
+    // A sensor added later in a freed slot is nobody's partner.
+    const QByteArray freed = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_EQ(K8PointerFaults(freed, rig.Working(), 50, 100), QStringList());
+
+    // Cancelled, the delete changes nothing.
+    TRig kept(image);
+    ASSERT_TRUE(kept.Frame->ClickNode(K8Node::FirstSensor + 1));
+    QTest::keyClick(kept.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(kept.Frame->ClickNode(K8Node::WindDevice));
+    const QByteArray copied = kept.Working();
+    kept.Prompter.QueueResult(TModalResult::Cancel);
+    kept.Frame->DeleteSelected();
+    EXPECT_EQ(kept.Working(), copied);
 }
 
 // "Stage" and "Temp" read the two measurements of a device (slots 0 and 1).

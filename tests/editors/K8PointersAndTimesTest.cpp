@@ -561,6 +561,75 @@ TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsItsNextOccurrenc
     }
 }
 
+// The logger holds the DO and DIO starts and comms module 1's start at one
+// UTC time; the user opens the editor before the clocks change and visits
+// each page, the clock moves past the change while the editor stays open,
+// and each page visited again shows the wall-clock time at which the logger
+// now next acts (time option 2: daylight saving). Kiritimati, a whole-hour
+// zone that keeps no daylight saving, shows the same time throughout.
+TEST(K8Times, AScheduleTimeIsShownAgainFromTheClockOnEveryVisitOfItsPage)
+{
+    struct TCase {
+        const char* Zone;
+        QDateTime Opened;
+        QDateTime Later;
+        QTime Stored; // UTC
+        QTime ShownBefore;
+        QTime ShownAfter;
+    };
+    const TCase cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 28), QTime(22, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 3, 29), QTime(4, 0), QTimeZone::utc()), QTime(23, 30), QTime(0, 30), QTime(1, 30)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 24), QTime(23, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 10, 25), QTime(3, 0), QTimeZone::utc()), QTime(23, 30), QTime(1, 30), QTime(0, 30)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(14, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 4, 4), QTime(16, 0), QTimeZone::utc()), QTime(14, 30), QTime(1, 30), QTime(1, 0)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(15, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 10, 3), QTime(16, 0), QTimeZone::utc()), QTime(15, 15), QTime(1, 45), QTime(2, 15)},
+        {"Pacific/Kiritimati", QDateTime(QDate(2026, 3, 28), QTime(22, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 3, 29), QTime(4, 0), QTimeZone::utc()), QTime(23, 30), QTime(13, 30), QTime(13, 30)},
+    };
+    const struct {
+        const char* Name;
+        int Node;
+        int Hour; // offset of the hour byte, the minute byte next
+    } times[] = {
+        {"dtpDOStart", K8Node::DigitalIO, 3976},
+        {"dtpDIOStart", K8Node::DigitalIO, 3988},
+        {"dtpCommsStart", K8Node::CommsModule1, 76 + 258},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Zone) + " " + c.Opened.toString(Qt::ISODate).toStdString());
+        QByteArray image = BaseImage();
+        for (const auto& t : times) {
+            image[t.Hour] = char(c.Stored.hour());
+            image[t.Hour + 1] = char(c.Stored.minute());
+        }
+        K8WriteU32(image, 3248, 4); // the Ethernet type word every store of the module writes
+        TRig rig(image, QTimeZone(QByteArray(c.Zone)), 2, c.Opened);
+        const QByteArray opened = rig.Working();
+        for (const auto& t : times) {
+            SCOPED_TRACE(t.Name);
+            ASSERT_TRUE(rig.Frame->ClickNode(t.Node));
+            EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(t.Name))->time(), c.ShownBefore);
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        rig.Clock.Advance(c.Opened.msecsTo(c.Later));
+        for (const auto& t : times) {
+            SCOPED_TRACE(t.Name);
+            ASSERT_TRUE(rig.Frame->ClickNode(t.Node));
+            EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(t.Name))->time(), c.ShownAfter);
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        }
+        // Only looked at: the logger's times stay, and nothing is to send.
+        for (const auto& t : times)
+            EXPECT_EQ(QTime(rig.Working()[t.Hour], rig.Working()[t.Hour + 1]), c.Stored) << t.Name;
+        EXPECT_TRUE(rig.Working() == opened) << "the rest of the image as it was";
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
 // Sensor 1 reads a measurement the lists can name no device of: one no
 // block holds and one of a block whose SDI-12 device is gone ("SDI-12",
 // "Device not found"), one of a Modbus device with no registers the page

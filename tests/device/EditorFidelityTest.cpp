@@ -4146,8 +4146,8 @@ const std::vector<TSequenceSetting>& SequenceSettings()
 enum TImageKind : int { kReferenceImage, kZeroImage, kFFImage, kHeldImage, kPointerImage, kWindPairImage, kImageKinds };
 const char* ImageKindName(int kind)
 {
-    static const char* const names[] = {"reference",  "all 0x00", "all 0xFF", "values held", "pointers at freed records",
-                                        "a wind pair"};
+    static const char* const names[] = {"reference",   "all 0x00",    "all 0xFF", "values held",
+                                        "pointers at freed records", "a wind pair"};
     return names[kind];
 }
 
@@ -5650,11 +5650,12 @@ private:
         // The one exception the editor makes by design: an alarm keeps the
         // number of the sensor deleted under it, as the logger would hold
         // it, shown held under the deleted sensor's name.
-        static const QRegularExpression alarmOnDeleted(QStringLiteral("^alarm (\\d+) watches sensor (\\d+), which is not in use$"));
+        static const QRegularExpression alarmOnDeleted(
+            QStringLiteral("^alarm (\\d+) watches sensor (\\d+), which is not in use$"));
         const auto keptByDesign = [&](const QString& fault) {
             const QRegularExpressionMatch m = alarmOnDeleted.match(fault);
-            return m.hasMatch() &&
-                   quint8(before[k8::kAlarm + k8::kAlarmSize * (m.captured(1).toInt() - 1) + 12]) == m.captured(2).toInt();
+            const int alarm = m.captured(1).toInt() - 1;
+            return m.hasMatch() && quint8(before[k8::kAlarm + k8::kAlarmSize * alarm + 12]) == m.captured(2).toInt();
         };
         const QStringList fromLoaded = K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
         for (const QString& fault : K8PointerFaults(before, after, k8::kSensors, k8::kAlarms))

@@ -922,14 +922,15 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     case kColSensor: {
         const int sensor = item->data(Qt::UserRole).toInt();
         const auto entryOf = [](qint64 value) { return value <= 0 ? qint64(0) : value; };
-        if (!loadedShownAgain("Sensor",
-                              [&](const QByteArray& from) { return entryOf(number(from, "Sensor")) == entryOf(sensor); })) {
-            const std::optional<TFieldAt> field = FindField(kBrellowFXLayout, AlarmPath(row, "Sensor"));
+        const auto asLoaded = [&](const QByteArray& from) { return entryOf(number(from, "Sensor")) == entryOf(sensor); };
+        if (!loadedShownAgain("Sensor", asLoaded)) {
+            const QString path = AlarmPath(row, "Sensor");
+            const std::optional<TFieldAt> field = FindField(kBrellowFXLayout, path);
             // A number past the sensors the working copy held, picked again.
-            result = sensor > kSensorCount ? (field && WriteUnsigned(image, field->Offset, 2, quint64(sensor))
-                                                  ? TFieldResult::Ok
-                                                  : TFieldResult::OutOfBounds)
-                                           : WriteField(image, kBrellowFXLayout, AlarmPath(row, "Sensor"), qint64(sensor));
+            if (sensor <= kSensorCount)
+                result = WriteField(image, kBrellowFXLayout, path, qint64(sensor));
+            else if (!field || !WriteUnsigned(image, field->Offset, 2, quint64(sensor)))
+                result = TFieldResult::OutOfBounds;
         }
         const QList<std::pair<QString, int>> entries = AlarmSensorEntries(row);
         const auto entry = std::find_if(entries.cbegin(), entries.cend(),

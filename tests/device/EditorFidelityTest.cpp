@@ -82,6 +82,7 @@
 #include "K8Dictionary.h"
 #include "K8EditorLayout.h"
 #include "K8Image.h"
+#include "K8PointerRule.h"
 #include "K9FXImage.h"
 #include "K9XImage.h"
 #include "LookupTable.h"
@@ -118,6 +119,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -125,6 +127,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -4053,7 +4056,10 @@ INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorFidelity, testing::Range(0, 10), [](
 //         it back);
 //   (iv)  after a delete, add or copy no pointer names a freed record
 //         unless it named it before (held, and shown so by (iii)), and no
-//         new block takes a measurement a sensor reads.
+//         new block takes a measurement a sensor reads;
+//   (vi)  after every command (K8) every pointer of the image names a
+//         record in use, unless it named it before the command or the
+//         logger holds it so (the one pointer rule, K8PointerFaults).
 // A failure names its seed and the shrunk sequence, with what each of its
 // steps did; each stands as a row of its own below.
 
@@ -4137,10 +4143,11 @@ const std::vector<TSequenceSetting>& SequenceSettings()
 }
 
 // The images a sequence starts from.
-enum TImageKind : int { kReferenceImage, kZeroImage, kFFImage, kHeldImage, kPointerImage, kImageKinds };
+enum TImageKind : int { kReferenceImage, kZeroImage, kFFImage, kHeldImage, kPointerImage, kWindPairImage, kImageKinds };
 const char* ImageKindName(int kind)
 {
-    static const char* const names[] = {"reference", "all 0x00", "all 0xFF", "values held", "pointers at freed records"};
+    static const char* const names[] = {"reference",   "all 0x00",    "all 0xFF", "values held",
+                                        "pointers at freed records", "a wind pair"};
     return names[kind];
 }
 
@@ -4288,6 +4295,7 @@ constexpr int kAlarmSize = 36;
 constexpr int kSdi12 = 4048;
 constexpr int kMap = 14680;
 constexpr int kSensors = 50;
+constexpr int kAlarms = 100;
 constexpr int kMeasurementSource = 65;
 
 int SensorAt(int slot)
@@ -4320,9 +4328,11 @@ std::set<std::string> Broken(const QByteArray& image)
             !held.contains(source - kMeasurementSource))
             broken.insert("sensor " + std::to_string(n + 1) + " reads freed measurement " +
                           std::to_string(source - kMeasurementSource));
+        // A partner that is gone; one that names another (the partner of a
+        // copied wind sensor names the sensor copied) is no fault, and one
+        // put into a slot a sensor still names is judged by (vi).
         const int related = K8ReadU16(image, SensorAt(n) + 14);
-        if (related >= 1 && related <= kSensors && source != 0 &&
-            (K8ReadU16(image, SensorAt(related - 1) + 12) == 0 || K8ReadU16(image, SensorAt(related - 1) + 14) != n + 1))
+        if (related >= 1 && related <= kSensors && source != 0 && K8ReadU16(image, SensorAt(related - 1) + 12) == 0)
             broken.insert("sensor " + std::to_string(n + 1) + " names partner " + std::to_string(related) +
                           ", which is gone");
     }
@@ -4351,6 +4361,31 @@ QByteArray PointerImage()
     image[kAlarm + kAlarmSize * 1 + 12] = 9;
     image[kAlarm + kAlarmSize * 1 + 14] = 1;
     image.replace(kAlarm + kAlarmSize * 1 + 15, 4, "Gone");
+    return image;
+}
+
+// The pointers at freed records and a wind pair under its Wind Device node
+// (vector wind speed and direction, each naming the other, as the wind
+// wizard makes them), with an alarm watching the speed.
+QByteArray WindPairImage()
+{
+    QByteArray image = PointerImage();
+    const struct {
+        int Slot;
+        const char* Name;
+        int Mode;
+        int Partner; // 1-based
+    } pair[] = {{6, "Speed", 4, 8}, {7, "Heading", 5, 7}};
+    for (const auto& p : pair) {
+        K8WriteU16(image, SensorAt(p.Slot) + 12, 1);
+        K8WriteU32(image, SensorAt(p.Slot) + 8, 0x3F800000u);
+        image.replace(SensorAt(p.Slot) + 16, int(qstrlen(p.Name)), p.Name);
+        K8WriteU32(image, SensorAt(p.Slot) + 104, quint32(p.Mode));
+        K8WriteU16(image, SensorAt(p.Slot) + 14, quint16(p.Partner));
+    }
+    image[kAlarm + kAlarmSize * 2 + 12] = 7;
+    image[kAlarm + kAlarmSize * 2 + 14] = 1;
+    image.replace(kAlarm + kAlarmSize * 2 + 15, 4, "Gust");
     return image;
 }
 } // namespace k8
@@ -4584,6 +4619,7 @@ public:
     int Replayed = 0;                // (ii) judged by a replay
     int PagesJudged = 0;             // (iii) judged
     int PointersJudged = 0;          // (iv) judged
+    int EveryPointerJudged = 0;      // (vi) judged
 
 private:
     struct TTouched {
@@ -4638,6 +4674,9 @@ private:
         }
         case kPointerImage:
             return M.Type == 17 ? k8::PointerImage() : FixedPointerImage(M);
+        case kWindPairImage:
+            // The fixed models keep no wind pairs: their pointers at freed records.
+            return M.Type == 17 ? k8::WindPairImage() : FixedPointerImage(M);
         default:
             return M.Reference();
         }
@@ -5450,6 +5489,9 @@ private:
                 if (data >= K8Node::FirstSensor && data < K8Node::FirstModbusDevice + 100)
                     records << data;
             }
+            // A Wind Device node is deleted whole (its pair); it has no copy.
+            if (c.Step == TStep::Delete && FindNode(tree, K8Node::WindDevice))
+                records << K8Node::WindDevice;
             if (c.Step == TStep::Add) {
                 static const int adds[] = {K8Node::AddSensor, K8Node::AddAlarm, K8Node::AddSdi12Device,
                                            K8Node::AddModbusDevice};
@@ -5476,7 +5518,21 @@ private:
                 }
                 Prompter.Calls.clear();
                 tree.setFocus();
-                if (c.Step == TStep::Delete) {
+                if (c.Step == TStep::Delete && data == K8Node::WindDevice) {
+                    // The Delete key leaves a Wind Device node alone: the
+                    // user deletes it from the node's menu.
+                    QTimer::singleShot(0, [] {
+                        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                            for (QAction* action : menu->actions())
+                                if (action->text() == QLatin1String("Delete") && action->isEnabled())
+                                    action->trigger();
+                            menu->close();
+                        }
+                    });
+                    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                           tree.viewport()->mapToGlobal(QPoint(5, 5)));
+                    QApplication::sendEvent(tree.viewport(), &menu);
+                } else if (c.Step == TStep::Delete) {
                     QTest::keyClick(&tree, Qt::Key_Delete);
                 } else {
                     QTest::keyPress(&tree, Qt::Key_Control);
@@ -5583,6 +5639,31 @@ private:
         return {};
     }
 
+    // (vi): no pointer names a record not in use that it did not name
+    // before the command, nor the logger held so (a Discard or Load brings
+    // those back).
+    std::string EveryPointerInUse(const QByteArray& before, const QByteArray& after)
+    {
+        if (M.Type != 17 || after.size() != kK8ImageSize || before.size() != kK8ImageSize)
+            return {};
+        ++EveryPointerJudged;
+        // The one exception the editor makes by design: an alarm keeps the
+        // number of the sensor deleted under it, as the logger would hold
+        // it, shown held under the deleted sensor's name.
+        static const QRegularExpression alarmOnDeleted(
+            QStringLiteral("^alarm (\\d+) watches sensor (\\d+), which is not in use$"));
+        const auto keptByDesign = [&](const QString& fault) {
+            const QRegularExpressionMatch m = alarmOnDeleted.match(fault);
+            const int alarm = m.captured(1).toInt() - 1;
+            return m.hasMatch() && quint8(before[k8::kAlarm + k8::kAlarmSize * alarm + 12]) == m.captured(2).toInt();
+        };
+        const QStringList fromLoaded = K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
+        for (const QString& fault : K8PointerFaults(before, after, k8::kSensors, k8::kAlarms))
+            if (fromLoaded.contains(fault) && !keptByDesign(fault))
+                return "(vi) " + fault.toStdString();
+        return {};
+    }
+
     std::string Drive(const std::vector<TCommand>& commands)
     {
         std::string fault;
@@ -5613,9 +5694,13 @@ private:
         }
         Prompter.Calls.clear();
         Reset(-1);
-        for (std::size_t i = 0; i < commands.size(); ++i)
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const QByteArray before = editor->Working();
             if (fault = Step(editor, commands[i], int(i)); !fault.empty())
                 return fault;
+            if (fault = EveryPointerInUse(before, editor->Working()); !fault.empty())
+                return fault;
+        }
         // (ii): the steps after the last Discard or Load give, on an editor
         // newly opened, the image they gave.
         if (FReset < 0 || FResetBy == TStep::TimeOption)
@@ -5831,9 +5916,9 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
     std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
-                "(iv) %d; left unjudged on a path held off: %d; not set back: %d\n",
+                "(iv) %d, (vi) %d; left unjudged on a path held off: %d; not set back: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
-                run.Unjudged, run.NotSetBack);
+                run.EveryPointerJudged, run.Unjudged, run.NotSetBack);
     for (const auto& [why, count] : run.NotSetBackWhy)
         std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());
     for (const auto& [kind, count] : told)
@@ -6523,6 +6608,12 @@ const std::vector<TPropertyRow>& PropertyRows()
                {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}},
               {14, kReferenceImage, 0, 0, 0,
                {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}}}),
+
+        // A K8 holding a wind pair: the pair's speed copied (the copy names
+        // the direction as its partner), then the pair's Wind Device node
+        // deleted: the copy named a sensor no longer in use ((vi)).
+        Row("AK8WindDeviceDeletedLeavesNoCopyNamingItsSensors",
+            {17, kWindPairImage, 0, 0, 0, {{TStep::Copy, 5, 0}, {TStep::Delete, 11, 0}}}),
     };
     return rows;
 }

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "K8Image.h"
 #include "K8ModbusRemap.h"
+#include "K8PointerRule.h"
 #include "Sdi12Remap.h"
 #include "Prompter.h"
 #include "TEditorSession.h"
@@ -229,6 +230,52 @@ TEST(K8Deletes, AnAlarmKeepsADeletedSensorHeldAndEveryPageAndSaveStayUsable)
         EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 1);
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
     }
+}
+
+// "Speed" (sensor 2, vector wind speed) and "Heading" (sensor 3, its
+// direction) are a wind pair under a Wind Device node. The user copies
+// "Speed": the copy (sensor 4) names "Heading" as its partner. Deleting the
+// Wind Device then frees both slots: the question names the copy, which
+// loses its partner, and no sensor names a slot no longer in use, so the
+// sensor added next in slot 3 is nobody's partner.
+TEST(K8Deletes, DeletingAWindDeviceTakesItsSensorsFromTheWindSensorsThatNameThem)
+{
+    QByteArray image = BaseImage();
+    PutSensor(image, 0, "Level", 1);
+    PutSensor(image, 1, "Speed", 1, 4, 3);
+    PutSensor(image, 2, "Heading", 1, 5, 2);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor + 1));
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + 3), nullptr) << "the copy";
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    ASSERT_EQ(K8ReadU16(rig.Working(), SensorAt(3) + 14), 3) << "the copy names Heading";
+    const QByteArray before = rig.Working();
+
+    rig.Delete(K8Node::WindDevice);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    const QString question = rig.Prompter.Messages().first();
+    EXPECT_TRUE(question.contains(QStringLiteral("Speed (sensor 4)"))) << question.toStdString();
+    EXPECT_EQ(K8PointerFaults(before, rig.Working(), 50, 100), QStringList());
+    EXPECT_EQ(rig.Working().mid(SensorAt(1), 2 * kSensorSize), QByteArray(2 * kSensorSize, '\0'));
+    EXPECT_EQ(K8ReadU16(rig.Working(), SensorAt(3) + 14), 0);
+    EXPECT_EQ(rig.Working().mid(SensorAt(3) + 16, 5), QByteArray("Speed")) << "the copy itself stays";
+
+    // A sensor added later in a freed slot is nobody's partner.
+    const QByteArray freed = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    EXPECT_EQ(K8PointerFaults(freed, rig.Working(), 50, 100), QStringList());
+
+    // Cancelled, the delete changes nothing.
+    TRig kept(image);
+    ASSERT_TRUE(kept.Frame->ClickNode(K8Node::FirstSensor + 1));
+    QTest::keyClick(kept.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(kept.Frame->ClickNode(K8Node::WindDevice));
+    const QByteArray copied = kept.Working();
+    kept.Prompter.QueueResult(TModalResult::Cancel);
+    kept.Frame->DeleteSelected();
+    EXPECT_EQ(kept.Working(), copied);
 }
 
 // "Stage" and "Temp" read the two measurements of a device (slots 0 and 1).
@@ -510,6 +557,75 @@ TEST(K8Times, AScheduleTimeTypedOnTheDayOfAClockChangeIsStoredAsItsNextOccurrenc
         ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
         EXPECT_EQ(QTime(rig.Working()[3976], rig.Working()[3977], rig.Working()[4023]), c.Stored);
         EXPECT_EQ(QTime(rig.Working()[76 + 258], rig.Working()[76 + 259]), c.Stored);
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
+// The logger holds the DO and DIO starts and comms module 1's start at one
+// UTC time; the user opens the editor before the clocks change and visits
+// each page, the clock moves past the change while the editor stays open,
+// and each page visited again shows the wall-clock time at which the logger
+// now next acts (time option 2: daylight saving). Kiritimati, a whole-hour
+// zone that keeps no daylight saving, shows the same time throughout.
+TEST(K8Times, AScheduleTimeIsShownAgainFromTheClockOnEveryVisitOfItsPage)
+{
+    struct TCase {
+        const char* Zone;
+        QDateTime Opened;
+        QDateTime Later;
+        QTime Stored; // UTC
+        QTime ShownBefore;
+        QTime ShownAfter;
+    };
+    const TCase cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 28), QTime(22, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 3, 29), QTime(4, 0), QTimeZone::utc()), QTime(23, 30), QTime(0, 30), QTime(1, 30)},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 24), QTime(23, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 10, 25), QTime(3, 0), QTimeZone::utc()), QTime(23, 30), QTime(1, 30), QTime(0, 30)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(14, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 4, 4), QTime(16, 0), QTimeZone::utc()), QTime(14, 30), QTime(1, 30), QTime(1, 0)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(15, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 10, 3), QTime(16, 0), QTimeZone::utc()), QTime(15, 15), QTime(1, 45), QTime(2, 15)},
+        {"Pacific/Kiritimati", QDateTime(QDate(2026, 3, 28), QTime(22, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 3, 29), QTime(4, 0), QTimeZone::utc()), QTime(23, 30), QTime(13, 30), QTime(13, 30)},
+    };
+    const struct {
+        const char* Name;
+        int Node;
+        int Hour; // offset of the hour byte, the minute byte next
+    } times[] = {
+        {"dtpDOStart", K8Node::DigitalIO, 3976},
+        {"dtpDIOStart", K8Node::DigitalIO, 3988},
+        {"dtpCommsStart", K8Node::CommsModule1, 76 + 258},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Zone) + " " + c.Opened.toString(Qt::ISODate).toStdString());
+        QByteArray image = BaseImage();
+        for (const auto& t : times) {
+            image[t.Hour] = char(c.Stored.hour());
+            image[t.Hour + 1] = char(c.Stored.minute());
+        }
+        K8WriteU32(image, 3248, 4); // the Ethernet type word every store of the module writes
+        TRig rig(image, QTimeZone(QByteArray(c.Zone)), 2, c.Opened);
+        const QByteArray opened = rig.Working();
+        for (const auto& t : times) {
+            SCOPED_TRACE(t.Name);
+            ASSERT_TRUE(rig.Frame->ClickNode(t.Node));
+            EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(t.Name))->time(), c.ShownBefore);
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        rig.Clock.Advance(c.Opened.msecsTo(c.Later));
+        for (const auto& t : times) {
+            SCOPED_TRACE(t.Name);
+            ASSERT_TRUE(rig.Frame->ClickNode(t.Node));
+            EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(t.Name))->time(), c.ShownAfter);
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        }
+        // Only looked at: the logger's times stay, and nothing is to send.
+        for (const auto& t : times)
+            EXPECT_EQ(QTime(rig.Working()[t.Hour], rig.Working()[t.Hour + 1]), c.Stored) << t.Name;
+        EXPECT_TRUE(rig.Working() == opened) << "the rest of the image as it was";
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
     }
 }

@@ -228,6 +228,61 @@ TEST(TfrCfgBrellowFX, AnAlarmCellEditWritesItsRecordAtOnce)
     }
 }
 
+TEST(TfrCfgBrellowFX, AnAlarmCellSetBackToWhatTheLoggerHoldsStoresItAgain)
+{
+    // Alarm 2 (852 + 20): the logger holds enable word 2 (+0) and sensor 9
+    // (+12), past the six sensors; the cell's list offers "9" again.
+    const int alarm2 = kAlarm1 + kAlarmStride;
+    QByteArray image = FixtureImage();
+    Put16(image, alarm2, 2);
+    Put16(image, alarm2 + 12, 9);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    auto* view = rig.Control<QTableView>("sgdAlarmConfigTableView");
+    const auto pick = [&](const QString& text) {
+        auto* box = OpenCellEditor<QComboBox>(*view, 1, TfrCfgBrellowFX::kColSensor);
+        ASSERT_NE(box, nullptr);
+        const int index = box->findText(text, Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        // Leaving the cell puts the pick into it.
+        view->setCurrentIndex(view->model()->index(1, TfrCfgBrellowFX::kColAlarm));
+        QCoreApplication::processEvents();
+    };
+    const auto changePage = [&rig] {
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    };
+
+    pick(QStringLiteral("4: "));
+    EXPECT_EQ(Get16(rig.Working(), alarm2 + 12), 4);
+    pick(QStringLiteral("9"));
+    EXPECT_EQ(Get16(rig.Working(), alarm2 + 12), 9);
+    EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColSensor)->text(), QStringLiteral("9"));
+    rig.Cell(2, TfrCfgBrellowFX::kColEnable)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Get16(rig.Working(), alarm2), 0);
+    rig.Cell(2, TfrCfgBrellowFX::kColEnable)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Get16(rig.Working(), alarm2), 2);
+
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    changePage();
+    EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColSensor)->text(), QStringLiteral("9"));
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TfrCfgBrellowFX, TheAlarmPageShowsWhatTheWorkingCopyHoldsOnEveryShowing)
+{
+    // Alarm 2's duration (852 + 20 + 2) changed beneath the grid: the page
+    // shown again shows it.
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    Put16(rig.Frame->Session()->WorkingCopy(), kAlarm1 + kAlarmStride + 2, 45);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColDuration)->text(), QStringLiteral("45"));
+}
+
 TEST(TfrCfgBrellowFX, AlarmLevelsTakeNumbersAndRefuseTheRest)
 {
     struct TCase {

@@ -1196,6 +1196,28 @@ TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsHeldAndKept)
     EXPECT_EQ(Get16(rig.Working(), 30), 120);
 }
 
+TEST(TfrCfgTamrixK4FX, AnAlarmSensorSetBackToWhatTheLoggerHoldsStoresItAgain)
+{
+    // Alarm 2: the logger holds sensor 9, past the six sensors. The grid's
+    // controls are bound: the list holds 9, and picked again after another
+    // sensor was stored it stores 9 again, with nothing left to send.
+    QByteArray image = FixtureImage();
+    Put16(image, Alarm(1) + kAlarmSensor, 9);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    auto* sensor = rig.Control<QComboBox>("AlarmSensor2");
+    const int held = sensor->currentIndex();
+    EXPECT_TRUE(IsHeld(sensor));
+    rig.Choose("AlarmSensor2", 3);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), Alarm(1) + kAlarmSensor), 3);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    rig.Choose("AlarmSensor2", held);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), Alarm(1) + kAlarmSensor), 9);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
 TEST(TfrCfgTamrixK4FX, TheAlarmGridKeepsItsOwnColumnsBesideTheBrellowFXLayout)
 {
     ExpectAlarmGridKeepsItsColumnsBesideTheBrellowFXLayout<TfrCfgTamrixK4FX>(12, FixtureImage(), "");

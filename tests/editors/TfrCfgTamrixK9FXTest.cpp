@@ -725,6 +725,73 @@ TEST(TfrCfgTamrixK9FX, AlarmCellsAreEditedInTheGridAsTheUserTypes)
     }
 }
 
+TEST(TfrCfgTamrixK9FX, AnAlarmCellSetBackToWhatTheLoggerHoldsStoresItAgain)
+{
+    // Alarm 3 is 20 bytes at 6640: the logger holds enable word 2 (+0) and
+    // source sensor 77 (+12), past the 20 sensors; the list offers "77".
+    constexpr int kAlarm3 = 6600 + 40;
+    QByteArray image = EditorImage();
+    Put16(image, kAlarm3, 2);
+    Put16(image, kAlarm3 + 12, 77);
+    using C = TK9FXAlarmGrid::TColumn;
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    const auto source = [&rig] {
+        return qobject_cast<QComboBox*>(rig.Frame->AlarmGrid()->Grid()->cellWidget(2, C::SourceSensor));
+    };
+    const auto pick = [&source](const QString& text) {
+        QComboBox* box = source();
+        const int index = box->findText(text, Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    };
+    const auto changePage = [&rig] {
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    };
+
+    pick(QStringLiteral("3: "));
+    EXPECT_EQ(Get16(rig.Working(), kAlarm3 + 12), 3);
+    changePage();
+    EXPECT_TRUE(source()->currentText().startsWith(QStringLiteral("3: ")));
+    pick(QStringLiteral("77"));
+    EXPECT_EQ(Get16(rig.Working(), kAlarm3 + 12), 77);
+    changePage();
+    EXPECT_EQ(source()->currentText(), QStringLiteral("77"));
+
+    QTableWidget& grid = *rig.Frame->AlarmGrid()->Grid();
+    grid.item(2, C::Enable)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Get16(rig.Working(), kAlarm3), 0);
+    grid.item(2, C::Enable)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Get16(rig.Working(), kAlarm3), 2);
+
+    // Every cell as the logger holds it: nothing to send or discard.
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    changePage();
+    EXPECT_EQ(source()->currentText(), QStringLiteral("77"));
+    EXPECT_EQ(grid.item(2, C::Enable)->checkState(), Qt::Checked);
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TfrCfgTamrixK9FX, TheAlarmPageShowsWhatTheWorkingCopyHoldsOnEveryShowing)
+{
+    // Alarm 3's source sensor (6640 + 12) changed beneath the grid, as a
+    // rule of another page writes it: the page shown again shows it.
+    constexpr int kAlarm3 = 6600 + 40;
+    using C = TK9FXAlarmGrid::TColumn;
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    Put16(rig.Frame->Session()->WorkingCopy(), kAlarm3 + 12, 4);
+    Put16(rig.Frame->Session()->WorkingCopy(), kAlarm3 + 2, 45);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    QTableWidget& grid = *rig.Frame->AlarmGrid()->Grid();
+    EXPECT_TRUE(qobject_cast<QComboBox*>(grid.cellWidget(2, C::SourceSensor))->currentText().startsWith("4: "));
+    EXPECT_EQ(grid.item(2, C::Duration)->text(), QStringLiteral("45"));
+}
+
 TEST(TfrCfgTamrixK9FX, TheScalingCalculatorOpensOnTheSensorsInputRange)
 {
     // Sensor 1 is 200 bytes at 2600: units text +28, multiplier +40 and

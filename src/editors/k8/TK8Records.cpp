@@ -431,12 +431,12 @@ QList<TSensorSourceChange> TK8Records::FreeMapEntry(TK8Family family, int slot)
     return cleared;
 }
 
-QList<TSensorSourceChange> TK8Records::Delete(TK8Family family, int slot, bool withRelated)
+QList<TSensorSourceChange> TK8Records::Delete(TK8Family family, int slot)
 {
     QList<TSensorSourceChange> cleared;
     if (slot < 0 || slot >= Capacity(family) || FImage.size() != kK8ImageSize)
         return cleared;
-    if (family == TK8Family::Sensor && withRelated) {
+    if (family == TK8Family::Sensor) {
         for (int k = 0; k < FSensorCapacity; ++k) {
             const int field = RecordOffset(family, k) + kSensorRelatedField;
             if (K8ReadU16(FImage, field) == slot + 1)

@@ -132,10 +132,9 @@ public:
     // that watch it on its number (as the logger would hold them); deleting
     // a device frees its measurement-map entry and takes the sensors that
     // read its measurements off them (source 0), so that they never read
-    // what a device given those measurements later measures. withRelated
-    // false keeps other sensors' related numbers (a whole Wind Device node
-    // is deleted). Returns the sensors taken off.
-    QList<TSensorSourceChange> Delete(TK8Family family, int slot, bool withRelated = true);
+    // what a device given those measurements later measures; a Wind Device
+    // goes as its two sensors, each deleted so. Returns the sensors taken off.
+    QList<TSensorSourceChange> Delete(TK8Family family, int slot);
 
     // The caption a new node gets: its name, or the family's default.
     [[nodiscard]] QString AddedCaption(TK8Family family, int slot, bool copy) const;

@@ -13,9 +13,11 @@
 #include <QTimeEdit>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <limits>
 
 #include "FormatText.h"
+#include "ImageCodec.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
@@ -552,4 +554,22 @@ void ShowInEdit(QLineEdit* edit, const QString& text, bool held, const QString& 
         const QString note = held && !stored.isEmpty() ? HeldText(stored) : QString();
         edit->setToolTip(note.isEmpty() ? ownTip : ownTip.isEmpty() ? note : ownTip + u'\n' + note);
     });
+}
+
+bool PutLoadedBack(QByteArray& image, const QByteArray& loaded, const TImageLayout& layout, const QString& path)
+{
+    const std::optional<TFieldAt> field = FindField(layout, path);
+    if (!field || !field->Field)
+        return false;
+    if (field->Field->BitCount > 0) {
+        // The other bits of the word are other cells'.
+        const TFieldValue value = ReadField(loaded, layout, path);
+        return !std::holds_alternative<std::monostate>(value)
+               && WriteField(image, layout, path, value) == TFieldResult::Ok;
+    }
+    const quint32 width = FieldWidth(*field->Field);
+    if (qsizetype(field->Offset + width) > loaded.size() || qsizetype(field->Offset + width) > image.size())
+        return false;
+    std::copy_n(loaded.constData() + field->Offset, width, image.data() + field->Offset);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -128,3 +129,12 @@ void ShowInCheck(QCheckBox* check, std::optional<bool> on);
 // a held one's tool tip then says what is stored ("(stored: -10.25)"),
 // when stored is given, until the user types.
 void ShowInEdit(QLineEdit* edit, const QString& text, bool held, const QString& stored = {});
+
+// A grid cell the user set back to what it showed for the record the logger
+// holds gives back what the logger holds, as a bound control does: the
+// field's bytes of loaded (a bit field only its own bits) go into image.
+// A cell shows a held value the table cannot take (a sensor number past the
+// sensors, an enable word of 2), and writing what it shows would change it.
+// False when path names no field of layout or loaded lacks it.
+struct TImageLayout;
+bool PutLoadedBack(QByteArray& image, const QByteArray& loaded, const TImageLayout& layout, const QString& path);

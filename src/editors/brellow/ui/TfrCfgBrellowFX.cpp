@@ -6,6 +6,7 @@
 #include "ConfigHelpers.h"
 #include "ConfigImages.h"
 #include "GridLayouts.h"
+#include "HeldValues.h"
 #include "ImageCodec.h"
 #include "KeptFormRows.h"
 #include "ModelPlans.h"
@@ -36,6 +37,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -100,7 +102,8 @@ QComboBox* List(const char* name, const QString& tip = QString())
 // as regional numbers and the two minute counts in spin boxes of 0 to 1440.
 class TAlarmDelegate final : public TGridCellDelegate {
 public:
-    TAlarmDelegate(std::function<QStringList()> sensors, const QLocale& locale, QObject* parent)
+    // sensors gives a row's list: each entry's text and the sensor number it stores.
+    TAlarmDelegate(std::function<QList<std::pair<QString, int>>(int)> sensors, const QLocale& locale, QObject* parent)
         : TGridCellDelegate(locale, parent), FSensors(std::move(sensors))
     {
         SetNumberColumn(TfrCfgBrellowFX::kColTrigger);
@@ -114,16 +117,18 @@ public:
         if (index.column() != TfrCfgBrellowFX::kColSensor)
             return TGridCellDelegate::createEditor(parent, option, index);
         auto* box = new QComboBox(parent);
-        box->addItems(FSensors());
+        for (const auto& [text, sensor] : FSensors(index.row()))
+            box->addItem(text, sensor);
         return box;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            // A stored sensor the list lacks opens at no entry.
+            // No sensor (0 or below) opens at "None"; a stored sensor the
+            // list lacks at no entry.
             const int stored = index.data(Qt::UserRole).toInt();
-            box->setCurrentIndex(stored >= 0 && stored < box->count() ? stored : -1);
+            box->setCurrentIndex(stored <= 0 ? 0 : box->findData(stored));
             WatchEdits(box);
         } else {
             TGridCellDelegate::setEditorData(editor, index);
@@ -135,13 +140,13 @@ public:
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             // Opened and left without a pick: the cell keeps its sensor.
             if (EditedInCell(box) && box->currentIndex() >= 0)
-                model->setData(index, box->currentIndex(), Qt::UserRole);
+                model->setData(index, box->currentData(), Qt::UserRole);
         } else
             TGridCellDelegate::setModelData(editor, model, index);
     }
 
 private:
-    std::function<QStringList()> FSensors;
+    std::function<QList<std::pair<QString, int>>(int)> FSensors;
 };
 
 // The signed 16-bit number at offset of image (0 outside it).
@@ -447,7 +452,7 @@ QWidget* TfrCfgBrellowFX::BuildAlarms()
                                             QStringLiteral("Call"), QStringLiteral("SMS")});
     sgdAlarmConfigTableView->setModel(FAlarmModel);
     sgdAlarmConfigTableView->setItemDelegate(
-        new TAlarmDelegate([this] { return AlarmSensorNames(); }, Locale(), sgdAlarmConfigTableView));
+        new TAlarmDelegate([this](int row) { return AlarmSensorEntries(row); }, Locale(), sgdAlarmConfigTableView));
     sgdAlarmConfigTableView->verticalHeader()->hide();
     sgdAlarmConfigTableView->horizontalHeader()->setSectionsMovable(false);
     sgdAlarmConfigTableView->setSortingEnabled(false);
@@ -570,6 +575,14 @@ void TfrCfgBrellowFX::Initialise()
     FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
     FSession->DiscardQuestionType = TDialogType::Confirmation;
     StoreRestoreGridLayout(sgdAlarmConfigTableView, false);
+    // The alarm grid shows what the working copy holds now, on every showing.
+    const auto shown = FPages->OnPageShown;
+    FPages->OnPageShown = [this, shown](int id) {
+        if (shown)
+            shown(id);
+        if (id == kPageAlarms)
+            FillAlarmGrid();
+    };
 }
 
 void TfrCfgBrellowFX::Clear()
@@ -789,6 +802,46 @@ QStringList TfrCfgBrellowFX::AlarmSensorNames() const
     return names;
 }
 
+QString TfrCfgBrellowFX::LevelText(const QByteArray& image, int row, quint32 at) const
+{
+    const auto bits = quint32(ReadUnsigned(image, quint32(852 + 20 * row) + at, 4).value_or(0));
+    const float value = std::bit_cast<float>(bits);
+    // Shown in the regional form, so that a shown level can be typed again.
+    return std::isfinite(value) ? ExactFloatText(value, Locale()) : FormatFloatBits(bits);
+}
+
+QList<std::pair<QString, int>> TfrCfgBrellowFX::AlarmSensorEntries(int row) const
+{
+    // The sensors, then a number past them that the logger holds for the
+    // alarm or the working copy has (a damaged image): each stays on offer
+    // and picked again stores its number.
+    QList<std::pair<QString, int>> entries;
+    const QStringList sensors = AlarmSensorNames();
+    for (int k = 0; k < sensors.size(); ++k)
+        entries.append({sensors.at(k), k});
+    if (!FSession)
+        return entries;
+    const auto sensorOf = [row](const QByteArray& image) {
+        const TFieldValue v = ReadField(image, kBrellowFXLayout, AlarmPath(row, "Sensor"));
+        return std::holds_alternative<qint64>(v) ? int(std::get<qint64>(v)) : 0;
+    };
+    QList<int> held;
+    if (const QByteArray* loaded = LoadedAlarms())
+        held << sensorOf(*loaded);
+    held << sensorOf(FSession->WorkingCopy());
+    for (const int sensor : std::as_const(held))
+        if (sensor >= sensors.size() && std::none_of(entries.cbegin(), entries.cend(),
+                                                     [sensor](const auto& e) { return e.second == sensor; }))
+            entries.append({QString::number(sensor), sensor});
+    return entries;
+}
+
+const QByteArray* TfrCfgBrellowFX::LoadedAlarms() const
+{
+    return FBinder && FSession && FBinder->Loaded().size() == FSession->WorkingCopy().size() ? &FBinder->Loaded()
+                                                                                              : nullptr;
+}
+
 void TfrCfgBrellowFX::FillAlarmGrid()
 {
     if (!FSession)
@@ -799,12 +852,7 @@ void TfrCfgBrellowFX::FillAlarmGrid()
         const TFieldValue v = ReadField(image, kBrellowFXLayout, AlarmPath(row, field));
         return std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
     };
-    const auto level = [&](int row, quint32 at) {
-        const auto bits = quint32(ReadUnsigned(image, quint32(852 + 20 * row) + at, 4).value_or(0));
-        const float value = std::bit_cast<float>(bits);
-        // Shown in the regional form, so that a shown level can be typed again.
-        return std::isfinite(value) ? ExactFloatText(value, Locale()) : FormatFloatBits(bits);
-    };
+    const auto level = [&](int row, quint32 at) { return LevelText(image, row, at); };
     const auto check = [](bool on) {
         auto* item = new QStandardItem;
         item->setCheckable(true);
@@ -845,23 +893,51 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     QByteArray& image = FSession->WorkingCopy();
     TFieldResult result = TFieldResult::Ok;
     QString message;
+    const QByteArray* loaded = LoadedAlarms();
+    const auto number = [row](const QByteArray& from, const char* field) {
+        const TFieldValue v = ReadField(from, kBrellowFXLayout, AlarmPath(row, field));
+        return std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
+    };
+    // A cell set back to what it showed for the record the logger holds
+    // stores what the logger holds (an enable word of 2, a sensor past the
+    // sensors, a level's own bytes), as a bound control does.
+    const auto loadedShownAgain = [&](const char* field, const std::function<bool(const QByteArray&)>& shownSo) {
+        return loaded && shownSo(*loaded) && PutLoadedBack(image, *loaded, kBrellowFXLayout, AlarmPath(row, field));
+    };
+    const auto storeCheck = [&](const char* field) {
+        const bool on = item->checkState() == Qt::Checked;
+        if (!loadedShownAgain(field, [&](const QByteArray& from) { return (number(from, field) != 0) == on; }))
+            result = WriteField(image, kBrellowFXLayout, AlarmPath(row, field), qint64(on));
+    };
     switch (item->column()) {
     case kColEnable:
-        result = WriteField(image, kBrellowFXLayout, AlarmPath(row, "Enable"), qint64(item->checkState() == Qt::Checked));
+        storeCheck("Enable");
         break;
     case kColCall:
-        result = WriteField(image, kBrellowFXLayout, AlarmPath(row, "Call"), qint64(item->checkState() == Qt::Checked));
+        storeCheck("Call");
         break;
     case kColSMS:
-        result = WriteField(image, kBrellowFXLayout, AlarmPath(row, "SMS"), qint64(item->checkState() == Qt::Checked));
+        storeCheck("SMS");
         break;
     case kColSensor: {
-        const int index = item->data(Qt::UserRole).toInt();
-        const QStringList sensors = AlarmSensorNames();
-        result = WriteField(image, kBrellowFXLayout, AlarmPath(row, "Sensor"), qint64(index));
-        if (result == TFieldResult::Ok && index >= 0 && index < sensors.size() && item->text() != sensors.at(index)) {
+        const int sensor = item->data(Qt::UserRole).toInt();
+        const auto entryOf = [](qint64 value) { return value <= 0 ? qint64(0) : value; };
+        const auto asLoaded = [&](const QByteArray& from) { return entryOf(number(from, "Sensor")) == entryOf(sensor); };
+        if (!loadedShownAgain("Sensor", asLoaded)) {
+            const QString path = AlarmPath(row, "Sensor");
+            const std::optional<TFieldAt> field = FindField(kBrellowFXLayout, path);
+            // A number past the sensors the working copy held, picked again.
+            if (sensor <= kSensorCount)
+                result = WriteField(image, kBrellowFXLayout, path, qint64(sensor));
+            else if (!field || !WriteUnsigned(image, field->Offset, 2, quint64(sensor)))
+                result = TFieldResult::OutOfBounds;
+        }
+        const QList<std::pair<QString, int>> entries = AlarmSensorEntries(row);
+        const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                        [&](const auto& e) { return e.second == entryOf(sensor); });
+        if (result == TFieldResult::Ok && entry != entries.cend() && item->text() != entry->first) {
             FFillingAlarms = true;
-            item->setText(sensors.at(index));
+            item->setText(entry->first);
             FFillingAlarms = false;
         }
         break;
@@ -869,6 +945,10 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     case kColTrigger:
     case kColReset: {
         const bool trigger = item->column() == kColTrigger;
+        if (loadedShownAgain(trigger ? "Trigger" : "Reset", [&](const QByteArray& from) {
+                return LevelText(from, row, trigger ? 4 : 8) == item->text();
+            }))
+            break;
         const std::optional<double> value = ParseNumber(StripSpaces(item->text()), Locale());
         result = value ? WriteField(image, kBrellowFXLayout, AlarmPath(row, trigger ? "Trigger" : "Reset"), *value)
                        : TFieldResult::Unrepresentable;
@@ -879,6 +959,11 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     }
     case kColDuration:
     case kColCommsInterval: {
+        const char* field = item->column() == kColDuration ? "DurMins" : "CommsIntMins";
+        if (loadedShownAgain(field, [&](const QByteArray& from) {
+                return QString::number(number(from, field)) == item->text().trimmed();
+            }))
+            break;
         // The cell's spin box gives a count within its limits; anything else
         // leaves the record as it was.
         bool ok = false;
@@ -900,7 +985,8 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
                     message.isEmpty() ? TfrFixedEditor::FieldMessage(QStringLiteral("alarm %1").arg(row + 1)) : message);
         return;
     }
-    FSession->SetModified();
+    // A change is a difference: a cell set back leaves nothing to send.
+    Changed();
 }
 
 void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)

@@ -2,6 +2,10 @@
 
 #include "TfrFixedEditor.h"
 
+#include <QList>
+
+#include <utility>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -92,6 +96,12 @@ private:
     void FillAlarmGrid();
     void AlarmCellChanged(QStandardItem* item);
     [[nodiscard]] QStringList AlarmSensorNames() const;
+    // A row's sensor list: each entry's text and the sensor it stores.
+    [[nodiscard]] QList<std::pair<QString, int>> AlarmSensorEntries(int row) const;
+    // The image the logger holds (the binder's loaded image), if any.
+    [[nodiscard]] const QByteArray* LoadedAlarms() const;
+    // A level of alarm row (at 4 the trigger, 8 the reset) as its cell shows it.
+    [[nodiscard]] QString LevelText(const QByteArray& image, int row, quint32 at) const;
     [[nodiscard]] quint32 SectionsToSend(const QByteArray& sent, const QByteArray& working) const;
 
     bool FFillingAlarms = false;

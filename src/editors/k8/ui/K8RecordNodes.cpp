@@ -203,7 +203,7 @@ void TfrCfgTamrixK8::ShowSensorsOff(const QList<int>& sensors)
             node->setText(0, FRecords->SensorCaption(sensor));
 }
 
-void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot, bool withRelated)
+void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot)
 {
     // An alarm that watches a deleted sensor keeps its number and shows it
     // held under the sensor's name.
@@ -212,7 +212,7 @@ void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot, bool withRelated)
                           FRecords->Name(TK8Family::Sensor, slot));
     QStringList lines;
     QList<int> off;
-    for (const TSensorSourceChange& change : FRecords->Delete(family, slot, withRelated)) {
+    for (const TSensorSourceChange& change : FRecords->Delete(family, slot)) {
         lines << QStringLiteral("Cleared Sensor %1 from %2: measurement released").arg(change.Sensor).arg(change.OldSource);
         off << change.Sensor - 1;
     }
@@ -266,13 +266,35 @@ void TfrCfgTamrixK8::DeleteSelected()
         if (!readers.isEmpty())
             text += QStringLiteral("\n\n") + SensorsSwitchedOffText(SensorList(readers));
     }
+    // The sensors deleted: the node's, or a Wind Device's pair.
+    QList<int> deleted;
+    if (data == K8Node::WindDevice) {
+        for (int i = 0; i < item->childCount(); ++i)
+            deleted << item->child(i)->data(0, kNodeDataRole).toInt() - K8Node::FirstSensor;
+    } else if (*family == TK8Family::Sensor) {
+        deleted << data - K8Node::FirstSensor;
+    }
+    // A wind sensor left naming a deleted one as its partner would name a
+    // free slot (and whatever is put there later): it loses its partner, and
+    // the question says which.
+    QList<int> partnersLost;
+    for (const int sensor : std::as_const(deleted))
+        for (const int wind : FRecords->WindSensorsNaming(sensor))
+            if (!deleted.contains(wind) && !partnersLost.contains(wind))
+                partnersLost << wind;
+    std::sort(partnersLost.begin(), partnersLost.end());
+    if (!partnersLost.isEmpty())
+        text += QStringLiteral("\n\n") +
+                QStringLiteral("These wind sensors name it as their partner and will have none: %1.")
+                    .arg(SensorList(partnersLost));
     if (Prompter().ShowMessageBox(text, TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
         TModalResult::Yes)
         return;
     if (data == K8Node::WindDevice) {
-        for (int i = 0; i < item->childCount(); ++i)
-            DeleteRecord(TK8Family::Sensor, item->child(i)->data(0, kNodeDataRole).toInt() - K8Node::FirstSensor,
-                         false);
+        // Each member goes as a sensor deleted alone does: every sensor that
+        // names it (the other member too) loses it as its related sensor.
+        for (const int sensor : std::as_const(deleted))
+            DeleteRecord(TK8Family::Sensor, sensor);
     } else {
         DeleteRecord(*family, data - TK8Records::FirstNodeData(*family));
     }

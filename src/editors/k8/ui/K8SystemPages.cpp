@@ -341,6 +341,16 @@ void TK8SystemPages::LoadShown()
     LoadScheduleTimes();
 }
 
+void TK8SystemPages::ShowScheduleTimes()
+{
+    // The page on show before was stored on leaving it; a time the user
+    // set and not yet stored keeps what was typed.
+    for (const TScheduleTime& t : kScheduleTimes)
+        if (!Binder()->Edited(QLatin1String(t.Name)))
+            Binder()->Refill(QLatin1String(t.Name));
+    LoadScheduleTimes();
+}
+
 void TK8SystemPages::LoadScheduleTimes()
 {
     // The binder has shown them; a held one is told of once.

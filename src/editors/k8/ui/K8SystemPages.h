@@ -41,6 +41,10 @@ public:
     // A Wi-Fi password the write-back would store (composed) that the user
     // typed too short is refused on its page (false, told).
     [[nodiscard]] bool WiFiPasswordAccepted(const QByteArray& composed);
+    // Shows the digital schedule times again as the clock now gives them, on
+    // every showing of their page: the wall-clock time at which the logger
+    // next acts on a stored UTC time moves when the clocks change.
+    void ShowScheduleTimes();
 
 private:
     // The address-from-serial box and the offset as the logger holds them.

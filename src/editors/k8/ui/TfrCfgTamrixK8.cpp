@@ -681,7 +681,10 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case K8Node::WiFi: ShowSingle(page("tbsWiFi")); return;
     case K8Node::SSI: ShowSingle(page("tbsSSIGeneral")); return;
     case K8Node::SMSNumbers: ShowSingle(page("tbsSMSNumbers")); return;
-    case K8Node::DigitalIO: ShowPages({page("tbsDIO"), page("tbsDO"), page("tbsDI")}, page("tbsDIO")); return;
+    case K8Node::DigitalIO:
+        FSystem->ShowScheduleTimes();
+        ShowPages({page("tbsDIO"), page("tbsDO"), page("tbsDI")}, page("tbsDIO"));
+        return;
     case K8Node::IO:
         if (!FCollapsed.contains(K8Node::IO)) {
             Select(NodeOf(K8Node::Analogue));

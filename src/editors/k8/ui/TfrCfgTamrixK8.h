@@ -140,7 +140,7 @@ private:
     // an added sensor, alarm or device whose slot its page has not yet given
     // a value, shown until the tree is rebuilt from the image.
     [[nodiscard]] bool ShowsUnheldRecords() const;
-    void DeleteRecord(TK8Family family, int slot, bool withRelated = true);
+    void DeleteRecord(TK8Family family, int slot);
     // Tells why "+ Add Sensor" added nothing when free slots are kept for
     // records that still point at them; says nothing for a full table.
     void TellSensorSlotsHeld() override;

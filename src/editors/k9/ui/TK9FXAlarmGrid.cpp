@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ConfigHelpers.h"
+#include "HeldValues.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "Prompter.h"
@@ -38,6 +39,15 @@ qint64 Integer(const TFieldValue& value)
 {
     const qint64* n = std::get_if<qint64>(&value);
     return n ? *n : 0;
+}
+
+// The entry of a source list that shows value: "None" for no sensor (0 or
+// below), a sensor's own entry, else the entry holding the number.
+int SourceEntry(const QComboBox& box, qint64 value)
+{
+    if (value <= 0)
+        return 0;
+    return box.findData(value);
 }
 
 } // namespace
@@ -76,6 +86,7 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
     FFilling = true;
     FCells->SetLocale(Locale);
     const QStringList sensors = SensorItems();
+    const QByteArray* loaded = LoadedImage();
     for (int r = 0; r < kAlarms; ++r) {
         const auto number = [&](const char* field) { return Integer(ReadField(*FImage, kK9FXLayout, Path(r, field))); };
         const auto text = [&](const QString& value) {
@@ -92,13 +103,8 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         alarm->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         FGrid->setItem(r, Alarm, alarm);
         FGrid->setItem(r, Enable, check(number("Enable") != 0));
-        const auto floatText = [&](const char* field) {
-            const TFieldValue v = ReadField(*FImage, kK9FXLayout, Path(r, field));
-            const double* d = std::get_if<double>(&v);
-            return ExactFloatText(d ? float(*d) : 0.0f, Locale);
-        };
-        FGrid->setItem(r, Trigger, text(floatText("Trigger")));
-        FGrid->setItem(r, Reset, text(floatText("Reset")));
+        FGrid->setItem(r, Trigger, text(FloatText(*FImage, r, "Trigger")));
+        FGrid->setItem(r, Reset, text(FloatText(*FImage, r, "Reset")));
         FGrid->setItem(r, Duration, text(QString::number(number("DurMins"))));
         FGrid->setItem(r, CommsInterval, text(QString::number(number("CommsIntMins"))));
         FGrid->setItem(r, Call, check(number("Call") != 0));
@@ -107,13 +113,17 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         FGrid->setItem(r, Log, check(number("Log") != 0));
 
         // No sensor (0 or below) shows "None"; a number above the sensors (a
-        // damaged image) shows as itself. Either stays as stored until changed.
+        // damaged image) shows as itself. Either stays as stored until changed,
+        // and what the logger holds stays on offer once another is picked.
         auto* source = new QComboBox;
-        source->addItems(sensors);
+        for (int k = 0; k < sensors.size(); ++k)
+            source->addItem(sensors.at(k), qint64(k));
         const qint64 stored = number("SourceSensor");
-        if (stored > kSensors)
-            source->addItem(QString::number(stored));
-        source->setCurrentIndex(stored > kSensors ? source->count() - 1 : int(std::max<qint64>(stored, 0)));
+        const qint64 held = loaded ? Integer(ReadField(*loaded, kK9FXLayout, Path(r, "SourceSensor"))) : stored;
+        for (const qint64 value : {held, stored})
+            if (value > kSensors && source->findData(value) < 0)
+                source->addItem(QString::number(value), value);
+        source->setCurrentIndex(SourceEntry(*source, stored));
         source->setMaxVisibleItems(kAlarms);
         // No label stands beside a list in a cell: named by its alarm and column.
         source->setAccessibleName(QStringLiteral("Alarm %1 - %2")
@@ -139,27 +149,49 @@ QStringList TK9FXAlarmGrid::SensorItems() const
     return sensors;
 }
 
-void TK9FXAlarmGrid::RefreshSensorNames()
-{
-    if (!FImage)
-        return;
-    const QStringList sensors = SensorItems();
-    for (int r = 0; r < FGrid->rowCount(); ++r)
-        if (auto* source = qobject_cast<QComboBox*>(FGrid->cellWidget(r, SourceSensor)))
-            for (int i = 0; i < sensors.size() && i < source->count(); ++i)
-                source->setItemText(i, sensors.at(i));
-}
-
 void TK9FXAlarmGrid::Store(int row, const char* field, qint64 value)
 {
     (void)WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value));
 }
 
+const QByteArray* TK9FXAlarmGrid::LoadedImage() const
+{
+    const QByteArray* loaded = Loaded ? Loaded() : nullptr;
+    return loaded && FImage && loaded->size() == FImage->size() ? loaded : nullptr;
+}
+
+QString TK9FXAlarmGrid::FloatText(const QByteArray& image, int row, const char* field) const
+{
+    const TFieldValue v = ReadField(image, kK9FXLayout, Path(row, field));
+    const double* d = std::get_if<double>(&v);
+    return ExactFloatText(d ? float(*d) : 0.0f, Locale);
+}
+
+bool TK9FXAlarmGrid::LoadedShownAgain(int row, const char* field, const QString& shownNow,
+                                      const std::function<QString(const QByteArray&)>& shownOf)
+{
+    const QByteArray* loaded = LoadedImage();
+    return loaded && shownOf(*loaded) == shownNow && PutLoadedBack(*FImage, *loaded, kK9FXLayout, Path(row, field));
+}
+
 void TK9FXAlarmGrid::SourceChosen(int row, int index)
 {
-    if (!FImage || index > kSensors)
+    auto* box = qobject_cast<QComboBox*>(FGrid->cellWidget(row, SourceSensor));
+    if (!FImage || !box || index < 0)
         return;
-    Store(row, "SourceSensor", index);
+    const QByteArray* loaded = LoadedImage();
+    const qint64 value = box->itemData(index).toLongLong();
+    if (loaded && SourceEntry(*box, Integer(ReadField(*loaded, kK9FXLayout, Path(row, "SourceSensor")))) == index) {
+        // What the logger holds, a number past the sensors or below 0 too.
+        (void)PutLoadedBack(*FImage, *loaded, kK9FXLayout, Path(row, "SourceSensor"));
+    } else if (value > kSensors) {
+        // A number the working copy held past the sensors, picked again.
+        const std::optional<TFieldAt> field = FindField(kK9FXLayout, Path(row, "SourceSensor"));
+        if (!field || !WriteUnsigned(*FImage, field->Offset, 2, quint64(value)))
+            return;
+    } else {
+        Store(row, "SourceSensor", value);
+    }
     if (OnEdited)
         OnEdited();
 }
@@ -176,27 +208,38 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
         int Max;
     } numbers[] = {{Duration, "DurMins", kLimitMinutes}, {CommsInterval, "CommsIntMins", kLimitMinutes},
                    {MsgId, "MsgId", kLimitMessage}};
+    const auto storeCheck = [&](const char* field) {
+        Store(row, field, checked());
+        // Ticked again over a word the logger holds as another "on" (2).
+        (void)LoadedShownAgain(row, field, QString::number(checked()), [&](const QByteArray& image) {
+            return QString::number(Integer(ReadField(image, kK9FXLayout, Path(row, field))) != 0 ? 1 : 0);
+        });
+    };
     switch (column) {
     case Enable:
-        Store(row, "Enable", checked());
+        storeCheck("Enable");
         break;
     case Call:
         // The record keeps "no call" in bit 0: the table stores it inverted.
-        Store(row, "Call", checked());
+        storeCheck("Call");
         break;
     case SMS:
-        Store(row, "SMS", checked());
+        storeCheck("SMS");
         break;
     case Log:
-        Store(row, "Log", checked());
+        storeCheck("Log");
         break;
     case Trigger:
     case Reset: {
+        const char* field = column == Trigger ? "Trigger" : "Reset";
+        // Typed back as it showed for the logger's level: the logger's bytes.
+        if (LoadedShownAgain(row, field, item->text(),
+                             [&](const QByteArray& image) { return FloatText(image, row, field); }))
+            break;
         // The regional or the C decimal sign, never a group separator.
         const std::optional<double> typed = NumberFromUserText(item->text(), Locale);
         const bool ok = typed.has_value();
         const double value = typed.value_or(0.0);
-        const char* field = column == Trigger ? "Trigger" : "Reset";
         if (!ok || WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value)) != TFieldResult::Ok) {
             FPrompter().ShowMessageBox(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),
                                      TDialogType::Error, TButton::Ok);
@@ -209,6 +252,10 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
         for (const auto& n : numbers) {
             if (n.Column != column)
                 continue;
+            if (LoadedShownAgain(row, n.Field, item->text(), [&](const QByteArray& image) {
+                    return QString::number(Integer(ReadField(image, kK9FXLayout, Path(row, n.Field))));
+                }))
+                break;
             bool ok = false;
             const int value = item->text().toInt(&ok);
             if (!ok || value < 0 || value > n.Max) {

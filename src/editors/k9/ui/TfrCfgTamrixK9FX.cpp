@@ -308,6 +308,7 @@ void TfrCfgTamrixK9FX::BuildPages()
 
     FAlarms = new TK9FXAlarmGrid([this]() -> TPrompter& { return Prompter(); });
     FAlarms->OnEdited = [this] { Changed(); };
+    FAlarms->Loaded = [this]() -> const QByteArray* { return FBinder ? &FBinder->Loaded() : nullptr; };
     auto* alarms = Named(new QWidget, "tbsAlarmConfig");
     (new QVBoxLayout(alarms))->addWidget(FAlarms);
 
@@ -507,8 +508,10 @@ void TfrCfgTamrixK9FX::Initialise()
         }
         if (id == kPageUserMessages)
             ShowMessageUsers();
-        if (id == kPageAlarms)
-            FAlarms->RefreshSensorNames();
+        // The grid shows what the working copy holds now (a rule or a
+        // page elsewhere may have written an alarm since it was filled).
+        if (id == kPageAlarms && FSession)
+            FAlarms->Fill(&FSession->WorkingCopy());
         if (id >= kPageFirstSDI12Device && id < kPageFirstSDI12Device + kSDI12Devices) {
             const bool loading = FLoading;
             FLoading = true;

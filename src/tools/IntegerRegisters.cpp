@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include "SingleFloat.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -125,15 +127,12 @@ TRegisterWrite ParseRegisterWrite(TRegisterDisplay mode, const QString& value, c
         // take as a reading. A number just past the largest single that
         // rounds to it (below the half step to the next power) is that single.
         constexpr double kLargest = std::numeric_limits<float>::max();
-        const double roundsToInfinity = kLargest + std::ldexp(1.0, std::numeric_limits<float>::max_exponent - 25);
-        double d = *number;
-        if (!std::isfinite(d) || std::fabs(d) >= roundsToInfinity)
+        const std::optional<float> single = SingleFromDouble(*number);
+        if (!single)
             return bad(QStringLiteral("'%1' is outside what %2 holds, a single-precision number from %3 to %4")
                            .arg(value, ValueLabel(mode).chopped(1), Plain(locale).toString(-kLargest, 'g', 9),
                                 Plain(locale).toString(kLargest, 'g', 9)));
-        if (std::fabs(d) > kLargest)
-            d = std::copysign(kLargest, d);
-        const quint32 bits = std::bit_cast<quint32>(float(d));
+        const quint32 bits = std::bit_cast<quint32>(*single);
         w.Words = {quint16(bits & 0xFFFF), quint16(bits >> 16)};
         w.AskTwoLocations = true;
         return w;

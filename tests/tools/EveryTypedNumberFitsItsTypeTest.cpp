@@ -218,6 +218,18 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         {"register editor Value (FP)", "de", "-3,4028235e38", "FFFF7FFF"},
         {"register editor Value (FP)", "us", "3.40282347e38", "FFFF7F7F"},
         {"register editor Value (FP)", "C", "3.4028236e38", nullptr, fp},
+        // The largest single's own shortest text, as the K8 Modbus value,
+        // the K9 FX lookup cells and the editors' float fields show it,
+        // reads back as that single everywhere.
+        {"editor float field", "C", "3.4028235e38", "FFFF7F7F"},
+        {"editor float field", "de", "-340282350000000000000000000000000000000,0", "FFFF7FFF"},
+        {"K9 FX lookup table input", "de", "3,4028235E+38", "FFFF7F7F"},
+        {"K9 FX lookup table input", "us", "-3.4028235E+38", "FFFF7FFF"},
+        {"K8 Modbus write value, float", "de", "3,4028235e+38", "FFFF7F7F"},
+        {"K8 Modbus write value, float", "C", "-3.4028235e+38", "FFFF7FFF"},
+        {"K8 Modbus write value, float", "us", "3.4028236e38", nullptr},
+        {"K9 FX lookup table input", "C", "3.4028236e38", nullptr},
+        {"editor float field", "C", "3.4028236e38", nullptr},
         {"register editor Value (FP)", "C", "1e39", nullptr, fp},
         {"register editor Value (FP)", "C", "-1e39", nullptr, fp},
         {"register editor Value (FP)", "de", "3,5e38", nullptr, fpDe},
@@ -302,7 +314,9 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         ASSERT_NE(place, Places().end());
         const TOutcome out = place->second(QString::fromUtf8(row.Typed), Region(row.Region));
         if (row.Written) {
-            ASSERT_TRUE(out.Bytes.has_value()) << out.Told.toStdString();
+            EXPECT_TRUE(out.Bytes.has_value()) << out.Told.toStdString();
+            if (!out.Bytes)
+                continue;
             EXPECT_EQ(out.Bytes->toHex().toUpper().toStdString(), std::string(row.Written));
             continue;
         }

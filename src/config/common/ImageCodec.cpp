@@ -14,6 +14,7 @@
 
 #include "DecimalFloat.h"
 #include "IPv4Address.h"
+#include "SingleFloat.h"
 #include "Texts.h"
 #include "Windows1252.h"
 
@@ -272,9 +273,10 @@ TFieldResult WriteField(QByteArray& image, const TImageField& f, quint32 offset,
         const double* v = std::get_if<double>(&value);
         if (!v)
             return TFieldResult::WrongValueType;
-        if (!std::isfinite(*v) || std::fabs(*v) > double(std::numeric_limits<float>::max()))
+        const std::optional<float> single = SingleFromDouble(*v);
+        if (!single)
             return TFieldResult::Unrepresentable;
-        Put(image, offset, 4, std::bit_cast<quint32>(float(*v)));
+        Put(image, offset, 4, std::bit_cast<quint32>(*single));
         return TFieldResult::Ok;
     }
     case TFieldKind::DecimalFloat: {

@@ -3,6 +3,7 @@
 #include "K8Image.h"
 #include "ConfigHelpers.h"
 #include "K8TextFields.h"
+#include "SingleFloat.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -185,11 +186,11 @@ std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstTy
             ParseNumber(QString(trimmed).replace(u'.', locale.decimalPoint()), locale);
         // A number no single holds has no bytes: converting it is undefined
         // and would give an infinity.
-        if (!number || std::fabs(*number) > double(std::numeric_limits<float>::max()))
+        const std::optional<float> single = number ? SingleFromDouble(*number) : std::nullopt;
+        if (!single)
             return std::nullopt;
-        const float single = float(*number);
         quint32 bits = 0;
-        std::memcpy(&bits, &single, sizeof bits);
+        std::memcpy(&bits, &*single, sizeof bits);
         return LittleEndian(bits);
     }
     if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {

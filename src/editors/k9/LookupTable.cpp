@@ -1,5 +1,6 @@
 #include "LookupTable.h"
 #include "RegionalText.h"
+#include "SingleFloat.h"
 
 #include "Texts.h"
 #include "texts/Cfgstr.h"
@@ -48,9 +49,7 @@ std::optional<double> CellNumber(const QString& text, const QLocale& locale)
 std::optional<float> CellFloat(const QString& text, const QLocale& locale)
 {
     const std::optional<double> value = CellNumber(text, locale);
-    if (!value || std::abs(*value) > double(std::numeric_limits<float>::max()))
-        return std::nullopt;
-    return float(*value);
+    return value ? SingleFromDouble(*value) : std::nullopt;
 }
 
 std::optional<qint32> CellInteger(const QString& text, const QLocale& locale)

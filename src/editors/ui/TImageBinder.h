@@ -166,9 +166,19 @@ public:
     // binder's and FirstTimeReport's), and
     // every control is filled from it.
     void Reset();
-    // The image of the last Reset: what "changed" and "set back" are
-    // measured against.
+    // The image the logger holds as far as the editor knows it (that of the
+    // last Reset, or what the logger last took): what "changed" and "set
+    // back" are measured against.
     [[nodiscard]] const QByteArray& Loaded() const { return FLoaded; }
+    // The logger has taken held (a Send it confirmed): held is what every
+    // rule, take-back and difference now reads as loaded. What a dependent
+    // rule wrote that went out with it is the logger's now, so taking its
+    // causes back no longer takes it back (its Following goes); a rule's
+    // write made after the image went out (an edit while the send waited)
+    // stays the user's. The controls keep what they show: what the user
+    // typed meanwhile is still to be written. An image of another size is
+    // ignored.
+    void TakeLoggerImage(const QByteArray& held);
     // A record the editor itself wrote whole (added, copied over, deleted):
     // its bytes in the working copy now are what its page is measured
     // against, as if loaded so, and what the binder kept of its fields

@@ -205,6 +205,21 @@ void TImageBinder::TakeAsLoaded(int offset, int size)
             FStates.remove(at.Path);
 }
 
+void TImageBinder::TakeLoggerImage(const QByteArray& held)
+{
+    if (held.size() != FImage.size())
+        return;
+    FLoaded = held;
+    for (const TFieldAt& at : FlattenFields(FLayout)) {
+        const qsizetype width = qsizetype(FieldWidth(*at.Field));
+        if (!Following(at.Path) || qint64(at.Offset) + width > held.size())
+            continue;
+        if (QByteArrayView(FImage).sliced(qsizetype(at.Offset), width) ==
+            QByteArrayView(held).sliced(qsizetype(at.Offset), width))
+            DropFollowing(at.Path);
+    }
+}
+
 QVariant TImageBinder::State(const QString& name, const QString& key) const
 {
     const auto field = FStates.constFind(name);

@@ -203,6 +203,9 @@ public:
     [[nodiscard]] QVariant State(const QString& name, const QString& key) const;
     void SetState(const QString& name, const QString& key, const QVariant& value);
     void DropState(const QString& name, const QString& key);
+    // Drops every field's state under a key which names (what an editor's
+    // rules kept against an image the logger no longer holds).
+    void DropStates(const std::function<bool(const QString& key)>& which);
     // What a dependent rule wrote into a field (by its path: a record's
     // field in each instance), for the value to follow the fields it
     // depends on back: their bytes before the rule ran, the field's bytes

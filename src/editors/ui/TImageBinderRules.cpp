@@ -220,6 +220,14 @@ void TImageBinder::TakeLoggerImage(const QByteArray& held)
     }
 }
 
+void TImageBinder::DropStates(const std::function<bool(const QString& key)>& which)
+{
+    for (auto field = FStates.begin(); field != FStates.end();) {
+        field->removeIf([&which](const auto& kept) { return which(kept.key()); });
+        field = field->isEmpty() ? FStates.erase(field) : std::next(field);
+    }
+}
+
 QVariant TImageBinder::State(const QString& name, const QString& key) const
 {
     const auto field = FStates.constFind(name);

@@ -5890,6 +5890,21 @@ TPropertyRow Rows(std::string name, std::vector<TSequenceRow> runs)
 const std::vector<TPropertyRow>& PropertyRows()
 {
     static const std::vector<TPropertyRow> rows = {
+        // Seed 3335513 (deep, 101 cases), K4 FX, reference image: both devices
+        // switched off with the sensors that read them, then a sensor given
+        // SDI-12 again read device 2, which is off ((iv)); with no device on
+        // the source is refused.
+        Row("AK4FXSensorGivenSDI12AfterItsDevicesWentOffReadsNoDeviceThatIsOff",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Delete, 798, 0}, {TStep::Delete, 251, 0},
+             {TStep::Add, 0, 737}}}),
+        // Seed 5560817 (deep, 400 cases), Brellow GT, reference image: the box
+        // ticked, cleared, an address typed, the box ticked again, a page
+        // change and the box cleared: the typed address was no change, and
+        // Discard was not offered ((ii) on spnCommsAddress@242).
+        Row("AGTAddressTypedBeforeTheBoxWasTickedAgainIsAChangeOnceTheBoxIsClearedAfterAPageChange",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0},
+             {TStep::Set, 323, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 181, 0},
+             {TStep::Set, 0, 0}, {TStep::Discard, 0, 0}}}),
         // Save as Default, a change, and the change set back: leaving asks nothing,
         // as the stamp of the defaults file is not the working copy's.
         Row("SaveAsDefaultThenEverythingSetBackLeavesWithoutAQuestion",

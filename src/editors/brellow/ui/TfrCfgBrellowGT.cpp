@@ -223,8 +223,11 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
         }
         if (serialBox && !asHeld && LoggerProfile) {
             // The address it stands in for (typed, or as stored) comes back
-            // when the box is cleared again.
-            if (!kept(kBeforeSerial))
+            // when the box is cleared again. One typed since the box was
+            // last ticked is that address now, also when the box was
+            // cleared and ticked again on the same page (no rule ran for
+            // the address typed in between).
+            if (typed || !kept(kBeforeSerial))
                 FBinder->SetState(field, kBeforeSerial, number(image, "spnCommsAddress"));
             bool digits = false;
             const int fromSerial = LoggerProfile->SerialNo.mid(4, 4).toInt(&digits);

@@ -429,9 +429,9 @@ bool Offered(TfrCfgBrellowGT& editor, int tag)
 
 // The serial number (GT001234) gives 1234. The user ticks "Serial Number as
 // Address", clears it, types an address, ticks it again, goes to another
-// page and back, and clears the box: the address typed is the pending
-// change (Discard and Send are offered for it), the page stores it and the
-// logger gets it.
+// page and back, and clears the box: the address typed shows at once and is
+// the pending change (Discard and Send are offered for it), the page stores
+// it and the logger gets it.
 TEST(BrellowGTEditorSend, AnAddressTypedBeforeTheBoxWasTickedAgainIsTheChangeOnceTheBoxIsClearedAfterAPageChange)
 {
     TDeviceRig rig(19, TSimTransport::Serial);
@@ -453,7 +453,9 @@ TEST(BrellowGTEditorSend, AnAddressTypedBeforeTheBoxWasTickedAgainIsTheChangeOnc
     const int typed = held == 5 ? 6 : 5;
 
     box->click();
+    EXPECT_EQ(address->value(), fromSerial) << "the serial number's address, shown at once";
     box->click();
+    EXPECT_EQ(address->value(), held) << "the logger's address back, shown at once";
     address->setFocus();
     address->selectAll();
     QTest::keyClicks(address, QString::number(typed));
@@ -463,6 +465,7 @@ TEST(BrellowGTEditorSend, AnAddressTypedBeforeTheBoxWasTickedAgainIsTheChangeOnc
     ASSERT_TRUE(editor->Pages()->ShowPage(4));
     ASSERT_EQ(address->value(), fromSerial);
     box->click();
+    EXPECT_EQ(address->value(), typed) << "the address typed, shown at once";
     EXPECT_TRUE(Offered(*editor, kActionDiscardChanges));
     EXPECT_TRUE(Offered(*editor, kActionSendConfig));
     EXPECT_EQ(rig.Prompter.Messages().join(u'|').toStdString(), "");

@@ -5405,10 +5405,19 @@ private:
             log("sent; told: " + told);
             ++SendsJudged;
             // (v): the logger holds the working copy byte for byte, and so
-            // does the profile.
+            // does the profile. A GT module holds what its configuration
+            // text carries: a text as long as its field goes without the
+            // byte after it (0xFF in an image of 0xFF bytes), which the
+            // module's text has no place for.
             QList<int> unlike;
             const QByteArray held = Logger.Held();
-            for (const int offset : Unlike(held, e.Working()))
+            QByteArray carried = e.Working();
+            if (M.Logger == TLoggerKind::Module) {
+                const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(carried, TGTLineEnd::CrLf));
+                if (text.Status == TGTParseStatus::Parsed)
+                    carried = text.Image;
+            }
+            for (const int offset : Unlike(held, carried))
                 if (Logger.Carried(offset))
                     unlike << offset;
             if (!unlike.isEmpty())
@@ -5963,6 +5972,11 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ticked, cleared, an address typed, the box ticked again, a page
         // change and the box cleared: the typed address was no change, and
         // Discard was not offered ((ii) on spnCommsAddress@242).
+        // Seed 3335513 (deep, 101 cases, with Send), K4 FX, all-0x00 image: a
+        // month picked over a held 0 and sent; the list still offered the
+        // held 0, which the logger no longer holds ((ii) after Send).
+        Row("AK4FXHeldEntryTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
+            {12, kZeroImage, 0, 0, 0, {{TStep::Set, 307, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}}),
         Row("AGTAddressTypedBeforeTheBoxWasTickedAgainIsAChangeOnceTheBoxIsClearedAfterAPageChange",
             {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0},
              {TStep::Set, 323, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 181, 0},

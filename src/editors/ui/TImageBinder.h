@@ -175,9 +175,10 @@ public:
     // rule wrote that went out with it is the logger's now, so taking its
     // causes back no longer takes it back (its Following goes); a rule's
     // write made after the image went out (an edit while the send waited)
-    // stays the user's. The controls keep what they show: what the user
-    // typed meanwhile is still to be written. An image of another size is
-    // ignored.
+    // stays the user's. A control of a field the logger took shows it as
+    // on an editor newly opened (a held entry of the old value no longer
+    // on offer); what the user typed meanwhile is still to be written. An
+    // image of another size is ignored.
     void TakeLoggerImage(const QByteArray& held);
     // A record the editor itself wrote whole (added, copied over, deleted):
     // its bytes in the working copy now are what its page is measured

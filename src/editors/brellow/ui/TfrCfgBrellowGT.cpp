@@ -263,6 +263,30 @@ void TfrCfgBrellowGT::AfterFill()
     }
 }
 
+void TfrCfgBrellowGT::FieldChanged(const QString& name)
+{
+    // The box and the offset show the address they give at once, as the
+    // other models' address boxes do: the serial number's when ticked, the
+    // address it stood in for (typed, or the logger's) when cleared. Shown
+    // only: the rule writes it with the box or the offset, so the address
+    // control stays untouched and the user's own typing stays the user's.
+    if (!FBinder || (name != chkAddressFromSerNum->objectName() && name != spnAddressOffset->objectName()))
+        return;
+    QByteArray composed;
+    if (!FBinder->Check(composed).isEmpty() || FBinder->Edited(spnCommsAddress->objectName()))
+        return;
+    const TFieldValue value = FBinder->StoredIn(composed, spnCommsAddress->objectName());
+    const auto* address = std::get_if<qint64>(&value);
+    if (!address || *address == spnCommsAddress->value() || *address < spnCommsAddress->minimum() ||
+        *address > spnCommsAddress->maximum())
+        return;
+    const bool loading = FLoading;
+    FLoading = true;
+    spnCommsAddress->setValue(int(*address));
+    FLoading = loading;
+    FBinder->SetUntouched(spnCommsAddress->objectName());
+}
+
 void TfrCfgBrellowGT::UpdateVisibility()
 {
     lblPrimaryAddress->setText(FieldOn(chkPrimaryUseDNS) ? QStringLiteral("DNS Address:")

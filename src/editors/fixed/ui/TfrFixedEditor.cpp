@@ -197,7 +197,11 @@ void TfrFixedEditor::Initialise()
     FSession->LoggerHolds = [this](const QByteArray& held) { LoggerTook(held); };
 
     FBinder = std::make_unique<TImageBinder>(FShape.Layout, this, FSession->WorkingCopy(), Locale(), &Prompter());
-    FBinder->OnChanged = [this](const QString&) { Changed(); };
+    FBinder->OnChanged = [this](const QString& name) {
+        if (!FLoading)
+            FieldChanged(name);
+        Changed();
+    };
     FBinder->FieldTitle = [this](const QString& name) { return FieldTitle(name); };
     for (const QString& name : FUnsafeNames)
         FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });

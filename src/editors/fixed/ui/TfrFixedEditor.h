@@ -142,6 +142,9 @@ protected:
     // stands (also when no sensor reads the device).
     [[nodiscard]] bool SwitchOffDeviceReaders(QComboBox* address, int device, int sdi12Source);
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
+    // The user changed the control of a bound field (name), before the
+    // change is judged: a model that shows what a rule gives at once does so.
+    virtual void FieldChanged(const QString& /*name*/) {}
     // The logger holds held (a Send or Reset Device is over): the binder and
     // what the model keeps beside the image measure against it from now on.
     virtual void LoggerTook(const QByteArray& held);

@@ -267,6 +267,11 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         *image = previous;
         return fail(result);
     }
+    // What went out is what the logger holds: the editor's rules read it as
+    // loaded from now on, also when an edit made meanwhile is in the working
+    // copy.
+    if (LoggerHolds)
+        LoggerHolds(*image);
     return true;
 }
 
@@ -583,15 +588,24 @@ bool TEditorSession::ResetDevice()
     FModified = true;
     if (OnReload)
         OnReload();
+    // The pages were filled from the defaults; until the logger takes them
+    // its own image is what the rules measure against.
+    const auto heldStill = [this] {
+        if (LoggerHolds && FServices.Profile.ModelImage())
+            LoggerHolds(*FServices.Profile.ModelImage());
+    };
     // The defaults go the way Send's image goes: a text the device cannot
     // take is named before anything goes out.
-    if (!Validate() || (CheckSendable && !CheckSendable()))
+    if (!Validate() || (CheckSendable && !CheckSendable())) {
+        heldStill();
         return false;
+    }
     // As with Send: an edit made while the device takes the defaults stays
     // a change.
     const quint64 changesSent = FChanges;
     bool deviceFailed = false;
     if (!Send(kAllSections, false, &deviceFailed)) {
+        heldStill();
         if (deviceFailed)
             prompter.ShowMessageBox(NotSentText(), TDialogType::Error, TButton::Ok);
         return false;

@@ -188,6 +188,11 @@ public:
     std::function<bool(bool quiet)> StorePending;
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
+    // The image the logger holds once a Send or Reset Device is over: the
+    // one it took, or after a Reset Device it did not take, the one it held
+    // before (the profile's). The editor's rules measure their changes and
+    // take-backs against it from then on. Unset: nothing to tell.
+    std::function<void(const QByteArray& held)> LoggerHolds;
     // Whether the pages show records the working copy does not hold (a
     // record added in the tree that its page has given nothing yet):
     // Discard asks about and takes them away as it does a change. Unset: none.

@@ -12,7 +12,9 @@
 #include "TestSupport.h"
 #include "TfrCfgBrellowGT.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QSpinBox>
 
@@ -407,6 +409,74 @@ TEST(BrellowGTEditorSend, AnUntouchedNewConfigurationAsksNothingAndSavesAndSends
     const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 19));
     ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
     EXPECT_EQ(parsed.Image.left(256).toHex(), saved.left(256).toHex());
+}
+
+} // namespace brellow_gt_editor_send_test
+
+namespace brellow_gt_editor_send_test {
+
+namespace {
+
+bool Offered(TfrCfgBrellowGT& editor, int tag)
+{
+    QAction action;
+    action.setData(tag);
+    editor.ActionUpdate(action);
+    return action.isEnabled();
+}
+
+} // namespace
+
+// The serial number (GT001234) gives 1234. The user ticks "Serial Number as
+// Address", clears it, types an address, ticks it again, goes to another
+// page and back, and clears the box: the address typed shows at once and is
+// the pending change (Discard and Send are offered for it), the page stores
+// it and the logger gets it.
+TEST(BrellowGTEditorSend, AnAddressTypedBeforeTheBoxWasTickedAgainIsTheChangeOnceTheBoxIsClearedAfterAPageChange)
+{
+    TDeviceRig rig(19, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 19, "GT001234", 5);
+    ASSERT_TRUE(rig.ConnectAs(19));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    // The number the profile holds for the module, as Connect records it.
+    rig.Profile.SerialNo = QStringLiteral("GT001234");
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    auto* box = editor->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
+    auto* address = editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+    auto* offset = editor->findChild<QSpinBox*>(QStringLiteral("spnAddressOffset"));
+    ASSERT_TRUE(box && address && offset);
+    ASSERT_TRUE(editor->Pages()->ShowPage(4));
+    ASSERT_FALSE(box->isChecked());
+    const int held = address->value();
+    const int fromSerial = 1234 + offset->value();
+    const int typed = held == 5 ? 6 : 5;
+
+    box->click();
+    EXPECT_EQ(address->value(), fromSerial) << "the serial number's address, shown at once";
+    box->click();
+    EXPECT_EQ(address->value(), held) << "the logger's address back, shown at once";
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, QString::number(typed));
+    ASSERT_EQ(address->value(), typed);
+    box->click();
+    ASSERT_TRUE(editor->Pages()->ShowPage(1));
+    ASSERT_TRUE(editor->Pages()->ShowPage(4));
+    ASSERT_EQ(address->value(), fromSerial);
+    box->click();
+    EXPECT_EQ(address->value(), typed) << "the address typed, shown at once";
+    EXPECT_TRUE(Offered(*editor, kActionDiscardChanges));
+    EXPECT_TRUE(Offered(*editor, kActionSendConfig));
+    EXPECT_EQ(rig.Prompter.Messages().join(u'|').toStdString(), "");
+
+    // Stored, the page shows the address typed, and Send carries it.
+    ASSERT_TRUE(editor->ValidateGeneral());
+    EXPECT_EQ(Get16(editor->Session()->WorkingCopy(), 242), typed);
+    EXPECT_EQ(address->value(), typed);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    const TGTParseResult parsed = ParseGTConfigText(rig.Modem.Files.value("/config"));
+    ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+    EXPECT_EQ(Get16(parsed.Image, 242), typed);
 }
 
 } // namespace brellow_gt_editor_send_test

@@ -4042,9 +4042,9 @@ INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorFidelity, testing::Range(0, 10), [](
 // clocks change. A sequence shows pages, sets controls to values of their
 // kind (a held entry and a refused value among them), sets them back to what
 // they showed at load, discards, loads the logger's own file, saves as
-// default, deletes, adds and copies records and, on the K8, opens the editor
-// again under another time option. It is judged by invariants that need no
-// second answer:
+// default, deletes, adds and copies records, sends to the simulated logger
+// (and edits and sends again) and, on the K8, opens the editor again under
+// another time option. It is judged by invariants that need no second answer:
 //   (i)   once every control is set back to what it showed at load, the
 //         working copy is the loaded image byte for byte (its stamp aside),
 //         leaving asks nothing and Send leaves the logger as it was;
@@ -4057,6 +4057,10 @@ INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorFidelity, testing::Range(0, 10), [](
 //   (iv)  after a delete, add or copy no pointer names a freed record
 //         unless it named it before (held, and shown so by (iii)), and no
 //         new block takes a measurement a sensor reads;
+//   (v)   after a Send the logger took, the logger and the profile hold the
+//         working copy byte for byte, and from then on set-backs ((i)) and
+//         Discard ((ii)) judge against what the logger holds: the steps that
+//         follow give the image they give on an editor newly opened on it;
 //   (vi)  after every command (K8) every pointer of the image names a
 //         record in use, unless it named it before the command or the
 //         logger holds it so (the one pointer rule, K8PointerFaults).
@@ -4080,13 +4084,14 @@ enum class TStep : int {
     Add,         // A: the kind (K8) or record, B: the entry
     Copy,        // A: the record (K8)
     TimeOption,  // B: the K8's time option; the editor opened again
+    Send,        // the working copy to the logger; then (v)
 };
 
 const char* StepName(TStep step)
 {
     static const char* const names[] = {"Show",   "Set",     "SetHeld",     "SetRefused", "SetBack",
                                         "SetAllBack", "Discard", "LoadOwn", "SaveDefault", "Delete",
-                                        "Add",    "Copy",    "TimeOption"};
+                                        "Add",    "Copy",    "TimeOption", "Send"};
     return names[int(step)];
 }
 
@@ -4447,6 +4452,7 @@ public:
         FSetting = &s.Setting;
         Logger.Rig.Clock.Advance(Logger.Rig.Clock.NowUtc().msecsTo(s.Now));
         FImage = ImageOf(image, rows);
+        FSentSide.reset();
         FNoModule = false;
         FSavedDefault = nullptr;
         Logger.TimeOption = timeOption;
@@ -4616,6 +4622,7 @@ public:
     bool Shrinking = false; // one broke an invariant: RapidCheck shrinks it
     std::map<std::string, int> Done; // steps that did something, by kind
     int JudgedSetBack = 0;           // (i) judged
+    int SendsJudged = 0;             // (v) judged: Sends the logger took
     int Replayed = 0;                // (ii) judged by a replay
     int PagesJudged = 0;             // (iii) judged
     int PointersJudged = 0;          // (iv) judged
@@ -4701,7 +4708,7 @@ private:
         const int address = M.Type == 16 ? Get16(FImage, 242) : TDeviceRig::kAddress;
         {
             TPhase held("open: the logger takes the image");
-            if (!Logger.Hold(FImage, Side(), address)) {
+            if (!Logger.Hold(FImage, FSentSide ? *FSentSide : Side(), address)) {
                 *fault = "the simulated logger did not take the image";
                 return nullptr;
             }
@@ -5416,6 +5423,68 @@ private:
                 return "(ii) after Discard the blocks beside the image are not the logger's";
             return {};
         }
+        case TStep::Send: {
+            Prompter.Calls.clear();
+            const bool offered = e.Run(kActionSendConfig);
+            if (offered && M.Type == 17)
+                WaitFor(Logger.Rig.Clock, 100, 10);
+            const std::string told = Prompter.Texts().join(u'|').left(160).toStdString();
+            if (!offered) {
+                log("nothing: Send not offered");
+                return {};
+            }
+            // A page the check refuses sends nothing and leaves the change.
+            if (e.Modified()) {
+                log("not sent; told: " + told);
+                if (const QList<int> unlike = Unlike(Logger.ProfileImage(), FLoaded); !unlike.isEmpty())
+                    return "(v) a Send that did not go through changed the profile's image: " +
+                           FieldsAt(unlike).toStdString();
+                return {};
+            }
+            log("sent; told: " + told);
+            ++SendsJudged;
+            // (v): the logger holds the working copy byte for byte, and so
+            // does the profile. A GT module holds what its configuration
+            // text carries: a text as long as its field goes without the
+            // byte after it (0xFF in an image of 0xFF bytes), which the
+            // module's text has no place for.
+            QList<int> unlike;
+            const QByteArray held = Logger.Held();
+            QByteArray carried = e.Working();
+            if (M.Logger == TLoggerKind::Module) {
+                const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(carried, TGTLineEnd::CrLf));
+                if (text.Status == TGTParseStatus::Parsed)
+                    carried = text.Image;
+            }
+            for (const int offset : Unlike(held, carried))
+                if (Logger.Carried(offset))
+                    unlike << offset;
+            if (!unlike.isEmpty())
+                return "(v) after a Send the logger does not hold the working copy: " + FieldsAt(unlike).toStdString();
+            if (const QList<int> profile = Unlike(Logger.ProfileImage(), e.Working()); !profile.isEmpty())
+                return "(v) after a Send the profile does not hold the working copy: " + FieldsAt(profile).toStdString();
+            // What the logger now holds is what set-backs and Discard judge
+            // against: the controls' values as they show now are the loaded
+            // ones, its own file is this image, and an editor newly opened
+            // on it must go on as this one does ((ii) from here).
+            FImage = Logger.ProfileImage();
+            if (!Logger.ProfileSide().isEmpty())
+                FSentSide = Logger.ProfileSide();
+            Reset(index);
+            FResetBy = TStep::Send;
+            FResetStand = Stand(e);
+            FLoaded = Logger.ProfileImage();
+            FLoadedSide = e.SideCopies();
+            FLoadedTarget = Target(e);
+            FHeld = held;
+            FAddress = Logger.Rig.Profile.CommsAddr;
+            if (M.Type != 17 && !FOwnFile.isEmpty()) {
+                QFile file(FOwnFile);
+                if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
+                    FOwnFile.clear();
+            }
+            return {};
+        }
         case TStep::LoadOwn: {
             if (FOwnFile.isEmpty()) {
                 log("nothing: the logger's image could not be saved to a file");
@@ -5755,6 +5824,7 @@ private:
     TRecordingPrompter Prompter;
     const TSetting* FSetting = nullptr;
     QByteArray FImage;
+    std::optional<QByteArray> FSentSide; // the block beside the image a Send left in the logger
     QByteArray FLoaded;
     QByteArray FLoadedSide;
     std::optional<int> FLoadedTarget;
@@ -5766,7 +5836,7 @@ private:
     std::map<std::pair<int, const QWidget*>, std::tuple<QVariant, bool, QString>> FFirstShown;
     bool FStructural = false; // a record deleted, added or copied since the last reset
     bool FPending = false;    // a control changed since the last page change
-    int FReset = -1;          // the step of the last Discard, Load or new editor
+    int FReset = -1;          // the step of the last Discard, Load, Send or new editor
     TStep FResetBy = TStep::Discard;
     TStand FResetStand;
     // "SaveDefault" met in this sequence: its stamp outlives a Discard that
@@ -5786,6 +5856,7 @@ std::vector<TStep> StepsOf(const TModelRow& model)
         {TStep::SetBack, 3}, {TStep::SetAllBack, 3}, {TStep::Discard, 1},     {TStep::LoadOwn, 1},
         {TStep::SaveDefault, 1}, {TStep::Delete, 1}, {TStep::Add, 1},         {TStep::Copy, 1},
         {TStep::TimeOption, 1},
+        {TStep::Send, 1},
     };
     std::vector<TStep> steps;
     for (const auto& [step, weight] : weights) {
@@ -5916,9 +5987,9 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
     std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
-                "(iv) %d, (vi) %d; left unjudged on a path held off: %d; not set back: %d\n",
+                "(iv) %d, (v) %d, (vi) %d; left unjudged on a path held off: %d; not set back: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
-                run.EveryPointerJudged, run.Unjudged, run.NotSetBack);
+                run.SendsJudged, run.EveryPointerJudged, run.Unjudged, run.NotSetBack);
     for (const auto& [why, count] : run.NotSetBackWhy)
         std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());
     for (const auto& [kind, count] : told)
@@ -5975,6 +6046,26 @@ TPropertyRow Rows(std::string name, std::vector<TSequenceRow> runs)
 const std::vector<TPropertyRow>& PropertyRows()
 {
     static const std::vector<TPropertyRow> rows = {
+        // Seed 3335513 (deep, 101 cases), K4 FX, reference image: both devices
+        // switched off with the sensors that read them, then a sensor given
+        // SDI-12 again read device 2, which is off ((iv)); with no device on
+        // the source is refused.
+        Row("AK4FXSensorGivenSDI12AfterItsDevicesWentOffReadsNoDeviceThatIsOff",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Delete, 798, 0}, {TStep::Delete, 251, 0},
+             {TStep::Add, 0, 737}}}),
+        // Seed 5560817 (deep, 400 cases), Brellow GT, reference image: the box
+        // ticked, cleared, an address typed, the box ticked again, a page
+        // change and the box cleared: the typed address was no change, and
+        // Discard was not offered ((ii) on spnCommsAddress@242).
+        // Seed 3335513 (deep, 101 cases, with Send), K4 FX, all-0x00 image: a
+        // month picked over a held 0 and sent; the list still offered the
+        // held 0, which the logger no longer holds ((ii) after Send).
+        Row("AK4FXHeldEntryTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
+            {12, kZeroImage, 0, 0, 0, {{TStep::Set, 307, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}}),
+        Row("AGTAddressTypedBeforeTheBoxWasTickedAgainIsAChangeOnceTheBoxIsClearedAfterAPageChange",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0},
+             {TStep::Set, 323, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 181, 0},
+             {TStep::Set, 0, 0}, {TStep::Discard, 0, 0}}}),
         // Save as Default, a change, and the change set back: leaving asks nothing,
         // as the stamp of the defaults file is not the working copy's.
         Row("SaveAsDefaultThenEverythingSetBackLeavesWithoutAQuestion",

@@ -46,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -543,9 +544,18 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
             rig.Rig.Prompter.Clear();
 
             // Switched on again: the pointers are those the logger held at
-            // first; another device switched on is given no pointer.
+            // first; another device switched on is given no pointer. A
+            // sensor given the SDI-12 source again once the logger holds it
+            // off reads the first device that is on, never one that is off.
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(d.Page));
             ASSERT_TRUE(rig.Choose(d.List, held)) << d.List;
+            if (d.List == std::string("cboSensorSource") && held == m.Points.Sdi12Source &&
+                ReadInt(image, m.Points.DeviceAddress, int(ReadInt(image, m.Points.SensorDevice, d.Instance))) < 0) {
+                int first = 0;
+                while (first < m.Points.DeviceAddress.Count && ReadInt(image, m.Points.DeviceAddress, first) < 0)
+                    ++first;
+                kept["sensor " + std::to_string(d.Instance + 1) + " device"] = first;
+            }
             if (d.List == std::string("cboSensorSource") && !Users(m.Points, image, d.Instance).isEmpty())
                 EXPECT_TRUE(UsedByText(rig).startsWith(QLatin1String("Used by: "))) << UsedByText(rig).toStdString();
             for (int other = 0; other < m.Points.DeviceAddress.Count; ++other) {
@@ -554,11 +564,12 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                 ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300 + other));
                 // Its page names the sensors that read it before it is switched on.
                 const QString said = ReadByText(rig);
-                for (const QString& reader : Readers(m.Points, image, other))
+                const QStringList readers = Readers(m.Points, rig.Working(), other);
+                for (const QString& reader : readers)
                     EXPECT_TRUE(said.contains(reader) && said.contains(QLatin1String("Disabled")))
                         << reader.toStdString() << " in " << said.toStdString();
                 ASSERT_TRUE(rig.Choose("cboSDI12Address", 7));
-                if (!Readers(m.Points, image, other).isEmpty())
+                if (!readers.isEmpty())
                     EXPECT_TRUE(ReadByText(rig).startsWith(QLatin1String("Read by: "))) << ReadByText(rig).toStdString();
                 break;
             }
@@ -1084,6 +1095,158 @@ TEST(FixedEditorDeleteSequences, AHeldOffDeviceTakenBackToDisabledLeavesItsSenso
             EXPECT_EQ(Pointers(p, rig.Working()), Pointers(p, image));
             EXPECT_EQ(rig.Working(), image);
             EXPECT_FALSE(rig.Frame->Session()->Changed());
+        }
+}
+
+} // namespace fixed_editor_delete_sequences_test
+
+namespace fixed_editor_delete_sequences_test {
+
+namespace {
+
+// A field of a model's second reading by the model's short name, or none.
+std::optional<TAt> ReadingOf(int type, const char* control)
+{
+    const char* model = type == 12 ? "K4FX" : type == 13 ? "K9FX" : type == 15 ? "QuendalFX" : type == 14 ? "BrellowFX"
+                                                                                                            : "K9X";
+    for (const SecondReading::TReadField& f : SecondReading::kFields)
+        if (std::strcmp(f.Model, model) == 0 && std::strcmp(f.Control, control) == 0)
+            return TAt{int(f.Offset), f.Width, f.Count, f.Stride};
+    return std::nullopt;
+}
+
+} // namespace
+
+// On a logger with no SDI-12 device set up (every address 0) the user picks
+// address 5 for device 1 and sends; the logger then holds 5 and the other
+// devices off. "Disabled" picked for device 1 afterwards switches it off:
+// it is no take-back to the zeros the editor was opened with, which the
+// logger no longer holds, and the logger ends with every device off.
+TEST(FixedEditorDeleteSequences, ADeviceSwitchedOffAfterASendIsOffInTheLogger)
+{
+    for (const TModel& m : Models()) {
+        if (m.Points.Sdi12Source < 0)
+            continue;
+        SCOPED_TRACE(m.Name);
+        const TPointers& p = m.Points;
+        QByteArray image = m.Image(p);
+        for (int d = 0; d < p.DeviceAddress.Count; ++d)
+            WriteInt(image, p.DeviceAddress, d, 0);
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Connected);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", 5));
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+        ASSERT_EQ(ReadInt(rig.Held(), p.DeviceAddress, 0), 5);
+        for (int d = 1; d < p.DeviceAddress.Count; ++d)
+            ASSERT_EQ(ReadInt(rig.Held(), p.DeviceAddress, d), -1) << "device " << d + 1;
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+
+        // The sensors that read device 1 go off with it (the user's Yes).
+        rig.Rig.Prompter.Clear();
+        rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_TRUE(rig.Frame->Session()->Changed());
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+        const QByteArray held = rig.Held();
+        for (int d = 0; d < p.DeviceAddress.Count; ++d)
+            EXPECT_EQ(ReadInt(held, p.DeviceAddress, d), -1) << "device " << d + 1;
+        EXPECT_TRUE(Readers(p, held, 0).isEmpty()) << Readers(p, held, 0).join(u',').toStdString();
+        EXPECT_EQ(held, rig.Working());
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+    }
+}
+
+// A sensor whose multiplier the logger held as 0 (shown as 1.0) is given
+// another source, which stores the 1.0, and the editor sends. The source
+// put back afterwards is a change from what the logger now holds, not a
+// take-back: the multiplier the logger holds, 1.0, stays.
+TEST(FixedEditorDeleteSequences, ASourceSetBackAfterASendKeepsTheMultiplierTheLoggerHolds)
+{
+    struct TCase {
+        int Model;
+        int Sensor;
+        qint64 First;
+        qint64 Second;
+    };
+    // Plain sources of each model whose rules touch nothing but the multiplier.
+    const TCase cases[] = {{0, 0, 1, 2}, {1, 5, 1, 2}, {3, 2, 1, 12}, {4, 2, 1, 9}};
+    for (const TCase& c : cases) {
+        const TModel& m = Models()[std::size_t(c.Model)];
+        SCOPED_TRACE(m.Name);
+        const std::optional<TAt> multiplier = ReadingOf(m.Type, "edtMultiplier");
+        ASSERT_TRUE(multiplier && multiplier->Width == 4);
+        QByteArray image = m.Image(m.Points);
+        WriteInt(image, m.Points.SensorSource, c.Sensor, c.First);
+        PutFloat(image, multiplier->At(c.Sensor), 0.0f);
+        TSequenceRig rig(m, image);
+        ASSERT_TRUE(rig.Connected);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + c.Sensor));
+        ASSERT_TRUE(rig.Choose("cboSensorSource", c.Second));
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+        ASSERT_EQ(ReadInt(rig.Held(), m.Points.SensorSource, c.Sensor), c.Second);
+        ASSERT_EQ(GetFloat(rig.Held(), multiplier->At(c.Sensor)), 1.0f);
+
+        ASSERT_TRUE(rig.Choose("cboSensorSource", c.First));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(GetFloat(rig.Working(), multiplier->At(c.Sensor)), 1.0f);
+        ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
+        EXPECT_EQ(ReadInt(rig.Held(), m.Points.SensorSource, c.Sensor), c.First);
+        EXPECT_EQ(GetFloat(rig.Held(), multiplier->At(c.Sensor)), 1.0f) << "the multiplier the logger held";
+        EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+    }
+}
+
+// Device 2 is switched off with the sensors that read it (the user's Yes),
+// then one of them is given the SDI-12 source again: it takes the first
+// device that is on, never the one just switched off; with no device on the
+// source is refused, naming it.
+TEST(FixedEditorDeleteSequences, ASensorGivenSDI12AgainNeverReadsTheDeviceJustSwitchedOff)
+{
+    for (const bool otherOn : {true, false})
+        for (const TModel& m : Models()) {
+            if (m.Points.Sdi12Source < 0)
+                continue;
+            SCOPED_TRACE(std::string(m.Name) + (otherOn ? ", device 1 on" : ", no other device on"));
+            const TPointers& p = m.Points;
+            QByteArray image = m.Image(p);
+            ASSERT_GE(ReadInt(image, p.DeviceAddress, 1), 0);
+            if (!otherOn)
+                for (int d = 0; d < p.DeviceAddress.Count; ++d)
+                    if (d != 1)
+                        WriteInt(image, p.DeviceAddress, d, -1);
+            int k = 0;
+            while (k < p.SensorSource.Count &&
+                   (ReadInt(image, p.SensorSource, k) != p.Sdi12Source || ReadInt(image, p.SensorDevice, k) != 1))
+                ++k;
+            ASSERT_LT(k, p.SensorSource.Count);
+            TSequenceRig rig(m, image);
+            ASSERT_TRUE(rig.Connected);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+            rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Choose("cboSDI12Address", -1));
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            ASSERT_EQ(ReadInt(rig.Working(), p.SensorSource, k), 0);
+            rig.Rig.Prompter.Clear();
+
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + k));
+            ASSERT_TRUE(rig.Choose("cboSensorSource", p.Sdi12Source));
+            const bool stored = rig.Frame->ValidateGeneral();
+            if (otherOn) {
+                EXPECT_TRUE(stored);
+                EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+                EXPECT_EQ(ReadInt(rig.Working(), p.SensorSource, k), p.Sdi12Source);
+                EXPECT_EQ(ReadInt(rig.Working(), p.SensorDevice, k), 0) << "the first device that is on";
+                EXPECT_FALSE(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"))
+                                 ->currentText().contains(QLatin1String("Disabled")));
+            } else {
+                EXPECT_FALSE(stored);
+                EXPECT_TRUE(rig.Rig.Prompter.Messages().join(u'|').contains(QLatin1String("No SDI-12 device is set up")))
+                    << rig.Rig.Prompter.Messages().join(u'|').toStdString();
+                EXPECT_EQ(ReadInt(rig.Working(), p.SensorSource, k), 0) << "the source is refused";
+            }
         }
 }
 

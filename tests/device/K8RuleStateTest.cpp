@@ -615,3 +615,38 @@ TEST(K8RuleState, AModbusBlockASourceAssignedGoesWhenTheSourceIsSetBack)
 }
 
 } // namespace k8_rule_state_test
+
+namespace k8_rule_state_test {
+
+// A sensor whose multiplier the logger held as 0 is given another source
+// (which brings 1.0) and the editor sends: the logger holds the 1.0 now.
+// The source set back afterwards is a change from what the logger holds,
+// not a take-back: the multiplier stays 1.0, in the editor and in the logger.
+TEST(K8RuleState, ASourceSetBackAfterASendKeepsTheMultiplierTheLoggerHolds)
+{
+    QByteArray held = Held();
+    K8WriteU32(held, kSensor + 8, 0);
+    TRig rig(held);
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Show(K8Node::FirstSensor);
+    auto* source = rig.Control<QComboBox>("cboSensorSource");
+    const QString stored = source->currentText();
+    ASSERT_GE(source->findData(2), 0);
+    rig.Pick("cboSensorSource", source->itemText(source->findData(2)));
+    rig.Show(K8Node::System);
+    ASSERT_EQ(K8ReadU32(rig.Working(), kSensor + 8), 0x3F800000u) << "1.0";
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_FALSE(rig.Frame->Session()->Modified());
+
+    rig.Show(K8Node::FirstSensor);
+    rig.Pick("cboSensorSource", stored);
+    rig.Show(K8Node::System);
+    EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 8), 0x3F800000u) << "the 1.0 the logger holds";
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_EQ(rig.Rig.Comms.GetConfig(), TResultCode::Done);
+    EXPECT_EQ(K8ReadU32(*rig.Rig.Profile.ModelImage(), kSensor + 8), 0x3F800000u);
+    EXPECT_EQ(K8ReadU16(*rig.Rig.Profile.ModelImage(), kSensor + 12), K8ReadU16(held, kSensor + 12));
+}
+
+} // namespace k8_rule_state_test

@@ -108,6 +108,10 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
         if (OnReload)
             OnReload();
     };
+    FEngine.LoggerHolds = [this](const QByteArray& held) {
+        if (LoggerHolds)
+            LoggerHolds(held);
+    };
     FEngine.Differs = [this](const QByteArray& image, const QByteArray& working) {
         return ParametersDiffer(image, working, FProfile.LogFlags);
     };

@@ -105,6 +105,9 @@ public:
     std::function<bool()> ValidateGeneral;
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
+    // The image the logger holds once a Send or Reset Device is over (the
+    // engine's LoggerHolds).
+    std::function<void(const QByteArray& held)> LoggerHolds;
     // Writes what the page on show holds before CanLeave and Discard compare
     // the images (the engine's step): with its message, or quietly for
     // Discard, which counts a value that cannot be stored as a change.

@@ -166,9 +166,20 @@ public:
     // binder's and FirstTimeReport's), and
     // every control is filled from it.
     void Reset();
-    // The image of the last Reset: what "changed" and "set back" are
-    // measured against.
+    // The image the logger holds as far as the editor knows it (that of the
+    // last Reset, or what the logger last took): what "changed" and "set
+    // back" are measured against.
     [[nodiscard]] const QByteArray& Loaded() const { return FLoaded; }
+    // The logger has taken held (a Send it confirmed): held is what every
+    // rule, take-back and difference now reads as loaded. What a dependent
+    // rule wrote that went out with it is the logger's now, so taking its
+    // causes back no longer takes it back (its Following goes); a rule's
+    // write made after the image went out (an edit while the send waited)
+    // stays the user's. A control of a field the logger took shows it as
+    // on an editor newly opened (a held entry of the old value no longer
+    // on offer); what the user typed meanwhile is still to be written. An
+    // image of another size is ignored.
+    void TakeLoggerImage(const QByteArray& held);
     // A record the editor itself wrote whole (added, copied over, deleted):
     // its bytes in the working copy now are what its page is measured
     // against, as if loaded so, and what the binder kept of its fields
@@ -193,6 +204,9 @@ public:
     [[nodiscard]] QVariant State(const QString& name, const QString& key) const;
     void SetState(const QString& name, const QString& key, const QVariant& value);
     void DropState(const QString& name, const QString& key);
+    // Drops every field's state under a key which names (what an editor's
+    // rules kept against an image the logger no longer holds).
+    void DropStates(const std::function<bool(const QString& key)>& which);
     // What a dependent rule wrote into a field (by its path: a record's
     // field in each instance), for the value to follow the fields it
     // depends on back: their bytes before the rule ran, the field's bytes

@@ -205,6 +205,43 @@ void TImageBinder::TakeAsLoaded(int offset, int size)
             FStates.remove(at.Path);
 }
 
+void TImageBinder::TakeLoggerImage(const QByteArray& held)
+{
+    if (held.size() != FImage.size())
+        return;
+    const QByteArray before = FLoaded;
+    FLoaded = held;
+    // A control that offered what the logger held before beside what it
+    // shows (a list's held entry, a held marker) offers what it holds now,
+    // as on an editor newly opened; one the user changed meanwhile stays.
+    if (before.size() == held.size())
+        FillShown([this, &before, &held](const TBinding& binding) {
+            const qsizetype at = qsizetype(binding.Field.Offset);
+            const qsizetype width = qsizetype(FieldWidth(*binding.Field.Field));
+            if (at + width > held.size())
+                return false;
+            const QByteArrayView was = QByteArrayView(before).sliced(at, width);
+            const QByteArrayView now = QByteArrayView(held).sliced(at, width);
+            return was != now && QByteArrayView(FImage).sliced(at, width) == now && !Edited(binding.Field.Name);
+        });
+    for (const TFieldAt& at : FlattenFields(FLayout)) {
+        const qsizetype width = qsizetype(FieldWidth(*at.Field));
+        if (!Following(at.Path) || qint64(at.Offset) + width > held.size())
+            continue;
+        if (QByteArrayView(FImage).sliced(qsizetype(at.Offset), width) ==
+            QByteArrayView(held).sliced(qsizetype(at.Offset), width))
+            DropFollowing(at.Path);
+    }
+}
+
+void TImageBinder::DropStates(const std::function<bool(const QString& key)>& which)
+{
+    for (auto field = FStates.begin(); field != FStates.end();) {
+        field->removeIf([&which](const auto& kept) { return which(kept.key()); });
+        field = field->isEmpty() ? FStates.erase(field) : std::next(field);
+    }
+}
+
 QVariant TImageBinder::State(const QString& name, const QString& key) const
 {
     const auto field = FStates.constFind(name);

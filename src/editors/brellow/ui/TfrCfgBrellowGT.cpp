@@ -223,8 +223,11 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
         }
         if (serialBox && !asHeld && LoggerProfile) {
             // The address it stands in for (typed, or as stored) comes back
-            // when the box is cleared again.
-            if (!kept(kBeforeSerial))
+            // when the box is cleared again. One typed since the box was
+            // last ticked is that address now, also when the box was
+            // cleared and ticked again on the same page (no rule ran for
+            // the address typed in between).
+            if (typed || !kept(kBeforeSerial))
                 FBinder->SetState(field, kBeforeSerial, number(image, "spnCommsAddress"));
             bool digits = false;
             const int fromSerial = LoggerProfile->SerialNo.mid(4, 4).toInt(&digits);
@@ -258,6 +261,30 @@ void TfrCfgBrellowGT::AfterFill()
         const QString text = StripSpaces(host->text());
         host->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
     }
+}
+
+void TfrCfgBrellowGT::FieldChanged(const QString& name)
+{
+    // The box and the offset show the address they give at once, as the
+    // other models' address boxes do: the serial number's when ticked, the
+    // address it stood in for (typed, or the logger's) when cleared. Shown
+    // only: the rule writes it with the box or the offset, so the address
+    // control stays untouched and the user's own typing stays the user's.
+    if (!FBinder || (name != chkAddressFromSerNum->objectName() && name != spnAddressOffset->objectName()))
+        return;
+    QByteArray composed;
+    if (!FBinder->Check(composed).isEmpty() || FBinder->Edited(spnCommsAddress->objectName()))
+        return;
+    const TFieldValue value = FBinder->StoredIn(composed, spnCommsAddress->objectName());
+    const auto* address = std::get_if<qint64>(&value);
+    if (!address || *address == spnCommsAddress->value() || *address < spnCommsAddress->minimum() ||
+        *address > spnCommsAddress->maximum())
+        return;
+    const bool loading = FLoading;
+    FLoading = true;
+    spnCommsAddress->setValue(int(*address));
+    FLoading = loading;
+    FBinder->SetUntouched(spnCommsAddress->objectName());
 }
 
 void TfrCfgBrellowGT::UpdateVisibility()

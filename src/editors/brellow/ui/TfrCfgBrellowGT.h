@@ -42,6 +42,7 @@ private:
     void PrepareBinder(TImageBinder& binder) override;
     void AfterFill() override;
     void UpdateVisibility() override;
+    void FieldChanged(const QString& name) override;
     void WarnOfLongDurations();
 
     QCheckBox* chkAddressFromSerNum = nullptr;

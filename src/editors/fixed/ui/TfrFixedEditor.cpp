@@ -194,9 +194,14 @@ void TfrFixedEditor::Initialise()
             FBinder->ForgetReportedTimes();
         LoadControls();
     };
+    FSession->LoggerHolds = [this](const QByteArray& held) { LoggerTook(held); };
 
     FBinder = std::make_unique<TImageBinder>(FShape.Layout, this, FSession->WorkingCopy(), Locale(), &Prompter());
-    FBinder->OnChanged = [this](const QString&) { Changed(); };
+    FBinder->OnChanged = [this](const QString& name) {
+        if (!FLoading)
+            FieldChanged(name);
+        Changed();
+    };
     FBinder->FieldTitle = [this](const QString& name) { return FieldTitle(name); };
     for (const QString& name : FUnsafeNames)
         FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });
@@ -275,6 +280,12 @@ void TfrFixedEditor::Clear()
         FSession->Clear();
     FSession.reset();
     FStore.reset();
+}
+
+void TfrFixedEditor::LoggerTook(const QByteArray& held)
+{
+    if (FBinder)
+        FBinder->TakeLoggerImage(held);
 }
 
 void TfrFixedEditor::LoadControls()
@@ -823,6 +834,10 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
         const auto it = unders.constFind(d.At.Path);
         if (it == unders.constEnd())
             continue;
+        QByteArray taken = image;
+        taken.replace(qsizetype(d.At.Offset), it->size(), *it);
+        if (!TakenBackHolds(image, taken))
+            continue;
         image.replace(qsizetype(d.At.Offset), it->size(), *it);
         FBinder->DropFollowing(d.At.Path);
         restored = true;
@@ -918,6 +933,10 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     for (const TDependent& d : FDependents) {
         const auto it = back.constFind(d.At.Path);
         if (it == back.constEnd())
+            continue;
+        QByteArray taken = image;
+        taken.replace(qsizetype(d.At.Offset), it->Before.size(), it->Before);
+        if (!TakenBackHolds(image, taken))
             continue;
         image.replace(qsizetype(d.At.Offset), it->Before.size(), it->Before);
         FBinder->DropFollowing(d.At.Path);

@@ -93,6 +93,14 @@ protected:
     // too (FollowBack): a rule that judges the records as loaded sees them
     // as they now stand.
     virtual void AfterFollowBack() {}
+    // Whether a value FollowBack would take back with the fields it depends
+    // on (taken: image with it back) points where the model lets it point:
+    // a sensor's SDI-12 device taken back to one the user has switched off
+    // since would read a device that is off, and stays as the rule wrote it.
+    [[nodiscard]] virtual bool TakenBackHolds(const QByteArray& /*image*/, const QByteArray& /*taken*/) const
+    {
+        return true;
+    }
     // Whether the model holds an edit outside the bound controls that
     // WriteBackMore has not yet written (a typed grid cell).
     [[nodiscard]] virtual bool HoldsUnwrittenMore() const { return false; }
@@ -134,6 +142,12 @@ protected:
     // stands (also when no sensor reads the device).
     [[nodiscard]] bool SwitchOffDeviceReaders(QComboBox* address, int device, int sdi12Source);
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
+    // The user changed the control of a bound field (name), before the
+    // change is judged: a model that shows what a rule gives at once does so.
+    virtual void FieldChanged(const QString& /*name*/) {}
+    // The logger holds held (a Send or Reset Device is over): the binder and
+    // what the model keeps beside the image measure against it from now on.
+    virtual void LoggerTook(const QByteArray& held);
 
     void Changed();
     // Whether the editor, with the current page's controls composed into a

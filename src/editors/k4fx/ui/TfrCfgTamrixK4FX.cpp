@@ -462,8 +462,9 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
     };
     // A sensor given the SDI-12 source reads the first device set up, not a
     // device that is off; a device that is on, or the one the logger holds
-    // for this sensor, stays. With no device set up the page check refuses
-    // the source (CheckMore).
+    // for this sensor while the logger holds it off too, stays. A device the
+    // user switched off is never read again: with no device set up the page
+    // check refuses the source (CheckMore).
     binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this](const QByteArray& image) {
         std::optional<TFieldValue> on;
         const int k = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : -1;
@@ -474,7 +475,7 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
             return on;
         const QByteArray& loaded = FBinder->Loaded();
         if (loaded.size() == image.size() && K4FX::SensorSource(loaded, k) == K4FX::kSourceSDI12 &&
-            K4FX::SensorDevice(loaded, k) == named)
+            K4FX::SensorDevice(loaded, k) == named && !SDI12OnAsLoaded(named))
             return on;
         if (const std::optional<int> first = FirstSDI12DeviceOn())
             on = TFieldValue(qint64(*first));
@@ -547,6 +548,28 @@ bool TfrCfgTamrixK4FX::SDI12NeverSetUp() const
     return FBinder && K4FX::SDI12NeverSetUp(FBinder->Loaded());
 }
 
+bool TfrCfgTamrixK4FX::TakenBackHolds(const QByteArray& image, const QByteArray& taken) const
+{
+    // A sensor's device taken back with its SDI-12 source is the logger's
+    // only while the logger holds that device as it now stands: one the
+    // user switched off is never read again.
+    for (int k = 0; k < K4FX::kSensorCount; ++k) {
+        const int device = K4FX::SensorDevice(taken, k);
+        if (K4FX::SensorSource(taken, k) == K4FX::kSourceSDI12 && device != K4FX::SensorDevice(image, k) &&
+            device >= 0 && device < K4FX::kSDI12DeviceCount && ShownSDI12Address(device) < 0 && SDI12OnAsLoaded(device))
+            return false;
+    }
+    return true;
+}
+
+bool TfrCfgTamrixK4FX::SDI12OnAsLoaded(int device) const
+{
+    if (!FBinder || device < 0 || device >= K4FX::kSDI12DeviceCount)
+        return false;
+    const int address = K4FX::SDI12Address(FBinder->Loaded(), device).value_or(-1);
+    return address > 0 || (address == 0 && !SDI12NeverSetUp());
+}
+
 std::optional<int> TfrCfgTamrixK4FX::FirstSDI12DeviceOn() const
 {
     for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
@@ -561,14 +584,16 @@ bool TfrCfgTamrixK4FX::CheckMore(const QByteArray& image)
     // would read a device that is off: refused, naming the source, until a
     // device is set up or another source is chosen. A sensor the working
     // copy already has on that device keeps it (its list shows it held),
-    // and one the logger holds so is set back, not refused.
+    // and one the logger holds so, on a device it holds off, is set back,
+    // not refused; a device the user switched off is no such one.
     const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
     if (k < 0 || K4FX::SensorSource(image, k) != K4FX::kSourceSDI12 || FirstSDI12DeviceOn())
         return true;
     const QByteArray& working = FSession->WorkingCopy();
+    const int named = K4FX::SensorDevice(image, k);
     for (const QByteArray* in : {&working, &FBinder->Loaded()})
         if (in->size() == image.size() && K4FX::SensorSource(*in, k) == K4FX::kSourceSDI12 &&
-            K4FX::SensorDevice(*in, k) == K4FX::SensorDevice(image, k))
+            K4FX::SensorDevice(*in, k) == named && (in == &working || !SDI12OnAsLoaded(named)))
             return true;
     ShowErrorAt(cboSensorSource, K4FX::NoSDI12DeviceText());
     return false;

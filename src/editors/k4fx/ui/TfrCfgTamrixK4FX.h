@@ -91,6 +91,10 @@ private:
     // binder's loaded image), and whether the user picked an address for
     // the device since (the binder keeps it with the address field).
     [[nodiscard]] bool SDI12NeverSetUp() const;
+    // Whether the logger holds SDI-12 device (0-based) on (its loaded
+    // address set, on a logger with a device set up).
+    [[nodiscard]] bool SDI12OnAsLoaded(int device) const;
+    [[nodiscard]] bool TakenBackHolds(const QByteArray& image, const QByteArray& taken) const override;
     [[nodiscard]] bool SDI12Picked(int device) const;
     // Whether the user changed the shown sensor's sample or log rates or
     // process mode since it was shown (kept by the binder).

@@ -245,6 +245,17 @@ void TfrCfgTamrixK8::Initialise()
             DeviceOf(*this));
         FSession->ValidateGeneral = [this] { return ValidateGeneral(true); };
         FSession->OnReload = [this] { LoadControls(); };
+        FSession->LoggerHolds = [this](const QByteArray& held) {
+            if (!FBinder)
+                return;
+            FBinder->TakeLoggerImage(held);
+            // What a write-back wrote beyond the user's fields went out with
+            // the rest: set back from here on, a field is a change from what
+            // the logger holds, and brings nothing of before back. An edit
+            // made while the send waited keeps what it wrote.
+            if (FSession->WorkingCopy() == held)
+                FBinder->DropStates([](const QString& key) { return key == kDerivedWrite || key.startsWith(kUnsetLine); });
+        };
         FSession->ShowsUnheldRecords = [this] { return ShowsUnheldRecords(); };
         FSession->SetShowStatus([this](const QString& text) { Status(text); });
         FSession->StorePending = [this](bool quiet) {

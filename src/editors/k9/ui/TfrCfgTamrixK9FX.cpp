@@ -674,14 +674,15 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
         return std::pair{eventOnly ? 0 : 1, 1440};
     });
     // A sensor given the SDI-12 source reads the first device set up unless
-    // the one it names is on or the logger holds it for it (none: CheckMore).
+    // the one it names is on, or the logger holds it for it and holds it off
+    // too (none: CheckMore); a device the user switched off is never read.
     binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, inImage](const QByteArray& image) {
         std::optional<TFieldValue> on;
         const qint64 named = inImage(image, "cboSDI12Device");
         const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
         const QByteArray& loaded = FBinder->Loaded();
         const bool held = k >= 0 && loaded.size() == image.size() && SensorSource(loaded, k) == kSourceSDI12 &&
-                          SensorDevice(loaded, k) == named;
+                          SensorDevice(loaded, k) == named && !SDI12OnAsLoaded(int(named));
         const bool live = named >= 0 && named < kSDI12Devices && ShownSDI12Address(int(named)) >= 0;
         const std::optional<int> first = FirstSDI12DeviceOn();
         if (inImage(image, "cboSensorSource") == kSourceSDI12 && !held && !live && first)
@@ -1078,6 +1079,29 @@ void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
             (void)WriteUnsigned(image, addressAt(d), 2, quint16(qint16(kSDI12Disabled)));
 }
 
+bool TfrCfgTamrixK9FX::TakenBackHolds(const QByteArray& image, const QByteArray& taken) const
+{
+    // A sensor's device taken back with its SDI-12 source is the logger's
+    // only while the logger holds that device as it now stands: one the
+    // user switched off is never read again.
+    for (int k = 0; k < kSensorCount; ++k) {
+        const int device = SensorDevice(taken, k);
+        if (SensorSource(taken, k) == kSourceSDI12 && device != SensorDevice(image, k) &&
+            device >= 0 && device < kSDI12Devices && ShownSDI12Address(device) < 0 && SDI12OnAsLoaded(device))
+            return false;
+    }
+    return true;
+}
+
+bool TfrCfgTamrixK9FX::SDI12OnAsLoaded(int device) const
+{
+    if (!FBinder || device < 0 || device >= kSDI12Devices ||
+        FBinder->Loaded().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
+        return false;
+    const int address = SDI12Address(FBinder->Loaded(), device);
+    return address > 0 || (address == 0 && !SDI12NeverSetUp());
+}
+
 bool TfrCfgTamrixK9FX::SDI12NeverSetUp() const
 {
     if (!FBinder || FBinder->Loaded().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
@@ -1100,8 +1124,10 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
     const int k = FBinder->RecordInstance(QStringLiteral("Sensor"));
     const auto holds = [&image, k](const QByteArray& in) { // the working copy's, or the logger's set back
         return SensorSource(in, k) == kSourceSDI12 && SensorDevice(in, k) == SensorDevice(image, k); };
+    // The logger's is set back only onto a device it holds off too: one the
+    // user switched off is no such one.
     if (k >= 0 && SensorSource(image, k) == kSourceSDI12 && !FirstSDI12DeviceOn() && !holds(FSession->WorkingCopy()) &&
-        !holds(FBinder->Loaded())) {
+        !(holds(FBinder->Loaded()) && !SDI12OnAsLoaded(SensorDevice(image, k)))) {
         ShowErrorAt(findChild<QWidget*>(QStringLiteral("cboSensorSource")), NoSDI12DeviceText());
         return false;
     }
@@ -1183,6 +1209,15 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
         return result;
     };
     return device;
+}
+
+void TfrCfgTamrixK9FX::LoggerTook(const QByteArray& held)
+{
+    TfrFixedEditor::LoggerTook(held);
+    // The sampler block travels with the image: the profile keeps what the
+    // logger took of it.
+    if (FSamplerBinder && LoggerProfile && LoggerProfile->SamplerBlock)
+        FSamplerBinder->TakeLoggerImage(ProfileSampler());
 }
 
 QByteArray TfrCfgTamrixK9FX::ProfileSampler() const

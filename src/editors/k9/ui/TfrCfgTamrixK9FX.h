@@ -95,6 +95,7 @@ private:
     // says so of an empty one.
     void ShowMessageUsers();
     void AfterAction(int tag, bool done) override;
+    void LoggerTook(const QByteArray& held) override;
     // The configuration report of the working copy, as RTF or PDF by the name's ending.
     [[nodiscard]] TReportSave WriteConfigurationReport(const QString& fileName);
     // The sensor page's lists named from the image: the enabled SDI-12
@@ -123,6 +124,10 @@ private:
     // binder's loaded image), and whether the user picked an address for
     // the device since (the binder keeps it with the address field).
     [[nodiscard]] bool SDI12NeverSetUp() const;
+    // Whether the logger holds SDI-12 device (0-based) on (its loaded
+    // address set, on a logger with a device set up).
+    [[nodiscard]] bool SDI12OnAsLoaded(int device) const;
+    [[nodiscard]] bool TakenBackHolds(const QByteArray& image, const QByteArray& taken) const override;
     [[nodiscard]] bool SDI12Picked(int device) const;
     // Fills the sampler page from the sampler working copy.
     void FillSampler();

@@ -262,10 +262,14 @@ public:
     // the store held already with the same values among them; 0 unless Done)
     // and the device times of the earliest and the latest of them, so that a
     // range unloaded again is told as already stored, with its period.
+    // Instants holds the instants of those records by data id, each list
+    // ascending without repeats: a sample the logger gave again is this
+    // unload's, though an earlier (broken-off) unload stored it.
     struct TFetchedRecords {
         int Count = 0;
         QDateTime First;
         QDateTime Last;
+        std::map<int, std::vector<qint64>> Instants;
     };
     [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                          std::map<int, std::vector<qint64>>* stored = nullptr,

@@ -387,11 +387,14 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // them elsewhere than at the ends).
     quint32 earliest = std::numeric_limits<quint32>::max();
     quint32 latest = 0;
+    std::map<int, std::vector<qint64>> given;
     const auto take = [&](const std::vector<TLoggedRecord>& block) {
         received += int(block.size());
         for (const TLoggedRecord& rec : block) {
             earliest = std::min(earliest, rec.Seconds);
             latest = std::max(latest, rec.Seconds);
+            if (fetched)
+                given[rec.DataId].push_back(StoreTimeOf(rec.Seconds));
         }
         filler.Give(block);
     };
@@ -529,8 +532,14 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
     if (stored)
         *stored = std::move(brought);
-    if (fetched && received > 0)
-        *fetched = {received, StoreTime::ToDateTime(StoreTimeOf(earliest)), StoreTime::ToDateTime(StoreTimeOf(latest))};
+    if (fetched && received > 0) {
+        for (auto& [id, times] : given) {
+            std::sort(times.begin(), times.end());
+            times.erase(std::unique(times.begin(), times.end()), times.end());
+        }
+        *fetched = {received, StoreTime::ToDateTime(StoreTimeOf(earliest)), StoreTime::ToDateTime(StoreTimeOf(latest)),
+                    std::move(given)};
+    }
     ShowStatus(QString());
     return TResultCode::Done;
 }

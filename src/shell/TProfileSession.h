@@ -383,8 +383,6 @@ public:
     TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind,
                                         const std::optional<TLoggerCommunication::TUnloadRange>& range = std::nullopt);
     [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
-    [[nodiscard]] QString AlreadyStoredText(int count, const QDateTime& first, const QDateTime& last, bool convert,
-                                            bool exportDue) const;
     // Clear Logs, once the user agreed (No: cancelled, nothing asked).
     TCommandEnd ClearLogs();
     // Sync Clock: the offset asked of the user for the model, then set.

@@ -52,6 +52,11 @@ public:
         int Fetched = 0;
         QDateTime FetchedFirst;
         QDateTime FetchedLast;
+        // The instants of the records the logger gave, by data id, each
+        // ascending (empty when the step does not say): what the export
+        // writes of them is this unload's, though an earlier unload that
+        // broke off stored them first.
+        TStoredInstants FetchedInstants;
         // Set by the flow before OnUnloaded: the automatic export that
         // follows has something to write (a picture this unload brought,
         // samples an earlier export still owes, or another run's).
@@ -86,6 +91,10 @@ public:
         // The instants of the files this export put in their places, and
         // of those it found no longer stored.
         TOwedInstants Handled;
+        // The samples the data files this export put in their places hold,
+        // by data id: what is owed and no longer stored, and a series that
+        // makes no column (the SMS records), is not among them.
+        TOwedInstants Written;
     };
 
     struct TOutcome {
@@ -141,6 +150,7 @@ private:
         bool Picture = false;
         TState State = TState::Planned;
         QString Placed; // the name it took in its place
+        TStoredInstants Holds; // the samples written into it
     };
     // One turn among the profile's writers: the note read, changed and
     // written under its write lock; false (the lock's reason in told) when
@@ -155,7 +165,10 @@ private:
     // Of the samples this export wrote, those this unload did not store
     // (another run on the profile stored them and has not exported them, or
     // an earlier export could not write them) are told.
-    void TellExportedOthers(const TStoredInstants& stored, const TExported& exported) const;
+    void TellExportedOthers(const TUnloaded& unloaded, const TExported& exported) const;
+    // The series the export file is written with: every series the store
+    // holds, and those of owed that the catalogue does not name.
+    [[nodiscard]] std::vector<TExportSeries> ExportSeriesFor(const TStoredInstants& owed) const;
     // Writes the samples of file; false when they could not be written
     // (told). Settled when none of them is stored any more.
     bool WriteSamples(TUnplaced& file, const TExportSettings& settings, TExported& out);

@@ -245,7 +245,8 @@ public:
     // of the earliest and the latest sample or camera picture, which a clock
     // set back puts elsewhere than at the ends (invalid when none came).
     // stored, when given, gets those changed instants by data id (the
-    // camera id for pictures), ascending; empty unless Done.
+    // camera id for pictures), ascending; of a transfer that broke off,
+    // what the store kept of what arrived; else empty unless Done.
     // note, when set, writes what the instants it changes in the store owe (the
     // automatic export's record) into the profile file before the store holds
     // them (in its turn of the profile's writers); the pointers move after.

@@ -457,10 +457,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         // Keep what arrived; the pointers stay. The unload ends with the
         // request's failure; a store that cannot take what arrived says so
         // through the prompter it is given.
+        // What it kept is told through stored: the caller knows whose
+        // samples an export writes of it later.
+        std::map<int, std::vector<qint64>> kept;
         if (received > 0)
-            (void)store.Save(batch, TSampleStore::TCsvOptions{}, FPrompter, {}, noteAhead);
+            kept = store.Save(batch, TSampleStore::TCsvOptions{}, FPrompter, {}, noteAhead).Stored;
         if (!images.empty())
-            (void)store.SaveImages(images, {}, noteAhead);
+            for (auto& [id, times] : store.SaveImages(images, {}, noteAhead).Stored)
+                kept.insert_or_assign(id, std::move(times));
+        if (stored)
+            *stored = std::move(kept);
         return Fail(r);
     }
 

@@ -106,6 +106,11 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
     const QTimeZone zone = UsedZone();
     const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
     TUnloadFlow flow(*Profile, {Globals().AutoExport, Globals().TimeOption, zone, now});
+    if (BrokenOffProfile != Profile->ProfileFilePath()) {
+        BrokenOffOwed.clear();
+        BrokenOffProfile = Profile->ProfileFilePath();
+    }
+    flow.BrokenOffEarlier = BrokenOffOwed;
     // What is told from here on is the unload's (the manual range's
     // questions came before).
     CommandToldAt = ToldCount;
@@ -144,6 +149,13 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
         u.FetchedInstants = std::move(fetched.Instants);
         return u;
     });
+    // What a broken-off unload kept is owed (noted ahead while the export
+    // is on) and is this window's own when a later export writes it; what
+    // an export wrote or settled is no longer.
+    const TUnloadFlow::TUnloaded& u = outcome.Unloaded;
+    if (u.Result != TResultCode::Done && u.Stored && Globals().AutoExport)
+        AddInstants(BrokenOffOwed, *u.Stored);
+    RemoveInstants(BrokenOffOwed, outcome.Exported.Handled);
     // What shows the store follows it (also what a broken-off unload kept
     // of what arrived).
     if (StoreChanged)

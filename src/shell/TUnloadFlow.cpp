@@ -363,11 +363,19 @@ void TUnloadFlow::TellExportedOthers(const TUnloaded& unloaded, const TExported&
     if (unloaded.Stored)
         RemoveInstants(others, *unloaded.Stored);
     RemoveInstants(others, unloaded.FetchedInstants);
-    int count = 0;
-    for (const auto& [id, times] : others)
-        count += int(times.size());
-    if (count > 0)
-        Message(FormatText(Tr(Mainstrings::ExportWroteOthers), {QString::number(count)}), TDialogType::Information);
+    // Those an unload of this window that broke off stored are told as its.
+    TOwedInstants own = others;
+    RemoveInstants(others, BrokenOffEarlier);
+    RemoveInstants(own, others);
+    const auto told = [this](const TOwedInstants& instants, const TText& text) {
+        int count = 0;
+        for (const auto& [id, times] : instants)
+            count += int(times.size());
+        if (count > 0)
+            Message(FormatText(Tr(text), {QString::number(count)}), TDialogType::Information);
+    };
+    told(own, Mainstrings::ExportWroteBrokenOff);
+    told(others, Mainstrings::ExportWroteOthers);
 }
 
 TUnloadFlow::TExported TUnloadFlow::Export()

@@ -110,6 +110,10 @@ public:
     std::function<void(const QString& text, TDialogType kind)> OnMessage;
     // Progress texts of the export; may be unset.
     std::function<void(const QString& text)> OnStatus;
+    // What earlier unloads of the same window that broke off (a lost link)
+    // stored and left owed: what the export writes of it is told as theirs,
+    // never as another run's.
+    TStoredInstants BrokenOffEarlier;
     // After the unload, before the export: the window tells the user what
     // was unloaded.
     std::function<void(const TUnloaded& unloaded)> OnUnloaded;

@@ -2884,48 +2884,73 @@ TEST_F(ConnectToDeviceTest, AnExportAfterAFailedOneCountsWhatItsFileHolds)
 }
 
 // An Unload broken off by a lost link stored what had arrived and left it
-// owed; after Connect the next Unload gets those samples from the logger
-// again, and its export writes them with the new ones: they are this
-// unload's, not another window's or run's, and nothing says otherwise.
+// owed. After Connect, an Unload gets those samples from the logger again,
+// and its export writes them with the new ones: they are this unload's, and
+// nothing is said of them. A manual range past them does not get them
+// again: its export writes them too, and says that this window's unload
+// that broke off stored them, not another window or run.
 TEST_F(ConnectToDeviceTest, AnUnloadAfterOneCutByALostLinkBlamesNoOtherRun)
 {
-    TSimRig rig(FClock, 13, 1);
-    rig.Device.RecordCapacity = 1000;
-    AddSamples(rig, 300);
-    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
-    TfrmMain& window = *FWindow;
-    const QString exports = FDir.path() + QStringLiteral("/cut-exports/");
-    ASSERT_TRUE(QDir().mkpath(exports));
-    WriteRegString(QStringLiteral("ExportFolder"), exports);
-    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-    Globals().AutoExport = true;
-    // The clock, the pointers and two blocks of records come; then the link
-    // is cut.
-    rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, rig.Logger.Counters.Requests, 5);
-    FPrompter.Clear();
-    (void)window.ExecuteAction(131);
-    const QStringList cut = FPrompter.Messages();
-    ASSERT_FALSE(ReadExportDue(*window.LoggerProfile).Empty())
-        << "what arrived is stored and owed: " << qPrintable(cut.join(QLatin1Char('\n')));
-    EXPECT_TRUE(CsvRows(exports).empty());
+    const struct {
+        const char* Name;
+        int Action;
+        int Rows;      // the data rows of the export file
+        int AlsoWrote; // the number its "also wrote" gives
+    } cases[] = {{"Unload again", 131, 300, 0}, {"a manual range past what arrived", 132, 250, 100}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 300);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        const QString exports = FDir.path() + QStringLiteral("/cut-exports-%1/").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(exports));
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        Globals().AutoExport = true;
+        // The clock, the pointers and two blocks of records come; then the
+        // link is cut.
+        rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, rig.Logger.Counters.Requests, 5);
+        FPrompter.Clear();
+        (void)window.ExecuteAction(131);
+        const QStringList cut = FPrompter.Messages();
+        ASSERT_FALSE(ReadExportDue(*window.LoggerProfile).Empty())
+            << "what arrived is stored and owed: " << qPrintable(cut.join(QLatin1Char('\n')));
+        EXPECT_TRUE(CsvRows(exports).empty());
 
-    rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
-    if (window.LoggerComms && window.LoggerComms->Connected()) {
-        ASSERT_TRUE(window.ExecuteAction(112));
+        rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
+        if (window.LoggerComms && window.LoggerComms->Connected()) {
+            ASSERT_TRUE(window.ExecuteAction(112));
+        }
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        FPrompter.Clear();
+        if (c.Action == 132) {
+            FPrompter.QueueText(QStringLiteral("150"));
+            FPrompter.QueueText(QStringLiteral("300"));
+        }
+        ASSERT_TRUE(window.ExecuteAction(c.Action));
+        const QStringList said = FPrompter.Messages();
+        const std::map<QString, QStringList> files = CsvRows(exports);
+        ASSERT_EQ(files.size(), 1u) << qPrintable(said.join(QLatin1Char('\n')));
+        EXPECT_EQ(files.begin()->second.size(), c.Rows);
+        const QString all = said.join(QLatin1Char('\n'));
+        EXPECT_FALSE(all.contains(QStringLiteral("another run of Vantelo"))) << qPrintable(all);
+        EXPECT_EQ(AlsoWroteCount(said), c.AlsoWrote) << qPrintable(all);
+        if (c.AlsoWrote > 0)
+            EXPECT_TRUE(all.contains(QStringLiteral("The export also wrote %1 samples that this unload did not bring: "
+                                                    "an earlier unload in this window stored them before it broke off")
+                                         .arg(c.AlsoWrote)))
+                << qPrintable(all);
+        EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
+        FWindow.reset();
     }
-    FPrompter.Clear();
-    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
-    FPrompter.Clear();
-    ASSERT_TRUE(window.ExecuteAction(131));
-    const QStringList said = FPrompter.Messages();
-    const std::map<QString, QStringList> files = CsvRows(exports);
-    ASSERT_EQ(files.size(), 1u) << qPrintable(said.join(QLatin1Char('\n')));
-    EXPECT_EQ(files.begin()->second.size(), 300) << "every sample once";
-    const QString all = said.join(QLatin1Char('\n'));
-    EXPECT_FALSE(all.contains(QStringLiteral("another run of Vantelo"))) << qPrintable(all);
-    EXPECT_EQ(AlsoWroteCount(said), 0) << qPrintable(all);
-    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);
 }

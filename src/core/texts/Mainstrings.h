@@ -243,6 +243,12 @@ inline constexpr TText ExportWroteOthers{
     "The export also wrote %s samples that this unload did not bring: another run of Vantelo on this profile "
     "(another window, or a scheduled run) stored them and had not exported them yet, or an earlier export could "
     "not write them."};
+// The same of samples an earlier unload of this window stored before it
+// broke off.
+inline constexpr TText ExportWroteBrokenOff{
+    "Mainstrings", "ExportWroteBrokenOff",
+    "The export also wrote %s samples that this unload did not bring: an earlier unload in this window stored "
+    "them before it broke off, and they had not been exported yet."};
 
 // The logger that answered a connection is not the open profile's, or
 // already has a profile of its own.
@@ -283,6 +289,6 @@ inline constexpr const TText* All[] = {
     &ProfileNotRenamed, &ProfileFiledMeanwhile, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
-    &UnloadExportedByOther, &UnloadExportedByOtherUnnamed, &UnloadPicturesExportedByOther, &ExportWroteOthers,
+    &UnloadExportedByOther, &UnloadExportedByOtherUnnamed, &UnloadPicturesExportedByOther, &ExportWroteOthers, &ExportWroteBrokenOff,
     &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

@@ -97,7 +97,6 @@ QString TProfileSession::UnloadText(int count, const QDateTime& first, const QDa
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format);
 }
 
-
 // The unload, the store and the automatic export run as a flow of their
 // own; the session starts it and tells what it says.
 TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind kind,

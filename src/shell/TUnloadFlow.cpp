@@ -312,13 +312,13 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
     if (theirs.empty())
         return;
     // The files that hold them, latest first, as the runs that wrote them
-    // noted them. Of an instant exported more than once (a logger whose
+    // noted them (with the samples each holds): the count is of the samples
+    // they hold. Of an instant exported more than once (a logger whose
     // clock was set back logged it again with another value) only the
     // latest file holds what the store holds: an earlier one is not named.
-    // The files noted with what they hold: the count is of the samples they
-    // hold. Only when none of them holds any (a file noted by an earlier
-    // version, or one past the few kept) is the export folder named instead,
-    // with every sample that went.
+    // Only when none of them holds any (a file noted by an earlier version,
+    // or one past the few kept) is the export folder named instead, with
+    // every sample that went.
     const std::vector<TExportedFile> noted = ReadExportedFiles(FProfile);
     std::vector<bool> named(noted.size(), false);
     int count = 0;

@@ -166,9 +166,11 @@ private:
     // exported meanwhile (not this export's, and no longer owed) are told,
     // with the file that holds them.
     void TellExportedElsewhere(const TStoredInstants& stored, const TExported& exported) const;
-    // Of the samples this export wrote, those this unload did not store
-    // (another run on the profile stored them and has not exported them, or
-    // an earlier export could not write them) are told.
+    // Of the samples the files this export put in their places hold, those
+    // this unload neither stored nor got from the logger again (another run
+    // on the profile stored them and has not exported them, an earlier
+    // export could not write them, or an unload of this window that broke
+    // off stored them: BrokenOffEarlier) are told, by whose they are.
     void TellExportedOthers(const TUnloaded& unloaded, const TExported& exported) const;
     // The series the export file is written with: every series the store
     // holds, and those of owed that the catalogue does not name.

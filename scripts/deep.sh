@@ -25,6 +25,7 @@ deepTests=(
     'SerialStations\.'
     'EveryInputWhileAWaitHoldsTheWindowTest\.RandomInputsDuringTheMoveActNot$'
     'SecondWindowSavesTest\.TwoWindowsOnOneProfileKeepEachLastChange$'
+    'UnloadFlowProperty\.EveryStoredSampleAndPictureReachesTheExportFolder$'
     'shell_every_press_asan_[0-9]+$'
 )
 deep="^($(IFS='|'; echo "${deepTests[*]}"))"

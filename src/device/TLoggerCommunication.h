@@ -246,7 +246,8 @@ public:
     // of the earliest and the latest sample or camera picture, which a clock
     // set back puts elsewhere than at the ends (invalid when none came).
     // stored, when given, gets those changed instants by data id (the
-    // camera id for pictures), ascending; empty unless Done.
+    // camera id for pictures), ascending; of a transfer that broke off,
+    // what the store kept of what arrived; else empty unless Done.
     // note, when set, writes what the instants it changes in the store owe (the
     // automatic export's record) into the profile file before the store holds
     // them (in its turn of the profile's writers); the pointers move after.
@@ -263,10 +264,14 @@ public:
     // the store held already with the same values among them; 0 unless Done)
     // and the device times of the earliest and the latest of them, so that a
     // range unloaded again is told as already stored, with its period.
+    // Instants holds the instants of those records by data id, each list
+    // ascending without repeats: a sample the logger gave again is this
+    // unload's, though an earlier (broken-off) unload stored it.
     struct TFetchedRecords {
         int Count = 0;
         QDateTime First;
         QDateTime Last;
+        std::map<int, std::vector<qint64>> Instants;
     };
     [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
                                          std::map<int, std::vector<qint64>>* stored = nullptr,

@@ -390,11 +390,14 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // them elsewhere than at the ends).
     quint32 earliest = std::numeric_limits<quint32>::max();
     quint32 latest = 0;
+    std::map<int, std::vector<qint64>> given;
     const auto take = [&](const std::vector<TLoggedRecord>& block) {
         received += int(block.size());
         for (const TLoggedRecord& rec : block) {
             earliest = std::min(earliest, rec.Seconds);
             latest = std::max(latest, rec.Seconds);
+            if (fetched)
+                given[rec.DataId].push_back(StoreTimeOf(rec.Seconds));
         }
         filler.Give(block);
     };
@@ -457,10 +460,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         // Keep what arrived; the pointers stay. The unload ends with the
         // request's failure; a store that cannot take what arrived says so
         // through the prompter it is given.
+        // What it kept is told through stored: the caller knows whose
+        // samples an export writes of it later.
+        std::map<int, std::vector<qint64>> kept;
         if (received > 0)
-            (void)store.Save(batch, TSampleStore::TCsvOptions{}, FPrompter, {}, noteAhead);
+            kept = store.Save(batch, TSampleStore::TCsvOptions{}, FPrompter, {}, noteAhead).Stored;
         if (!images.empty())
-            (void)store.SaveImages(images, {}, noteAhead);
+            for (auto& [id, times] : store.SaveImages(images, {}, noteAhead).Stored)
+                kept.insert_or_assign(id, std::move(times));
+        if (stored)
+            *stored = std::move(kept);
         return Fail(r);
     }
 
@@ -532,8 +541,14 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
     if (stored)
         *stored = std::move(brought);
-    if (fetched && received > 0)
-        *fetched = {received, StoreTime::ToDateTime(StoreTimeOf(earliest)), StoreTime::ToDateTime(StoreTimeOf(latest))};
+    if (fetched && received > 0) {
+        for (auto& [id, times] : given) {
+            std::sort(times.begin(), times.end());
+            times.erase(std::unique(times.begin(), times.end()), times.end());
+        }
+        *fetched = {received, StoreTime::ToDateTime(StoreTimeOf(earliest)), StoreTime::ToDateTime(StoreTimeOf(latest)),
+                    std::move(given)};
+    }
     ShowStatus(QString());
     return TResultCode::Done;
 }

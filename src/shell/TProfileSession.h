@@ -382,9 +382,11 @@ public:
     // range: the command's own pointers (none: the profile's).
     TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind,
                                         const std::optional<TLoggerCommunication::TUnloadRange>& range = std::nullopt);
+    // What unloads of this session that broke off stored and left owed to
+    // the automatic export, and the profile file they belong to.
+    TUnloadFlow::TStoredInstants BrokenOffOwed;
+    QString BrokenOffProfile;
     [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
-    [[nodiscard]] QString AlreadyStoredText(int count, const QDateTime& first, const QDateTime& last, bool convert,
-                                            bool exportDue) const;
     // Clear Logs, once the user agreed (No: cancelled, nothing asked).
     TCommandEnd ClearLogs();
     // Sync Clock: the offset asked of the user for the model, then set.

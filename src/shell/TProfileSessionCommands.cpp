@@ -29,6 +29,7 @@
 #include "TLoggerProfile.h"
 #include "TMainDeviceOps.h"
 #include "TPmPelmoraProtocol.h"
+#include "TSampleStore.h"
 #include "TShellDeviceOps.h"
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
@@ -96,15 +97,6 @@ QString TProfileSession::UnloadText(int count, const QDateTime& first, const QDa
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format);
 }
 
-QString TProfileSession::AlreadyStoredText(int count, const QDateTime& first, const QDateTime& last, bool convert,
-                                           bool exportDue) const
-{
-    const QString format =
-        DateFormat.isEmpty() ? ShortDateFormatFullYear(QLocale()) + QLatin1Char(' ') + LongTimeFormatWithoutZone(QLocale())
-                             : DateFormat;
-    return AlreadyStoredMessage(count, first, last, convert, Globals().TimeOption, UsedZone(), format, exportDue);
-}
-
 // The unload, the store and the automatic export run as a flow of their
 // own; the session starts it and tells what it says.
 TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind kind,
@@ -113,6 +105,11 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
     const QTimeZone zone = UsedZone();
     const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
     TUnloadFlow flow(*Profile, {Globals().AutoExport, Globals().TimeOption, zone, now});
+    if (BrokenOffProfile != Profile->ProfileFilePath()) {
+        BrokenOffOwed.clear();
+        BrokenOffProfile = Profile->ProfileFilePath();
+    }
+    flow.BrokenOffEarlier = BrokenOffOwed;
     // What is told from here on is the unload's (the manual range's
     // questions came before).
     CommandToldAt = ToldCount;
@@ -127,24 +124,12 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
     flow.OnUnloaded = [this, kind](const TUnloadFlow::TUnloaded& u) {
         if (u.Result != TResultCode::Done)
             return;
-        // An automatic unload that found nothing continues from the last
-        // one: it says so plainly. Records the store held already, with the
-        // same values, brought no new sample either: no "0 samples
-        // unloaded" success, but their period and how to export them again;
-        // and, when the automatic export that follows still has something
-        // to write (a picture, or what an earlier export owes), not that it
-        // has nothing.
-        const bool convert = ConvertMessageTimes(kind, Profile->Type);
-        QString text;
-        if (u.Count == 0 && u.Fetched > 0) {
-            text = AlreadyStoredText(u.Fetched, u.FetchedFirst, u.FetchedLast, convert, u.ExportDue);
-            if (kind == TUnloadKind::Automatic)
-                text = Tr(Mainstrings::NoNewSamples) + QLatin1Char(' ') + text;
-        } else if (u.Count == 0 && kind == TUnloadKind::Automatic) {
-            text = Tr(Mainstrings::NoNewSamples);
-        } else {
-            text = UnloadText(u.Count, u.First, u.Last, convert);
-        }
+        // Told from what the unload stored and the logger gave.
+        const QString format = DateFormat.isEmpty() ? ShortDateFormatFullYear(QLocale()) + QLatin1Char(' ') +
+                                                           LongTimeFormatWithoutZone(QLocale())
+                                                     : DateFormat;
+        const QString text = UnloadedMessage(u, kind, Profile->Type, Globals().AutoExport, Globals().TimeOption,
+                                             UsedZone(), format);
         if (Status)
             Status(text);
         if (kind == TUnloadKind::Automatic)
@@ -160,8 +145,16 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
         u.Fetched = fetched.Count;
         u.FetchedFirst = fetched.First;
         u.FetchedLast = fetched.Last;
+        u.FetchedInstants = std::move(fetched.Instants);
         return u;
     });
+    // What a broken-off unload kept is owed (noted ahead while the export
+    // is on) and is this window's own when a later export writes it; what
+    // an export wrote or settled is no longer.
+    const TUnloadFlow::TUnloaded& u = outcome.Unloaded;
+    if (u.Result != TResultCode::Done && u.Stored && Globals().AutoExport)
+        AddInstants(BrokenOffOwed, *u.Stored);
+    RemoveInstants(BrokenOffOwed, outcome.Exported.Handled);
     // What shows the store follows it (also what a broken-off unload kept
     // of what arrived).
     if (StoreChanged)

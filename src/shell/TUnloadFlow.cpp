@@ -160,7 +160,7 @@ TUnloadFlow::TOutcome TUnloadFlow::Run(const TUnloadStep& unload)
     outcome.Exported = Export();
     if (u.Stored) {
         TellExportedElsewhere(*u.Stored, outcome.Exported);
-        TellExportedOthers(*u.Stored, outcome.Exported);
+        TellExportedOthers(outcome.Unloaded, outcome.Exported);
     }
     return outcome;
 }
@@ -275,35 +275,75 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
 {
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
     TOwedInstants theirs = stored;
-    theirs.erase(camera);
     RemoveInstants(theirs, exported.Handled);
     RemoveInstants(theirs, exported.Owed.Instants);
     for (const TPendingExport& pending : exported.Owed.Pending)
         RemoveInstants(theirs, pending.Instants);
+    // The pictures went to the picture folder: those of them that are there
+    // under the names an export gives them are told apart.
+    std::vector<qint64> pictures;
+    if (const auto it = theirs.find(camera); it != theirs.end()) {
+        if (camera != -1)
+            pictures = it->second;
+        theirs.erase(it);
+    }
+    if (!pictures.empty()) {
+        const QString folder = ReadExportSettings().ImageFolder;
+        const TExportTimeBase base = TimeBase();
+        const QString site = GetSiteName(FProfile);
+        const auto there = [&](qint64 t) {
+            return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(PictureFileName(base.ToPc(t), site)));
+        };
+        const auto found = std::count_if(pictures.begin(), pictures.end(), there);
+        if (found > 0)
+            Message(FormatText(Tr(Mainstrings::UnloadPicturesExportedByOther),
+                               {QString::number(found), QDir::toNativeSeparators(folder)}),
+                    TDialogType::Information);
+    }
+    // A series that makes no column of the export file (the SMS records)
+    // is in no file: its instants are not counted.
+    {
+        const std::vector<TExportSeries> series = ExportSeriesFor(theirs);
+        std::erase_if(theirs, [&series](const auto& entry) {
+            return std::none_of(series.begin(), series.end(),
+                                [&entry](const TExportSeries& s) { return s.DataId == entry.first; });
+        });
+    }
     if (theirs.empty())
         return;
-    int count = 0;
-    for (const auto& [id, times] : theirs)
-        count += int(times.size());
     // The files that hold them, latest first, as the runs that wrote them
-    // noted them. Of an instant exported more than once (a logger whose
+    // noted them (with the samples each holds): the count is of the samples
+    // they hold. Of an instant exported more than once (a logger whose
     // clock was set back logged it again with another value) only the
     // latest file holds what the store holds: an earlier one is not named.
+    // Only when none of them holds any (a file noted by an earlier version,
+    // or one past the few kept) is the export folder named instead, with
+    // every sample that went.
     const std::vector<TExportedFile> noted = ReadExportedFiles(FProfile);
     std::vector<bool> named(noted.size(), false);
+    int count = 0;
+    int unheld = 0;
     for (const auto& [id, times] : theirs)
-        for (const qint64 t : times)
+        for (const qint64 t : times) {
+            bool held = false;
             for (size_t n = noted.size(); n-- > 0;)
                 if (HoldsInstant(noted[n].Instants, id, t)) {
                     named[n] = true;
+                    held = true;
                     break;
                 }
+            ++(held ? count : unheld);
+        }
     QStringList files;
     for (size_t n = noted.size(); n-- > 0;) {
         const QString file = QDir::toNativeSeparators(noted[n].File);
         if (named[n] && !files.contains(file))
             files << file;
     }
+    if (files.isEmpty())
+        count = unheld;
+    if (count == 0)
+        return;
     if (files.isEmpty())
         Message(FormatText(Tr(Mainstrings::UnloadExportedByOtherUnnamed),
                            {QString::number(count), QDir::toNativeSeparators(ReadExportSettings().ExportFolder)}),
@@ -314,16 +354,28 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
                 TDialogType::Information);
 }
 
-void TUnloadFlow::TellExportedOthers(const TStoredInstants& stored, const TExported& exported) const
+void TUnloadFlow::TellExportedOthers(const TUnloaded& unloaded, const TExported& exported) const
 {
-    TOwedInstants others = exported.Handled;
-    others.erase(TSampleStore::CameraDataId(FProfile.Type));
-    RemoveInstants(others, stored);
-    int count = 0;
-    for (const auto& [id, times] : others)
-        count += int(times.size());
-    if (count > 0)
-        Message(FormatText(Tr(Mainstrings::ExportWroteOthers), {QString::number(count)}), TDialogType::Information);
+    // What the files put in their places hold, less what this unload
+    // stored or the logger gave it again (stored before by an unload that
+    // broke off, or failed to store it whole).
+    TOwedInstants others = exported.Written;
+    if (unloaded.Stored)
+        RemoveInstants(others, *unloaded.Stored);
+    RemoveInstants(others, unloaded.FetchedInstants);
+    // Those an unload of this window that broke off stored are told as its.
+    TOwedInstants own = others;
+    RemoveInstants(others, BrokenOffEarlier);
+    RemoveInstants(own, others);
+    const auto told = [this](const TOwedInstants& instants, const TText& text) {
+        int count = 0;
+        for (const auto& [id, times] : instants)
+            count += int(times.size());
+        if (count > 0)
+            Message(FormatText(Tr(text), {QString::number(count)}), TDialogType::Information);
+    };
+    told(own, Mainstrings::ExportWroteBrokenOff);
+    told(others, Mainstrings::ExportWroteOthers);
 }
 
 TUnloadFlow::TExported TUnloadFlow::Export()
@@ -480,8 +532,13 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     for (const TUnplaced& file : files) {
         if (file.State == TState::Moved || file.State == TState::Linked || file.State == TState::Settled)
             AddInstants(out.Handled, file.Instants);
-        if (!file.Picture && (file.State == TState::Moved || file.State == TState::Linked))
-            placedFiles.push_back({file.Placed, file.Instants});
+        if (!file.Picture && (file.State == TState::Moved || file.State == TState::Linked)) {
+            // Noted with the samples it holds, not what was owed of it: an
+            // owed instant no longer stored, or of a series without a
+            // column, is in no file.
+            placedFiles.push_back({file.Placed, file.Holds});
+            AddInstants(out.Written, file.Holds);
+        }
     }
     const bool settled = files.empty() || NoteTurn(
         [&](TExportDue& due) {
@@ -554,25 +611,20 @@ bool TUnloadFlow::WriteSamples(TUnplaced& file, const TExportSettings& settings,
     if (!span)
         return false;
     const TExportPeriod period = *span;
-    // Every series the store holds, whatever a view lists or the
-    // configuration says of its channel now.
-    std::vector<TExportSeries> series;
-    for (const TSeriesEntry& entry : BuildExportCatalogue(FProfile, StoredSeriesIds(FProfile)))
-        series.push_back({entry.Text, entry.DataId, true, entry.UnitFlag});
+    const std::vector<TExportSeries> series = ExportSeriesFor(file.Instants);
     const TSampleStore store(FProfile);
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
-    // An owed series the catalogue does not name (a profile whose model is
-    // not known, a data id no channel of the model has) is written under its
-    // number: a file without it would settle its samples unwritten.
-    for (const auto& [id, times] : file.Instants) {
-        const bool named = std::any_of(series.begin(), series.end(), [id](const TExportSeries& s) { return s.DataId == id; });
-        if (!named && id != camera && id != kSmsSeriesDataId && !times.empty())
-            series.push_back({QStringLiteral("Series %1").arg(id), id, true, false});
-    }
     // Of the period, the samples owed alone: a clock set back lays them
     // between those an earlier export wrote, and those are not written again.
+    // What is kept is what the file holds.
     const TStoredInstants& owed = file.Instants;
-    const TExportKeep keep = [&owed](int id, qint64 t) { return HoldsInstant(owed, id, t); };
+    TStoredInstants holds;
+    const TExportKeep keep = [&owed, &holds](int id, qint64 t) {
+        if (!HoldsInstant(owed, id, t))
+            return false;
+        holds[id].push_back(t);
+        return true;
+    };
     // The camera series makes no column; the pictures are written apart.
     TExportDataset dataset = BuildExportDataset(store, series, camera, period, TimeBase(), OnStatus, keep);
     if (!dataset.Error.isEmpty()) {
@@ -601,8 +653,32 @@ bool TUnloadFlow::WriteSamples(TUnplaced& file, const TExportSettings& settings,
         return false;
     }
     out.SampleRows = int(dataset.Rows.size());
+    for (auto& [id, times] : holds) {
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+    }
+    file.Holds = std::move(holds);
     file.State = TState::Written;
     return true;
+}
+
+std::vector<TExportSeries> TUnloadFlow::ExportSeriesFor(const TStoredInstants& owed) const
+{
+    // Every series the store holds, whatever a view lists or the
+    // configuration says of its channel now.
+    std::vector<TExportSeries> series;
+    for (const TSeriesEntry& entry : BuildExportCatalogue(FProfile, StoredSeriesIds(FProfile)))
+        series.push_back({entry.Text, entry.DataId, true, entry.UnitFlag});
+    const int camera = TSampleStore::CameraDataId(FProfile.Type);
+    // An owed series the catalogue does not name (a profile whose model is
+    // not known, a data id no channel of the model has) is written under its
+    // number: a file without it would settle its samples unwritten.
+    for (const auto& [id, times] : owed) {
+        const bool named = std::any_of(series.begin(), series.end(), [id](const TExportSeries& s) { return s.DataId == id; });
+        if (!named && id != camera && id != kSmsSeriesDataId && !times.empty())
+            series.push_back({QStringLiteral("Series %1").arg(id), id, true, false});
+    }
+    return series;
 }
 
 bool TUnloadFlow::WritePictures(std::vector<TUnplaced*>& pictures, TExported& out)

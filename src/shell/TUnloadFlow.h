@@ -52,6 +52,11 @@ public:
         int Fetched = 0;
         QDateTime FetchedFirst;
         QDateTime FetchedLast;
+        // The instants of the records the logger gave, by data id, each
+        // ascending (empty when the step does not say): what the export
+        // writes of them is this unload's, though an earlier unload that
+        // broke off stored them first.
+        TStoredInstants FetchedInstants;
         // Set by the flow before OnUnloaded: the automatic export that
         // follows has something to write (a picture this unload brought,
         // samples an earlier export still owes, or another run's).
@@ -86,6 +91,10 @@ public:
         // The instants of the files this export put in their places, and
         // of those it found no longer stored.
         TOwedInstants Handled;
+        // The samples the data files this export put in their places hold,
+        // by data id: what is owed and no longer stored, and a series that
+        // makes no column (the SMS records), is not among them.
+        TOwedInstants Written;
     };
 
     struct TOutcome {
@@ -101,6 +110,10 @@ public:
     std::function<void(const QString& text, TDialogType kind)> OnMessage;
     // Progress texts of the export; may be unset.
     std::function<void(const QString& text)> OnStatus;
+    // What earlier unloads of the same window that broke off (a lost link)
+    // stored and left owed: what the export writes of it is told as theirs,
+    // never as another run's.
+    TStoredInstants BrokenOffEarlier;
     // After the unload, before the export: the window tells the user what
     // was unloaded.
     std::function<void(const TUnloaded& unloaded)> OnUnloaded;
@@ -141,6 +154,7 @@ private:
         bool Picture = false;
         TState State = TState::Planned;
         QString Placed; // the name it took in its place
+        TStoredInstants Holds; // the samples written into it
     };
     // One turn among the profile's writers: the note read, changed and
     // written under its write lock; false (the lock's reason in told) when
@@ -152,10 +166,15 @@ private:
     // exported meanwhile (not this export's, and no longer owed) are told,
     // with the file that holds them.
     void TellExportedElsewhere(const TStoredInstants& stored, const TExported& exported) const;
-    // Of the samples this export wrote, those this unload did not store
-    // (another run on the profile stored them and has not exported them, or
-    // an earlier export could not write them) are told.
-    void TellExportedOthers(const TStoredInstants& stored, const TExported& exported) const;
+    // Of the samples the files this export put in their places hold, those
+    // this unload neither stored nor got from the logger again (another run
+    // on the profile stored them and has not exported them, an earlier
+    // export could not write them, or an unload of this window that broke
+    // off stored them: BrokenOffEarlier) are told, by whose they are.
+    void TellExportedOthers(const TUnloaded& unloaded, const TExported& exported) const;
+    // The series the export file is written with: every series the store
+    // holds, and those of owed that the catalogue does not name.
+    [[nodiscard]] std::vector<TExportSeries> ExportSeriesFor(const TStoredInstants& owed) const;
     // Writes the samples of file; false when they could not be written
     // (told). Settled when none of them is stored any more.
     bool WriteSamples(TUnplaced& file, const TExportSettings& settings, TExported& out);

@@ -2,6 +2,8 @@
 
 #include "ExportDataset.h"
 #include "FormatText.h"
+#include "StoreTime.h"
+#include "TSampleStore.h"
 #include "texts/Mainstrings.h"
 
 #include <algorithm>
@@ -28,12 +30,73 @@ QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, 
 }
 
 QString AlreadyStoredMessage(int count, const QDateTime& first, const QDateTime& last, bool convert, int timeOption,
-                             const QTimeZone& zone, const QString& dateFormat, bool exportDue)
+                             const QTimeZone& zone, const QString& dateFormat, TExportAfter after, int pictures,
+                             const QDateTime& picturesFirst, const QDateTime& picturesLast)
 {
     const QDateTime a = convert ? UtcToLocal(first, timeOption, zone) : first;
     const QDateTime b = convert ? UtcToLocal(last, timeOption, zone) : last;
-    return FormatText(Tr(exportDue ? Mainstrings::UnloadAlreadyStoredExportDue : Mainstrings::UnloadAlreadyStored),
+    const QStringList fields{QString::number(count), a.toString(dateFormat), b.toString(dateFormat)};
+    if (pictures > 0) {
+        // Something new was stored: the pictures, and no word of "nothing new".
+        QString text = FormatText(Tr(Mainstrings::UnloadAlreadyStoredSamples), fields) + QLatin1Char(' ') +
+                       NewPicturesMessage(pictures, picturesFirst, picturesLast, convert, timeOption, zone, dateFormat);
+        if (after == TExportAfter::Due)
+            text += QLatin1Char(' ') + Tr(Mainstrings::AutoExportWritesPictures);
+        return text;
+    }
+    const TText& text = after == TExportAfter::Off          ? Mainstrings::UnloadAlreadyStoredNoExport
+                        : after == TExportAfter::Due        ? Mainstrings::UnloadAlreadyStoredExportDue
+                                                            : Mainstrings::UnloadAlreadyStored;
+    return FormatText(Tr(text), fields);
+}
+
+QString NewPicturesMessage(int count, const QDateTime& first, const QDateTime& last, bool convert, int timeOption,
+                           const QTimeZone& zone, const QString& dateFormat)
+{
+    const QDateTime a = convert ? UtcToLocal(first, timeOption, zone) : first;
+    const QDateTime b = convert ? UtcToLocal(last, timeOption, zone) : last;
+    return FormatText(Tr(Mainstrings::UnloadNewPictures),
                       {QString::number(count), a.toString(dateFormat), b.toString(dateFormat)});
+}
+
+QString UnloadedMessage(const TUnloadFlow::TUnloaded& u, TUnloadKind kind, int loggerType, bool autoExport,
+                        int timeOption, const QTimeZone& zone, const QString& dateFormat)
+{
+    // An automatic unload that found nothing continues from the last one: it
+    // says so plainly. Records the store held already, with the same values,
+    // brought no new sample either: no "0 samples unloaded" success, but
+    // their period and how to export them again; and, when the automatic
+    // export that follows still has something to write (a picture, or what
+    // an earlier export owes), not that it has nothing.
+    const bool convert = ConvertMessageTimes(kind, loggerType);
+    const int camera = TSampleStore::CameraDataId(loggerType);
+    int pictures = 0;
+    QDateTime picturesFirst;
+    QDateTime picturesLast;
+    if (camera != -1 && u.Stored) {
+        if (const auto it = u.Stored->find(camera); it != u.Stored->end() && !it->second.empty()) {
+            pictures = int(it->second.size());
+            picturesFirst = StoreTime::ToDateTime(it->second.front());
+            picturesLast = StoreTime::ToDateTime(it->second.back());
+        }
+    }
+    const TExportAfter after = !autoExport    ? TExportAfter::Off
+                               : u.ExportDue  ? TExportAfter::Due
+                                              : TExportAfter::NothingDue;
+    if (u.Count == 0 && u.Fetched > 0) {
+        QString text = AlreadyStoredMessage(u.Fetched, u.FetchedFirst, u.FetchedLast, convert, timeOption, zone,
+                                            dateFormat, after, pictures, picturesFirst, picturesLast);
+        if (kind == TUnloadKind::Automatic)
+            text = Tr(Mainstrings::NoNewSamples) + QLatin1Char(' ') + text;
+        return text;
+    }
+    QString text = u.Count == 0 && kind == TUnloadKind::Automatic
+                       ? Tr(Mainstrings::NoNewSamples)
+                       : UnloadMessage(u.Count, u.First, u.Last, convert, timeOption, zone, dateFormat);
+    if (u.Count == 0 && pictures > 0)
+        text += QLatin1Char(' ') +
+                NewPicturesMessage(pictures, picturesFirst, picturesLast, convert, timeOption, zone, dateFormat);
+    return text;
 }
 
 std::optional<int> UnloadAllEndPointer(quint32 capacity, int loggerType, const QByteArray* k6Image)

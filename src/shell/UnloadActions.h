@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ConfigHelpers.h" // UtcToLocal
+#include "TUnloadFlow.h"
 
 // Decisions of the main window's unload, pointer and clock commands, kept
 // apart from the window so that they can be checked without a device.
@@ -28,12 +29,30 @@ enum class TUnloadKind { Automatic, Manual, All };
 // blank after it.
 [[nodiscard]] QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
                                     int timeOption, const QTimeZone& zone, const QString& dateFormat);
+// What follows an unload: the automatic export off, or on with nothing to
+// write, or on with something owed to it.
+enum class TExportAfter { Off, NothingDue, Due };
 // A range whose records the store held already, with the same values: how
 // many the logger gave, over which period, and how to export them again;
-// exportDue: the automatic export that follows still has something to write.
+// the automatic export is named only when it is on. pictures new camera
+// pictures the unload stored (from picturesFirst to picturesLast) are said
+// too, and then nothing is said to be new.
 [[nodiscard]] QString AlreadyStoredMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
                                            int timeOption, const QTimeZone& zone, const QString& dateFormat,
-                                           bool exportDue = false);
+                                           TExportAfter after, int pictures = 0, const QDateTime& picturesFirst = {},
+                                           const QDateTime& picturesLast = {});
+// "The unload stored N new camera pictures, from <first> to <last>."
+[[nodiscard]] QString NewPicturesMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
+                                         int timeOption, const QTimeZone& zone, const QString& dateFormat);
+
+// What the window tells of an unload that is done, read from what it
+// stored: its samples (Count), the records the logger gave that the store
+// held already (Fetched), and the camera pictures it stored (Count leaves
+// them out): no "nothing new" while a new picture was stored, and the
+// automatic export named only when it is on (autoExport).
+[[nodiscard]] QString UnloadedMessage(const TUnloadFlow::TUnloaded& u, TUnloadKind kind, int loggerType,
+                                      bool autoExport, int timeOption, const QTimeZone& zone,
+                                      const QString& dateFormat);
 
 // The end pointer of Unload All Data: the capacity minus one when the device
 // reported it, else the model's fixed memory end (K6 by its image word at

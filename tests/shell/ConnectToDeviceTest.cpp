@@ -42,6 +42,8 @@
 #include <optional>
 
 #include "AutoExportDue.h"
+#include "LocalDataClear.h"
+#include "TSampleStore.h"
 #include "Clock.h"
 #include "FormatText.h"
 #include "PmFrame.h"
@@ -2707,15 +2709,23 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
             auto* start = window.ContentFrame->findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
             auto* end = window.ContentFrame->findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
             ASSERT_TRUE(start && end);
-            const QString format = QStringLiteral("dd/MM/yyyy HH:mm"); // the window's, as the fixture sets it
+            // The message gives PC wall-clock times in the window's format
+            // (as the fixture sets it), and the pickers hold wall-clock
+            // fields: the user types the date and time read, shifted by no
+            // zone, whatever zone the computer is in.
             const QRegularExpressionMatch told =
-                QRegularExpression(QStringLiteral("from (.+) to (.+), and all")).match(again.first());
-            ASSERT_TRUE(told.hasMatch());
-            const QDateTime from = QDateTime::fromString(told.captured(1), format);
-            const QDateTime to = QDateTime::fromString(told.captured(2), format);
-            ASSERT_TRUE(from.isValid() && to.isValid()) << qPrintable(told.captured(0));
-            start->setDateTime(from);
-            end->setDateTime(to);
+                QRegularExpression(QStringLiteral("from (\\S+) (\\S+) to (\\S+) (\\S+), and all")).match(again.first());
+            ASSERT_TRUE(told.hasMatch()) << qPrintable(again.first());
+            const auto typed = [&told](QDateTimeEdit* picker, int field) {
+                const QDate date = QDate::fromString(told.captured(field), QStringLiteral("dd/MM/yyyy"));
+                const QTime time = QTime::fromString(told.captured(field + 1), QStringLiteral("HH:mm"));
+                EXPECT_TRUE(date.isValid() && time.isValid()) << qPrintable(told.captured(0));
+                picker->setDateTime(QDateTime(date, time, picker->timeSpec()));
+                EXPECT_EQ(picker->date(), date);
+                EXPECT_EQ(picker->time(), time);
+            };
+            typed(start, 1);
+            typed(end, 3);
             const QString period = FDir.path() + QStringLiteral("/period-") + QString::number(c.Action) + QStringLiteral(".csv");
             FPrompter.Clear();
             FPrompter.QueueText(period);
@@ -2819,6 +2829,222 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithAnExportStillOwedSaysS
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+namespace {
+
+// The number an export's "also wrote" message gives; 0 when none is said.
+int AlsoWroteCount(const QStringList& said)
+{
+    const QRegularExpression also(QStringLiteral("The export also wrote (\\d+) samples"));
+    int count = 0;
+    for (const QString& text : said)
+        if (const QRegularExpressionMatch m = also.match(text); m.hasMatch())
+            count += m.captured(1).toInt();
+    return count;
+}
+
+} // namespace
+
+// An export fails (its folder is gone) and its samples stay owed; the folder
+// comes back, and the next Unload's export says how many of the samples it
+// wrote this unload did not bring: as many as the file holds of them. Owed
+// samples no longer stored (Clear Local Data in between) and the SMS records
+// (a series without a column) are in no file and are not counted; with
+// nothing to write no file is written and nothing is said of one.
+TEST_F(ConnectToDeviceTest, AnExportAfterAFailedOneCountsWhatItsFileHolds)
+{
+    const struct {
+        const char* Name;
+        bool Cleared;   // the local data cleared after the failed export
+        int LoggedSince;
+        bool Sms;       // two SMS records in the first unload
+        int Rows;       // the data rows the second export's file holds; -1: no file
+        int Said;       // the number the "also wrote" message gives
+    } cases[] = {
+        {"local data cleared, two samples logged since", true, 2, false, 2, 0},
+        {"local data cleared, nothing logged since", true, 0, false, -1, 0},
+        {"SMS records in the first unload", false, 2, true, 8, 6},
+        {"nothing cleared, no SMS records", false, 2, false, 8, 6},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 6);
+        if (c.Sms)
+            for (int i = 0; i < 2; ++i) {
+                TLoggedRecord sms;
+                sms.DataId = 121;
+                sms.Seconds = kJan1 + static_cast<quint32>(i) * 600 + 300;
+                sms.Value = 1;
+                rig.Device.Records.push_back(sms);
+            }
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        const QString exports = FDir.path() + QStringLiteral("/counted-exports-%1/").arg(++n);
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        Globals().AutoExport = true;
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(131));
+        ASSERT_FALSE(QFileInfo::exists(exports));
+        ASSERT_FALSE(ReadExportDue(*window.LoggerProfile).Empty()) << "the failed export's samples stay owed";
+
+        ASSERT_TRUE(QDir().mkpath(exports));
+        if (c.Cleared)
+            ASSERT_TRUE(ClearAllLocalData(*window.LoggerProfile).Ok());
+        for (int i = 0; i < c.LoggedSince; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = kJan1 + static_cast<quint32>(6 + i) * 600;
+            record.Value = static_cast<float>(6 + i);
+            rig.Device.Records.push_back(record);
+        }
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(131));
+        const QStringList said = FPrompter.Messages();
+        const std::map<QString, QStringList> files = CsvRows(exports);
+        if (c.Rows < 0) {
+            EXPECT_TRUE(files.empty()) << qPrintable(said.join(QLatin1Char('\n')));
+        } else {
+            ASSERT_EQ(files.size(), 1u) << qPrintable(said.join(QLatin1Char('\n')));
+            EXPECT_EQ(files.begin()->second.size(), c.Rows) << qPrintable(files.begin()->second.join(QLatin1Char('\n')));
+        }
+        EXPECT_EQ(AlsoWroteCount(said), c.Said) << qPrintable(said.join(QLatin1Char('\n')));
+        EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
+        FWindow.reset();
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// An Unload broken off by a lost link stored what had arrived and left it
+// owed. After Connect, an Unload gets those samples from the logger again,
+// and its export writes them with the new ones: they are this unload's, and
+// nothing is said of them. A manual range past them does not get them
+// again: its export writes them too, and says that this window's unload
+// that broke off stored them, not another window or run.
+TEST_F(ConnectToDeviceTest, AnUnloadAfterOneCutByALostLinkBlamesNoOtherRun)
+{
+    const struct {
+        const char* Name;
+        int Action;
+        int Rows;      // the data rows of the export file
+        int AlsoWrote; // the number its "also wrote" gives
+    } cases[] = {{"Unload again", 131, 300, 0}, {"a manual range past what arrived", 132, 250, 100}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 300);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        const QString exports = FDir.path() + QStringLiteral("/cut-exports-%1/").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(exports));
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        Globals().AutoExport = true;
+        // The clock, the pointers and two blocks of records come; then the
+        // link is cut.
+        rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, rig.Logger.Counters.Requests, 5);
+        FPrompter.Clear();
+        (void)window.ExecuteAction(131);
+        const QStringList cut = FPrompter.Messages();
+        ASSERT_FALSE(ReadExportDue(*window.LoggerProfile).Empty())
+            << "what arrived is stored and owed: " << qPrintable(cut.join(QLatin1Char('\n')));
+        EXPECT_TRUE(CsvRows(exports).empty());
+
+        rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
+        if (window.LoggerComms && window.LoggerComms->Connected()) {
+            ASSERT_TRUE(window.ExecuteAction(112));
+        }
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        FPrompter.Clear();
+        if (c.Action == 132) {
+            FPrompter.QueueText(QStringLiteral("150"));
+            FPrompter.QueueText(QStringLiteral("300"));
+        }
+        ASSERT_TRUE(window.ExecuteAction(c.Action));
+        const QStringList said = FPrompter.Messages();
+        const std::map<QString, QStringList> files = CsvRows(exports);
+        ASSERT_EQ(files.size(), 1u) << qPrintable(said.join(QLatin1Char('\n')));
+        EXPECT_EQ(files.begin()->second.size(), c.Rows);
+        const QString all = said.join(QLatin1Char('\n'));
+        EXPECT_FALSE(all.contains(QStringLiteral("another run of Vantelo"))) << qPrintable(all);
+        EXPECT_EQ(AlsoWroteCount(said), c.AlsoWrote) << qPrintable(all);
+        if (c.AlsoWrote > 0)
+            EXPECT_TRUE(all.contains(QStringLiteral("The export also wrote %1 samples that this unload did not bring: "
+                                                    "an earlier unload in this window stored them before it broke off")
+                                         .arg(c.AlsoWrote)))
+                << qPrintable(all);
+        EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
+        FWindow.reset();
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// A manual range or Unload All over samples the store holds already, with
+// the automatic export off: the box names no automatic export, and when the
+// unload stored a new camera picture it says so, never that nothing new was
+// unloaded.
+TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithTheExportOffTellsWhatItStored)
+{
+    const struct {
+        const char* Name;
+        int Action;
+        bool Picture;
+    } cases[] = {{"a manual range, a picture since", 132, true},
+                 {"Unload All, a picture since", 134, true},
+                 {"a manual range, nothing new", 132, false},
+                 {"Unload All, nothing new", 134, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 20);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        Globals().AutoExport = false;
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(131));
+        const TSampleStore store(*window.LoggerProfile);
+        if (c.Picture)
+            rig.Device.Images = {{kJan1 + 25 * 60, QByteArray("\xFF\xD8picture\xFF\xD9")}};
+        FPrompter.Clear();
+        if (c.Action == 132) {
+            FPrompter.QueueText(QStringLiteral("0"));
+            FPrompter.QueueText(QStringLiteral("20"));
+        }
+        EXPECT_TRUE(window.ExecuteAction(c.Action));
+        const QStringList said = FPrompter.Messages();
+        ASSERT_EQ(said.size(), 1) << qPrintable(said.join(QLatin1Char('\n')));
+        const QString text = said.first();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The logger gave 20 samples, from "))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("automatic export"))) << qPrintable(text);
+        const int pictures = int(store.ReadImages(StoreTime::MonthKey(StoreTime::FromDateTime(
+                                                      QDateTime(QDate(2026, 1, 1), QTime(0, 25), Qt::UTC))))
+                                     .Records.size());
+        EXPECT_EQ(pictures, c.Picture ? 1 : 0);
+        EXPECT_EQ(text.contains(QStringLiteral("nothing new")), !c.Picture) << qPrintable(text);
+        EXPECT_EQ(text.contains(QStringLiteral("The unload stored 1 new camera pictures, from ")), c.Picture)
+            << qPrintable(text);
+        FWindow.reset();
+    }
 }
 
 } // namespace connect_to_device_test

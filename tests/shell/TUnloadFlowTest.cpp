@@ -1,21 +1,27 @@
 // ctest-label: regional
-// The unload flow without the window: random sequences of unloads into the
-// store through its own save (the logger's clock set forward and back,
-// samples and pictures of a stored time replaced by new values or fetched
-// again with the values stored, sensors new and dropped, pictures only), export
-// failures (export or picture folder missing, a full disk), an export view
-// open or not, in several zones. At the end every stored sample and picture
-// is in exactly one export file, also after a clock set back and after a
-// failed export left samples owed among those an earlier export had written.
-// Every message that names a file names one that holds what the unload
-// brought and what was owed, nothing else. The files are read back by the
-// test's own reader.
+// The unload flow without the window: random sequences of unloads (drawn by
+// RapidCheck, a fixed seed in the test command, many more in a deep run)
+// into the store through its own save (the logger's clock set forward and
+// back, samples and pictures of a stored time replaced by new values or
+// fetched again with the values stored, sensors new and dropped, pictures
+// only, SMS records, Clear Local Data between unloads, the automatic export
+// off), export failures (export or picture folder missing, a full disk), an
+// export view open or not, in several zones. At the end every sample and
+// picture stored with the export on is in exactly one export file, also
+// after a clock set back and after a failed export left samples owed among
+// those an earlier export had written. Every text shown is judged against
+// the files and the store after the act: every message that names a file
+// names one that holds what the unload brought and what was owed, nothing
+// else; every number said is what the files or the store hold; every
+// "nothing new" holds no new sample or picture. The files are read back by
+// the test's own reader.
 #include <gtest/gtest.h>
 
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -23,6 +29,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <ostream>
+#include <sstream>
+#include <string>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +43,8 @@
 
 #include "AutoExportDue.h"
 #include "DataViewWidgets.h"
+#include "LocalDataClear.h"
+#include "Property.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "StoreTime.h"
@@ -45,6 +57,7 @@
 #include "TestSupport.h"
 #include "TwoProcesses.h"
 #include "TfrExportData.h"
+#include "UnloadActions.h"
 
 #include <unistd.h>
 #include <ctime>
@@ -101,11 +114,82 @@ struct TStoredSample {
     qint64 Time;
 };
 
+// One unload of a sequence, as drawn: every choice a small number, so that
+// a failure shrinks to few unloads of few samples, and a shrunk one is kept
+// as a row of its own (ShrunkSequencesStayMended).
+struct TStepDraw {
+    int Clock = 99;          // below 15: set back by Hours; below 25: set forward by Hours; else as it runs
+    int Hours = 1;           // 1..72
+    int AddSensor = 0;       // a sensor (1..6) the logger starts logging; 0: none
+    int DropSensor = -1;     // the index of a sensor it stops logging (while more than one logs); -1: none
+    int Rows = 1;            // sample rows the logger gives (0..6)
+    int Pictures = 0;        // camera pictures (0..2)
+    int Sms = 0;             // SMS records (series 121, which makes no export column), 0..2
+    int Failure = 0;         // 0 none, 1 export folder missing, 2 picture folder missing, 3 disk full
+    bool View = false;       // an export view open meanwhile
+    bool Clear = false;      // Clear Local Data before the unload
+    bool ExportOff = false;  // the automatic export off for this unload
+    int Kind = 0;            // 0 Unload, 1 a manual range, 2 Unload All (what the window says differs)
+    int Again = 0;           // the seed of the choices at times stored already: new value, same one, skipped
+};
+
+std::ostream& operator<<(std::ostream& os, const TStepDraw& d)
+{
+    return os << "{" << d.Clock << ", " << d.Hours << ", " << d.AddSensor << ", " << d.DropSensor << ", " << d.Rows
+              << ", " << d.Pictures << ", " << d.Sms << ", " << d.Failure << ", " << d.View << ", " << d.Clear << ", "
+              << d.ExportOff << ", " << d.Kind << ", " << d.Again << "}";
+}
+
+// A failed judgement of a sequence: collected, not fatal, so that the
+// property hands RapidCheck every one of them to shrink by.
+class TChecks {
+public:
+    // Where the words of a judgement that held go.
+    std::ostream& Check(bool held, const char* what, int line)
+    {
+        if (!held)
+            return Add(what, line);
+        FHeld.str(std::string());
+        return FHeld;
+    }
+    std::ostream& Add(const char* what, int line)
+    {
+        FFailed.emplace_back();
+        FFailed.back() << "line " << line << ", step " << Step << ": " << what << ": ";
+        return FFailed.back();
+    }
+    [[nodiscard]] std::string Report() const
+    {
+        std::string all;
+        for (const std::ostringstream& f : FFailed)
+            all += f.str() + "\n";
+        return all;
+    }
+    int Step = 0;
+
+private:
+    std::deque<std::ostringstream> FFailed;
+    std::ostringstream FHeld;
+};
+
+#define FLOW_CHECK(cond) FChecks.Check(bool(cond), #cond, __LINE__)
+
+// The number an "also wrote" message gives; 0 when none is said.
+int AlsoWrote(const QStringList& messages)
+{
+    const QRegularExpression also(QStringLiteral("^The export also wrote (\\d+) samples that this unload did not bring"));
+    int count = 0;
+    for (const QString& m : messages)
+        if (const QRegularExpressionMatch match = also.match(m); match.hasMatch())
+            count += match.captured(1).toInt();
+    return count;
+}
+
 // One sequence: a profile, its store, an export and a picture folder.
 class TSequence {
 public:
-    TSequence(const QString& root, const QTimeZone& zone, quint32 seed, qint64 start)
-        : FRoot(root), FZone(zone), FRandom(seed), FClock(start)
+    TSequence(const QString& root, const QTimeZone& zone, qint64 start)
+        : FRoot(root), FZone(zone), FClock(start)
     {
         FBase = FRoot + QStringLiteral("/base/");
         FExports = FRoot + QStringLiteral("/exports/");
@@ -117,7 +201,7 @@ public:
         FProfile.Name = QStringLiteral("Weir");
         FProfile.SerialNo = QStringLiteral("PROP0001");
         FProfile.Type = kK9FX;
-        EXPECT_TRUE(FProfile.SaveProfile());
+        FLOW_CHECK(FProfile.SaveProfile());
         WriteRegString(QStringLiteral("ExportFolder"), FExports);
         WriteRegString(QStringLiteral("ImageFolder"), FPictures);
         WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
@@ -125,69 +209,80 @@ public:
         FSensors = {1, 2};
     }
 
-    // One unload and its export; failure: 0 none, 1 export folder missing,
-    // 2 picture folder missing, 3 disk full.
-    void Step(bool last)
+    // One unload and what follows it; the last one runs clean, with the
+    // export on, so that nothing stays owed.
+    void Step(const TStepDraw& d, bool last)
     {
+        ++FChecks.Step;
+        std::mt19937 random(quint32(d.Again));
         std::uniform_int_distribution<int> percent(0, 99);
-        // The logger's clock.
-        const int clock = last ? 99 : percent(FRandom);
-        if (clock < 15) {
-            FClock -= std::uniform_int_distribution<qint64>(1, 40)(FRandom) * kHour;
-            FClockSetBack = true;
-        } else if (clock < 25) {
-            FClock += std::uniform_int_distribution<qint64>(1, 72)(FRandom) * kHour;
+        if (d.Clock < 15)
+            FClock -= std::clamp(d.Hours, 1, 72) * kHour;
+        else if (d.Clock < 25)
+            FClock += std::clamp(d.Hours, 1, 72) * kHour;
+        if (d.AddSensor >= 1 && d.AddSensor <= 6)
+            FSensors.insert(d.AddSensor);
+        if (d.DropSensor >= 0 && FSensors.size() > 1)
+            FSensors.erase(std::next(FSensors.begin(), d.DropSensor % int(FSensors.size())));
+        const bool exportOn = last || !d.ExportOff;
+        const int failure = last || !exportOn ? 0 : d.Failure;
+        if (d.Clear && !last) {
+            // Clear Local Data: the store is emptied; what an export still
+            // owes of it is in no file.
+            const TClearResult cleared = ClearAllLocalData(FProfile);
+            FLOW_CHECK(cleared.Ok()) << qPrintable(cleared.Failed.join(QLatin1Char('\n')));
+            FStored.clear();
+            FPictureAt.clear();
+            FUnexported.clear();
+            FUnexportedPictures.clear();
         }
-        // Sensors new and dropped.
-        if (!last && percent(FRandom) < 20)
-            FSensors.insert(std::uniform_int_distribution<int>(1, 6)(FRandom));
-        if (!last && percent(FRandom) < 15 && FSensors.size() > 1)
-            FSensors.erase(std::next(FSensors.begin(), std::uniform_int_distribution<int>(
-                                                            0, int(FSensors.size()) - 1)(FRandom)));
-        const bool picturesOnly = !last && percent(FRandom) < 12;
-        const int rows = last ? 1 : picturesOnly ? 0 : std::uniform_int_distribution<int>(0, 6)(FRandom);
-        const int pictures = std::uniform_int_distribution<int>(picturesOnly ? 1 : 0, 2)(FRandom);
-        const int failure = last ? 0 : std::uniform_int_distribution<int>(0, 5)(FRandom) % 4 == 0
-                                           ? std::uniform_int_distribution<int>(1, 3)(FRandom)
-                                           : 0;
 
         // The unload: what the logger gives, stored by the store's own save.
         std::vector<TSample> samples;
         std::vector<TCameraImage> images;
         // What the store must report it changed, by data id, the camera's
         // 127 for the pictures: every instant new to it or logged again
-        // with another value, none fetched again with the value it holds.
+        // with another value, none given again with the value it holds.
         std::map<int, std::vector<qint64>> expected;
-        for (int r = 0; r < rows && FNextValue < 999; ++r) {
-            const qint64 t = FClock + r * 10 * kMinute;
-            for (const int id : FSensors) {
-                if (FNextValue >= 999)
-                    continue;
-                // A sample of a time already stored (a logger whose clock
-                // was set back) replaces it with a new value, or is the
-                // same record fetched again, or the logger skips that time.
-                if (const auto old = FStored.find({id, t}); old != FStored.end()) {
-                    const int choice = percent(FRandom);
-                    if (choice < 30)
-                        continue;
-                    if (choice < 60) {
-                        samples.push_back({id, t, double(old->second)});
-                        continue;
-                    }
-                    FUnexported.erase(old->second);
+        std::set<int> given; // the values of what the logger gave
+        const auto log = [&](int id, qint64 t) {
+            if (FNextValue >= 999)
+                return;
+            if (const auto old = FStored.find({id, t}); old != FStored.end()) {
+                // A time stored already (a logger whose clock was set back):
+                // a new value, the same record given again, or skipped.
+                const int choice = percent(random);
+                if (choice < 30)
+                    return;
+                if (choice < 60) {
+                    samples.push_back({id, t, double(old->second)});
+                    given.insert(old->second);
+                    return;
                 }
-                const int value = FNextValue++;
-                FStored[{id, t}] = value;
-                FUnexported.insert(value);
-                samples.push_back({id, t, double(value)});
-                expected[id].push_back(t);
+                FUnexported.erase(old->second);
             }
-        }
+            const int value = FNextValue++;
+            FStored[{id, t}] = value;
+            if (exportOn && id != kSms)
+                FUnexported.insert(value);
+            if (exportOn && id != kSms)
+                FOwedAble.insert(value);
+            samples.push_back({id, t, double(value)});
+            given.insert(value);
+            expected[id].push_back(t);
+        };
+        const int rows = last ? 1 : std::clamp(d.Rows, 0, 6);
+        for (int r = 0; r < rows; ++r)
+            for (const int id : FSensors)
+                log(id, FClock + r * 10 * kMinute);
+        for (int r = 0; r < std::clamp(d.Sms, 0, 2) && !last; ++r)
+            log(kSms, FClock + r * 10 * kMinute + 3 * kMinute);
         const int camera = TSampleStore::CameraDataId(kK9FX);
+        const int pictures = last ? 0 : std::clamp(d.Pictures, 0, 2);
         for (int p = 0; p < pictures; ++p) {
             const qint64 t = FClock + p * 10 * kMinute + 5 * kMinute;
             if (const auto old = FPictureAt.find(t); old != FPictureAt.end()) {
-                const int choice = percent(FRandom);
+                const int choice = percent(random);
                 if (choice < 30)
                     continue;
                 if (choice < 60) {
@@ -197,51 +292,69 @@ public:
                 FUnexportedPictures.erase(old->second);
             }
             QByteArray jpeg = "PICTURE " + QByteArray::number(FNextPicture++) + " ";
-            jpeg += QByteArray(std::uniform_int_distribution<int>(200, 6000)(FRandom), 'p');
+            jpeg += QByteArray(std::uniform_int_distribution<int>(200, 6000)(random), 'p');
             FPictureAt[t] = jpeg;
             FEverStoredPictures.insert(jpeg);
-            FUnexportedPictures.insert(jpeg);
+            if (exportOn) {
+                FUnexportedPictures.insert(jpeg);
+                FOwedAblePictures.insert(jpeg);
+            }
             images.push_back({t, jpeg});
             expected[camera].push_back(t);
         }
         for (auto& [id, times] : expected)
             std::sort(times.begin(), times.end());
-        FClock += std::max(rows, pictures) * 10 * kMinute + 10 * kMinute;
+        FClock += std::max({rows, pictures, 1}) * 10 * kMinute + 10 * kMinute;
         TScriptedPrompter storePrompter;
         const TSampleStore store(FProfile);
         const TSampleStore::TSaveResult savedSamples = store.SaveSamples(samples, {}, storePrompter);
-        ASSERT_TRUE(savedSamples.Ok()) << qPrintable(savedSamples.Errors.join(QLatin1Char('\n')));
+        FLOW_CHECK(savedSamples.Ok()) << qPrintable(savedSamples.Errors.join(QLatin1Char('\n')));
         const TSampleStore::TSaveResult savedImages = store.SaveImages(images);
-        ASSERT_TRUE(savedImages.Ok()) << qPrintable(savedImages.Errors.join(QLatin1Char('\n')));
+        FLOW_CHECK(savedImages.Ok()) << qPrintable(savedImages.Errors.join(QLatin1Char('\n')));
         // What this unload brings, as the store reports it.
         std::map<int, std::vector<qint64>> brought = savedSamples.Stored;
         for (const auto& [id, times] : savedImages.Stored)
             brought[id] = times;
-        ASSERT_EQ(brought, expected) << "the store's save reports every changed instant, and only those";
+        FLOW_CHECK(brought == expected) << "the store's save reports every changed instant, and only those";
         int count = 0;
+        int picturesBrought = 0;
         std::optional<qint64> first;
         std::optional<qint64> lastTime;
         for (const auto& [id, times] : brought) {
-            if (id != camera)
-                count += int(times.size());
+            if (times.empty())
+                continue;
+            (id != camera ? count : picturesBrought) += int(times.size());
             first = first ? std::min(*first, times.front()) : times.front();
             lastTime = lastTime ? std::max(*lastTime, times.back()) : times.back();
+        }
+        // What the logger gave, as the unload reports it.
+        TUnloadFlow::TStoredInstants fetched;
+        std::optional<qint64> fetchedFirst;
+        std::optional<qint64> fetchedLast;
+        for (const TSample& s : samples) {
+            fetched[s.Id].push_back(s.Time);
+            fetchedFirst = fetchedFirst ? std::min(*fetchedFirst, s.Time) : s.Time;
+            fetchedLast = fetchedLast ? std::max(*fetchedLast, s.Time) : s.Time;
+        }
+        for (auto& [id, times] : fetched) {
+            std::sort(times.begin(), times.end());
+            times.erase(std::unique(times.begin(), times.end()), times.end());
         }
 
         // The export, with the failure of this step in place while it runs.
         const QString exportsAway = FRoot + QStringLiteral("/exports-away");
         const QString picturesAway = FRoot + QStringLiteral("/pictures-away");
         if (failure == 1)
-            ASSERT_TRUE(QDir().rename(FExports, exportsAway));
+            FLOW_CHECK(QDir().rename(FExports, exportsAway));
         if (failure == 2)
-            ASSERT_TRUE(QDir().rename(FPictures, picturesAway));
+            FLOW_CHECK(QDir().rename(FPictures, picturesAway));
         std::optional<TSmallFilesOnlyAbove> full;
 
         // An export view open meanwhile, its list built before the unload,
         // as the window would show it.
         std::unique_ptr<TfrExportData> view;
         TScriptedPrompter user;
-        if (!last && percent(FRandom) < 30) {
+        if (!last && d.View) {
             view = std::make_unique<TfrExportData>(nullptr);
             view->LoggerProfile = &FProfile;
             view->Prompter = &user;
@@ -250,15 +363,21 @@ public:
             view->Initialise();
         }
 
-        // What is owed before this export (only a failure leaves any).
+        // What is owed before this export (only a failure or a clear
+        // leaves any).
         const TExportDue owed = ReadExportDue(FProfile);
-        EXPECT_FALSE(owed.Samples || owed.Pictures) << "owed as instants, never as a period";
+        FLOW_CHECK(!owed.Samples && !owed.Pictures) << "owed as instants, never as a period";
+        const QStringList picturesBefore = QDir(FPictures).entryList(QDir::Files);
 
-        TUnloadFlow flow(FProfile, {true, 0, FZone, [] { return Utc(2026, 12, 1, 12); }});
+        TUnloadFlow flow(FProfile, {exportOn, 0, FZone, [] { return Utc(2026, 12, 1, 12); }});
         QStringList messages;
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
-        // The disk fills once the unload is noted, while the export runs.
-        flow.OnUnloaded = [&](const TUnloadFlow::TUnloaded&) {
+        // What the window says of the unload, and the disk that fills once
+        // the unload is noted, while the export runs.
+        const TUnloadKind kind = last ? TUnloadKind::Automatic : TUnloadKind(std::clamp(d.Kind, 0, 2));
+        QString unloadedText;
+        flow.OnUnloaded = [&](const TUnloadFlow::TUnloaded& u) {
+            unloadedText = UnloadedMessage(u, kind, kK9FX, exportOn, 0, FZone, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (failure == 3)
                 full.emplace(QFileInfo(FProfile.ProfileFilePath()).size() + 512);
         };
@@ -270,6 +389,12 @@ public:
                 u.First = StoreTime::ToDateTime(*first);
                 u.Last = StoreTime::ToDateTime(*lastTime);
             }
+            u.Fetched = int(samples.size());
+            if (fetchedFirst) {
+                u.FetchedFirst = StoreTime::ToDateTime(*fetchedFirst);
+                u.FetchedLast = StoreTime::ToDateTime(*fetchedLast);
+            }
+            u.FetchedInstants = fetched;
             return u;
         });
         full.reset();
@@ -277,105 +402,157 @@ public:
             // The view shows the period the flow exported.
             view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
             const auto same = [](qint64 t) { return t; };
-            EXPECT_EQ(EditInstant(view->findChild<QDateTimeEdit*>(QStringLiteral("dtpStart")), same),
-                      outcome.Exported.SamplesPeriod->Start);
-            EXPECT_EQ(EditInstant(view->findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd")), same),
-                      outcome.Exported.SamplesPeriod->End);
-            EXPECT_TRUE(user.Calls().empty()) << "the view asked nothing";
+            FLOW_CHECK(EditInstant(view->findChild<QDateTimeEdit*>(QStringLiteral("dtpStart")), same) ==
+                       outcome.Exported.SamplesPeriod->Start);
+            FLOW_CHECK(EditInstant(view->findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd")), same) ==
+                       outcome.Exported.SamplesPeriod->End);
+            FLOW_CHECK(user.Calls().empty()) << "the view asked nothing";
             ++FViewsShown;
         }
         if (view)
             view->Clear();
         if (failure == 1)
-            ASSERT_TRUE(QDir().rename(exportsAway, FExports));
+            FLOW_CHECK(QDir().rename(exportsAway, FExports));
         if (failure == 2)
-            ASSERT_TRUE(QDir().rename(picturesAway, FPictures));
+            FLOW_CHECK(QDir().rename(picturesAway, FPictures));
         ++FSteps;
+        FClears += d.Clear && !last ? 1 : 0;
+        FOff += exportOn ? 0 : 1;
+
+        // What the window says of the unload: every number is what the
+        // store took, and "nothing new" holds no new sample or picture.
+        const QString& said = unloadedText;
+        const auto number = [&said](const char* pattern) -> std::optional<int> {
+            const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(pattern)).match(said);
+            return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+        };
+        if (const auto n = number("Unload successful \\((\\d+) samples unloaded\\)"))
+            FLOW_CHECK(*n == count) << qPrintable(said);
+        if (const auto n = number("The logger gave (\\d+) samples"))
+            FLOW_CHECK(*n == int(samples.size()) && count == 0) << qPrintable(said);
+        if (const auto n = number("The unload stored (\\d+) new camera pictures"))
+            FLOW_CHECK(*n == picturesBrought) << qPrintable(said);
+        else
+            FLOW_CHECK(picturesBrought == 0 || count > 0) << "new pictures untold: " << qPrintable(said);
+        if (said.contains(QStringLiteral("nothing new")))
+            FLOW_CHECK(count == 0 && picturesBrought == 0) << qPrintable(said);
+        if (said.contains(QStringLiteral("No new samples")))
+            FLOW_CHECK(count == 0) << qPrintable(said);
+        FLOW_CHECK(said.contains(QStringLiteral("automatic export")) <= exportOn) << qPrintable(said);
+        FUnloadTexts += said.isEmpty() ? 0 : 1;
 
         // Each message that names a file names one that holds what the
         // unload brought and what was owed: every such stored sample,
-        // nothing else, whatever else the period holds.
+        // nothing else, whatever else the period holds; and the number an
+        // "also wrote" gives is what it holds that the logger did not give
+        // this unload.
         const TUnloadFlow::TExported& e = outcome.Exported;
+        int alsoWrote = 0;
+        const auto broughtAt = [&](int id, qint64 t) {
+            const auto it = brought.find(id);
+            return it != brought.end() && std::binary_search(it->second.begin(), it->second.end(), t);
+        };
         for (const QString& m : messages) {
             const QString prefix = QStringLiteral("Sample Export Complete: ");
             if (!m.startsWith(prefix))
                 continue;
             const QString file = QDir::fromNativeSeparators(m.mid(prefix.size()));
-            EXPECT_EQ(file, e.DataFile);
-            ASSERT_TRUE(e.SamplesPeriod);
+            FLOW_CHECK(file == e.DataFile);
+            FLOW_CHECK(e.SamplesPeriod.has_value());
             const std::optional<std::vector<int>> values = CsvValues(file);
-            ASSERT_TRUE(values) << file.toStdString();
-            std::multiset<int> expected;
-            const auto broughtAt = [&](int id, qint64 t) {
-                const auto it = brought.find(id);
-                return it != brought.end() && std::binary_search(it->second.begin(), it->second.end(), t);
-            };
+            FLOW_CHECK(values.has_value()) << file.toStdString();
+            if (!values)
+                continue;
+            std::multiset<int> held;
             for (const auto& [key, value] : FStored)
-                if (HoldsInstant(owed.Instants, key.first, key.second) || broughtAt(key.first, key.second)) {
-                    expected.insert(value);
+                if (key.first != kSms &&
+                    (HoldsInstant(owed.Instants, key.first, key.second) || broughtAt(key.first, key.second))) {
+                    held.insert(value);
                     ++FFilesHolding[value];
                 }
-            EXPECT_EQ(std::multiset<int>(values->begin(), values->end()), expected) << file.toStdString();
-            for (const int v : *values)
+            FLOW_CHECK(std::multiset<int>(values->begin(), values->end()) == held) << file.toStdString();
+            for (const int v : *values) {
                 FUnexported.erase(v);
+                alsoWrote += given.count(v) ? 0 : 1;
+            }
             ++FFiles;
         }
+        FLOW_CHECK(AlsoWrote(messages) == alsoWrote) << qPrintable(messages.join(QLatin1Char('\n')));
+        FAlsoWrote += alsoWrote > 0 ? 1 : 0;
+        // No other run is at work on the profile: nothing is told as its.
+        for (const QString& m : messages)
+            FLOW_CHECK(!m.contains(QStringLiteral("exported meanwhile"))) << qPrintable(m);
+        // A picture export told wrote a picture.
+        const QStringList picturesAfter = QDir(FPictures).entryList(QDir::Files);
+        if (messages.contains(QStringLiteral("Image Export Complete")))
+            FLOW_CHECK(picturesAfter.size() > picturesBefore.size());
         // A failure is told; without one nothing is left owed.
         const bool exported = first.has_value();
+        if (!exportOn)
+            FLOW_CHECK(!e.Ran) << "the export is off";
         if (!exported && owed.Empty())
-            EXPECT_FALSE(e.Ran) << "an unload that brought nothing, with nothing owed, exports nothing";
-        if (failure == 0 && exported) {
-            EXPECT_TRUE(e.Ok) << messages.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(FUnexported.empty()) << "samples left unwritten after a clean export";
+            FLOW_CHECK(!e.Ran) << "an unload that brought nothing, with nothing owed, exports nothing";
+        if (failure == 0 && exported && exportOn) {
+            FLOW_CHECK(e.Ok) << messages.join(QLatin1Char('\n')).toStdString();
+            FLOW_CHECK(FUnexported.empty()) << "samples left unwritten after a clean export";
         }
         if (!e.Ok)
-            EXPECT_FALSE(messages.isEmpty());
-        for (const QString& name : QDir(FPictures).entryList(QDir::Files)) {
+            FLOW_CHECK(!messages.isEmpty());
+        for (const QString& name : picturesAfter) {
             const QByteArray bytes = ReadFile(FPictures + name);
             if (FUnexportedPictures.erase(bytes))
                 continue;
             // A file holds a stored picture, whole.
-            EXPECT_TRUE(FEverStoredPictures.count(bytes)) << name.toStdString();
+            FLOW_CHECK(FEverStoredPictures.count(bytes)) << name.toStdString();
         }
-        if (failure == 0 && exported)
-            EXPECT_TRUE(FUnexportedPictures.empty()) << "pictures left unwritten after a clean export";
+        if (failure == 0 && exported && exportOn)
+            FLOW_CHECK(FUnexportedPictures.empty()) << "pictures left unwritten after a clean export";
         if (last)
-            EXPECT_TRUE(ReadExportDue(FProfile).Empty());
+            FLOW_CHECK(ReadExportDue(FProfile).Empty());
     }
 
-    // Every stored sample and picture in exactly one export file.
+    // Every sample and picture stored with the export on in exactly one
+    // export file, every other in one at most; no SMS record in any.
     void CheckEnd()
     {
         std::map<int, int> filesOf;
-        EXPECT_EQ(QDir(FExports).entryList(QDir::Files).size(), FFiles) << "only the files the messages named";
+        FLOW_CHECK(QDir(FExports).entryList(QDir::Files).size() == FFiles) << "only the files the messages named";
         for (const QString& name : QDir(FExports).entryList(QDir::Files)) {
             const std::optional<std::vector<int>> values = CsvValues(FExports + name);
-            ASSERT_TRUE(values) << name.toStdString();
-            for (const int v : std::set<int>(values->begin(), values->end()))
-                ++filesOf[v];
+            FLOW_CHECK(values.has_value()) << name.toStdString();
+            if (values)
+                for (const int v : std::set<int>(values->begin(), values->end()))
+                    ++filesOf[v];
         }
         for (const auto& [key, value] : FStored) {
-            EXPECT_EQ(filesOf[value], FFilesHolding[value]) << "sample " << value;
-            ASSERT_GE(filesOf[value], 1) << "sample " << value << " was never exported";
-            EXPECT_EQ(filesOf[value], 1) << "sample " << value;
+            FLOW_CHECK(filesOf[value] == FFilesHolding[value]) << "sample " << value;
+            if (key.first == kSms)
+                FLOW_CHECK(filesOf[value] == 0) << "SMS record " << value;
+            else if (FOwedAble.count(value))
+                FLOW_CHECK(filesOf[value] == 1) << "sample " << value;
+            else
+                FLOW_CHECK(filesOf[value] <= 1) << "sample " << value;
         }
         std::map<QByteArray, int> pictureFiles;
         for (const QString& name : QDir(FPictures).entryList(QDir::Files))
             ++pictureFiles[ReadFile(FPictures + name)];
-        for (const auto& [t, jpeg] : FPictureAt) {
-            ASSERT_GE(pictureFiles[jpeg], 1) << "picture at " << t << " was never exported";
-            EXPECT_EQ(pictureFiles[jpeg], 1) << "picture at " << t;
-        }
+        for (const auto& [jpeg, n] : pictureFiles)
+            FLOW_CHECK(n == 1) << "a picture in " << n << " files";
+        for (const auto& [t, jpeg] : FPictureAt)
+            if (FOwedAblePictures.count(jpeg))
+                FLOW_CHECK(pictureFiles[jpeg] == 1) << "picture at " << t;
     }
 
+    [[nodiscard]] std::string Failures() const { return FChecks.Report(); }
     int Steps() const { return FSteps; }
     int Files() const { return FFiles; }
-    int Samples() const { return int(FStored.size()); }
-    int Pictures() const { return int(FPictureAt.size()); }
-    int ViewsShown() const { return FViewsShown; }
-    int ClockSetBack() const { return FClockSetBack ? 1 : 0; }
+    int Clears() const { return FClears; }
+    int Off() const { return FOff; }
+    int AlsoWroteTold() const { return FAlsoWrote; }
 
 private:
+    static constexpr int kSms = 121;
+
     // A full disk that still takes the profile file: files of the process
     // may grow to the given size only.
     class TSmallFilesOnlyAbove {
@@ -404,20 +581,21 @@ private:
         void (*FHandler)(int) = SIG_DFL;
     };
 
+    TChecks FChecks;
     QString FRoot;
     QString FBase;
     QString FExports;
     QString FPictures;
     QTimeZone FZone;
-    std::mt19937 FRandom;
     qint64 FClock;
-    bool FClockSetBack = false;
     TLoggerProfile FProfile;
     std::set<int> FSensors;
     std::map<std::pair<int, qint64>, int> FStored; // (id, time) -> value
     std::map<qint64, QByteArray> FPictureAt;
     std::set<int> FUnexported;
+    std::set<int> FOwedAble; // values stored while the export was on
     std::set<QByteArray> FUnexportedPictures;
+    std::set<QByteArray> FOwedAblePictures; // stored while the export was on
     std::set<QByteArray> FEverStoredPictures;
     std::map<int, int> FFilesHolding; // value -> written files whose period held it
     int FNextValue = 1;
@@ -425,66 +603,146 @@ private:
     int FSteps = 0;
     int FFiles = 0;
     int FViewsShown = 0;
+    int FClears = 0;
+    int FOff = 0;
+    int FAlsoWrote = 0;
+    int FUnloadTexts = 0;
 };
 
-} // namespace
+// Starts a day before the changes of daylight-saving time: Berlin's in
+// March and October 2026, Lord Howe's half hour in April and October.
+struct TStart {
+    const char* Zone;
+    qint64 Start;
+};
+const TStart kStarts[] = {
+    {"UTC", Utc(2026, 1, 10, 8)},
+    {"Europe/Berlin", Utc(2026, 3, 28, 12)},
+    {"Europe/Berlin", Utc(2026, 10, 24, 12)},
+    {"Australia/Lord_Howe", Utc(2026, 4, 4, 2)},
+    {"Australia/Lord_Howe", Utc(2026, 10, 3, 2)},
+};
 
-TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
+struct TSequenceTally {
+    int Sequences = 0;
+    int Steps = 0;
+    int Files = 0;
+    int Clears = 0;
+    int Off = 0;
+    int AlsoWrote = 0;
+};
+
+// Runs the unloads drawn, then a clean one; what failed, empty when nothing.
+std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenceTally* tally = nullptr)
 {
-    quint32 seed = std::random_device{}();
-    if (const char* given = std::getenv("VANTELO_FLOW_SEED"))
-        seed = quint32(std::strtoul(given, nullptr, 10));
-    std::printf("[ property ] seed %u (set VANTELO_FLOW_SEED to repeat)\n", seed);
-    // Starts a day before the changes of daylight-saving time: Berlin's in
-    // March and October 2026, Lord Howe's half hour in April and October.
-    const struct {
-        const char* Zone;
-        qint64 Start;
-    } starts[] = {
-        {"UTC", Utc(2026, 1, 10, 8)},
-        {"Europe/Berlin", Utc(2026, 3, 28, 12)},
-        {"Europe/Berlin", Utc(2026, 10, 24, 12)},
-        {"Australia/Lord_Howe", Utc(2026, 4, 4, 2)},
-        {"Australia/Lord_Howe", Utc(2026, 10, 3, 2)},
-    };
-    constexpr int kSequencesPerStart = 2;
-    constexpr int kSteps = 12;
-    int sequences = 0;
-    int steps = 0;
-    int files = 0;
-    int samples = 0;
-    int pictures = 0;
-    int views = 0;
-    int setBack = 0;
-    for (const auto& s : starts) {
-        const QTimeZone zone(s.Zone);
-        ASSERT_TRUE(zone.isValid()) << s.Zone;
-        for (int k = 0; k < kSequencesPerStart; ++k) {
-            const quint32 sequenceSeed = seed + quint32(sequences) * 7919u;
-            SCOPED_TRACE(std::string(s.Zone) + ", sequence seed " + std::to_string(sequenceSeed));
-            QTemporaryDir dir;
-            ASSERT_TRUE(dir.isValid());
-            TSequence sequence(dir.path(), zone, sequenceSeed, s.Start);
-            for (int i = 0; i < kSteps; ++i) {
-                SCOPED_TRACE("step " + std::to_string(i + 1));
-                ASSERT_NO_FATAL_FAILURE(sequence.Step(i == kSteps - 1));
-            }
-            ASSERT_NO_FATAL_FAILURE(sequence.CheckEnd());
-            ++sequences;
-            steps += sequence.Steps();
-            files += sequence.Files();
-            samples += sequence.Samples();
-            pictures += sequence.Pictures();
-            views += sequence.ViewsShown();
-            setBack += sequence.ClockSetBack();
+    const TStart& s = kStarts[std::clamp(start, 0, int(std::size(kStarts)) - 1)];
+    const QTimeZone zone(s.Zone);
+    if (!zone.isValid())
+        return std::string("no zone ") + s.Zone;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return "no temporary folder";
+    std::string failed;
+    {
+        TSequence sequence(dir.path(), zone, s.Start);
+        for (const TStepDraw& d : steps)
+            sequence.Step(d, false);
+        sequence.Step(TStepDraw{}, true);
+        sequence.CheckEnd();
+        failed = sequence.Failures();
+        if (tally) {
+            ++tally->Sequences;
+            tally->Steps += sequence.Steps();
+            tally->Files += sequence.Files();
+            tally->Clears += sequence.Clears();
+            tally->Off += sequence.Off();
+            tally->AlsoWrote += sequence.AlsoWroteTold();
         }
     }
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);
-    std::printf("[ property ] %d sequences (%d with the clock set back), %d unloads, %d samples and %d pictures "
-                "stored, %d data files written, %d exported periods shown by an open export view\n",
-                sequences, setBack, steps, samples, pictures, files, views);
+    return failed;
+}
+
+rc::Gen<TStepDraw> StepDraws()
+{
+    // Every choice at any size: a drawn number otherwise grows with the
+    // case's size, and the small sizes would draw none of the rare ones.
+    const auto in = [](int from, int to) { return rc::gen::resize(100, rc::gen::inRange(from, to)); };
+    return rc::gen::apply(
+        [](int clock, int hours, int add, int drop, int rows, int pictures, int sms, int failure, int flags, int kind,
+           int again) {
+            TStepDraw d;
+            d.Clock = clock;
+            d.Hours = hours;
+            d.AddSensor = add < 80 ? 0 : 1 + add % 6;
+            d.DropSensor = drop < 85 ? -1 : drop % 6;
+            d.Rows = rows;
+            d.Pictures = pictures;
+            d.Sms = sms < 80 ? 0 : 1 + sms % 2;
+            d.Failure = failure < 75 ? 0 : 1 + failure % 3;
+            d.View = flags % 10 < 3;
+            d.Clear = flags / 10 % 10 < 1;
+            d.ExportOff = flags / 100 % 10 < 2;
+            d.Kind = kind;
+            d.Again = again;
+            return d;
+        },
+        in(0, 100), in(1, 73), in(0, 100), in(0, 100), in(0, 7), in(0, 3), in(0, 100), in(0, 100), in(0, 1000),
+        in(0, 3), in(0, 1000));
+}
+
+} // namespace
+
+// Random sequences of unloads, as RapidCheck draws them, each judged
+// against the files and the store after it: what the window says of the
+// unload, every message of the export, and at the end where every sample
+// and picture went.
+TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
+{
+    vantelo_property::PropertyRun run;
+    // Some seconds in the test command.
+    run.Cases = 40;
+    run.DeepCases = 600;
+    run.MaxSize = 10;
+    TSequenceTally tally;
+    vantelo_property::CheckProperty(run, [&] {
+        const int start = *rc::gen::inRange(0, int(std::size(kStarts)));
+        const std::vector<TStepDraw> steps = *rc::gen::container<std::vector<TStepDraw>>(StepDraws());
+        const std::string failed = RunSequence(start, steps, &tally);
+        if (!failed.empty())
+            RC_FAIL(failed);
+    });
+    std::printf("[ property ] %d sequences, %d unloads (%d after Clear Local Data, %d with the export off), %d data "
+                "files written, %d \"also wrote\" messages judged\n",
+                tally.Sequences, tally.Steps, tally.Clears, tally.Off, tally.Files, tally.AlsoWrote);
+}
+
+// The sequences the property found broken, shrunk, each kept as a row.
+TEST(UnloadFlowProperty, ShrunkSequencesStayMended)
+{
+    const struct {
+        const char* Name;
+        int Start;
+        std::vector<TStepDraw> Steps;
+    } rows[] = {
+        // An export whose folder was gone left six samples owed; the store
+        // was cleared and two were logged: the next export's file holds the
+        // two, and no "also wrote" is said of the six no file holds.
+        {"owed samples cleared before the next export", 0,
+         {{99, 1, 0, -1, 3, 0, 0, 1, false, false, false, 0, 0}, {99, 1, 0, -1, 1, 0, 0, 0, false, true, false, 0, 0}}},
+        // SMS records owed by a failed export make no column: the next
+        // export's count leaves them out.
+        {"SMS records owed by a failed export", 0,
+         {{99, 1, 0, -1, 2, 0, 2, 1, false, false, false, 0, 0}, {99, 1, 0, -1, 1, 0, 0, 0, false, false, false, 0, 0}}},
+        // A range with the export off that stores a picture alone.
+        {"a picture alone with the export off", 1, {{99, 1, 0, -1, 0, 1, 0, 0, false, false, true, 1, 0}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        EXPECT_EQ(RunSequence(r.Start, r.Steps), "");
+    }
 }
 
 // A profile file of an earlier version owes the samples from a start on:
@@ -942,6 +1200,81 @@ TEST(UnloadFlow, SamplesAnotherRunExportedAreToldWithTheirFile)
             return m.startsWith(QStringLiteral("Sample Export Complete: "));
         });
         EXPECT_EQ(ownFile, c.OtherTakes < 4);
+    }
+}
+
+// Of what this run's unload stored, another run on the profile exported
+// everything meanwhile: the message counts the samples the other run's file
+// holds (the SMS records make no column and are in no file), and the camera
+// pictures the other run put in the picture folder are told with that folder.
+TEST(UnloadFlow, WhatAnotherRunExportedIsCountedAsItsFilesHoldIt)
+{
+    const struct {
+        const char* Label;
+        int Sms;      // SMS records this unload stored beside the four samples
+        int Pictures; // camera pictures this unload stored
+    } cases[] = {
+        {"two SMS records among them", 2, 0},
+        {"a camera picture among them", 0, 1},
+        {"SMS records and pictures", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TStoredProfile p(dir.path(), 4);
+        const QString pictures = dir.path() + QStringLiteral("/pictures/");
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        WriteRegString(QStringLiteral("ImageFolder"), pictures);
+        TUnloadFlow::TStoredInstants mine = p.Instants;
+        const TSampleStore store(p.Profile);
+        if (c.Sms > 0) {
+            std::vector<TSampleRecord> sms;
+            for (int i = 0; i < c.Sms; ++i) {
+                sms.push_back({TStoredProfile::Time(i + 1) + kMinute, 1});
+                mine[121].push_back(TStoredProfile::Time(i + 1) + kMinute);
+            }
+            ASSERT_TRUE(TStoreFile::WriteSamples(store.MonthFilePath(202601, 121), sms, 0).Ok());
+        }
+        std::vector<TCameraImage> images;
+        for (int i = 0; i < c.Pictures; ++i) {
+            images.push_back({TStoredProfile::Time(i + 1) + 2 * kMinute, "JPEG " + QByteArray::number(i)});
+            mine[127].push_back(images.back().Time);
+        }
+        if (!images.empty())
+            ASSERT_TRUE(store.SaveImages(images).Ok());
+        TUnloadFlow flow(p.Profile, {true, 0, QTimeZone("Europe/Berlin"), [] { return Utc(2026, 3, 1, 12); }});
+        QStringList messages;
+        flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        QStringList otherSaid;
+        flow.OnUnloaded = [&](const TUnloadFlow::TUnloaded&) {
+            EXPECT_TRUE(p.RunEmpty(otherSaid).Exported.Ok) << otherSaid.join('\n').toStdString();
+        };
+        const TUnloadFlow::TOutcome outcome = flow.Run([&mine] { return TStoredProfile::FirstFour(mine); });
+        WriteRegString(QStringLiteral("ImageFolder"), QString());
+        EXPECT_TRUE(outcome.Exported.Ok) << messages.join('\n').toStdString();
+        EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4})) << "the four samples, once, in the other's file";
+        const QStringList otherFiles = otherSaid.filter(QStringLiteral("Sample Export Complete: "));
+        ASSERT_EQ(otherFiles.size(), 1) << otherSaid.join('\n').toStdString();
+        const QString file = otherFiles.first().mid(QStringLiteral("Sample Export Complete: ").size());
+        const QStringList samples = messages.filter(QStringLiteral("of the samples this unload stored"));
+        ASSERT_EQ(samples.size(), 1) << messages.join('\n').toStdString();
+        EXPECT_TRUE(samples.first().startsWith(QStringLiteral("4 of the samples this unload stored were exported "
+                                                              "meanwhile")))
+            << samples.first().toStdString();
+        EXPECT_TRUE(samples.first().endsWith(QStringLiteral("They are in:\r\n") + file)) << samples.first().toStdString();
+        EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), c.Pictures);
+        const QStringList told = messages.filter(QStringLiteral("camera pictures this unload stored"));
+        if (c.Pictures == 0) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << messages.join('\n').toStdString();
+        EXPECT_EQ(told.first(), QStringLiteral("%1 of the camera pictures this unload stored were exported meanwhile by "
+                                               "another run of Vantelo on this profile (another window, or a scheduled "
+                                               "run), into the picture folder %2.")
+                                    .arg(c.Pictures)
+                                    .arg(QDir::toNativeSeparators(pictures)));
     }
 }
 

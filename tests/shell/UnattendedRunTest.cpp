@@ -338,6 +338,44 @@ TEST_F(UnattendedRunTest, CsvCopyCutShortByAFullDiskKeepsNoTornLine)
     EXPECT_EQ(copied.size(), 1001);
 }
 
+// A scheduled run whose CSV copy could not be written stored its samples
+// and left them owed to the automatic export, and kept its pointers; the
+// next run gets the same records from the logger again, finds them stored
+// and exports them: they are its own, and its log says of them only that
+// they were stored already, nothing of samples it did not bring.
+TEST_F(UnattendedRunTest, ARunAfterAFailedCsvCopyTellsTheSamplesAsItsOwn)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString csv = FRoot.filePath(QStringLiteral("csv"));
+    ASSERT_TRUE(WriteAll(csv, "a file where the copies' folder belongs"));
+    const QString exports = FRoot.filePath(QStringLiteral("exports")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRunSettings([&] {
+        WriteRegBool(QStringLiteral("WriteCSV"), true);
+        WriteRegString(QStringLiteral("CSVFolder"), csv + QLatin1Char('/'));
+        WriteRegBool(QStringLiteral("AutoExport"), true);
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    });
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_TRUE(QDir(exports).entryList(QDir::Files).isEmpty()) << qPrintable(AllLogs());
+
+    ASSERT_TRUE(QFile::remove(csv));
+    ASSERT_TRUE(QDir().mkpath(csv));
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    const QString log = AllLogs();
+    EXPECT_TRUE(log.contains(QStringLiteral("The logger gave 40 samples, from "))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("The export also wrote"))) << qPrintable(log);
+    const QStringList files = QDir(exports).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(log);
+    EXPECT_EQ(QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(),
+              21)
+        << "the heading and the 40 samples, of two channels at 20 instants";
+}
+
 TEST_F(UnattendedRunTest, ProfileThatCannotBeConnectedUnattendedSaysSo)
 {
     PrepareRun(7);

@@ -49,6 +49,24 @@ inline constexpr TText UnloadAlreadyStoredExportDue{
     "of them was new. The automatic export that follows writes what is still owed to it (pictures, samples an "
     "earlier export could not write, or samples another window stored). To export those samples again, press Export, set Start and End to that "
     "period (or check Export All) and press Export."};
+// The same with the automatic export off: nothing of it is named.
+inline constexpr TText UnloadAlreadyStoredNoExport{
+    "Mainstrings", "UnloadAlreadyStoredNoExport",
+    "The logger gave %d samples, from %s to %s, and all of them were already stored with the same values: "
+    "nothing new was unloaded. To export them, press Export, set Start and End to that period (or check Export "
+    "All) and press Export."};
+// Such a range that brought new camera pictures all the same: the samples
+// are told as stored already, the pictures as new, and the automatic export
+// (when it is on) as writing them.
+inline constexpr TText UnloadAlreadyStoredSamples{
+    "Mainstrings", "UnloadAlreadyStoredSamples",
+    "The logger gave %d samples, from %s to %s, and all of them were already stored with the same values."};
+inline constexpr TText UnloadNewPictures{"Mainstrings", "UnloadNewPictures",
+                                         "The unload stored %d new camera pictures, from %s to %s."};
+inline constexpr TText AutoExportWritesPictures{
+    "Mainstrings", "AutoExportWritesPictures",
+    "The automatic export that follows writes what is still owed to it: these pictures, and any samples an "
+    "earlier export could not write or another window stored."};
 inline constexpr TText SyncClockOffset{"Mainstrings", "SyncClockOffset",
                                        "Your computer is running in %s. Would you like to synchronise to %s instead?"};
 inline constexpr TText VanteloOutOfDate{
@@ -210,6 +228,12 @@ inline constexpr TText UnloadExportedByOtherUnnamed{
     "Mainstrings", "UnloadExportedByOtherUnnamed",
     "%s of the samples this unload stored were exported meanwhile by another run of Vantelo on this profile "
     "(another window, or a scheduled run), into the export folder %s."};
+// The pictures of such an unload that the other run put in the picture
+// folder.
+inline constexpr TText UnloadPicturesExportedByOther{
+    "Mainstrings", "UnloadPicturesExportedByOther",
+    "%s of the camera pictures this unload stored were exported meanwhile by another run of Vantelo on this "
+    "profile (another window, or a scheduled run), into the picture folder %s."};
 
 // An export that wrote samples its own unload did not store: another run on
 // the same profile (a window beside a scheduled run) stored them and had not
@@ -219,6 +243,12 @@ inline constexpr TText ExportWroteOthers{
     "The export also wrote %s samples that this unload did not bring: another run of Vantelo on this profile "
     "(another window, or a scheduled run) stored them and had not exported them yet, or an earlier export could "
     "not write them."};
+// The same of samples an earlier unload of this window stored before it
+// broke off.
+inline constexpr TText ExportWroteBrokenOff{
+    "Mainstrings", "ExportWroteBrokenOff",
+    "The export also wrote %s samples that this unload did not bring: an earlier unload in this window stored "
+    "them before it broke off, and they had not been exported yet."};
 
 // The logger that answered a connection is not the open profile's, or
 // already has a profile of its own.
@@ -252,13 +282,13 @@ inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
     &CannotConnect,    &ScanProgress,     &FolderError,     &FolderError2,    &FolderError3,
     &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
-    &UnloadDates,      &UnloadAlreadyStored, &UnloadAlreadyStoredExportDue, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
+    &UnloadDates,      &UnloadAlreadyStored, &UnloadAlreadyStoredExportDue, &UnloadAlreadyStoredNoExport, &UnloadAlreadyStoredSamples, &UnloadNewPictures, &AutoExportWritesPictures, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &ProfileFiledMeanwhile, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
-    &UnloadExportedByOther, &UnloadExportedByOtherUnnamed, &ExportWroteOthers,
+    &UnloadExportedByOther, &UnloadExportedByOtherUnnamed, &UnloadPicturesExportedByOther, &ExportWroteOthers, &ExportWroteBrokenOff,
     &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

@@ -9,9 +9,10 @@
 // Turns a byte stream into frames. Survives garbage, partial, oversized and
 // corrupt frames: a bad frame is dropped and the hunt for the next marker
 // restarts one byte after the bad frame's marker. Holds at most one frame's
-// worth of bytes, whatever it is fed. A marker whose length field claims more
-// bytes than have come is waited on only while no whole good frame follows
-// it: one that does shows the marker false and comes out at once.
+// worth of bytes (and the last bytes fed), whatever it is fed. A marker whose
+// length field claims more bytes than have come is waited on, but a whole
+// good frame after it comes out at once, and only once: the marker may be a
+// false one in garbage, or the start of a frame whose body holds that frame.
 class TFrameDecoder {
 public:
     // Appends bytes and returns the complete good frames found, in order.
@@ -25,6 +26,9 @@ public:
 
 private:
     QByteArray FBuffer;
+    // Where in FBuffer frames start that came out ahead of a marker still
+    // waited on before them.
+    std::vector<qsizetype> FHandedOut;
     qint64 FGood = 0;
     qint64 FBad = 0;
     qint64 FSkipped = 0;

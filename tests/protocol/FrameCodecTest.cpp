@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace frame_codec_test {
@@ -178,7 +179,11 @@ TEST(FrameDecoder, AFalseMarkerInGarbageNeverHoldsBackTheGoodFrameAfterIt)
                 for (const TPmFrame& f : decoder.Feed(c.Stream.mid(o, chunk)))
                     got.push_back(f.Sequence);
             EXPECT_EQ(got, c.Sequences);
+            // The false marker is known false once the bytes it claims are
+            // in; what came out ahead of it does not come out again.
+            EXPECT_TRUE(decoder.Feed(QByteArray(PmWire::kMaxFrame, '\x00')).empty());
             EXPECT_GE(decoder.BadFrames(), 1);
+            EXPECT_LT(decoder.Pending(), PmWire::kHeaderSize);
         }
     }
     // The golden frame is the document's read request, field by field.
@@ -186,7 +191,31 @@ TEST(FrameDecoder, AFalseMarkerInGarbageNeverHoldsBackTheGoodFrameAfterIt)
     const auto frames = decoder.Feed(QByteArray::fromHex("AA55FFFF") + golden);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], Frame(5, QByteArray::fromHex("0300")));
-    EXPECT_EQ(decoder.Pending(), 0);
+}
+
+// A memory or block reply carries whatever bytes the logger holds, a stored
+// frame among them: the frame around it comes out whole at any chunk size,
+// once (the stored frame may come out ahead of it, as it would after a false
+// marker; the protocol takes only the reply it waits for).
+TEST(FrameDecoder, AFrameWhoseBodyHoldsAWholeFrameComesOutWhole)
+{
+    const TPmFrame inner = Frame(9, "xy");
+    const TPmFrame outer = Frame(4, QByteArray(40, '\x11') + EncodeFrame(inner) + QByteArray(400, '\x22'));
+    const QByteArray stream = EncodeFrame(outer) + EncodeFrame(Frame(6, "after"));
+    for (int chunk = 1; chunk <= stream.size(); ++chunk) {
+        SCOPED_TRACE(chunk);
+        TFrameDecoder decoder;
+        std::vector<TPmFrame> got;
+        for (qsizetype o = 0; o < stream.size(); o += chunk)
+            for (TPmFrame& f : decoder.Feed(stream.mid(o, chunk)))
+                got.push_back(std::move(f));
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(std::count(got.begin(), got.end(), outer), 1);
+        EXPECT_EQ(got[got.size() - 2], outer);
+        EXPECT_EQ(got.back().Sequence, 6);
+        EXPECT_LE(std::count(got.begin(), got.end(), inner), 1);
+        EXPECT_EQ(decoder.Pending(), 0);
+    }
 }
 
 TEST(FrameDecoder, RandomStreamsYieldEveryGoodFrameInOrder)

@@ -567,8 +567,15 @@ TEST_P(ProtocolFaults, AFalseMarkerBeforeTheRequestsHidesNoneOfThem)
             SCOPED_TRACE(i);
             EXPECT_EQ(ReadClockRegister(), TResultCode::Done) << FProtocol->LastError().toStdString();
         }
+        // The marker is known false once the bytes it claims have come; no
+        // request that came out ahead of it is taken twice.
+        int reads = 3;
+        while (FRig.Logger.Counters.BadFrames == before.BadFrames && reads < 3 + PmWire::kMaxFrame / 8) {
+            ASSERT_EQ(ReadClockRegister(), TResultCode::Done) << FProtocol->LastError().toStdString();
+            ++reads;
+        }
         EXPECT_EQ(FProtocol->RetriesSent() - retriesBefore, 0);
-        EXPECT_EQ(FRig.Logger.Counters.Requests - before.Requests, 3);
+        EXPECT_EQ(FRig.Logger.Counters.Requests - before.Requests, reads);
         EXPECT_EQ(FRig.Logger.Counters.Retries - before.Retries, 0);
         EXPECT_GE(FRig.Logger.Counters.BadFrames - before.BadFrames, 1);
     }

@@ -1408,3 +1408,68 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheOpenProfileIsMarkedOpenAtTheNe
 }
 
 } // namespace every_input_while_a_wait_holds_the_window_test
+
+namespace every_input_while_a_wait_holds_the_window_test {
+
+// Two windows on one profile: a button of one was pressed a while ago (its
+// command, if any, long over), then the other's Edit waits for another
+// process. The wait names Edit, in whichever window it runs, and says that
+// Abort leaves Edit undone, never the old button of the other window.
+TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheWaitNamesTheCommandThatWaitsNotAButtonPressedBefore)
+{
+    const TWaitScope bound(std::chrono::milliseconds(60000));
+    FreshBase(QStringLiteral("stale"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter answersA;
+    TScriptedPrompter answersB;
+    TMainServices sa = Services(answersA);
+    sa.EditConnection = [](TLoggerProfile& p, bool) -> std::optional<bool> { p.Connection.Retries = kEditedRetries; return false; };
+    TMainServices sb = Services(answersB);
+    sb.EditConnection = sa.EditConnection;
+    auto a = std::make_unique<TfrmMain>(std::move(sa));
+    auto b = std::make_unique<TfrmMain>(std::move(sb));
+    a->show();
+    b->show();
+    ASSERT_TRUE(a->ExecuteAction(102));
+    ASSERT_TRUE(b->ExecuteAction(102));
+    const QString folder = FBase + QStringLiteral("Weir 3");
+    for (int round = 0; round < 2; ++round) {
+        TfrmMain& runs = round == 0 ? *a : *b;
+        TfrmMain& pressedBefore = round == 0 ? *b : *a;
+        // A button of the other window pressed a while ago (a greyed one:
+        // pressing it starts nothing).
+        QAbstractButton* old = nullptr;
+        for (QToolButton* button : pressedBefore.findChildren<QToolButton*>())
+            if (!old && button->isVisible() && !button->isEnabled() && !button->text().trimmed().isEmpty())
+                old = button;
+        ASSERT_NE(old, nullptr);
+        Click(old);
+        THeldElsewhere holder([folder] {
+            static std::unique_ptr<TProfileWriteLock> lock;
+            lock = std::make_unique<TProfileWriteLock>(folder);
+            return lock->Held();
+        });
+        ASSERT_TRUE(holder.Taken);
+        QString shown;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!shown.isEmpty() || !WaitDialog())
+                return;
+            look.stop();
+            shown = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"))->text();
+            Click(ShownAbort());
+            holder.Release();
+        });
+        look.start();
+        (void)runs.ExecuteAction(105);
+        look.stop();
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(shown.contains(QStringLiteral("\u201CEdit\u201D"))) << qPrintable(shown);
+        EXPECT_FALSE(shown.contains(old->text().remove(QLatin1Char('&')))) << qPrintable(shown);
+    }
+}
+
+} // namespace every_input_while_a_wait_holds_the_window_test

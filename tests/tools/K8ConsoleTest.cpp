@@ -135,6 +135,40 @@ TEST_F(K8ConsoleTest, CommandBlockCarriesTheModeAndTheText)
     }
 }
 
+// A command goes out at the tick after Send (or Change): what the user
+// types or picks between the press and that tick is the next command's, and
+// the logger gets the line, or the addresses, on show at the press.
+TEST_F(K8ConsoleTest, WhatIsEnteredBeforeTheTickIsNotSentInPlaceOfWhatWasPressed)
+{
+    TfrK8Commands frame(nullptr, 1);
+    Attach(frame);
+    frame.Initialise();
+    ASSERT_TRUE(frame.Polling());
+    Rig.Sim.Device.Writes.clear();
+    frame.edtCommand->setText(QStringLiteral("0M!"));
+    frame.btnSend2Click();
+    // The next command begun at once (Enter leaves the keyboard in the box).
+    QTest::keyClicks(frame.edtCommand, QStringLiteral("0D0!"));
+    frame.tmrMainTimer();
+    std::vector<QByteArray> blocks = CommandBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].left(5), QByteArray("\x01" "0M!\0", 5)) << blocks[0].left(12).toStdString();
+
+    SetSlot(0, '0', "WindSensor");
+    frame.FillAddressLists();
+    Select(frame.cboAddressFrom, "0");
+    Select(frame.cboAddressTo, "5");
+    Rig.Sim.Device.Writes.clear();
+    frame.btnChangeClick();
+    ASSERT_EQ(frame.PendingAction(), 2);
+    Select(frame.cboAddressTo, "7");
+    frame.tmrMainTimer();
+    blocks = CommandBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].left(6), QByteArray("\x01" "0A5!\0", 6)) << blocks[0].left(12).toStdString();
+    frame.Clear();
+}
+
 TEST_F(K8ConsoleTest, CommandsLongerThanTheBlockAreNeverSent)
 {
     TfrK8Commands frame(nullptr, 1);

@@ -1222,7 +1222,13 @@ QString TfrmMain::WaitingCommandName() const
     // A ribbon command by its action's name; a button of the view (or of the
     // window) pressed at the level the wait runs at, by its caption.
     QString name = FCommandName;
-    if (name.isEmpty() && FPressLevel == EventLevel())
+    // The button pressed last names the command only while a command of
+    // this window runs: the press of a command that has ended (or one that
+    // started nothing) is no name for another window's wait.
+    const bool ownWork = FDeviceCommandRunning || FFrameCommandRunning || FWindowHolds > 0 || GateHeld() ||
+                         (ContentFrame && ContentFrame->CommandRunning()) ||
+                         (LoggerComms && LoggerComms->CommandShown());
+    if (name.isEmpty() && ownWork && FPressLevel == EventLevel())
         name = FPressName;
     name = name.trimmed();
     while (name.endsWith(QLatin1Char('.')) || name.endsWith(QChar(0x2026)))

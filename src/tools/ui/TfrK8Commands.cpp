@@ -235,7 +235,7 @@ void TfrK8Commands::tmrMainTimer()
         const int pending = FPendingAction;
         FPendingAction = kNone;
         if (pending == kSendCommand)
-            SendConsoleCommand(edtCommand->text());
+            SendConsoleCommand(FPendingCommand);
         else if (pending == kSendAddressChange)
             SendAddressChangeCommand();
     }
@@ -286,6 +286,7 @@ void TfrK8Commands::ScrollToBottom()
 void TfrK8Commands::btnSend2Click()
 {
     SetButtonsEnabled(false);
+    FPendingCommand = edtCommand->text();
     FPendingAction = kSendCommand;
     // Without polling no tick would carry the request out.
     if (!Polling() && !Busy) {
@@ -332,6 +333,8 @@ void TfrK8Commands::btnChangeClick()
 {
     if (cboAddressFrom->currentIndex() >= 0 && cboAddressTo->currentIndex() >= 0) {
         SetButtonsEnabled(false);
+        FPendingFrom = cboAddressFrom->currentText().at(0);
+        FPendingTo = cboAddressTo->currentText().at(0);
         FPendingAction = kSendAddressChange;
         if (!Polling() && !Busy) {
             FPendingAction = kNone;
@@ -347,10 +350,10 @@ void TfrK8Commands::btnChangeClick()
 
 void TfrK8Commands::SendAddressChangeCommand()
 {
-    if (cboAddressFrom->currentIndex() < 0 || cboAddressTo->currentIndex() < 0)
+    if (FPendingFrom.isNull() || FPendingTo.isNull())
         return;
-    FSentFrom = cboAddressFrom->currentText().at(0);
-    FSentTo = cboAddressTo->currentText().at(0);
+    FSentFrom = FPendingFrom;
+    FSentTo = FPendingTo;
     SendConsoleCommand(Sdi12ChangeCommand(FSentFrom, FSentTo));
     FChangeAwaitingEcho = true;
 }

@@ -69,6 +69,12 @@ private:
 
     int FConsoleMode;
     int FPendingAction = 0;
+    // What the pending request sends, taken at the press: the request goes
+    // out at the next tick, and a line typed or an address picked meanwhile
+    // is the user's next command, not this one.
+    QString FPendingCommand;
+    QChar FPendingFrom;
+    QChar FPendingTo;
     bool FChangeAwaitingEcho = false;
     // The addresses of the change command sent: its echo is matched, and the
     // change applied, with these, whatever the lists show by then.

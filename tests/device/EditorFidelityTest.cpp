@@ -4532,6 +4532,37 @@ public:
         return held;
     }
 
+    // The check boxes held at load on the pages of an image (partly checked
+    // for a value neither on nor off): the node and the input that reach
+    // each, as Show and Set pick them (under the C settings).
+    std::vector<THeldNumber> HeldChecks(int image)
+    {
+        const TSequenceSetting& s = SequenceSettings()[0];
+        TSettingScope scope(s.Setting);
+        Judge.Setting = &s.Setting;
+        FSetting = &s.Setting;
+        FImage = ImageOf(image, 0);
+        std::vector<THeldNumber> held;
+        std::string fault;
+        const std::unique_ptr<TDriven> editor = Open(&fault);
+        if (!editor)
+            return held;
+        QTreeWidget& tree = editor->Tree();
+        std::set<QWidget*> seen;
+        const QList<QTreeWidgetItem*> nodes = Nodes(tree);
+        for (int n = 0; n < int(nodes.size()); ++n) {
+            ClickNode(tree, nodes[n]);
+            const std::vector<TInput> inputs = Inputs(*editor);
+            for (int i = 0; i < int(inputs.size()); ++i) {
+                auto* check = qobject_cast<QCheckBox*>(inputs[std::size_t(i)].Control);
+                if (check && inputs[std::size_t(i)].At && IsHeld(check) && check->checkState() == Qt::PartiallyChecked
+                    && seen.insert(check).second)
+                    held.push_back({n, i, check->objectName()});
+            }
+        }
+        return held;
+    }
+
     // The sensors with a source list and an offset edit, with the last
     // other entry of the list after which the offset is offered (a pulse or
     // counter source at load greys it out on some models; the keys that
@@ -4986,17 +5017,16 @@ private:
     // Why a touched control could not be set back: its kind, name and
     // what stood in the way (gathered by kind of reason, not by value).
     // Where the user has no way back to what a control showed at load, so
-    // that (i) cannot be judged: a check box partly checked at load (a click
-    // ticks or clears it, and it never goes partly checked again); a line
-    // edit held at load (it showed the nearest text it could, and typed
-    // back that text is a value of the user's); a list's held entry once a
-    // fill from the user's pick dropped it, where no entry the list offers
-    // reads the same.
+    // that (i) cannot be judged: a line edit held at load (it showed the
+    // nearest text it could, and typed back that text is a value of the
+    // user's); a list's held entry once a fill from the user's pick dropped
+    // it, where no entry the list offers reads the same. A check box partly
+    // checked at load has one: the click after off (PutBack's second).
     static bool NoWayBack(const TTouched& t)
     {
         if (!t.Control)
             return false;
-        if (t.Held && (qobject_cast<const QCheckBox*>(t.Control.data()) || qobject_cast<const QLineEdit*>(t.Control.data())))
+        if (t.Held && qobject_cast<const QLineEdit*>(t.Control.data()))
             return true;
         const auto* box = qobject_cast<const QComboBox*>(t.Control.data());
         return box && !t.Text.isEmpty() && box->findText(t.Text, Qt::MatchExactly) < 0;
@@ -6773,6 +6803,32 @@ TEST(EditorPropertyRows, ANumberEditHeldAtLoadSetBackAfterAPageChangeIsAsLoadedO
                                {TStep::SetAllBack, 0, 0}}),
                       "");
             EXPECT_EQ(run.JudgedSetBack, 1) << "set back as it showed and judged";
+            ++judged;
+            std::printf("%s: %s set back\n", model.Name, h.Name.toUtf8().constData());
+        }
+    }
+    EXPECT_GT(judged, 0);
+}
+
+// Every check box of every model held at load on an all-0xFF image (partly
+// checked for its 0xFF bytes), ticked, left for another page and set back
+// to what it showed at load (clicked on past off, to partly checked): the
+// page check passes and the working copy is the loaded image ((i)).
+TEST(EditorPropertyRows, ACheckBoxHeldAtLoadTickedAndSetBackAfterAPageChangeIsAsLoadedOnEveryModel)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        TSequences finder(model);
+        for (const TSequences::THeldNumber& h : finder.HeldChecks(kFFImage)) {
+            SCOPED_TRACE(h.Name.toStdString());
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(kFFImage, 0, 0, 0,
+                              {{TStep::Show, h.Node, 0}, {TStep::Set, h.Input, 0}, {TStep::Show, h.Node + 1, 0},
+                               {TStep::SetAllBack, 0, 0}}),
+                      "");
+            EXPECT_EQ(run.JudgedSetBack, 1) << "set back partly checked and judged";
             ++judged;
             std::printf("%s: %s set back\n", model.Name, h.Name.toUtf8().constData());
         }

@@ -41,11 +41,13 @@
 #include "TfrCfgTamrixK9X.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -98,14 +100,20 @@ public:
             ClickNode(id);
             if (Frame().Pages()->CurrentPageId() != id)
                 continue;
-            for (QWidget* w = control; w && w != &Frame(); w = w->parentWidget())
-                if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
-                    tabs && tabs->indexOf(w) >= 0)
-                    tabs->setCurrentWidget(w);
+            ShowTabsOf(control);
             if (control->isVisible())
                 return true;
         }
         return false;
+    }
+    // Brings the tabs of the page on show on which the control lies to the
+    // front.
+    void ShowTabsOf(QWidget* control)
+    {
+        for (QWidget* w = control; w && w != &Frame(); w = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                tabs && tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
     }
     // Another page than the one on show (ids 1 to 9).
     [[nodiscard]] int OtherPage() const
@@ -1887,6 +1895,171 @@ TEST(TakenBackLists, AListAndATextSetBackAreNoChangeOnEveryFixedModel)
             EXPECT_EQ(rig->Frame().CanLeave(), !keep);
             EXPECT_EQ(rig->Prompter().Messages().size(), keep ? 1 : 0) << "the leave question";
         }
+}
+
+namespace {
+
+// A fixed-layout model, its editor and an image of its own.
+struct TCheckModel {
+    const char* Name;
+    const TImageLayout& Layout;
+    std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+    std::function<QByteArray()> Image;
+};
+
+const std::vector<TCheckModel>& CheckModels()
+{
+    static const std::vector<TCheckModel> models = {
+        {"Tamrix K4", kK4Layout, Maker<TfrCfgTamrixK4>(8), &K4Test::FixtureImage},
+        {"Tamrix K6", kK6Layout, Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage},
+        {"Tamrix K4 FX", kK4FXLayout, Maker<TfrCfgTamrixK4FX>(12), &K4FXTest::FixtureImage},
+        {"Tamrix K9 FX", kK9FXLayout, Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage},
+        {"Tamrix K9 X", kK9XLayout, Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X},
+        {"Brellow", kBrellowLayout, Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage},
+        {"Brellow FX", kBrellowFXLayout, Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage},
+        {"Brellow GT", kBrellowGTLayout, Maker<TfrCfgBrellowGT>(16), &GTImage},
+        {"Quendal FX", kQuendalFXLayout, Maker<TfrCfgQuendalFX>(15), &EditorReference::QuendalFX},
+    };
+    return models;
+}
+
+// The names of the model's fields its editor shows in a check box and that
+// can hold a value other than on and off (a word or byte, or more than one
+// bit), in the order of the field table.
+QStringList HeldCheckNames(const TCheckModel& m)
+{
+    const std::unique_ptr<TAnyRig> rig = m.Make(m.Image());
+    QStringList names;
+    for (const TFieldAt& at : FlattenFields(m.Layout)) {
+        if (at.Name.isEmpty() || names.contains(at.Name) || at.Field->BitCount == 1)
+            continue;
+        if (rig->Frame().findChild<QCheckBox*>(at.Name))
+            names.append(at.Name);
+    }
+    return names;
+}
+
+// The image with value in every instance of the named field (every
+// record's; only its bits of a bit field).
+QByteArray WithValue(QByteArray image, const TImageLayout& layout, const QString& name, quint64 value)
+{
+    for (const TFieldAt& at : FlattenFields(layout)) {
+        if (at.Name != name)
+            continue;
+        const quint32 width = FieldWidth(*at.Field);
+        quint64 raw = value;
+        if (at.Field->BitCount != 0) {
+            const quint64 mask = ((quint64(1) << at.Field->BitCount) - 1) << at.Field->BitShift;
+            raw = (ReadUnsigned(image, at.Offset, width).value_or(0) & ~mask) | ((value << at.Field->BitShift) & mask);
+        }
+        EXPECT_TRUE(WriteUnsigned(image, at.Offset, width, raw)) << qPrintable(name);
+    }
+    return image;
+}
+
+void ClickCheck(QCheckBox* check)
+{
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+}
+
+void ExpectAsLoaded(TAnyRig& rig, const QByteArray& image)
+{
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+    EXPECT_FALSE(rig.Frame().Session()->Changed());
+    EXPECT_FALSE(rig.Frame().Session()->Modified()) << "what Send reads";
+    EXPECT_FALSE(rig.Frame().Session()->ActionEnabled(kActionDiscardChanges)) << "nothing to send or discard";
+}
+
+// The box on show partly checked for the value image holds: ticked and
+// stored, cleared and stored, set back partly checked: the working copy is
+// the image again, nothing counts as a change, and the box shows it held.
+// Whether the box could be reached (on show and enabled).
+bool TickClearAndSetBack(TAnyRig& rig, const QString& name, const QByteArray& image)
+{
+    const QByteArray latin = name.toLatin1();
+    if (!rig.ShowControl(latin.constData()))
+        return false;
+    const int page = rig.Frame().Pages()->CurrentPageId();
+    auto* check = rig.Control<QCheckBox>(latin.constData());
+    if (!check->isEnabled())
+        return false;
+    SCOPED_TRACE(latin.constData());
+    EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
+    EXPECT_TRUE(IsHeld(check));
+    const int other = rig.OtherPage();
+    for (const Qt::CheckState state : {Qt::Checked, Qt::Unchecked}) {
+        ClickCheck(check);
+        EXPECT_EQ(check->checkState(), state);
+        EXPECT_FALSE(IsHeld(check));
+        rig.ClickNode(other);
+        EXPECT_NE(ImageDifferences(rig.Working(), image), QList<int>()) << "the user's value is stored";
+        rig.ClickNode(page);
+        rig.ShowTabsOf(check);
+        if (!check->isVisible() || !check->isEnabled()) {
+            ADD_FAILURE() << "the box is out of reach once changed";
+            return true;
+        }
+    }
+    ClickCheck(check);
+    EXPECT_EQ(check->checkState(), Qt::PartiallyChecked) << "the held value is on offer after on and off";
+    EXPECT_TRUE(IsHeld(check));
+    rig.Prompter().Clear();
+    rig.ClickNode(other);
+    EXPECT_EQ(rig.Frame().Pages()->CurrentPageId(), other) << "the page check passes";
+    ExpectAsLoaded(rig, image);
+    rig.ClickNode(page);
+    rig.ShowTabsOf(check);
+    EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
+    EXPECT_TRUE(IsHeld(check));
+    // Within one showing of the page: ticked, cleared and set back.
+    ClickCheck(check);
+    ClickCheck(check);
+    EXPECT_TRUE(rig.Frame().Session()->ActionEnabled(kActionDiscardChanges)) << "cleared, the box is a change";
+    ClickCheck(check);
+    EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(rig.Frame().Session()->ActionEnabled(kActionDiscardChanges)) << "set back before any page change";
+    rig.ClickNode(other);
+    ExpectAsLoaded(rig, image);
+    return true;
+}
+
+} // namespace
+
+// The logger holds 2 in a field a check box shows (an alarm's enable word,
+// a logging flag), which the box shows partly checked. The user ticks it,
+// changes page, clears it, changes page, and clicks it once more: it is
+// partly checked again, the logger's 2 is stored again and nothing is left
+// to send or discard. Every model, every such box of its field table.
+TEST(TakenBackChecks, AHeldValueTickedClearedAndSetBackIsStoredAsLoaded)
+{
+    for (const TCheckModel& m : CheckModels()) {
+        SCOPED_TRACE(m.Name);
+        const QStringList names = HeldCheckNames(m);
+        EXPECT_FALSE(names.isEmpty());
+        QStringList reached;
+        for (const QString& name : names) {
+            const QByteArray image = WithValue(m.Image(), m.Layout, name, 2);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            if (TickClearAndSetBack(*rig, name, image))
+                reached.append(name);
+        }
+        EXPECT_FALSE(reached.isEmpty()) << "no box reached of " << names.join(u' ').toStdString();
+    }
+}
+
+// The same from a logger whose memory is all 0xFF: every such box on show
+// is partly checked for its 0xFF bytes, and each comes back to them.
+TEST(TakenBackChecks, AnAllFFImageKeepsEveryBoxSetBackAsLoaded)
+{
+    for (const TCheckModel& m : CheckModels()) {
+        SCOPED_TRACE(m.Name);
+        const QByteArray image(int(m.Layout.Size), '\xFF');
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        int reached = 0;
+        for (const QString& name : HeldCheckNames(m))
+            reached += TickClearAndSetBack(*rig, name, image) ? 1 : 0;
+        EXPECT_GT(reached, 0);
+    }
 }
 
 } // namespace taken_back_edits_test

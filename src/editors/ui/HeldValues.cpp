@@ -128,10 +128,12 @@ bool HeldNotYetLetGo(const QObject* sender, const QWidget* page)
 {
     // A list's held entry is an entry the user picks like any other: picked,
     // the list shows it at once. Only the controls that let go on a change.
+    // So too a check box the user set back partly checked: the held value
+    // is then his pick.
     const auto waits = [](const QObject* object) {
         const auto* control = qobject_cast<const QWidget*>(object);
         return control && !qobject_cast<const QComboBox*>(control) && !control->property(kFilling).toBool() &&
-               HeldMark(control);
+               HeldMark(control) && !(qobject_cast<const QCheckBox*>(control) && HeldTakenBack(control));
     };
     if (waits(sender) || waits(QApplication::focusWidget()))
         return true;
@@ -236,10 +238,10 @@ THeldKeys* WatchKeys(QAbstractSpinBox* edit)
     return keys;
 }
 
-std::optional<THeldOffer> OfferOf(const QAbstractSpinBox* edit)
+std::optional<THeldOffer> OfferOf(const QWidget* control)
 {
-    const std::shared_ptr<THeldStates> states = KeeperOf(edit);
-    return states ? states->Offer(edit) : std::nullopt;
+    const std::shared_ptr<THeldStates> states = KeeperOf(control);
+    return states ? states->Offer(control) : std::nullopt;
 }
 
 QString OfferText(const QAbstractSpinBox* edit)
@@ -248,19 +250,20 @@ QString OfferText(const QAbstractSpinBox* edit)
     return offer ? offer->Text : QString();
 }
 
-void SetOffer(QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer)
+void SetOffer(QWidget* control, const std::optional<THeldOffer>& offer)
 {
-    WatchKeys(edit);
-    if (const std::shared_ptr<THeldStates> states = KeeperOf(edit))
-        states->SetOffer(edit, offer);
+    if (auto* edit = qobject_cast<QAbstractSpinBox*>(control))
+        WatchKeys(edit);
+    if (const std::shared_ptr<THeldStates> states = KeeperOf(control))
+        states->SetOffer(control, offer);
 }
 
-void SetTakenBack(QAbstractSpinBox* edit, bool takenBack)
+void SetTakenBack(QWidget* control, bool takenBack)
 {
-    std::optional<THeldOffer> offer = OfferOf(edit);
+    std::optional<THeldOffer> offer = OfferOf(control);
     if (offer && offer->TakenBack != takenBack) {
         offer->TakenBack = takenBack;
-        SetOffer(edit, offer);
+        SetOffer(control, offer);
     }
 }
 
@@ -403,15 +406,15 @@ void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held)
     });
 }
 
-QVariant HeldValueOf(const QAbstractSpinBox* edit)
+QVariant HeldValueOf(const QWidget* control)
 {
-    const std::optional<THeldOffer> offer = HeldMark(edit) ? OfferOf(edit) : std::nullopt;
+    const std::optional<THeldOffer> offer = HeldMark(control) ? OfferOf(control) : std::nullopt;
     return offer ? offer->Value : QVariant();
 }
 
-bool HeldTakenBack(const QAbstractSpinBox* edit)
+bool HeldTakenBack(const QWidget* control)
 {
-    const std::optional<THeldOffer> offer = HeldMark(edit) ? OfferOf(edit) : std::nullopt;
+    const std::optional<THeldOffer> offer = HeldMark(control) ? OfferOf(control) : std::nullopt;
     return offer && offer->TakenBack;
 }
 
@@ -517,24 +520,46 @@ void ShowInList(QComboBox* box, qint64 code, const QString& heldText)
     box->setCurrentIndex(index);
 }
 
-void ShowInCheck(QCheckBox* check, std::optional<bool> on)
+void WatchCheck(QCheckBox* check)
 {
-    HookRelease(check, &QCheckBox::stateChanged, [](QCheckBox* c) {
-        if (c->checkState() == Qt::PartiallyChecked)
+    if (check->property(kHooked).toBool())
+        return;
+    check->setProperty(kHooked, true);
+    // Ticked or cleared, the box shows the user's value; partly checked
+    // again (a click from off while the held value is on offer), it is the
+    // held value the user took back. A box with nothing on offer goes back
+    // to two states once the user leaves its held value.
+    QObject::connect(check, &QCheckBox::stateChanged, check, [check] {
+        if (check->property(kFilling).toBool())
             return;
-        Filling(c, [c] {
-            SetHeldMark(c, false);
-            c->setTristate(false);
+        const bool offered = OfferOf(check).has_value();
+        Filling(check, [&] {
+            if (check->checkState() == Qt::PartiallyChecked) {
+                if (offered) {
+                    SetHeldMark(check, true);
+                    SetTakenBack(check, true);
+                }
+                return;
+            }
+            SetHeldMark(check, false);
+            SetTakenBack(check, false);
+            if (!offered)
+                check->setTristate(false);
         });
     });
+}
+
+void ShowInCheck(QCheckBox* check, std::optional<bool> on, const QVariant& held)
+{
+    WatchCheck(check);
     Filling(check, [&] {
         SetHeldMark(check, !on.has_value());
-        if (on) {
-            check->setTristate(false);
-            check->setChecked(*on);
-        } else {
+        SetOffer(check, held.isValid() ? std::optional(THeldOffer{QString(), held}) : std::nullopt);
+        check->setTristate(!on || held.isValid());
+        if (on)
+            check->setCheckState(*on ? Qt::Checked : Qt::Unchecked);
+        else
             check->setCheckState(Qt::PartiallyChecked);
-        }
     });
 }
 

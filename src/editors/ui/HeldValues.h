@@ -27,15 +27,18 @@ class QWidget;
 //              down key, wheel or arrow there), as a list keeps its held
 //              entry, and its tool tip says so
 //   list       an extra entry carrying the stored code, picked again at will
-//   check box  partly checked, until the user ticks or clears it
+//   check box  partly checked, until the user ticks or clears it; the held
+//              value stays on offer as a third state: a click from off
+//              brings the box partly checked again
 //   line edit  the nearest text it can show, until the user types
 // The binder holds its controls through these; pages that fill their
 // controls themselves (the K8's devices) use the same, so every editor marks
 // a held value alike and a test reads it alike (IsHeld).
 
-// What a time edit or spin box keeps of its field's held value: the text it
-// shows held, what the field holds then (its bytes) and whether the user
-// put it back since the last fill. A text that is empty: nothing on offer.
+// What a time edit, spin box or check box keeps of its field's held value:
+// the text it shows held, what the field holds then (its bytes, or a bit
+// field's value) and whether the user put it back since the last fill. A
+// time edit's or spin box's text that is empty: nothing on offer.
 struct THeldOffer {
     QString Text;
     QVariant Value;
@@ -44,13 +47,13 @@ struct THeldOffer {
 
 // Where a control's held state is kept: the binder's record of the field it
 // shows, so that its reset takes it with the image. Each control's mark
-// (it shows a held value now), and a time edit's or spin box's held value on
-// offer; the controls' key filters read them at each step.
+// (it shows a held value now), and a time edit's, spin box's or check box's
+// held value on offer; the controls' key filters read them at each step.
 class THeldStates {
 public:
     virtual ~THeldStates() = default;
-    [[nodiscard]] virtual std::optional<THeldOffer> Offer(const QAbstractSpinBox* edit) const = 0;
-    virtual void SetOffer(const QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer) = 0;
+    [[nodiscard]] virtual std::optional<THeldOffer> Offer(const QWidget* control) const = 0;
+    virtual void SetOffer(const QWidget* control, const std::optional<THeldOffer>& offer) = 0;
     [[nodiscard]] virtual bool Held(const QWidget* control) const = 0;
     virtual void SetHeld(const QWidget* control, bool held) = 0;
 };
@@ -95,12 +98,14 @@ void SetSpinRange(QSpinBox* spin, int min, int max);
 // puts back one step down from 00:00.
 void ShowInTime(QTimeEdit* edit, const QTime& time, const QString& heldText = {}, const QVariant& held = {});
 void HoldInTime(QTimeEdit* edit, const QString& heldText, const QVariant& held = {});
-// What the field holds while a time edit or spin box shows its held value
-// (the held given to HoldIn.../ShowIn...); invalid while it shows its own.
-[[nodiscard]] QVariant HeldValueOf(const QAbstractSpinBox* edit);
-// Whether the user put the held value back since the edit was last filled:
-// then it is the user's pick, written even where the image holds another.
-[[nodiscard]] bool HeldTakenBack(const QAbstractSpinBox* edit);
+// What the field holds while a time edit, spin box or check box shows its
+// held value (the held given to HoldIn.../ShowIn...); invalid while it shows
+// its own.
+[[nodiscard]] QVariant HeldValueOf(const QWidget* control);
+// Whether the user put the held value back since the control was last
+// filled: then it is the user's pick, written even where the image holds
+// another.
+[[nodiscard]] bool HeldTakenBack(const QWidget* control);
 // The same for a time edit (its pages read it by these names).
 [[nodiscard]] QVariant HeldTimeValue(const QTimeEdit* edit);
 [[nodiscard]] bool HeldTimeTakenBack(const QTimeEdit* edit);
@@ -121,8 +126,18 @@ void OfferInList(QComboBox* box, qint64 code, const QString& heldText);
 void DropHeldEntry(QComboBox* box);
 
 // The check box shows on (ticked) or off, or holds any other stored value
-// partly checked (nullopt).
-void ShowInCheck(QCheckBox* check, std::optional<bool> on);
+// partly checked (nullopt). held is what the field holds while the box is
+// partly checked (see THeldOffer), for HeldValueOf: given, the box keeps the
+// partly checked state on offer, so that the user, who ticks and clears it,
+// comes back to it with one more click (off, partly checked, on); the box
+// set back so is held again and taken back (HeldTakenBack). Not given, the
+// box holds a value only until the user ticks or clears it.
+void ShowInCheck(QCheckBox* check, std::optional<bool> on, const QVariant& held = {});
+// Connects the check box's own handling of its held state (the release on
+// the user's tick, the take-back on partly checked) now, so that it runs
+// before the handlers connected after it: they see the box as the user left
+// it. ShowInCheck connects it where it is not yet.
+void WatchCheck(QCheckBox* check);
 
 // The line edit shows text, marked held when it is not the stored value
 // exactly (a text cut to the edit's length, a number it cannot write back);

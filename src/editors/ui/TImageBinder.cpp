@@ -174,6 +174,18 @@ std::optional<bool> CheckBoxState(const TImageField& f, const TFieldValue& value
     return std::nullopt;
 }
 
+// What a field a check box shows holds: its bytes, or a bit field's value.
+QVariant HeldCheckValue(const TImageField& f, QByteArrayView image, quint32 offset)
+{
+    const std::optional<quint64> raw = ReadUnsigned(image, offset, FieldWidth(f));
+    if (!raw)
+        return {};
+    if (f.BitCount == 0)
+        return QVariant::fromValue(*raw);
+    const quint64 mask = (quint64(1) << f.BitCount) - 1;
+    return QVariant::fromValue((*raw >> f.BitShift) & mask);
+}
+
 // Whether the user can type every letter of text back as it shows.
 bool Typeable(const QString& text)
 {
@@ -328,9 +340,12 @@ void TImageBinder::ConnectChange(QWidget* control, const std::function<void()>& 
         FConnections.append(QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, user));
     else if (auto* box = qobject_cast<QComboBox*>(control))
         FConnections.append(QObject::connect(box, &QComboBox::currentIndexChanged, box, user));
-    else if (auto* check = qobject_cast<QCheckBox*>(control))
-        // From partly checked (a held value) to ticked is a change too.
+    else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        // From partly checked (a held value) to ticked is a change too, and
+        // so is partly checked again; the box's held state follows first.
+        WatchCheck(check);
         FConnections.append(QObject::connect(check, &QCheckBox::stateChanged, check, user));
+    }
     else if (auto* time = qobject_cast<QTimeEdit*>(control))
         FConnections.append(QObject::connect(time, &QTimeEdit::timeChanged, time, user));
 }
@@ -522,7 +537,14 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
             box->setCurrentIndex(-1);
         OfferLoadedEntry(box, binding, image);
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-        ShowInCheck(check, CheckBoxState(f, value, image, offset));
+        // A value neither on nor off stays on offer as the box's third
+        // state: the one it holds, or else the one the image loaded held.
+        const std::optional<bool> on = CheckBoxState(f, value, image, offset);
+        QVariant held = !on ? HeldCheckValue(f, image, offset) : QVariant();
+        if (on && FLoaded.size() == image.size()
+            && !CheckBoxState(f, ReadField(FLoaded, f, offset), FLoaded, offset))
+            held = HeldCheckValue(f, FLoaded, offset);
+        ShowInCheck(check, on, held);
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
         const QTime shown = std::get<QTime>(value);
         const auto signedRaw = [&f](quint64 raw) {

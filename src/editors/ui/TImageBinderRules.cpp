@@ -48,13 +48,33 @@ void TImageBinder::FlagFollows(const QString& name, const QString& flag)
     // At the user's change of the flag the follower's box takes its state at
     // once, as a change of the user's: the write-back writes what the box
     // shows then, so a later click of the follower itself stands.
+    // The flag set back to the value the logger holds that its box holds
+    // partly checked: the follower goes back to what the logger holds too,
+    // partly checked again where it held a value of its own.
     const auto follow = [this, name, flag] {
         const TBinding* follower = ShownBinding(name);
         auto* box = follower ? qobject_cast<QCheckBox*>(follower->Control.data()) : nullptr;
         const TFieldValue value = Value(flag);
         const auto* code = std::get_if<qint64>(&value);
-        if (box && code)
-            box->setChecked(*code != 0);
+        if (!box || !code)
+            return;
+        const TBinding* source = ShownBinding(flag);
+        if (source && qobject_cast<const QCheckBox*>(source->Control.data()) && HeldTakenBack(source->Control)
+            && FLoaded.size() == FImage.size()) {
+            const TImageField& f = *follower->Field.Field;
+            if (const auto raw = ReadUnsigned(FLoaded, follower->Field.Offset, FieldWidth(f))) {
+                const quint64 mask = f.BitCount == 0 ? ~quint64(0) : (quint64(1) << f.BitCount) - 1;
+                const quint64 loaded = (*raw >> f.BitShift) & mask;
+                if (loaded > 1 && HeldValueOf(box).isValid())
+                    return; // already held
+                if (loaded > 1)
+                    box->setCheckState(Qt::PartiallyChecked);
+                else
+                    box->setChecked(loaded == 1);
+                return;
+            }
+        }
+        box->setChecked(*code != 0);
     };
     QSet<QWidget*> connected;
     for (const TBinding& binding : FBindings)
@@ -333,6 +353,17 @@ bool TImageBinder::HeldPickedAgain(const TBinding& binding, const QByteArray& im
         const auto raw = ReadUnsigned(image, binding.Field.Offset, FieldWidth(*binding.Field.Field));
         return HeldTakenBack(step) && held.isValid() && raw && *raw != held.toULongLong();
     }
+    if (const auto* check = qobject_cast<const QCheckBox*>(binding.Control.data())) {
+        // A box the user set back partly checked, where the image holds
+        // another value.
+        const QVariant held = HeldValueOf(check);
+        const TImageField& f = *binding.Field.Field;
+        const auto raw = ReadUnsigned(image, binding.Field.Offset, FieldWidth(f));
+        if (!HeldTakenBack(check) || !held.isValid() || !raw)
+            return false;
+        const quint64 mask = f.BitCount == 0 ? ~quint64(0) : (quint64(1) << f.BitCount) - 1;
+        return ((*raw >> f.BitShift) & mask) != held.toULongLong();
+    }
     const auto* box = qobject_cast<const QComboBox*>(binding.Control.data());
     if (!box || box->currentIndex() < 0 || !IsHeldEntry(box, box->currentIndex()))
         return false;
@@ -358,9 +389,12 @@ TFieldResult TImageBinder::WriteHeldCode(QByteArray& image, const TBinding& bind
         return WriteUnsigned(image, binding.Field.Offset, width, HeldValueOf(step).toULongLong())
                    ? TFieldResult::Ok
                    : TFieldResult::WrongValueType;
-    if (!box || !raw)
+    const auto* check = qobject_cast<const QCheckBox*>(binding.Control.data());
+    const QVariant held = check ? HeldValueOf(check) : QVariant();
+    if ((!box && !held.isValid()) || !raw)
         return TFieldResult::WrongValueType;
-    quint64 value = quint64(box->currentData().toLongLong());
+    // A check box's held value: the field's bytes, or a bit field's value.
+    quint64 value = box ? quint64(box->currentData().toLongLong()) : held.toULongLong();
     if (f.BitCount != 0) {
         // The field's bits only; the others of its bytes stay.
         const quint64 mask = ((quint64(1) << f.BitCount) - 1) << f.BitShift;

@@ -26,20 +26,20 @@ class TImageBinderHeldStates final : public THeldStates {
 public:
     explicit TImageBinderHeldStates(TImageBinder& binder) : FBinder(binder) {}
 
-    [[nodiscard]] std::optional<THeldOffer> Offer(const QAbstractSpinBox* edit) const override
+    [[nodiscard]] std::optional<THeldOffer> Offer(const QWidget* control) const override
     {
-        const QVariantList kept = FBinder.State(Key(edit), kHeldOfferKey).toList();
+        const QVariantList kept = FBinder.State(Key(control), kHeldOfferKey).toList();
         if (kept.size() != 3)
             return std::nullopt;
         return THeldOffer{kept[0].toString(), kept[1], kept[2].toBool()};
     }
 
-    void SetOffer(const QAbstractSpinBox* edit, const std::optional<THeldOffer>& offer) override
+    void SetOffer(const QWidget* control, const std::optional<THeldOffer>& offer) override
     {
         if (offer)
-            FBinder.SetState(Key(edit), kHeldOfferKey, QVariantList{offer->Text, offer->Value, offer->TakenBack});
+            FBinder.SetState(Key(control), kHeldOfferKey, QVariantList{offer->Text, offer->Value, offer->TakenBack});
         else
-            FBinder.DropState(Key(edit), kHeldOfferKey);
+            FBinder.DropState(Key(control), kHeldOfferKey);
     }
 
     // Each control's own mark in the field's record: two controls of one

@@ -62,8 +62,9 @@ bool DeleteChosenProfile(TProfileCatalogue& catalogue, const TProfileRow& row, c
     // a deletion that then removed nothing is not one to tell as done.
     const auto guard = [&catalogue, &row, &refuse]() -> QString {
         const std::vector<TProfileCatalogue::TEntry> entries = catalogue.Entries();
-        const bool listed = std::any_of(entries.cbegin(), entries.cend(),
-                                        [&row](const TProfileCatalogue::TEntry& e) { return SameNameKey(e.Key, row.Key); });
+        const bool listed =
+            std::any_of(entries.cbegin(), entries.cend(),
+                        [&row](const TProfileCatalogue::TEntry& e) { return SameNameKey(e.Key, row.Key); });
         if (!listed)
             return QStringLiteral("It is no longer listed under \"%1\": another window or run filed it under another "
                                   "key, or deleted it, meanwhile")

@@ -1,12 +1,15 @@
 #include "ProfileChooserRows.h"
 
 #include "ConnectionEntry.h"
+#include "NameKey.h"
 #include "ProfileNames.h"
 #include "TIniFile.h"
 #include "TProfileCatalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,5 +56,20 @@ bool DeleteChosenProfile(TProfileCatalogue& catalogue, const TProfileRow& row, c
 {
     if (row.Key.isEmpty())
         return false;
-    return catalogue.RemoveProfile(row.Key, refuse);
+    // The row was read when the chooser was filled. Once the deletion holds
+    // the list, its key must still be listed: a profile another run filed
+    // under its serial number meanwhile (or deleted) is no longer there, and
+    // a deletion that then removed nothing is not one to tell as done.
+    const auto guard = [&catalogue, &row, &refuse]() -> QString {
+        const std::vector<TProfileCatalogue::TEntry> entries = catalogue.Entries();
+        const bool listed =
+            std::any_of(entries.cbegin(), entries.cend(),
+                        [&row](const TProfileCatalogue::TEntry& e) { return SameNameKey(e.Key, row.Key); });
+        if (!listed)
+            return QStringLiteral("It is no longer listed under \"%1\": another window or run filed it under another "
+                                  "key, or deleted it, meanwhile")
+                .arg(row.Key);
+        return refuse ? refuse() : QString();
+    };
+    return catalogue.RemoveProfile(row.Key, guard);
 }

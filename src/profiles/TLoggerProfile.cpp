@@ -647,10 +647,14 @@ bool TLoggerProfile::SaveProfile()
     TIniFile catalogue(QDir(FBaseFolder).filePath(QStringLiteral("ProfileList.ini")));
     catalogue.BeginUpdate();
     catalogue.WriteString(QStringLiteral("Profiles"), file->Key, QString());
+    // The list names the profile as the file now holds it: a name or serial
+    // number another window or run stored, which this one did not change,
+    // stays in the file, and so in the list.
     if (file->Key == Name)
-        catalogue.WriteString(file->Key, QStringLiteral("SerialNo"), SerialNo);
+        catalogue.WriteString(file->Key, QStringLiteral("SerialNo"),
+                              ini.ReadString(kLogger, QStringLiteral("SerialNo"), SerialNo));
     else
-        catalogue.WriteString(file->Key, QStringLiteral("Name"), Name);
+        catalogue.WriteString(file->Key, QStringLiteral("Name"), ini.ReadString(kLogger, QStringLiteral("Name"), Name));
     // Every kind of connection is named in the list, the TCP server and
     // Wi-Fi included; an unknown type keeps what the list held. The list
     // names the connection the file now holds: where another window or run

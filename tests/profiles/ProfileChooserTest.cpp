@@ -203,6 +203,36 @@ TEST(ProfileChooserTest, ADeleteThatDidNotGetTheListSaysSo)
     }
 }
 
+// The profile on a row was filed under its logger's serial number by
+// another run after the chooser was filled (its folder and its entry now go
+// by the number): a Delete of the row removes nothing, and says so; it is
+// not told as deleted, and the chooser shows the list as it now stands.
+TEST(ProfileChooserTest, ARowWhoseProfileWasFiledElsewhereMeanwhileIsNotToldAsDeleted)
+{
+    TTempSettings settings;
+    QTemporaryDir dir;
+    QTemporaryDir marks;
+    MakeTree(dir.path(), kCatalogue);
+    const QString base = dir.path() + "/";
+    TChooser chooser(base, marks.path());
+    // Another run files "Site B" under 4321.
+    ASSERT_TRUE(QDir(dir.path()).rename("Site B", "4321"));
+    ASSERT_TRUE(QDir(dir.filePath("4321")).rename("Site B.ini", "4321.ini"));
+    TTree filed = ReadTree(dir.path());
+    filed["ProfileList.ini"] = "[Profiles]\r\n1234=\r\n4321=\r\n5678=\r\n99=\r\n"
+                               "[1234]\r\nName=Site B\r\nConnection=RS232\r\n"
+                               "[4321]\r\nName=Site B\r\nConnection=UDP\r\n"
+                               "[5678]\r\nName=temp31337\r\nConnection=TCP Client\r\n"
+                               "[99]\r\nName=Temperature site\r\nConnection=\r\n";
+    MakeTree(dir.path(), {{"ProfileList.ini", filed["ProfileList.ini"]}});
+    chooser.Delete(1);
+    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(filed)) << "nothing deleted";
+    const QStringList told = chooser.Prompter.Messages();
+    ASSERT_EQ(told.size(), 2) << qPrintable(told.join(" | "));
+    EXPECT_TRUE(told.back().startsWith("The profile \"Site B\" was not deleted")) << qPrintable(told.back());
+    EXPECT_EQ(chooser.Dialog.findChild<QTableWidget*>("grdProfiles")->rowCount(), 4);
+}
+
 TEST(ProfileChooserTest, GridSelectionAndThePopUpEntry)
 {
     TTempSettings settings;

@@ -6,6 +6,7 @@
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TProfileWriteLock.h"
+#include "TestSupport.h"
 #include "TwoProcesses.h"
 
 #include <QDir>
@@ -828,4 +829,70 @@ TEST(TProfileCatalogueTest, TwoProcessesChangingTheListKeepEveryProfile)
 
 } // namespace
 
+} // namespace t_profile_catalogue_test
+
+namespace t_profile_catalogue_test {
+namespace {
+
+// Two windows on a profile: the first stores who it is (a new name of one
+// filed under its serial number, a serial number of one filed by its name),
+// the second (open since before) then stores another setting. The file
+// keeps the first's change, and so does the profile list: the chooser names
+// the profile as its file does.
+TEST(TProfileCatalogueTest, TheListNamesTheProfileAsItsFileDoesAfterASecondWindowSaves)
+{
+    const struct {
+        const char* Label;
+        const char* List;
+        const char* File;
+        const char* Before;
+        const char* Key;
+        const char* Name;
+        const char* Serial;
+        const char* ListKey;
+    } rows[] = {
+        {"renamed, filed under its serial number", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n",
+         "1234/1234.ini", "[Logger]\r\nName=River\r\nSerialNo=1234\r\n", "1234", "Weir", "1234", "Name"},
+        {"its serial number learnt, filed by its name", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=\r\nConnection=UDP\r\n",
+         "River/River.ini", "[Logger]\r\nName=River\r\n", "River", "River", "1234", "SerialNo"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Label);
+        TTempSettings settings;
+        QTemporaryDir dir;
+        MakeTree(dir.path(), {{"ProfileList.ini", row.List}, {row.File, row.Before}});
+        const QString base = dir.path() + "/";
+        const TProfileCatalogue catalogue(base);
+        const auto open = [&](TLoggerProfile& p) {
+            ASSERT_EQ(catalogue.OpenProfileByName("River", p), TProfileCatalogue::TOpenResult::Found);
+            ASSERT_TRUE(p.LoadProfile());
+        };
+        {
+            // The file whole, as a save of the program writes it.
+            TLoggerProfile first(base);
+            ASSERT_NO_FATAL_FAILURE(open(first));
+            first.Connection.RetryTime = 3;
+            ASSERT_TRUE(first.SaveProfile()) << qPrintable(first.LastError());
+        }
+        TLoggerProfile a(base);
+        TLoggerProfile b(base);
+        ASSERT_NO_FATAL_FAILURE(open(a));
+        ASSERT_NO_FATAL_FAILURE(open(b));
+        a.Name = row.Name;
+        a.SerialNo = row.Serial;
+        ASSERT_TRUE(a.SaveProfile()) << qPrintable(a.LastError());
+        b.Connection.Retries = 5;
+        ASSERT_TRUE(b.SaveProfile()) << qPrintable(b.LastError());
+        const TIniFile file(dir.filePath(row.File));
+        ASSERT_EQ(file.ReadString("Logger", "Name", QString()), QLatin1String(row.Name)) << Describe(ReadTree(dir.path()));
+        ASSERT_EQ(file.ReadString("Logger", "SerialNo", QString()), QLatin1String(row.Serial));
+        ASSERT_EQ(file.ReadInteger("Connection", "Retries", 0), 5);
+        const TIniFile list(dir.filePath("ProfileList.ini"));
+        EXPECT_EQ(list.ReadString(row.Key, row.ListKey, QString()),
+                  file.ReadString("Logger", row.ListKey, QString()))
+            << Describe(ReadTree(dir.path()));
+    }
+}
+
+} // namespace
 } // namespace t_profile_catalogue_test

@@ -714,4 +714,113 @@ TEST(GTModulePaths, AfterAManualUpgradeOKFollowsTheFilesAsTheyStand)
     }
 }
 
+// Activate whose switch the module refused, or whose switch or removal went
+// unanswered, settles the switch's mark by what the module shows: a refused
+// switch puts the mark back as it was (the older leftover still marked, the
+// module running what it ran); a switch the module did not take leaves no
+// leftover; a removal it took unanswered leaves none, and an older leftover
+// it still holds stays marked beside the new generation.
+TEST(GTModulePaths, ARefusedOrUnansweredSwitchSettlesTheMarkByWhatTheModuleShows)
+{
+    enum class TCase { SwitchRefused, SwitchUnanswered, RemovalUnanswered, RemovalUnansweredBesideALeftover };
+    QTemporaryDir dir;
+    for (const int type : {16, 19}) {
+        for (const TCase c : {TCase::SwitchRefused, TCase::SwitchUnanswered, TCase::RemovalUnanswered,
+                              TCase::RemovalUnansweredBesideALeftover}) {
+            static const char* const names[] = {"the switch refused", "the switch unanswered and not taken",
+                                                "the removal unanswered", "the removal unanswered beside a leftover"};
+            SCOPED_TRACE(std::to_string(type) + " " + names[int(c)]);
+            TTempSettings settings;
+            WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+            TGTScreen s(type);
+            ASSERT_TRUE(s.Rig.Profile.SaveProfile());
+            ASSERT_TRUE(s.Rig.ConnectAs(type));
+            TSimModem& module = s.Rig.Modem;
+            const auto removalOf = [type](int number) {
+                return (type == 16 ? QByteArray("at#dscript=\"") : QByteArray("at#m2mdel=\"/mod/"))
+                    + GenerationName(type, number).toLower() + "\"";
+            };
+            const auto switchTo = [type](int number) {
+                return (type == 16 ? QByteArray("at#escript=\"") : QByteArray("at#m2mrun=2,\""))
+                    + GenerationName(type, number).toLower() + "\"";
+            };
+            const auto mark = [&] {
+                TLoggerProfile stored;
+                stored.SetBaseFolder(s.Rig.Profile.BaseFolder());
+                stored.Name = s.Rig.Profile.Name;
+                EXPECT_TRUE(stored.LoadProfile());
+                return stored.GTSwitchedFrom + QStringLiteral(" -> ") + stored.GTSwitchedTo;
+            };
+            const auto name = [type](int k) { return QString::fromLatin1(GenerationName(type, k)); };
+            if (c == TCase::SwitchRefused || c == TCase::RemovalUnansweredBesideALeftover) {
+                Prepare(s, type, THolds::LeftBySwitch); // runs 9, holds 10, mark 10
+                ASSERT_EQ(mark(), name(10) + " -> " + name(9));
+                const QString file = dir.filePath(name(11));
+                ASSERT_TRUE(WriteAll(file, QByteArray(300, 'p')));
+                module.ErrorToPrefixes = {removalOf(10)};
+                s.Execute(223);
+                s.Frame.edtBank1->setText(file);
+                ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+                s.Rig.Prompter.QueueResult(TModalResult::Ok);
+                s.Frame.btnManualOK->click();
+                module.ErrorToPrefixes.clear();
+                s.Rig.Prompter.Clear();
+                ASSERT_TRUE(Held(module, type).contains(GenerationName(type, 10)));
+                ASSERT_TRUE(Held(module, type).contains(GenerationName(type, 11)));
+                s.Execute(202);
+                EXPECT_EQ(mark(), name(10) + " -> " + name(9));
+                ASSERT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.11"));
+                ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+                if (c == TCase::SwitchRefused)
+                    module.ErrorToPrefixes = {switchTo(11)};
+                else
+                    module.LoseAnswerTo = {removalOf(9)};
+                s.Frame.btnActivatePendingSW->click();
+                module.ErrorToPrefixes.clear();
+                module.LoseAnswerTo.clear();
+                s.Rig.Prompter.Clear();
+                if (!s.Rig.Comms.Connected())
+                    ASSERT_TRUE(s.ConnectAgain(type));
+                else
+                    s.Execute(202);
+                if (c == TCase::SwitchRefused) {
+                    EXPECT_EQ(Running(module, type), GenerationName(type, 9));
+                    EXPECT_EQ(mark(), name(10) + " -> " + name(9));
+                } else {
+                    EXPECT_EQ(Running(module, type), GenerationName(type, 11));
+                    EXPECT_FALSE(Held(module, type).contains(GenerationName(type, 9)));
+                    EXPECT_EQ(mark(), name(10) + " -> " + name(11));
+                }
+                if (s.Text("lblPendingSWVersionBank1") == QStringLiteral("0.10"))
+                    EXPECT_FALSE(s.Frame.btnActivatePendingSW->isEnabled());
+                continue;
+            }
+            Prepare(s, type, THolds::Two); // runs 10, holds 9
+            ASSERT_EQ(mark(), QStringLiteral(" -> "));
+            if (c == TCase::SwitchUnanswered)
+                module.SilentTo = {switchTo(9)};
+            else
+                module.LoseAnswerTo = {removalOf(10)};
+            s.Frame.btnActivatePendingSW->click();
+            module.SilentTo.clear();
+            module.LoseAnswerTo.clear();
+            s.Rig.Prompter.Clear();
+            if (!s.Rig.Comms.Connected())
+                ASSERT_TRUE(s.ConnectAgain(type));
+            else
+                s.Execute(202);
+            if (c == TCase::SwitchUnanswered) {
+                EXPECT_EQ(Running(module, type), GenerationName(type, 10));
+                EXPECT_EQ(mark(), QStringLiteral(" -> "));
+                EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("0.09"));
+                EXPECT_TRUE(s.Frame.btnActivatePendingSW->isEnabled()) << "the stored one is no leftover";
+            } else {
+                EXPECT_EQ(Running(module, type), GenerationName(type, 9));
+                EXPECT_FALSE(Held(module, type).contains(GenerationName(type, 10)));
+                EXPECT_EQ(mark(), QStringLiteral(" -> "));
+            }
+        }
+    }
+}
+
 } // namespace gt_module_paths_test

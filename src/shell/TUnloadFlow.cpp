@@ -202,8 +202,13 @@ int TUnloadFlow::SettleEnded(TExportDue& due, QStringList& unlink, quint64 own) 
             continue;
         }
         const QFileInfo file(pending.File);
-        const bool there = file.exists() || file.isSymLink();
         const bool ours = IsUnplacedExportName(file.fileName());
+        // A writer stopped while it wrote (killed, or its disk full) leaves
+        // its own file beside the noted one, often with the noted one not
+        // there yet: once the note goes, nothing would name it again.
+        if (ours)
+            (void)RemoveWriterLeftovers(pending.File);
+        const bool there = file.exists() || file.isSymLink();
         if (pending.Instants.empty()) {
             // In its place already; its unplaced name goes.
             if (there && ours && IsAlsoPlaced(pending.File))

@@ -151,7 +151,8 @@ int TUnattendedRun::Run()
     // they are taken as their defaults.
     {
         const auto key = OpenAppKey();
-        const std::pair<const char*, bool> switches[] = {{"AutoConnect", false}, {"AutoUnload", false}, {"AutoExport", true}};
+        const std::pair<const char*, bool> switches[] = {
+            {"AutoConnect", false}, {"AutoUnload", false}, {"AutoExport", true}, {"WriteCSV", true}};
         for (const auto& [name, def] : switches)
             if (const QString text = UnreadableSwitchText(*key, QString::fromLatin1(name), def); !text.isEmpty())
                 FLog.Write(text);

@@ -120,4 +120,26 @@ TEST_F(ScheduledRunSettingsTest, WhatKeepsARunFromConnectingIsLogged)
     }
 }
 
+// The CSV copy's switch written by hand as none of its forms is taken as its
+// default (on): the run writes the copy and its log says what it read.
+TEST_F(ScheduledRunSettingsTest, AnUnreadableWriteCsvIsTakenAsOnAndLogged)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString csv = FRoot.filePath(QStringLiteral("csv"));
+    QDir().mkpath(csv);
+    WriteSettingsByHand({QStringLiteral("AutoLoadProfile=true"), QStringLiteral("AutoConnect=true"),
+                         QStringLiteral("AutoUnload=true"), QStringLiteral("WriteCSV=maybe"),
+                         QStringLiteral("CSVFolder=") + csv, QStringLiteral("ShowWebsite=false"),
+                         QStringLiteral("RecentProfiles=SIM0001")});
+
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_TRUE(AllLogs().contains(QStringLiteral("Weir 3: The setting WriteCSV=maybe is neither on nor off: it is "
+                                                  "taken as on. Write WriteCSV=true (or 1, yes, on) or "
+                                                  "WriteCSV=false (or 0, no, off).")))
+        << qPrintable(AllLogs());
+    EXPECT_EQ(QDir(csv).entryList({QStringLiteral("*.csv")}, QDir::Files).size(), 1);
+}
+
 } // namespace scheduled_run_settings_test

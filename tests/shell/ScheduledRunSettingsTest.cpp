@@ -93,15 +93,15 @@ TEST_F(ScheduledRunSettingsTest, WhatKeepsARunFromConnectingIsLogged)
          {QStringLiteral("AutoLoadProfile=ja"), QStringLiteral("AutoConnect=true"), QStringLiteral("RecentProfiles=SIM0001")},
          QStringLiteral("Weir 3: The setting AutoLoadProfile=ja is neither on nor off: it is taken as off. Write "
                         "AutoLoadProfile=true (or 1, yes, on) or AutoLoadProfile=false (or 0, no, off). The profile "
-                        "name on the command line is ignored and the window opens")},
+                        "name on the command line is ignored and the program ends without opening its window")},
         {"AutoLoadProfile off",
          {QStringLiteral("AutoLoadProfile=no"), QStringLiteral("AutoConnect=true"), QStringLiteral("RecentProfiles=SIM0001")},
-         QStringLiteral("Weir 3: The profile name on the command line is ignored and the window opens: an unattended run "
-                        "needs AutoLoadProfile on (Preferences, \"Automatically open most recent profile\").")},
+         QStringLiteral("Weir 3: The profile name on the command line is ignored and the program ends without opening its "
+                        "window: an unattended run needs AutoLoadProfile on (Preferences, \"Automatically open most recent profile\").")},
         {"no recent profile",
          {QStringLiteral("AutoLoadProfile=true"), QStringLiteral("AutoConnect=true")},
-         QStringLiteral("Weir 3: The profile name on the command line is ignored and the window opens: an unattended run "
-                        "needs at least one entry in the recent-profiles list (RecentProfiles).")},
+         QStringLiteral("Weir 3: The profile name on the command line is ignored and the program ends without opening its "
+                        "window: an unattended run needs at least one entry in the recent-profiles list (RecentProfiles).")},
         {"unreadable AutoConnect",
          {QStringLiteral("AutoLoadProfile=1"), QStringLiteral("AutoConnect=sometimes"), QStringLiteral("RecentProfiles=SIM0001")},
          QStringLiteral("Weir 3: The setting AutoConnect=sometimes is neither on nor off: it is taken as off.")},
@@ -140,6 +140,47 @@ TEST_F(ScheduledRunSettingsTest, AnUnreadableWriteCsvIsTakenAsOnAndLogged)
                                                   "WriteCSV=false (or 0, no, off).")))
         << qPrintable(AllLogs());
     EXPECT_EQ(QDir(csv).entryList({QStringLiteral("*.csv")}, QDir::Files).size(), 1);
+}
+
+// A start with a profile name that the settings make no unattended run of
+// ends by itself, with exit code 1 and its cause in the log: a scheduled job
+// is not left with a window that waits for somebody.
+TEST_F(ScheduledRunSettingsTest, AStartWhoseNameOpensNoRunEndsWithItsCause)
+{
+    struct TCase {
+        const char* Name;
+        QStringList Settings;
+        const char* Cause;
+    };
+    const TCase cases[] = {
+        {"AutoLoadProfile off", {QStringLiteral("AutoLoadProfile=no"), QStringLiteral("RecentProfiles=SIM0001")},
+         "an unattended run needs AutoLoadProfile on"},
+        {"unreadable AutoLoadProfile", {QStringLiteral("AutoLoadProfile=ja"), QStringLiteral("RecentProfiles=SIM0001")},
+         "The setting AutoLoadProfile=ja is neither on nor off"},
+        {"no recent profile", {QStringLiteral("AutoLoadProfile=true")},
+         "an unattended run needs at least one entry in the recent-profiles list"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = FRoot.filePath(QString::fromLatin1(c.Name)) + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        PrepareRun(7);
+        WriteSettingsByHand(c.Settings + QStringList{QStringLiteral("AutoConnect=true"), QStringLiteral("ShowWebsite=false")});
+        QProcess program;
+        StartProgram(program);
+        const bool ended = program.waitForFinished(30000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the program waits with its window open";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString logs = AllLogs();
+        EXPECT_TRUE(logs.contains(QString::fromLatin1(c.Cause))) << qPrintable(logs);
+        EXPECT_TRUE(logs.contains(QStringLiteral("ignored and the program ends without opening its window")))
+            << qPrintable(logs);
+    }
 }
 
 } // namespace scheduled_run_settings_test

@@ -570,7 +570,8 @@ bool TUnloadFlow::WriteSamples(TUnplaced& file, const TExportSettings& settings,
     // not known, a data id no channel of the model has) is written under its
     // number: a file without it would settle its samples unwritten.
     for (const auto& [id, times] : file.Instants) {
-        const bool named = std::any_of(series.begin(), series.end(), [id = id](const TExportSeries& s) { return s.DataId == id; });
+        const bool named =
+            std::any_of(series.begin(), series.end(), [id = id](const TExportSeries& s) { return s.DataId == id; });
         if (!named && id != camera && id != kSmsSeriesDataId && !times.empty())
             series.push_back({QStringLiteral("Series %1").arg(id), id, true, false});
     }

@@ -97,11 +97,13 @@ TEST_F(ScheduledRunSettingsTest, WhatKeepsARunFromConnectingIsLogged)
         {"AutoLoadProfile off",
          {QStringLiteral("AutoLoadProfile=no"), QStringLiteral("AutoConnect=true"), QStringLiteral("RecentProfiles=SIM0001")},
          QStringLiteral("Weir 3: The profile name on the command line is ignored and the program ends without opening its "
-                        "window: an unattended run needs AutoLoadProfile on (Preferences, \"Automatically open most recent profile\").")},
+                        "window: an unattended run needs AutoLoadProfile on (Preferences, \"Automatically open most recent "
+                        "profile\").")},
         {"no recent profile",
          {QStringLiteral("AutoLoadProfile=true"), QStringLiteral("AutoConnect=true")},
          QStringLiteral("Weir 3: The profile name on the command line is ignored and the program ends without opening its "
-                        "window: an unattended run needs at least one entry in the recent-profiles list (RecentProfiles).")},
+                        "window: an unattended run needs at least one entry in the recent-profiles list "
+                        "(RecentProfiles).")},
         {"unreadable AutoConnect",
          {QStringLiteral("AutoLoadProfile=1"), QStringLiteral("AutoConnect=sometimes"), QStringLiteral("RecentProfiles=SIM0001")},
          QStringLiteral("Weir 3: The setting AutoConnect=sometimes is neither on nor off: it is taken as off.")},
@@ -165,7 +167,8 @@ TEST_F(ScheduledRunSettingsTest, AStartWhoseNameOpensNoRunEndsWithItsCause)
         FBase = FRoot.filePath(QString::fromLatin1(c.Name)) + QStringLiteral("/Base/");
         QDir().mkpath(FBase);
         PrepareRun(7);
-        WriteSettingsByHand(c.Settings + QStringList{QStringLiteral("AutoConnect=true"), QStringLiteral("ShowWebsite=false")});
+        WriteSettingsByHand(c.Settings
+                            + QStringList{QStringLiteral("AutoConnect=true"), QStringLiteral("ShowWebsite=false")});
         QProcess program;
         StartProgram(program);
         const bool ended = program.waitForFinished(30000);

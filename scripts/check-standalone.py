@@ -5,8 +5,15 @@ The test build compiles each target's sources in batches of eight (a test
 executable's of sixteen; cmake/UnityBuild.cmake): a source that forgets a header is then carried by a
 neighbour that includes it, and only the plain build (`cmake -S . -B build &&
 cmake --build build`) stops on it. This script reads the batched build's
-compile commands, and runs each source of each batch through the compiler
+compile commands, and runs each source of each batch through a compiler
 alone with the batch's own flags, syntax only (no code is generated).
+
+The compiler is clang++ where it is installed (scripts/setup.sh installs
+it), not the build's g++: the fuzz build is made with clang, which refuses
+some of what g++ lets through (a lambda that captures a structured binding,
+a range-for variable declared again in its own body), and the batched g++
+build already compiles every source once. VANTELO_STANDALONE_CXX names
+another compiler; its syntax-only pass costs about what g++'s did.
 
 A whole check costs about as much as compiling the tree file by file again,
 which is what the batches save, so the test command checks a share each run:
@@ -25,6 +32,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import zlib
@@ -37,8 +45,10 @@ def batch_members(unity_file):
         return [p for p in INCLUDE.findall(f.read()) if p.endswith((".cpp", ".cc", ".cxx", ".c"))]
 
 
-def alone_command(args, unity_file, source):
-    """The batch's command for one source: same flags, syntax only, no output."""
+def alone_command(args, unity_file, source, compiler=None):
+    """The batch's command for one source: same flags, syntax only, no output.
+
+    With a compiler named, it stands in for the batch's own."""
     out = []
     skip = False
     for a in args:
@@ -54,7 +64,19 @@ def alone_command(args, unity_file, source):
     # The launcher (ccache) caches nothing for a syntax-only run: call the compiler.
     while out and (os.path.basename(out[0]) in ("env", "ccache") or "=" in out[0]):
         out.pop(0)
+    if compiler:
+        out[0] = compiler
+        if "clang" in os.path.basename(compiler):
+            # The flags are g++'s: a warning clang does not know is no fault.
+            out.append("-Wno-unknown-warning-option")
     return out + ["-fsyntax-only", source]
+
+
+def chosen_compiler():
+    named = os.environ.get("VANTELO_STANDALONE_CXX")
+    if named:
+        return named
+    return shutil.which("clang++")
 
 
 def recently_changed(top):
@@ -87,6 +109,7 @@ def main():
     except OSError:
         print(f"check-standalone: {path} not found; configure and build first", file=sys.stderr)
         return 2
+    compiler = chosen_compiler()
     work = []
     for e in entries:
         unity_file = e["file"]
@@ -94,7 +117,7 @@ def main():
             continue  # compiled on its own already
         args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
         for source in batch_members(unity_file):
-            work.append((source, e["directory"], alone_command(args, unity_file, source)))
+            work.append((source, e["directory"], alone_command(args, unity_file, source, compiler)))
     if not work:
         print(f"check-standalone: {build} holds no batched build; nothing to check", file=sys.stderr)
         return 2
@@ -115,11 +138,12 @@ def main():
                 failed.append((source, output))
     if failed:
         for source, output in failed:
-            print(f"== {os.path.relpath(source, top)} does not compile on its own:")
+            print(f"== {os.path.relpath(source, top)} does not compile on its own with {os.path.basename(work[0][2][0])}:")
             print("\n".join(output.splitlines()[:12]))
         print(f"check-standalone: {len(failed)} of {len(work)} sources do not compile on their own")
         return 1
-    print(f"check-standalone: {len(work)} of {batched} batched sources checked, all compile on their own")
+    by = os.path.basename(compiler) if compiler else "the build's compiler"
+    print(f"check-standalone: {len(work)} of {batched} batched sources checked with {by}, all compile on their own")
     return 0
 
 

@@ -182,6 +182,30 @@ bool IsUnplacedExportName(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
+int RemoveWriterLeftovers(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!IsUnplacedExportName(info.fileName()))
+        return 0;
+    // The suffixes alone, after the file's whole name: a file of another
+    // export (another random part) or of another program does not match.
+    static const QRegularExpression suffix(QStringLiteral("^\\.(?:[A-Za-z0-9]{6}|[0-9a-f]{8}\\.tmp)$"));
+    const QDir folder = info.dir();
+    int removed = 0;
+    // Listed whole: a name filter would read brackets in the export's name
+    // as a pattern.
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        const QString name = entry.fileName();
+        if (!name.startsWith(info.fileName()) || !suffix.match(name.mid(info.fileName().size())).hasMatch())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 namespace {
 
 // Moves from to to unless to exists: 0, or the errno.

@@ -59,6 +59,12 @@ void ReleaseExportClaim(const QString& path);
 // is removed only by the export whose note names it.
 [[nodiscard]] QString UnplacedExportName(const QString& place);
 [[nodiscard]] bool IsUnplacedExportName(const QString& fileName);
+// Removes what a writer left beside an unplaced file when its run was
+// stopped: the files the writers name after it while they write
+// ("<file>.<6 letters or digits>" of the text writer's save, "<file>.<8 hex
+// digits>.tmp" of the workbook writer's). Nothing when file's own name is
+// not an unplaced export's. The number of files it removed.
+int RemoveWriterLeftovers(const QString& file);
 // Moves file to place without replacing anything: to place itself while no
 // file has its name, else to the name with " (2)", " (3)" ... before the
 // extension, the first that is free. The name it took; empty when it could

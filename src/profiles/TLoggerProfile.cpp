@@ -530,9 +530,10 @@ TMerge MergeInto(const TLoggerProfile& profile, const TKnown& known, TIniFile& i
     std::vector<std::pair<QString, QString>> foreign;
     if (connectionWritten) {
         for (const auto& [name, value] : ini.ReadSectionValues(kConnection)) {
-            const bool known = std::any_of(std::begin(kManagedKeys), std::end(kManagedKeys), [&](const TManagedKey& key) {
-                return key.Section == &kConnection && name.compare(QLatin1String(key.Key), Qt::CaseInsensitive) == 0;
-            });
+            const bool known =
+                std::any_of(std::begin(kManagedKeys), std::end(kManagedKeys), [&name = name](const TManagedKey& key) {
+                    return key.Section == &kConnection && name.compare(QLatin1String(key.Key), Qt::CaseInsensitive) == 0;
+                });
             if (!known)
                 foreign.emplace_back(name, value);
         }

@@ -49,7 +49,8 @@ TStartProfile DecideStartProfile(bool autoLoadProfile, const QStringList& recent
 QString IgnoredProfileArgumentText()
 {
     const auto key = OpenAppKey();
-    const QString ignored = QStringLiteral("The profile name on the command line is ignored and the window opens: ");
+    const QString ignored = QStringLiteral(
+        "The profile name on the command line is ignored and the program ends without opening its window: ");
     if (const QString unreadable = UnreadableSwitchText(*key, QStringLiteral("AutoLoadProfile"), false); !unreadable.isEmpty())
         return unreadable + QLatin1Char(' ') + ignored + QStringLiteral("an unattended run needs AutoLoadProfile on.");
     if (!ReadKeyBool(*key, QStringLiteral("AutoLoadProfile"), false))

@@ -131,6 +131,33 @@ bool TUnattendedRun::LockProfile()
     return false;
 }
 
+QString UnloadBlockedCause(const TShellState& s)
+{
+    // In the order the unload's own rule asks (ActionEnabling): the first
+    // that holds is the cause.
+    if (s.CommandRunning || (s.CommsExists && s.CommsBusy))
+        return QStringLiteral("another command is still waiting on the logger");
+    if (!s.IsConnected())
+        return QStringLiteral("the link to the logger was lost after connecting");
+    if (!s.ConfigLoaded)
+        return QStringLiteral("the logger's configuration was not read");
+    if (s.LoggerType == 16 || s.LoggerType == 19)
+        return QStringLiteral("this model offers no unload");
+    if (s.FrameIs(FrameNames::kTerminal))
+        return QStringLiteral("the connection is a terminal session");
+    return {};
+}
+
+QString WithCause(const QString& text, const QString& cause)
+{
+    if (cause.isEmpty())
+        return text;
+    QString head = text.trimmed();
+    if (head.endsWith(QLatin1Char('.')))
+        head.chop(1);
+    return head + QStringLiteral(": ") + cause + QLatin1Char('.');
+}
+
 bool TUnattendedRun::Allowed(int tag) const
 {
     if (Show.Allowed)
@@ -151,7 +178,8 @@ int TUnattendedRun::Run()
     // they are taken as their defaults.
     {
         const auto key = OpenAppKey();
-        const std::pair<const char*, bool> switches[] = {{"AutoConnect", false}, {"AutoUnload", false}, {"AutoExport", true}};
+        const std::pair<const char*, bool> switches[] = {
+            {"AutoConnect", false}, {"AutoUnload", false}, {"AutoExport", true}, {"WriteCSV", true}};
         for (const auto& [name, def] : switches)
             if (const QString text = UnreadableSwitchText(*key, QString::fromLatin1(name), def); !text.isEmpty())
                 FLog.Write(text);
@@ -187,7 +215,7 @@ int TUnattendedRun::Run()
         break;
     }
     if (!Allowed(131)) {
-        Tell(Tr(Mainstrings::UnloadNotStarted));
+        Tell(WithCause(Tr(Mainstrings::UnloadNotStarted), UnloadBlockedCause(FSession.ShellState())));
         return End(1);
     }
     bool exported = true;

@@ -12,6 +12,14 @@
 
 class TProfileLock;
 
+// Why the automatic unload's rule keeps it from starting in this state
+// (a lost link, a configuration not read, a command still running ...);
+// empty when nothing of it does.
+[[nodiscard]] QString UnloadBlockedCause(const TShellState& s);
+// The message text with its cause after a colon, its own full stop moved to
+// the end; the text alone when the cause is empty.
+[[nodiscard]] QString WithCause(const QString& text, const QString& cause);
+
 // The unattended run of a profile named on the command line, as a scheduler
 // starts it: it opens the profile and holds it against a second run,
 // connects when AutoConnect is on, runs the automatic unload (and with it

@@ -202,8 +202,13 @@ int TUnloadFlow::SettleEnded(TExportDue& due, QStringList& unlink, quint64 own) 
             continue;
         }
         const QFileInfo file(pending.File);
-        const bool there = file.exists() || file.isSymLink();
         const bool ours = IsUnplacedExportName(file.fileName());
+        // A writer stopped while it wrote (killed, or its disk full) leaves
+        // its own file beside the noted one, often with the noted one not
+        // there yet: once the note goes, nothing would name it again.
+        if (ours)
+            (void)RemoveWriterLeftovers(pending.File);
+        const bool there = file.exists() || file.isSymLink();
         if (pending.Instants.empty()) {
             // In its place already; its unplaced name goes.
             if (there && ours && IsAlsoPlaced(pending.File))
@@ -674,7 +679,7 @@ std::vector<TExportSeries> TUnloadFlow::ExportSeriesFor(const TStoredInstants& o
     // not known, a data id no channel of the model has) is written under its
     // number: a file without it would settle its samples unwritten.
     for (const auto& [id, times] : owed) {
-        const bool named = std::any_of(series.begin(), series.end(), [id](const TExportSeries& s) { return s.DataId == id; });
+        const bool named = std::any_of(series.begin(), series.end(), [id = id](const TExportSeries& s) { return s.DataId == id; });
         if (!named && id != camera && id != kSmsSeriesDataId && !times.empty())
             series.push_back({QStringLiteral("Series %1").arg(id), id, true, false});
     }

@@ -945,7 +945,10 @@ TEST(FixedEditorDeleteSequences, AListOfEverySensorNamesASwitchedOffOneAsTheTree
                 watched.push_back({j, s});
         if (p.AnalogueOut.Count > 0 && ReadInt(image, p.AnalogueOut, 0) > 0)
             watched.push_back({-1, ReadInt(image, p.AnalogueOut, 0)});
-        for (const auto& [j, s] : watched) {
+        for (const auto& watch : watched) {
+            // Named copies, not bindings: the lambdas below capture them.
+            const auto j = watch.first;
+            const auto s = watch.second;
             SCOPED_TRACE(std::string(m.Name) + (j < 0 ? ", the analogue output" : ", alarm " + std::to_string(j + 1)));
             TSequenceRig rig(m, image);
             ASSERT_TRUE(rig.Connected);

@@ -797,7 +797,7 @@ TEST(K8Times, ATimeTypedBackAfterAPageChangeStoresWhatIsTyped)
             const QByteArray before = rig.Working();
             // (The rig's profile holds no image of its own to compare with.)
             const bool changedAtOpen = rig.Frame->Session()->Changed();
-            const QTime stored(quint8(before[t.Hour]), quint8(before[t.Minute]));
+            const QTime stored{quint8(before[t.Hour]), quint8(before[t.Minute])};
             ASSERT_TRUE(rig.Frame->ClickNode(t.Node));
             auto* edit = rig.Frame->findChild<QTimeEdit*>(QLatin1String(t.Name));
             const QTime shown = edit->time();

@@ -2433,7 +2433,11 @@ void ExpectTheAddedRecordGoes(const TAddedRecord& c, bool load, bool typed)
         QList<int> bytes = ImageDifferences(rig.Working(), fresh.Working());
         if (load)
             bytes.removeIf([](int at) { return at >= kK8StampOffset && at < kK8StampOffset + 4; });
-        return bytes;
+        // Emptied, it is given back as a list that never held anything: Qt
+        // 6.4 compares two empty lists of ints by memcmp, handing it the
+        // null data of the one that never held anything beside the emptied
+        // one's, which the undefined-behaviour check stops.
+        return bytes.isEmpty() ? QList<int>() : bytes;
     };
     EXPECT_FALSE(shows(c.Added)) << "the added record is gone";
     EXPECT_EQ(rig.Children(c.Group), before) << "Yes takes it away";
@@ -4104,7 +4108,9 @@ TEST(TfrCfgTamrixK8, TheRegisterListAPageHoldsGoesWithTheImage)
         QList<int> unlike = ImageDifferences(rig.Working(), expected);
         if (way == TNewImage::Load) // the file carries the moment it was saved
             unlike.removeIf([](int at) { return at >= kK8StampOffset && at < kK8StampOffset + 4; });
-        EXPECT_EQ(unlike, QList<int>());
+        // Told as empty, not compared with an empty list (Qt 6.4's memcmp
+        // of two empty lists; see the added-record test).
+        EXPECT_TRUE(unlike.isEmpty()) << ::testing::PrintToString(unlike);
         EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
     }
 }

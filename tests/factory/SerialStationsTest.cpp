@@ -231,8 +231,8 @@ void CheckBoards(const TStationRound& round, const TManufacturingDbSettings& set
 
 TEST(SerialStations, NoNumberReachesTwoStations)
 {
-    for (const TStationRound& given : kRounds) {
-        const TStationRound round = Sized(given);
+    for (const TStationRound& listed : kRounds) {
+        const TStationRound round = Sized(listed);
         SCOPED_TRACE(std::string(round.Name) + ": " + std::to_string(round.Stations) + " stations, "
                      + std::to_string(round.Each) + " numbers each");
         QTemporaryDir dir;

@@ -93,15 +93,17 @@ TEST_F(ScheduledRunSettingsTest, WhatKeepsARunFromConnectingIsLogged)
          {QStringLiteral("AutoLoadProfile=ja"), QStringLiteral("AutoConnect=true"), QStringLiteral("RecentProfiles=SIM0001")},
          QStringLiteral("Weir 3: The setting AutoLoadProfile=ja is neither on nor off: it is taken as off. Write "
                         "AutoLoadProfile=true (or 1, yes, on) or AutoLoadProfile=false (or 0, no, off). The profile "
-                        "name on the command line is ignored and the window opens")},
+                        "name on the command line is ignored and the program ends without opening its window")},
         {"AutoLoadProfile off",
          {QStringLiteral("AutoLoadProfile=no"), QStringLiteral("AutoConnect=true"), QStringLiteral("RecentProfiles=SIM0001")},
-         QStringLiteral("Weir 3: The profile name on the command line is ignored and the window opens: an unattended run "
-                        "needs AutoLoadProfile on (Preferences, \"Automatically open most recent profile\").")},
+         QStringLiteral("Weir 3: The profile name on the command line is ignored and the program ends without opening its "
+                        "window: an unattended run needs AutoLoadProfile on (Preferences, \"Automatically open most recent "
+                        "profile\").")},
         {"no recent profile",
          {QStringLiteral("AutoLoadProfile=true"), QStringLiteral("AutoConnect=true")},
-         QStringLiteral("Weir 3: The profile name on the command line is ignored and the window opens: an unattended run "
-                        "needs at least one entry in the recent-profiles list (RecentProfiles).")},
+         QStringLiteral("Weir 3: The profile name on the command line is ignored and the program ends without opening its "
+                        "window: an unattended run needs at least one entry in the recent-profiles list "
+                        "(RecentProfiles).")},
         {"unreadable AutoConnect",
          {QStringLiteral("AutoLoadProfile=1"), QStringLiteral("AutoConnect=sometimes"), QStringLiteral("RecentProfiles=SIM0001")},
          QStringLiteral("Weir 3: The setting AutoConnect=sometimes is neither on nor off: it is taken as off.")},
@@ -117,6 +119,70 @@ TEST_F(ScheduledRunSettingsTest, WhatKeepsARunFromConnectingIsLogged)
         WriteSettingsByHand(c.Settings + QStringList{QStringLiteral("ShowWebsite=false")});
         const QString logs = RunUntilLogged(c.Line);
         EXPECT_TRUE(logs.contains(c.Line)) << qPrintable(logs) << FOutput.constData();
+    }
+}
+
+// The CSV copy's switch written by hand as none of its forms is taken as its
+// default (on): the run writes the copy and its log says what it read.
+TEST_F(ScheduledRunSettingsTest, AnUnreadableWriteCsvIsTakenAsOnAndLogged)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString csv = FRoot.filePath(QStringLiteral("csv"));
+    QDir().mkpath(csv);
+    WriteSettingsByHand({QStringLiteral("AutoLoadProfile=true"), QStringLiteral("AutoConnect=true"),
+                         QStringLiteral("AutoUnload=true"), QStringLiteral("WriteCSV=maybe"),
+                         QStringLiteral("CSVFolder=") + csv, QStringLiteral("ShowWebsite=false"),
+                         QStringLiteral("RecentProfiles=SIM0001")});
+
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_TRUE(AllLogs().contains(QStringLiteral("Weir 3: The setting WriteCSV=maybe is neither on nor off: it is "
+                                                  "taken as on. Write WriteCSV=true (or 1, yes, on) or "
+                                                  "WriteCSV=false (or 0, no, off).")))
+        << qPrintable(AllLogs());
+    EXPECT_EQ(QDir(csv).entryList({QStringLiteral("*.csv")}, QDir::Files).size(), 1);
+}
+
+// A start with a profile name that the settings make no unattended run of
+// ends by itself, with exit code 1 and its cause in the log: a scheduled job
+// is not left with a window that waits for somebody.
+TEST_F(ScheduledRunSettingsTest, AStartWhoseNameOpensNoRunEndsWithItsCause)
+{
+    struct TCase {
+        const char* Name;
+        QStringList Settings;
+        const char* Cause;
+    };
+    const TCase cases[] = {
+        {"AutoLoadProfile off", {QStringLiteral("AutoLoadProfile=no"), QStringLiteral("RecentProfiles=SIM0001")},
+         "an unattended run needs AutoLoadProfile on"},
+        {"unreadable AutoLoadProfile", {QStringLiteral("AutoLoadProfile=ja"), QStringLiteral("RecentProfiles=SIM0001")},
+         "The setting AutoLoadProfile=ja is neither on nor off"},
+        {"no recent profile", {QStringLiteral("AutoLoadProfile=true")},
+         "an unattended run needs at least one entry in the recent-profiles list"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = FRoot.filePath(QString::fromLatin1(c.Name)) + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        PrepareRun(7);
+        WriteSettingsByHand(c.Settings
+                            + QStringList{QStringLiteral("AutoConnect=true"), QStringLiteral("ShowWebsite=false")});
+        QProcess program;
+        StartProgram(program);
+        const bool ended = program.waitForFinished(30000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the program waits with its window open";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString logs = AllLogs();
+        EXPECT_TRUE(logs.contains(QString::fromLatin1(c.Cause))) << qPrintable(logs);
+        EXPECT_TRUE(logs.contains(QStringLiteral("ignored and the program ends without opening its window")))
+            << qPrintable(logs);
     }
 }
 

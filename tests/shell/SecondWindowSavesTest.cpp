@@ -421,7 +421,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             case EditRetryTime:
             case EditDescription:
                 changed = held[index][kind] != valueText ? kind : -1;
-                w.Edit = [kind, drawn, valueText](TLoggerProfile& p, bool) -> std::optional<bool> {
+                w.Edit = [kind = kind, drawn = drawn, valueText](TLoggerProfile& p, bool) -> std::optional<bool> {
                     if (kind == EditRetries)
                         p.Connection.Retries = drawn;
                     else if (kind == EditRetryTime)

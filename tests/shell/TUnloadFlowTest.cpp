@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "AutoExportDue.h"
+#include "LimitedChild.h"
 #include "DataViewWidgets.h"
 #include "LocalDataClear.h"
 #include "Property.h"
@@ -1463,6 +1464,59 @@ TEST(UnloadFlow, TwoProcessesExportingOneProfileLeaveEachOthersFiles)
                 "picture files, none removed by the other\n",
                 p.Exported().size(), qlonglong(written.size()),
                 qlonglong(QDir(p.Exports).entryList(QDir::Files).size()), qlonglong(written.size()));
+}
+
+// A run killed while the workbook or text writer fills its own file beside
+// the export's noted one (the file-size limit's signal, as a full quota
+// gives) leaves that writer's file: the next export of the profile takes it
+// away with the noted name, writes each sample once, and leaves a file of
+// the same form that no note of this profile names.
+TEST(UnloadFlow, AKilledExportLeavesNothingBesideItsPlaceAfterTheNextExport)
+{
+    struct TCase {
+        const char* Name;
+        int ExportType;
+        const char* Extension;
+        bool LeavesAFile; // the text writer's unnamed file goes with its process
+    };
+    const TCase cases[] = {{"workbook", 0, "xlsx", true}, {"comma-separated text", 2, "csv", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TStoredProfile p(dir.path(), 600);
+        WriteRegInt(QStringLiteral("ExportType"), c.ExportType);
+        NoteOwed(p.Profile, p.Instants);
+        // Another program's file that only looks like a writer's: not this
+        // profile's to remove.
+        const QString foreign = p.Exports + QStringLiteral("Other logger.%1.writing.0badf00d.%1.12345678.tmp")
+                                                .arg(QLatin1String(c.Extension));
+        ASSERT_TRUE(WriteAll(foreign, "not ours"));
+
+        const TLimitedChild killed = RunUnderFileSizeLimit(8 * 1024, [&] {
+            std::signal(SIGXFSZ, SIG_DFL); // killed by it, as a shell's ulimit -f does
+            QStringList messages;
+            (void)p.RunEmpty(messages);
+            return 0;
+        });
+        ASSERT_TRUE(killed.Started);
+        ASSERT_FALSE(killed.Exited) << killed.ErrorOutput.constData();
+        ASSERT_EQ(killed.Signal, SIGXFSZ);
+        const QStringList left = Unplaced(p.Exports);
+        ASSERT_EQ(left.size(), c.LeavesAFile ? 2 : 1) << qPrintable(left.join('\n'));
+        ASSERT_EQ(ReadExportDue(p.Profile).Pending.size(), 1u);
+
+        QStringList messages;
+        ASSERT_TRUE(p.RunEmpty(messages).Exported.Ok) << messages.join('\n').toStdString();
+        EXPECT_EQ(Unplaced(p.Exports).join('\n').toStdString(), QFileInfo(foreign).fileName().toStdString())
+            << messages.join('\n').toStdString();
+        const QStringList placed =
+            QDir(p.Exports).entryList({QStringLiteral("PROP0001 2026*.") + QLatin1String(c.Extension)}, QDir::Files);
+        EXPECT_EQ(placed.size(), 1) << qPrintable(placed.join('\n'));
+        if (c.ExportType == 2)
+            EXPECT_EQ(p.Exported().size(), 600u) << "each sample once";
+        EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+    }
 }
 
 } // namespace unload_flow_test

@@ -1194,17 +1194,17 @@ TEST_F(TfrmMainStartTest, SaveStoppedAtAnyStepIsSweptByTheNextStart)
     EXPECT_TRUE(finished);
 }
 
-TEST_F(TfrmMainStartTest, ParameterIgnoredWithoutAutoLoad)
+// A profile name without AutoLoadProfile starts no unattended run, and no
+// window that would wait for nobody: the program ends as a failed run.
+TEST_F(TfrmMainStartTest, ParameterWithoutAutoLoadEndsTheProgram)
 {
     WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
     auto window = MakeWindow({QStringLiteral("vantelo3"), QStringLiteral("Nobody")});
-    ASSERT_TRUE(window->FormCreate());
-    window->FormShow();
+    EXPECT_FALSE(window->FormCreate());
     EXPECT_FALSE(Globals().CommandLineMode);
-    EXPECT_FALSE(window->QuitRequested());
-    ASSERT_NE(window->ContentFrame, nullptr) << "the welcome page is on show";
-    EXPECT_EQ(window->ContentFrame->ContentId, 0);
-    EXPECT_EQ(window->ContentFrame->HelpContext, 100);
+    EXPECT_TRUE(window->QuitRequested());
+    EXPECT_EQ(window->ExitCode(), 1);
+    EXPECT_EQ(window->ContentFrame, nullptr) << "no page is on show";
 }
 
 TEST_F(TfrmMainTest, RibbonCarriesEveryActionByTag)

@@ -310,4 +310,34 @@ TEST_F(UnattendedRunWithoutAWindowTest, ARunWhoseDataFolderCannotBeMadeNamesTheF
     EXPECT_TRUE(FRig->Logger.RequestLog.empty());
 }
 
+// The logger drops the link between the connection and the automatic
+// unload: the run ends as failed, and its log says why the unload could not
+// start, not only that it could not.
+TEST_F(UnattendedRunWithoutAWindowTest, AnUnloadThatCannotStartAfterTheLinkIsLostSaysWhy)
+{
+    TProfileSession session;
+    session.Clock = &FClock;
+    session.Zone = QTimeZone::utc();
+    session.DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    int code = 0;
+    {
+        TUnattendedRun run(session, QStringLiteral("Weir 3"));
+        run.Show.Connected = [&](TProfileSession::TAfterConnect) {
+            FRig->DropConnection();
+            // The link sees its end once its events are handled.
+            for (int turn = 0; turn < 1000 && session.Comms && session.Comms->Connected(); ++turn)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
+        code = run.Open() ? run.Run() : run.ExitCode();
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(Requests(PmWire::kFuncUnload), 0);
+    const QStringList lines = LogLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("The automatic unload could not start: the link to the logger was lost "
+                                          "after connecting."))
+                  .size(),
+              1)
+        << qPrintable(lines.join('\n'));
+}
+
 } // namespace unattended_run_without_a_window_test

@@ -131,7 +131,9 @@ void TImageBinder::FillSpin(QSpinBox* spin, const TBinding& binding, const QByte
     const TImageField& f = *binding.Field.Field;
     const quint32 offset = binding.Field.Offset;
     const auto [lo, hi] = SpinRange(spin);
-    const auto shows = [&](qint64 v) { return v % f.Scale == 0 && v / f.Scale >= lo && v / f.Scale <= hi; };
+    const auto shows = [&f, lo = lo, hi = hi](qint64 v) {
+        return v % f.Scale == 0 && v / f.Scale >= lo && v / f.Scale <= hi;
+    };
     const auto heldText = [&](const TFieldValue& v) { return HeldText(NumberShown(f, v)); };
     const auto bytes = [&](const QByteArray& of) {
         const auto raw = ReadUnsigned(of, offset, FieldWidth(f));

@@ -399,7 +399,7 @@ void TfrProgramDevice::BuildManualPages()
     grid->setRowStretch(9, 1);
     for (auto [box, group] : {std::pair{cbxIncludeSoftware, gbxManualSoftware}, std::pair{cbxIncludeFirmware, gbxManualFirmware},
                               std::pair{cbxIncludeOpenAT, gbxManualOpenAT}}) {
-        connect(box, &QCheckBox::clicked, this, [this, box, group] {
+        connect(box, &QCheckBox::clicked, this, [this, box = box, group = group] {
             group->setVisible(box->isChecked());
             CheckManualOKEnabled();
         });

@@ -624,12 +624,18 @@ bool TfrmMain::FormCreate()
     g.AbortOperation = false;
     g.CommandLineMode = commandLine;
     // A profile name on the command line that starts no unattended run is
-    // told in the program's log, with what the settings lack: a scheduled
-    // job would otherwise leave a window waiting and say nothing.
-    if (!commandLine && FServices.Arguments.size() > 1)
-        (void)AppendLogLine(ConnectionLogPath(g.BaseFolder, g.LogsFolder, QString()),
-                            CommandLineLogLine(QDateTime::currentDateTime(), FServices.Arguments.at(1),
-                                               IgnoredProfileArgumentText()));
+    // told in the program's log, with what the settings lack, and the
+    // program ends as a failed run: a scheduled job would otherwise leave a
+    // window waiting for nobody, one more at each of its starts.
+    if (!commandLine && FServices.Arguments.size() > 1) {
+        const QString line = CommandLineLogLine(QDateTime::currentDateTime(), FServices.Arguments.at(1),
+                                                IgnoredProfileArgumentText());
+        (void)AppendLogLine(ConnectionLogPath(g.BaseFolder, g.LogsFolder, QString()), line);
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+        FQuitRequested = true;
+        FExitCode = 1;
+        return false;
+    }
     // Replacements that a stopped run left beside files it was saving.
     SetReplaceJournalFolder(SubFolder(g.TempFolder, QLatin1String(kReplaceJournalSubFolder)));
     (void)SweepReplaceJournal();

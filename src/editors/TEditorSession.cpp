@@ -267,6 +267,12 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         *image = previous;
         return fail(result);
     }
+    // A model whose address travels inside its image has no write of its
+    // own for it: the profile went to the address the logger took with the
+    // image (SendStep), and the editor goes where the profile does, as after
+    // an editor newly opened on it.
+    if (!FDevice.UpdateCommsAddress && profile.CommsAddr >= 0)
+        TargetCommsAddress = quint16(profile.CommsAddr);
     // What went out is what the logger holds: the editor's rules read it as
     // loaded from now on, also when an edit made meanwhile is in the working
     // copy.

@@ -479,4 +479,56 @@ TEST(BrellowGTEditorSend, AnAddressTypedBeforeTheBoxWasTickedAgainIsTheChangeOnc
     EXPECT_EQ(Get16(parsed.Image, 242), typed);
 }
 
+// The serial number (GT003456) gives 3456. The logger answers at 7; the user
+// ticks "Serial Number as Address" and sends: the module holds 3456 and
+// answers there from now on, so the profile's address (in memory, in its
+// calibration copy and in its file) and the editor's are 3456, as after a
+// Send that moves any other logger. Cleared again after the Send, the box
+// leaves the address the logger holds, as on an editor newly opened.
+TEST(BrellowGTEditorSend, ASentSerialNumberAddressIsTheProfilesAddressFromThenOn)
+{
+    constexpr int kCalibrationCommsAddress = 46;
+    constexpr int kFromSerial = 3456;
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TDeviceRig rig(type, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, type, "GT003456", 5);
+        ASSERT_TRUE(rig.ConnectAs(type));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        rig.Profile.SerialNo = QStringLiteral("GT003456");
+        ASSERT_TRUE(rig.Profile.SaveProfile()) << rig.Profile.LastError().toStdString();
+        ASSERT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress);
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+        auto* box = editor->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
+        auto* address = editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+        ASSERT_TRUE(box && address);
+        ASSERT_TRUE(editor->Pages()->ShowPage(4));
+        ASSERT_FALSE(box->isChecked());
+        box->click();
+        ASSERT_EQ(address->value(), kFromSerial);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        ASSERT_FALSE(editor->Session()->Modified()) << rig.Prompter.Messages().join(u'|').toStdString();
+        const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, type));
+        ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+        ASSERT_EQ(Get16(parsed.Image, 242), kFromSerial);
+
+        EXPECT_EQ(rig.Profile.CommsAddr, kFromSerial);
+        EXPECT_EQ(Get16(rig.Profile.CalibrationBlock, kCalibrationCommsAddress), kFromSerial);
+        TLoggerProfile reread;
+        reread.SetBaseFolder(rig.Profile.BaseFolder());
+        reread.Name = rig.Profile.Name;
+        reread.SerialNo = rig.Profile.SerialNo;
+        ASSERT_TRUE(reread.LoadProfile()) << reread.LastError().toStdString();
+        EXPECT_EQ(reread.CommsAddr, kFromSerial) << "the profile's file keeps the address the logger answers at";
+        EXPECT_EQ(editor->Session()->TargetCommsAddress, kFromSerial);
+
+        ASSERT_TRUE(editor->Pages()->ShowPage(4));
+        box->click();
+        EXPECT_EQ(address->value(), kFromSerial) << "the address the logger holds stays";
+        ASSERT_TRUE(editor->ValidateGeneral());
+        EXPECT_EQ(Get16(editor->Session()->WorkingCopy(), 242), kFromSerial);
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|').toStdString(), "");
+    }
+}
+
 } // namespace brellow_gt_editor_send_test

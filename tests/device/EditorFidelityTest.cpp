@@ -6092,6 +6092,13 @@ const std::vector<TPropertyRow>& PropertyRows()
         // held 0, which the logger no longer holds ((ii) after Send).
         Row("AK4FXHeldEntryTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
             {12, kZeroImage, 0, 0, 0, {{TStep::Set, 307, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}}),
+        // Seed 3335513 (deep, 101 cases, with Send), Brellow GT, reference
+        // image: "Serial Number as Address" ticked and sent; the module holds
+        // 3456, yet the editor kept the address it opened with (12) and went
+        // there only once a Load renewed it ((i) on the comms address).
+        Row("ABrellowGTSerialAddressSentIsTheAddressTheEditorGoesToFromThenOn",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 253, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+             {TStep::LoadOwn, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         Row("AGTAddressTypedBeforeTheBoxWasTickedAgainIsAChangeOnceTheBoxIsClearedAfterAPageChange",
             {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0},
              {TStep::Set, 323, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 181, 0},

@@ -494,6 +494,37 @@ TEST(TamrixK8EditorSend, ANewCommsAddressTravelsLastAndStaysInTheProfile)
     EXPECT_EQ(reread.CommsAddr, 250);
 }
 
+// The logger "K8A-0040" answers at 7; the user ticks "Serial Number as
+// Address" (40) and sends: the logger answers at 40 and the profile goes
+// there. Cleared again after the Send, the box leaves the address the
+// logger holds, as on an editor newly opened on it: the address the serial
+// number's stood in for before the Send is no longer one to come back to.
+TEST(TamrixK8EditorSend, ASentSerialNumberAddressStaysOnceTheBoxIsClearedAfterTheSend)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
+    auto* box = rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
+    auto* address = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+    ASSERT_TRUE(box && address);
+    ASSERT_TRUE(rig.Frame->ClickNode(44));
+    box->click();
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    ASSERT_EQ(K8ReadU16(rig.Frame->Session()->WorkingCopy(), kCommsAddress), 40);
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    ASSERT_EQ(rig.Rig.Profile.CommsAddr, 40);
+    rig.Rig.Prompter.Clear();
+
+    ASSERT_TRUE(rig.Frame->ClickNode(44));
+    box->click();
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(rig.Frame->Session()->WorkingCopy(), kCommsAddress), 40);
+    ASSERT_TRUE(rig.Frame->ClickNode(44));
+    EXPECT_EQ(address->value(), 40);
+    EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "");
+}
+
 // A configuration that names no address (0), or another than the one the
 // logger answers at (moved at its front panel, or the profile's address set
 // by hand): a send that does not carry the address leaves the logger where

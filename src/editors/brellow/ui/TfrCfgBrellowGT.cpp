@@ -41,6 +41,8 @@ constexpr int kPageComms = 3;
 constexpr int kPageAddressing = 4;
 constexpr int kPageSchedule = 5;
 constexpr int kCommsAddressOffset = 242;
+// The comms address in the profile's copy of the calibration block.
+constexpr int kCalibrationCommsAddress = 46;
 
 } // namespace
 
@@ -174,10 +176,54 @@ void TfrCfgBrellowGT::Initialise()
     FSession->SendStep = [this, send = EditorDevice().SendConfig](const QByteArray&) {
         const int result = send ? send(FShape.Model.SendMask) : 1;
         const QByteArray* image = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
-        if (result == 0 && image && LoggerProfile->CommsAddr >= 0)
-            LoggerProfile->CommsAddr = int(ReadUnsigned(*image, kCommsAddressOffset, 2).value_or(0));
+        if (result == 0 && image)
+            AdoptCommsAddress(*image);
         return result;
     };
+}
+
+void TfrCfgBrellowGT::AdoptCommsAddress(const QByteArray& sent)
+{
+    // The module answers at the address its text carried from now on: the
+    // profile goes there in memory, in its copy of the calibration block
+    // and in its file, as after a separate address write, or every later
+    // connection (and a restart) would ask where nothing answers. A profile
+    // without an address of its own (negative) keeps having none.
+    if (!LoggerProfile || LoggerProfile->CommsAddr < 0)
+        return;
+    const std::optional<quint64> word = ReadUnsigned(sent, kCommsAddressOffset, 2);
+    if (!word)
+        return;
+    const int address = int(*word);
+    if (address == LoggerProfile->CommsAddr)
+        return;
+    LoggerProfile->CommsAddr = address;
+    QByteArray& calibration = LoggerProfile->CalibrationBlock;
+    if (calibration.size() >= kCalibrationCommsAddress + 2) {
+        calibration[kCalibrationCommsAddress] = char(address & 0xFF);
+        calibration[kCalibrationCommsAddress + 1] = char(address >> 8);
+    }
+    if (!LoggerProfile->SaveIdentity())
+        Prompter().ShowError(LoggerProfile->LastError());
+}
+
+void TfrCfgBrellowGT::LoggerTook(const QByteArray& held)
+{
+    TfrFixedEditor::LoggerTook(held);
+    // The addressing went out: the address the serial number's stood in
+    // for is no longer one to come back to. Cleared from here on, the box
+    // leaves the address the module holds, as on an editor newly opened on
+    // it. An addressing edit made while the send waited keeps its own.
+    if (!FBinder || !FSession)
+        return;
+    const QByteArray& working = FSession->WorkingCopy();
+    const auto same = [&](const char* name) {
+        return FBinder->StoredIn(working, QLatin1String(name)) == FBinder->StoredIn(held, QLatin1String(name));
+    };
+    if (same("spnCommsAddress") && same("chkAddressFromSerNum") && same("spnAddressOffset")) {
+        FBinder->DropState(spnCommsAddress->objectName(), kBeforeSerial);
+        FBinder->DropState(spnCommsAddress->objectName(), kSerialGiven);
+    }
 }
 
 void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)

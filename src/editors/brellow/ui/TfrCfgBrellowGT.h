@@ -44,6 +44,10 @@ private:
     void UpdateVisibility() override;
     void FieldChanged(const QString& name) override;
     void WarnOfLongDurations();
+    void LoggerTook(const QByteArray& held) override;
+    // The profile's comms address follows the address the module took
+    // with its text (sent: the image that went out).
+    void AdoptCommsAddress(const QByteArray& sent);
 
     QCheckBox* chkAddressFromSerNum = nullptr;
     QSpinBox* spnAddressOffset = nullptr;

@@ -255,6 +255,17 @@ void TfrCfgTamrixK8::Initialise()
             // made while the send waited keeps what it wrote.
             if (FSession->WorkingCopy() == held)
                 FBinder->DropStates([](const QString& key) { return key == kDerivedWrite || key.startsWith(kUnsetLine); });
+            // The addressing went out: the address the serial number's
+            // stood in for is no longer one to come back to, and the box
+            // cleared leaves the address the logger holds, as on an editor
+            // newly opened on it. One edited while the send waited keeps
+            // its own.
+            const QByteArray& working = FSession->WorkingCopy();
+            if (working.size() == held.size() && working.size() >= kK8CommsAddressOffset + 2 &&
+                K8ReadU16(working, kK8CommsAddressOffset) == K8ReadU16(held, kK8CommsAddressOffset)) {
+                FBinder->DropState(QStringLiteral("spnCommsAddress"), kBeforeSerial);
+                FBinder->DropState(QStringLiteral("spnCommsAddress"), kSerialGiven);
+            }
         };
         FSession->ShowsUnheldRecords = [this] { return ShowsUnheldRecords(); };
         FSession->SetShowStatus([this](const QString& text) { Status(text); });

@@ -273,10 +273,14 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
             const QString destination = target + it->Name;
             // The placed copy is a checked copy of a source that is still at
             // the old place.
-            if (!QDir(destination).removeRecursively())
+            if (!QDir(destination).removeRecursively()) {
                 outcome.Failures << it->Name;
-            if (!it->Aside.isEmpty() && !QDir().rename(it->Aside, destination))
+                outcome.CopiesLeft << destination;
+            }
+            if (!it->Aside.isEmpty() && !rename(it->Aside, destination)) {
                 outcome.Failures << it->Aside;
+                outcome.SetAsideLeft.append({it->Aside, it->Name});
+            }
         }
         for (const TStaged& s : staged)
             QDir(s.Staging).removeRecursively();
@@ -296,8 +300,10 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
                 return rollBack(s.Name);
         }
         if (!rename(s.Staging, destination)) {
-            if (!p.Aside.isEmpty() && !QDir().rename(p.Aside, destination))
+            if (!p.Aside.isEmpty() && !rename(p.Aside, destination)) {
                 outcome.Failures << p.Aside;
+                outcome.SetAsideLeft.append({p.Aside, p.Name});
+            }
             return rollBack(s.Name);
         }
         placed.push_back(p);

@@ -1000,6 +1000,49 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AnAbortWhileTheSoundFileConvertsSendsNothin
     EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected());
 }
 
+// Run Script converts every sound file of the script before it stops the
+// logger's programs: an Abort pressed while they convert ends the run there,
+// and the logger is not touched.
+TEST_F(DeviceWorkHoldsTheWindowTest, AnAbortWhileTheScriptsFilesConvertLeavesTheLoggerAlone)
+{
+    TSimRig rig(FClock, 17, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    W().show();
+    ASSERT_TRUE(W().ShowContent(kAudioView));
+    auto* audio = qobject_cast<TfrAudioConfig*>(W().ContentFrame);
+    ASSERT_NE(audio, nullptr);
+    const QString sounds = TfrAudioConfig::SoundsFolder();
+    QDir().mkpath(sounds);
+    for (const char* name : {"m1.wav", "m2.wav"})
+        ASSERT_NO_FATAL_FAILURE(WriteFile(QDir(sounds).filePath(QLatin1String(name)), MakeWav({})));
+    const QString script = QDir(sounds).filePath(QStringLiteral("units.txt"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(script, "0,1,m1\n0,2,m2\n"));
+    Prompts().QueueText(script);
+    audio->btnBrowseScriptClick();
+    ASSERT_TRUE(audio->btnRunScript->isEnabled());
+    auto* abort = W().Status()->findChild<QAbstractButton*>(QStringLiteral("btnAbort"));
+    ASSERT_NE(abort, nullptr);
+    Prompts().Clear();
+    Prompts().QueueResult(TModalResult::Yes); // "This will convert and upload sound files."
+    const int requestsBefore = rig.Logger.Counters.Requests;
+    bool converting = false;
+    bool abortOnShow = false;
+    QTimer::singleShot(0, &W(), [&] {
+        converting = W().CommandRunning();
+        abortOnShow = abort->isVisible() && abort->isEnabled();
+        W().Action(kAbort)->trigger(); // as the panel's button does
+    });
+    QTest::mouseClick(audio->btnRunScript, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(converting) << "the conversion let events run";
+    EXPECT_TRUE(abortOnShow);
+    EXPECT_EQ(rig.Logger.Counters.Requests, requestsBefore) << "the logger was not touched";
+    EXPECT_TRUE(rig.Device.AudioFiles.empty());
+    EXPECT_TRUE(rig.Device.ProgramsRunning);
+    EXPECT_EQ(Prompts().Messages().last(), Tr(Cfgstr::AudioScriptAbort));
+    EXPECT_FALSE(Globals().AbortOperation);
+}
+
 // OK on the Auto Upgrade page pressed while the newer package downloads:
 // refused, so the logger is not programmed from the catalogue being replaced.
 TEST_F(DeviceWorkHoldsTheWindowTest, OkOnTheAutoPageWhileThePackageDownloadsIsRefused)

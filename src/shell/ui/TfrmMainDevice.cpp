@@ -173,9 +173,11 @@ void TfrmMain::FollowFrameInput()
         // Abort goes with the hold, unless the command shows it itself; an
         // abort pressed for this command ends with it, so that the next one
         // (a view's poll too) is not cut by it.
+        // (An unattended run's end aborts whatever still runs: its flag is
+        // its own.)
         if (StatusBar) {
             StatusBar->SetAbortHeld(false);
-            if (!StatusBar->AbortShown())
+            if (!StatusBar->AbortShown() && !Globals().CommandLineMode)
                 Globals().AbortOperation = false;
         }
         // The field the user was in has the keyboard again (its greying took
@@ -202,7 +204,7 @@ void TfrmMain::FollowFrameInput()
     // shows its own Abort bar; a stale abort of an earlier command does not
     // cut this one.
     if (StatusBar) {
-        if (!StatusBar->AbortShown())
+        if (!StatusBar->AbortShown() && !Globals().CommandLineMode)
             Globals().AbortOperation = false;
         StatusBar->SetAbortHeld(true);
     }

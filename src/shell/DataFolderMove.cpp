@@ -261,6 +261,9 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
     const auto rename = [&hooks](const QString& from, const QString& to) {
         return hooks.Rename ? hooks.Rename(from, to) : QDir().rename(from, to);
     };
+    const auto renameBack = [&hooks](const QString& from, const QString& to) {
+        return hooks.RenameBack ? hooks.RenameBack(from, to) : QDir().rename(from, to);
+    };
     struct TPlaced {
         QString Name;
         QString Staging;
@@ -277,7 +280,7 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
                 outcome.Failures << it->Name;
                 outcome.CopiesLeft << destination;
             }
-            if (!it->Aside.isEmpty() && !rename(it->Aside, destination)) {
+            if (!it->Aside.isEmpty() && !renameBack(it->Aside, destination)) {
                 outcome.Failures << it->Aside;
                 outcome.SetAsideLeft.append({it->Aside, it->Name});
             }
@@ -300,7 +303,7 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
                 return rollBack(s.Name);
         }
         if (!rename(s.Staging, destination)) {
-            if (!p.Aside.isEmpty() && !rename(p.Aside, destination)) {
+            if (!p.Aside.isEmpty() && !renameBack(p.Aside, destination)) {
                 outcome.Failures << p.Aside;
                 outcome.SetAsideLeft.append({p.Aside, p.Name});
             }

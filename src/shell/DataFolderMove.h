@@ -81,6 +81,9 @@ struct TDataMoveHooks {
     // Renames a folder into or out of its place at the new location; empty:
     // QDir::rename.
     std::function<bool(const QString& from, const QString& to)> Rename;
+    // Gives a profile of the new location that a failed merge had set aside
+    // its name back; empty: QDir::rename.
+    std::function<bool(const QString& from, const QString& to)> RenameBack;
 };
 
 // Copies the tree of source into destination (created with its parents),

@@ -410,7 +410,7 @@ TEST_F(TfrmPreferencesTest, AMergeStoppedAtTheListTellsWhatItCouldNotPutBack)
         FPrompter.Clear();
         TfrmPreferences dialog(nullptr, nullptr, FPrompter);
         const QString aside = other + QStringLiteral(".Weir 3.replaced");
-        dialog.FRename = [&](const QString& from, const QString& to) {
+        dialog.FRenameBack = [&](const QString& from, const QString& to) {
             if (c.AsideStuck && QDir::cleanPath(from) == QDir::cleanPath(aside))
                 return false;
             return QDir().rename(from, to);

@@ -426,7 +426,7 @@ bool TfrmPreferences::MoveDataStorage(const QString& target)
         return FPrompter.ShowMessageBox(text, TDialogType::Error, TButton::YesNo) == TModalResult::Yes;
     };
     hooks.CopyFile = FCopyFile;
-    hooks.Rename = FRename;
+    hooks.RenameBack = FRenameBack;
     const TDataMoveOutcome outcome = ::MoveDataStorage(Globals().BaseFolder, target, hooks);
     // Which stayed, and of those another has open, who has them.
     if (outcome.Result == TDataMoveResult::Merged && (!outcome.LeftBehind.isEmpty() || !outcome.OpenElsewhere.isEmpty()))

@@ -261,6 +261,9 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
     const auto rename = [&hooks](const QString& from, const QString& to) {
         return hooks.Rename ? hooks.Rename(from, to) : QDir().rename(from, to);
     };
+    const auto renameBack = [&hooks](const QString& from, const QString& to) {
+        return hooks.RenameBack ? hooks.RenameBack(from, to) : QDir().rename(from, to);
+    };
     struct TPlaced {
         QString Name;
         QString Staging;
@@ -273,10 +276,14 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
             const QString destination = target + it->Name;
             // The placed copy is a checked copy of a source that is still at
             // the old place.
-            if (!QDir(destination).removeRecursively())
+            if (!QDir(destination).removeRecursively()) {
                 outcome.Failures << it->Name;
-            if (!it->Aside.isEmpty() && !QDir().rename(it->Aside, destination))
+                outcome.CopiesLeft << destination;
+            }
+            if (!it->Aside.isEmpty() && !renameBack(it->Aside, destination)) {
                 outcome.Failures << it->Aside;
+                outcome.SetAsideLeft.append({it->Aside, it->Name});
+            }
         }
         for (const TStaged& s : staged)
             QDir(s.Staging).removeRecursively();
@@ -296,8 +303,10 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
                 return rollBack(s.Name);
         }
         if (!rename(s.Staging, destination)) {
-            if (!p.Aside.isEmpty() && !QDir().rename(p.Aside, destination))
+            if (!p.Aside.isEmpty() && !renameBack(p.Aside, destination)) {
                 outcome.Failures << p.Aside;
+                outcome.SetAsideLeft.append({p.Aside, p.Name});
+            }
             return rollBack(s.Name);
         }
         placed.push_back(p);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // Moving the base data folder to a location the user chose in the
 // preferences. Every file is copied and checked at the new place before
@@ -58,6 +60,13 @@ struct TDataMoveOutcome {
     QStringList LeftBehind; // profile folders a merge left at the old place
     // Of those, the ones another process has open there: which, and who.
     QStringList OpenElsewhere;
+    // What a merge that failed could not put back at the new location: the
+    // copies it placed and could not remove (their profiles are still at
+    // the old place) ...
+    QStringList CopiesLeft;
+    // ... and that location's own profiles it had set aside and could not
+    // give their names back: (where each is now, its name).
+    QList<std::pair<QString, QString>> SetAsideLeft;
     // Why the move did not begin: a profile folder whose write lock another
     // save held past its bound (the folder named); empty otherwise.
     QString Error;
@@ -72,6 +81,9 @@ struct TDataMoveHooks {
     // Renames a folder into or out of its place at the new location; empty:
     // QDir::rename.
     std::function<bool(const QString& from, const QString& to)> Rename;
+    // Gives a profile of the new location that a failed merge had set aside
+    // its name back; empty: QDir::rename.
+    std::function<bool(const QString& from, const QString& to)> RenameBack;
 };
 
 // Copies the tree of source into destination (created with its parents),

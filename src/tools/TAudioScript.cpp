@@ -84,6 +84,13 @@ TAudioScript::TRunOutcome TAudioScript::Run(const QString& scriptPath, TLoggerCo
         FPrompter.ShowError(Tr(Cfgstr::AudioValFail));
         return TRunOutcome::Invalid;
     }
+    // The files converted above, and the window ran meanwhile: an Abort
+    // pressed then ends the run before the logger is touched (the bar shown
+    // below would forget it).
+    if (comms.AbortCheck && comms.AbortCheck()) {
+        FPrompter.ShowInformation(Tr(Cfgstr::AudioScriptAbort));
+        return TRunOutcome::Aborted;
+    }
     const auto showBar = [&](bool show) {
         if (abortBar)
             abortBar(show);

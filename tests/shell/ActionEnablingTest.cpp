@@ -210,6 +210,30 @@ TEST(ActionEnabling, RulesByFrameTypeAndConnection)
              return s;
          }(),
          TActionOutcome::Enable},
+        // A stored profile open offline keeps its samples' views: Data and
+        // Export read the profile's own store, not the logger.
+        {"data of a stored profile offline", 122, [] {
+             TShellState s = ConnectedProfile(8);
+             s.CommsExists = false;
+             s.Connected = false;
+             return s;
+         }(),
+         TActionOutcome::Enable},
+        {"export of a stored profile offline", 123, [] {
+             TShellState s = ConnectedProfile(8);
+             s.CommsExists = false;
+             s.Connected = false;
+             return s;
+         }(),
+         TActionOutcome::Enable},
+        {"export of an offline configuration", 123, [] {
+             TShellState s = ConnectedProfile(8);
+             s.ProfileOpen = false;
+             s.CommsExists = false;
+             s.Connected = false;
+             return s;
+         }(),
+         TActionOutcome::Disable},
         {"close while connected", 106, k4, TActionOutcome::Disable},
         {"close an open profile offline", 106, [] {
              TShellState s = ConnectedProfile(8);

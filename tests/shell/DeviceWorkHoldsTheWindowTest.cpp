@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QApplication>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
@@ -45,6 +47,7 @@
 #include "TSimRig.h"
 #include "TUpdateSource.h"
 #include "TdmImages.h"
+#include "TfrAudioConfig.h"
 #include "TfrContentFrame.h"
 #include "TfrDiagnostics.h"
 #include "TfrIntegerDatabase.h"
@@ -52,6 +55,7 @@
 #include "TfrLoggerOverview.h"
 #include "TfrProgramDevice.h"
 #include "TfrmMain.h"
+#include "../tools/WavFixture.h"
 #include "../updates/TLocalHttpServer.h"
 #include "texts/Cfgstr.h"
 #include "texts/Loggercommunicationstrings.h"
@@ -73,6 +77,7 @@ constexpr int kAutoUpgrade = 221;
 constexpr int kManualUpgrade = 223;
 constexpr int kClearDevice = 224;
 constexpr int kK9FXEditor = 16;
+constexpr int kAudioView = 21;
 
 // What comes while the work waits.
 enum class TPress {
@@ -828,7 +833,9 @@ TEST_F(DeviceWorkHoldsTheWindowTest, TheProgramsScreensButtonsWaitForItsOwnComma
             // The screen takes no input; Abort, beside it, ends the command.
             screenHeld = !screen->isEnabled();
             W().UpdateAllActions();
-            abortAtHand = W().Action(110)->isEnabled();
+            // Not only the action: the button the user presses is on show.
+            auto* abort = W().Status()->findChild<QAbstractButton*>(QStringLiteral("btnAbort"));
+            abortAtHand = W().Action(110)->isEnabled() && abort && abort->isVisibleTo(&W()) && abort->isEnabled();
             for (QAbstractButton* b : offered) {
                 if (!b || !b->isVisibleTo(screen))
                     continue;
@@ -860,6 +867,180 @@ TEST_F(DeviceWorkHoldsTheWindowTest, TheProgramsScreensButtonsWaitForItsOwnComma
         EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected());
         FWindow.reset();
     }
+}
+
+// A command of the Programs screen that waits on a silent logger greys the
+// screen; Abort is then on show in the status bar, and pressed there it ends
+// the command: nothing is cleared, started or stopped, the silence is not
+// told as one, and the next command is not cut by the abort. The keyboard,
+// taken by the user to the ribbon meanwhile, stays there when the screen
+// takes input again.
+TEST_F(DeviceWorkHoldsTheWindowTest, AbortBesideAGreyedScreenIsOnShowAndEndsItsCommand)
+{
+    const struct {
+        const char* Name;
+        int Model;
+        int Tag;
+        int Yes; // questions the command asks first, answered Yes
+    } commands[] = {
+        {"K8 Clear Device", 17, kClearDevice, 1},
+        {"K4 FX Clear Device", 12, kClearDevice, 1},
+        {"K4 FX Start", 12, 225, 0},
+        {"K4 FX Stop", 12, 226, 0},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, c.Model, 1);
+        // Firmware pending, so that the screen offers Activate (a button
+        // the user can be in).
+        if (c.Model == 17) {
+            QByteArray block(28, '\0');
+            qToLittleEndian<quint32>(10605u, block.data() + 4);
+            rig.Device.LoadMemory(0x5000, block);
+        } else {
+            QByteArray block(48, '\0');
+            qToLittleEndian<quint32>(40000u, block.data());
+            qToLittleEndian<quint16>(200u, block.data() + 4);
+            rig.Device.LoadMemory(0x0FD0, block);
+            rig.Device.ProgramsRunning = c.Tag != 225; // Start is offered for a bank that is idle
+        }
+        const bool runningBefore = rig.Device.ProgramsRunning;
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        W().show();
+        QApplication::setActiveWindow(&W());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+        ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+        auto* screen = qobject_cast<TfrProgramDevice*>(W().ContentFrame);
+        ASSERT_NE(screen, nullptr);
+        W().ActionUpdate(*W().Action(c.Tag));
+        ASSERT_TRUE(W().Action(c.Tag)->isEnabled()) << "the screen offers the command";
+        for (int i = 0; i < c.Yes; ++i)
+            Prompts().QueueResult(TModalResult::Yes);
+        auto* abort = W().Status()->findChild<QAbstractButton*>(QStringLiteral("btnAbort"));
+        ASSERT_NE(abort, nullptr);
+        auto* tabs = W().findChild<QTabBar*>(QStringLiteral("ribbonTabs"));
+        ASSERT_NE(tabs, nullptr);
+        // The user is in the screen as the command begins.
+        QWidget* field = nullptr;
+        for (QWidget* w : screen->findChildren<QWidget*>())
+            if (!field && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+                field = w;
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        bool screenHeld = false;
+        bool abortOnShow = false;
+        QTimer::singleShot(0, &W(), [&] {
+            screenHeld = !screen->isEnabled();
+            abortOnShow = abort->isVisible() && abort->isEnabled();
+            // The user goes to the ribbon, then presses Abort.
+            tabs->setFocus();
+            if (abortOnShow)
+                QTest::mouseClick(abort, Qt::LeftButton);
+            else
+                rig.Logger.Faults.Silent = false; // else the command would wait its whole time out
+        });
+        rig.Logger.Faults.Silent = true;
+        EXPECT_TRUE(Trigger(c.Tag));
+        rig.Logger.Faults = TSimFaults{};
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(screenHeld);
+        EXPECT_TRUE(abortOnShow) << "Abort is on show while the screen is greyed";
+        EXPECT_FALSE(W().CommandRunning());
+        EXPECT_FALSE(W().Status()->AbortShown()) << "Abort goes with the command";
+        EXPECT_FALSE(Globals().AbortOperation) << "the abort ended this command only";
+        EXPECT_EQ(rig.Device.ClearCount, 0);
+        EXPECT_EQ(rig.Device.ProgramsRunning, runningBefore);
+        EXPECT_FALSE(Shown().contains(Tr(Loggercommunicationstrings::NoResponse))) << Shown().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), tabs) << "the keyboard stays where the user took it";
+        EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected());
+        FWindow.reset();
+    }
+}
+
+// Send on the audio view shows Abort from the press, while the sound file
+// is still converted; Abort pressed then ends the send before anything goes
+// to the logger, and the user is told it was aborted.
+TEST_F(DeviceWorkHoldsTheWindowTest, AnAbortWhileTheSoundFileConvertsSendsNothing)
+{
+    TSimRig rig(FClock, 17, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    W().show();
+    ASSERT_TRUE(W().ShowContent(kAudioView));
+    auto* audio = qobject_cast<TfrAudioConfig*>(W().ContentFrame);
+    ASSERT_NE(audio, nullptr);
+    const QString sounds = TfrAudioConfig::SoundsFolder();
+    QDir().mkpath(sounds);
+    const QString wav = QDir(sounds).filePath(QStringLiteral("misc.wav"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(wav, MakeWav({})));
+    Prompts().QueueText(wav);
+    audio->btnBrowseSourceClick();
+    ASSERT_TRUE(audio->btnSendFile->isEnabled());
+    auto* abort = W().Status()->findChild<QAbstractButton*>(QStringLiteral("btnAbort"));
+    ASSERT_NE(abort, nullptr);
+    Prompts().Clear();
+    bool converting = false;
+    bool abortOnShow = false;
+    QTimer::singleShot(0, &W(), [&] {
+        converting = W().CommandRunning();
+        abortOnShow = abort->isVisible() && abort->isEnabled();
+        if (abortOnShow)
+            QTest::mouseClick(abort, Qt::LeftButton);
+        else
+            W().Action(110)->trigger(); // the action the panel would press
+    });
+    QTest::mouseClick(audio->btnSendFile, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(converting) << "the conversion let events run";
+    EXPECT_TRUE(abortOnShow) << "Abort is on show from the press";
+    EXPECT_TRUE(rig.Device.AudioFiles.empty()) << "nothing was sent";
+    EXPECT_EQ(Prompts().Messages(), QStringList{Tr(Cfgstr::AudioDLAbort)});
+    EXPECT_FALSE(W().Status()->AbortShown());
+    EXPECT_FALSE(Globals().AbortOperation);
+    EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected());
+}
+
+// Run Script converts every sound file of the script before it stops the
+// logger's programs: an Abort pressed while they convert ends the run there,
+// and the logger is not touched.
+TEST_F(DeviceWorkHoldsTheWindowTest, AnAbortWhileTheScriptsFilesConvertLeavesTheLoggerAlone)
+{
+    TSimRig rig(FClock, 17, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    W().show();
+    ASSERT_TRUE(W().ShowContent(kAudioView));
+    auto* audio = qobject_cast<TfrAudioConfig*>(W().ContentFrame);
+    ASSERT_NE(audio, nullptr);
+    const QString sounds = TfrAudioConfig::SoundsFolder();
+    QDir().mkpath(sounds);
+    for (const char* name : {"m1.wav", "m2.wav"})
+        ASSERT_NO_FATAL_FAILURE(WriteFile(QDir(sounds).filePath(QLatin1String(name)), MakeWav({})));
+    const QString script = QDir(sounds).filePath(QStringLiteral("units.txt"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(script, "0,1,m1\n0,2,m2\n"));
+    Prompts().QueueText(script);
+    audio->btnBrowseScriptClick();
+    ASSERT_TRUE(audio->btnRunScript->isEnabled());
+    auto* abort = W().Status()->findChild<QAbstractButton*>(QStringLiteral("btnAbort"));
+    ASSERT_NE(abort, nullptr);
+    Prompts().Clear();
+    Prompts().QueueResult(TModalResult::Yes); // "This will convert and upload sound files."
+    const int requestsBefore = rig.Logger.Counters.Requests;
+    bool converting = false;
+    bool abortOnShow = false;
+    QTimer::singleShot(0, &W(), [&] {
+        converting = W().CommandRunning();
+        abortOnShow = abort->isVisible() && abort->isEnabled();
+        W().Action(kAbort)->trigger(); // as the panel's button does
+    });
+    QTest::mouseClick(audio->btnRunScript, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(converting) << "the conversion let events run";
+    EXPECT_TRUE(abortOnShow);
+    EXPECT_EQ(rig.Logger.Counters.Requests, requestsBefore) << "the logger was not touched";
+    EXPECT_TRUE(rig.Device.AudioFiles.empty());
+    EXPECT_TRUE(rig.Device.ProgramsRunning);
+    EXPECT_EQ(Prompts().Messages().last(), Tr(Cfgstr::AudioScriptAbort));
+    EXPECT_FALSE(Globals().AbortOperation);
 }
 
 // OK on the Auto Upgrade page pressed while the newer package downloads:

@@ -22,6 +22,7 @@
 #include "Prompter.h"
 #include "Registry.h"
 #include "TLocalizer.h"
+#include "TProfileCatalogue.h"
 #include "TProfileWriteLock.h"
 #include "TVanteloConfig.h"
 #include "TestSupport.h"
@@ -346,6 +347,95 @@ TEST_F(TfrmPreferencesTest, AProfileFolderAnotherProcessWritesIsNotMovedHalfWay)
             EXPECT_EQ(ReadAll(target + QString::fromLatin1(name) + QStringLiteral("/Data/202601_1.dat")),
                       QByteArray(3000, 'x'))
                 << name;
+    }
+}
+
+// A merge whose wait for the other data folder's profile list runs out puts
+// back what it placed: told that nothing was moved only when all of it went
+// back; else told what was left where (here the other folder's own "Weir 3",
+// set aside to make room, could not take its name back).
+TEST_F(TfrmPreferencesTest, AMergeStoppedAtTheListTellsWhatItCouldNotPutBack)
+{
+    struct TWaitScope {
+        TWaitScope() { TProfileWriteLock::SetWait(std::chrono::milliseconds(300)); }
+        ~TWaitScope() { TProfileWriteLock::SetWait(TProfileWriteLock::kDefaultWait); }
+    } shortWait;
+    const struct {
+        const char* Name;
+        bool AsideStuck; // the set-aside profile cannot be renamed back
+    } cases[] = {{"all put back", false}, {"the set-aside profile left under its other name", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempSettings settings;
+        Globals() = TGlobalSettings{};
+        QDir(FDir.path()).removeRecursively();
+        QDir().mkpath(FBase);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        const QString other = FDir.path() + QStringLiteral("/Other/");
+        for (const QString& base : {FBase, other})
+            WriteAll(base + QStringLiteral("ProfileList.ini"), "[Profiles]\r\nWeir 3=\r\n\r\n[Weir 3]\r\nSerialNo=\r\n");
+        WriteAll(FBase + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\nSite=here\r\n");
+        WriteAll(other + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\nSite=there\r\n");
+
+        // Another process holds the other folder's profile list until told
+        // to let go.
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            close(go[1]);
+            const TProfileListLock held(other);
+            const char state = held.Held() ? 'y' : 'n';
+            if (write(ready[1], &state, 1) != 1)
+                _exit(3);
+            char byte = 0;
+            _exit(read(go[0], &byte, 1) == 1 ? 0 : 4);
+        }
+        close(ready[1]);
+        close(go[0]);
+        const auto reaped = qScopeGuard([&] {
+            close(go[1]);
+            close(ready[0]);
+            int status = 0;
+            (void)waitpid(child, &status, 0);
+        });
+        char state = 0;
+        ASSERT_EQ(read(ready[0], &state, 1), 1);
+        ASSERT_EQ(state, 'y');
+
+        FPrompter.Clear();
+        TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+        const QString aside = other + QStringLiteral(".Weir 3.replaced");
+        dialog.FRenameBack = [&](const QString& from, const QString& to) {
+            if (c.AsideStuck && QDir::cleanPath(from) == QDir::cleanPath(aside))
+                return false;
+            return QDir().rename(from, to);
+        };
+        dialog.FormShow();
+        Globals().BaseFolder = FBase;
+        FPrompter.QueueResult(TModalResult::Yes); // the other folder's "Weir 3" is replaced
+        Find<QLineEdit>(dialog, "edtDataStorageLocation")->setText(other);
+        Find<QPushButton>(dialog, "btnOK")->click();
+
+        ASSERT_FALSE(FPrompter.Messages().isEmpty());
+        const QString told = FPrompter.Messages().last();
+        EXPECT_EQ(Globals().BaseFolder, FBase);
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("Weir 3/Weir 3.ini")), "[Logger]\r\nName=Weir 3\r\nSite=here\r\n");
+        EXPECT_TRUE(told.contains(QStringLiteral("has not been changed"))) << qPrintable(told);
+        if (!c.AsideStuck) {
+            EXPECT_TRUE(told.contains(QStringLiteral("nothing was moved"))) << qPrintable(told);
+            EXPECT_EQ(ReadAll(other + QStringLiteral("Weir 3/Weir 3.ini")),
+                      "[Logger]\r\nName=Weir 3\r\nSite=there\r\n");
+            continue;
+        }
+        ASSERT_EQ(ReadAll(aside + QStringLiteral("/Weir 3.ini")), "[Logger]\r\nName=Weir 3\r\nSite=there\r\n");
+        EXPECT_FALSE(told.contains(QStringLiteral("nothing was moved"))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(aside))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(other + QStringLiteral("Weir 3")))) << qPrintable(told);
     }
 }
 

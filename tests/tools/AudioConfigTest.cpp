@@ -207,7 +207,9 @@ TEST_F(TAudioConfigFixture, AFileThatCannotBeConvertedNeverReachesTheDevice)
     EXPECT_TRUE(Frame.lblChannels1->styleSheet().contains(QLatin1String("red")));
     EXPECT_EQ(Rig.Sim.Logger.Counters.Requests, before);
     EXPECT_FALSE(QFile::exists(QDir(Sounds).filePath(QStringLiteral("stereo.lsf"))));
-    EXPECT_TRUE(Bars.isEmpty());
+    // Abort is offered from the press (the conversion can be aborted) and
+    // goes with the send.
+    EXPECT_EQ(Bars, (QList<bool>{true, false}));
 }
 
 // A sound file Send cannot write, or one too long for the partition, is
@@ -234,12 +236,13 @@ TEST_F(TAudioConfigFixture, ASendThatCannotUseTheSoundFileIsToldOnceByWhatFailed
         SelectPartition(0);
         const int before = Rig.Sim.Logger.Counters.Requests;
         Rig.Prompter.Clear();
+        Bars.clear();
         Frame.btnSendFileClick();
         ASSERT_EQ(Rig.Prompter.Messages().size(), 1) << Rig.Prompter.Messages().join('\n').toStdString();
         EXPECT_TRUE(Rig.Prompter.Messages().first().contains(QLatin1String(c.Told)))
             << Rig.Prompter.Messages().first().toStdString();
         EXPECT_EQ(Rig.Sim.Logger.Counters.Requests, before);
-        EXPECT_TRUE(Bars.isEmpty());
+        EXPECT_EQ(Bars, (QList<bool>{true, false})) << "Abort goes with the send";
     }
 }
 

@@ -15,7 +15,14 @@ inline constexpr TText ProfilesLeftBehind{"Preferencestrings", "ProfilesLeftBehi
 // or a profile folder could not be had): the reason follows it.
 inline constexpr TText MoveNotBegun{"Preferencestrings", "MoveNotBegun", "Your Data Storage Location has not been changed, and nothing was moved."};
 
+// A merge that failed and could not put back all it had done at the new
+// location: each thing left there follows, one a line.
+inline constexpr TText MoveUndoneInPart{"Preferencestrings", "MoveUndoneInPart", "Your Data Storage Location has not been changed, but the move could not be undone completely:"};
+inline constexpr TText CopyLeftAt{"Preferencestrings", "CopyLeftAt", "\"%s\" holds a copy of a profile that is still in the old Data Storage Location; it can be deleted."};
+inline constexpr TText SetAsideLeftAt{"Preferencestrings", "SetAsideLeftAt", "The profile \"%s\" of that location is now in \"%s\"; rename it back to \"%s\"."};
+
 inline constexpr const TText* All[] = {
-    &MoveDirectoryError, &DuplicateProfiles, &ProfilesLeftBehind, &MoveNotBegun
+    &MoveDirectoryError, &DuplicateProfiles, &ProfilesLeftBehind, &MoveNotBegun, &MoveUndoneInPart, &CopyLeftAt,
+    &SetAsideLeftAt
 };
 } // namespace Preferencestrings

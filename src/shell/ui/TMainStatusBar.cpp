@@ -177,13 +177,20 @@ QString TMainStatusBar::Message() const
 void TMainStatusBar::SetAbortShown(bool shown)
 {
     FAbortShown = shown;
-    FAbortPanel->setVisible(shown);
-    barAbort->setVisible(shown);
+    FAbortPanel->setVisible(AbortShown());
+    barAbort->setVisible(AbortShown());
+}
+
+void TMainStatusBar::SetAbortHeld(bool held)
+{
+    FAbortHeld = held;
+    FAbortPanel->setVisible(AbortShown());
+    barAbort->setVisible(AbortShown());
 }
 
 bool TMainStatusBar::AbortShown() const
 {
-    return FAbortShown;
+    return FAbortShown || FAbortHeld;
 }
 
 void TMainStatusBar::SetAbortCaption(const QString& caption)

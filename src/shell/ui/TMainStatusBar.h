@@ -23,7 +23,11 @@ public:
     [[nodiscard]] bool EncryptionShown() const;
     void SetMessage(const QString& text);
     [[nodiscard]] QString Message() const;
+    // Abort as a command asks for it (its own Abort bar) ...
     void SetAbortShown(bool shown);
+    // ... and while the view of a command that waits is greyed, so that the
+    // command can always be ended. On show while either wants it.
+    void SetAbortHeld(bool held);
     [[nodiscard]] bool AbortShown() const;
     void SetAbortCaption(const QString& caption);
 
@@ -57,4 +61,5 @@ private:
     bool FTxLit = false;
     bool FRxLit = false;
     bool FAbortShown = false;
+    bool FAbortHeld = false;
 };

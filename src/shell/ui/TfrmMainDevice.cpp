@@ -170,21 +170,44 @@ void TfrmMain::FollowFrameInput()
     if (QWidget* was = FInputHeldFrame) {
         FInputHeldFrame = nullptr;
         was->setEnabled(true);
-        // The field the user was in has the keyboard again (a greyed field
-        // loses it), unless the user has gone elsewhere since.
+        // Abort goes with the hold, unless the command shows it itself; an
+        // abort pressed for this command ends with it, so that the next one
+        // (a view's poll too) is not cut by it.
+        // (An unattended run's end aborts whatever still runs: its flag is
+        // its own.)
+        if (StatusBar) {
+            StatusBar->SetAbortHeld(false);
+            if (!StatusBar->AbortShown() && !Globals().CommandLineMode)
+                Globals().AbortOperation = false;
+        }
+        // The field the user was in has the keyboard again (its greying took
+        // the keyboard from it to nowhere), unless the user has gone
+        // elsewhere since (the ribbon, the status bar).
         QWidget* focus = FInputHeldFocus;
         FInputHeldFocus = nullptr;
         QWidget* now = QApplication::focusWidget();
-        if (focus && focus->isEnabled() && focus->isVisible() && focus->window() == this &&
-            (!now || now->window() == this))
+        if (focus && focus->isEnabled() && focus->isVisible() && focus->window() == this && (!now || now == this))
             focus->setFocus(Qt::OtherFocusReason);
     }
     if (!want)
         return;
     QWidget* focus = QApplication::focusWidget();
     FInputHeldFocus = focus && want->isAncestorOf(focus) ? focus : nullptr;
+    // Not passed on to the next field of the tab order (the ribbon's or the
+    // status bar's): where the keyboard is at the end says whether the user
+    // went elsewhere meanwhile.
+    if (FInputHeldFocus)
+        FInputHeldFocus->clearFocus();
     FInputHeldFrame = want;
     want->setEnabled(false);
+    // Abort is at hand, beside the greyed view, whether or not the command
+    // shows its own Abort bar; a stale abort of an earlier command does not
+    // cut this one.
+    if (StatusBar) {
+        if (!StatusBar->AbortShown() && !Globals().CommandLineMode)
+            Globals().AbortOperation = false;
+        StatusBar->SetAbortHeld(true);
+    }
     for (QWidget* child : want->findChildren<QWidget*>())
         if (child->isWindow())
             FreeOwnedWindow(child);

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "DataFolderMove.h"
 #include "FolderPath.h"
@@ -425,6 +426,7 @@ bool TfrmPreferences::MoveDataStorage(const QString& target)
         return FPrompter.ShowMessageBox(text, TDialogType::Error, TButton::YesNo) == TModalResult::Yes;
     };
     hooks.CopyFile = FCopyFile;
+    hooks.RenameBack = FRenameBack;
     const TDataMoveOutcome outcome = ::MoveDataStorage(Globals().BaseFolder, target, hooks);
     // Which stayed, and of those another has open, who has them.
     if (outcome.Result == TDataMoveResult::Merged && (!outcome.LeftBehind.isEmpty() || !outcome.OpenElsewhere.isEmpty()))
@@ -438,6 +440,24 @@ bool TfrmPreferences::MoveDataStorage(const QString& target)
                                  TDialogType::Information, TButton::Ok);
     if (outcome.Result == TDataMoveResult::Moved || outcome.Result == TDataMoveResult::Merged)
         return true;
+    // A merge that failed and could not put back all it had placed at the
+    // new location says what it left there, and where; why it failed
+    // follows.
+    if (!outcome.CopiesLeft.isEmpty() || !outcome.SetAsideLeft.isEmpty()) {
+        QStringList left;
+        for (const QString& copy : outcome.CopiesLeft)
+            left << FormatText(Tr(Preferencestrings::CopyLeftAt), {QDir::toNativeSeparators(copy)});
+        for (const auto& [aside, name] : outcome.SetAsideLeft)
+            left << FormatText(Tr(Preferencestrings::SetAsideLeftAt),
+                               {name, QDir::toNativeSeparators(aside),
+                                QDir::toNativeSeparators(QFileInfo(aside).absolutePath() + QLatin1Char('/') + name)});
+        FPrompter.ShowMessageBox(Tr(Preferencestrings::MoveUndoneInPart) + QStringLiteral("\r\n\r\n")
+                                     + left.join(QStringLiteral("\r\n"))
+                                     + (outcome.Error.isEmpty() ? QString()
+                                                                : QStringLiteral("\r\n\r\n") + outcome.Error + QLatin1Char('.')),
+                                 TDialogType::Error, TButton::Ok);
+        return false;
+    }
     // A move that did not begin (the user stopped its wait for another save,
     // or the wait ran out) is no error of the move: it says nothing moved,
     // and names the folder another save held, so that the move can be tried

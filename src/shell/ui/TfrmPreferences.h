@@ -40,6 +40,9 @@ public:
     // Copies one file while the data folder moves; tests put a failing copy
     // here. Empty: the plain file copy.
     std::function<bool(const QString& source, const QString& destination)> FCopyFile;
+    // Gives a profile of the new location that a failed merge had set aside
+    // its name back; tests put a failing rename here. Empty: the plain rename.
+    std::function<bool(const QString& from, const QString& to)> FRenameBack;
 
     // The workbook written is an .xlsx file, as the export view names it.
     static constexpr const char* kExportFormats[8] = {

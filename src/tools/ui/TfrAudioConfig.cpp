@@ -343,14 +343,8 @@ void TfrAudioConfig::btnSendFileClick()
     const TLoggerCommunication::TCommand command(LoggerComms);
     if (!command)
         return;
-    // A file that cannot be converted, written or held is told once, by
-    // what failed.
-    if (!WaveToSoundFile(wav, partition, true))
-        return;
-    if (!LoggerComms) {
-        Prompts().ShowError(Tr(Cfgstr::AudioDLFail));
-        return;
-    }
+    // Abort is at hand from the press: the conversion draws the window, and
+    // an Abort pressed during it ends the send before anything is sent.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     AbortBar(true);
     // The bar and the cursor are put back on every way out.
@@ -362,6 +356,18 @@ void TfrAudioConfig::btnSendFileClick()
             QApplication::restoreOverrideCursor();
         }
     } restore{this};
+    // A file that cannot be converted, written or held is told once, by
+    // what failed.
+    if (!WaveToSoundFile(wav, partition, true))
+        return;
+    if (!LoggerComms) {
+        Prompts().ShowError(Tr(Cfgstr::AudioDLFail));
+        return;
+    }
+    if (LoggerComms->AbortCheck && LoggerComms->AbortCheck()) {
+        Prompts().ShowInformation(Tr(Cfgstr::AudioDLAbort));
+        return;
+    }
     const TResultCode r = LoggerComms->SendAudioFile(SoundFilePath(wav), partition, message);
     // A send that ended after blocks went out leaves part of the file there:
     // a failure then says it was sent in part, never that it was not sent.

@@ -365,14 +365,18 @@ bool TProfileSession::IdentifyLogger()
         TLoggerProfile stored(BaseFolder());
         stored.Name = check.Name;
         stored.SerialNo = check.Key;
+        // What it took of the file it goes on with is what that file held:
+        // its next save writes only what this connection changed (who the
+        // logger is), so what another window or run stores meanwhile stays.
         if (stored.LoadProfile()) {
             Profile->Name = stored.Name;
             Profile->Description = stored.Description;
             Profile->Connection = stored.Connection;
+            Profile->KnowFileOf(stored);
         } else {
             Profile->Name = check.Name;
+            Profile->ForgetStoredFile();
         }
-        Profile->ForgetStoredFile();
         return true;
     }
     // A profile made under a new name for it: the new name is the logger's

@@ -304,6 +304,69 @@ TEST_F(SecondWindowSavesTest, ConnectInTheSecondWindowKeepsWhatTheFirstStoredOnc
     EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
 }
 
+// Window A has "Weir 3" open, the profile of logger SIM0001 filed under
+// that number; window B connects without a profile name and finds that
+// logger's profile. While B's save of what the logger told waits for
+// another process's save into the profile's folder, A stores 7 retries:
+// B's save keeps them (it writes only what B changed of the file it took
+// over), and B goes on with them.
+TEST_F(SecondWindowSavesTest, AConnectionWithoutANameKeepsWhatAnotherWindowStoredMeanwhile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    QDir().mkpath(Globals().TempFolder);
+    const QString folder = FBase + QStringLiteral("SIM0001");
+    QDir().mkpath(folder);
+    {
+        TLoggerProfile stored(FBase);
+        stored.Name = QStringLiteral("Weir 3");
+        stored.SerialNo = QStringLiteral("SIM0001");
+        stored.Connection = Tcp(link.Port);
+        ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+    }
+    std::unique_ptr<TWindow> a =
+        Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), QStringLiteral("SIM0001")});
+    const QString file = a->Window->LoggerProfile->ProfileFilePath();
+    ASSERT_EQ(QFileInfo(file).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    a->Edit = SetRetries(7);
+
+    TScriptedPrompter said;
+    TMainServices services = Services(said);
+    services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name.clear();
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    TfrmMain b(std::move(services));
+    THeldElsewhere saving([folder] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(saving.Taken);
+    int waits = 0;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && waits++ == 0) {
+                saving.Release();
+                EXPECT_TRUE(a->Window->ExecuteAction(105)) << qPrintable(a->Told());
+            }
+            return true;
+        });
+        (void)b.ExecuteAction(113);
+    }
+    const QString told = said.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(b.LoggerComms && b.LoggerComms->Connected()) << qPrintable(told);
+    EXPECT_EQ(waits, 1) << "B's save waited for the other process's";
+    EXPECT_EQ(b.LoggerProfile->ProfileFilePath(), file);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+    EXPECT_EQ(b.LoggerProfile->Connection.Retries, 7) << "B goes on with what the file holds";
+    EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
+    EXPECT_EQ(b.LoggerProfile->Name, QStringLiteral("Weir 3"));
+    EXPECT_FALSE(told.contains(QStringLiteral("Another window or run"))) << qPrintable(told);
+}
+
 // Window A changes the connection to RS232; window B, open since before,
 // changes Max Retries. The file keeps A's RS232, and so does the profile
 // list: the chooser shows what the file holds.

@@ -14,11 +14,15 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ConnectionEntry.h"
 #include "HeldElsewhere.h"
@@ -419,33 +423,115 @@ namespace {
 enum TOpKind { EditRetries, EditRetryTime, EditDescription, Cancel, Connect, Rename, kOpKinds };
 
 const char* const kKeys[] = {"Retries", "RetryTime", "Description"};
+const char* const kSections[] = {"Connection", "Connection", "Logger"};
 const char* const kShown[] = {"Max Retries", "the retry time", "the description"};
+
+// What another process does beside a window's command: it holds nothing,
+// the profile list, or the profile folder's write lock (as its own save
+// part-way), from before the command until the command waits for it (or
+// has ended); then, holding the folder's lock, it may store one key of the
+// profile file, and ends.
+enum class THold { Nothing, List, Folder };
+
+class TOtherProcess {
+public:
+    // key: the key it stores (-1: none), as text.
+    TOtherProcess(const QString& base, const QString& folder, THold hold, int key, const QString& text)
+    {
+        if (pipe(FReady) != 0 || pipe(FGo) != 0)
+            return;
+        FChild = fork();
+        if (FChild == 0) {
+            std::optional<TProfileWriteLock> held;
+            if (hold == THold::List)
+                held.emplace(base, TProfileWriteLock::TTarget::Folder);
+            else if (hold == THold::Folder)
+                held.emplace(folder);
+            const char taken = !held || held->Held() ? '1' : '0';
+            (void)!write(FReady[1], &taken, 1);
+            char c = 0;
+            if (read(FGo[0], &c, 1) != 1)
+                _exit(0);
+            // The profile list is let go before the folder's lock is taken,
+            // in the order every writer takes them.
+            if (hold == THold::List)
+                held.reset();
+            bool stored = true;
+            if (key >= 0) {
+                if (!held)
+                    held.emplace(folder);
+                stored = held->Held()
+                         && TIniFile(QDir(folder).filePath(QFileInfo(folder).fileName() + QStringLiteral(".ini")))
+                                .WriteString(QLatin1String(kSections[key]), QLatin1String(kKeys[key]), text);
+            }
+            _exit(stored ? 0 : 1);
+        }
+        char taken = 0;
+        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
+    }
+    ~TOtherProcess() { (void)Finish(); }
+    TOtherProcess(const TOtherProcess&) = delete;
+    TOtherProcess& operator=(const TOtherProcess&) = delete;
+
+    // The other process does the rest of its work and ends; whether all of
+    // it went through.
+    bool Finish()
+    {
+        if (FChild <= 0)
+            return FDone;
+        (void)!write(FGo[1], "g", 1);
+        int status = 0;
+        FDone = waitpid(FChild, &status, 0) == FChild && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        FChild = -1;
+        for (int* p : {FReady, FGo})
+            for (int i = 0; i < 2; ++i)
+                close(p[i]);
+        return FDone;
+    }
+    [[nodiscard]] bool Running() const { return FChild > 0; }
+    bool Taken = false;
+
+private:
+    int FReady[2] = {-1, -1};
+    int FGo[2] = {-1, -1};
+    pid_t FChild = -1;
+    bool FDone = false;
+};
 
 } // namespace
 
 // Two windows on one profile (filed under its logger's serial number, so
 // that a connection keeps its folder), random sequences of edits,
-// cancelled edits, connections and renames in either: after every step the
-// file holds each key as the last save that changed it left it, each
-// window holds what the file holds, and a window whose stored value the
-// other replaced is told at its next save.
+// cancelled edits, connections and renames in either, each beside another
+// process that holds the profile list or the folder's lock until the
+// command waits for it, and may store a key of the profile file as a save
+// of its own: after every step the file holds each key as the last change
+// of it left it, each window holds what the file holds, and a window whose
+// stored value another replaced is told at its next save.
 TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
 {
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     const QString root = FBase;
     int run = 0;
+    qint64 drawn = 0;
+    qint64 waitedForTheOther = 0;
     vantelo_property::PropertyRun settings;
     // A few seconds in the test command.
     settings.Cases = 40;
     settings.DeepCases = 400;
+    settings.DeepSteps = 100'000;
     settings.MaxSize = 16;
-    vantelo_property::CheckProperty(settings, [&] {
-        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int>>>(
-            // Every kind, window and value at any length (a drawn number
-            // otherwise grows with the case's size).
+    const vantelo_property::TRounds rounds{[&] { return drawn; }, [] {}};
+    vantelo_property::CheckProperty(settings, rounds, [&] {
+        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int, int>>>(
+            // Every kind, window, value and other process at any length (a
+            // drawn number otherwise grows with the case's size): what the
+            // other holds (nothing, the list, the folder) and the key it
+            // stores (none, or one of kKeys).
             rc::gen::resize(100, rc::gen::tuple(rc::gen::inRange(0, int(kOpKinds)), rc::gen::inRange(0, 2),
-                                                rc::gen::inRange(1, 5))));
+                                                rc::gen::inRange(1, 5), rc::gen::inRange(0, 12))));
+        drawn += qint64(ops.size());
         FBase = root + QStringLiteral("case%1/").arg(++run);
         QDir().mkpath(FBase + QStringLiteral("SIM0001"));
         Globals().BaseFolder = FBase;
@@ -464,7 +550,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             RC_ASSERT(w->Window->ProfileOpen);
         }
         const QString file = windows[0]->Window->LoggerProfile->ProfileFilePath();
-        const auto value = [](const TLoggerProfile& p, int key) {
+        const auto heldText = [](const TLoggerProfile& p, int key) {
             return key == 0 ? QString::number(p.Connection.Retries)
                             : key == 1 ? QString::number(p.Connection.RetryTime) : p.Description;
         };
@@ -474,9 +560,37 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
         QString held[2][3] = {{inFile[0], inFile[1], inFile[2]}, {inFile[0], inFile[1], inFile[2]}};
         std::optional<QString> storedBy[2][3];
 
-        for (const auto& [kind, index, drawn] : ops) {
+        const QString folder = QFileInfo(file).absolutePath();
+        for (const auto& [kind, index, value, otherDrawn] : ops) {
             TWindow& w = *windows[index];
-            const QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(drawn) : QString::number(drawn);
+            const QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(value) : QString::number(value);
+            const THold hold = THold(otherDrawn % 3);
+            // One that holds the list lets it go at the command's wait, and
+            // stores nothing: the command holds the folder then.
+            const int otherKey = hold == THold::List ? -1 : otherDrawn / 3 - 1;
+            const QString otherText = otherKey == 2 ? QStringLiteral("o%1").arg(value) : QString::number(value + 5);
+            std::optional<TOtherProcess> other;
+            if (hold != THold::Nothing || otherKey >= 0) {
+                other.emplace(FBase, folder, hold, otherKey, otherText);
+                RC_ASSERT(other->Taken);
+            }
+            // The other process goes on at the command's first wait for it,
+            // or once the command has ended: its key is stored before the
+            // command's save reads the file, or after the command.
+            bool otherFirst = false;
+            bool otherDone = true;
+            const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+                if (notice.First && other && other->Running()) {
+                    otherFirst = true;
+                    ++waitedForTheOther;
+                    otherDone = other->Finish();
+                }
+                return true;
+            });
+            const auto otherStores = [&] {
+                if (otherKey >= 0)
+                    inFile[otherKey] = otherText;
+            };
             w.Prompter.Clear();
             int changed = -1;
             switch (kind) {
@@ -484,11 +598,11 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             case EditRetryTime:
             case EditDescription:
                 changed = held[index][kind] != valueText ? kind : -1;
-                w.Edit = [kind, drawn, valueText](TLoggerProfile& p, bool) -> std::optional<bool> {
+                w.Edit = [kind, value, valueText](TLoggerProfile& p, bool) -> std::optional<bool> {
                     if (kind == EditRetries)
-                        p.Connection.Retries = drawn;
+                        p.Connection.Retries = value;
                     else if (kind == EditRetryTime)
-                        p.Connection.RetryTime = drawn;
+                        p.Connection.RetryTime = value;
                     else
                         p.Description = valueText;
                     return false;
@@ -515,6 +629,11 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 RC_ASSERT(w.Window->LoggerProfile->Name == QStringLiteral("Weir 3"));
                 break;
             }
+            if (other && other->Running())
+                otherDone = other->Finish();
+            RC_ASSERT(otherDone);
+            if (otherFirst)
+                otherStores();
             const QString told = w.Told();
             if (kind != Rename) {
                 // A save: told of each value of its own the other replaced.
@@ -531,15 +650,19 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 for (int key = 0; key < 3; ++key)
                     held[index][key] = inFile[key];
             }
+            if (!otherFirst)
+                otherStores();
             for (int key = 0; key < 3; ++key) {
-                const char* section = key == 2 ? "Logger" : "Connection";
-                RC_ASSERT(Stored(file, section, kKeys[key]) == inFile[key]);
+                RC_ASSERT(Stored(file, kSections[key], kKeys[key]) == inFile[key]);
                 for (int other = 0; other < 2; ++other)
-                    RC_ASSERT(value(*windows[other]->Window->LoggerProfile, key) == held[other][key]);
+                    RC_ASSERT(heldText(*windows[other]->Window->LoggerProfile, key) == held[other][key]);
             }
             RC_ASSERT(Stored(file, "Logger", "Name") == QStringLiteral("Weir 3"));
         }
     });
+    std::cout << "[property] " << drawn << " commands drawn, " << waitedForTheOther
+              << " of them waited for the other process" << std::endl;
+    EXPECT_GT(waitedForTheOther, 0) << "no command met the other process's hold";
 }
 
 // Window A moves the data folder in Preferences while a window of another

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -418,13 +419,27 @@ TEST_F(SecondWindowSavesTest, AnEditKeepsTheKeysThisProgramDoesNotKnow)
 
 namespace {
 
-// What the property's windows do: an edit of one key, a cancelled edit
-// (which saves too), a connection and its end, a rename.
-enum TOpKind { EditRetries, EditRetryTime, EditDescription, Cancel, Connect, Rename, kOpKinds };
+// What the property's windows do: an edit of one key (the connection's
+// type among them: TCP Client or RS232), a cancelled edit (which saves
+// too), a connection and its end, a rename.
+enum TOpKind {
+    EditRetries,
+    EditRetryTime,
+    EditDescription,
+    EditConnectionType,
+    EditSlowConnection,
+    Cancel,
+    Connect,
+    Rename,
+    kOpKinds
+};
 
-const char* const kKeys[] = {"Retries", "RetryTime", "Description"};
-const char* const kSections[] = {"Connection", "Connection", "Logger"};
-const char* const kShown[] = {"Max Retries", "the retry time", "the description"};
+// The keys the property follows, one edit each (by the edit's kind).
+constexpr int kFollowed = 5;
+const char* const kKeys[kFollowed] = {"Retries", "RetryTime", "Description", "Type", "SlowConnection"};
+const char* const kSections[kFollowed] = {"Connection", "Connection", "Logger", "Connection", "Connection"};
+const char* const kShown[kFollowed] = {"Max Retries", "the retry time", "the description", "the connection type",
+                                       "the slow-connection switch"};
 
 // What another process does beside a window's command: it holds nothing,
 // the profile list, or the profile folder's write lock (as its own save
@@ -551,19 +566,43 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
         }
         const QString file = windows[0]->Window->LoggerProfile->ProfileFilePath();
         const auto heldText = [](const TLoggerProfile& p, int key) {
-            return key == 0 ? QString::number(p.Connection.Retries)
-                            : key == 1 ? QString::number(p.Connection.RetryTime) : p.Description;
+            switch (key) {
+            case 0:
+                return QString::number(p.Connection.Retries);
+            case 1:
+                return QString::number(p.Connection.RetryTime);
+            case 2:
+                return p.Description;
+            case 3:
+                return QString::number(p.Connection.Type);
+            default:
+                return p.Connection.SlowConnection ? QStringLiteral("1") : QStringLiteral("0");
+            }
         };
+        const QString tcp = QString::number(TConnectionType::TCPClient);
         // The model: what the file holds, what each window holds, and what
         // each window stored that the other has not replaced in its eyes yet.
-        QString inFile[3] = {QStringLiteral("1"), QStringLiteral("2"), QString()};
-        QString held[2][3] = {{inFile[0], inFile[1], inFile[2]}, {inFile[0], inFile[1], inFile[2]}};
-        std::optional<QString> storedBy[2][3];
+        QString inFile[kFollowed] = {QStringLiteral("1"), QStringLiteral("2"), QString(), tcp, QStringLiteral("0")};
+        QString held[2][kFollowed];
+        for (auto& h : held)
+            std::copy(std::begin(inFile), std::end(inFile), std::begin(h));
+        std::optional<QString> storedBy[2][kFollowed];
 
         const QString folder = QFileInfo(file).absolutePath();
-        for (const auto& [kind, index, value, otherDrawn] : ops) {
+        for (const auto& [drawnKind, index, value, otherDrawn] : ops) {
             TWindow& w = *windows[index];
-            const QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(value) : QString::number(value);
+            int kind = drawnKind;
+            QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(value) : QString::number(value);
+            if (kind == EditConnectionType)
+                valueText = value % 2 ? tcp : QString::number(TConnectionType::RS232);
+            else if (kind == EditSlowConnection)
+                valueText = QString::number(value % 2);
+            // A window whose profile goes by RS232 has no logger to reach:
+            // its user sets TCP Client again.
+            if (kind == Connect && held[index][3] != tcp) {
+                kind = EditConnectionType;
+                valueText = tcp;
+            }
             const THold hold = THold(otherDrawn % 3);
             // One that holds the list lets it go at the command's wait, and
             // stores nothing: the command holds the folder then.
@@ -597,14 +636,31 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             case EditRetries:
             case EditRetryTime:
             case EditDescription:
+            case EditConnectionType:
+            case EditSlowConnection:
                 changed = held[index][kind] != valueText ? kind : -1;
-                w.Edit = [kind, value, valueText](TLoggerProfile& p, bool) -> std::optional<bool> {
-                    if (kind == EditRetries)
+                w.Edit = [kind, value, valueText, port = link.Port](TLoggerProfile& p, bool) -> std::optional<bool> {
+                    switch (kind) {
+                    case EditRetries:
                         p.Connection.Retries = value;
-                    else if (kind == EditRetryTime)
+                        break;
+                    case EditRetryTime:
                         p.Connection.RetryTime = value;
-                    else
+                        break;
+                    case EditDescription:
                         p.Description = valueText;
+                        break;
+                    case EditConnectionType:
+                        p.Connection.Type = valueText.toInt();
+                        if (p.Connection.Type == TConnectionType::TCPClient) {
+                            p.Connection.IPAddress = QStringLiteral("127.0.0.1");
+                            p.Connection.Port = port;
+                        }
+                        break;
+                    default:
+                        p.Connection.SlowConnection = valueText == QLatin1String("1");
+                        break;
+                    }
                     return false;
                 };
                 RC_ASSERT(w.Window->ExecuteAction(105));
@@ -637,7 +693,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             const QString told = w.Told();
             if (kind != Rename) {
                 // A save: told of each value of its own the other replaced.
-                for (int key = 0; key < 3; ++key) {
+                for (int key = 0; key < kFollowed; ++key) {
                     const bool replaced = key != changed && storedBy[index][key] && *storedBy[index][key] != inFile[key];
                     RC_ASSERT(told.contains(QStringLiteral("%1 is now").arg(QLatin1String(kShown[key]))) == replaced);
                     if (replaced)
@@ -647,17 +703,23 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     inFile[changed] = valueText;
                     storedBy[index][changed] = valueText;
                 }
-                for (int key = 0; key < 3; ++key)
+                for (int key = 0; key < kFollowed; ++key)
                     held[index][key] = inFile[key];
             }
             if (!otherFirst)
                 otherStores();
-            for (int key = 0; key < 3; ++key) {
+            for (int key = 0; key < kFollowed; ++key) {
                 RC_ASSERT(Stored(file, kSections[key], kKeys[key]) == inFile[key]);
                 for (int other = 0; other < 2; ++other)
                     RC_ASSERT(heldText(*windows[other]->Window->LoggerProfile, key) == held[other][key]);
             }
             RC_ASSERT(Stored(file, "Logger", "Name") == QStringLiteral("Weir 3"));
+            // The chooser's row is what the files hold.
+            const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
+            RC_ASSERT(rows.size() == 1u);
+            RC_ASSERT(rows.front().Key == QStringLiteral("SIM0001"));
+            RC_ASSERT(rows.front().Name == Stored(file, "Logger", "Name"));
+            RC_ASSERT(rows.front().Connection == ConnectionTypeText(inFile[3].toInt()));
         }
     });
     std::cout << "[property] " << drawn << " commands drawn, " << waitedForTheOther

@@ -372,6 +372,55 @@ TEST_F(SecondWindowSavesTest, AConnectionWithoutANameKeepsWhatAnotherWindowStore
     EXPECT_FALSE(told.contains(QStringLiteral("Another window or run"))) << qPrintable(told);
 }
 
+// Windows A and B have "Weir 3" open, filed under its name and never
+// connected; A connects (the profile is filed under its logger's serial
+// number), then B changes Max Retries, or cancels its Edit (which saves
+// too): the property's shrunk cases. B's save stores nothing and says why:
+// the file A filed keeps what it holds, no folder of the old name is made
+// anew; B, once it has opened the profile again, stores its change there.
+TEST_F(SecondWindowSavesTest, AnEditInTheSecondWindowOnceTheFirstFiledTheProfileByNumberIsToldNotLost)
+{
+    struct TCase {
+        const char* Name;
+        bool Cancelled;
+    };
+    const TCase cases[] = {{"B changes Max Retries", false}, {"B cancels its Edit", true}};
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    const QString root = FBase;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + (c.Cancelled ? QStringLiteral("cancelled/") : QStringLiteral("changed/"));
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        std::unique_ptr<TWindow> a = Open();
+        std::unique_ptr<TWindow> b = Open();
+        ASSERT_TRUE(a->Window->ExecuteAction(111)) << qPrintable(a->Told());
+        ASSERT_TRUE(a->Window->LoggerComms && a->Window->LoggerComms->Connected()) << qPrintable(a->Told());
+        ASSERT_TRUE(a->Window->ExecuteAction(112));
+        const QString file = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+        ASSERT_TRUE(QFileInfo::exists(file)) << "filed under the serial number";
+        const QByteArray filed = ReadAll(file);
+
+        b->Prompter.Clear();
+        b->Edit = c.Cancelled ? TEdit([](TLoggerProfile&, bool) -> std::optional<bool> { return std::nullopt; })
+                              : SetRetries(2);
+        (void)b->Window->ExecuteAction(105);
+        EXPECT_TRUE(b->Told().contains(QStringLiteral("filed it under its logger's serial number SIM0001")))
+            << qPrintable(b->Told());
+        EXPECT_EQ(ReadAll(file), filed);
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 3"))) << "the old folder made anew";
+
+        b.reset(); // the user closes the window, and opens the profile again
+        b = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), QStringLiteral("SIM0001")});
+        b->Edit = SetRetries(2);
+        ASSERT_TRUE(b->Window->ExecuteAction(105)) << qPrintable(b->Told());
+        EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("2")) << qPrintable(b->Told());
+        EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
+    }
+}
+
 // Window A changes the connection to RS232; window B, open since before,
 // changes Max Retries. The file keeps A's RS232, and so does the profile
 // list: the chooser shows what the file holds.
@@ -441,6 +490,10 @@ const char* const kSections[kFollowed] = {"Connection", "Connection", "Logger", 
 const char* const kShown[kFollowed] = {"Max Retries", "the retry time", "the description", "the connection type",
                                        "the slow-connection switch"};
 
+// What a window whose profile another window filed under its logger's
+// number meanwhile says at a save.
+const QString kFiledElsewhere = QStringLiteral("filed it under its logger's serial number");
+
 // What another process does beside a window's command: it holds nothing,
 // the profile list, or the profile folder's write lock (as its own save
 // part-way), from before the command until the command waits for it (or
@@ -450,18 +503,21 @@ enum class THold { Nothing, List, Folder };
 
 class TOtherProcess {
 public:
-    // key: the key it stores (-1: none), as text.
-    TOtherProcess(const QString& base, const QString& folder, THold hold, int key, const QString& text)
+    // key: the key it stores (-1: none), as text; folder: where the
+    // profile is filed when it is asked.
+    TOtherProcess(const QString& base, const std::function<QString()>& folder, THold hold, int key,
+                  const QString& text)
     {
         if (pipe(FReady) != 0 || pipe(FGo) != 0)
             return;
         FChild = fork();
         if (FChild == 0) {
             std::optional<TProfileWriteLock> held;
+            const QString heldFolder = hold == THold::Folder ? folder() : QString();
             if (hold == THold::List)
                 held.emplace(base, TProfileWriteLock::TTarget::Folder);
             else if (hold == THold::Folder)
-                held.emplace(folder);
+                held.emplace(heldFolder);
             const char taken = !held || held->Held() ? '1' : '0';
             (void)!write(FReady[1], &taken, 1);
             char c = 0;
@@ -473,10 +529,13 @@ public:
                 held.reset();
             bool stored = true;
             if (key >= 0) {
+                // Where the profile is filed by now, unless its lock was
+                // held throughout (then it is still where it was).
+                const QString into = hold == THold::Folder ? heldFolder : folder();
                 if (!held)
-                    held.emplace(folder);
+                    held.emplace(into);
                 stored = held->Held()
-                         && TIniFile(QDir(folder).filePath(QFileInfo(folder).fileName() + QStringLiteral(".ini")))
+                         && TIniFile(QDir(into).filePath(QFileInfo(into).fileName() + QStringLiteral(".ini")))
                                 .WriteString(QLatin1String(kSections[key]), QLatin1String(kKeys[key]), text);
             }
             _exit(stored ? 0 : 1);
@@ -546,25 +605,35 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             // stores (none, or one of kKeys).
             rc::gen::resize(100, rc::gen::tuple(rc::gen::inRange(0, int(kOpKinds)), rc::gen::inRange(0, 2),
                                                 rc::gen::inRange(1, 5), rc::gen::inRange(0, 12))));
+        // Filed under its name (never connected yet: the first Connect
+        // files it under its logger's number, the other window following),
+        // or under the number already.
+        const bool byName = *rc::gen::arbitrary<bool>();
         drawn += qint64(ops.size());
         FBase = root + QStringLiteral("case%1/").arg(++run);
-        QDir().mkpath(FBase + QStringLiteral("SIM0001"));
+        const QString byNumber = QStringLiteral("SIM0001");
+        QDir().mkpath(FBase + (byName ? QStringLiteral("Weir 3") : byNumber));
         Globals().BaseFolder = FBase;
         Globals().TempFolder = FBase + QStringLiteral("Temp/");
         {
             TLoggerProfile stored(FBase);
             stored.Name = QStringLiteral("Weir 3");
-            stored.SerialNo = QStringLiteral("SIM0001");
+            stored.SerialNo = byName ? QString() : byNumber;
             stored.Connection = Tcp(link.Port);
             RC_ASSERT(stored.SaveProfile());
         }
-        const std::pair<QString, QString> chosen{QStringLiteral("Weir 3"), QStringLiteral("SIM0001")};
+        const std::pair<QString, QString> chosen{QStringLiteral("Weir 3"), byName ? QString() : byNumber};
         std::unique_ptr<TWindow> windows[2];
         for (auto& w : windows) {
             w = Open([this](TPrompter& p) { return Services(p); }, chosen);
             RC_ASSERT(w->Window->ProfileOpen);
         }
-        const QString file = windows[0]->Window->LoggerProfile->ProfileFilePath();
+        // Where the profile is filed now: the one folder of it.
+        const auto filedAs = [&] {
+            const bool numbered = QFileInfo::exists(FBase + byNumber);
+            RC_ASSERT(!(numbered && QFileInfo::exists(FBase + QStringLiteral("Weir 3"))));
+            return numbered ? byNumber : QStringLiteral("Weir 3");
+        };
         const auto heldText = [](const TLoggerProfile& p, int key) {
             switch (key) {
             case 0:
@@ -588,7 +657,9 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             std::copy(std::begin(inFile), std::end(inFile), std::begin(h));
         std::optional<QString> storedBy[2][kFollowed];
 
-        const QString folder = QFileInfo(file).absolutePath();
+        const auto folderNow = [&] {
+            return FBase + (QFileInfo::exists(FBase + byNumber) ? byNumber : QStringLiteral("Weir 3"));
+        };
         for (const auto& [drawnKind, index, value, otherDrawn] : ops) {
             TWindow& w = *windows[index];
             int kind = drawnKind;
@@ -610,7 +681,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             const QString otherText = otherKey == 2 ? QStringLiteral("o%1").arg(value) : QString::number(value + 5);
             std::optional<TOtherProcess> other;
             if (hold != THold::Nothing || otherKey >= 0) {
-                other.emplace(FBase, folder, hold, otherKey, otherText);
+                other.emplace(FBase, folderNow, hold, otherKey, otherText);
                 RC_ASSERT(other->Taken);
             }
             // The other process goes on at the command's first wait for it,
@@ -681,7 +752,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 };
                 (void)w.Window->ExecuteAction(105);
                 // The other window has it open: refused, said, nothing stored.
-                RC_ASSERT(w.Told().contains(QStringLiteral("is open in")));
+                RC_ASSERT(w.Told().contains(QStringLiteral("is open in")) || w.Told().contains(kFiledElsewhere));
                 RC_ASSERT(w.Window->LoggerProfile->Name == QStringLiteral("Weir 3"));
                 break;
             }
@@ -691,7 +762,21 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             if (otherFirst)
                 otherStores();
             const QString told = w.Told();
-            if (kind != Rename) {
+            // A window that had the profile open by its name when the other
+            // filed it under its number stores nothing and says so; its user
+            // opens the profile again, and it holds what the file holds.
+            const bool refused = kind != Rename && told.contains(kFiledElsewhere);
+            if (refused) {
+                RC_ASSERT(!told.contains(QStringLiteral(" is now ")));
+                windows[index].reset();
+                windows[index] = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), byNumber});
+                RC_ASSERT(windows[index]->Window->ProfileOpen);
+                for (int key = 0; key < kFollowed; ++key) {
+                    held[index][key] = inFile[key];
+                    storedBy[index][key].reset();
+                }
+            }
+            if (kind != Rename && !refused) {
                 // A save: told of each value of its own the other replaced.
                 for (int key = 0; key < kFollowed; ++key) {
                     const bool replaced = key != changed && storedBy[index][key] && *storedBy[index][key] != inFile[key];
@@ -706,18 +791,28 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 for (int key = 0; key < kFollowed; ++key)
                     held[index][key] = inFile[key];
             }
-            if (!otherFirst)
+            if (!otherFirst) {
                 otherStores();
+                if (refused && otherKey >= 0)
+                    held[index][otherKey] = inFile[otherKey]; // read at the opening
+            }
+            const QString key = filedAs();
+            const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
             for (int key = 0; key < kFollowed; ++key) {
                 RC_ASSERT(Stored(file, kSections[key], kKeys[key]) == inFile[key]);
-                for (int other = 0; other < 2; ++other)
+                for (int other = 0; other < 2; ++other) {
+                    if (heldText(*windows[other]->Window->LoggerProfile, key) != held[other][key])
+                        RC_LOG() << "window " << other << " holds " << kKeys[key] << " = "
+                                 << qPrintable(heldText(*windows[other]->Window->LoggerProfile, key)) << ", not "
+                                 << qPrintable(held[other][key]) << "; told: " << qPrintable(told) << std::endl;
                     RC_ASSERT(heldText(*windows[other]->Window->LoggerProfile, key) == held[other][key]);
+                }
             }
             RC_ASSERT(Stored(file, "Logger", "Name") == QStringLiteral("Weir 3"));
             // The chooser's row is what the files hold.
             const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
             RC_ASSERT(rows.size() == 1u);
-            RC_ASSERT(rows.front().Key == QStringLiteral("SIM0001"));
+            RC_ASSERT(rows.front().Key == key);
             RC_ASSERT(rows.front().Name == Stored(file, "Logger", "Name"));
             RC_ASSERT(rows.front().Connection == ConnectionTypeText(inFile[3].toInt()));
         }

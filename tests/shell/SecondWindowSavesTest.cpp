@@ -470,7 +470,9 @@ namespace {
 
 // What the property's windows do: an edit of one key (the connection's
 // type among them: TCP Client or RS232), a cancelled edit (which saves
-// too), a connection and its end, a rename.
+// too), a connection and its end, a rename while the other window has the
+// profile open (refused), and one while it has closed it (which goes
+// through; the other opens the profile again after).
 enum TOpKind {
     EditRetries,
     EditRetryTime,
@@ -480,6 +482,7 @@ enum TOpKind {
     Cancel,
     Connect,
     Rename,
+    RenameAlone,
     kOpKinds
 };
 
@@ -629,10 +632,20 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             RC_ASSERT(w->Window->ProfileOpen);
         }
         // Where the profile is filed now: the one folder of it.
+        // The profile's name, as the last rename left it.
+        QString name = QStringLiteral("Weir 3");
         const auto filedAs = [&] {
-            const bool numbered = QFileInfo::exists(FBase + byNumber);
-            RC_ASSERT(!(numbered && QFileInfo::exists(FBase + QStringLiteral("Weir 3"))));
-            return numbered ? byNumber : QStringLiteral("Weir 3");
+            int folders = 0;
+            for (const QString& key : {byNumber, QStringLiteral("Weir 3"), QStringLiteral("Weir 9")})
+                folders += QFileInfo::exists(FBase + key) ? 1 : 0;
+            RC_ASSERT(folders == 1);
+            return QFileInfo::exists(FBase + byNumber) ? byNumber : name;
+        };
+        const auto reopen = [&](int i) {
+            windows[i].reset();
+            windows[i] = Open([this](TPrompter& p) { return Services(p); },
+                              {name, QFileInfo::exists(FBase + byNumber) ? byNumber : QString()});
+            RC_ASSERT(windows[i]->Window->ProfileOpen);
         };
         const auto heldText = [](const TLoggerProfile& p, int key) {
             switch (key) {
@@ -657,8 +670,13 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             std::copy(std::begin(inFile), std::end(inFile), std::begin(h));
         std::optional<QString> storedBy[2][kFollowed];
 
+        // As the other process finds it (it asks the folders, not this
+        // process's name, which may have changed since it was made).
         const auto folderNow = [&] {
-            return FBase + (QFileInfo::exists(FBase + byNumber) ? byNumber : QStringLiteral("Weir 3"));
+            for (const QString& key : {byNumber, QStringLiteral("Weir 3"), QStringLiteral("Weir 9")})
+                if (QFileInfo::exists(FBase + key))
+                    return FBase + key;
+            return QString();
         };
         for (const auto& [drawnKind, index, value, otherDrawn] : ops) {
             TWindow& w = *windows[index];
@@ -746,15 +764,30 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 RC_ASSERT(w.Window->ExecuteAction(112));
                 break;
             case Rename:
-                w.Edit = [](TLoggerProfile& p, bool) -> std::optional<bool> {
-                    p.Name = QStringLiteral("Weir 9");
+                w.Edit = [&name](TLoggerProfile& p, bool) -> std::optional<bool> {
+                    p.Name = name == QLatin1String("Weir 3") ? QStringLiteral("Weir 9") : QStringLiteral("Weir 3");
                     return false;
                 };
                 (void)w.Window->ExecuteAction(105);
                 // The other window has it open: refused, said, nothing stored.
                 RC_ASSERT(w.Told().contains(QStringLiteral("is open in")) || w.Told().contains(kFiledElsewhere));
-                RC_ASSERT(w.Window->LoggerProfile->Name == QStringLiteral("Weir 3"));
+                RC_ASSERT(w.Window->LoggerProfile->Name == name);
                 break;
+            case RenameAlone: {
+                windows[1 - index].reset(); // the other window closes
+                const QString newName = name == QLatin1String("Weir 3") ? QStringLiteral("Weir 9") : QStringLiteral("Weir 3");
+                w.Edit = [newName](TLoggerProfile& p, bool) -> std::optional<bool> {
+                    p.Name = newName;
+                    return false;
+                };
+                const bool done = w.Window->ExecuteAction(105);
+                if (!w.Told().contains(kFiledElsewhere)) {
+                    RC_ASSERT(done);
+                    RC_ASSERT(w.Window->LoggerProfile->Name == newName);
+                    name = newName;
+                }
+                break;
+            }
             }
             if (other && other->Running())
                 otherDone = other->Finish();
@@ -765,12 +798,10 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             // A window that had the profile open by its name when the other
             // filed it under its number stores nothing and says so; its user
             // opens the profile again, and it holds what the file holds.
-            const bool refused = kind != Rename && told.contains(kFiledElsewhere);
+            const bool refused = told.contains(kFiledElsewhere);
             if (refused) {
                 RC_ASSERT(!told.contains(QStringLiteral(" is now ")));
-                windows[index].reset();
-                windows[index] = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), byNumber});
-                RC_ASSERT(windows[index]->Window->ProfileOpen);
+                reopen(index);
                 for (int key = 0; key < kFollowed; ++key) {
                     held[index][key] = inFile[key];
                     storedBy[index][key].reset();
@@ -796,6 +827,14 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 if (refused && otherKey >= 0)
                     held[index][otherKey] = inFile[otherKey]; // read at the opening
             }
+            // The window that closed for a rename opens the profile again.
+            if (!windows[1 - index]) {
+                reopen(1 - index);
+                for (int key = 0; key < kFollowed; ++key) {
+                    held[1 - index][key] = inFile[key];
+                    storedBy[1 - index][key].reset();
+                }
+            }
             const QString key = filedAs();
             const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
             for (int key = 0; key < kFollowed; ++key) {
@@ -808,7 +847,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     RC_ASSERT(heldText(*windows[other]->Window->LoggerProfile, key) == held[other][key]);
                 }
             }
-            RC_ASSERT(Stored(file, "Logger", "Name") == QStringLiteral("Weir 3"));
+            RC_ASSERT(Stored(file, "Logger", "Name") == name);
             // The chooser's row is what the files hold.
             const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
             RC_ASSERT(rows.size() == 1u);

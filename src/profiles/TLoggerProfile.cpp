@@ -610,6 +610,11 @@ void TLoggerProfile::ForgetStoredFile()
     FKnown.clear();
 }
 
+void TLoggerProfile::KnowFileOf(const TLoggerProfile& stored)
+{
+    FKnown = stored.FKnown;
+}
+
 QStringList TLoggerProfile::TakeChangedElsewhere()
 {
     return std::exchange(FChangedElsewhere, {});

@@ -159,6 +159,12 @@ public:
     // its logger's stored one): it knows nothing of that file, whatever name
     // it holds, and its next save stores every key of the save as it holds it.
     void ForgetStoredFile();
+    // This object goes on in the file stored, which loaded it (a connection
+    // without a profile name meeting its logger's stored profile, whose
+    // name, description and connection it took): it knows that file as
+    // stored does, so its next save stores only the keys it changed since
+    // (who the logger is), and keeps what another window stored meanwhile.
+    void KnowFileOf(const TLoggerProfile& stored);
 
     // What this object knows of one key of its file: the text the file held
     // when it was last read or stored here, and the text this object held

@@ -159,6 +159,11 @@ public:
     // another profile has is refused, a profile filed under its name moves
     // with its folder. On refusal the old name is back and the user told.
     bool ApplyProfileRename(const QString& oldName, const QString& oldKey);
+    // Why nothing of the open profile, filed by its name (under key), can
+    // be stored where this window thinks it is: another run filed it under
+    // its logger's serial number meanwhile, and the list holds it there.
+    // Empty when that is not so.
+    [[nodiscard]] QString FiledMeanwhile(const QString& name, const QString& key) const;
     // Profile writes whose failure the user is told of.
     bool SaveOpenProfile();
     bool SaveOpenPointers();

@@ -199,6 +199,18 @@ QString TProfileSession::SaveWorkingProfile()
     return {};
 }
 
+QString TProfileSession::FiledMeanwhile(const QString& name, const QString& key) const
+{
+    if (key.isEmpty() || key != name || ProfileFolderExists(BaseFolder(), key))
+        return QString();
+    TProfileCatalogue catalogue(BaseFolder());
+    TLoggerProfile filed(BaseFolder());
+    if (catalogue.OpenProfileByName(name, filed) == TProfileCatalogue::TOpenResult::Found && !filed.SerialNo.isEmpty()
+        && filed.SerialNo != key && ProfileFolderExists(BaseFolder(), filed.SerialNo))
+        return FormatText(Tr(Mainstrings::ProfileFiledMeanwhile), {filed.SerialNo});
+    return QString();
+}
+
 bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& oldKey)
 {
     const QString newName = Profile->Name;
@@ -207,19 +219,13 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
     // connecting the logger) moved to the logger's serial number meanwhile:
     // nothing of the edit can be stored where the window thinks the profile
     // is, and the list holds it under the number now. Said as it is.
-    if (!oldKey.isEmpty() && oldKey == oldName && !ProfileFolderExists(BaseFolder(), oldKey)) {
-        TLoggerProfile filed(BaseFolder());
-        if (catalogue.OpenProfileByName(oldName, filed) == TProfileCatalogue::TOpenResult::Found
-            && !filed.SerialNo.isEmpty() && filed.SerialNo != oldKey
-            && ProfileFolderExists(BaseFolder(), filed.SerialNo)) {
-            const QString why = FormatText(Tr(Mainstrings::ProfileFiledMeanwhile), {filed.SerialNo});
-            Tell(newName.isEmpty() || newName == oldName
-                     ? FormatText(Tr(Mainstrings::ProfileNotSaved), {why})
-                     : FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + why,
-                 TDialogType::Error);
-            Profile->Name = oldName;
-            return false;
-        }
+    if (const QString why = FiledMeanwhile(oldName, oldKey); !why.isEmpty()) {
+        Tell(newName.isEmpty() || newName == oldName
+                 ? FormatText(Tr(Mainstrings::ProfileNotSaved), {why})
+                 : FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + why,
+             TDialogType::Error);
+        Profile->Name = oldName;
+        return false;
     }
     if (newName.isEmpty() || newName == oldName)
         return true;
@@ -277,6 +283,14 @@ bool TProfileSession::SaveOpenProfile()
 {
     if (!Profile)
         return false;
+    // Where another run filed the profile under its logger's number since
+    // this window opened it by its name, this window's copy is stored
+    // nowhere (a cancelled Edit saves too): said as it is, not as a file
+    // that cannot be written.
+    if (const QString why = FiledMeanwhile(Profile->Name, Profile->ProfileKey()); !why.isEmpty()) {
+        Tell(FormatText(Tr(Mainstrings::ProfileNotSaved), {why}), TDialogType::Error);
+        return false;
+    }
     const bool saved = ToldIfNotSaved(*this, Profile->SaveProfile());
     TellChangedElsewhere();
     return saved;
@@ -365,14 +379,18 @@ bool TProfileSession::IdentifyLogger()
         TLoggerProfile stored(BaseFolder());
         stored.Name = check.Name;
         stored.SerialNo = check.Key;
+        // What it took of the file it goes on with is what that file held:
+        // its next save writes only what this connection changed (who the
+        // logger is), so what another window or run stores meanwhile stays.
         if (stored.LoadProfile()) {
             Profile->Name = stored.Name;
             Profile->Description = stored.Description;
             Profile->Connection = stored.Connection;
+            Profile->KnowFileOf(stored);
         } else {
             Profile->Name = check.Name;
+            Profile->ForgetStoredFile();
         }
-        Profile->ForgetStoredFile();
         return true;
     }
     // A profile made under a new name for it: the new name is the logger's

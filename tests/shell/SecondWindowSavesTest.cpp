@@ -12,13 +12,18 @@
 #include <QPushButton>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ConnectionEntry.h"
 #include "HeldElsewhere.h"
@@ -304,6 +309,118 @@ TEST_F(SecondWindowSavesTest, ConnectInTheSecondWindowKeepsWhatTheFirstStoredOnc
     EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
 }
 
+// Window A has "Weir 3" open, the profile of logger SIM0001 filed under
+// that number; window B connects without a profile name and finds that
+// logger's profile. While B's save of what the logger told waits for
+// another process's save into the profile's folder, A stores 7 retries:
+// B's save keeps them (it writes only what B changed of the file it took
+// over), and B goes on with them.
+TEST_F(SecondWindowSavesTest, AConnectionWithoutANameKeepsWhatAnotherWindowStoredMeanwhile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    QDir().mkpath(Globals().TempFolder);
+    const QString folder = FBase + QStringLiteral("SIM0001");
+    QDir().mkpath(folder);
+    {
+        TLoggerProfile stored(FBase);
+        stored.Name = QStringLiteral("Weir 3");
+        stored.SerialNo = QStringLiteral("SIM0001");
+        stored.Connection = Tcp(link.Port);
+        ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+    }
+    std::unique_ptr<TWindow> a =
+        Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), QStringLiteral("SIM0001")});
+    const QString file = a->Window->LoggerProfile->ProfileFilePath();
+    ASSERT_EQ(QFileInfo(file).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    a->Edit = SetRetries(7);
+
+    TScriptedPrompter said;
+    TMainServices services = Services(said);
+    services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name.clear();
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    TfrmMain b(std::move(services));
+    THeldElsewhere saving([folder] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(saving.Taken);
+    int waits = 0;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && waits++ == 0) {
+                saving.Release();
+                EXPECT_TRUE(a->Window->ExecuteAction(105)) << qPrintable(a->Told());
+            }
+            return true;
+        });
+        (void)b.ExecuteAction(113);
+    }
+    const QString told = said.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(b.LoggerComms && b.LoggerComms->Connected()) << qPrintable(told);
+    EXPECT_EQ(waits, 1) << "B's save waited for the other process's";
+    EXPECT_EQ(b.LoggerProfile->ProfileFilePath(), file);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+    EXPECT_EQ(b.LoggerProfile->Connection.Retries, 7) << "B goes on with what the file holds";
+    EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
+    EXPECT_EQ(b.LoggerProfile->Name, QStringLiteral("Weir 3"));
+    EXPECT_FALSE(told.contains(QStringLiteral("Another window or run"))) << qPrintable(told);
+}
+
+// Windows A and B have "Weir 3" open, filed under its name and never
+// connected; A connects (the profile is filed under its logger's serial
+// number), then B changes Max Retries, or cancels its Edit (which saves
+// too): the property's shrunk cases. B's save stores nothing and says why:
+// the file A filed keeps what it holds, no folder of the old name is made
+// anew; B, once it has opened the profile again, stores its change there.
+TEST_F(SecondWindowSavesTest, AnEditInTheSecondWindowOnceTheFirstFiledTheProfileByNumberIsToldNotLost)
+{
+    struct TCase {
+        const char* Name;
+        bool Cancelled;
+    };
+    const TCase cases[] = {{"B changes Max Retries", false}, {"B cancels its Edit", true}};
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    const QString root = FBase;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + (c.Cancelled ? QStringLiteral("cancelled/") : QStringLiteral("changed/"));
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        std::unique_ptr<TWindow> a = Open();
+        std::unique_ptr<TWindow> b = Open();
+        ASSERT_TRUE(a->Window->ExecuteAction(111)) << qPrintable(a->Told());
+        ASSERT_TRUE(a->Window->LoggerComms && a->Window->LoggerComms->Connected()) << qPrintable(a->Told());
+        ASSERT_TRUE(a->Window->ExecuteAction(112));
+        const QString file = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+        ASSERT_TRUE(QFileInfo::exists(file)) << "filed under the serial number";
+        const QByteArray filed = ReadAll(file);
+
+        b->Prompter.Clear();
+        b->Edit = c.Cancelled ? TEdit([](TLoggerProfile&, bool) -> std::optional<bool> { return std::nullopt; })
+                              : SetRetries(2);
+        (void)b->Window->ExecuteAction(105);
+        EXPECT_TRUE(b->Told().contains(QStringLiteral("filed it under its logger's serial number SIM0001")))
+            << qPrintable(b->Told());
+        EXPECT_EQ(ReadAll(file), filed);
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 3"))) << "the old folder made anew";
+
+        b.reset(); // the user closes the window, and opens the profile again
+        b = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), QStringLiteral("SIM0001")});
+        b->Edit = SetRetries(2);
+        ASSERT_TRUE(b->Window->ExecuteAction(105)) << qPrintable(b->Told());
+        EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("2")) << qPrintable(b->Told());
+        EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
+    }
+}
+
 // Window A changes the connection to RS232; window B, open since before,
 // changes Max Retries. The file keeps A's RS232, and so does the profile
 // list: the chooser shows what the file holds.
@@ -351,83 +468,288 @@ TEST_F(SecondWindowSavesTest, AnEditKeepsTheKeysThisProgramDoesNotKnow)
 
 namespace {
 
-// What the property's windows do: an edit of one key, a cancelled edit
-// (which saves too), a connection and its end, a rename.
-enum TOpKind { EditRetries, EditRetryTime, EditDescription, Cancel, Connect, Rename, kOpKinds };
+// What the property's windows do: an edit of one key (the connection's
+// type among them: TCP Client or RS232), a cancelled edit (which saves
+// too), a connection and its end, a rename while the other window has the
+// profile open (refused), and one while it has closed it (which goes
+// through; the other opens the profile again after).
+enum TOpKind {
+    EditRetries,
+    EditRetryTime,
+    EditDescription,
+    EditConnectionType,
+    EditSlowConnection,
+    Cancel,
+    Connect,
+    Rename,
+    RenameAlone,
+    kOpKinds
+};
 
-const char* const kKeys[] = {"Retries", "RetryTime", "Description"};
-const char* const kShown[] = {"Max Retries", "the retry time", "the description"};
+// The keys the property follows, one edit each (by the edit's kind).
+constexpr int kFollowed = 5;
+const char* const kKeys[kFollowed] = {"Retries", "RetryTime", "Description", "Type", "SlowConnection"};
+const char* const kSections[kFollowed] = {"Connection", "Connection", "Logger", "Connection", "Connection"};
+const char* const kShown[kFollowed] = {"Max Retries", "the retry time", "the description", "the connection type",
+                                       "the slow-connection switch"};
+
+// What a window whose profile another window filed under its logger's
+// number meanwhile says at a save.
+const QString kFiledElsewhere = QStringLiteral("filed it under its logger's serial number");
+
+// What another process does beside a window's command: it holds nothing,
+// the profile list, or the profile folder's write lock (as its own save
+// part-way), from before the command until the command waits for it (or
+// has ended); then, holding the folder's lock, it may store one key of the
+// profile file, and ends.
+enum class THold { Nothing, List, Folder };
+
+class TOtherProcess {
+public:
+    // key: the key it stores (-1: none), as text; folder: where the
+    // profile is filed when it is asked.
+    TOtherProcess(const QString& base, const std::function<QString()>& folder, THold hold, int key,
+                  const QString& text)
+    {
+        if (pipe(FReady) != 0 || pipe(FGo) != 0)
+            return;
+        FChild = fork();
+        if (FChild == 0) {
+            std::optional<TProfileWriteLock> held;
+            const QString heldFolder = hold == THold::Folder ? folder() : QString();
+            if (hold == THold::List)
+                held.emplace(base, TProfileWriteLock::TTarget::Folder);
+            else if (hold == THold::Folder)
+                held.emplace(heldFolder);
+            const char taken = !held || held->Held() ? '1' : '0';
+            (void)!write(FReady[1], &taken, 1);
+            char c = 0;
+            if (read(FGo[0], &c, 1) != 1)
+                _exit(0);
+            // The profile list is let go before the folder's lock is taken,
+            // in the order every writer takes them.
+            if (hold == THold::List)
+                held.reset();
+            bool stored = true;
+            if (key >= 0) {
+                // Where the profile is filed by now, unless its lock was
+                // held throughout (then it is still where it was).
+                const QString into = hold == THold::Folder ? heldFolder : folder();
+                if (!held)
+                    held.emplace(into);
+                stored = held->Held()
+                         && TIniFile(QDir(into).filePath(QFileInfo(into).fileName() + QStringLiteral(".ini")))
+                                .WriteString(QLatin1String(kSections[key]), QLatin1String(kKeys[key]), text);
+            }
+            _exit(stored ? 0 : 1);
+        }
+        char taken = 0;
+        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
+    }
+    ~TOtherProcess() { (void)Finish(); }
+    TOtherProcess(const TOtherProcess&) = delete;
+    TOtherProcess& operator=(const TOtherProcess&) = delete;
+
+    // The other process does the rest of its work and ends; whether all of
+    // it went through.
+    bool Finish()
+    {
+        if (FChild <= 0)
+            return FDone;
+        (void)!write(FGo[1], "g", 1);
+        int status = 0;
+        FDone = waitpid(FChild, &status, 0) == FChild && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        FChild = -1;
+        for (int* p : {FReady, FGo})
+            for (int i = 0; i < 2; ++i)
+                close(p[i]);
+        return FDone;
+    }
+    [[nodiscard]] bool Running() const { return FChild > 0; }
+    bool Taken = false;
+
+private:
+    int FReady[2] = {-1, -1};
+    int FGo[2] = {-1, -1};
+    pid_t FChild = -1;
+    bool FDone = false;
+};
 
 } // namespace
 
 // Two windows on one profile (filed under its logger's serial number, so
 // that a connection keeps its folder), random sequences of edits,
-// cancelled edits, connections and renames in either: after every step the
-// file holds each key as the last save that changed it left it, each
-// window holds what the file holds, and a window whose stored value the
-// other replaced is told at its next save.
+// cancelled edits, connections and renames in either, each beside another
+// process that holds the profile list or the folder's lock until the
+// command waits for it, and may store a key of the profile file as a save
+// of its own: after every step the file holds each key as the last change
+// of it left it, each window holds what the file holds, and a window whose
+// stored value another replaced is told at its next save.
 TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
 {
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     const QString root = FBase;
     int run = 0;
+    qint64 drawn = 0;
+    qint64 waitedForTheOther = 0;
     vantelo_property::PropertyRun settings;
     // A few seconds in the test command.
     settings.Cases = 40;
     settings.DeepCases = 400;
+    settings.DeepSteps = 100'000;
     settings.MaxSize = 16;
-    vantelo_property::CheckProperty(settings, [&] {
-        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int>>>(
-            // Every kind, window and value at any length (a drawn number
-            // otherwise grows with the case's size).
+    const vantelo_property::TRounds rounds{[&] { return drawn; }, [] {}};
+    vantelo_property::CheckProperty(settings, rounds, [&] {
+        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int, int>>>(
+            // Every kind, window, value and other process at any length (a
+            // drawn number otherwise grows with the case's size): what the
+            // other holds (nothing, the list, the folder) and the key it
+            // stores (none, or one of kKeys).
             rc::gen::resize(100, rc::gen::tuple(rc::gen::inRange(0, int(kOpKinds)), rc::gen::inRange(0, 2),
-                                                rc::gen::inRange(1, 5))));
+                                                rc::gen::inRange(1, 5), rc::gen::inRange(0, 12))));
+        // Filed under its name (never connected yet: the first Connect
+        // files it under its logger's number, the other window following),
+        // or under the number already.
+        const bool byName = *rc::gen::arbitrary<bool>();
+        drawn += qint64(ops.size());
         FBase = root + QStringLiteral("case%1/").arg(++run);
-        QDir().mkpath(FBase + QStringLiteral("SIM0001"));
+        const QString byNumber = QStringLiteral("SIM0001");
+        QDir().mkpath(FBase + (byName ? QStringLiteral("Weir 3") : byNumber));
         Globals().BaseFolder = FBase;
         Globals().TempFolder = FBase + QStringLiteral("Temp/");
         {
             TLoggerProfile stored(FBase);
             stored.Name = QStringLiteral("Weir 3");
-            stored.SerialNo = QStringLiteral("SIM0001");
+            stored.SerialNo = byName ? QString() : byNumber;
             stored.Connection = Tcp(link.Port);
             RC_ASSERT(stored.SaveProfile());
         }
-        const std::pair<QString, QString> chosen{QStringLiteral("Weir 3"), QStringLiteral("SIM0001")};
+        const std::pair<QString, QString> chosen{QStringLiteral("Weir 3"), byName ? QString() : byNumber};
         std::unique_ptr<TWindow> windows[2];
         for (auto& w : windows) {
             w = Open([this](TPrompter& p) { return Services(p); }, chosen);
             RC_ASSERT(w->Window->ProfileOpen);
         }
-        const QString file = windows[0]->Window->LoggerProfile->ProfileFilePath();
-        const auto value = [](const TLoggerProfile& p, int key) {
-            return key == 0 ? QString::number(p.Connection.Retries)
-                            : key == 1 ? QString::number(p.Connection.RetryTime) : p.Description;
+        // Where the profile is filed now: the one folder of it.
+        // The profile's name, as the last rename left it.
+        QString name = QStringLiteral("Weir 3");
+        const auto filedAs = [&] {
+            int folders = 0;
+            for (const QString& key : {byNumber, QStringLiteral("Weir 3"), QStringLiteral("Weir 9")})
+                folders += QFileInfo::exists(FBase + key) ? 1 : 0;
+            RC_ASSERT(folders == 1);
+            return QFileInfo::exists(FBase + byNumber) ? byNumber : name;
         };
+        const auto reopen = [&](int i) {
+            windows[i].reset();
+            windows[i] = Open([this](TPrompter& p) { return Services(p); },
+                              {name, QFileInfo::exists(FBase + byNumber) ? byNumber : QString()});
+            RC_ASSERT(windows[i]->Window->ProfileOpen);
+        };
+        const auto heldText = [](const TLoggerProfile& p, int key) {
+            switch (key) {
+            case 0:
+                return QString::number(p.Connection.Retries);
+            case 1:
+                return QString::number(p.Connection.RetryTime);
+            case 2:
+                return p.Description;
+            case 3:
+                return QString::number(p.Connection.Type);
+            default:
+                return p.Connection.SlowConnection ? QStringLiteral("1") : QStringLiteral("0");
+            }
+        };
+        const QString tcp = QString::number(TConnectionType::TCPClient);
         // The model: what the file holds, what each window holds, and what
         // each window stored that the other has not replaced in its eyes yet.
-        QString inFile[3] = {QStringLiteral("1"), QStringLiteral("2"), QString()};
-        QString held[2][3] = {{inFile[0], inFile[1], inFile[2]}, {inFile[0], inFile[1], inFile[2]}};
-        std::optional<QString> storedBy[2][3];
+        QString inFile[kFollowed] = {QStringLiteral("1"), QStringLiteral("2"), QString(), tcp, QStringLiteral("0")};
+        QString held[2][kFollowed];
+        for (auto& h : held)
+            std::copy(std::begin(inFile), std::end(inFile), std::begin(h));
+        std::optional<QString> storedBy[2][kFollowed];
 
-        for (const auto& [kind, index, drawn] : ops) {
+        // As the other process finds it (it asks the folders, not this
+        // process's name, which may have changed since it was made).
+        const auto folderNow = [&] {
+            for (const QString& key : {byNumber, QStringLiteral("Weir 3"), QStringLiteral("Weir 9")})
+                if (QFileInfo::exists(FBase + key))
+                    return FBase + key;
+            return QString();
+        };
+        for (const auto& [drawnKind, index, value, otherDrawn] : ops) {
             TWindow& w = *windows[index];
-            const QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(drawn) : QString::number(drawn);
+            int kind = drawnKind;
+            QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(value) : QString::number(value);
+            if (kind == EditConnectionType)
+                valueText = value % 2 ? tcp : QString::number(TConnectionType::RS232);
+            else if (kind == EditSlowConnection)
+                valueText = QString::number(value % 2);
+            // A window whose profile goes by RS232 has no logger to reach:
+            // its user sets TCP Client again.
+            if (kind == Connect && held[index][3] != tcp) {
+                kind = EditConnectionType;
+                valueText = tcp;
+            }
+            const THold hold = THold(otherDrawn % 3);
+            // One that holds the list lets it go at the command's wait, and
+            // stores nothing: the command holds the folder then.
+            const int otherKey = hold == THold::List ? -1 : otherDrawn / 3 - 1;
+            const QString otherText = otherKey == 2 ? QStringLiteral("o%1").arg(value) : QString::number(value + 5);
+            std::optional<TOtherProcess> other;
+            if (hold != THold::Nothing || otherKey >= 0) {
+                other.emplace(FBase, folderNow, hold, otherKey, otherText);
+                RC_ASSERT(other->Taken);
+            }
+            // The other process goes on at the command's first wait for it,
+            // or once the command has ended: its key is stored before the
+            // command's save reads the file, or after the command.
+            bool otherFirst = false;
+            bool otherDone = true;
+            const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+                if (notice.First && other && other->Running()) {
+                    otherFirst = true;
+                    ++waitedForTheOther;
+                    otherDone = other->Finish();
+                }
+                return true;
+            });
+            const auto otherStores = [&] {
+                if (otherKey >= 0)
+                    inFile[otherKey] = otherText;
+            };
             w.Prompter.Clear();
             int changed = -1;
             switch (kind) {
             case EditRetries:
             case EditRetryTime:
             case EditDescription:
+            case EditConnectionType:
+            case EditSlowConnection:
                 changed = held[index][kind] != valueText ? kind : -1;
-                w.Edit = [kind = kind, drawn = drawn, valueText](TLoggerProfile& p, bool) -> std::optional<bool> {
-                    if (kind == EditRetries)
-                        p.Connection.Retries = drawn;
-                    else if (kind == EditRetryTime)
-                        p.Connection.RetryTime = drawn;
-                    else
+                w.Edit = [kind, value, valueText, port = link.Port](TLoggerProfile& p, bool) -> std::optional<bool> {
+                    switch (kind) {
+                    case EditRetries:
+                        p.Connection.Retries = value;
+                        break;
+                    case EditRetryTime:
+                        p.Connection.RetryTime = value;
+                        break;
+                    case EditDescription:
                         p.Description = valueText;
+                        break;
+                    case EditConnectionType:
+                        p.Connection.Type = valueText.toInt();
+                        if (p.Connection.Type == TConnectionType::TCPClient) {
+                            p.Connection.IPAddress = QStringLiteral("127.0.0.1");
+                            p.Connection.Port = port;
+                        }
+                        break;
+                    default:
+                        p.Connection.SlowConnection = valueText == QLatin1String("1");
+                        break;
+                    }
                     return false;
                 };
                 RC_ASSERT(w.Window->ExecuteAction(105));
@@ -442,20 +764,52 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 RC_ASSERT(w.Window->ExecuteAction(112));
                 break;
             case Rename:
-                w.Edit = [](TLoggerProfile& p, bool) -> std::optional<bool> {
-                    p.Name = QStringLiteral("Weir 9");
+                w.Edit = [&name](TLoggerProfile& p, bool) -> std::optional<bool> {
+                    p.Name = name == QLatin1String("Weir 3") ? QStringLiteral("Weir 9") : QStringLiteral("Weir 3");
                     return false;
                 };
                 (void)w.Window->ExecuteAction(105);
                 // The other window has it open: refused, said, nothing stored.
-                RC_ASSERT(w.Told().contains(QStringLiteral("is open in")));
-                RC_ASSERT(w.Window->LoggerProfile->Name == QStringLiteral("Weir 3"));
+                RC_ASSERT(w.Told().contains(QStringLiteral("is open in")) || w.Told().contains(kFiledElsewhere));
+                RC_ASSERT(w.Window->LoggerProfile->Name == name);
+                break;
+            case RenameAlone: {
+                windows[1 - index].reset(); // the other window closes
+                const QString newName = name == QLatin1String("Weir 3") ? QStringLiteral("Weir 9") : QStringLiteral("Weir 3");
+                w.Edit = [newName](TLoggerProfile& p, bool) -> std::optional<bool> {
+                    p.Name = newName;
+                    return false;
+                };
+                const bool done = w.Window->ExecuteAction(105);
+                if (!w.Told().contains(kFiledElsewhere)) {
+                    RC_ASSERT(done);
+                    RC_ASSERT(w.Window->LoggerProfile->Name == newName);
+                    name = newName;
+                }
                 break;
             }
+            }
+            if (other && other->Running())
+                otherDone = other->Finish();
+            RC_ASSERT(otherDone);
+            if (otherFirst)
+                otherStores();
             const QString told = w.Told();
-            if (kind != Rename) {
+            // A window that had the profile open by its name when the other
+            // filed it under its number stores nothing and says so; its user
+            // opens the profile again, and it holds what the file holds.
+            const bool refused = told.contains(kFiledElsewhere);
+            if (refused) {
+                RC_ASSERT(!told.contains(QStringLiteral(" is now ")));
+                reopen(index);
+                for (int key = 0; key < kFollowed; ++key) {
+                    held[index][key] = inFile[key];
+                    storedBy[index][key].reset();
+                }
+            }
+            if (kind != Rename && !refused) {
                 // A save: told of each value of its own the other replaced.
-                for (int key = 0; key < 3; ++key) {
+                for (int key = 0; key < kFollowed; ++key) {
                     const bool replaced = key != changed && storedBy[index][key] && *storedBy[index][key] != inFile[key];
                     RC_ASSERT(told.contains(QStringLiteral("%1 is now").arg(QLatin1String(kShown[key]))) == replaced);
                     if (replaced)
@@ -465,18 +819,46 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     inFile[changed] = valueText;
                     storedBy[index][changed] = valueText;
                 }
-                for (int key = 0; key < 3; ++key)
+                for (int key = 0; key < kFollowed; ++key)
                     held[index][key] = inFile[key];
             }
-            for (int key = 0; key < 3; ++key) {
-                const char* section = key == 2 ? "Logger" : "Connection";
-                RC_ASSERT(Stored(file, section, kKeys[key]) == inFile[key]);
-                for (int other = 0; other < 2; ++other)
-                    RC_ASSERT(value(*windows[other]->Window->LoggerProfile, key) == held[other][key]);
+            if (!otherFirst) {
+                otherStores();
+                if (refused && otherKey >= 0)
+                    held[index][otherKey] = inFile[otherKey]; // read at the opening
             }
-            RC_ASSERT(Stored(file, "Logger", "Name") == QStringLiteral("Weir 3"));
+            // The window that closed for a rename opens the profile again.
+            if (!windows[1 - index]) {
+                reopen(1 - index);
+                for (int key = 0; key < kFollowed; ++key) {
+                    held[1 - index][key] = inFile[key];
+                    storedBy[1 - index][key].reset();
+                }
+            }
+            const QString key = filedAs();
+            const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+            for (int key = 0; key < kFollowed; ++key) {
+                RC_ASSERT(Stored(file, kSections[key], kKeys[key]) == inFile[key]);
+                for (int other = 0; other < 2; ++other) {
+                    if (heldText(*windows[other]->Window->LoggerProfile, key) != held[other][key])
+                        RC_LOG() << "window " << other << " holds " << kKeys[key] << " = "
+                                 << qPrintable(heldText(*windows[other]->Window->LoggerProfile, key)) << ", not "
+                                 << qPrintable(held[other][key]) << "; told: " << qPrintable(told) << std::endl;
+                    RC_ASSERT(heldText(*windows[other]->Window->LoggerProfile, key) == held[other][key]);
+                }
+            }
+            RC_ASSERT(Stored(file, "Logger", "Name") == name);
+            // The chooser's row is what the files hold.
+            const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
+            RC_ASSERT(rows.size() == 1u);
+            RC_ASSERT(rows.front().Key == key);
+            RC_ASSERT(rows.front().Name == Stored(file, "Logger", "Name"));
+            RC_ASSERT(rows.front().Connection == ConnectionTypeText(inFile[3].toInt()));
         }
     });
+    std::cout << "[property] " << drawn << " commands drawn, " << waitedForTheOther
+              << " of them waited for the other process" << std::endl;
+    EXPECT_GT(waitedForTheOther, 0) << "no command met the other process's hold";
 }
 
 // Window A moves the data folder in Preferences while a window of another

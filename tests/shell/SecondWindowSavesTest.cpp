@@ -728,7 +728,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             case EditConnectionType:
             case EditSlowConnection:
                 changed = held[index][kind] != valueText ? kind : -1;
-                w.Edit = [kind, value, valueText, port = link.Port](TLoggerProfile& p, bool) -> std::optional<bool> {
+                w.Edit = [kind, value = value, valueText, port = link.Port](TLoggerProfile& p, bool) -> std::optional<bool> {
                     switch (kind) {
                     case EditRetries:
                         p.Connection.Retries = value;

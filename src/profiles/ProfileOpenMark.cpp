@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -123,12 +124,18 @@ QStringList MarkPaths(const QString& folder, const QString& key)
 
 } // namespace
 
-std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QString& folder, const QString& key,
-                                                                        const TProfileOpenMark* own)
+namespace {
+
+// Who has key open: a run of the program that holds the profile's lock, or a
+// window that marks it open. A mark held by this process counts as this
+// process's when thisProcess says so (given the mark's holder); otherwise it
+// is passed over.
+std::optional<TProfileOpenMark::TOther> ProfileOpenedBy(const QString& folder, const QString& key,
+                                               const std::function<bool(const TProfileOpenMark*)>& thisProcess)
 {
     if (!IsValidProfileName(key))
         return std::nullopt;
-    if (std::optional<TOther> run = LiveOwner(TProfileLock::LockFilePath(folder, key), true)) {
+    if (std::optional<TProfileOpenMark::TOther> run = LiveOwner(TProfileLock::LockFilePath(folder, key), true)) {
         run->Key = key;
         return run;
     }
@@ -137,12 +144,12 @@ std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QS
             const std::lock_guard<std::mutex> guard(HeldMutex());
             const auto here = HeldHere().find(mark);
             if (here != HeldHere().end()) {
-                if (here->second != own)
-                    return TOther{false, qint64(::getpid()), key};
+                if (thisProcess(here->second))
+                    return TProfileOpenMark::TOther{false, qint64(::getpid()), key};
                 continue;
             }
         }
-        if (std::optional<TOther> window = LiveOwner(mark, false)) {
+        if (std::optional<TProfileOpenMark::TOther> window = LiveOwner(mark, false)) {
             window->Key = key;
             return window;
         }
@@ -150,27 +157,18 @@ std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QS
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenElsewhere(const QString& folder, const QString& key,
+                                                                        const TProfileOpenMark* own)
+{
+    return ProfileOpenedBy(folder, key, [own](const TProfileOpenMark* holder) { return holder != own; });
+}
+
 std::optional<TProfileOpenMark::TOther> TProfileOpenMark::OpenInAnotherProcess(const QString& folder,
                                                                                 const QString& key)
 {
-    if (!IsValidProfileName(key))
-        return std::nullopt;
-    if (std::optional<TOther> run = LiveOwner(TProfileLock::LockFilePath(folder, key), true)) {
-        run->Key = key;
-        return run;
-    }
-    for (const QString& mark : MarkPaths(folder, key)) {
-        {
-            const std::lock_guard<std::mutex> guard(HeldMutex());
-            if (HeldHere().count(mark))
-                continue;
-        }
-        if (std::optional<TOther> window = LiveOwner(mark, false)) {
-            window->Key = key;
-            return window;
-        }
-    }
-    return std::nullopt;
+    return ProfileOpenedBy(folder, key, [](const TProfileOpenMark*) { return false; });
 }
 
 bool TProfileOpenMark::Holds(const QString& key) const

@@ -151,13 +151,7 @@ TEST(ProfileChooserTest, AProfileOpenedElsewhereWhileDeleteWaitsIsKept)
     TOpenedWhileTheListWaits other(base, marks.path(), "Site B");
     ASSERT_TRUE(other.Taken);
     int waits = 0;
-    const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
-        if (notice.First) {
-            ++waits;
-            other.OpenAndLetGo();
-        }
-        return true;
-    });
+    const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
     chooser.Delete(1);
     EXPECT_EQ(waits, 1) << "the Delete waited for the list";
     TTree after = ReadTree(dir.path());

@@ -1,5 +1,6 @@
 #include "ProfileMigration.h"
 
+#include "HeldElsewhere.h"
 #include "OpenedWhileTheListWaits.h"
 #include "ProfileOpenMark.h"
 #include "ProfileTree.h"
@@ -26,47 +27,6 @@
 namespace profile_migration_test {
 
 namespace {
-
-// The profile list of a base folder, held by another process until Release.
-class TListHeldElsewhere {
-public:
-    explicit TListHeldElsewhere(const QString& base)
-    {
-        if (pipe(FReady) != 0 || pipe(FGo) != 0)
-            return;
-        FChild = fork();
-        if (FChild == 0) {
-            const TProfileListLock held(base);
-            const char taken = held.Held() ? '1' : '0';
-            (void)!write(FReady[1], &taken, 1);
-            char c = 0;
-            (void)!read(FGo[0], &c, 1);
-            _exit(0);
-        }
-        char taken = 0;
-        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
-    }
-    ~TListHeldElsewhere() { Release(); }
-    TListHeldElsewhere(const TListHeldElsewhere&) = delete;
-    TListHeldElsewhere& operator=(const TListHeldElsewhere&) = delete;
-    void Release()
-    {
-        if (FChild <= 0)
-            return;
-        (void)!write(FGo[1], "x", 1);
-        int status = 0;
-        waitpid(FChild, &status, 0);
-        FChild = -1;
-        for (const int fd : {FReady[0], FReady[1], FGo[0], FGo[1]})
-            close(fd);
-    }
-    bool Taken = false;
-
-private:
-    int FReady[2] = {-1, -1};
-    int FGo[2] = {-1, -1};
-    pid_t FChild = -1;
-};
 
 class ProfileMigrationTest : public ::testing::Test {
 protected:
@@ -102,7 +62,7 @@ TEST_F(ProfileMigrationTest, AWaitForTheListThatEndsWithoutItEndsTheMigration)
     } rows[] = {{"Abort pressed", true}, {"the bound reached", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        TListHeldElsewhere holder(New());
+        THeldElsewhere holder(Taking<TProfileListLock>(New()));
         ASSERT_TRUE(holder.Taken);
         TProfileWriteLock::SetWait(std::chrono::milliseconds(300));
         int waits = 0;
@@ -212,7 +172,7 @@ TEST(CleanTempProfilesTest, AWaitForTheListThatEndsWithoutItEndsTheCleanUp)
     MakeTree(base, {{"ProfileList.ini", "[Profiles]\r\ntemp512=\r\ntemp9031=\r\n"},
                     {"temp512/temp512.ini", "t"},
                     {"temp9031/temp9031.ini", "t"}});
-    TListHeldElsewhere holder(base);
+    THeldElsewhere holder(Taking<TProfileListLock>(base));
     ASSERT_TRUE(holder.Taken);
     TProfileWriteLock::SetWait(std::chrono::milliseconds(300));
     int waits = 0;
@@ -279,13 +239,7 @@ TEST(CleanTempProfilesTest, AWorkingProfileOpenedWhileTheCleanUpWaitsStays)
     TOpenedWhileTheListWaits other(base, base + "Temp", "temp512");
     ASSERT_TRUE(other.Taken);
     int waits = 0;
-    const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
-        if (notice.First) {
-            ++waits;
-            other.OpenAndLetGo();
-        }
-        return true;
-    });
+    const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
     EXPECT_EQ(CleanTempProfiles(base), 1);
     EXPECT_EQ(waits, 1);
     EXPECT_TRUE(QFileInfo::exists(base + "temp512/temp512.ini"));

@@ -1,4 +1,5 @@
 #include "ProfileMigration.h"
+#include "HeldElsewhere.h"
 #include "ProfileTree.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
@@ -27,43 +28,6 @@
 namespace shared_files_take_their_locks_test {
 
 namespace {
-
-// What another process holds until the object goes.
-class THeldByAnother {
-public:
-    explicit THeldByAnother(const std::function<bool()>& take)
-    {
-        if (pipe(FReady) != 0 || pipe(FGo) != 0)
-            return;
-        FChild = fork();
-        if (FChild == 0) {
-            const char taken = take() ? '1' : '0';
-            (void)!write(FReady[1], &taken, 1);
-            char c = 0;
-            (void)!read(FGo[0], &c, 1);
-            _exit(0);
-        }
-        char taken = 0;
-        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
-    }
-    ~THeldByAnother()
-    {
-        if (FChild <= 0)
-            return;
-        (void)!write(FGo[1], "x", 1);
-        waitpid(FChild, nullptr, 0);
-        for (const int fd : {FReady[0], FReady[1], FGo[0], FGo[1]})
-            close(fd);
-    }
-    THeldByAnother(const THeldByAnother&) = delete;
-    THeldByAnother& operator=(const THeldByAnother&) = delete;
-    bool Taken = false;
-
-private:
-    int FReady[2] = {-1, -1};
-    int FGo[2] = {-1, -1};
-    pid_t FChild = -1;
-};
 
 // The data folder less the write locks, which the writers leave behind and
 // which hold nothing.
@@ -176,7 +140,7 @@ TEST(SharedFilesTakeTheirLocksTest, EveryWriterWritesOnlyUnderItsLocks)
             MakeTree(base, w.Tree);
             const QString folder = base + QLatin1String(w.Folder);
             {
-                THeldByAnother other([&] {
+                THeldElsewhere other([&] {
                     static std::unique_ptr<TProfileListLock> list;
                     static std::unique_ptr<TProfileWriteLock> lock;
                     if (h.Lock == kList) {

@@ -1,5 +1,6 @@
 #include "TProfileCatalogue.h"
 
+#include "HeldElsewhere.h"
 #include "NoPermissionOverride.h"
 #include "PlainIniReader.h"
 #include "ProfileTree.h"
@@ -173,45 +174,6 @@ TEST(TProfileCatalogueTest, RepairPassReportsWhatItLeft)
     EXPECT_TRUE(TProfileCatalogue(dir.filePath("missing")).LoadProfileList().isEmpty());
 }
 
-// Another process part-way through a save into a profile folder: it holds
-// the folder's write lock until the object goes.
-class TSavingElsewhere {
-public:
-    explicit TSavingElsewhere(const QString& folder)
-    {
-        if (pipe(FReady) != 0 || pipe(FGo) != 0)
-            return;
-        FChild = fork();
-        if (FChild == 0) {
-            const TProfileWriteLock held(folder);
-            const char taken = held.Held() ? '1' : '0';
-            (void)!write(FReady[1], &taken, 1);
-            char c = 0;
-            (void)!read(FGo[0], &c, 1);
-            _exit(0);
-        }
-        char taken = 0;
-        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
-    }
-    ~TSavingElsewhere()
-    {
-        if (FChild <= 0)
-            return;
-        (void)!write(FGo[1], "x", 1);
-        waitpid(FChild, nullptr, 0);
-        for (const int fd : {FReady[0], FReady[1], FGo[0], FGo[1]})
-            close(fd);
-    }
-    TSavingElsewhere(const TSavingElsewhere&) = delete;
-    TSavingElsewhere& operator=(const TSavingElsewhere&) = delete;
-    bool Taken = false;
-
-private:
-    int FReady[2] = {-1, -1};
-    int FGo[2] = {-1, -1};
-    pid_t FChild = -1;
-};
-
 // The repair pass would move a profile folder to its serial number while
 // another process saves into it (holds its write lock): the folder stays
 // where it is, for a later pass, and the pass says so. It does not wait for
@@ -244,7 +206,8 @@ TEST(TProfileCatalogueTest, RepairPassLeavesAFolderAnotherProcessSavesInto)
         QTemporaryDir dir;
         MakeTree(dir.path(), c.Before);
         {
-            TSavingElsewhere saving(dir.filePath("River"));
+            // Another process part-way through a save into the folder.
+            THeldElsewhere saving(Taking<TProfileWriteLock>(dir.filePath("River")));
             ASSERT_TRUE(saving.Taken);
             const QStringList problems = TProfileCatalogue(dir.path() + "/").LoadProfileList();
             EXPECT_EQ(Describe(FilesOf(dir.path())), Describe(c.Before)) << "nothing moved";

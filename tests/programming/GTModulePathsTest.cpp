@@ -752,6 +752,19 @@ TEST(GTModulePaths, ARefusedOrUnansweredSwitchSettlesTheMarkByWhatTheModuleShows
                 return stored.GTSwitchedFrom + QStringLiteral(" -> ") + stored.GTSwitchedTo;
             };
             const auto name = [type](int k) { return QString::fromLatin1(GenerationName(type, k)); };
+            // Activate, with the module's faults given for it; then what the
+            // module shows, through a new connection where it was lost.
+            const auto activateAndLook = [&] {
+                s.Frame.btnActivatePendingSW->click();
+                module.ErrorToPrefixes.clear();
+                module.SilentTo.clear();
+                module.LoseAnswerTo.clear();
+                s.Rig.Prompter.Clear();
+                if (!s.Rig.Comms.Connected())
+                    return s.ConnectAgain(type);
+                s.Execute(202);
+                return true;
+            };
             if (c == TCase::SwitchRefused || c == TCase::RemovalUnansweredBesideALeftover) {
                 Prepare(s, type, THolds::LeftBySwitch); // runs 9, holds 10, mark 10
                 ASSERT_EQ(mark(), name(10) + " -> " + name(9));
@@ -775,14 +788,7 @@ TEST(GTModulePaths, ARefusedOrUnansweredSwitchSettlesTheMarkByWhatTheModuleShows
                     module.ErrorToPrefixes = {switchTo(11)};
                 else
                     module.LoseAnswerTo = {removalOf(9)};
-                s.Frame.btnActivatePendingSW->click();
-                module.ErrorToPrefixes.clear();
-                module.LoseAnswerTo.clear();
-                s.Rig.Prompter.Clear();
-                if (!s.Rig.Comms.Connected())
-                    ASSERT_TRUE(s.ConnectAgain(type));
-                else
-                    s.Execute(202);
+                ASSERT_TRUE(activateAndLook());
                 if (c == TCase::SwitchRefused) {
                     EXPECT_EQ(Running(module, type), GenerationName(type, 9));
                     EXPECT_EQ(mark(), name(10) + " -> " + name(9));
@@ -801,14 +807,7 @@ TEST(GTModulePaths, ARefusedOrUnansweredSwitchSettlesTheMarkByWhatTheModuleShows
                 module.SilentTo = {switchTo(9)};
             else
                 module.LoseAnswerTo = {removalOf(10)};
-            s.Frame.btnActivatePendingSW->click();
-            module.SilentTo.clear();
-            module.LoseAnswerTo.clear();
-            s.Rig.Prompter.Clear();
-            if (!s.Rig.Comms.Connected())
-                ASSERT_TRUE(s.ConnectAgain(type));
-            else
-                s.Execute(202);
+            ASSERT_TRUE(activateAndLook());
             if (c == TCase::SwitchUnanswered) {
                 EXPECT_EQ(Running(module, type), GenerationName(type, 10));
                 EXPECT_EQ(mark(), QStringLiteral(" -> "));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace frame_codec_test {
 
@@ -42,6 +43,17 @@ TPmFrame Frame(quint8 seq, QByteArray body = {}, quint8 function = 2)
     f.DestIntDB = 61;
     f.Body = std::move(body);
     return f;
+}
+
+// The sequence numbers of the frames the decoder gives for stream, fed to
+// it chunk bytes at a time.
+std::vector<quint8> SequencesFedInChunks(TFrameDecoder& decoder, const QByteArray& stream, int chunk)
+{
+    std::vector<quint8> got;
+    for (qsizetype o = 0; o < stream.size(); o += chunk)
+        for (const TPmFrame& f : decoder.Feed(stream.mid(o, chunk)))
+            got.push_back(f.Sequence);
+    return got;
 }
 } // namespace
 
@@ -135,11 +147,7 @@ TEST(FrameDecoder, ResynchronisesOnDamagedStreams)
         for (const int chunk : {1, 7, 100000}) {
             SCOPED_TRACE(chunk);
             TFrameDecoder decoder;
-            std::vector<quint8> got;
-            for (qsizetype o = 0; o < c.Stream.size(); o += chunk)
-                for (const TPmFrame& f : decoder.Feed(c.Stream.mid(o, chunk)))
-                    got.push_back(f.Sequence);
-            EXPECT_EQ(got, c.Sequences);
+            EXPECT_EQ(SequencesFedInChunks(decoder, c.Stream, chunk), c.Sequences);
             EXPECT_EQ(decoder.BadFrames(), c.BadFrames);
             EXPECT_LE(decoder.Pending(), PmWire::kMaxFrame);
         }
@@ -174,11 +182,7 @@ TEST(FrameDecoder, AFalseMarkerInGarbageNeverHoldsBackTheGoodFrameAfterIt)
         for (const int chunk : {1, 5, 100000}) {
             SCOPED_TRACE(chunk);
             TFrameDecoder decoder;
-            std::vector<quint8> got;
-            for (qsizetype o = 0; o < c.Stream.size(); o += chunk)
-                for (const TPmFrame& f : decoder.Feed(c.Stream.mid(o, chunk)))
-                    got.push_back(f.Sequence);
-            EXPECT_EQ(got, c.Sequences);
+            EXPECT_EQ(SequencesFedInChunks(decoder, c.Stream, chunk), c.Sequences);
             // The false marker is known false once the bytes it claims are
             // in; what came out ahead of it does not come out again.
             EXPECT_TRUE(decoder.Feed(QByteArray(PmWire::kMaxFrame, '\x00')).empty());

@@ -56,6 +56,14 @@ public:
     TSimProgram(const TSimProgram&) = delete;
     TSimProgram& operator=(const TSimProgram&) = delete;
 
+    // Whether socket got a connection to the program's port.
+    bool Connect(QTcpSocket& socket) const
+    {
+        if (Port == 0)
+            return false;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(Port));
+        return socket.waitForConnected(5000);
+    }
     void Signal(int signal) { ::kill(pid_t(FProcess.processId()), signal); }
     // Waits for the program to end; its exit code, or -1 when it did not.
     int Finish()
@@ -201,8 +209,7 @@ TEST(SimProgram, BrellowGTAnswersItsModuleOverTcp)
                          QStringLiteral("GT77")});
         ASSERT_NE(sim.Port, 0);
         QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(sim.Port));
-        ASSERT_TRUE(socket.waitForConnected(5000));
+        ASSERT_TRUE(sim.Connect(socket));
         const auto ask = [&](const QByteArray& command) {
             socket.write(command + "\r");
             QByteArray answer;
@@ -233,8 +240,7 @@ TEST(SimProgram, AFalseMarkerOnTheGTLineHidesNoFrame)
                          QStringLiteral("3")});
         ASSERT_NE(sim.Port, 0);
         QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(sim.Port));
-        ASSERT_TRUE(socket.waitForConnected(5000));
+        ASSERT_TRUE(sim.Connect(socket));
         TPmFrame read;
         read.Dest = 3;
         read.Src = PmWire::kHostAddress;

@@ -108,6 +108,13 @@ TEST(ActionEnabling, RulesByFrameTypeAndConnection)
         TActionOutcome Expected;
     };
     const TShellState k4 = ConnectedProfile(8);
+    // That profile open with its logger not connected (its configuration at
+    // hand), and an offline configuration open without any profile.
+    TShellState offline = k4;
+    offline.CommsExists = false;
+    offline.Connected = false;
+    TShellState offlineConfiguration = offline;
+    offlineConfiguration.ProfileOpen = false;
     TShellState tcpServer = ConnectedProfile(8, 10);
     tcpServer.Connected = false;
     TShellState closedProfile = ConnectedProfile(8, 3);
@@ -181,29 +188,9 @@ TEST(ActionEnabling, RulesByFrameTypeAndConnection)
         {"K9FX conversion over TCP", 301, ConnectedProfile(10, 5), TActionOutcome::Disable},
         {"K4FX conversion K4", 305, k4, TActionOutcome::Enable},
         {"data view Brellow GT", 122, ConnectedProfile(16), TActionOutcome::Disable},
-        {"overview offline with configuration", 121, [] {
-             TShellState s = ConnectedProfile(8);
-             s.CommsExists = false;
-             s.Connected = false;
-             return s;
-         }(),
-         TActionOutcome::Enable},
-        {"overview of an offline configuration", 121, [] {
-             TShellState s = ConnectedProfile(8);
-             s.ProfileOpen = false;
-             s.CommsExists = false;
-             s.Connected = false;
-             return s;
-         }(),
-         TActionOutcome::Disable},
-        {"clear local data of an offline configuration", 124, [] {
-             TShellState s = ConnectedProfile(8);
-             s.ProfileOpen = false;
-             s.CommsExists = false;
-             s.Connected = false;
-             return s;
-         }(),
-         TActionOutcome::Disable},
+        {"overview offline with configuration", 121, offline, TActionOutcome::Enable},
+        {"overview of an offline configuration", 121, offlineConfiguration, TActionOutcome::Disable},
+        {"clear local data of an offline configuration", 124, offlineConfiguration, TActionOutcome::Disable},
         {"overview of a connection made without a profile", 121, [] {
              TShellState s = ConnectedProfile(8);
              s.ProfileOpen = false;
@@ -235,13 +222,7 @@ TEST(ActionEnabling, RulesByFrameTypeAndConnection)
          }(),
          TActionOutcome::Disable},
         {"close while connected", 106, k4, TActionOutcome::Disable},
-        {"close an open profile offline", 106, [] {
-             TShellState s = ConnectedProfile(8);
-             s.CommsExists = false;
-             s.Connected = false;
-             return s;
-         }(),
-         TActionOutcome::Enable},
+        {"close an open profile offline", 106, offline, TActionOutcome::Enable},
         {"unknown tag", 999, k4, TActionOutcome::Untouched},
     };
     for (const TCase& c : cases) {

@@ -45,6 +45,13 @@ constexpr int kK8 = 17;
 
 class K8BenchWindowTest : public ShellWindowTest {
 protected:
+    // A K8 whose identity block tells serialNo, with an empty service log.
+    static void LoadK8(TSimDevice& device, const char* serialNo)
+    {
+        LoadSimModel(device, 1);
+        device.LoadMemory(1024 + 22, QByteArray(serialNo).leftJustified(16, '\0'));
+        device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+    }
     // The settings that send the calibration to the simulated bench's meter
     // and supply.
     static void UseBench(const TSimBench& bench)
@@ -80,6 +87,44 @@ protected:
         services.ChooseProfile = [name, serialNo] { return std::make_pair(name, serialNo); };
         return services;
     }
+    // The bench started with its meter's readings and supply's output, and
+    // the settings that send the calibration to it and record it in an
+    // SQLite manufacturing database.
+    void ReadyBench(TSimBench& bench)
+    {
+        ASSERT_TRUE(bench.Start());
+        bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
+        bench.Output = {1.015, 6};
+        UseBench(bench);
+        UseManufacturingDb(FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
+    }
+    // The manufacturing database's record of another K8, serialNo, whose
+    // calibration was stored and which passed QC at then.
+    static void RecordUnitThatPassedQc(const QString& serialNo, const QDateTime& then)
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        TCalibrationBlock block;
+        block.SetText(CalField::SerialNo, serialNo);
+        QByteArray table = SimK8CalibrationTable(2);
+        table.replace(0, 8, serialNo.toLatin1());
+        const TManufactureInfo info{QStringLiteral("Tamrix K8"), QStringLiteral("1.6.5"), QStringLiteral("2 x 2MB"),
+                                    QStringLiteral("2.2"), QDate(2025, 3, 14)};
+        ASSERT_TRUE(SaveCalibrationRecord(db, serialNo, kK8, block, table, info, then).Ok());
+        ASSERT_TRUE(db.SetQcComplete(serialNo, QStringLiteral("Inspector"), then).Value());
+    }
+    // FWindow, whose Open chooses that profile, connected to its logger and
+    // showing Calibration's frame.
+    void OpenCalibration(TBenchOperator& bencher, const QString& name, const QString& serialNo)
+    {
+        FWindow = std::make_unique<TfrmMain>(ServicesChoosing(bencher, name, serialNo));
+        const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        ASSERT_TRUE(FWindow->ExecuteAction(111)) << said();
+        ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected()) << said();
+        ASSERT_TRUE(FWindow->ExecuteAction(401)) << said();
+        ASSERT_NE(FWindow->ContentFrame, nullptr);
+    }
 };
 
 // The answer the operator gives when a bench run is to send a number on
@@ -109,17 +154,11 @@ TEST_F(K8BenchWindowTest, AfterABenchCalibrationTheLoggersOwnProfileIsAcceptedAg
     // The K8 "K8W60002" with its bench; its profile "K8 Two" is filed under
     // that number.
     TSimRig rig(FClock, kK8, 1);
-    LoadSimModel(rig.Device, 1);
-    rig.Device.LoadMemory(1024 + 22, QByteArray("K8W60002").leftJustified(16, '\0'));
-    rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+    LoadK8(rig.Device, "K8W60002");
     const QByteArray identity = rig.Device.Memory(1024, 256);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     TSimBench bench(rig.Device);
-    ASSERT_TRUE(bench.Start());
-    bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
-    bench.Output = {1.015, 6};
-    UseBench(bench);
-    UseManufacturingDb(FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
+    ASSERT_NO_FATAL_FAILURE(ReadyBench(bench));
     ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
 
     // The operator at the bench answers the window's dialogs.
@@ -168,30 +207,18 @@ TEST_F(K8BenchWindowTest, AfterABenchCalibrationTheLoggersOwnProfileIsAcceptedAg
 TEST_F(K8BenchWindowTest, ABenchRunGivesABoardsFirstRecordTheRevisionTheWindowShowed)
 {
     TSimRig rig(FClock, kK8, 1);
-    LoadSimModel(rig.Device, 1);
-    rig.Device.LoadMemory(1024 + 22, QByteArray("K8W60003").leftJustified(16, '\0'));
+    LoadK8(rig.Device, "K8W60003");
     rig.Device.LoadRegisterImage(1025, QByteArray("K8W60003"));
     rig.Device.LoadRegisterImage(1025 + 96 / 2, QByteArray(4, '\xFF'));
-    rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     TSimBench bench(rig.Device);
-    ASSERT_TRUE(bench.Start());
-    bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
-    bench.Output = {1.015, 6};
-    UseBench(bench);
-    UseManufacturingDb(FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
+    ASSERT_NO_FATAL_FAILURE(ReadyBench(bench));
     ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Three"), QStringLiteral("K8W60003"), link.Port));
 
     TBenchOperator bencher(bench);
-    FWindow = std::make_unique<TfrmMain>(
-        ServicesChoosing(bencher, QStringLiteral("K8 Three"), QStringLiteral("K8W60003")));
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(bencher, QStringLiteral("K8 Three"), QStringLiteral("K8W60003")));
     TfrmMain& window = *FWindow;
     const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
-    ASSERT_TRUE(window.ExecuteAction(102));
-    ASSERT_TRUE(window.ExecuteAction(111)) << said();
-    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected()) << said();
-    ASSERT_TRUE(window.ExecuteAction(401)) << said();
-    ASSERT_NE(window.ContentFrame, nullptr);
     EXPECT_EQ(window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtPCBRev"))->text(), QStringLiteral("1.0"));
     bencher.Messages.clear();
     ASSERT_TRUE(window.ExecuteAction(406)) << said();
@@ -382,31 +409,14 @@ TEST_P(K8BenchOtherDeviceTest, ANumberOnRecordForAnotherDeviceIsAskedAboutOnceBe
     // The K8 "K8W60002" at its bench; the manufacturing database holds
     // another K8, "K8W60042", which passed QC.
     TSimRig rig(FClock, kK8, 1);
-    LoadSimModel(rig.Device, 1);
-    rig.Device.LoadMemory(1024 + 22, QByteArray("K8W60002").leftJustified(16, '\0'));
-    rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+    LoadK8(rig.Device, "K8W60002");
     const QByteArray heldTable = rig.Device.K8CalibrationTable();
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     TSimBench bench(rig.Device);
-    ASSERT_TRUE(bench.Start());
-    bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
-    bench.Output = {1.015, 6};
     const QString dbFile = FDir.filePath(QStringLiteral("Manufacturing.sqlite"));
-    UseBench(bench);
-    UseManufacturingDb(dbFile);
+    ASSERT_NO_FATAL_FAILURE(ReadyBench(bench));
     const QDateTime then(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
-    {
-        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
-        ASSERT_TRUE(db.Open().Ok());
-        TCalibrationBlock block;
-        block.SetText(CalField::SerialNo, QStringLiteral("K8W60042"));
-        QByteArray table = SimK8CalibrationTable(2);
-        table.replace(0, 8, QByteArray("K8W60042"));
-        const TManufactureInfo info{QStringLiteral("Tamrix K8"), QStringLiteral("1.6.5"), QStringLiteral("2 x 2MB"),
-                                    QStringLiteral("2.2"), QDate(2025, 3, 14)};
-        ASSERT_TRUE(SaveCalibrationRecord(db, QStringLiteral("K8W60042"), kK8, block, table, info, then).Ok());
-        ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K8W60042"), QStringLiteral("Inspector"), then).Value());
-    }
+    ASSERT_NO_FATAL_FAILURE(RecordUnitThatPassedQc(QStringLiteral("K8W60042"), then));
     // The other device's row as the database holds it, read with plain SQL.
     const auto otherRow = [&dbFile] {
         QStringList cells;
@@ -428,14 +438,9 @@ TEST_P(K8BenchOtherDeviceTest, ANumberOnRecordForAnotherDeviceIsAskedAboutOnceBe
     ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
 
     TBenchOperator bencher(bench);
-    FWindow = std::make_unique<TfrmMain>(
-        ServicesChoosing(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
     TfrmMain& window = *FWindow;
     const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
-    ASSERT_TRUE(window.ExecuteAction(102));
-    ASSERT_TRUE(window.ExecuteAction(111)) << said();
-    ASSERT_TRUE(window.ExecuteAction(401)) << said();
-    ASSERT_NE(window.ContentFrame, nullptr);
     auto* serial = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
     ASSERT_NE(serial, nullptr);
     serial->clear();
@@ -476,16 +481,10 @@ TEST_P(K8BenchInputDuringRunTest, WhatTheFrameGetsWhileTheRunWaitsIsNotSentOrRec
 {
     const TDuringRunCase& c = GetParam();
     TSimRig rig(FClock, kK8, 1);
-    LoadSimModel(rig.Device, 1);
-    rig.Device.LoadMemory(1024 + 22, QByteArray("K8W60002").leftJustified(16, '\0'));
-    rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+    LoadK8(rig.Device, "K8W60002");
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     TSimBench bench(rig.Device);
-    ASSERT_TRUE(bench.Start());
-    bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
-    bench.Output = {1.015, 6};
-    UseBench(bench);
-    UseManufacturingDb(FDir.filePath(QStringLiteral("Manufacturing.sqlite")));
+    ASSERT_NO_FATAL_FAILURE(ReadyBench(bench));
     const QDateTime then(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     const auto otherRecord = [] {
         TManufacturingDb db(LoadManufacturingDbSettings(QString()));
@@ -494,30 +493,14 @@ TEST_P(K8BenchInputDuringRunTest, WhatTheFrameGetsWhileTheRunWaitsIsNotSentOrRec
         EXPECT_TRUE(row.Ok() && row.Value());
         return row.Ok() && row.Value() ? row.Value()->CalibrationBlock : QByteArray();
     };
-    {
-        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
-        ASSERT_TRUE(db.Open().Ok());
-        TCalibrationBlock block;
-        block.SetText(CalField::SerialNo, QStringLiteral("K8W60042"));
-        QByteArray table = SimK8CalibrationTable(2);
-        table.replace(0, 8, QByteArray("K8W60042"));
-        const TManufactureInfo info{QStringLiteral("Tamrix K8"), QStringLiteral("1.6.5"), QStringLiteral("2 x 2MB"),
-                                    QStringLiteral("2.2"), QDate(2025, 3, 14)};
-        ASSERT_TRUE(SaveCalibrationRecord(db, QStringLiteral("K8W60042"), kK8, block, table, info, then).Ok());
-        ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K8W60042"), QStringLiteral("Inspector"), then).Value());
-    }
+    ASSERT_NO_FATAL_FAILURE(RecordUnitThatPassedQc(QStringLiteral("K8W60042"), then));
     const QByteArray otherBefore = otherRecord();
     ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
 
     TBenchOperator bencher(bench);
-    FWindow = std::make_unique<TfrmMain>(
-        ServicesChoosing(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
     TfrmMain& window = *FWindow;
     const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
-    ASSERT_TRUE(window.ExecuteAction(102));
-    ASSERT_TRUE(window.ExecuteAction(111)) << said();
-    ASSERT_TRUE(window.ExecuteAction(401)) << said();
-    ASSERT_NE(window.ContentFrame, nullptr);
     auto* serial = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
     auto* revision = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtPCBRev"));
     ASSERT_TRUE(serial && revision);

@@ -95,6 +95,16 @@ protected:
         QDir().mkpath(FBase + QStringLiteral("SIM0001/Data"));
         ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
     }
+    // A second profile, "Weir Two", for the same logger on port, not yet
+    // filed under its serial number (a name the user gave it again).
+    void StoreSecondName(int port)
+    {
+        TLoggerProfile second(FBase);
+        second.Name = QStringLiteral("Weir Two");
+        second.Connection = Tcp(port);
+        QDir().mkpath(FBase + QStringLiteral("Weir Two"));
+        ASSERT_TRUE(second.SaveProfile());
+    }
 
     // Every month file below the base folder.
     QStringList MonthFiles() const
@@ -284,14 +294,9 @@ TEST_F(LoggerIdentityTest, ASecondProfileThatHoldsFilesStaysAndTheConnectionStop
     const std::unique_ptr<TSimRig> rig = Logger(SerialField("SIM0001"));
     const TLinkDescription link = rig->Start(TSimTransport::TcpClient);
     ASSERT_NO_FATAL_FAILURE(StoreKnownLogger(4711));
-    {
-        TLoggerProfile second(FBase);
-        second.Name = QStringLiteral("Weir Two");
-        second.Connection = Tcp(link.Port);
-        QDir().mkpath(FBase + QStringLiteral("Weir Two/CDS"));
-        ASSERT_TRUE(second.SaveProfile());
-        ASSERT_TRUE(WriteAll(FBase + QStringLiteral("Weir Two/CDS/K9FX.cfg"), "kept"));
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreSecondName(link.Port));
+    ASSERT_TRUE(QDir().mkpath(FBase + QStringLiteral("Weir Two/CDS")));
+    ASSERT_TRUE(WriteAll(FBase + QStringLiteral("Weir Two/CDS/K9FX.cfg"), "kept"));
     const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
     Globals().AutoUnload = true;
     TMainServices services = Services();
@@ -322,13 +327,7 @@ TEST_F(LoggerIdentityTest, ASecondProfileOpenedElsewhereWhileTheConnectWaitsStay
     const std::unique_ptr<TSimRig> rig = Logger(SerialField("SIM0001"));
     const TLinkDescription link = rig->Start(TSimTransport::TcpClient);
     ASSERT_NO_FATAL_FAILURE(StoreKnownLogger(4711));
-    {
-        TLoggerProfile second(FBase);
-        second.Name = QStringLiteral("Weir Two");
-        second.Connection = Tcp(link.Port);
-        QDir().mkpath(FBase + QStringLiteral("Weir Two"));
-        ASSERT_TRUE(second.SaveProfile());
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreSecondName(link.Port));
     const QString marks = FBase + QStringLiteral("Temp/");
     QDir().mkpath(marks);
     Globals().TempFolder = marks;
@@ -341,13 +340,7 @@ TEST_F(LoggerIdentityTest, ASecondProfileOpenedElsewhereWhileTheConnectWaitsStay
     ASSERT_TRUE(other.Taken);
     int waits = 0;
     {
-        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
-            if (notice.First) {
-                ++waits;
-                other.OpenAndLetGo();
-            }
-            return true;
-        });
+        const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
         FPrompter.Clear();
         (void)FWindow->ExecuteAction(111);
     }

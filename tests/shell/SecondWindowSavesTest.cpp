@@ -182,13 +182,7 @@ TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsNa
     ASSERT_TRUE(other.Taken);
     int waits = 0;
     {
-        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
-            if (notice.First) {
-                ++waits;
-                other.OpenAndLetGo();
-            }
-            return true;
-        });
+        const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
         w->Prompter.Clear();
         (void)w->Window->ExecuteAction(105);
     }

@@ -7,6 +7,7 @@
 // waits for the list meanwhile finds the profile open once it has the list.
 #include "ProfileOpenMark.h"
 #include "TProfileCatalogue.h"
+#include "TProfileWriteLock.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,19 @@ public:
         (void)!write(FGo[1], "o", 1);
         char c = 0;
         FOpenedDone = read(FOpened[0], &c, 1) == 1;
+    }
+    // While the result lives, the first wait of this process for the list
+    // has the other process open the profile and let go (and counts it in
+    // waits); the waits go on.
+    [[nodiscard]] TProfileWriteLock::TWaitWatcherScope OpenAtTheFirstWait(int& waits)
+    {
+        return TProfileWriteLock::TWaitWatcherScope([this, &waits](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First) {
+                ++waits;
+                OpenAndLetGo();
+            }
+            return true;
+        });
     }
     // The other process ends (and lets go of what it still holds).
     void Release()

@@ -93,6 +93,17 @@ protected:
         box->setCurrentIndex(box->findText(text));
         ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
     }
+    // Opens a console, its poll running, and presses Send with command in
+    // its line; the command goes out at the next tick.
+    void PressSend(TfrK8Commands& frame, const QString& command)
+    {
+        Attach(frame);
+        frame.Initialise();
+        ASSERT_TRUE(frame.Polling());
+        Rig.Sim.Device.Writes.clear();
+        frame.edtCommand->setText(command);
+        frame.btnSend2Click();
+    }
     // Opens an SDI-12 console and sends the command that moves the device at
     // from to the address to; the command goes out at the tick after Change.
     void SendChange(TfrK8Commands& frame, const QString& from, const QString& to)
@@ -113,12 +124,7 @@ TEST_F(K8ConsoleTest, CommandBlockCarriesTheModeAndTheText)
     for (int mode = 1; mode <= 3; ++mode) {
         SCOPED_TRACE(mode);
         TfrK8Commands frame(nullptr, mode);
-        Attach(frame);
-        frame.Initialise();
-        ASSERT_TRUE(frame.Polling());
-        Rig.Sim.Device.Writes.clear();
-        frame.edtCommand->setText(QStringLiteral("0M!"));
-        frame.btnSend2Click();
+        ASSERT_NO_FATAL_FAILURE(PressSend(frame, QStringLiteral("0M!")));
         EXPECT_FALSE(frame.btnSend->isEnabled());
         EXPECT_TRUE(CommandBlocks().empty()); // the request waits for the tick
         frame.tmrMainTimer();
@@ -141,12 +147,7 @@ TEST_F(K8ConsoleTest, CommandBlockCarriesTheModeAndTheText)
 TEST_F(K8ConsoleTest, WhatIsEnteredBeforeTheTickIsNotSentInPlaceOfWhatWasPressed)
 {
     TfrK8Commands frame(nullptr, 1);
-    Attach(frame);
-    frame.Initialise();
-    ASSERT_TRUE(frame.Polling());
-    Rig.Sim.Device.Writes.clear();
-    frame.edtCommand->setText(QStringLiteral("0M!"));
-    frame.btnSend2Click();
+    ASSERT_NO_FATAL_FAILURE(PressSend(frame, QStringLiteral("0M!")));
     // The next command begun at once (Enter leaves the keyboard in the box).
     QTest::keyClicks(frame.edtCommand, QStringLiteral("0D0!"));
     frame.tmrMainTimer();

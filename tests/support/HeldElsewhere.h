@@ -4,6 +4,7 @@
 // list, taken as another run of the program takes it) until the test lets
 // it go or the object goes.
 #include <functional>
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ public:
             close(ready[0]);
             close(go[1]);
             char start = 0;
-            if (deferred && read(go[0], &start, 1) != 1)
+            if (deferred && (read(go[0], &start, 1) != 1 || start != 's'))
                 _exit(0);
             const char taken = take() ? '1' : '0';
             (void)!write(ready[1], &taken, 1);
@@ -71,8 +72,12 @@ public:
     // The child lets go and ends; once this returns, what it held is free.
     void Release()
     {
-        if (FGo >= 0)
+        // Said, not only closed: a child forked meanwhile may keep a copy
+        // of the pipe's end open.
+        if (FGo >= 0) {
+            (void)!write(FGo, "x", 1);
             close(FGo);
+        }
         FGo = -1;
         if (FPid > 0) {
             int status = 0;
@@ -88,3 +93,15 @@ private:
     int FReady = -1;
     bool FDeferred = false;
 };
+
+// A take for THeldElsewhere: the child makes a TLock of what (a folder, the
+// profile list's data folder) and holds it until it ends.
+template <class TLock, class TWhat>
+std::function<bool()> Taking(TWhat what)
+{
+    return [what] {
+        static std::unique_ptr<TLock> lock;
+        lock = std::make_unique<TLock>(what);
+        return lock->Held();
+    };
+}

@@ -3183,7 +3183,8 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithTheExportOffTellsWhatI
                                      .Records.size());
         EXPECT_EQ(pictures, c.Picture ? 1 : 0);
         EXPECT_EQ(text.contains(QStringLiteral("nothing new")), !c.Picture) << qPrintable(text);
-        EXPECT_EQ(text.contains(QStringLiteral("The unload stored 1 new camera pictures, from ")), c.Picture)
+        EXPECT_EQ(text.contains(QStringLiteral("The unload stored 1 new camera picture, taken at 01/01/2026 00:25.")),
+                  c.Picture)
             << qPrintable(text);
         FWindow.reset();
     }

@@ -431,7 +431,7 @@ public:
             FLOW_CHECK(*n == count) << qPrintable(said);
         if (const auto n = number("The logger gave (\\d+) samples"))
             FLOW_CHECK(*n == int(samples.size()) && count == 0) << qPrintable(said);
-        if (const auto n = number("The unload stored (\\d+) new camera pictures"))
+        if (const auto n = number("The unload stored (\\d+) new camera pictures?,"))
             FLOW_CHECK(*n == picturesBrought) << qPrintable(said);
         else
             FLOW_CHECK(picturesBrought == 0 || count > 0) << "new pictures untold: " << qPrintable(said);

@@ -21,11 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,74 @@ std::optional<std::vector<int>> CsvValues(const QString& path)
             values.push_back(v);
         }
     }
+    return values;
+}
+
+// The export formats the sequences draw among (the ExportType setting), each
+// with a reader of the values a file of it holds: the samples, whatever
+// the rows, the channels or the separators. The test's values are small
+// whole numbers; a missing value is no entry in these formats.
+struct TExportFormat {
+    const char* Name;
+    int ExportType;
+};
+const TExportFormat kFormats[] = {{"CSV", 2}, {"XML", 1}, {"ZRXP", 6}, {"semicolon", 7}};
+
+std::optional<int> WholeNumber(const QString& cell)
+{
+    bool ok = false;
+    double v = cell.trimmed().toDouble(&ok);
+    if (!ok)
+        v = QLocale().toDouble(cell.trimmed(), &ok);
+    if (!ok || v != std::floor(v))
+        return std::nullopt;
+    return int(v);
+}
+
+std::optional<std::vector<int>> ExportValues(const QString& path, int exportType)
+{
+    if (exportType == 2)
+        return CsvValues(path);
+    const QString text = QString::fromUtf8(ReadFile(path));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    std::vector<int> values;
+    const auto take = [&values](const QString& cell) {
+        const std::optional<int> v = WholeNumber(cell);
+        if (v)
+            values.push_back(*v);
+        return v.has_value();
+    };
+    if (exportType == 1) {
+        const QRegularExpression value(QStringLiteral("<V>([^<]*)</V>"));
+        for (auto it = value.globalMatch(text); it.hasNext();)
+            if (!take(it.next().captured(1)))
+                return std::nullopt;
+        return values;
+    }
+    if (exportType == 6) {
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList cells = line.split(QLatin1Char(' '));
+            if (cells.size() != 2 || !take(cells[1]))
+                return std::nullopt;
+        }
+        return values;
+    }
+    // Semicolons: the rows after the line that names the columns.
+    bool rows = false;
+    for (const QString& line : lines) {
+        if (!rows) {
+            rows = line.startsWith(QStringLiteral("dd/mm/yyyy"));
+            continue;
+        }
+        const QStringList cells = line.split(QLatin1Char(';'));
+        for (qsizetype c = 1; c < cells.size(); ++c)
+            if (!cells[c].isEmpty() && !take(cells[c]))
+                return std::nullopt;
+    }
+    if (!rows)
+        return std::nullopt;
     return values;
 }
 
@@ -197,8 +267,8 @@ int AlsoWrote(const QStringList& messages, const QString& reason = QString())
 // One sequence: a profile, its store, an export and a picture folder.
 class TSequence {
 public:
-    TSequence(const QString& root, const QTimeZone& zone, qint64 start)
-        : FRoot(root), FZone(zone), FClock(start), FLastStart(start)
+    TSequence(const QString& root, const QTimeZone& zone, qint64 start, int exportType = 2)
+        : FRoot(root), FZone(zone), FClock(start), FLastStart(start), FExportType(exportType)
     {
         FBase = FRoot + QStringLiteral("/base/");
         FExports = FRoot + QStringLiteral("/exports/");
@@ -213,7 +283,7 @@ public:
         FLOW_CHECK(FProfile.SaveProfile());
         WriteRegString(QStringLiteral("ExportFolder"), FExports);
         WriteRegString(QStringLiteral("ImageFolder"), FPictures);
-        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportType"), FExportType);
         WriteRegInt(QStringLiteral("ExportFileName"), 0);
         FSensors = {1, 2};
     }
@@ -518,7 +588,7 @@ public:
             const bool ours = messages.contains(m);
             FLOW_CHECK(!ours || file == e.DataFile);
             FLOW_CHECK(!ours || e.SamplesPeriod.has_value());
-            const std::optional<std::vector<int>> values = CsvValues(file);
+            const std::optional<std::vector<int>> values = ExportValues(file, FExportType);
             FLOW_CHECK(values.has_value()) << file.toStdString();
             if (!values)
                 continue;
@@ -610,7 +680,7 @@ public:
         std::map<int, int> filesOf;
         FLOW_CHECK(QDir(FExports).entryList(QDir::Files).size() == FFiles) << "only the files the messages named";
         for (const QString& name : QDir(FExports).entryList(QDir::Files)) {
-            const std::optional<std::vector<int>> values = CsvValues(FExports + name);
+            const std::optional<std::vector<int>> values = ExportValues(FExports + name, FExportType);
             FLOW_CHECK(values.has_value()) << name.toStdString();
             if (values)
                 for (const int v : std::set<int>(values->begin(), values->end()))
@@ -686,6 +756,7 @@ private:
     QTimeZone FZone;
     qint64 FClock;
     qint64 FLastStart; // where the rows of the unload before began
+    int FExportType;   // the format the export writes
     TLoggerProfile FProfile;
     std::set<int> FSensors;
     std::map<std::pair<int, qint64>, int> FStored; // (id, time) -> value
@@ -741,11 +812,14 @@ struct TSequenceTally {
     int Cuts = 0;
     int Others = 0;
     int Backs = 0;
+    std::map<std::string, int> Formats; // sequences by the format they exported
 };
 
 // Runs the unloads drawn, then a clean one; what failed, empty when nothing.
-std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenceTally* tally = nullptr)
+std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenceTally* tally = nullptr,
+                        int format = 0)
 {
+    const TExportFormat& f = kFormats[std::clamp(format, 0, int(std::size(kFormats)) - 1)];
     const TStart& s = kStarts[std::clamp(start, 0, int(std::size(kStarts)) - 1)];
     const QTimeZone zone(s.Zone);
     if (!zone.isValid())
@@ -755,7 +829,7 @@ std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenc
         return "no temporary folder";
     std::string failed;
     {
-        TSequence sequence(dir.path(), zone, s.Start);
+        TSequence sequence(dir.path(), zone, s.Start, f.ExportType);
         for (const TStepDraw& d : steps)
             sequence.Step(d, false);
         sequence.Step(TStepDraw{}, true);
@@ -773,6 +847,7 @@ std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenc
             tally->Cuts += sequence.Cuts();
             tally->Others += sequence.Others();
             tally->Backs += sequence.Backs();
+            ++tally->Formats[f.Name];
         }
     }
     WriteRegString(QStringLiteral("ExportFolder"), QString());
@@ -829,7 +904,8 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
     vantelo_property::CheckProperty(run, [&] {
         const int start = *rc::gen::inRange(0, int(std::size(kStarts)));
         const std::vector<TStepDraw> steps = *rc::gen::container<std::vector<TStepDraw>>(StepDraws());
-        const std::string failed = RunSequence(start, steps, &tally);
+        const int format = *rc::gen::resize(100, rc::gen::inRange(0, int(std::size(kFormats))));
+        const std::string failed = RunSequence(start, steps, &tally, format);
         if (!failed.empty())
             RC_FAIL(failed);
     });
@@ -839,6 +915,8 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
                 "\"exported meanwhile\"\n",
                 tally.Sequences, tally.Steps, tally.Clears, tally.Off, tally.Cuts, tally.Others, tally.Backs, tally.Files,
                 tally.AlsoWrote, tally.AlsoWroteCut, tally.Meanwhile);
+    for (const auto& [name, n] : tally.Formats)
+        std::printf("[ property ] %d sequences exported %s\n", n, name.c_str());
 }
 
 // The sequences the property found broken, shrunk, each kept as a row.

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -387,10 +388,11 @@ public:
     // range: the command's own pointers (none: the profile's).
     TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind,
                                         const std::optional<TLoggerCommunication::TUnloadRange>& range = std::nullopt);
-    // What unloads of this session that broke off stored and left owed to
-    // the automatic export, and the profile file they belong to.
-    TUnloadFlow::TStoredInstants BrokenOffOwed;
-    QString BrokenOffProfile;
+    // What unloads of this session that broke off stored and the profile
+    // still owes to the automatic export, by profile file (NameKey of its
+    // path): the window opens other profiles between, and what broke off on
+    // one is still its own when the window comes back to it.
+    std::map<QString, TUnloadFlow::TStoredInstants> BrokenOffOwed;
     [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
     // Clear Logs, once the user agreed (No: cancelled, nothing asked).
     TCommandEnd ClearLogs();

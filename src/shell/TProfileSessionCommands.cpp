@@ -14,7 +14,9 @@
 #include "Clock.h"
 #include "FormatText.h"
 #include "ForwardingPrompter.h"
+#include "AutoExportDue.h"
 #include "Globals.h"
+#include "NameKey.h"
 #include "RecentProfileCheck.h"
 #include "Registry.h"
 #include "ShellStartup.h"
@@ -105,11 +107,16 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
     const QTimeZone zone = UsedZone();
     const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
     TUnloadFlow flow(*Profile, {Globals().AutoExport, Globals().TimeOption, zone, now});
-    if (BrokenOffProfile != Profile->ProfileFilePath()) {
-        BrokenOffOwed.clear();
-        BrokenOffProfile = Profile->ProfileFilePath();
-    }
-    flow.BrokenOffEarlier = BrokenOffOwed;
+    TUnloadFlow::TStoredInstants& brokenOff = BrokenOffOwed[NameKey(Profile->ProfileFilePath())];
+    // What the profile no longer owes is no longer this window's to tell:
+    // another run exported it meanwhile, or an export settled it.
+    const auto keepOwed = [this, &brokenOff] {
+        TUnloadFlow::TStoredInstants gone = brokenOff;
+        RemoveInstants(gone, ReadExportDue(*Profile).Instants);
+        RemoveInstants(brokenOff, gone);
+    };
+    keepOwed();
+    flow.BrokenOffEarlier = brokenOff;
     // What is told from here on is the unload's (the manual range's
     // questions came before).
     CommandToldAt = ToldCount;
@@ -153,8 +160,9 @@ TUnloadFlow::TOutcome TProfileSession::RunUnloadFlow(bool manual, TUnloadKind ki
     // an export wrote or settled is no longer.
     const TUnloadFlow::TUnloaded& u = outcome.Unloaded;
     if (u.Result != TResultCode::Done && u.Stored && Globals().AutoExport)
-        AddInstants(BrokenOffOwed, *u.Stored);
-    RemoveInstants(BrokenOffOwed, outcome.Exported.Handled);
+        AddInstants(brokenOff, *u.Stored);
+    RemoveInstants(brokenOff, outcome.Exported.Handled);
+    keepOwed();
     // What shows the store follows it (also what a broken-off unload kept
     // of what arrived).
     if (StoreChanged)

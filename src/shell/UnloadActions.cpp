@@ -55,6 +55,8 @@ QString NewPicturesMessage(int count, const QDateTime& first, const QDateTime& l
 {
     const QDateTime a = convert ? UtcToLocal(first, timeOption, zone) : first;
     const QDateTime b = convert ? UtcToLocal(last, timeOption, zone) : last;
+    if (count == 1)
+        return FormatText(Tr(Mainstrings::UnloadNewPicture), {QString::number(count), a.toString(dateFormat)});
     return FormatText(Tr(Mainstrings::UnloadNewPictures),
                       {QString::number(count), a.toString(dateFormat), b.toString(dateFormat)});
 }

@@ -77,6 +77,7 @@
 #include "TfrExportData.h"
 #include "ShellWindowTest.h"
 #include "TUnattendedRun.h"
+#include "TUnloadFlow.h"
 #include "TfrmMain.h"
 #include "texts/Mainstrings.h"
 #include "../config/models/K9FXTestImage.h"
@@ -2995,6 +2996,147 @@ TEST_F(ConnectToDeviceTest, AnUnloadAfterOneCutByALostLinkBlamesNoOtherRun)
     WriteRegInt(QStringLiteral("ExportType"), 0);
 }
 
+namespace {
+
+// Rows of the CSV files in the folder, all told.
+int CsvRowCount(const QString& folder)
+{
+    int rows = 0;
+    for (const auto& [file, lines] : CsvRows(folder))
+        rows += int(lines.size());
+    return rows;
+}
+
+} // namespace
+
+// An Unload of "Weir 3" cut by a lost link stored what had arrived and left
+// it owed. The window then opens "Lake 2" on another logger and unloads it,
+// and comes back: a manual range past what arrived writes those samples and
+// tells them as the cut unload's, not another window's or run's.
+TEST_F(ConnectToDeviceTest, AnUnloadCutOnOneProfileStaysTheWindowsAfterAnotherProfileUnloads)
+{
+    TSimRig weir(FClock, 13, 1);
+    weir.Device.RecordCapacity = 1000;
+    AddSamples(weir, 300);
+    TSimRig lake(FClock, 13, 1);
+    lake.Device.RecordCapacity = 1000;
+    lake.Device.LoadMemory(1024 + 22, QByteArray("SIM0002").leftJustified(16, '\0'));
+    AddSamples(lake, 10);
+    const TLinkDescription lakeLink = lake.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreNamedProfile(FBase, QStringLiteral("Lake 2"), Tcp(lakeLink.Port)));
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(weir));
+    TfrmMain& window = *FWindow;
+    const QString weirExports = FDir.path() + QStringLiteral("/weir-exports/");
+    const QString lakeExports = FDir.path() + QStringLiteral("/lake-exports/");
+    ASSERT_TRUE(QDir().mkpath(weirExports) && QDir().mkpath(lakeExports));
+    WriteRegString(QStringLiteral("ExportFolder"), weirExports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    Globals().AutoExport = true;
+    weir.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, weir.Logger.Counters.Requests, 5);
+    FPrompter.Clear();
+    (void)window.ExecuteAction(131);
+    ASSERT_FALSE(ReadExportDue(*window.LoggerProfile).Empty()) << "what arrived is stored and owed: " << qPrintable(Told());
+    weir.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
+    if (Connected())
+        ASSERT_TRUE(window.ExecuteAction(112));
+
+    // The window filed Weir 3 under its logger's serial number on Connect.
+    const QString weirSerialNo = window.LoggerProfile->SerialNo;
+    WriteRegString(QStringLiteral("ExportFolder"), lakeExports);
+    FOpenProfile = QStringLiteral("Lake 2");
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(102)) << qPrintable(Told());
+    ASSERT_EQ(window.LoggerProfile->Name, QStringLiteral("Lake 2"));
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(Told());
+    ASSERT_TRUE(Connected()) << qPrintable(Told());
+    ASSERT_TRUE(window.ExecuteAction(131)) << qPrintable(Told());
+    EXPECT_EQ(CsvRowCount(lakeExports), 10) << qPrintable(Told());
+    ASSERT_TRUE(window.ExecuteAction(112));
+
+    WriteRegString(QStringLiteral("ExportFolder"), weirExports);
+    FOpenProfile = QStringLiteral("Weir 3");
+    FOpenSerialNo = weirSerialNo;
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(102)) << qPrintable(Told());
+    ASSERT_EQ(window.LoggerProfile->Name, QStringLiteral("Weir 3")) << qPrintable(Told());
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(Told());
+    ASSERT_TRUE(Connected()) << qPrintable(Told());
+    FPrompter.Clear();
+    FPrompter.QueueText(QStringLiteral("150"));
+    FPrompter.QueueText(QStringLiteral("300"));
+    ASSERT_TRUE(window.ExecuteAction(132));
+    const QStringList said = FPrompter.Messages();
+    const QString all = said.join(QLatin1Char('\n'));
+    EXPECT_EQ(CsvRowCount(weirExports), 250) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("another run of Vantelo"))) << qPrintable(all);
+    EXPECT_EQ(AlsoWroteCount(said), 100) << qPrintable(all);
+    EXPECT_TRUE(all.contains(QStringLiteral("The export also wrote 100 samples that this unload did not bring: "
+                                            "an earlier unload in this window stored them before it broke off")))
+        << qPrintable(all);
+    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// What an Unload cut by a lost link stored is exported meanwhile by another
+// run on the profile; the window unloads again. When that other run later
+// leaves the same instants owed once more (it stored them again), the
+// window's next export writes them and tells them as another run's: the
+// window no longer counts them as its cut unload's.
+TEST_F(ConnectToDeviceTest, SamplesACutUnloadStoredThatAnotherRunExportedAreNoLongerTheWindows)
+{
+    TSimRig rig(FClock, 13, 1);
+    rig.Device.RecordCapacity = 1000;
+    AddSamples(rig, 300);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    const QString exports = FDir.path() + QStringLiteral("/meanwhile-exports/");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    Globals().AutoExport = true;
+    rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, rig.Logger.Counters.Requests, 5);
+    FPrompter.Clear();
+    (void)window.ExecuteAction(131);
+    const TOwedInstants cut = ReadExportDue(*window.LoggerProfile).Instants;
+    ASSERT_FALSE(cut.empty()) << qPrintable(Told());
+    rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
+    if (Connected())
+        ASSERT_TRUE(window.ExecuteAction(112));
+
+    // Another run on the profile exports them.
+    {
+        TUnloadFlow flow(*window.LoggerProfile, {true, 0, QTimeZone("Europe/Berlin"), [] { return qint64(0); }});
+        ASSERT_TRUE(flow.Export().Ok);
+    }
+    ASSERT_EQ(CsvRowCount(exports), 100);
+    ASSERT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
+
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(Told());
+    ASSERT_TRUE(Connected()) << qPrintable(Told());
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131)) << qPrintable(Told());
+    ASSERT_EQ(CsvRowCount(exports), 300) << qPrintable(Told());
+
+    // The other run stored them again and has not exported them.
+    TExportDue due = ReadExportDue(*window.LoggerProfile);
+    AddInstants(due.Instants, cut);
+    ASSERT_TRUE(WriteExportDue(*window.LoggerProfile, due));
+    FPrompter.Clear();
+    FPrompter.QueueText(QStringLiteral("150"));
+    FPrompter.QueueText(QStringLiteral("300"));
+    ASSERT_TRUE(window.ExecuteAction(132));
+    const QStringList said = FPrompter.Messages();
+    const QString all = said.join(QLatin1Char('\n'));
+    EXPECT_EQ(CsvRowCount(exports), 400) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("an earlier unload in this window"))) << qPrintable(all);
+    EXPECT_TRUE(all.contains(QStringLiteral("The export also wrote 100 samples that this unload did not bring: "
+                                            "another run of Vantelo on this profile")))
+        << qPrintable(all);
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
 // A manual range or Unload All over samples the store holds already, with
 // the automatic export off: the box names no automatic export, and when the
 // unload stored a new camera picture it says so, never that nothing new was
@@ -3041,7 +3183,8 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithTheExportOffTellsWhatI
                                      .Records.size());
         EXPECT_EQ(pictures, c.Picture ? 1 : 0);
         EXPECT_EQ(text.contains(QStringLiteral("nothing new")), !c.Picture) << qPrintable(text);
-        EXPECT_EQ(text.contains(QStringLiteral("The unload stored 1 new camera pictures, from ")), c.Picture)
+        EXPECT_EQ(text.contains(QStringLiteral("The unload stored 1 new camera picture, taken at 01/01/2026 00:25.")),
+                  c.Picture)
             << qPrintable(text);
         FWindow.reset();
     }

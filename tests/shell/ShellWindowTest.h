@@ -2,7 +2,7 @@
 
 // The fixture the window's device tests share: the shell's temporary base
 // folder, manual clock and scripted prompter, the stored profile "Weir 3"
-// that the window's Open chooses, and the window on the simulated logger.
+// that the window's Open chooses (or another the test names), and the window on the simulated logger.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -34,7 +34,7 @@ protected:
     }
 
     // The services of a window whose dialogs the prompter answers, on the
-    // manual clock, with no real waiting: Open chooses "Weir 3".
+    // manual clock, with no real waiting: Open chooses FOpenProfile.
     TMainServices Services(TPrompter& prompter)
     {
         TMainServices services;
@@ -42,7 +42,7 @@ protected:
         services.Clock = &FClock;
         services.Sleep = [](int) {};
         services.Arguments = {QStringLiteral("vantelo3")};
-        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        services.ChooseProfile = [this] { return std::make_pair(FOpenProfile, FOpenSerialNo); };
         return services;
     }
     TMainServices Services() { return Services(FPrompter); }
@@ -95,4 +95,7 @@ protected:
     }
 
     std::unique_ptr<TfrmMain> FWindow;
+    // The profile the window's Open chooses: its name and serial number.
+    QString FOpenProfile = QStringLiteral("Weir 3");
+    QString FOpenSerialNo;
 };

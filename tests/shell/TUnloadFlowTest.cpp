@@ -21,11 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,74 @@ std::optional<std::vector<int>> CsvValues(const QString& path)
     return values;
 }
 
+// The export formats the sequences draw among (the ExportType setting), each
+// with a reader of the values a file of it holds: the samples, whatever
+// the rows, the channels or the separators. The test's values are small
+// whole numbers; a missing value is no entry in these formats.
+struct TExportFormat {
+    const char* Name;
+    int ExportType;
+};
+const TExportFormat kFormats[] = {{"CSV", 2}, {"XML", 1}, {"ZRXP", 6}, {"semicolon", 7}};
+
+std::optional<int> WholeNumber(const QString& cell)
+{
+    bool ok = false;
+    double v = cell.trimmed().toDouble(&ok);
+    if (!ok)
+        v = QLocale().toDouble(cell.trimmed(), &ok);
+    if (!ok || v != std::floor(v))
+        return std::nullopt;
+    return int(v);
+}
+
+std::optional<std::vector<int>> ExportValues(const QString& path, int exportType)
+{
+    if (exportType == 2)
+        return CsvValues(path);
+    const QString text = QString::fromUtf8(ReadFile(path));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    std::vector<int> values;
+    const auto take = [&values](const QString& cell) {
+        const std::optional<int> v = WholeNumber(cell);
+        if (v)
+            values.push_back(*v);
+        return v.has_value();
+    };
+    if (exportType == 1) {
+        const QRegularExpression value(QStringLiteral("<V>([^<]*)</V>"));
+        for (auto it = value.globalMatch(text); it.hasNext();)
+            if (!take(it.next().captured(1)))
+                return std::nullopt;
+        return values;
+    }
+    if (exportType == 6) {
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList cells = line.split(QLatin1Char(' '));
+            if (cells.size() != 2 || !take(cells[1]))
+                return std::nullopt;
+        }
+        return values;
+    }
+    // Semicolons: the rows after the line that names the columns.
+    bool rows = false;
+    for (const QString& line : lines) {
+        if (!rows) {
+            rows = line.startsWith(QStringLiteral("dd/mm/yyyy"));
+            continue;
+        }
+        const QStringList cells = line.split(QLatin1Char(';'));
+        for (qsizetype c = 1; c < cells.size(); ++c)
+            if (!cells[c].isEmpty() && !take(cells[c]))
+                return std::nullopt;
+    }
+    if (!rows)
+        return std::nullopt;
+    return values;
+}
+
 struct TStoredSample {
     int Id;
     qint64 Time;
@@ -132,13 +202,19 @@ struct TStepDraw {
     bool ExportOff = false;  // the automatic export off for this unload
     int Kind = 0;            // 0 Unload, 1 a manual range, 2 Unload All (what the window says differs)
     int Again = 0;           // the seed of the choices at times stored already: new value, same one, skipped
+    int Back = 0;            // 1..3: the logger's clock set back a little, onto the times of the unload
+                             // before (its first row, and ten or twenty minutes later), which an export
+                             // may still owe; 0: none
+    bool Cut = false;        // the link is lost once the records came: what came is stored, nothing exported
+    bool Other = false;      // another run on the profile exports between this unload and its export
 };
 
 std::ostream& operator<<(std::ostream& os, const TStepDraw& d)
 {
     return os << "{" << d.Clock << ", " << d.Hours << ", " << d.AddSensor << ", " << d.DropSensor << ", " << d.Rows
               << ", " << d.Pictures << ", " << d.Sms << ", " << d.Failure << ", " << d.View << ", " << d.Clear << ", "
-              << d.ExportOff << ", " << d.Kind << ", " << d.Again << "}";
+              << d.ExportOff << ", " << d.Kind << ", " << d.Again << ", " << d.Back << ", " << d.Cut << ", " << d.Other
+              << "}";
 }
 
 // A failed judgement of a sequence: collected, not fatal, so that the
@@ -175,10 +251,12 @@ private:
 
 #define FLOW_CHECK(cond) FChecks.Check(bool(cond), #cond, __LINE__)
 
-// The number an "also wrote" message gives; 0 when none is said.
-int AlsoWrote(const QStringList& messages)
+// The number an "also wrote" message gives (of those whose reason begins
+// so); 0 when none is said.
+int AlsoWrote(const QStringList& messages, const QString& reason = QString())
 {
-    const QRegularExpression also(QStringLiteral("^The export also wrote (\\d+) samples that this unload did not bring"));
+    const QRegularExpression also(QStringLiteral("^The export also wrote (\\d+) samples that this unload did not bring: ") +
+                                  QRegularExpression::escape(reason));
     int count = 0;
     for (const QString& m : messages)
         if (const QRegularExpressionMatch match = also.match(m); match.hasMatch())
@@ -189,8 +267,8 @@ int AlsoWrote(const QStringList& messages)
 // One sequence: a profile, its store, an export and a picture folder.
 class TSequence {
 public:
-    TSequence(const QString& root, const QTimeZone& zone, qint64 start)
-        : FRoot(root), FZone(zone), FClock(start)
+    TSequence(const QString& root, const QTimeZone& zone, qint64 start, int exportType = 2)
+        : FRoot(root), FZone(zone), FClock(start), FLastStart(start), FExportType(exportType)
     {
         FBase = FRoot + QStringLiteral("/base/");
         FExports = FRoot + QStringLiteral("/exports/");
@@ -205,7 +283,7 @@ public:
         FLOW_CHECK(FProfile.SaveProfile());
         WriteRegString(QStringLiteral("ExportFolder"), FExports);
         WriteRegString(QStringLiteral("ImageFolder"), FPictures);
-        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportType"), FExportType);
         WriteRegInt(QStringLiteral("ExportFileName"), 0);
         FSensors = {1, 2};
     }
@@ -221,12 +299,20 @@ public:
             FClock -= std::clamp(d.Hours, 1, 72) * kHour;
         else if (d.Clock < 25)
             FClock += std::clamp(d.Hours, 1, 72) * kHour;
+        if (d.Back > 0 && !last)
+            FClock = std::min(FClock, FLastStart + (std::clamp(d.Back, 1, 3) - 1) * 10 * kMinute);
+        FLastStart = FClock;
         if (d.AddSensor >= 1 && d.AddSensor <= 6)
             FSensors.insert(d.AddSensor);
         if (d.DropSensor >= 0 && FSensors.size() > 1)
             FSensors.erase(std::next(FSensors.begin(), d.DropSensor % int(FSensors.size())));
         const bool exportOn = last || !d.ExportOff;
         const int failure = last || !exportOn ? 0 : d.Failure;
+        // A lost link: the step ends broken off, what came stored.
+        const bool cut = d.Cut && !last;
+        // Another run exports what is owed between the unload and this
+        // export (with no failure of its own).
+        const bool other = d.Other && !last && !cut && exportOn && failure == 0;
         if (d.Clear && !last) {
             // Clear Local Data: the store is emptied; what an export still
             // owes of it is in no file.
@@ -370,20 +456,47 @@ public:
         FLOW_CHECK(!owed.Samples && !owed.Pictures) << "owed as instants, never as a period";
         const QStringList picturesBefore = QDir(FPictures).entryList(QDir::Files);
 
+        // What earlier unloads of this window that broke off stored and the
+        // profile still owes: the window keeps it so.
+        const auto keepOwed = [this] {
+            TUnloadFlow::TStoredInstants gone = FBrokenOff;
+            RemoveInstants(gone, ReadExportDue(FProfile).Instants);
+            RemoveInstants(FBrokenOff, gone);
+        };
+        keepOwed();
+        const TUnloadFlow::TStoredInstants brokenOffBefore = FBrokenOff;
         TUnloadFlow flow(FProfile, {exportOn, 0, FZone, [] { return Utc(2026, 12, 1, 12); }});
+        flow.BrokenOffEarlier = FBrokenOff;
         QStringList messages;
+        QStringList otherMessages;
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
         // What the window says of the unload, and the disk that fills once
         // the unload is noted, while the export runs.
         const TUnloadKind kind = last ? TUnloadKind::Automatic : TUnloadKind(std::clamp(d.Kind, 0, 2));
         QString unloadedText;
         flow.OnUnloaded = [&](const TUnloadFlow::TUnloaded& u) {
-            unloadedText = UnloadedMessage(u, kind, kK9FX, exportOn, 0, FZone, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (u.Result == TResultCode::Done)
+                unloadedText =
+                    UnloadedMessage(u, kind, kK9FX, exportOn, 0, FZone, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (other) {
+                TUnloadFlow second(FProfile, {true, 0, FZone, [] { return Utc(2026, 12, 1, 13); }});
+                second.OnMessage = [&](const QString& text, TDialogType) { otherMessages << text; };
+                FLOW_CHECK(second.Export().Ok) << qPrintable(otherMessages.join(QLatin1Char('\n')));
+            }
             if (failure == 3)
                 full.emplace(QFileInfo(FProfile.ProfileFilePath()).size() + 512);
         };
-        const TUnloadFlow::TOutcome outcome = flow.Run([&] {
+        const TUnloadFlow::TOutcome outcome = flow.Run([&](const TUnloadFlow::TOwedNote& note) {
             TUnloadFlow::TUnloaded u;
+            if (cut) {
+                // Broken off: what came is noted ahead and stays owed.
+                u.Result = TResultCode::NoReply;
+                if (note) {
+                    TExportDue due = ReadExportDue(FProfile);
+                    AddInstants(due.Instants, brought);
+                    FLOW_CHECK(WriteExportDue(FProfile, due));
+                }
+            }
             u.Count = count;
             u.Stored = brought;
             if (first) {
@@ -399,6 +512,10 @@ public:
             return u;
         });
         full.reset();
+        if (cut && exportOn)
+            AddInstants(FBrokenOff, brought);
+        RemoveInstants(FBrokenOff, outcome.Exported.Handled);
+        keepOwed();
         if (view && outcome.Exported.SamplesPeriod) {
             // The view shows the period the flow exported.
             view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
@@ -418,6 +535,9 @@ public:
             FLOW_CHECK(QDir().rename(picturesAway, FPictures));
         ++FSteps;
         FClears += d.Clear && !last ? 1 : 0;
+        FCuts += cut ? 1 : 0;
+        FOthers += other ? 1 : 0;
+        FBacks += d.Back > 0 && !last ? 1 : 0;
         FOff += exportOn ? 0 : 1;
 
         // What the window says of the unload: every number is what the
@@ -431,10 +551,10 @@ public:
             FLOW_CHECK(*n == count) << qPrintable(said);
         if (const auto n = number("The logger gave (\\d+) samples"))
             FLOW_CHECK(*n == int(samples.size()) && count == 0) << qPrintable(said);
-        if (const auto n = number("The unload stored (\\d+) new camera pictures"))
+        if (const auto n = number("The unload stored (\\d+) new camera pictures?,"))
             FLOW_CHECK(*n == picturesBrought) << qPrintable(said);
         else
-            FLOW_CHECK(picturesBrought == 0 || count > 0) << "new pictures untold: " << qPrintable(said);
+            FLOW_CHECK(picturesBrought == 0 || count > 0 || cut) << "new pictures untold: " << qPrintable(said);
         if (said.contains(QStringLiteral("nothing new")))
             FLOW_CHECK(count == 0 && picturesBrought == 0) << qPrintable(said);
         if (said.contains(QStringLiteral("No new samples")))
@@ -449,18 +569,26 @@ public:
         // this unload.
         const TUnloadFlow::TExported& e = outcome.Exported;
         int alsoWrote = 0;
+        int alsoWroteCut = 0;
+        const auto keyOf = [this](int value) -> std::optional<std::pair<int, qint64>> {
+            for (const auto& [key, v] : FStored)
+                if (v == value)
+                    return key;
+            return std::nullopt;
+        };
         const auto broughtAt = [&](int id, qint64 t) {
             const auto it = brought.find(id);
             return it != brought.end() && std::binary_search(it->second.begin(), it->second.end(), t);
         };
-        for (const QString& m : messages) {
+        for (const QString& m : otherMessages + messages) {
             const QString prefix = QStringLiteral("Sample Export Complete: ");
             if (!m.startsWith(prefix))
                 continue;
             const QString file = QDir::fromNativeSeparators(m.mid(prefix.size()));
-            FLOW_CHECK(file == e.DataFile);
-            FLOW_CHECK(e.SamplesPeriod.has_value());
-            const std::optional<std::vector<int>> values = CsvValues(file);
+            const bool ours = messages.contains(m);
+            FLOW_CHECK(!ours || file == e.DataFile);
+            FLOW_CHECK(!ours || e.SamplesPeriod.has_value());
+            const std::optional<std::vector<int>> values = ExportValues(file, FExportType);
             FLOW_CHECK(values.has_value()) << file.toStdString();
             if (!values)
                 continue;
@@ -474,15 +602,48 @@ public:
             FLOW_CHECK(std::multiset<int>(values->begin(), values->end()) == held) << file.toStdString();
             for (const int v : *values) {
                 FUnexported.erase(v);
-                alsoWrote += given.count(v) ? 0 : 1;
+                if (!ours || given.count(v))
+                    continue;
+                ++alsoWrote;
+                const auto key = keyOf(v);
+                alsoWroteCut += key && HoldsInstant(brokenOffBefore, key->first, key->second) ? 1 : 0;
             }
             ++FFiles;
         }
+        // Every number an "also wrote" gives is what the file holds that the
+        // logger did not give this unload: an earlier unload of this window
+        // that broke off stored them, or another run (or a failed export).
         FLOW_CHECK(AlsoWrote(messages) == alsoWrote) << qPrintable(messages.join(QLatin1Char('\n')));
+        FLOW_CHECK(AlsoWrote(messages, QStringLiteral("an earlier unload in this window")) == alsoWroteCut)
+            << qPrintable(messages.join(QLatin1Char('\n')));
+        FLOW_CHECK(AlsoWrote(messages, QStringLiteral("another run of Vantelo")) == alsoWrote - alsoWroteCut)
+            << qPrintable(messages.join(QLatin1Char('\n')));
         FAlsoWrote += alsoWrote > 0 ? 1 : 0;
-        // No other run is at work on the profile: nothing is told as its.
-        for (const QString& m : messages)
-            FLOW_CHECK(!m.contains(QStringLiteral("exported meanwhile"))) << qPrintable(m);
+        FAlsoWroteCut += alsoWroteCut > 0 ? 1 : 0;
+        // What another run exported meanwhile is told as its, as many as
+        // its files hold of this unload's samples and pictures; nothing
+        // when none ran.
+        int meanwhile = 0;
+        int picturesMeanwhile = 0;
+        const QRegularExpression samplesMeanwhile(
+            QStringLiteral("^(\\d+) of the samples this unload stored were exported meanwhile"));
+        const QRegularExpression picturesMeanwhileText(
+            QStringLiteral("^(\\d+) of the camera pictures this unload stored were exported meanwhile"));
+        for (const QString& m : messages) {
+            if (const QRegularExpressionMatch match = samplesMeanwhile.match(m); match.hasMatch())
+                meanwhile += match.captured(1).toInt();
+            else if (const QRegularExpressionMatch pm = picturesMeanwhileText.match(m); pm.hasMatch())
+                picturesMeanwhile += pm.captured(1).toInt();
+            else
+                FLOW_CHECK(!m.contains(QStringLiteral("exported meanwhile"))) << qPrintable(m);
+        }
+        int broughtSamples = 0;
+        for (const auto& [id, times] : brought)
+            broughtSamples += id != camera && id != kSms ? int(times.size()) : 0;
+        FLOW_CHECK(meanwhile == (other ? broughtSamples : 0)) << qPrintable(messages.join(QLatin1Char('\n')));
+        FLOW_CHECK(picturesMeanwhile == (other ? picturesBrought : 0))
+            << qPrintable(messages.join(QLatin1Char('\n')));
+        FMeanwhile += meanwhile + picturesMeanwhile > 0 ? 1 : 0;
         // A picture export told wrote a picture.
         const QStringList picturesAfter = QDir(FPictures).entryList(QDir::Files);
         if (messages.contains(QStringLiteral("Image Export Complete")))
@@ -493,7 +654,7 @@ public:
             FLOW_CHECK(!e.Ran) << "the export is off";
         if (!exported && owed.Empty())
             FLOW_CHECK(!e.Ran) << "an unload that brought nothing, with nothing owed, exports nothing";
-        if (failure == 0 && exported && exportOn) {
+        if (failure == 0 && exported && exportOn && !cut) {
             FLOW_CHECK(e.Ok) << messages.join(QLatin1Char('\n')).toStdString();
             FLOW_CHECK(FUnexported.empty()) << "samples left unwritten after a clean export";
         }
@@ -506,7 +667,7 @@ public:
             // A file holds a stored picture, whole.
             FLOW_CHECK(FEverStoredPictures.count(bytes)) << name.toStdString();
         }
-        if (failure == 0 && exported && exportOn)
+        if (failure == 0 && exported && exportOn && !cut)
             FLOW_CHECK(FUnexportedPictures.empty()) << "pictures left unwritten after a clean export";
         if (last)
             FLOW_CHECK(ReadExportDue(FProfile).Empty());
@@ -519,7 +680,7 @@ public:
         std::map<int, int> filesOf;
         FLOW_CHECK(QDir(FExports).entryList(QDir::Files).size() == FFiles) << "only the files the messages named";
         for (const QString& name : QDir(FExports).entryList(QDir::Files)) {
-            const std::optional<std::vector<int>> values = CsvValues(FExports + name);
+            const std::optional<std::vector<int>> values = ExportValues(FExports + name, FExportType);
             FLOW_CHECK(values.has_value()) << name.toStdString();
             if (values)
                 for (const int v : std::set<int>(values->begin(), values->end()))
@@ -550,6 +711,11 @@ public:
     int Clears() const { return FClears; }
     int Off() const { return FOff; }
     int AlsoWroteTold() const { return FAlsoWrote; }
+    int AlsoWroteCutTold() const { return FAlsoWroteCut; }
+    int MeanwhileTold() const { return FMeanwhile; }
+    int Cuts() const { return FCuts; }
+    int Others() const { return FOthers; }
+    int Backs() const { return FBacks; }
 
 private:
     static constexpr int kSms = 121;
@@ -589,6 +755,8 @@ private:
     QString FPictures;
     QTimeZone FZone;
     qint64 FClock;
+    qint64 FLastStart; // where the rows of the unload before began
+    int FExportType;   // the format the export writes
     TLoggerProfile FProfile;
     std::set<int> FSensors;
     std::map<std::pair<int, qint64>, int> FStored; // (id, time) -> value
@@ -608,6 +776,14 @@ private:
     int FOff = 0;
     int FAlsoWrote = 0;
     int FUnloadTexts = 0;
+    int FAlsoWroteCut = 0;
+    int FMeanwhile = 0;
+    int FCuts = 0;
+    int FOthers = 0;
+    int FBacks = 0;
+    // What unloads that broke off stored and the profile still owes, as
+    // the window keeps it.
+    TUnloadFlow::TStoredInstants FBrokenOff;
 };
 
 // Starts a day before the changes of daylight-saving time: Berlin's in
@@ -631,11 +807,19 @@ struct TSequenceTally {
     int Clears = 0;
     int Off = 0;
     int AlsoWrote = 0;
+    int AlsoWroteCut = 0;
+    int Meanwhile = 0;
+    int Cuts = 0;
+    int Others = 0;
+    int Backs = 0;
+    std::map<std::string, int> Formats; // sequences by the format they exported
 };
 
 // Runs the unloads drawn, then a clean one; what failed, empty when nothing.
-std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenceTally* tally = nullptr)
+std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenceTally* tally = nullptr,
+                        int format = 0)
 {
+    const TExportFormat& f = kFormats[std::clamp(format, 0, int(std::size(kFormats)) - 1)];
     const TStart& s = kStarts[std::clamp(start, 0, int(std::size(kStarts)) - 1)];
     const QTimeZone zone(s.Zone);
     if (!zone.isValid())
@@ -645,7 +829,7 @@ std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenc
         return "no temporary folder";
     std::string failed;
     {
-        TSequence sequence(dir.path(), zone, s.Start);
+        TSequence sequence(dir.path(), zone, s.Start, f.ExportType);
         for (const TStepDraw& d : steps)
             sequence.Step(d, false);
         sequence.Step(TStepDraw{}, true);
@@ -658,6 +842,12 @@ std::string RunSequence(int start, const std::vector<TStepDraw>& steps, TSequenc
             tally->Clears += sequence.Clears();
             tally->Off += sequence.Off();
             tally->AlsoWrote += sequence.AlsoWroteTold();
+            tally->AlsoWroteCut += sequence.AlsoWroteCutTold();
+            tally->Meanwhile += sequence.MeanwhileTold();
+            tally->Cuts += sequence.Cuts();
+            tally->Others += sequence.Others();
+            tally->Backs += sequence.Backs();
+            ++tally->Formats[f.Name];
         }
     }
     WriteRegString(QStringLiteral("ExportFolder"), QString());
@@ -686,11 +876,14 @@ rc::Gen<TStepDraw> StepDraws()
             d.View = flags % 10 < 3;
             d.Clear = flags / 10 % 10 < 1;
             d.ExportOff = flags / 100 % 10 < 2;
+            d.Cut = flags / 1000 % 10 < 2;
+            d.Other = flags / 10000 % 10 < 2;
+            d.Back = flags / 100000 % 10 < 3 ? 1 + hours % 3 : 0;
             d.Kind = kind;
             d.Again = again;
             return d;
         },
-        in(0, 100), in(1, 73), in(0, 100), in(0, 100), in(0, 7), in(0, 3), in(0, 100), in(0, 100), in(0, 1000),
+        in(0, 100), in(1, 73), in(0, 100), in(0, 100), in(0, 7), in(0, 3), in(0, 100), in(0, 100), in(0, 1000000),
         in(0, 3), in(0, 1000));
 }
 
@@ -711,13 +904,19 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
     vantelo_property::CheckProperty(run, [&] {
         const int start = *rc::gen::inRange(0, int(std::size(kStarts)));
         const std::vector<TStepDraw> steps = *rc::gen::container<std::vector<TStepDraw>>(StepDraws());
-        const std::string failed = RunSequence(start, steps, &tally);
+        const int format = *rc::gen::resize(100, rc::gen::inRange(0, int(std::size(kFormats))));
+        const std::string failed = RunSequence(start, steps, &tally, format);
         if (!failed.empty())
             RC_FAIL(failed);
     });
-    std::printf("[ property ] %d sequences, %d unloads (%d after Clear Local Data, %d with the export off), %d data "
-                "files written, %d \"also wrote\" messages judged\n",
-                tally.Sequences, tally.Steps, tally.Clears, tally.Off, tally.Files, tally.AlsoWrote);
+    std::printf("[ property ] %d sequences, %d unloads (%d after Clear Local Data, %d with the export off, %d cut by a "
+                "lost link, %d with another run exporting meanwhile, %d after the clock was set back a little), %d "
+                "data files written, %d \"also wrote\" messages judged (%d of an earlier unload in this window), %d "
+                "\"exported meanwhile\"\n",
+                tally.Sequences, tally.Steps, tally.Clears, tally.Off, tally.Cuts, tally.Others, tally.Backs, tally.Files,
+                tally.AlsoWrote, tally.AlsoWroteCut, tally.Meanwhile);
+    for (const auto& [name, n] : tally.Formats)
+        std::printf("[ property ] %d sequences exported %s\n", n, name.c_str());
 }
 
 // The sequences the property found broken, shrunk, each kept as a row.
@@ -739,6 +938,13 @@ TEST(UnloadFlowProperty, ShrunkSequencesStayMended)
          {{99, 1, 0, -1, 2, 0, 2, 1, false, false, false, 0, 0}, {99, 1, 0, -1, 1, 0, 0, 0, false, false, false, 0, 0}}},
         // A range with the export off that stores a picture alone.
         {"a picture alone with the export off", 1, {{99, 1, 0, -1, 0, 1, 0, 0, false, false, true, 1, 0}}},
+        // An unload cut by a lost link stored two samples, owed; the logger's
+        // clock set back onto them gives one of them again with its value:
+        // the export writes both, and the "also wrote" of the cut unload
+        // counts the one the logger did not give again.
+        {"the logger gives again what a cut unload stored", 0,
+         {{99, 1, 0, -1, 1, 0, 0, 0, false, false, false, 0, 0, 0, true, false},
+          {99, 1, 0, -1, 1, 0, 0, 0, false, false, false, 0, 0, 1, false, false}}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.Name);

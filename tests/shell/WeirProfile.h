@@ -28,18 +28,25 @@ inline TConnectionSettings Tcp(int port)
     return c;
 }
 
-// Stores the profile "Weir 3" in the base folder (ending in '/') with the
+// Stores the profile of the name in the base folder (ending in '/') with the
 // connection and unload pointers, in a folder of its own name.
-inline void StoreWeir3(const QString& base, const TConnectionSettings& connection, int sod = 0, int eod = 0)
+inline void StoreNamedProfile(const QString& base, const QString& name, const TConnectionSettings& connection,
+                              int sod = 0, int eod = 0)
 {
     TLoggerProfile profile(base);
-    profile.Name = QStringLiteral("Weir 3");
+    profile.Name = name;
     profile.Connection = connection;
     profile.SOD = sod;
     profile.EOD = eod;
     QDir().mkpath(base + profile.Name);
     ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
     ASSERT_TRUE(profile.SaveUnloadPointers());
+}
+
+// The same of "Weir 3".
+inline void StoreWeir3(const QString& base, const TConnectionSettings& connection, int sod = 0, int eod = 0)
+{
+    StoreNamedProfile(base, QStringLiteral("Weir 3"), connection, sod, eod);
 }
 
 // Gives the simulated logger count samples of data id 1, ten minutes apart

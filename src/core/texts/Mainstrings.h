@@ -63,6 +63,9 @@ inline constexpr TText UnloadAlreadyStoredSamples{
     "The logger gave %d samples, from %s to %s, and all of them were already stored with the same values."};
 inline constexpr TText UnloadNewPictures{"Mainstrings", "UnloadNewPictures",
                                          "The unload stored %d new camera pictures, from %s to %s."};
+// The same of one picture.
+inline constexpr TText UnloadNewPicture{"Mainstrings", "UnloadNewPicture",
+                                        "The unload stored %d new camera picture, taken at %s."};
 inline constexpr TText AutoExportWritesPictures{
     "Mainstrings", "AutoExportWritesPictures",
     "The automatic export that follows writes what is still owed to it: these pictures, and any samples an "
@@ -282,7 +285,7 @@ inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
     &CannotConnect,    &ScanProgress,     &FolderError,     &FolderError2,    &FolderError3,
     &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
-    &UnloadDates,      &UnloadAlreadyStored, &UnloadAlreadyStoredExportDue, &UnloadAlreadyStoredNoExport, &UnloadAlreadyStoredSamples, &UnloadNewPictures, &AutoExportWritesPictures, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
+    &UnloadDates,      &UnloadAlreadyStored, &UnloadAlreadyStoredExportDue, &UnloadAlreadyStoredNoExport, &UnloadAlreadyStoredSamples, &UnloadNewPictures, &UnloadNewPicture, &AutoExportWritesPictures, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,

@@ -130,6 +130,13 @@ public:
         if (work == TStationWork::Make)
             args << QString::number(index);
         FProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        // Each station keeps its settings (the serial port it maps to its
+        // simulated board among them) in a store of its own, as each bench
+        // PC does: in one shared store the stations' maps of one port number
+        // overwrote each other, and a station could open another's board.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
+        FProcess.setProcessEnvironment(env);
         FProcess.start(QStringLiteral(VANTELO_FACTORY_STATION), args);
     }
     [[nodiscard]] int ExitCode() const
@@ -175,6 +182,7 @@ public:
     }
 
 private:
+    QTemporaryDir FConfig;
     mutable QProcess FProcess;
     QByteArray FOut;
 };

@@ -4780,6 +4780,17 @@ private:
         FPending = false;
         FReset = step;
         FHeldBack.clear();
+        FResetGates.clear();
+    }
+    // The "Allow changes to unsafe values" boxes ticked in the editor: the
+    // user's own leave in this editor, kept beside the image, not in it.
+    static QStringList GatesTicked(TDriven& editor)
+    {
+        QStringList ticked;
+        for (QCheckBox* gate : editor.Frame().findChildren<QCheckBox*>())
+            if (gate->objectName().startsWith(QLatin1String("cbxSaveUnsafeValues")) && gate->isChecked())
+                ticked << gate->objectName();
+        return ticked;
     }
     // Where the editor stands: its node and the tabs on show.
     struct TStand {
@@ -5503,6 +5514,11 @@ private:
             Reset(index);
             FResetBy = TStep::Send;
             FResetStand = Stand(e);
+            // A Send leaves the controls as they stand, the unsafe values
+            // allowed among them (only opening, Discard and Load clear the
+            // box): an editor newly opened goes on as this one once the user
+            // has allowed them there too.
+            FResetGates = GatesTicked(e);
             FLoaded = Logger.ProfileImage();
             FLoadedSide = e.SideCopies();
             FLoadedTarget = Target(e);
@@ -5820,6 +5836,7 @@ private:
         Prompter.Calls.clear();
         const bool endChecked = editor->CheckPages();
         const QByteArray end = editor->Working();
+        const QStringList gates = FResetGates;
         editor.reset();
         editor = Open(&fault);
         if (!editor)
@@ -5829,7 +5846,11 @@ private:
         // page on show).
         TPhase replay("replay (ii)");
         StandAt(*editor, FResetStand);
-        FLog.push_back("  replayed on an editor newly opened, on node " + std::to_string(FResetStand.Node) + ":");
+        for (QCheckBox* gate : editor->Frame().findChildren<QCheckBox*>())
+            if (gates.contains(gate->objectName()) && !gate->isChecked())
+                gate->setChecked(true);
+        FLog.push_back("  replayed on an editor newly opened, on node " + std::to_string(FResetStand.Node) +
+                       (gates.isEmpty() ? std::string() : ", " + gates.join(u',').toStdString() + " ticked") + ":");
         for (std::size_t i = std::size_t(from) + 1; i < commands.size(); ++i)
             if (fault = Step(editor, commands[i], int(i)); !fault.empty())
                 return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
@@ -5869,6 +5890,7 @@ private:
     int FReset = -1;          // the step of the last Discard, Load, Send or new editor
     TStep FResetBy = TStep::Discard;
     TStand FResetStand;
+    QStringList FResetGates; // the unsafe values' boxes ticked when the last Send reset
     // "SaveDefault" met in this sequence: its stamp outlives a Discard that
     // finds nothing to discard.
     const char* FSavedDefault = nullptr;
@@ -6742,6 +6764,17 @@ const std::vector<TPropertyRow>& PropertyRows()
         // deleted: the copy named a sensor no longer in use ((vi)).
         Row("AK8WindDeviceDeletedLeavesNoCopyNamingItsSensors",
             {17, kWindPairImage, 0, 0, 0, {{TStep::Copy, 5, 0}, {TStep::Delete, 11, 0}}}),
+
+        // Deep run (seed 3335513), Brellow GT on an all-0xFF image: "Allow
+        // changes to unsafe values" ticked, sent, and the same command again:
+        // a Send leaves the box as the user ticked it (only opening, Discard
+        // and Load clear it), so the editor newly opened on the sent image
+        // goes on with the box ticked too; left clear, the command typed into
+        // the APN here ticked another box there ((ii)).
+        Row("ABrellowGTUnsafeValuesAllowedStayAllowedAfterASend",
+            {16, kFFImage, 0, 0, 0,
+             {{TStep::Show, 346, 0}, {TStep::Set, 111, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::Set, 0, 0}}}),
     };
     return rows;
 }

@@ -6775,6 +6775,16 @@ const std::vector<TPropertyRow>& PropertyRows()
             {16, kFFImage, 0, 0, 0,
              {{TStep::Show, 346, 0}, {TStep::Set, 111, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::Set, 0, 0}}}),
+
+        // Deep run (seed 3335513), Brellow: an address typed (refused, 1 kept),
+        // "Serial Number as Address" ticked, sent (the logger now answers at
+        // the serial number's address), the box cleared and ticked again: the
+        // typed address the serial number's stood in for outlived the Send,
+        // and the editor would have sent the logger to it ((i)).
+        Row("ABrellowSerialAddressSentThenClearedAndTickedLeavesTheLoggerWhereItIs",
+            {11, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 200, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -5528,6 +5528,14 @@ private:
                 QFile file(FOwnFile);
                 if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
                     FOwnFile.clear();
+            } else if (!FOwnFile.isEmpty()) {
+                // The K8's own file is saved by the editor, whose working
+                // copy is now what the logger holds.
+                Prompter.SavePath = FOwnFile;
+                (void)e.Run(kActionSaveConfig);
+                Prompter.SavePath.clear();
+                if (!QFileInfo::exists(FOwnFile))
+                    FOwnFile.clear();
             }
             return {};
         }
@@ -6785,6 +6793,13 @@ const std::vector<TPropertyRow>& PropertyRows()
             {11, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 200, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 5560817), K8: the site name typed, sent, and the
+        // logger's own file loaded: the file is what the logger holds after
+        // the Send, so the working copy is the sent image ((ii)); the harness
+        // once kept the file of before the Send.
+        Row("AK8OwnFileLoadedAfterASendIsTheSentImage",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadOwn, 0, 0}}}),
     };
     return rows;
 }

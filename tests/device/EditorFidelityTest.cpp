@@ -5519,6 +5519,16 @@ private:
             // box): an editor newly opened goes on as this one once the user
             // has allowed them there too.
             FResetGates = GatesTicked(e);
+            // A record added in the tree that the image cannot hold yet (a
+            // K8 sensor without a source) stays on show after the Send, and
+            // Discard is offered for it: no editor newly opened on the sent
+            // image shows it, nor leaves its slot taken, so (ii) is judged
+            // again only from the next Discard or Load.
+            if (auto* k8 = qobject_cast<TfrCfgTamrixK8*>(&e.Frame());
+                k8 && k8->Session()->ActionEnabled(kActionDiscardChanges)) {
+                log("  (ii) not judged from here: a record added stays on show beyond the sent image");
+                FReset = -1;
+            }
             FLoaded = Logger.ProfileImage();
             FLoadedSide = e.SideCopies();
             FLoadedTarget = Target(e);
@@ -6800,6 +6810,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         // once kept the file of before the Send.
         Row("AK8OwnFileLoadedAfterASendIsTheSentImage",
             {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadOwn, 0, 0}}}),
+
+        // Deep runs (seeds 9172, 3335513), K8: a sensor added (no source yet,
+        // so the image does not hold it), sent, and an edit or a copy where
+        // the editor stands: the node stays on show and takes its slot, which
+        // no editor newly opened on the sent image can do, so (ii) waits for
+        // the next Discard or Load; the harness once compared the two.
+        Rows("AK8SensorAddedWithoutASourceStaysOnShowAfterASend",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Send, 0, 0}, {TStep::SetRefused, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Send, 0, 0}, {TStep::Copy, 0, 0}}}}),
     };
     return rows;
 }

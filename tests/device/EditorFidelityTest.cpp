@@ -6811,6 +6811,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8OwnFileLoadedAfterASendIsTheSentImage",
             {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadOwn, 0, 0}}}),
 
+        // Deep run (seed 9172), Brellow GT on an all-0xFF image: the address
+        // offset and "Serial Number as Address" changed (the box shows the
+        // serial number's address) and both set back: the address is the
+        // one the logger holds again, which the box cannot show, so it shows
+        // it held, not the serial number's ((iii) after a page change).
+        Row("ABrellowGTSerialAddressTakenBackToAHeldAddressShowsItHeld",
+            {16, kFFImage, 0, 0, 0,
+             {{TStep::Show, 61, 0}, {TStep::Set, 3, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0},
+              {TStep::Show, 0, 0}, {TStep::Show, 13, 0}}}),
+
         // Deep runs (seeds 9172, 3335513), K8: a sensor added (no source yet,
         // so the image does not hold it), sent, and an edit or a copy where
         // the editor stands: the node stays on show and takes its slot, which

@@ -4780,6 +4780,17 @@ private:
         FPending = false;
         FReset = step;
         FHeldBack.clear();
+        FResetGates.clear();
+    }
+    // The "Allow changes to unsafe values" boxes ticked in the editor: the
+    // user's own leave in this editor, kept beside the image, not in it.
+    static QStringList GatesTicked(TDriven& editor)
+    {
+        QStringList ticked;
+        for (QCheckBox* gate : editor.Frame().findChildren<QCheckBox*>())
+            if (gate->objectName().startsWith(QLatin1String("cbxSaveUnsafeValues")) && gate->isChecked())
+                ticked << gate->objectName();
+        return ticked;
     }
     // Where the editor stands: its node and the tabs on show.
     struct TStand {
@@ -5503,6 +5514,21 @@ private:
             Reset(index);
             FResetBy = TStep::Send;
             FResetStand = Stand(e);
+            // A Send leaves the controls as they stand, the unsafe values
+            // allowed among them (only opening, Discard and Load clear the
+            // box): an editor newly opened goes on as this one once the user
+            // has allowed them there too.
+            FResetGates = GatesTicked(e);
+            // A record added in the tree that the image cannot hold yet (a
+            // K8 sensor without a source) stays on show after the Send, and
+            // Discard is offered for it: no editor newly opened on the sent
+            // image shows it, nor leaves its slot taken, so (ii) is judged
+            // again only from the next Discard or Load.
+            if (auto* k8 = qobject_cast<TfrCfgTamrixK8*>(&e.Frame());
+                k8 && k8->Session()->ActionEnabled(kActionDiscardChanges)) {
+                log("  (ii) not judged from here: a record added stays on show beyond the sent image");
+                FReset = -1;
+            }
             FLoaded = Logger.ProfileImage();
             FLoadedSide = e.SideCopies();
             FLoadedTarget = Target(e);
@@ -5511,6 +5537,14 @@ private:
             if (M.Type != 17 && !FOwnFile.isEmpty()) {
                 QFile file(FOwnFile);
                 if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
+                    FOwnFile.clear();
+            } else if (!FOwnFile.isEmpty()) {
+                // The K8's own file is saved by the editor, whose working
+                // copy is now what the logger holds.
+                Prompter.SavePath = FOwnFile;
+                (void)e.Run(kActionSaveConfig);
+                Prompter.SavePath.clear();
+                if (!QFileInfo::exists(FOwnFile))
                     FOwnFile.clear();
             }
             return {};
@@ -5820,6 +5854,7 @@ private:
         Prompter.Calls.clear();
         const bool endChecked = editor->CheckPages();
         const QByteArray end = editor->Working();
+        const QStringList gates = FResetGates;
         editor.reset();
         editor = Open(&fault);
         if (!editor)
@@ -5829,7 +5864,11 @@ private:
         // page on show).
         TPhase replay("replay (ii)");
         StandAt(*editor, FResetStand);
-        FLog.push_back("  replayed on an editor newly opened, on node " + std::to_string(FResetStand.Node) + ":");
+        for (QCheckBox* gate : editor->Frame().findChildren<QCheckBox*>())
+            if (gates.contains(gate->objectName()) && !gate->isChecked())
+                gate->setChecked(true);
+        FLog.push_back("  replayed on an editor newly opened, on node " + std::to_string(FResetStand.Node) +
+                       (gates.isEmpty() ? std::string() : ", " + gates.join(u',').toStdString() + " ticked") + ":");
         for (std::size_t i = std::size_t(from) + 1; i < commands.size(); ++i)
             if (fault = Step(editor, commands[i], int(i)); !fault.empty())
                 return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
@@ -5869,6 +5908,7 @@ private:
     int FReset = -1;          // the step of the last Discard, Load, Send or new editor
     TStep FResetBy = TStep::Discard;
     TStand FResetStand;
+    QStringList FResetGates; // the unsafe values' boxes ticked when the last Send reset
     // "SaveDefault" met in this sequence: its stamp outlives a Discard that
     // finds nothing to discard.
     const char* FSavedDefault = nullptr;
@@ -6742,6 +6782,53 @@ const std::vector<TPropertyRow>& PropertyRows()
         // deleted: the copy named a sensor no longer in use ((vi)).
         Row("AK8WindDeviceDeletedLeavesNoCopyNamingItsSensors",
             {17, kWindPairImage, 0, 0, 0, {{TStep::Copy, 5, 0}, {TStep::Delete, 11, 0}}}),
+
+        // Deep run (seed 3335513), Brellow GT on an all-0xFF image: "Allow
+        // changes to unsafe values" ticked, sent, and the same command again:
+        // a Send leaves the box as the user ticked it (only opening, Discard
+        // and Load clear it), so the editor newly opened on the sent image
+        // goes on with the box ticked too; left clear, the command typed into
+        // the APN here ticked another box there ((ii)).
+        Row("ABrellowGTUnsafeValuesAllowedStayAllowedAfterASend",
+            {16, kFFImage, 0, 0, 0,
+             {{TStep::Show, 346, 0}, {TStep::Set, 111, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::Set, 0, 0}}}),
+
+        // Deep run (seed 3335513), Brellow: an address typed (refused, 1 kept),
+        // "Serial Number as Address" ticked, sent (the logger now answers at
+        // the serial number's address), the box cleared and ticked again: the
+        // typed address the serial number's stood in for outlived the Send,
+        // and the editor would have sent the logger to it ((i)).
+        Row("ABrellowSerialAddressSentThenClearedAndTickedLeavesTheLoggerWhereItIs",
+            {11, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 200, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 5560817), K8: the site name typed, sent, and the
+        // logger's own file loaded: the file is what the logger holds after
+        // the Send, so the working copy is the sent image ((ii)); the harness
+        // once kept the file of before the Send.
+        Row("AK8OwnFileLoadedAfterASendIsTheSentImage",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadOwn, 0, 0}}}),
+
+        // Deep run (seed 9172), Brellow GT on an all-0xFF image: the address
+        // offset and "Serial Number as Address" changed (the box shows the
+        // serial number's address) and both set back: the address is the
+        // one the logger holds again, which the box cannot show, so it shows
+        // it held, not the serial number's ((iii) after a page change).
+        Row("ABrellowGTSerialAddressTakenBackToAHeldAddressShowsItHeld",
+            {16, kFFImage, 0, 0, 0,
+             {{TStep::Show, 61, 0}, {TStep::Set, 3, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0},
+              {TStep::Show, 0, 0}, {TStep::Show, 13, 0}}}),
+
+        // Deep runs (seeds 9172, 3335513), K8: a sensor added (no source yet,
+        // so the image does not hold it), sent, and an edit or a copy where
+        // the editor stands: the node stays on show and takes its slot, which
+        // no editor newly opened on the sent image can do, so (ii) waits for
+        // the next Discard or Load; the harness once compared the two.
+        Rows("AK8SensorAddedWithoutASourceStaysOnShowAfterASend",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Send, 0, 0}, {TStep::SetRefused, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Send, 0, 0}, {TStep::Copy, 0, 0}}}}),
     };
     return rows;
 }

@@ -323,9 +323,19 @@ void TfrCfgBrellowGT::FieldChanged(const QString& name)
         return;
     const TFieldValue value = FBinder->StoredIn(composed, spnCommsAddress->objectName());
     const auto* address = std::get_if<qint64>(&value);
-    if (!address || *address == spnCommsAddress->value() || *address < spnCommsAddress->minimum() ||
-        *address > spnCommsAddress->maximum())
+    if (!address || *address == spnCommsAddress->value())
         return;
+    if (*address < spnCommsAddress->minimum() || *address > spnCommsAddress->maximum()) {
+        // Back to an address the logger holds that the box cannot show:
+        // shown held as at load, not the serial number's it showed.
+        if (FSession && FBinder->StoredIn(FSession->WorkingCopy(), spnCommsAddress->objectName()) == value) {
+            const bool loading = FLoading;
+            FLoading = true;
+            FBinder->Refill(spnCommsAddress->objectName());
+            FLoading = loading;
+        }
+        return;
+    }
     const bool loading = FLoading;
     FLoading = true;
     spnCommsAddress->setValue(int(*address));

@@ -284,8 +284,19 @@ void TfrFixedEditor::Clear()
 
 void TfrFixedEditor::LoggerTook(const QByteArray& held)
 {
-    if (FBinder)
-        FBinder->TakeLoggerImage(held);
+    if (!FBinder)
+        return;
+    FBinder->TakeLoggerImage(held);
+    // The serial number's address went out and the logger answers at it:
+    // the address it stood in for is no longer one to come back to, and the
+    // box cleared leaves the address the logger holds, as on an editor newly
+    // opened on it. An address changed while the send waited keeps its own.
+    if (FSession && LoggerProfile && SerialAddressShown() && LoggerProfile->CommsAddr >= 0 &&
+        spnCommsAddress->value() == LoggerProfile->CommsAddr &&
+        FSession->TargetCommsAddress == quint16(LoggerProfile->CommsAddr)) {
+        FBinder->DropState(spnCommsAddress->objectName(), kKeptTyped);
+        SetSerialAddressShown(false);
+    }
 }
 
 void TfrFixedEditor::LoadControls()

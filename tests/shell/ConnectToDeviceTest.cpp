@@ -159,6 +159,69 @@ protected:
         }
     }
 
+    // A row of a table starts on an empty data folder with no window.
+    void StartAfresh()
+    {
+        FWindow.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+    }
+
+    // The rig's logger, with room for 1000 records, holds `samples` of them;
+    // the window opens "Weir 3" for it and connects.
+    void ConnectWithSamples(TSimRig& rig, int samples)
+    {
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, samples);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    }
+
+    // The automatic export on, writing CSV files into `folder`.
+    void ExportCsvAutomaticallyTo(const QString& folder)
+    {
+        WriteRegString(QStringLiteral("ExportFolder"), folder);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        Globals().AutoExport = true;
+    }
+
+    // The export settings as they were before the test set them.
+    void ForgetExportSettings()
+    {
+        WriteRegString(QStringLiteral("ExportFolder"), QString());
+        WriteRegInt(QStringLiteral("ExportType"), 0);
+    }
+
+    // Clears the boxes shown so far; for a manual range (132) it answers
+    // the two questions with `from` and `to`.
+    void ReadyToUnload(int action, const char* from = "0", const char* to = "20")
+    {
+        FPrompter.Clear();
+        if (action == 132) {
+            FPrompter.QueueText(QLatin1String(from));
+            FPrompter.QueueText(QLatin1String(to));
+        }
+    }
+
+    // Unload, with the link cut after the clock, the pointers and two
+    // blocks of records: what arrived is stored and left owed.
+    void UnloadCutByALostLink(TSimRig& rig)
+    {
+        rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, rig.Logger.Counters.Requests, 5);
+        FPrompter.Clear();
+        (void)FWindow->ExecuteAction(131);
+        ASSERT_FALSE(ReadExportDue(*FWindow->LoggerProfile).Empty()) << "what arrived is stored and owed: "
+                                                                      << qPrintable(Told());
+    }
+
+    // The link mended; the window disconnected if it still thinks it is
+    // connected.
+    void MendTheLinkAndDisconnect(TSimRig& rig)
+    {
+        rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
+        if (Connected())
+            ASSERT_TRUE(FWindow->ExecuteAction(112));
+    }
+
     // The logger's Wi-Fi access point: the simulated logger at the fixed
     // Wi-Fi port 7781 on a loopback address of this test's own, which the
     // WiFiIPAddress setting then names.
@@ -2642,25 +2705,15 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
     } cases[] = {{"a manual range", 132}, {"Unload All", 134}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        FWindow.reset();
-        QDir(FBase).removeRecursively();
-        QDir().mkpath(FBase);
+        StartAfresh();
         TSimRig rig(FClock, 13, 1);
-        rig.Device.RecordCapacity = 1000;
-        AddSamples(rig, 20);
-        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_NO_FATAL_FAILURE(ConnectWithSamples(rig, 20));
         TfrmMain& window = *FWindow;
         const QString exports = FDir.path() + QStringLiteral("/exports-") + QString::number(c.Action) + QLatin1Char('/');
         ASSERT_TRUE(QDir().mkpath(exports));
-        WriteRegString(QStringLiteral("ExportFolder"), exports);
-        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-        Globals().AutoExport = true;
+        ExportCsvAutomaticallyTo(exports);
         const auto press = [&] {
-            FPrompter.Clear();
-            if (c.Action == 132) {
-                FPrompter.QueueText(QStringLiteral("0"));
-                FPrompter.QueueText(QStringLiteral("20"));
-            }
+            ReadyToUnload(c.Action);
             EXPECT_TRUE(window.ExecuteAction(c.Action));
             return FPrompter.Messages();
         };
@@ -2752,8 +2805,7 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyIsToldAsAlreadyStored)
         EXPECT_TRUE(lines[1].split(QLatin1Char(',')).contains(QStringLiteral("99"))) << qPrintable(lines.join(QLatin1Char('\n')));
         FWindow.reset();
     }
-    WriteRegString(QStringLiteral("ExportFolder"), QString());
-    WriteRegInt(QStringLiteral("ExportType"), 0);
+    ForgetExportSettings();
 }
 
 // A manual range, or Unload All, over samples the store holds already, when
@@ -2774,23 +2826,17 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithAnExportStillOwedSaysS
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        FWindow.reset();
-        QDir(FBase).removeRecursively();
-        QDir().mkpath(FBase);
+        StartAfresh();
         TSimRig rig(FClock, 13, 1);
-        rig.Device.RecordCapacity = 1000;
-        AddSamples(rig, 20);
-        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_NO_FATAL_FAILURE(ConnectWithSamples(rig, 20));
         TfrmMain& window = *FWindow;
         const QString exports = FDir.path() + QStringLiteral("/owed-exports-%1/").arg(++n);
         const QString pictures = FDir.path() + QStringLiteral("/owed-pictures-%1/").arg(n);
         ASSERT_TRUE(QDir().mkpath(pictures));
         if (c.Picture)
             ASSERT_TRUE(QDir().mkpath(exports));
-        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        ExportCsvAutomaticallyTo(exports);
         WriteRegString(QStringLiteral("ImageFolder"), pictures);
-        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-        Globals().AutoExport = true;
         FPrompter.Clear();
         ASSERT_TRUE(window.ExecuteAction(131));
         ASSERT_EQ(QDir(exports).entryList(QDir::Files).size(), c.Picture ? 1 : 0)
@@ -2800,11 +2846,7 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithAnExportStillOwedSaysS
         else
             ASSERT_TRUE(QDir().mkpath(exports));
 
-        FPrompter.Clear();
-        if (c.Action == 132) {
-            FPrompter.QueueText(QStringLiteral("0"));
-            FPrompter.QueueText(QStringLiteral("20"));
-        }
+        ReadyToUnload(c.Action);
         EXPECT_TRUE(window.ExecuteAction(c.Action));
         const QStringList said = FPrompter.Messages();
         ASSERT_FALSE(said.isEmpty());
@@ -2827,9 +2869,8 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithAnExportStillOwedSaysS
         }
         FWindow.reset();
     }
-    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    ForgetExportSettings();
     WriteRegString(QStringLiteral("ImageFolder"), QString());
-    WriteRegInt(QStringLiteral("ExportType"), 0);
 }
 
 namespace {
@@ -2871,9 +2912,7 @@ TEST_F(ConnectToDeviceTest, AnExportAfterAFailedOneCountsWhatItsFileHolds)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        FWindow.reset();
-        QDir(FBase).removeRecursively();
-        QDir().mkpath(FBase);
+        StartAfresh();
         TSimRig rig(FClock, 13, 1);
         rig.Device.RecordCapacity = 1000;
         AddSamples(rig, 6);
@@ -2888,9 +2927,7 @@ TEST_F(ConnectToDeviceTest, AnExportAfterAFailedOneCountsWhatItsFileHolds)
         ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
         TfrmMain& window = *FWindow;
         const QString exports = FDir.path() + QStringLiteral("/counted-exports-%1/").arg(++n);
-        WriteRegString(QStringLiteral("ExportFolder"), exports);
-        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-        Globals().AutoExport = true;
+        ExportCsvAutomaticallyTo(exports);
         FPrompter.Clear();
         ASSERT_TRUE(window.ExecuteAction(131));
         ASSERT_FALSE(QFileInfo::exists(exports));
@@ -2920,8 +2957,7 @@ TEST_F(ConnectToDeviceTest, AnExportAfterAFailedOneCountsWhatItsFileHolds)
         EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
         FWindow.reset();
     }
-    WriteRegString(QStringLiteral("ExportFolder"), QString());
-    WriteRegInt(QStringLiteral("ExportType"), 0);
+    ForgetExportSettings();
 }
 
 // An Unload broken off by a lost link stored what had arrived and left it
@@ -2941,41 +2977,20 @@ TEST_F(ConnectToDeviceTest, AnUnloadAfterOneCutByALostLinkBlamesNoOtherRun)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        FWindow.reset();
-        QDir(FBase).removeRecursively();
-        QDir().mkpath(FBase);
+        StartAfresh();
         TSimRig rig(FClock, 13, 1);
-        rig.Device.RecordCapacity = 1000;
-        AddSamples(rig, 300);
-        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_NO_FATAL_FAILURE(ConnectWithSamples(rig, 300));
         TfrmMain& window = *FWindow;
         const QString exports = FDir.path() + QStringLiteral("/cut-exports-%1/").arg(++n);
         ASSERT_TRUE(QDir().mkpath(exports));
-        WriteRegString(QStringLiteral("ExportFolder"), exports);
-        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-        Globals().AutoExport = true;
-        // The clock, the pointers and two blocks of records come; then the
-        // link is cut.
-        rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, rig.Logger.Counters.Requests, 5);
-        FPrompter.Clear();
-        (void)window.ExecuteAction(131);
-        const QStringList cut = FPrompter.Messages();
-        ASSERT_FALSE(ReadExportDue(*window.LoggerProfile).Empty())
-            << "what arrived is stored and owed: " << qPrintable(cut.join(QLatin1Char('\n')));
+        ExportCsvAutomaticallyTo(exports);
+        ASSERT_NO_FATAL_FAILURE(UnloadCutByALostLink(rig));
         EXPECT_TRUE(CsvRows(exports).empty());
-
-        rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
-        if (window.LoggerComms && window.LoggerComms->Connected()) {
-            ASSERT_TRUE(window.ExecuteAction(112));
-        }
+        ASSERT_NO_FATAL_FAILURE(MendTheLinkAndDisconnect(rig));
         FPrompter.Clear();
         ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
         ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
-        FPrompter.Clear();
-        if (c.Action == 132) {
-            FPrompter.QueueText(QStringLiteral("150"));
-            FPrompter.QueueText(QStringLiteral("300"));
-        }
+        ReadyToUnload(c.Action, "150", "300");
         ASSERT_TRUE(window.ExecuteAction(c.Action));
         const QStringList said = FPrompter.Messages();
         const std::map<QString, QStringList> files = CsvRows(exports);
@@ -2992,8 +3007,7 @@ TEST_F(ConnectToDeviceTest, AnUnloadAfterOneCutByALostLinkBlamesNoOtherRun)
         EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
         FWindow.reset();
     }
-    WriteRegString(QStringLiteral("ExportFolder"), QString());
-    WriteRegInt(QStringLiteral("ExportType"), 0);
+    ForgetExportSettings();
 }
 
 namespace {
@@ -3029,16 +3043,9 @@ TEST_F(ConnectToDeviceTest, AnUnloadCutOnOneProfileStaysTheWindowsAfterAnotherPr
     const QString weirExports = FDir.path() + QStringLiteral("/weir-exports/");
     const QString lakeExports = FDir.path() + QStringLiteral("/lake-exports/");
     ASSERT_TRUE(QDir().mkpath(weirExports) && QDir().mkpath(lakeExports));
-    WriteRegString(QStringLiteral("ExportFolder"), weirExports);
-    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-    Globals().AutoExport = true;
-    weir.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, weir.Logger.Counters.Requests, 5);
-    FPrompter.Clear();
-    (void)window.ExecuteAction(131);
-    ASSERT_FALSE(ReadExportDue(*window.LoggerProfile).Empty()) << "what arrived is stored and owed: " << qPrintable(Told());
-    weir.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
-    if (Connected())
-        ASSERT_TRUE(window.ExecuteAction(112));
+    ExportCsvAutomaticallyTo(weirExports);
+    ASSERT_NO_FATAL_FAILURE(UnloadCutByALostLink(weir));
+    ASSERT_NO_FATAL_FAILURE(MendTheLinkAndDisconnect(weir));
 
     // The window filed Weir 3 under its logger's serial number on Connect.
     const QString weirSerialNo = window.LoggerProfile->SerialNo;
@@ -3061,9 +3068,7 @@ TEST_F(ConnectToDeviceTest, AnUnloadCutOnOneProfileStaysTheWindowsAfterAnotherPr
     ASSERT_EQ(window.LoggerProfile->Name, QStringLiteral("Weir 3")) << qPrintable(Told());
     ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(Told());
     ASSERT_TRUE(Connected()) << qPrintable(Told());
-    FPrompter.Clear();
-    FPrompter.QueueText(QStringLiteral("150"));
-    FPrompter.QueueText(QStringLiteral("300"));
+    ReadyToUnload(132, "150", "300");
     ASSERT_TRUE(window.ExecuteAction(132));
     const QStringList said = FPrompter.Messages();
     const QString all = said.join(QLatin1Char('\n'));
@@ -3074,8 +3079,7 @@ TEST_F(ConnectToDeviceTest, AnUnloadCutOnOneProfileStaysTheWindowsAfterAnotherPr
                                             "an earlier unload in this window stored them before it broke off")))
         << qPrintable(all);
     EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
-    WriteRegString(QStringLiteral("ExportFolder"), QString());
-    WriteRegInt(QStringLiteral("ExportType"), 0);
+    ForgetExportSettings();
 }
 
 // What an Unload cut by a lost link stored is exported meanwhile by another
@@ -3086,23 +3090,15 @@ TEST_F(ConnectToDeviceTest, AnUnloadCutOnOneProfileStaysTheWindowsAfterAnotherPr
 TEST_F(ConnectToDeviceTest, SamplesACutUnloadStoredThatAnotherRunExportedAreNoLongerTheWindows)
 {
     TSimRig rig(FClock, 13, 1);
-    rig.Device.RecordCapacity = 1000;
-    AddSamples(rig, 300);
-    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_NO_FATAL_FAILURE(ConnectWithSamples(rig, 300));
     TfrmMain& window = *FWindow;
     const QString exports = FDir.path() + QStringLiteral("/meanwhile-exports/");
     ASSERT_TRUE(QDir().mkpath(exports));
-    WriteRegString(QStringLiteral("ExportFolder"), exports);
-    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-    Globals().AutoExport = true;
-    rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, rig.Logger.Counters.Requests, 5);
-    FPrompter.Clear();
-    (void)window.ExecuteAction(131);
+    ExportCsvAutomaticallyTo(exports);
+    ASSERT_NO_FATAL_FAILURE(UnloadCutByALostLink(rig));
     const TOwedInstants cut = ReadExportDue(*window.LoggerProfile).Instants;
     ASSERT_FALSE(cut.empty()) << qPrintable(Told());
-    rig.Logger.Faults.FailRequest(TSimFaults::TFrom::Cut, 0, 1 << 30);
-    if (Connected())
-        ASSERT_TRUE(window.ExecuteAction(112));
+    ASSERT_NO_FATAL_FAILURE(MendTheLinkAndDisconnect(rig));
 
     // Another run on the profile exports them.
     {
@@ -3122,9 +3118,7 @@ TEST_F(ConnectToDeviceTest, SamplesACutUnloadStoredThatAnotherRunExportedAreNoLo
     TExportDue due = ReadExportDue(*window.LoggerProfile);
     AddInstants(due.Instants, cut);
     ASSERT_TRUE(WriteExportDue(*window.LoggerProfile, due));
-    FPrompter.Clear();
-    FPrompter.QueueText(QStringLiteral("150"));
-    FPrompter.QueueText(QStringLiteral("300"));
+    ReadyToUnload(132, "150", "300");
     ASSERT_TRUE(window.ExecuteAction(132));
     const QStringList said = FPrompter.Messages();
     const QString all = said.join(QLatin1Char('\n'));
@@ -3133,8 +3127,7 @@ TEST_F(ConnectToDeviceTest, SamplesACutUnloadStoredThatAnotherRunExportedAreNoLo
     EXPECT_TRUE(all.contains(QStringLiteral("The export also wrote 100 samples that this unload did not bring: "
                                             "another run of Vantelo on this profile")))
         << qPrintable(all);
-    WriteRegString(QStringLiteral("ExportFolder"), QString());
-    WriteRegInt(QStringLiteral("ExportType"), 0);
+    ForgetExportSettings();
 }
 
 // A manual range or Unload All over samples the store holds already, with
@@ -3153,13 +3146,9 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithTheExportOffTellsWhatI
                  {"Unload All, nothing new", 134, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        FWindow.reset();
-        QDir(FBase).removeRecursively();
-        QDir().mkpath(FBase);
+        StartAfresh();
         TSimRig rig(FClock, 13, 1);
-        rig.Device.RecordCapacity = 1000;
-        AddSamples(rig, 20);
-        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_NO_FATAL_FAILURE(ConnectWithSamples(rig, 20));
         TfrmMain& window = *FWindow;
         Globals().AutoExport = false;
         FPrompter.Clear();
@@ -3167,11 +3156,7 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithTheExportOffTellsWhatI
         const TSampleStore store(*window.LoggerProfile);
         if (c.Picture)
             rig.Device.Images = {{kJan1 + 25 * 60, QByteArray("\xFF\xD8picture\xFF\xD9")}};
-        FPrompter.Clear();
-        if (c.Action == 132) {
-            FPrompter.QueueText(QStringLiteral("0"));
-            FPrompter.QueueText(QStringLiteral("20"));
-        }
+        ReadyToUnload(c.Action);
         EXPECT_TRUE(window.ExecuteAction(c.Action));
         const QStringList said = FPrompter.Messages();
         ASSERT_EQ(said.size(), 1) << qPrintable(said.join(QLatin1Char('\n')));

@@ -6875,6 +6875,33 @@ TEST(EditorPropertyRows, APageOfFFBytesSetBackLeavesTheBitsNoControlShowsOnEvery
         }
 }
 
+// Each control `held` finds held at load on every model's all-0xFF image:
+// shown, typed over, left for the next page and set back as it showed at
+// load; the page check passes, the set back is judged (`judgedAs` says how),
+// and at least one control is found.
+void SetBackEachHeldControlAfterAPageChange(std::vector<TSequences::THeldNumber> (TSequences::*held)(int),
+                                            const char* judgedAs)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        TSequences finder(model);
+        for (const TSequences::THeldNumber& h : (finder.*held)(kFFImage)) {
+            SCOPED_TRACE(h.Name.toStdString());
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(kFFImage, 0, 0, 0,
+                              {{TStep::Show, h.Node, 0}, {TStep::Set, h.Input, 0}, {TStep::Show, h.Node + 1, 0},
+                               {TStep::SetAllBack, 0, 0}}),
+                      "");
+            EXPECT_EQ(run.JudgedSetBack, 1) << judgedAs;
+            ++judged;
+            std::printf("%s: %s set back\n", model.Name, h.Name.toUtf8().constData());
+        }
+    }
+    ASSERT_GT(judged, 0);
+}
+
 // The twins of the K9 X PIN code (the row
 // AK9XPinCodeOfFFBytesSetBackAfterAPageChangePassesThePageCheck): every
 // number edit of every model held on an all-0xFF image (a PIN of 0xFFFF
@@ -6884,24 +6911,8 @@ TEST(EditorPropertyRows, APageOfFFBytesSetBackLeavesTheBitsNoControlShowsOnEvery
 // copy is the loaded image ((i)).
 TEST(EditorPropertyRows, ANumberEditHeldAtLoadSetBackAfterAPageChangeIsAsLoadedOnEveryModel)
 {
-    int judged = 0;
-    for (const TModelRow& model : Models()) {
-        SCOPED_TRACE(model.Name);
-        TSequences finder(model);
-        for (const TSequences::THeldNumber& h : finder.HeldNumbers(kFFImage)) {
-            SCOPED_TRACE(h.Name.toStdString());
-            TSequences run(model);
-            run.HoldOff = false;
-            EXPECT_EQ(run.Run(kFFImage, 0, 0, 0,
-                              {{TStep::Show, h.Node, 0}, {TStep::Set, h.Input, 0}, {TStep::Show, h.Node + 1, 0},
-                               {TStep::SetAllBack, 0, 0}}),
-                      "");
-            EXPECT_EQ(run.JudgedSetBack, 1) << "set back as it showed and judged";
-            ++judged;
-            std::printf("%s: %s set back\n", model.Name, h.Name.toUtf8().constData());
-        }
-    }
-    EXPECT_GT(judged, 0);
+    ASSERT_NO_FATAL_FAILURE(SetBackEachHeldControlAfterAPageChange(&TSequences::HeldNumbers,
+                                                                   "set back as it showed and judged"));
 }
 
 // Every check box of every model held at load on an all-0xFF image (partly
@@ -6910,24 +6921,8 @@ TEST(EditorPropertyRows, ANumberEditHeldAtLoadSetBackAfterAPageChangeIsAsLoadedO
 // page check passes and the working copy is the loaded image ((i)).
 TEST(EditorPropertyRows, ACheckBoxHeldAtLoadTickedAndSetBackAfterAPageChangeIsAsLoadedOnEveryModel)
 {
-    int judged = 0;
-    for (const TModelRow& model : Models()) {
-        SCOPED_TRACE(model.Name);
-        TSequences finder(model);
-        for (const TSequences::THeldNumber& h : finder.HeldChecks(kFFImage)) {
-            SCOPED_TRACE(h.Name.toStdString());
-            TSequences run(model);
-            run.HoldOff = false;
-            EXPECT_EQ(run.Run(kFFImage, 0, 0, 0,
-                              {{TStep::Show, h.Node, 0}, {TStep::Set, h.Input, 0}, {TStep::Show, h.Node + 1, 0},
-                               {TStep::SetAllBack, 0, 0}}),
-                      "");
-            EXPECT_EQ(run.JudgedSetBack, 1) << "set back partly checked and judged";
-            ++judged;
-            std::printf("%s: %s set back\n", model.Name, h.Name.toUtf8().constData());
-        }
-    }
-    EXPECT_GT(judged, 0);
+    ASSERT_NO_FATAL_FAILURE(SetBackEachHeldControlAfterAPageChange(&TSequences::HeldChecks,
+                                                                   "set back partly checked and judged"));
 }
 
 // The twins of AK4FXPulseSourceAndOffsetSetBackAfterAPageChangeLeaveTheOffset

@@ -4499,37 +4499,18 @@ public:
     };
     std::vector<THeldNumber> HeldNumbers(int image)
     {
-        const TSequenceSetting& s = SequenceSettings()[0];
-        TSettingScope scope(s.Setting);
-        Judge.Setting = &s.Setting;
-        FSetting = &s.Setting;
-        FImage = ImageOf(image, 0);
-        std::vector<THeldNumber> held;
-        std::string fault;
-        const std::unique_ptr<TDriven> editor = Open(&fault);
-        if (!editor)
-            return held;
-        QTreeWidget& tree = editor->Tree();
-        std::set<QWidget*> seen;
-        const QList<QTreeWidgetItem*> nodes = Nodes(tree);
-        for (int n = 0; n < int(nodes.size()); ++n) {
-            ClickNode(tree, nodes[n]);
-            const std::vector<TInput> inputs = Inputs(*editor);
-            for (int i = 0; i < int(inputs.size()); ++i) {
-                QWidget* control = inputs[std::size_t(i)].Control;
-                const auto& at = inputs[std::size_t(i)].At;
-                const auto* edit = qobject_cast<QLineEdit*>(control);
-                if (!at || !edit || !IsHeld(control) || !seen.insert(control).second)
-                    continue;
+        return HeldControls(
+            image, [](const TInput& input) { return qobject_cast<QLineEdit*>(input.Control) != nullptr; },
+            [](const TInput& input) {
+                const auto* edit = qobject_cast<QLineEdit*>(input.Control);
                 // A number the keys type (not a float's "nan", say).
                 static const QRegularExpression typed(QStringLiteral("^-?[0-9]+([.][0-9]+)?$"));
-                const TFieldKind kind = at->Field->Kind;
+                const TFieldKind kind = input.At->Field->Kind;
                 if (kind != TFieldKind::Text && kind != TFieldKind::TextFull && kind != TFieldKind::IPv4 &&
                     typed.match(edit->text()).hasMatch())
-                    held.push_back({n, i, control->objectName() + QStringLiteral(" showing ") + edit->text()});
-            }
-        }
-        return held;
+                    return input.Control->objectName() + QStringLiteral(" showing ") + edit->text();
+                return QString();
+            });
     }
 
     // The check boxes held at load on the pages of an image (partly checked
@@ -4537,30 +4518,13 @@ public:
     // each, as Show and Set pick them (under the C settings).
     std::vector<THeldNumber> HeldChecks(int image)
     {
-        const TSequenceSetting& s = SequenceSettings()[0];
-        TSettingScope scope(s.Setting);
-        Judge.Setting = &s.Setting;
-        FSetting = &s.Setting;
-        FImage = ImageOf(image, 0);
-        std::vector<THeldNumber> held;
-        std::string fault;
-        const std::unique_ptr<TDriven> editor = Open(&fault);
-        if (!editor)
-            return held;
-        QTreeWidget& tree = editor->Tree();
-        std::set<QWidget*> seen;
-        const QList<QTreeWidgetItem*> nodes = Nodes(tree);
-        for (int n = 0; n < int(nodes.size()); ++n) {
-            ClickNode(tree, nodes[n]);
-            const std::vector<TInput> inputs = Inputs(*editor);
-            for (int i = 0; i < int(inputs.size()); ++i) {
-                auto* check = qobject_cast<QCheckBox*>(inputs[std::size_t(i)].Control);
-                if (check && inputs[std::size_t(i)].At && IsHeld(check) && check->checkState() == Qt::PartiallyChecked
-                    && seen.insert(check).second)
-                    held.push_back({n, i, check->objectName()});
-            }
-        }
-        return held;
+        return HeldControls(
+            image,
+            [](const TInput& input) {
+                const auto* check = qobject_cast<QCheckBox*>(input.Control);
+                return check && check->checkState() == Qt::PartiallyChecked;
+            },
+            [](const TInput& input) { return input.Control->objectName(); });
     }
 
     // The sensors with a source list and an offset edit, with the last
@@ -4684,6 +4648,39 @@ private:
         const TImageLayout* Layout; // null: a control the page fills itself
         std::optional<TFieldAt> At;
     };
+
+    // The controls held at load on the pages of an image that `kind` takes,
+    // each met once: the node and the input that reach it, named as `name`
+    // names it (an empty name passes it by), under the C settings.
+    std::vector<THeldNumber> HeldControls(int image, const std::function<bool(const TInput&)>& kind,
+                                          const std::function<QString(const TInput&)>& name)
+    {
+        const TSequenceSetting& s = SequenceSettings()[0];
+        TSettingScope scope(s.Setting);
+        Judge.Setting = &s.Setting;
+        FSetting = &s.Setting;
+        FImage = ImageOf(image, 0);
+        std::vector<THeldNumber> held;
+        std::string fault;
+        const std::unique_ptr<TDriven> editor = Open(&fault);
+        if (!editor)
+            return held;
+        QTreeWidget& tree = editor->Tree();
+        std::set<QWidget*> seen;
+        const QList<QTreeWidgetItem*> nodes = Nodes(tree);
+        for (int n = 0; n < int(nodes.size()); ++n) {
+            ClickNode(tree, nodes[n]);
+            const std::vector<TInput> inputs = Inputs(*editor);
+            for (int i = 0; i < int(inputs.size()); ++i) {
+                const TInput& input = inputs[std::size_t(i)];
+                if (!input.At || !kind(input) || !IsHeld(input.Control) || !seen.insert(input.Control).second)
+                    continue;
+                if (const QString named = name(input); !named.isEmpty())
+                    held.push_back({n, i, named});
+            }
+        }
+        return held;
+    }
 
     QByteArray ImageOf(int kind, int rows)
     {

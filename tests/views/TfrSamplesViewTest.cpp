@@ -264,7 +264,10 @@ TEST_F(TfrSamplesViewTest, InfiniteValuesAreListedAndLeaveAGapInTheLine)
     EXPECT_EQ(grid->index(3, 1).data().toString(), "-INF");
 }
 
-TEST_F(TfrSamplesViewTest, CameraShowsTheLatestReadablePicture)
+// Opened on the camera, the newest row is current and the picture area
+// shows that row: here it holds no picture, so the area says so and no
+// older picture stands under its time.
+TEST_F(TfrSamplesViewTest, CameraOpensOnTheNewestRowAndShowsThatRow)
 {
     FStore->Images(202601, 63,
                    {{At(2026, 1, 12), Jpeg(8, 6, Qt::red)},
@@ -279,14 +282,107 @@ TEST_F(TfrSamplesViewTest, CameraShowsTheLatestReadablePicture)
     EXPECT_EQ(pages->currentWidget()->objectName(), "tbsImages");
     EXPECT_FALSE(pages->isTabVisible(0));
     EXPECT_EQ(Child<QTableView>(*view, "dbgImages")->model()->rowCount(), 4);
-    const QPixmap shown = Child<QLabel>(*view, "imgCamImage")->pixmap();
-    EXPECT_EQ(shown.size(), QSize(16, 12));
+    EXPECT_EQ(Child<QTableView>(*view, "dbgImages")->currentIndex().row(), 3);
+    EXPECT_TRUE(Child<QLabel>(*view, "imgCamImage")->pixmap().isNull());
+    EXPECT_EQ(Child<QLabel>(*view, "imgCamImage")->text(), "This picture cannot be shown: it holds no data.");
     EXPECT_TRUE(FPrompter.Calls().empty());
 
     // Stepping onto the first row shows its picture.
     auto* images = Child<QTableView>(*view, "dbgImages");
     images->setCurrentIndex(images->model()->index(0, 1));
     EXPECT_EQ(Child<QLabel>(*view, "imgCamImage")->pixmap().size(), QSize(8, 6));
+    EXPECT_EQ(Child<QLabel>(*view, "imgCamImage")->text(), "");
+}
+
+// The bytes of a picture of another kind than JPEG.
+QByteArray Png()
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return bytes;
+}
+
+// Clicking from row to row in the camera grid, the picture area shows the
+// picture of the row clicked, or, for a row whose picture cannot be shown,
+// no picture and the reason in plain words: never the picture of the row
+// clicked before under the time of this one.
+TEST_F(TfrSamplesViewTest, EachCameraRowShowsItsOwnPictureOrSaysWhyNot)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {"no bytes", {}, "This picture cannot be shown: it holds no data."},
+        {"a PNG picture", Png(), "This picture cannot be shown: its data cannot be read as a JPEG picture."},
+        {"a damaged JPEG", QByteArray("\xFF\xD8\xFF\xE0 cut short", 14),
+         "This picture cannot be shown: its data cannot be read as a JPEG picture."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FStore->DataFolder()).removeRecursively();
+        FStore->Images(202601, 63,
+                       {{At(2026, 1, 12), Jpeg(8, 6, Qt::red)},
+                        {At(2026, 1, 13), c.Bytes},
+                        {At(2026, 1, 14), Jpeg(16, 12, Qt::blue)}});
+        const auto view = MakeView();
+        ASSERT_TRUE(OpenOnScreen(*view));
+        Choose(*view, "Camera");
+        QTest::mouseClick(Child<QPushButton>(*view, "btnFetchData"), Qt::LeftButton);
+        auto* grid = Child<QTableView>(*view, "dbgImages");
+        auto* picture = Child<QLabel>(*view, "imgCamImage");
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+        const auto click = [&](int row) {
+            const QModelIndex at = grid->model()->index(row, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+            EXPECT_EQ(grid->currentIndex().row(), row);
+        };
+        const auto showsPicture = [&](QSize size) {
+            EXPECT_EQ(picture->pixmap().size(), size);
+            EXPECT_EQ(picture->text(), "");
+        };
+        const auto saysWhy = [&] {
+            EXPECT_TRUE(picture->pixmap().isNull()) << picture->pixmap().width();
+            EXPECT_EQ(picture->text(), c.Said);
+        };
+        click(0);
+        showsPicture(QSize(8, 6));
+        click(1);
+        saysWhy();
+        click(2);
+        showsPicture(QSize(16, 12));
+        click(1);
+        saysWhy();
+        click(0);
+        showsPicture(QSize(8, 6));
+        // The keys step the same way.
+        QTest::keyClick(grid, Qt::Key_Down);
+        saysWhy();
+    }
+}
+
+// A camera period without pictures leaves no picture of an earlier Show in
+// the picture area.
+TEST_F(TfrSamplesViewTest, ACameraPeriodWithoutPicturesShowsNoOldPicture)
+{
+    FStore->Images(202601, 63, {{At(2026, 1, 12), Jpeg(8, 6, Qt::red)}});
+    const auto view = MakeView();
+    ASSERT_TRUE(OpenOnScreen(*view));
+    Choose(*view, "Camera");
+    auto* show = Child<QPushButton>(*view, "btnFetchData");
+    QTest::mouseClick(show, Qt::LeftButton);
+    auto* picture = Child<QLabel>(*view, "imgCamImage");
+    ASSERT_EQ(picture->pixmap().size(), QSize(8, 6));
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    start->setDateTime(QDateTime(QDate(2026, 1, 13), QTime(0, 0), Qt::UTC));
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(Child<QTableView>(*view, "dbgImages")->model()->rowCount(), 0);
+    EXPECT_TRUE(picture->pixmap().isNull());
 }
 
 TEST_F(TfrSamplesViewTest, ShowIsEnabledOnlyWhenEndIsAfterStart)

@@ -264,6 +264,38 @@ TEST(TLinePlotTest, TimeAxisLabelsStandAtRoundPcTimesAcrossClockChanges)
     }
 }
 
+// A wide plot fits labels finer than its label format shows (half minutes
+// under "hh:mm"): the step is then one the format tells apart, so no two
+// labels read the same time.
+TEST(TLinePlotTest, TimeAxisLabelsReadDifferentTimesOnAWidePlot)
+{
+    struct TCase {
+        const char* Format;
+        qint64 Span; // ms
+    };
+    const TCase cases[] = {
+        {"dd MMM hh:mm", 10 * 60 * 1000},
+        {"hh:mm:ss", 9 * 1000},
+        {"dd MMM yyyy", 200LL * 24 * 3600 * 1000},
+    };
+    const TScopedTimeZone zone("UTC");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Format);
+        TChartOptions timed;
+        timed.TimeAxis = true;
+        TLinePlot plot(nullptr, timed);
+        plot.resize(2400, 300);
+        const qint64 from = QDateTime(QDate(2026, 1, 14), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch();
+        plot.SetAxisRange(TChartAxis::X, double(from), double(from + c.Span));
+        plot.SetAxisLabelFormat(TChartAxis::X, QString::fromLatin1(c.Format));
+        QStringList labels = plot.AxisLabels(TChartAxis::X);
+        const qsizetype ticks = labels.size();
+        EXPECT_GE(ticks, 2);
+        labels.removeDuplicates();
+        EXPECT_EQ(labels.size(), ticks) << labels.join('|').toStdString();
+    }
+}
+
 // The runs of text in a band of rows: column ranges holding dark pixels,
 // apart where at least `gap` blank columns lie between them.
 std::vector<std::pair<int, int>> TextRuns(const QImage& image, int top, int bottom, int gap)

@@ -404,14 +404,25 @@ std::vector<double> TLinePlot::RoundTimeTicks(const TAxis& axis) const
         wide = std::max(wide, std::abs(size.width() * std::cos(angle)) + std::abs(size.height() * std::sin(angle)));
     }
     const double space = std::max(kGap, 3 * fm.horizontalAdvance(QLatin1Char(' ')));
-    const int fit = int(std::clamp(FPlotArea.width() / (wide + space), 0.0, double(kMaxTicks))) + 1;
+    int fit = int(std::clamp(FPlotArea.width() / (wide + space), 0.0, double(kMaxTicks))) + 1;
     // A tick's label reads the date and time fields of ShownTime.
     const auto shown = [this](qint64 instant) {
         const QDateTime at = ShownTime(double(instant));
         return QDateTime(at.date(), at.time(), Qt::UTC).toMSecsSinceEpoch();
     };
-    const TTimeTicks round = ::RoundTimeTicks(qint64(lowest), qint64(highest), fit, shown);
-    return std::vector<double>(round.At.begin(), round.At.end());
+    for (;;) {
+        const TTimeTicks round = ::RoundTimeTicks(qint64(lowest), qint64(highest), fit, shown);
+        // A step finer than the format shows (half minutes read as "hh:mm")
+        // would label two times alike: fewer labels, a coarser step. Labels
+        // alike for one time shown twice (a repeated hour) stay.
+        bool alike = false;
+        for (size_t i = 1; i < round.At.size() && !alike; ++i)
+            alike = shown(round.At[i]) != shown(round.At[i - 1])
+                    && Label(axis, double(round.At[i])) == Label(axis, double(round.At[i - 1]));
+        if (!alike || round.At.size() <= 2 || fit <= 2)
+            return std::vector<double>(round.At.begin(), round.At.end());
+        fit = std::min(fit, int(round.At.size())) - 1;
+    }
 }
 
 QDateTime TLinePlot::ShownTime(double value) const

@@ -2,17 +2,24 @@
 #include "TLinePlot.h"
 
 #include "FittedRender.h"
+#include "TestSupport.h"
 
+#include <QDateTime>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace t_line_plot_test {
 
@@ -185,6 +192,108 @@ TEST(TLinePlotTest, AxisLabelsFollowFormatLocaleAndTicks)
     time.SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd.MM. hh:mm"));
     EXPECT_EQ(time.AxisLabels(TChartAxis::X),
               (QStringList{"10.01. 00:00", "11.01. 00:00", "12.01. 00:00", "13.01. 00:00", "14.01. 00:00"}));
+}
+
+// The time axis of a plot that shows PC time is labelled at round steps
+// (whole hours, half hours, six hours...) at round times of the PC's
+// clock, also across a change of that clock: a round time the change skips
+// has no label, one it repeats has two, and the labels stay at round times
+// after it. Over a day across each change of Berlin (an hour), Lord Howe
+// (half an hour) and Kiritimati (forty minutes in 1979, the whole of 31
+// December 1994), on a wide and a narrow plot.
+TEST(TLinePlotTest, TimeAxisLabelsStandAtRoundPcTimesAcrossClockChanges)
+{
+    struct TCase {
+        const char* Zone;
+        QDateTime Change; // UTC
+    };
+    const TCase cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC)},
+        {"Europe/Berlin", QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2024, 4, 6), QTime(15, 0), Qt::UTC)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2024, 10, 5), QTime(15, 30), Qt::UTC)},
+        {"Pacific/Kiritimati", QDateTime(QDate(1979, 10, 1), QTime(10, 40), Qt::UTC)},
+        {"Pacific/Kiritimati", QDateTime(QDate(1994, 12, 31), QTime(10, 0), Qt::UTC)},
+    };
+    struct TSpan {
+        const char* Name;
+        qint64 Before; // ms before the change
+        qint64 After;
+    };
+    constexpr qint64 kMinute = 60 * 1000;
+    const TSpan spans[] = {
+        {"a day", 11 * 60 * kMinute + 17 * kMinute, 13 * 60 * kMinute},
+        {"three hours", 83 * kMinute, 97 * kMinute},
+    };
+    for (const TCase& c : cases) {
+        const TScopedTimeZone zone(c.Zone);
+        ASSERT_TRUE(zone.Ok());
+        const QTimeZone pc = QTimeZone::systemTimeZone();
+        const auto shown = [&pc](qint64 instant) {
+            const QDateTime at = QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC);
+            return instant + qint64(pc.offsetFromUtc(at)) * 1000;
+        };
+        for (const TSpan& span : spans)
+        for (const int wide : {900, 400}) {
+            SCOPED_TRACE(std::string(c.Zone) + " " + c.Change.toString(Qt::ISODate).toStdString() + ", " + span.Name
+                         + ", " + std::to_string(wide) + " pixels");
+            TChartOptions timed;
+            timed.TimeAxis = true;
+            timed.LegendShown = false;
+            TLinePlot plot(nullptr, timed);
+            plot.resize(wide, 300);
+            const qint64 from = c.Change.toMSecsSinceEpoch() - span.Before;
+            const qint64 to = c.Change.toMSecsSinceEpoch() + span.After;
+            plot.SetAxisRange(TChartAxis::X, double(from), double(to));
+            plot.SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd.MM. hh:mm"));
+            const std::vector<double> ticks = plot.AxisTicks(TChartAxis::X);
+            ExpectRoundTimeTicks(ticks, from, to, shown);
+            // Each label reads the PC's time of its tick.
+            const QStringList labels = plot.AxisLabels(TChartAxis::X);
+            ASSERT_EQ(labels.size(), qsizetype(ticks.size()));
+            for (size_t i = 0; i < ticks.size(); ++i)
+                EXPECT_EQ(labels[qsizetype(i)], QDateTime::fromMSecsSinceEpoch(shown(qint64(ticks[i])), Qt::UTC)
+                                                    .toString(QStringLiteral("dd.MM. hh:mm")));
+            // The labels fit side by side on the plot.
+            const QFontMetricsF fm(plot.font());
+            double widest = 0;
+            for (const QString& label : labels)
+                widest = std::max(widest, fm.horizontalAdvance(label));
+            EXPECT_LE(double(labels.size() - 1) * widest, plot.PlotArea().width()) << labels.join('|').toStdString();
+        }
+    }
+}
+
+// A wide plot fits labels finer than its label format shows (half minutes
+// under "hh:mm"): the step is then one the format tells apart, so no two
+// labels read the same time.
+TEST(TLinePlotTest, TimeAxisLabelsReadDifferentTimesOnAWidePlot)
+{
+    struct TCase {
+        const char* Format;
+        qint64 Span; // ms
+    };
+    const TCase cases[] = {
+        {"dd MMM hh:mm", 10 * 60 * 1000},
+        {"hh:mm:ss", 9 * 1000},
+        {"dd MMM yyyy", 200LL * 24 * 3600 * 1000},
+    };
+    const TScopedTimeZone zone("UTC");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Format);
+        TChartOptions timed;
+        timed.TimeAxis = true;
+        TLinePlot plot(nullptr, timed);
+        plot.resize(2400, 300);
+        const qint64 from = QDateTime(QDate(2026, 1, 14), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch();
+        plot.SetAxisRange(TChartAxis::X, double(from), double(from + c.Span));
+        plot.SetAxisLabelFormat(TChartAxis::X, QString::fromLatin1(c.Format));
+        QStringList labels = plot.AxisLabels(TChartAxis::X);
+        const qsizetype ticks = labels.size();
+        EXPECT_GE(ticks, 2);
+        labels.removeDuplicates();
+        EXPECT_EQ(labels.size(), ticks) << labels.join('|').toStdString();
+    }
 }
 
 // The runs of text in a band of rows: column ranges holding dark pixels,

@@ -27,13 +27,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableView>
+#include <QTest>
 
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace tfr_export_data_test {
@@ -156,6 +159,91 @@ TEST_F(TfrExportDataTest, PreviewShowsTheMergedRowsAndThePicture)
 
     view->btnPreviewClick(); // again: one set of columns, not two
     EXPECT_EQ(Child<QTableView>(*view, "dbgData")->model()->columnCount(), 4);
+}
+
+// The colour in the middle of the picture on show.
+QColor Middle(const QLabel& picture)
+{
+    const QImage image = picture.pixmap().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// Clicking from row to row on the Image tab, the picture area shows the
+// picture of the row clicked, or, for a row whose picture cannot be shown,
+// no picture and the reason in plain words: never the picture of the row
+// clicked before under the time of this one.
+TEST_F(TfrExportDataTest, EachImageRowShowsItsOwnPictureOrSaysWhyNot)
+{
+    QByteArray png;
+    {
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+    }
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {"no bytes", {}, "This picture cannot be shown: it holds no data."},
+        {"a PNG picture", png, "This picture cannot be shown: its data cannot be read as a JPEG picture."},
+        {"a damaged JPEG", QByteArray("\xFF\xD8\xFF\xE0 cut short", 14),
+         "This picture cannot be shown: its data cannot be read as a JPEG picture."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TSampleStore store(FProfile);
+        ASSERT_TRUE(QDir().mkpath(store.DataFolder()));
+        ASSERT_TRUE(TStoreFile::WriteImages(store.MonthFilePath(202403, 127),
+                                            {{At(2024, 3, 14, 11), Jpeg(Qt::red)},
+                                             {At(2024, 3, 14, 11, 5), c.Bytes},
+                                             {At(2024, 3, 14, 11, 10), Jpeg(Qt::blue)}},
+                                            0)
+                        .Ok());
+        const auto view = MakeView();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QTest::mouseClick(Child<QPushButton>(*view, "btnPreview"), Qt::LeftButton);
+        auto* pages = Child<QTabWidget>(*view, "pgcData");
+        QTabBar* tabs = pages->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(pages->indexOf(Child<QWidget>(*view, "tbsImages"))).center());
+        auto* grid = Child<QTableView>(*view, "dbgImages");
+        auto* picture = Child<QLabel>(*view, "imgCamImage");
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+        const auto click = [&](int row) {
+            const QModelIndex at = grid->model()->index(row, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+            EXPECT_EQ(grid->currentIndex().row(), row);
+        };
+        const auto showsPicture = [&](Qt::GlobalColor colour) {
+            ASSERT_FALSE(picture->pixmap().isNull());
+            const QColor middle = Middle(*picture);
+            const QColor wanted(colour);
+            EXPECT_LT(std::abs(middle.red() - wanted.red()) + std::abs(middle.blue() - wanted.blue()), 40)
+                << middle.name().toStdString();
+            EXPECT_EQ(picture->text(), "");
+        };
+        const auto saysWhy = [&] {
+            EXPECT_TRUE(picture->pixmap().isNull());
+            EXPECT_EQ(picture->text(), c.Said);
+        };
+        click(0);
+        showsPicture(Qt::red);
+        click(1);
+        saysWhy();
+        click(2);
+        showsPicture(Qt::blue);
+        click(1);
+        saysWhy();
+        click(0);
+        showsPicture(Qt::red);
+        QTest::keyClick(grid, Qt::Key_Down);
+        saysWhy();
+    }
 }
 
 TEST_F(TfrExportDataTest, ExportWritesTheChosenFormatAndThePictures)

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +19,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 TTempSettings::TTempSettings() : FDir(std::make_unique<QTemporaryDir>()), FPrevious(CurrentAppKeyFile())
@@ -96,6 +100,46 @@ QByteArray ZipBytes(const QString& path, const QList<QPair<QByteArray, QByteArra
     if (!WriteTestZip(path, entries))
         return {};
     return ReadAll(path);
+}
+
+qint64 ExpectRoundTimeTicks(const std::vector<double>& ticks, qint64 from, qint64 to,
+                            const std::function<qint64(qint64 instant)>& shown)
+{
+    constexpr qint64 kSecond = 1000;
+    constexpr qint64 kMinute = 60 * kSecond;
+    constexpr qint64 kHour = 60 * kMinute;
+    constexpr qint64 kRoundSteps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500,
+                                      kSecond, 2 * kSecond, 5 * kSecond, 10 * kSecond, 15 * kSecond, 30 * kSecond,
+                                      kMinute, 2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
+                                      kHour, 2 * kHour, 3 * kHour, 6 * kHour, 12 * kHour};
+    std::vector<qint64> at;
+    std::string read;
+    for (const double t : ticks) {
+        at.push_back(qint64(std::llround(t)));
+        read += QDateTime::fromMSecsSinceEpoch(shown(at.back()), Qt::UTC)
+                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz|"))
+                    .toStdString();
+    }
+    if (at.size() < 2) {
+        ADD_FAILURE() << "fewer than two ticks: " << read;
+        return 0;
+    }
+    // The largest round step every label is a whole multiple of.
+    qint64 step = 0;
+    for (const qint64 candidate : kRoundSteps)
+        if (std::all_of(at.begin(), at.end(), [&](qint64 t) { return shown(t) % candidate == 0; }))
+            step = candidate;
+    if (step == 0) {
+        ADD_FAILURE() << "the labels are not at round times of one step: " << read;
+        return step;
+    }
+    const qint64 grain = step < kMinute ? std::min(step, kSecond) : kMinute;
+    std::vector<qint64> round;
+    for (qint64 x = (from + grain - 1) / grain * grain; x <= to; x += grain)
+        if (shown(x) % step == 0)
+            round.push_back(x);
+    EXPECT_EQ(at, round) << "labels " << read;
+    return step;
 }
 
 TScopedTimeZone::TScopedTimeZone(const char* ianaId)

@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Points the settings store at a fresh ini file for its lifetime.
 class TTempSettings {
@@ -87,6 +89,19 @@ private:
 // half-hour change) and Kiritimati (UTC+14).
 inline constexpr const char* kTestZones[] = {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
                                              "Pacific/Kiritimati"};
+
+// Judges the ticks of a time axis (instants, ms since 1970, ascending)
+// whose labels read shown(instant) (the wall-clock time shown, as ms since
+// 1970 of those fields): every time shown is a whole multiple of a step a
+// technician reads at a glance (1, 2, 5, 10, 20, 50, 100, 200 or 500 ms;
+// 1, 2, 5, 10, 15 or 30 s or min; 1, 2, 3, 6 or 12 h), and, taking the
+// largest such step, the ticks are exactly the instants from `from` to
+// `to` whose shown time is a whole multiple of it: a round time skipped by a clock
+// change has none, one repeated has two, and no other time has any. The
+// instants are tried at whole seconds (whole minutes for steps of minutes
+// or more). Returns the step (0 when there are not two ticks).
+qint64 ExpectRoundTimeTicks(const std::vector<double>& ticks, qint64 from, qint64 to,
+                            const std::function<qint64(qint64 instant)>& shown);
 
 // Makes locale the default QLocale (what QLocale() gives) for its lifetime,
 // for tests whose expected texts are those of one regional setting.

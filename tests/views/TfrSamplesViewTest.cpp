@@ -3,6 +3,7 @@
 
 #include "ChartPlot.h"
 #include "Clock.h"
+#include "ConfigHelpers.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TLinePlot.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,8 @@
 #include <map>
 #include <limits>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace tfr_samples_view_test {
 
@@ -264,7 +268,10 @@ TEST_F(TfrSamplesViewTest, InfiniteValuesAreListedAndLeaveAGapInTheLine)
     EXPECT_EQ(grid->index(3, 1).data().toString(), "-INF");
 }
 
-TEST_F(TfrSamplesViewTest, CameraShowsTheLatestReadablePicture)
+// Opened on the camera, the newest row is current and the picture area
+// shows that row: here it holds no picture, so the area says so and no
+// older picture stands under its time.
+TEST_F(TfrSamplesViewTest, CameraOpensOnTheNewestRowAndShowsThatRow)
 {
     FStore->Images(202601, 63,
                    {{At(2026, 1, 12), Jpeg(8, 6, Qt::red)},
@@ -279,14 +286,107 @@ TEST_F(TfrSamplesViewTest, CameraShowsTheLatestReadablePicture)
     EXPECT_EQ(pages->currentWidget()->objectName(), "tbsImages");
     EXPECT_FALSE(pages->isTabVisible(0));
     EXPECT_EQ(Child<QTableView>(*view, "dbgImages")->model()->rowCount(), 4);
-    const QPixmap shown = Child<QLabel>(*view, "imgCamImage")->pixmap();
-    EXPECT_EQ(shown.size(), QSize(16, 12));
+    EXPECT_EQ(Child<QTableView>(*view, "dbgImages")->currentIndex().row(), 3);
+    EXPECT_TRUE(Child<QLabel>(*view, "imgCamImage")->pixmap().isNull());
+    EXPECT_EQ(Child<QLabel>(*view, "imgCamImage")->text(), "This picture cannot be shown: it holds no data.");
     EXPECT_TRUE(FPrompter.Calls().empty());
 
     // Stepping onto the first row shows its picture.
     auto* images = Child<QTableView>(*view, "dbgImages");
     images->setCurrentIndex(images->model()->index(0, 1));
     EXPECT_EQ(Child<QLabel>(*view, "imgCamImage")->pixmap().size(), QSize(8, 6));
+    EXPECT_EQ(Child<QLabel>(*view, "imgCamImage")->text(), "");
+}
+
+// The bytes of a picture of another kind than JPEG.
+QByteArray Png()
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return bytes;
+}
+
+// Clicking from row to row in the camera grid, the picture area shows the
+// picture of the row clicked, or, for a row whose picture cannot be shown,
+// no picture and the reason in plain words: never the picture of the row
+// clicked before under the time of this one.
+TEST_F(TfrSamplesViewTest, EachCameraRowShowsItsOwnPictureOrSaysWhyNot)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {"no bytes", {}, "This picture cannot be shown: it holds no data."},
+        {"a PNG picture", Png(), "This picture cannot be shown: its data cannot be read as a JPEG picture."},
+        {"a damaged JPEG", QByteArray("\xFF\xD8\xFF\xE0 cut short", 14),
+         "This picture cannot be shown: its data cannot be read as a JPEG picture."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FStore->DataFolder()).removeRecursively();
+        FStore->Images(202601, 63,
+                       {{At(2026, 1, 12), Jpeg(8, 6, Qt::red)},
+                        {At(2026, 1, 13), c.Bytes},
+                        {At(2026, 1, 14), Jpeg(16, 12, Qt::blue)}});
+        const auto view = MakeView();
+        ASSERT_TRUE(OpenOnScreen(*view));
+        Choose(*view, "Camera");
+        QTest::mouseClick(Child<QPushButton>(*view, "btnFetchData"), Qt::LeftButton);
+        auto* grid = Child<QTableView>(*view, "dbgImages");
+        auto* picture = Child<QLabel>(*view, "imgCamImage");
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+        const auto click = [&](int row) {
+            const QModelIndex at = grid->model()->index(row, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+            EXPECT_EQ(grid->currentIndex().row(), row);
+        };
+        const auto showsPicture = [&](QSize size) {
+            EXPECT_EQ(picture->pixmap().size(), size);
+            EXPECT_EQ(picture->text(), "");
+        };
+        const auto saysWhy = [&] {
+            EXPECT_TRUE(picture->pixmap().isNull()) << picture->pixmap().width();
+            EXPECT_EQ(picture->text(), c.Said);
+        };
+        click(0);
+        showsPicture(QSize(8, 6));
+        click(1);
+        saysWhy();
+        click(2);
+        showsPicture(QSize(16, 12));
+        click(1);
+        saysWhy();
+        click(0);
+        showsPicture(QSize(8, 6));
+        // The keys step the same way.
+        QTest::keyClick(grid, Qt::Key_Down);
+        saysWhy();
+    }
+}
+
+// A camera period without pictures leaves no picture of an earlier Show in
+// the picture area.
+TEST_F(TfrSamplesViewTest, ACameraPeriodWithoutPicturesShowsNoOldPicture)
+{
+    FStore->Images(202601, 63, {{At(2026, 1, 12), Jpeg(8, 6, Qt::red)}});
+    const auto view = MakeView();
+    ASSERT_TRUE(OpenOnScreen(*view));
+    Choose(*view, "Camera");
+    auto* show = Child<QPushButton>(*view, "btnFetchData");
+    QTest::mouseClick(show, Qt::LeftButton);
+    auto* picture = Child<QLabel>(*view, "imgCamImage");
+    ASSERT_EQ(picture->pixmap().size(), QSize(8, 6));
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    start->setDateTime(QDateTime(QDate(2026, 1, 13), QTime(0, 0), Qt::UTC));
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(Child<QTableView>(*view, "dbgImages")->model()->rowCount(), 0);
+    EXPECT_TRUE(picture->pixmap().isNull());
 }
 
 TEST_F(TfrSamplesViewTest, ShowIsEnabledOnlyWhenEndIsAfterStart)
@@ -1094,8 +1194,9 @@ std::vector<qint64> ZoneChanges(const QTimeZone& zone)
 // The chart's time axis reads in the time the grid shows (and Start and End
 // are entered in): over every zone, across each of its changes, for a
 // model that keeps the logger's UTC clock under each PC-time setting. Thirteen
-// samples ten minutes apart put the five even ticks of the axis on samples
-// 1, 4, 7, 10 and 13, so each label is the grid's time of its sample.
+// samples ten minutes apart, from an hour before a change (on the hour or
+// half hour) to an hour after it: each tick of the axis stands at a round
+// time, so on a sample, and its label is the grid's time of that sample.
 TEST_F(TfrSamplesViewTest, TheTimeAxisReadsAsTheGridInEveryZone)
 {
     for (const char* zoneId : kTestZones) {
@@ -1134,14 +1235,97 @@ TEST_F(TfrSamplesViewTest, TheTimeAxisReadsAsTheGridInEveryZone)
                 const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgPointSamplesDataView")->model();
                 ASSERT_EQ(grid->rowCount(), 13);
                 const QStringList labels = Chart(*view).AxisLabels(TChartAxis::X);
-                ASSERT_EQ(labels.size(), 5) << labels.join('|').toStdString();
-                for (int tick = 0; tick < 5; ++tick) {
-                    // The grid's "… HH:mm:ss", the axis's "dd MMM hh:mm".
-                    const QString row = grid->index(3 * tick, 0).data().toString();
+                const std::vector<double> ticks = Chart(*view).AxisTicks(TChartAxis::X);
+                ASSERT_GE(labels.size(), 2) << labels.join('|').toStdString();
+                ASSERT_EQ(labels.size(), qsizetype(ticks.size()));
+                const double first = Chart(*view).AxisRange(TChartAxis::X).first; // the first sample
+                for (qsizetype tick = 0; tick < labels.size(); ++tick) {
+                    // Each tick stands at a round time, so on a sample ten
+                    // minutes from the change. The grid's "… HH:mm:ss", the
+                    // axis's "dd MMM hh:mm".
+                    const double sample = (ticks[size_t(tick)] - first) / (10 * 60 * 1000);
+                    ASSERT_EQ(sample, std::round(sample)) << "tick " << tick << ": " << labels[tick].toStdString();
+                    const QString row = grid->index(int(sample), 0).data().toString();
                     EXPECT_EQ(labels[tick].right(5), row.right(8).left(5))
                         << "tick " << tick << ": " << labels[tick].toStdString() << " against " << row.toStdString();
                 }
             }
+        }
+    }
+}
+
+// On the screen, the chart's time axis is labelled at round steps of the
+// PC's time (half hours, hours, three hours...) at round PC times, for a
+// K9 FX, which keeps its logger's UTC clock, shown in PC time: over a day
+// and over a few hours across each clock change of Berlin, Lord Howe and
+// Kiritimati, a round time the change skips has no label and one it
+// repeats has two, and after the change the labels stay round.
+TEST_F(TfrSamplesViewTest, TheTimeAxisIsLabelledAtRoundPcTimesAcrossClockChanges)
+{
+    struct TCase {
+        const char* Zone;
+        QDateTime Change; // UTC
+    };
+    const TCase cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC)},
+        {"Europe/Berlin", QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2024, 4, 6), QTime(15, 0), Qt::UTC)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2024, 10, 5), QTime(15, 30), Qt::UTC)},
+        {"Pacific/Kiritimati", QDateTime(QDate(1994, 12, 31), QTime(10, 0), Qt::UTC)},
+    };
+    constexpr qint64 kMinute = 60 * 1000;
+    const std::pair<const char*, qint64> spans[] = {{"a day", 24 * 60 * kMinute}, {"three hours", 3 * 60 * kMinute}};
+    for (const TCase& c : cases) {
+        const TScopedTimeZone zone(c.Zone);
+        ASSERT_TRUE(zone.Ok());
+        const QTimeZone pc = QTimeZone::systemTimeZone();
+        // The PC time of an instant (ms since 1970), as ms since 1970 of its fields.
+        const auto shown = [&pc](qint64 instant) {
+            return instant + qint64(pc.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC))) * 1000;
+        };
+        for (const auto& [spanName, span] : spans) {
+            SCOPED_TRACE(std::string(c.Zone) + " " + c.Change.toString(Qt::ISODate).toStdString() + ", " + spanName);
+            TLoggerProfile profile;
+            const TStoreFolder store(profile, 13);
+            PutWord(profile, 2600, 1);
+            PutText(profile, 2608, "Level");
+            // Samples every seven minutes, the first 13 minutes past a round
+            // time, across the change.
+            const qint64 change = StoreTime::FromDateTime(c.Change);
+            std::vector<TSampleRecord> level;
+            for (qint64 t = change - span / 2 + 13 * kMinute; t <= change + span / 2; t += 7 * kMinute)
+                level.push_back({t, double(level.size() % 5)});
+            std::map<int, std::vector<TSampleRecord>> months;
+            for (const TSampleRecord& r : level)
+                months[StoreTime::MonthKey(r.Time)].push_back(r);
+            for (const auto& [month, records] : months)
+                store.Samples(month, 1, records);
+            auto view = std::make_unique<TfrSamplesView>(nullptr);
+            view->LoggerProfile = &profile;
+            view->Prompter = &FPrompter;
+            view->Clock = &FClock;
+            view->TimeOption = int(TTimeOption::LocalDaylight);
+            view->Zone = pc;
+            view->resize(900, 500);
+            view->Initialise();
+            view->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+            if (!Child<QCheckBox>(*view, "cbxShowAll")->isChecked())
+                Child<QCheckBox>(*view, "cbxShowAll")->click();
+            QTest::mouseClick(Child<QPushButton>(*view, "btnFetchData"), Qt::LeftButton);
+            ASSERT_EQ(Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->rowCount(), int(level.size()));
+            const TLinePlot& plot = Chart(*view);
+            // The axis counts ms since 1970 of the stored UTC instants.
+            const auto [from, to] = plot.AxisRange(TChartAxis::X);
+            ExpectRoundTimeTicks(plot.AxisTicks(TChartAxis::X), qint64(std::ceil(from)), qint64(std::floor(to)), shown);
+            // Each label reads the PC's time of its tick.
+            const QStringList labels = plot.AxisLabels(TChartAxis::X);
+            const std::vector<double> ticks = plot.AxisTicks(TChartAxis::X);
+            ASSERT_EQ(labels.size(), qsizetype(ticks.size()));
+            for (size_t i = 0; i < ticks.size(); ++i)
+                EXPECT_EQ(labels[qsizetype(i)],
+                          QLocale().toString(QDateTime::fromMSecsSinceEpoch(shown(qint64(ticks[i])), Qt::UTC),
+                                             QStringLiteral("dd MMM hh:mm")));
         }
     }
 }

@@ -39,6 +39,8 @@ inline constexpr TText ExportCompleteFile{"Samplesstrings", "ExportCompleteFile"
 inline constexpr TText WorkbookTooLarge{"Samplesstrings", "WorkbookTooLarge", "The period holds %s rows of samples, more than one Excel worksheet can take (%s). Nothing was written. Export a shorter period, or choose Comma Separated Values (*.csv)."};
 inline constexpr TText ReplaceExportFile{"Samplesstrings", "ReplaceExportFile", "%s already exists.\r\nDo you want to replace it?"};
 inline constexpr TText UnnamedChannel{"Samplesstrings", "UnnamedChannel", "ID %s"};
+inline constexpr TText PictureEmpty{"Samplesstrings", "PictureEmpty", "This picture cannot be shown: it holds no data."};
+inline constexpr TText PictureNotJpeg{"Samplesstrings", "PictureNotJpeg", "This picture cannot be shown: its data cannot be read as a JPEG picture."};
 inline constexpr TText EditChartTitle1{"Samplesstrings", "EditChartTitle1", "Edit Chart Title"};
 inline constexpr TText EditChartTitle2{"Samplesstrings", "EditChartTitle2", "Enter a new title for the Chart"};
 inline constexpr TText EditSeriesTitle1{"Samplesstrings", "EditSeriesTitle1", "Edit Series Name"};
@@ -50,7 +52,7 @@ inline constexpr const TText* All[] = {
     &Min, &Max, &Deviation, &FlowTotal, &CheckCount, &SamplerOnSample, &SamplerTrigSample, &SamplerLastSample,
     &SamplerFirstSample, &Camera, &Restarts, &Supply, &Battery, &IntTemp, &RSSI, &SMS, &Voice, &ImageTaken,
     &Latitude, &Longitude, &Altitude, &DateTimeHeader, &NoRecords, &ExportComplete, &NoExportFileName,
-    &NoExportImagesFolder, &ErrorExporting, &ImgExportComplete, &ExportCompleteFile, &WorkbookTooLarge, &ReplaceExportFile, &UnnamedChannel, &EditChartTitle1, &EditChartTitle2,
+    &NoExportImagesFolder, &ErrorExporting, &ImgExportComplete, &ExportCompleteFile, &WorkbookTooLarge, &ReplaceExportFile, &UnnamedChannel, &PictureEmpty, &PictureNotJpeg, &EditChartTitle1, &EditChartTitle2,
     &EditSeriesTitle1, &EditSeriesTitle2, &EditPlotAxis1, &EditPlotAxis2
 };
 } // namespace Samplesstrings

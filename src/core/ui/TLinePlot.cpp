@@ -1,5 +1,7 @@
 #include "TLinePlot.h"
 
+#include "TimeAxisTicks.h"
+
 #include <QDateTime>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRubberBand>
+#include <QtMath>
 
 #include <algorithm>
 #include <array>
@@ -372,16 +375,65 @@ std::vector<double> TLinePlot::Ticks(const TAxis& axis) const
             return ticks;
         }
     }
+    if (axis.Time) {
+        ticks = RoundTimeTicks(axis);
+        if (ticks.size() >= 2)
+            return ticks;
+        ticks.clear();
+    }
     for (int i = 0; i < kTicks; ++i)
         ticks.push_back(axis.Min + (axis.Max - axis.Min) * i / (kTicks - 1));
     return ticks;
 }
 
+std::vector<double> TLinePlot::RoundTimeTicks(const TAxis& axis) const
+{
+    const double lowest = std::ceil(axis.Min);
+    const double highest = std::floor(axis.Max);
+    if (!(highest > lowest) || highest - lowest > 1e17)
+        return {};
+    // As many labels fit as stand apart by their width and the room the
+    // painter keeps between them; the widest of the range's ends stands
+    // for them all.
+    const QFontMetricsF fm(font());
+    const double angle = qDegreesToRadians(double(axis.Angle));
+    double wide = 0;
+    for (const double end : {lowest, highest}) {
+        const QSizeF size =
+            fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, Label(axis, end)).size();
+        wide = std::max(wide, std::abs(size.width() * std::cos(angle)) + std::abs(size.height() * std::sin(angle)));
+    }
+    const double space = std::max(kGap, 3 * fm.horizontalAdvance(QLatin1Char(' ')));
+    int fit = int(std::clamp(FPlotArea.width() / (wide + space), 0.0, double(kMaxTicks))) + 1;
+    // A tick's label reads the date and time fields of ShownTime.
+    const auto shown = [this](qint64 instant) {
+        const QDateTime at = ShownTime(double(instant));
+        return QDateTime(at.date(), at.time(), Qt::UTC).toMSecsSinceEpoch();
+    };
+    for (;;) {
+        const TTimeTicks round = ::RoundTimeTicks(qint64(lowest), qint64(highest), fit, shown);
+        // A step finer than the format shows (half minutes read as "hh:mm")
+        // would label two times alike: fewer labels, a coarser step. Labels
+        // alike for one time shown twice (a repeated hour) stay.
+        bool alike = false;
+        for (size_t i = 1; i < round.At.size() && !alike; ++i)
+            alike = shown(round.At[i]) != shown(round.At[i - 1])
+                    && Label(axis, double(round.At[i])) == Label(axis, double(round.At[i - 1]));
+        if (!alike || round.At.size() <= 2 || fit <= 2)
+            return std::vector<double>(round.At.begin(), round.At.end());
+        fit = std::min(fit, int(round.At.size())) - 1;
+    }
+}
+
+QDateTime TLinePlot::ShownTime(double value) const
+{
+    return FTimeLabels ? FTimeLabels(value) : QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value)));
+}
+
 QString TLinePlot::Label(const TAxis& axis, double value) const
 {
     if (axis.Time) {
-        const QDateTime at =
-            FTimeLabels ? FTimeLabels(value) : QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value)));
+        const QDateTime at = ShownTime(value);
         return FLocalised ? FLocale.toString(at, axis.Format) : at.toString(axis.Format);
     }
     const TNumberFormat format = ParseNumberFormat(axis.Format);
@@ -490,6 +542,7 @@ void TLinePlot::LinesChanged()
 void TLinePlot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    FXLabels.reset(); // a time axis fits more or fewer labels
     Relaid();
 }
 

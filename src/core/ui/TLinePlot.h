@@ -68,9 +68,10 @@ public:
     void SetLinePointsShown(int line, bool shown) override;
     void SetLinePoints(int line, const QList<QPointF>& points, const QList<QColor>& colours) override;
 
-    // As drawn: whether a line shows its markers, the axis's tick labels
-    // from the lowest value up, the colour a line is drawn in.
+    // As drawn: whether a line shows its markers, the axis's ticks and their
+    // labels from the lowest value up, the colour a line is drawn in.
     [[nodiscard]] bool LinePointsShown(int line) const { return At(line).PointsShown; }
+    [[nodiscard]] std::vector<double> AxisTicks(TChartAxis axis) const { return Ticks(At(axis)); }
     [[nodiscard]] QStringList AxisLabels(TChartAxis axis) const;
     [[nodiscard]] QColor LineColour(int line) const { return At(line).Colour; }
 
@@ -112,6 +113,11 @@ private:
     const TLine& At(int line) const { return FLines.at(size_t(line)); }
 
     [[nodiscard]] std::vector<double> Ticks(const TAxis& axis) const;
+    // A time axis's ticks at round steps of the time its labels read, as
+    // many as fit side by side on the plot; empty where fewer than two.
+    [[nodiscard]] std::vector<double> RoundTimeTicks(const TAxis& axis) const;
+    // The date and time the label of a time axis value reads.
+    [[nodiscard]] QDateTime ShownTime(double value) const;
     [[nodiscard]] QString Label(const TAxis& axis, double value) const;
     [[nodiscard]] QFont TitleFont() const;
     [[nodiscard]] bool LegendHasEntries() const;

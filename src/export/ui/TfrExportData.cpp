@@ -414,6 +414,7 @@ bool TfrExportData::LoadExportData()
     dsSamples->SetDataset(nullptr, QLocale());
     cdsCameraSamples->removeRows(0, cdsCameraSamples->rowCount());
     FDataset.reset();
+    ClearPicture(imgCamImage);
     if (!LoggerProfile)
         return false;
     const TSampleStore store(*LoggerProfile);
@@ -447,9 +448,11 @@ void TfrExportData::LoadCameraImages()
 void TfrExportData::dsCameraSamplesDataChange()
 {
     const int row = dbgImages->currentIndex().row();
-    if (!FDataset || row < 0 || row >= int(FDataset->Images.size()))
+    if (!FDataset || row < 0 || row >= int(FDataset->Images.size())) {
+        ClearPicture(imgCamImage);
         return;
-    // An empty or unreadable picture leaves the previous one on show.
+    }
+    // The current row's picture, or why it has none: never another row's.
     ShowJpeg(imgCamImage, FDataset->Images[size_t(row)].Jpeg);
 }
 

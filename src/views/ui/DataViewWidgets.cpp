@@ -107,6 +107,7 @@ TCameraPage BuildCameraPage(QWidget* page, QObject* modelOwner)
     p.Picture = new QLabel;
     p.Picture->setObjectName(QStringLiteral("imgCamImage"));
     p.Picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    p.Picture->setWordWrap(true); // the reason a picture cannot be shown
     auto* scroll = new QScrollArea;
     scroll->setWidget(p.Picture);
     scroll->setWidgetResizable(true);
@@ -119,8 +120,16 @@ TCameraPage BuildCameraPage(QWidget* page, QObject* modelOwner)
 bool ShowJpeg(QLabel* picture, const QByteArray& jpeg)
 {
     QImage image;
-    if (jpeg.isEmpty() || !image.loadFromData(jpeg, "JPEG"))
+    if (jpeg.isEmpty() || !image.loadFromData(jpeg, "JPEG")) {
+        picture->clear();
+        picture->setText(Tr(jpeg.isEmpty() ? Samplesstrings::PictureEmpty : Samplesstrings::PictureNotJpeg));
         return false;
+    }
     picture->setPixmap(QPixmap::fromImage(image));
     return true;
+}
+
+void ClearPicture(QLabel* picture)
+{
+    picture->clear();
 }

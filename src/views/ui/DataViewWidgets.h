@@ -43,6 +43,10 @@ struct TCameraPage {
 };
 // Lays the camera grid and the picture out on page.
 [[nodiscard]] TCameraPage BuildCameraPage(QWidget* page, QObject* modelOwner);
-// Shows the JPEG bytes; false, leaving the picture on show, when they are
-// empty or cannot be read.
+// Shows the JPEG bytes of the current row. Bytes that are empty or cannot
+// be read as a JPEG picture take the picture on show away and say so, and
+// why, in its place, so that no other row's picture stands under this
+// row's time. True when the picture is on show.
 bool ShowJpeg(QLabel* picture, const QByteArray& jpeg);
+// Takes the picture on show away: no row is current.
+void ClearPicture(QLabel* picture);

@@ -589,6 +589,7 @@ void TfrSamplesView::btnFetchDataClick()
 
 void TfrSamplesView::LoadCameraImages()
 {
+    ClearPicture(imgCamImage);
     TCameraFetch fetched = FetchCameraImages(*LoggerProfile, StoredPeriod(), TimeView());
     FCameraRows = std::move(fetched.Rows);
     const QString format = ShortDateFormatFullYear(QLocale()) + QStringLiteral(" HH:mm:ss");
@@ -599,28 +600,22 @@ void TfrSamplesView::LoadCameraImages()
         ShowError(fetched.Status.Message);
         return;
     }
-    // The last row becomes current; when it has no readable picture the
-    // latest readable one before it stays on show, as if each row had been
-    // shown in turn while it arrived.
+    // The last row becomes current and the picture area shows that row:
+    // its picture, or why it has none. Nothing of an earlier Show stays.
     const QSignalBlocker quiet(dbgImages->selectionModel());
     if (!FCameraRows.empty())
         dbgImages->setCurrentIndex(cdsCameraSamples->index(int(FCameraRows.size()) - 1, 1));
-    for (int row = int(FCameraRows.size()) - 1; row >= 0 && !ShowPicture(row); --row) {
-    }
+    ShowPicture(dbgImages->currentIndex().row());
     gbxChartProperties->setVisible(false);
 }
 
-bool TfrSamplesView::ShowPicture(int row)
+void TfrSamplesView::ShowPicture(int row)
 {
-    if (row < 0 || row >= int(FCameraRows.size()) || FCameraRows[size_t(row)].Jpeg.isEmpty())
-        return false;
-    if (!ShowJpeg(imgCamImage, FCameraRows[size_t(row)].Jpeg)) {
-        // The picture on show stays; the other rows can still be looked at.
-        imgCamImage->setToolTip(QStringLiteral("This picture cannot be read."));
-        return false;
+    if (row < 0 || row >= int(FCameraRows.size())) {
+        ClearPicture(imgCamImage);
+        return;
     }
-    imgCamImage->setToolTip(QString());
-    return true;
+    ShowJpeg(imgCamImage, FCameraRows[size_t(row)].Jpeg);
 }
 
 void TfrSamplesView::dsCameraSamplesDataChange()

@@ -66,8 +66,8 @@ public:
 private:
     void BuildForm();
     void LoadCameraImages();
-    // Shows the picture of a camera row; false when it has none or it cannot be read.
-    bool ShowPicture(int row);
+    // Shows the picture of a camera row, or why it has none; nothing for no row.
+    void ShowPicture(int row);
     // False when a stored file could not be read (the user was told).
     bool ScanStoredRange(bool quiet = false);
     // Adds the series the store holds that the list lacks.

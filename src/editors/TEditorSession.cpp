@@ -512,7 +512,7 @@ void TEditorSession::ShowNotLoaded(const QString& fileName) const
 
 bool TEditorSession::SaveConfig()
 {
-    if (!Validate())
+    if (!Validate() || (ConfirmSave && !ConfirmSave()))
         return false;
     TPrompter& prompter = FServices.Prompter;
     const QString proposed = ProposesLastFile && !FLastFile.isEmpty() ? FLastFile : StartFolder();
@@ -652,7 +652,7 @@ bool TEditorSession::SaveAsDefault()
         prompter.ShowMessageBox(Tr(question), TDialogType::Information, TButton::YesNo) == TModalResult::Yes;
     if (!FDefaultsConfirmed)
         return false;
-    if (!Validate())
+    if (!Validate() || (ConfirmSave && !ConfirmSave()))
         return false;
     // The defaults file carries the time it was made; the working copy does
     // not: what went into the defaults file is no change of the logger's

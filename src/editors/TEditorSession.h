@@ -196,6 +196,10 @@ public:
     // Run by Send only: a stored value the device cannot take is kept and
     // shown, and stops no page, Save or leaving. Unset: it can.
     std::function<bool()> CheckSendable;
+    // Asked by Save to Disk and Save as Default once the pages are checked:
+    // whether to write a file that cannot hold everything the pages show
+    // (it asks the user, naming what the file leaves out). Unset: it can.
+    std::function<bool()> ConfirmSave;
     // Stores what the pages hold but have not yet written into the working
     // copy (an edit in progress) before CanLeave and Discard compare the
     // images. quiet: no message, and a value the image cannot take is left

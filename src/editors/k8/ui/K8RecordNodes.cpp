@@ -361,6 +361,21 @@ void TfrCfgTamrixK8::DeleteSelected()
         text += QStringLiteral("\n\n") +
                 QStringLiteral("These wind sensors name it as their partner and will have none: %1.")
                     .arg(SensorList(partnersLost));
+    // An alarm keeps the number of the sensor it watches: the question names
+    // each one, and the slot stays kept for it (no sensor added later is
+    // watched by an alarm nobody pointed at it).
+    QStringList watching;
+    for (const int sensor : std::as_const(deleted))
+        for (const int alarm : FRecords->AlarmsWatching(sensor)) {
+            const QString name = FRecords->Name(TK8Family::Alarm, alarm);
+            watching << (name.isEmpty() ? QStringLiteral("alarm %1").arg(alarm + 1)
+                                        : QStringLiteral("%1 (alarm %2)").arg(name, QString::number(alarm + 1)));
+        }
+    if (!watching.isEmpty())
+        text += QStringLiteral("\n\n") +
+                QStringLiteral("These alarms watch it and keep its number until another sensor is chosen for them; "
+                               "no sensor added later takes its slot meanwhile: %1.")
+                    .arg(watching.join(QStringLiteral(", ")));
     if (Prompter().ShowMessageBox(text, TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
         TModalResult::Yes)
         return;

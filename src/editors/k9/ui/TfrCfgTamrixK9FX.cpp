@@ -4,6 +4,7 @@
 #include "ComboBoxIds.h"
 #include "ConfigHelpers.h"
 #include "ConfigImages.h"
+#include "FixedEditorKit.h"
 #include "FormatText.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
@@ -1197,7 +1198,7 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
     TEditorDevice device = TfrFixedEditor::EditorDevice();
     const auto send = device.SendConfig;
     // The sampler block travels with the image: the profile takes the
-    // editor's copy for the send and keeps it only when the device did.
+    // editor's copy for the send and keeps what of it the device took.
     device.SendConfig = [this, send](quint32 mask) {
         const bool sampler = SamplerProfile() && (mask & kK9FXSamplerSection) != 0 && mask != 0xFFFFFF;
         const QByteArray previous = sampler ? *LoggerProfile->SamplerBlock : QByteArray();
@@ -1205,7 +1206,7 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
             *LoggerProfile->SamplerBlock = FSampler;
         const int result = send ? send(mask) : 1;
         if (result != 0 && sampler)
-            *LoggerProfile->SamplerBlock = previous;
+            *LoggerProfile->SamplerBlock = SideBlockHeld(*this, TPlanSource::SamplerBlock, previous, FSampler);
         return result;
     };
     return device;

@@ -3,6 +3,7 @@
 
 #include "ConfigHelpers.h"
 #include "ConfigImages.h"
+#include "FixedEditorKit.h"
 #include "ImageCodec.h"
 #include "K9PageKit.h"
 #include "K9XImage.h"
@@ -386,7 +387,7 @@ TEditorDevice TfrCfgTamrixK9X::EditorDevice()
     TEditorDevice device = TfrFixedEditor::EditorDevice();
     const auto send = device.SendConfig;
     // The lookup block goes with the image: the profile keeps the editor's
-    // block only when the device took it.
+    // block where the device took it.
     device.SendConfig = [this, send](quint32 mask) {
         if (!LoggerProfile->LookupTable)
             LoggerProfile->LookupTable = std::make_unique<QByteArray>(int(kK9XLookupBlockSize), '\0');
@@ -394,7 +395,7 @@ TEditorDevice TfrCfgTamrixK9X::EditorDevice()
         *LoggerProfile->LookupTable = FLookup;
         const int result = send ? send(mask) : 1;
         if (result != 0)
-            *LoggerProfile->LookupTable = previous;
+            *LoggerProfile->LookupTable = SideBlockHeld(*this, TPlanSource::LookupBlock, previous, FLookup);
         return result;
     };
     return device;

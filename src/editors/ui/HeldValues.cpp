@@ -1,5 +1,6 @@
 #include "HeldValues.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -581,20 +582,15 @@ void ShowInEdit(QLineEdit* edit, const QString& text, bool held, const QString& 
     });
 }
 
-bool PutLoadedBack(QByteArray& image, const QByteArray& loaded, const TImageLayout& layout, const QString& path)
+void MarkHeldCell(QAbstractItemModel* model, const QModelIndex& index, bool held)
 {
-    const std::optional<TFieldAt> field = FindField(layout, path);
-    if (!field || !field->Field)
-        return false;
-    if (field->Field->BitCount > 0) {
-        // The other bits of the word are other cells'.
-        const TFieldValue value = ReadField(loaded, layout, path);
-        return !std::holds_alternative<std::monostate>(value)
-               && WriteField(image, layout, path, value) == TFieldResult::Ok;
-    }
-    const quint32 width = FieldWidth(*field->Field);
-    if (qsizetype(field->Offset + width) > loaded.size() || qsizetype(field->Offset + width) > image.size())
-        return false;
-    std::copy_n(loaded.constData() + field->Offset, width, image.data() + field->Offset);
-    return true;
+    if (!model || !index.isValid())
+        return;
+    model->setData(index, held ? QVariant(true) : QVariant(), kHeldCellRole);
+    model->setData(index, held ? HeldText(index.data(Qt::DisplayRole).toString()) : QVariant(), Qt::ToolTipRole);
+}
+
+bool IsHeldCell(const QModelIndex& index)
+{
+    return index.data(kHeldCellRole).toBool();
 }

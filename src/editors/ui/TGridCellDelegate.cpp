@@ -53,6 +53,8 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         TNumericEditFilter::Install(editor, true, FLocale);
+        if (CellOffer)
+            TNumericEditFilter::Offer(editor, CellOffer(index));
         return editor;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);

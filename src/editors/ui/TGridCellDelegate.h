@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 // The cell editors of the editors' grids, by column: a count edits in a spin
 // box held to its limits, a level in a line edit under the numeric key rules
 // of the user's regional settings (a typed "." stands for the regional
@@ -20,6 +22,10 @@ public:
     void SetNumberColumn(int column);
     // The regional settings the level columns are typed in.
     void SetLocale(const QLocale& locale) { FLocale = locale; }
+    // The text a level cell keeps on offer besides numbers (the one it
+    // showed for a held value the logger holds, "nan"), typed back as it
+    // showed; unset or empty: numbers only.
+    std::function<QString(const QModelIndex& index)> CellOffer;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

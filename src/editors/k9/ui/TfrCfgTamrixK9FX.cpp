@@ -308,7 +308,7 @@ void TfrCfgTamrixK9FX::BuildPages()
 
     FAlarms = new TK9FXAlarmGrid([this]() -> TPrompter& { return Prompter(); });
     FAlarms->OnEdited = [this] { Changed(); };
-    FAlarms->Loaded = [this]() -> const QByteArray* { return FBinder ? &FBinder->Loaded() : nullptr; };
+    FAlarms->Binder = [this] { return FBinder.get(); };
     auto* alarms = Named(new QWidget, "tbsAlarmConfig");
     (new QVBoxLayout(alarms))->addWidget(FAlarms);
 

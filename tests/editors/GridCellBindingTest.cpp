@@ -10,6 +10,7 @@
 #include "TfrCfgQuendalFX.h"
 #include "TfrCfgTamrixK4FX.h"
 #include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
 
 #include "BrellowFXTestImage.h"
 #include "FixedEditorRig.h"
@@ -20,6 +21,7 @@
 #include "K9FXTestImage.h"
 #include "QuendalFXTestImage.h"
 #include "TK9FXAlarmGrid.h"
+#include "TLookupTableGrid.h"
 #include "TEditorSession.h"
 
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +287,162 @@ TEST(GridCellBinding, SetBackAfterASendIsJudgedAgainstTheSentImage)
         cell.Discard();
         EXPECT_EQ(cell.Working(), sent);
         EXPECT_FALSE(cell.Held());
+    }
+}
+
+namespace {
+
+// A lookup table as the user meets it: its grid, and where the editor
+// keeps the table's bytes (the image, or the block beside it).
+struct TTable {
+    std::shared_ptr<void> Rig;
+    TLookupTableGrid* Grid = nullptr;
+    std::function<bool()> WriteBack; // as a page change does
+    std::function<QByteArray()> Stored;
+    std::function<bool()> Modified;
+    std::function<void()> LoggerTakes; // unset: no Send to take
+    std::function<void()> Discard;
+};
+
+template <typename TRig>
+void TableParts(TTable& table, const std::shared_ptr<TRig>& rig, int page)
+{
+    table.Rig = rig;
+    TRig* r = rig.get();
+    EXPECT_TRUE(r->Frame->Pages()->ShowPage(page));
+    table.WriteBack = [r] { return r->Frame->ValidateGeneral(); };
+    table.Modified = [r] { return r->Frame->Session()->Modified(); };
+    table.Discard = [r, page] {
+        r->Prompter.QueueResult(TModalResult::Yes);
+        r->Execute(kActionDiscardChanges);
+        ASSERT_TRUE(r->Frame->Pages()->ShowPage(page));
+    };
+}
+
+// The K9 X's lookup block (2,560 bytes beside the image): input and output
+// pairs of 32-bit numbers, their count at 2558.
+QByteArray K9XLookup()
+{
+    QByteArray block(2560, '\0');
+    for (const auto& [at, value] : {std::pair{0, 0}, std::pair{4, 0}, std::pair{8, 100}, std::pair{12, 2500}})
+        Put32(block, at, value);
+    Put16(block, 2558, 2);
+    return block;
+}
+
+struct TK9XRig : TFixedRig<TfrCfgTamrixK9X> {
+    TK9XRig() : TFixedRig(10, K9XImage())
+    {
+        Frame->Clear();
+        *Profile.LookupTable = K9XLookup();
+        Frame->Initialise();
+    }
+    static QByteArray K9XImage()
+    {
+        QByteArray image(10000, '\0');
+        PutText(image, 0, "Creek Mouth");
+        Put16(image, 262, 5000);  // primary port
+        Put16(image, 580, 700);   // power on
+        Put16(image, 582, 1900);  // power off
+        Put16(image, 2000, 1);    // sensor 1 on
+        PutText(image, 2002, "Flow");
+        return image;
+    }
+};
+
+const struct {
+    const char* Name;
+    std::function<TTable()> Open;
+} kTables[] = {
+    {"K9 FX table 1",
+     [] {
+         auto rig = std::make_shared<TK9FXRig>(K9FXImage());
+         TTable table;
+         TableParts(table, rig, 12);
+         TK9FXRig* r = rig.get();
+         table.Grid = r->Frame->LookupGrid(1);
+         table.Stored = [r] { return r->Working(); };
+         table.LoggerTakes = [r] {
+             TEditorSession& session = *r->Frame->Session();
+             *r->Profile.ModelImage() = session.WorkingCopy();
+             session.LoggerHolds(session.WorkingCopy());
+             session.SettleModified();
+         };
+         return table;
+     }},
+    {"K9 X table",
+     [] {
+         auto rig = std::make_shared<TK9XRig>();
+         TTable table;
+         TableParts(table, rig, 17);
+         TK9XRig* r = rig.get();
+         table.Grid = r->Frame->LookupGrid();
+         table.Stored = [r] { return r->Frame->LookupCopy(); };
+         return table;
+     }},
+};
+
+void TypeIntoTable(TLookupTableGrid& table, int row, int column, const QString& text)
+{
+    auto* editor = OpenCellEditor<QLineEdit>(*table.Grid(), row, column);
+    ASSERT_NE(editor, nullptr);
+    TypeAndEnter(editor, text);
+}
+
+} // namespace
+
+// A lookup table's cell typed back to what it showed for the table the
+// logger holds is no change, written back or not, and the table's bytes
+// are the logger's again; after a Send, what was sent is what set-back is
+// judged against; Discard shows the table as a fresh open does.
+TEST(GridCellBinding, ALookupTableSetBackIsNoChange)
+{
+    for (const auto& kind : kTables) {
+        SCOPED_TRACE(kind.Name);
+        TTable table = kind.Open();
+        TLookupTableGrid& grid = *table.Grid;
+        const TLookupRows fresh = grid.Rows();
+        ASSERT_GE(fresh.size(), 2);
+        const QByteArray loaded = table.Stored();
+        const QString shown = fresh.at(1).Output;
+
+        TypeIntoTable(grid, 1, 1, QStringLiteral("77"));
+        EXPECT_TRUE(table.Modified());
+        TypeIntoTable(grid, 1, 1, shown);
+        EXPECT_FALSE(table.Modified()) << "typed back before any write-back";
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_EQ(table.Stored(), loaded);
+        EXPECT_FALSE(table.Modified());
+
+        TypeIntoTable(grid, 1, 1, QStringLiteral("77"));
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_NE(table.Stored(), loaded);
+        TypeIntoTable(grid, 1, 1, shown);
+        EXPECT_FALSE(table.Modified()) << "typed back after the write-back";
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_EQ(table.Stored(), loaded);
+        EXPECT_FALSE(table.Modified());
+
+        TypeIntoTable(grid, 1, 1, QStringLiteral("78"));
+        table.Discard();
+        EXPECT_EQ(grid.Rows(), fresh);
+        EXPECT_EQ(table.Stored(), loaded);
+        EXPECT_FALSE(table.Modified());
+
+        if (!table.LoggerTakes)
+            continue;
+        TypeIntoTable(grid, 1, 1, QStringLiteral("77"));
+        ASSERT_TRUE(table.WriteBack());
+        const QByteArray sent = table.Stored();
+        table.LoggerTakes();
+        TypeIntoTable(grid, 1, 1, QStringLiteral("78"));
+        EXPECT_TRUE(table.Modified());
+        TypeIntoTable(grid, 1, 1, QStringLiteral("77"));
+        EXPECT_FALSE(table.Modified()) << "as the logger holds it since the Send";
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_EQ(table.Stored(), sent);
+        TypeIntoTable(grid, 1, 1, shown);
+        EXPECT_TRUE(table.Modified()) << "the row loaded before the Send is a change now";
     }
 }
 

@@ -346,7 +346,22 @@ void TfrCfgTamrixK9FX::BuildPages()
     }
     for (TLookupTableGrid* grid : {FTable1, FTable2}) {
         grid->OnEdited = [this, grid] {
-            NoteLookupTableEdited(FBinder.get(), *grid);
+            // Set back to the rows shown for the table the logger holds: its
+            // bytes again.
+            const int offset = grid == FTable1 ? kK9FXLookupTable1Offset : kK9FXLookupTable2Offset;
+            const QByteArray* loaded = FBinder && FSession && FBinder->Loaded().size() == FSession->WorkingCopy().size()
+                                           ? &FBinder->Loaded()
+                                           : nullptr;
+            if (loaded && loaded->size() >= offset + kK9FXLookupTableSize)
+                NoteLookupTableEdited(
+                    FBinder.get(), *grid,
+                    K9FXTableRows(QByteArrayView(*loaded).sliced(offset, kK9FXLookupTableSize), Locale()),
+                    [this, loaded, offset] {
+                        FSession->WorkingCopy().replace(offset, kK9FXLookupTableSize,
+                                                        loaded->mid(offset, kK9FXLookupTableSize));
+                    });
+            else
+                NoteLookupTableEdited(FBinder.get(), *grid, std::nullopt, nullptr);
             Changed();
         };
         grid->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };

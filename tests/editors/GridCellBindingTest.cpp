@@ -25,6 +25,7 @@
 #include "TEditorSession.h"
 
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -287,6 +288,75 @@ TEST(GridCellBinding, SetBackAfterASendIsJudgedAgainstTheSentImage)
         cell.Discard();
         EXPECT_EQ(cell.Working(), sent);
         EXPECT_FALSE(cell.Held());
+    }
+}
+
+// A count the logger holds beyond its cell's limits (a duration of 2000
+// minutes) shows held; once the user set another it stays on offer one
+// step down from the spin box's lowest count, and picked so it gives the
+// logger's bytes again; Discard shows it held as a fresh open does.
+TEST(GridCellBinding, ACountBeyondItsLimitsStaysOnOfferOnceChanged)
+{
+    const struct {
+        const char* Name;
+        std::function<std::shared_ptr<void>(const QByteArray&)> Open;
+        std::function<QAbstractItemView*(void*)> View;
+        std::function<TEditorSession*(void*)> Session;
+        QByteArray Image;
+        int Offset;
+        int Row;
+        int Column;
+    } grids[] = {
+        {"K9 FX alarm 3's duration", [](const QByteArray& image) -> std::shared_ptr<void> {
+             auto rig = std::make_shared<TK9FXRig>(image);
+             EXPECT_TRUE(rig->Frame->Pages()->ShowPage(kAlarmsPage));
+             return rig; },
+         [](void* r) -> QAbstractItemView* { return static_cast<TK9FXRig*>(r)->Frame->AlarmGrid()->Grid(); },
+         [](void* r) { return static_cast<TK9FXRig*>(r)->Frame->Session(); },
+         K9FXImage(), 6600 + 40 + 2, 2, TK9FXAlarmGrid::Duration},
+        {"Brellow FX alarm 3's comms interval", [](const QByteArray& image) -> std::shared_ptr<void> {
+             auto rig = std::make_shared<TBrellowFXRig>(image);
+             EXPECT_TRUE(rig->Frame->Pages()->ShowPage(kAlarmsPage));
+             return rig; },
+         [](void* r) -> QAbstractItemView* {
+             return static_cast<TBrellowFXRig*>(r)->template Control<QTableView>("sgdAlarmConfigTableView"); },
+         [](void* r) { return static_cast<TBrellowFXRig*>(r)->Frame->Session(); },
+         BrellowFXTest::FixtureImage(), BrellowFXTest::kAlarm1 + 40 + 16, 2, TfrCfgBrellowFX::kColCommsInterval},
+    };
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.Name);
+        QByteArray image = g.Image;
+        Put16(image, g.Offset, 2000);
+        const std::shared_ptr<void> rig = g.Open(image);
+        TEditorSession& session = *g.Session(rig.get());
+        ASSERT_TRUE(session.LoggerHolds);
+        QAbstractItemView& view = *g.View(rig.get());
+        const QModelIndex cell = view.model()->index(g.Row, g.Column);
+        const auto stored = [&] { return Get16(session.WorkingCopy(), g.Offset); };
+        EXPECT_EQ(cell.data().toString(), QStringLiteral("2000"));
+        EXPECT_TRUE(IsHeldCell(cell));
+
+        auto* spin = OpenCellEditor<QSpinBox>(view, g.Row, g.Column);
+        ASSERT_NE(spin, nullptr);
+        TypeAndEnter(spin, QStringLiteral("5"));
+        EXPECT_EQ(stored(), 5);
+        EXPECT_FALSE(IsHeldCell(view.model()->index(g.Row, g.Column)));
+        EXPECT_TRUE(session.Modified());
+
+        // Down to the lowest count, then one step further: the logger's.
+        spin = OpenCellEditor<QSpinBox>(view, g.Row, g.Column);
+        ASSERT_NE(spin, nullptr);
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, QStringLiteral("0"));
+        QTest::keyClick(spin, Qt::Key_Down);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored(), 2000);
+        EXPECT_EQ(ImageDifferences(session.WorkingCopy(), image), QList<int>{});
+        EXPECT_EQ(view.model()->index(g.Row, g.Column).data().toString(), QStringLiteral("2000"));
+        EXPECT_TRUE(IsHeldCell(view.model()->index(g.Row, g.Column)));
+        EXPECT_FALSE(session.Modified());
     }
 }
 

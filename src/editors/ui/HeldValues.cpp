@@ -129,12 +129,12 @@ bool HeldNotYetLetGo(const QObject* sender, const QWidget* page)
 {
     // A list's held entry is an entry the user picks like any other: picked,
     // the list shows it at once. Only the controls that let go on a change.
-    // So too a check box the user set back partly checked: the held value
-    // is then his pick.
+    // So too a check box, spin box or time edit the user set back to its
+    // held value: the held value is then his pick.
     const auto waits = [](const QObject* object) {
         const auto* control = qobject_cast<const QWidget*>(object);
         return control && !qobject_cast<const QComboBox*>(control) && !control->property(kFilling).toBool() &&
-               HeldMark(control) && !(qobject_cast<const QCheckBox*>(control) && HeldTakenBack(control));
+               HeldMark(control) && !HeldTakenBack(control);
     };
     if (waits(sender) || waits(QApplication::focusWidget()))
         return true;
@@ -369,7 +369,12 @@ void WatchTime(QTimeEdit* edit)
 void WatchSpin(QSpinBox* spin)
 {
     WatchKeys(spin);
-    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) { ReleaseSpin(s); });
+    // Enter makes a spin box announce its value again: one still on the
+    // held marker (its special text) is still held.
+    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) {
+        if (s->value() != s->minimum() || s->specialValueText().isEmpty())
+            ReleaseSpin(s);
+    });
 }
 
 } // namespace

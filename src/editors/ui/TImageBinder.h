@@ -217,11 +217,13 @@ public:
     // does not have.
     [[nodiscard]] TFieldResult WriteCell(const QString& path, const TCellEntry& entry);
     // Whether the cell of path shows a held value for image: a level no
-    // number typed gives (NaN, infinity), which it shows in words.
+    // number typed gives (NaN, infinity), which it shows in words, or a
+    // count beyond the row's limits, which its spin box cannot show.
     [[nodiscard]] bool CellHeld(const QString& path, const QByteArray& image) const;
     // The text the cell of path keeps on offer in its editor: what it showed
     // for the image loaded (shownFor) where that is held; empty otherwise.
-    // The user types it back to put the logger's value back.
+    // The user types a level back, or steps a count's spin box down to it,
+    // to put the logger's value back.
     [[nodiscard]] QString CellOffer(const QString& path,
                                     const std::function<QString(const QByteArray& image)>& shownFor) const;
 

@@ -355,7 +355,17 @@ TFieldResult TImageBinder::WriteCell(const QString& path, const TCellEntry& entr
 
 bool TImageBinder::CellHeld(const QString& path, const QByteArray& image) const
 {
-    return NoNumberTyped(ReadField(image, FLayout, path));
+    const std::optional<TFieldAt> field = FindField(FLayout, path);
+    if (!field || !field->Field)
+        return false;
+    const TImageField& f = *field->Field;
+    const TFieldValue value = ReadField(image, f, field->Offset);
+    // A count beyond the row's limits, which the cell's spin box cannot show.
+    const bool count = f.Kind == TFieldKind::Int8 || f.Kind == TFieldKind::UInt8 || f.Kind == TFieldKind::Int16
+                       || f.Kind == TFieldKind::UInt16 || f.Kind == TFieldKind::Int32 || f.Kind == TFieldKind::UInt32;
+    if (const auto* n = std::get_if<qint64>(&value); n && count && f.BitCount == 0)
+        return *n < FieldMin(f) || *n > FieldMax(f);
+    return NoNumberTyped(value);
 }
 
 QString TImageBinder::CellOffer(const QString& path, const std::function<QString(const QByteArray& image)>& shownFor) const

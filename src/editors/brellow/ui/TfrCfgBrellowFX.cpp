@@ -98,6 +98,24 @@ QComboBox* List(const char* name, const QString& tip = QString())
     return box;
 }
 
+// The field of an alarm grid's column whose cell may show a held value: the
+// levels and the counts; nullptr for another column.
+const char* AlarmHeldField(int column)
+{
+    switch (column) {
+    case TfrCfgBrellowFX::kColTrigger:
+        return "Trigger";
+    case TfrCfgBrellowFX::kColReset:
+        return "Reset";
+    case TfrCfgBrellowFX::kColDuration:
+        return "DurMins";
+    case TfrCfgBrellowFX::kColCommsInterval:
+        return "CommsIntMins";
+    default:
+        return nullptr;
+    }
+}
+
 // Editors of the alarm grid's cells: the sensor list, the two levels typed
 // as regional numbers and the two minute counts in spin boxes of 0 to 1440.
 class TAlarmDelegate final : public TGridCellDelegate {
@@ -452,14 +470,19 @@ QWidget* TfrCfgBrellowFX::BuildAlarms()
                                             QStringLiteral("Call"), QStringLiteral("SMS")});
     sgdAlarmConfigTableView->setModel(FAlarmModel);
     auto* cells = new TAlarmDelegate([this](int row) { return AlarmSensorEntries(row); }, Locale(), sgdAlarmConfigTableView);
-    // A level the logger holds that no number typed gives stays on offer.
+    // A level or count the logger holds that the cell cannot take as typed
+    // (NaN, a count beyond its limits) stays on offer.
     cells->CellOffer = [this](const QModelIndex& index) {
-        if (!FBinder || (index.column() != kColTrigger && index.column() != kColReset))
+        const char* field = AlarmHeldField(index.column());
+        if (!FBinder || !field)
             return QString();
         const int row = index.row();
-        const quint32 at = index.column() == kColTrigger ? 4 : 8;
-        return FBinder->CellOffer(AlarmPath(row, at == 4 ? "Trigger" : "Reset"),
-                                  [&](const QByteArray& image) { return LevelText(image, row, at); });
+        return FBinder->CellOffer(AlarmPath(row, field), [&](const QByteArray& image) {
+            if (index.column() == kColTrigger || index.column() == kColReset)
+                return LevelText(image, row, index.column() == kColTrigger ? 4 : 8);
+            const TFieldValue v = ReadField(image, kBrellowFXLayout, AlarmPath(row, field));
+            return QString::number(std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0);
+        });
     };
     sgdAlarmConfigTableView->setItemDelegate(cells);
     sgdAlarmConfigTableView->verticalHeader()->hide();
@@ -885,12 +908,12 @@ void TfrCfgBrellowFX::FillAlarmGrid()
         FAlarmModel->setItem(row, kColSensor, sensorItem);
         FAlarmModel->setItem(row, kColTrigger, new QStandardItem(level(row, 4)));
         FAlarmModel->setItem(row, kColReset, new QStandardItem(level(row, 8)));
-        MarkAlarmLevel(row, kColTrigger);
-        MarkAlarmLevel(row, kColReset);
         FAlarmModel->setItem(row, kColDuration, new QStandardItem(QString::number(number(row, "DurMins"))));
         FAlarmModel->setItem(row, kColCommsInterval, new QStandardItem(QString::number(number(row, "CommsIntMins"))));
         FAlarmModel->setItem(row, kColCall, check(number(row, "Call") != 0));
         FAlarmModel->setItem(row, kColSMS, check(number(row, "SMS") != 0));
+        for (const int column : {kColTrigger, kColReset, kColDuration, kColCommsInterval})
+            MarkAlarmHeld(row, column);
     }
     sgdAlarmConfigTableView->resizeColumnsToContents();
     FFillingAlarms = filling;
@@ -977,7 +1000,7 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
             message = Tr(trigger ? Cfgstr::InvalidAlarmTrigger : Cfgstr::InvalidAlarmReset) +
                       QString::number(row + 1) + Tr(Cfgstr::ValidNumber);
         else
-            MarkAlarmLevel(row, item->column());
+            MarkAlarmHeld(row, item->column());
         break;
     }
     case kColDuration:
@@ -995,6 +1018,8 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
                            ? WriteField(image, kBrellowFXLayout, AlarmPath(row, field), qint64(value))
                            : TFieldResult::Unrepresentable;
             });
+        if (result == TFieldResult::Ok)
+            MarkAlarmHeld(row, item->column());
         break;
     }
     default:
@@ -1011,13 +1036,12 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     Changed();
 }
 
-void TfrCfgBrellowFX::MarkAlarmLevel(int row, int column)
+void TfrCfgBrellowFX::MarkAlarmHeld(int row, int column)
 {
     if (!FSession)
         return;
-    const bool held = FBinder ? FBinder->CellHeld(AlarmPath(row, column == kColTrigger ? "Trigger" : "Reset"),
-                                                  FSession->WorkingCopy())
-                              : false;
+    const char* field = AlarmHeldField(column);
+    const bool held = FBinder && field && FBinder->CellHeld(AlarmPath(row, field), FSession->WorkingCopy());
     const bool filling = FFillingAlarms;
     FFillingAlarms = true;
     MarkHeldCell(FAlarmModel, FAlarmModel->index(row, column), held);

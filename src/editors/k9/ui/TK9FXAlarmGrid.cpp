@@ -42,6 +42,26 @@ qint64 Integer(const TFieldValue& value)
     return n ? *n : 0;
 }
 
+// The field of a column whose cell may show a held value: the levels and
+// the counts; nullptr for another column.
+const char* HeldField(int column)
+{
+    switch (column) {
+    case TK9FXAlarmGrid::Trigger:
+        return "Trigger";
+    case TK9FXAlarmGrid::Reset:
+        return "Reset";
+    case TK9FXAlarmGrid::Duration:
+        return "DurMins";
+    case TK9FXAlarmGrid::CommsInterval:
+        return "CommsIntMins";
+    case TK9FXAlarmGrid::MsgId:
+        return "MsgId";
+    default:
+        return nullptr;
+    }
+}
+
 // The entry of a source list that shows value: "None" for no sensor (0 or
 // below), a sensor's own entry, else the entry holding the number.
 int SourceEntry(const QComboBox& box, qint64 value)
@@ -71,15 +91,19 @@ TK9FXAlarmGrid::TK9FXAlarmGrid(std::function<TPrompter&()> prompter, QWidget* pa
     FCells->SetSpinColumn(Duration, 0, kLimitMinutes);
     FCells->SetSpinColumn(CommsInterval, 0, kLimitMinutes);
     FCells->SetSpinColumn(MsgId, 0, kLimitMessage);
-    // A level the logger holds that no number typed gives stays on offer.
+    // A level or count the logger holds that the cell cannot take as typed
+    // (NaN, a count beyond its limits) stays on offer.
     FCells->CellOffer = [this](const QModelIndex& index) {
         TImageBinder* binder = BinderOf();
-        if (!binder || (index.column() != Trigger && index.column() != Reset))
+        const char* field = HeldField(index.column());
+        if (!binder || !field)
             return QString();
-        const char* field = index.column() == Trigger ? "Trigger" : "Reset";
         const int row = index.row();
-        return binder->CellOffer(Path(row, field),
-                                 [&](const QByteArray& image) { return FloatText(image, row, field); });
+        const bool level = index.column() == Trigger || index.column() == Reset;
+        return binder->CellOffer(Path(row, field), [&](const QByteArray& image) {
+            return level ? FloatText(image, row, field)
+                         : QString::number(Integer(ReadField(image, kK9FXLayout, Path(row, field))));
+        });
     };
     FGrid->setItemDelegate(FCells);
     (new QVBoxLayout(this))->addWidget(FGrid);
@@ -117,14 +141,14 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         FGrid->setItem(r, Enable, check(number("Enable") != 0));
         FGrid->setItem(r, Trigger, text(FloatText(*FImage, r, "Trigger")));
         FGrid->setItem(r, Reset, text(FloatText(*FImage, r, "Reset")));
-        MarkLevel(r, Trigger);
-        MarkLevel(r, Reset);
         FGrid->setItem(r, Duration, text(QString::number(number("DurMins"))));
         FGrid->setItem(r, CommsInterval, text(QString::number(number("CommsIntMins"))));
         FGrid->setItem(r, Call, check(number("Call") != 0));
         FGrid->setItem(r, SMS, check(number("SMS") != 0));
         FGrid->setItem(r, MsgId, text(QString::number(number("MsgId"))));
         FGrid->setItem(r, Log, check(number("Log") != 0));
+        for (const int column : {int(Trigger), int(Reset), int(Duration), int(CommsInterval), int(MsgId)})
+            MarkHeld(r, column);
 
         // No sensor (0 or below) shows "None"; a number above the sensors (a
         // damaged image) shows as itself. Either stays as stored until changed,
@@ -178,14 +202,14 @@ TFieldResult TK9FXAlarmGrid::WriteCell(int row, const char* field, const QString
     return write(*FImage);
 }
 
-void TK9FXAlarmGrid::MarkLevel(int row, int column)
+void TK9FXAlarmGrid::MarkHeld(int row, int column)
 {
-    const char* field = column == Trigger ? "Trigger" : "Reset";
-    const TFieldValue value = ReadField(*FImage, kK9FXLayout, Path(row, field));
-    const double* d = std::get_if<double>(&value);
+    const char* field = HeldField(column);
+    const TImageBinder* binder = BinderOf();
     const bool wasFilling = FFilling;
     FFilling = true;
-    MarkHeldCell(FGrid->model(), FGrid->model()->index(row, column), d && !std::isfinite(*d));
+    MarkHeldCell(FGrid->model(), FGrid->model()->index(row, column),
+                 field && binder && binder->CellHeld(Path(row, field), *FImage));
     FFilling = wasFilling;
 }
 
@@ -275,7 +299,7 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
             Fill(FImage);
             return;
         }
-        MarkLevel(row, column);
+        MarkHeld(row, column);
         break;
     }
     default:
@@ -297,6 +321,7 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
                 Fill(FImage);
                 return;
             }
+            MarkHeld(row, column);
         }
         break;
     }

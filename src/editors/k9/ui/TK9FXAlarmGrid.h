@@ -21,8 +21,8 @@ class TPrompter;
 // holds it stores what the logger holds, as a bound control does (a source
 // sensor past the sensors stays on offer and picked again stores its
 // number, an enable word of 2 ticked again stores 2), and a level no number
-// typed gives (NaN, infinity) shows held and stays on offer in the cell's
-// editor, typed back as it showed.
+// typed gives (NaN, infinity) or a count beyond its limits shows held and
+// stays on offer in the cell's editor.
 class TK9FXAlarmGrid final : public QWidget {
     Q_OBJECT
 public:
@@ -58,9 +58,9 @@ private:
     [[nodiscard]] TFieldResult WriteCell(int row, const char* field, const QString& shownNow,
                                          const std::function<QString(const QByteArray&)>& shownOf,
                                          const std::function<TFieldResult(QByteArray&)>& write);
-    // Marks a level cell held when the working copy holds a level no
-    // number typed gives.
-    void MarkLevel(int row, int column);
+    // Marks a level or count cell held when the working copy holds a value
+    // the cell cannot take as typed (a NaN level, a count beyond its limits).
+    void MarkHeld(int row, int column);
     [[nodiscard]] TImageBinder* BinderOf() const;
     [[nodiscard]] QString FloatText(const QByteArray& image, int row, const char* field) const;
 

@@ -309,7 +309,7 @@ void TfrCfgTamrixK9FX::BuildPages()
 
     FAlarms = new TK9FXAlarmGrid([this]() -> TPrompter& { return Prompter(); });
     FAlarms->OnEdited = [this] { Changed(); };
-    FAlarms->Loaded = [this]() -> const QByteArray* { return FBinder ? &FBinder->Loaded() : nullptr; };
+    FAlarms->Binder = [this] { return FBinder.get(); };
     auto* alarms = Named(new QWidget, "tbsAlarmConfig");
     (new QVBoxLayout(alarms))->addWidget(FAlarms);
 
@@ -347,7 +347,22 @@ void TfrCfgTamrixK9FX::BuildPages()
     }
     for (TLookupTableGrid* grid : {FTable1, FTable2}) {
         grid->OnEdited = [this, grid] {
-            NoteLookupTableEdited(FBinder.get(), *grid);
+            // Set back to the rows shown for the table the logger holds: its
+            // bytes again.
+            const int offset = grid == FTable1 ? kK9FXLookupTable1Offset : kK9FXLookupTable2Offset;
+            const QByteArray* loaded = FBinder && FSession && FBinder->Loaded().size() == FSession->WorkingCopy().size()
+                                           ? &FBinder->Loaded()
+                                           : nullptr;
+            if (loaded && loaded->size() >= offset + kK9FXLookupTableSize)
+                NoteLookupTableEdited(
+                    FBinder.get(), *grid,
+                    K9FXTableRows(QByteArrayView(*loaded).sliced(offset, kK9FXLookupTableSize), Locale()),
+                    [this, loaded, offset] {
+                        FSession->WorkingCopy().replace(offset, kK9FXLookupTableSize,
+                                                        loaded->mid(offset, kK9FXLookupTableSize));
+                    });
+            else
+                NoteLookupTableEdited(FBinder.get(), *grid, std::nullopt, nullptr);
             Changed();
         };
         grid->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };

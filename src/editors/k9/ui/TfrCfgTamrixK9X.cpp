@@ -184,7 +184,11 @@ void TfrCfgTamrixK9X::BuildPages()
                                   {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows, Locale()},
                                   [this]() -> TPrompter& { return Prompter(); });
     FTable->OnEdited = [this] {
-        NoteLookupTableEdited(FBinder.get(), *FTable);
+        // Set back to the rows shown for the block the logger holds (the
+        // profile's): its bytes again.
+        if (LoggerProfile)
+            NoteLookupTableEdited(FBinder.get(), *FTable, K9XBlockRows(ProfileLookup(), Locale()),
+                                  [this] { FLookup = ProfileLookup(); });
         Changed();
     };
     FTable->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };

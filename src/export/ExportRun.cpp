@@ -157,6 +157,14 @@ QString ClaimNewExportFile(const QString& path)
     return {};
 }
 
+QString NameBeforeNumber(const QString& fileName)
+{
+    // As NumberedName makes it: " (n)" before the extension, n from 2.
+    static const QRegularExpression numbered(QStringLiteral("^(.+) \\(([2-9]|[1-9][0-9]+)\\)((?:\\.[^.]*)?)$"));
+    const QRegularExpressionMatch m = numbered.match(fileName);
+    return m.hasMatch() ? m.captured(1) + m.captured(3) : fileName;
+}
+
 void ReleaseExportClaim(const QString& path)
 {
     const QFileInfo info(path);

@@ -48,6 +48,9 @@ struct TExportSettings {
 // replaces its own claim. Empty when no name could be claimed there (no
 // such folder, no right to write): the export cannot write there either.
 [[nodiscard]] QString ClaimNewExportFile(const QString& path);
+// The name a file of such a numbered name was meant to have: "name.ext" for
+// "name (2).ext"; any other name as it is.
+[[nodiscard]] QString NameBeforeNumber(const QString& fileName);
 // Removes a claim the writer never filled (it is still empty).
 void ReleaseExportClaim(const QString& path);
 

@@ -296,8 +296,21 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
         const QString folder = ReadExportSettings().ImageFolder;
         const TExportTimeBase base = TimeBase();
         const QString site = GetSiteName(FProfile);
+        // A picture is there under its own name, or under a numbered one
+        // (" (2)") when its own name was taken as it was written: the
+        // folder's pictures by the name they were given.
+        std::map<QString, int> given;
+        if (!folder.isEmpty())
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                ++given[NameBeforeNumber(name)];
         const auto there = [&](qint64 t) {
-            return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(PictureFileName(base.ToPc(t), site)));
+            const auto it = given.find(PictureFileName(base.ToPc(t), site));
+            if (it == given.end() || it->second == 0)
+                return false;
+            // Two pictures of one shown second (the hour repeated as
+            // daylight-saving time ends) are two files.
+            --it->second;
+            return true;
         };
         const auto found = std::count_if(pictures.begin(), pictures.end(), there);
         if (found > 0)

@@ -98,6 +98,30 @@ TEST(ExportRunNamesTest, ChoicesOutsideThoseOfferedAreTheDefaultAndLogged)
     qInstallMessageHandler(previous);
 }
 
+// A file another export had to number (its name was taken) is known by the
+// name it was meant to have; names that only look alike are their own.
+TEST(ExportRunNamesTest, ANumberedNameIsKnownByTheNameItWasMeantToHave)
+{
+    const struct {
+        const char* Name;
+        const char* Meant;
+    } cases[] = {
+        {"2026-01-01 10-00-00 Weir.jpg", "2026-01-01 10-00-00 Weir.jpg"},
+        {"2026-01-01 10-00-00 Weir (2).jpg", "2026-01-01 10-00-00 Weir.jpg"},
+        {"2026-01-01 10-00-00 Weir (17).jpg", "2026-01-01 10-00-00 Weir.jpg"},
+        {"2026-01-01 10-00-00 Weir (Site 2).jpg", "2026-01-01 10-00-00 Weir (Site 2).jpg"},
+        {"2026-01-01 10-00-00 Weir (1).jpg", "2026-01-01 10-00-00 Weir (1).jpg"},
+        {"2026-01-01 10-00-00 Weir (02).jpg", "2026-01-01 10-00-00 Weir (02).jpg"},
+        {"2026-01-01 10-00-00 Weir (2) copy.jpg", "2026-01-01 10-00-00 Weir (2) copy.jpg"},
+        {"2026-01-01 10-00-00 Weir.v2 (3).jpg", "2026-01-01 10-00-00 Weir.v2.jpg"},
+        {"Weir (4)", "Weir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(NameBeforeNumber(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Meant));
+    }
+}
+
 TEST(ExportCameraImagesTest, SameSecondGetsASuffixAndBytesAreKept)
 {
     QTemporaryDir dir;

@@ -45,6 +45,9 @@
 
 #include "AutoExportDue.h"
 #include "LimitedChild.h"
+#include "SiteName.h"
+#include "ExportRun.h"
+#include "ExportDataset.h"
 #include "DataViewWidgets.h"
 #include "LocalDataClear.h"
 #include "Property.h"
@@ -1413,17 +1416,21 @@ TEST(UnloadFlow, SamplesAnotherRunExportedAreToldWithTheirFile)
 // Of what this run's unload stored, another run on the profile exported
 // everything meanwhile: the message counts the samples the other run's file
 // holds (the SMS records make no column and are in no file), and the camera
-// pictures the other run put in the picture folder are told with that folder.
+// pictures the other run put in the picture folder are told with that folder,
+// also those it saved under a numbered name (" (2)") as their own names were
+// taken (a link there whose file is gone).
 TEST(UnloadFlow, WhatAnotherRunExportedIsCountedAsItsFilesHoldIt)
 {
     const struct {
         const char* Label;
         int Sms;      // SMS records this unload stored beside the four samples
         int Pictures; // camera pictures this unload stored
+        bool NamesTaken = false; // the pictures' own names were taken before the other run wrote them
     } cases[] = {
         {"two SMS records among them", 2, 0},
         {"a camera picture among them", 0, 1},
         {"SMS records and pictures", 2, 2},
+        {"pictures under numbered names", 0, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -1455,7 +1462,15 @@ TEST(UnloadFlow, WhatAnotherRunExportedIsCountedAsItsFilesHoldIt)
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
         QStringList otherSaid;
         flow.OnUnloaded = [&](const TUnloadFlow::TUnloaded&) {
+            if (c.NamesTaken) {
+                const TExportTimeBase base{IsLoggerTimeModel(kK9FX), 0, QTimeZone("Europe/Berlin")};
+                for (const TCameraImage& image : images)
+                    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/gone.jpg"),
+                                            pictures + PictureFileName(base.ToPc(image.Time), GetSiteName(p.Profile))));
+            }
             EXPECT_TRUE(p.RunEmpty(otherSaid).Exported.Ok) << otherSaid.join('\n').toStdString();
+            if (c.NamesTaken)
+                EXPECT_EQ(QDir(pictures).entryList({QStringLiteral("* (2).jpg")}, QDir::Files).size(), c.Pictures);
         };
         const TUnloadFlow::TOutcome outcome = flow.Run([&mine] { return TStoredProfile::FirstFour(mine); });
         WriteRegString(QStringLiteral("ImageFolder"), QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -64,10 +65,20 @@ void ReleaseExportClaim(const QString& path);
 [[nodiscard]] bool IsUnplacedExportName(const QString& fileName);
 // Removes what a writer left beside an unplaced file when its run was
 // stopped: the files the writers name after it while they write
-// ("<file>.<6 letters or digits>" of the text writer's save, "<file>.<8 hex
-// digits>.tmp" of the workbook writer's). Nothing when file's own name is
-// not an unplaced export's. The number of files it removed.
+// ("<file>.<6 letters or digits>" of the text writer's save, or, where the
+// file's name holds a run of six or more "X", its name with that run's
+// letters changed; "<file>.<8 hex digits>.tmp" of the workbook writer's).
+// Nothing when file's own name is not an unplaced export's. The number of
+// files it removed.
 int RemoveWriterLeftovers(const QString& file);
+// Removes from folder what exports stopped long ago left there under no
+// note (a build that dropped its note): the writers' files of unplaced
+// files (the forms above), and unplaced files that are in their places as
+// well. Only files last written before writtenBefore that no writer holds
+// open; never a file noted names, nor what is written beside it, nor an
+// unplaced file that is nowhere else (the only copy of what it holds), nor
+// a name of another form. The number of files it removed.
+int RemoveUnnotedLeftovers(const QString& folder, const QStringList& noted, const QDateTime& writtenBefore);
 // Moves file to place without replacing anything: to place itself while no
 // file has its name, else to the name with " (2)", " (3)" ... before the
 // extension, the first that is free. The name it took; empty when it could

@@ -1,5 +1,6 @@
 #include "TUnloadFlow.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "SamplesFetch.h"
 #include "SeriesCatalogue.h"
 #include "SiteName.h"
+#include "StaleReplaceFiles.h"
 #include "StoreTime.h"
 #include "StoredRange.h"
 #include "TIniFile.h"
@@ -413,6 +415,10 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     }
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
     const TExportSettings settings = ReadExportSettings();
+    // What was last written well before this export began is no export's
+    // at work now.
+    const QDateTime writtenBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleReplaceAgeSeconds);
+    QStringList noted;
     std::vector<TUnplaced> files;
     QStringList unlink;
     bool ok = true;
@@ -477,6 +483,9 @@ TUnloadFlow::TExported TUnloadFlow::Export()
                 RemoveInstants(due.Instants, file.Instants);
                 due.Pending.push_back({file.File, file.Instants, writer.Id()});
             }
+            noted.clear();
+            for (const TPendingExport& pending : due.Pending)
+                noted << pending.File;
         },
         told);
     if (!taken) {
@@ -490,6 +499,11 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     for (const QString& file : unlink)
         if (IsAlsoPlaced(file))
             (void)QFile::remove(file);
+    // What exports stopped long ago left beside their places with no note
+    // naming it (a build that dropped the note) would stay for good.
+    (void)RemoveUnnotedLeftovers(settings.ExportFolder, noted, writtenBefore);
+    if (QDir(settings.ImageFolder).absolutePath() != QDir(settings.ExportFolder).absolutePath())
+        (void)RemoveUnnotedLeftovers(settings.ImageFolder, noted, writtenBefore);
     Tell(told);
 
     // Written beside their places.

@@ -277,7 +277,6 @@ int RemoveUnnotedLeftovers(const QString& folder, const QStringList& noted, cons
 {
     if (folder.isEmpty())
         return 0;
-    static const QRegularExpression unplaced(QStringLiteral("\\.writing\\.[0-9a-f]{8}(\\.xlsx)?$"));
     static const QRegularExpression writer(
         QStringLiteral("\\.writing\\.[0-9a-f]{8}(\\.xlsx)?(\\.[A-Za-z0-9]{6}|\\.[0-9a-f]{8}\\.tmp)$"));
     const QString here = QDir(folder).absolutePath();
@@ -289,9 +288,11 @@ int RemoveUnnotedLeftovers(const QString& folder, const QStringList& noted, cons
     }
     int removed = 0;
     for (const QFileInfo& entry : PlainFiles(folder)) {
+        // An unplaced file itself stays: another profile's note may name it
+        // (the folder is shared), and that export tells by it whether it was
+        // placed; what a writer makes beside one is no note's to keep.
         const QString name = entry.fileName();
-        const bool isUnplaced = unplaced.match(name).hasMatch();
-        if (!isUnplaced && !writer.match(name).hasMatch())
+        if (!writer.match(name).hasMatch())
             continue;
         // A noted file and what is written beside it are its export's.
         if (std::any_of(notedHere.begin(), notedHere.end(),
@@ -299,9 +300,6 @@ int RemoveUnnotedLeftovers(const QString& folder, const QStringList& noted, cons
             continue;
         // Written lately: perhaps by an export at work now.
         if (entry.lastModified().toUTC() >= writtenBefore)
-            continue;
-        // An unplaced file nowhere else is the only copy of what it holds.
-        if (isUnplaced && !IsAlsoPlaced(entry.filePath()))
             continue;
         // Not while a writer holds it open.
         if (RemoveAbandonedReplaceFile(entry.filePath()))

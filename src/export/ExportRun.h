@@ -71,13 +71,15 @@ void ReleaseExportClaim(const QString& path);
 // Nothing when file's own name is not an unplaced export's. The number of
 // files it removed.
 int RemoveWriterLeftovers(const QString& file);
-// Removes from folder what exports stopped long ago left there under no
-// note (a build that dropped its note): the writers' files of unplaced
-// files (the forms above), and unplaced files that are in their places as
-// well. Only files last written before writtenBefore that no writer holds
-// open; never a file noted names, nor what is written beside it, nor an
-// unplaced file that is nowhere else (the only copy of what it holds), nor
-// a name of another form. The number of files it removed.
+// Removes from folder what writers of exports stopped long ago left there
+// with no note naming it (a build that dropped its note): the writers'
+// files of unplaced files in the forms above ("<file>.<6 letters or
+// digits>", "<file>.<8 hex digits>.tmp"). Only files last written before
+// writtenBefore that no writer holds open; never what is written beside a
+// file noted names, never an unplaced file itself (another profile
+// exporting into the folder may have it noted: its export tells by it
+// whether the file was placed), nor a name of another form. The number of
+// files it removed.
 int RemoveUnnotedLeftovers(const QString& folder, const QStringList& noted, const QDateTime& writtenBefore);
 // Moves file to place without replacing anything: to place itself while no
 // file has its name, else to the name with " (2)", " (3)" ... before the

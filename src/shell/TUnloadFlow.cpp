@@ -499,8 +499,8 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     for (const QString& file : unlink)
         if (IsAlsoPlaced(file))
             (void)QFile::remove(file);
-    // What exports stopped long ago left beside their places with no note
-    // naming it (a build that dropped the note) would stay for good.
+    // What writers of exports stopped long ago left beside the places with
+    // no note naming it (a build that dropped the note) would stay for good.
     (void)RemoveUnnotedLeftovers(settings.ExportFolder, noted, writtenBefore);
     if (QDir(settings.ImageFolder).absolutePath() != QDir(settings.ExportFolder).absolutePath())
         (void)RemoveUnnotedLeftovers(settings.ImageFolder, noted, writtenBefore);

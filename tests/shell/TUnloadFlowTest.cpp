@@ -1749,9 +1749,9 @@ TEST(UnloadFlow, AKilledExportLeavesNothingBesideItsPlaceAfterTheNextExport)
 // six or more X letters (a profile named so) that name is the file's own with
 // the run's letters changed, not one with a suffix. A run killed while it
 // wrote leaves it; the next export takes it away with the noted name. And
-// what an older build left without a note (an unplaced file, a writer's
-// file) goes too once nobody writes it: not while a writer holds it, not
-// while it is fresh, and nothing of another form.
+// what an older build's writers left without a note goes too once nobody
+// writes it: not while a writer holds it, not while it is fresh, never an
+// unplaced file itself, and nothing of another form.
 TEST(UnloadFlow, WriterFilesNoNoteNamesOrOfXRunNamesGoOnceNobodyWritesThem)
 {
     QTemporaryDir dir;
@@ -1799,13 +1799,13 @@ TEST(UnloadFlow, WriterFilesNoNoteNamesOrOfXRunNamesGoOnceNobodyWritesThem)
             writerFiles << name;
     ASSERT_EQ(writerFiles.size(), 1) << qPrintable(QDir(p.Exports).entryList(QDir::Files).join('\n'));
 
-    // What an older build left with no note, an hour ago: an unplaced file
-    // in its place as well, and writers' files; one a writer holds; one
-    // made just now; an unplaced file that is nowhere else (the only copy of
-    // what it holds: kept); and files of other forms.
+    // What an older build's writers left with no note, an hour ago; one a
+    // writer holds; one made just now; unplaced files, in their places as
+    // well or not (another profile exporting here may have them noted:
+    // kept); and files of other forms.
     const QString place = QStringLiteral("PROP0001 2025-12-01 00-00-00.csv");
     const QString old = place + QStringLiteral(".writing.1234abcd");
-    const QStringList unnoted{old, old + QStringLiteral(".AbCdEf"),
+    const QStringList unnoted{old + QStringLiteral(".AbCdEf"),
                               QStringLiteral("PROP0001 2025-12-01 00-00-00.xlsx.writing.89abcdef.xlsx.0a1b2c3d.tmp")};
     const QString held = QStringLiteral("PROP0001 2025-12-02 00-00-00.csv.writing.feedbeef.QwErTy");
     const QString fresh = QStringLiteral("PROP0001 2025-12-03 00-00-00.csv.writing.0badc0de.AsDfGh");
@@ -1815,7 +1815,7 @@ TEST(UnloadFlow, WriterFilesNoNoteNamesOrOfXRunNamesGoOnceNobodyWritesThem)
                              QStringLiteral("notes.writing.txt")};
     const time_t hourAgo = std::time(nullptr) - 3600;
     const utimbuf times{hourAgo, hourAgo};
-    for (const QString& name : unnoted + others + QStringList{held, fresh, only}) {
+    for (const QString& name : unnoted + others + QStringList{held, fresh, only, old}) {
         ASSERT_TRUE(WriteAll(p.Exports + name, "left"));
         if (name != fresh)
             ASSERT_EQ(::utime(QFile::encodeName(p.Exports + name).constData(), &times), 0);
@@ -1834,7 +1834,7 @@ TEST(UnloadFlow, WriterFilesNoNoteNamesOrOfXRunNamesGoOnceNobodyWritesThem)
     EXPECT_FALSE(left.contains(writerFiles.first())) << "the killed writer's file";
     for (const QString& name : unnoted)
         EXPECT_FALSE(left.contains(name)) << qPrintable(name);
-    for (const QString& name : others + QStringList{held, fresh, only, place})
+    for (const QString& name : others + QStringList{held, fresh, only, place, old})
         EXPECT_TRUE(left.contains(name)) << qPrintable(name);
     const QStringList placed = QDir(p.Exports).entryList({QStringLiteral("WeirXXXXXXX 2026*.csv")}, QDir::Files);
     ASSERT_EQ(placed.size(), 1) << qPrintable(left.join('\n'));

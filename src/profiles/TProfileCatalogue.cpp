@@ -2,6 +2,7 @@
 
 #include "ProfileNames.h"
 #include "FormatText.h"
+#include "LocalDataClear.h"
 #include "NameKey.h"
 #include "SerialNumberTexts.h"
 #include "TIniFile.h"
@@ -215,7 +216,12 @@ QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to,
     const QString connection = before.ReadString(from, kConnection, QString());
     // A renamed profile keeps the serial number it had (none before a
     // connection); the name is its key.
-    return Rekey(from, to, QString(), connection, false, serialNo.isNull() ? QStringLiteral("") : serialNo);
+    const QString error =
+        Rekey(from, to, QString(), connection, false, serialNo.isNull() ? QStringLiteral("") : serialNo);
+    // The store went with the folder: under the old name nothing is left.
+    if (error.isEmpty())
+        TellStoreGone(TStoreGone::All(QDir(QDir(FBaseFolder).filePath(from)).filePath(QStringLiteral("Data"))));
+    return error;
 }
 
 QString TProfileCatalogue::TwinOf(const QString& key, const QString& ownKey) const
@@ -715,6 +721,7 @@ bool TProfileCatalogue::RemoveProfile(const QString& key, const TGuard& refuse)
         FLastError = QStringLiteral("The profile folder \"%1\" could not be removed").arg(key);
         return false;
     }
+    TellStoreGone(TStoreGone::All(QDir(QDir(FBaseFolder).filePath(key)).filePath(QStringLiteral("Data"))));
     TIniFile ini(FilePath());
     ini.BeginUpdate();
     ini.EraseSection(key);

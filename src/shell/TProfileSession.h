@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ActionEnabling.h"
+#include "LocalDataClear.h"
 #include "ProfileOpenMark.h"
 #include "TCommandOutcome.h"
 #include "Prompter.h"
@@ -589,4 +590,8 @@ private:
     TCommandEnd FLastDeviceEnd;
     int FDeviceEnded = 0;
     std::deque<TCommandEnd> FDeviceEnds;
+    // What a clear or a removal took out of a store is no longer any
+    // unload's of this window to tell (BrokenOffOwed).
+    void ForgetStoreGone(const TStoreGone& gone);
+    int FStoreGoneWatch = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "Clock.h"
@@ -256,7 +257,17 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
     // under its serial number keeps its folder and only shows the new name.
     if (!oldKey.isEmpty() && oldKey == oldName && oldKey != Profile->SerialNo
         && ProfileFolderExists(BaseFolder(), oldKey)) {
+        // What this window's broken-off unloads stored moves with the
+        // profile's folder and its store (the old name's is gone).
+        const QString oldFile = NameKey(QDir(QDir(BaseFolder()).filePath(oldKey)).filePath(oldKey + QStringLiteral(".ini")));
+        std::optional<TUnloadFlow::TStoredInstants> brokenOff;
+        if (const auto it = BrokenOffOwed.find(oldFile); it != BrokenOffOwed.end()) {
+            brokenOff = std::move(it->second);
+            BrokenOffOwed.erase(it);
+        }
         const QString error = catalogue.RenameProfile(oldKey, newName, openElsewhere);
+        if (brokenOff)
+            BrokenOffOwed[error.isEmpty() ? NameKey(Profile->ProfileFilePath()) : oldFile] = std::move(*brokenOff);
         if (!error.isEmpty()) {
             Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,
                    TDialogType::Error);

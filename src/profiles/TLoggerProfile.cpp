@@ -622,6 +622,11 @@ QStringList TLoggerProfile::TakeChangedElsewhere()
 
 bool TLoggerProfile::SaveProfile()
 {
+    return SaveProfile({});
+}
+
+bool TLoggerProfile::SaveProfile(const std::function<QString()>& refuse)
+{
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
     if (!file)
         return false;
@@ -636,6 +641,11 @@ bool TLoggerProfile::SaveProfile()
         FLastError = listLock.Error()
                      + QStringLiteral(". Nothing of the profile was stored: %1 is as it was")
                            .arg(QDir::toNativeSeparators(file->Path));
+        return false;
+    }
+    // What may have changed while the save waited is asked now.
+    if (const QString refused = refuse ? refuse() : QString(); !refused.isEmpty()) {
+        FLastError = refused;
         return false;
     }
     const TFileBefore before = ReadBefore(file->Path);

@@ -167,33 +167,64 @@ TEST_F(SecondWindowSavesTest, ASaveStoppedWhileItWaitsForTheListWritesNothing)
 // profile list; during the wait that process opens the profile, then lets
 // the list go. The rename, once it has the list, finds the profile open
 // there: nothing is renamed, and the window names the process that has it.
+// A profile filed by its name moves to a folder of the new name; one filed
+// under its logger's serial number keeps its folder and only stores the new
+// name, in a save that waits for the list: asked again under it.
 TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsName)
 {
-    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
-    Globals().TempFolder = FBase + QStringLiteral("Temp/");
-    QDir().mkpath(Globals().TempFolder);
-    std::unique_ptr<TWindow> w = Open();
-    w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
-        profile.Name = QStringLiteral("Weir 4");
-        return false;
+    struct TCase {
+        const char* Name;
+        const char* SerialNo; // empty: filed by its name
+        const char* Marked;   // what the other process opens it by
     };
-    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
-    TOpenedWhileTheListWaits other(FBase, Globals().TempFolder, QStringLiteral("Weir 3"));
-    ASSERT_TRUE(other.Taken);
-    int waits = 0;
-    {
-        const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
-        w->Prompter.Clear();
-        (void)w->Window->ExecuteAction(105);
+    const TCase cases[] = {
+        {"filed by its name", "", "Weir 3"},
+        {"filed under its serial number, opened there by its name", "SIM0001", "Weir 3"},
+        {"filed under its serial number, opened there by the number", "SIM0001", "SIM0001"},
+    };
+    const QString root = FBase;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + QLatin1String(c.Name) + QLatin1Char('/');
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(Globals().TempFolder);
+        const QString serial = QLatin1String(c.SerialNo);
+        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
+        QDir().mkpath(FBase + key);
+        {
+            TLoggerProfile stored(FBase);
+            stored.Name = QStringLiteral("Weir 3");
+            stored.SerialNo = serial;
+            stored.Connection = Tcp(1);
+            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+        }
+        std::unique_ptr<TWindow> w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
+        w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = QStringLiteral("Weir 4");
+            return false;
+        };
+        const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+        const QByteArray fileBefore = ReadAll(file);
+        const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+        TOpenedWhileTheListWaits other(FBase, Globals().TempFolder, QLatin1String(c.Marked));
+        ASSERT_TRUE(other.Taken);
+        int waits = 0;
+        {
+            const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
+            w->Prompter.Clear();
+            (void)w->Window->ExecuteAction(105);
+        }
+        const QString told = w->Told();
+        EXPECT_GE(waits, 1) << "the rename waited for the list";
+        EXPECT_EQ(ReadAll(file), fileBefore) << qPrintable(told);
+        EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4")));
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+        EXPECT_TRUE(told.contains(QStringLiteral("is open in")) && told.contains(QString::number(other.Pid())))
+            << qPrintable(told);
+        EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
     }
-    const QString told = w->Told();
-    EXPECT_GE(waits, 1) << "the rename waited for the list";
-    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini"))) << qPrintable(told);
-    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4")));
-    EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
-    EXPECT_TRUE(told.contains(QStringLiteral("is open in")) && told.contains(QString::number(other.Pid())))
-        << qPrintable(told);
-    EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
 }
 
 // Two windows on one profile, each opened before the other saved: what one

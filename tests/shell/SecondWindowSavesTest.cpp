@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "ConnectionEntry.h"
+#include "DataFolderMove.h"
 #include "HeldElsewhere.h"
 #include "HookedPrompter.h"
 #include "OpenedWhileTheListWaits.h"
@@ -884,6 +885,68 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
     std::cout << "[property] " << drawn << " commands drawn, " << waitedForTheOther
               << " of them waited for the other process" << std::endl;
     EXPECT_GT(waitedForTheOther, 0) << "no command met the other process's hold";
+}
+
+namespace {
+
+// Every file below folder with what it holds, the folders' write locks
+// (which hold nothing, and which a move takes) left out.
+std::map<QString, QByteArray> ContentOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String(TProfileWriteLock::kFileName))
+            tree[QDir(folder).relativeFilePath(path)] = ReadAll(path);
+    }
+    return tree;
+}
+
+// The other process's move or merge of the data folder base into target
+// (another data folder for a merge, holding "Weir 7"): whether it left the
+// profile under key where it is and said who has it open.
+bool MoveElsewhereLeaves(const QString& base, const QString& target, bool merge, const QString& key)
+{
+    if (merge) {
+        WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\nWeir 7=\r\n\r\n[Weir 7]\r\nSerialNo=\r\n");
+        WriteAll(target + QStringLiteral("Weir 7/Weir 7.ini"), "[Logger]\r\nName=Weir 7\r\n");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const TDataMoveOutcome outcome = MoveDataStorage(base, target, {});
+        const bool left = merge ? outcome.Result == TDataMoveResult::Merged && outcome.LeftBehind.contains(key)
+                                      && outcome.OpenElsewhere.join(QLatin1Char('|')).contains(QStringLiteral("is open in"))
+                                : outcome.Result == TDataMoveResult::Failed
+                                      && outcome.Error.contains(QStringLiteral("is open in"));
+        _exit(left ? 0 : 1);
+    }
+    int status = 0;
+    const bool left = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    QDir(target).removeRecursively();
+    return left;
+}
+
+} // namespace
+
+// A window here has "Weir 3" open while another process moves the data
+// folder whole into an empty folder, or merges it into another data folder
+// (the property's shrunk case): the move is refused, the merge leaves the
+// profile where it is, each saying who has it open, and nothing of the data
+// folder changes.
+TEST_F(SecondWindowSavesTest, AnotherProcessMovingTheDataFolderLeavesWhatAWindowHereHasOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    std::unique_ptr<TWindow> w = Open();
+    const QString root = QFileInfo(FBase + QStringLiteral("../")).absoluteFilePath();
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged into another data folder" : "moved into an empty folder");
+        const auto before = ContentOf(FBase);
+        EXPECT_TRUE(MoveElsewhereLeaves(FBase, root + (merge ? QStringLiteral("Merged/") : QStringLiteral("Moved/")),
+                                        merge, QStringLiteral("Weir 3")));
+        EXPECT_TRUE(ContentOf(FBase) == before) << "the data folder changed";
+    }
 }
 
 // Window A moves the data folder in Preferences while a window of another

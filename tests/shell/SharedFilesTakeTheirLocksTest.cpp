@@ -273,8 +273,9 @@ const std::pair<const char*, const char*> kNotShared[] = {
     {"src/device/TLoggerCommunication.cpp#TLoggerCommunication::WriteConnectionLog",
      "the connection log, appended line by line"},
     {"src/shell/ShellStartup.cpp#AppendLogLine", "the start's log, appended line by line"},
-    {"src/shell/ui/TfrmMain.cpp", "the window's own files: its grid sizes and the first start's clean-up, under the "
-                                  "writers above"},
+    {"src/shell/ui/TfrmMain.cpp#TfrmMain::RunFirstStart",
+     "the first start: the Programs folder's package and catalogue under that folder's lock "
+     "(TfrmMainStartTest.AFirstStartChangesTheProgramsFolderOnlyUnderItsLock), and the grid sizes"},
     {"src/programming/CommandFiles.cpp", "the Programs folder's copies, each made new under a name of its process"},
     {"src/updates/", "a downloaded package, written beside under a name of its own and renamed into place"},
 };

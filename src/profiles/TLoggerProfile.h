@@ -178,6 +178,9 @@ public:
         std::optional<QString> File;
         std::optional<QString> Held;
         bool StoredHere = false;
+        // The file's text was read here its own way (Held differs from File
+        // for that reason, not because another stored the key since).
+        bool OwnWay = false;
     };
 
 private:

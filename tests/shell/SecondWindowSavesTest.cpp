@@ -306,6 +306,56 @@ TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
     }
 }
 
+// Windows A and B have "Weir 3" open, filed under its logger's number, its
+// file holding no IMEI yet. B stores who the logger is (an IMEI, as the
+// device's service does); then A connects, its logger telling the IMEI A
+// held already (once, or twice: the property's shrunk cases), or A saves
+// an edit of its own: A changed no IMEI, and B's stays in the file.
+TEST_F(SecondWindowSavesTest, WhoTheLoggerIsAsAnotherWindowStoredItStaysThroughASaveThatDidNotChangeIt)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    struct TCase {
+        const char* Name;
+        int Connections; // none: an edit of Max Retries
+    };
+    const TCase cases[] = {{"A connects", 1}, {"A connects twice", 2}, {"A saves an edit", 0}};
+    const QString root = FBase;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + QStringLiteral("%1/").arg(c.Connections);
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(FBase + QStringLiteral("SIM0001"));
+        {
+            TLoggerProfile stored(FBase);
+            stored.Name = QStringLiteral("Weir 3");
+            stored.SerialNo = QStringLiteral("SIM0001");
+            stored.Connection = Tcp(link.Port);
+            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+        }
+        const std::pair<QString, QString> chosen{QStringLiteral("Weir 3"), QStringLiteral("SIM0001")};
+        std::unique_ptr<TWindow> a = Open([this](TPrompter& p) { return Services(p); }, chosen);
+        std::unique_ptr<TWindow> b = Open([this](TPrompter& p) { return Services(p); }, chosen);
+        const QString file = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+        b->Window->LoggerProfile->IMEI = QStringLiteral("351111");
+        ASSERT_TRUE(b->Window->LoggerProfile->SaveIdentity()) << qPrintable(b->Window->LoggerProfile->LastError());
+        ASSERT_EQ(Stored(file, "Logger", "IMEI"), QStringLiteral("351111"));
+        const QString heldByA = a->Window->LoggerProfile->IMEI;
+        for (int i = 0; i < c.Connections; ++i) {
+            ASSERT_TRUE(a->Window->ExecuteAction(111)) << qPrintable(a->Told());
+            ASSERT_TRUE(a->Window->LoggerComms && a->Window->LoggerComms->Connected()) << qPrintable(a->Told());
+            ASSERT_TRUE(a->Window->ExecuteAction(112));
+            ASSERT_EQ(a->Window->LoggerProfile->IMEI, heldByA) << "the logger told another IMEI";
+        }
+        if (c.Connections == 0) {
+            a->Edit = SetRetries(6);
+            ASSERT_TRUE(a->Window->ExecuteAction(105)) << qPrintable(a->Told());
+        }
+        EXPECT_EQ(Stored(file, "Logger", "IMEI"), QStringLiteral("351111")) << qPrintable(a->Told());
+    }
+}
+
 // Windows A and B have "Weir 3" open, filed by its name. A connects (the
 // profile is filed under its logger's serial number) and stores 7 retries;
 // then B connects, and finds its logger's profile is the one it has open:

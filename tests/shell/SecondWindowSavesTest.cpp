@@ -547,8 +547,10 @@ namespace {
 // What the property's windows do: an edit of one key (the connection's
 // type among them: TCP Client or RS232), a cancelled edit (which saves
 // too), a connection and its end, a rename while the other window has the
-// profile open (refused), and one while it has closed it (which goes
-// through; the other opens the profile again after).
+// profile open (refused), one while it has closed it (which goes through
+// unless another process has the profile open; the other window opens the
+// profile again after), and a save of who the logger is (its IMEI, as the
+// device's service stores it) apart from a connection.
 enum TOpKind {
     EditRetries,
     EditRetryTime,
@@ -559,6 +561,7 @@ enum TOpKind {
     Connect,
     Rename,
     RenameAlone,
+    IdentitySave,
     kOpKinds
 };
 
@@ -579,6 +582,52 @@ const QString kFiledElsewhere = QStringLiteral("filed it under its logger's seri
 // has ended); then, holding the folder's lock, it may store one key of the
 // profile file, and ends.
 enum class THold { Nothing, List, Folder };
+
+// What yet another process does with the data folder before the command:
+// nothing, opens the profile (marks it open, as a window there does) and
+// keeps it open until the command has ended, or tries to move the data
+// folder whole into an empty folder, or to merge it into another data
+// folder; the windows here have the profile open, so the move is refused
+// and the merge leaves the profile where it is.
+enum class TElsewhere { Nothing, OpensTheProfile, MovesTheFolder, MergesTheFolder, kCount };
+
+// Every file below folder with what it holds, the folders' write locks
+// (which hold nothing, and which a move takes) left out.
+std::map<QString, QByteArray> ContentOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String(TProfileWriteLock::kFileName))
+            tree[QDir(folder).relativeFilePath(path)] = ReadAll(path);
+    }
+    return tree;
+}
+
+// The other process's move or merge of the data folder base into target
+// (another data folder for a merge, holding "Weir 7"): whether it left the
+// profile under key where it is and said who has it open.
+bool MoveElsewhereLeaves(const QString& base, const QString& target, bool merge, const QString& key)
+{
+    if (merge) {
+        WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\nWeir 7=\r\n\r\n[Weir 7]\r\nSerialNo=\r\n");
+        WriteAll(target + QStringLiteral("Weir 7/Weir 7.ini"), "[Logger]\r\nName=Weir 7\r\n");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const TDataMoveOutcome outcome = MoveDataStorage(base, target, {});
+        const bool left = merge ? outcome.Result == TDataMoveResult::Merged && outcome.LeftBehind.contains(key)
+                                      && outcome.OpenElsewhere.join(QLatin1Char('|')).contains(QStringLiteral("is open in"))
+                                : outcome.Result == TDataMoveResult::Failed
+                                      && outcome.Error.contains(QStringLiteral("is open in"));
+        _exit(left ? 0 : 1);
+    }
+    int status = 0;
+    const bool left = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    QDir(target).removeRecursively();
+    return left;
+}
 
 class TOtherProcess {
 public:
@@ -655,12 +704,16 @@ private:
 
 // Two windows on one profile (filed under its logger's serial number, so
 // that a connection keeps its folder), random sequences of edits,
-// cancelled edits, connections and renames in either, each beside another
-// process that holds the profile list or the folder's lock until the
-// command waits for it, and may store a key of the profile file as a save
-// of its own: after every step the file holds each key as the last change
-// of it left it, each window holds what the file holds, and a window whose
-// stored value another replaced is told at its next save.
+// cancelled edits, connections, renames and saves of who the logger is in
+// either, each beside another process that holds the profile list or the
+// folder's lock until the command waits for it, and may store a key of the
+// profile file as a save of its own, and beside yet another that has the
+// profile open meanwhile, or tries to move or merge the data folder first:
+// after every step the file holds each key as the last change of it left
+// it (who the logger is too), each window holds what the file holds, a
+// window whose stored value another replaced is told at its next save, the
+// chooser's row is what the files hold, and the folder another process has
+// open is there.
 TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
 {
     TSimRig rig(FClock, 13, 1);
@@ -677,13 +730,15 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
     settings.MaxSize = 16;
     const vantelo_property::TRounds rounds{[&] { return drawn; }, [] {}};
     vantelo_property::CheckProperty(settings, rounds, [&] {
-        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int, int>>>(
+        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int, int, int>>>(
             // Every kind, window, value and other process at any length (a
             // drawn number otherwise grows with the case's size): what the
             // other holds (nothing, the list, the folder) and the key it
-            // stores (none, or one of kKeys).
+            // stores (none, or one of kKeys); and what yet another process
+            // does with the data folder (TElsewhere).
             rc::gen::resize(100, rc::gen::tuple(rc::gen::inRange(0, int(kOpKinds)), rc::gen::inRange(0, 2),
-                                                rc::gen::inRange(1, 5), rc::gen::inRange(0, 12))));
+                                                rc::gen::inRange(1, 5), rc::gen::inRange(0, 12),
+                                                rc::gen::inRange(0, int(TElsewhere::kCount)))));
         // Filed under its name (never connected yet: the first Connect
         // files it under its logger's number, the other window following),
         // or under the number already.
@@ -754,8 +809,39 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     return FBase + key;
             return QString();
         };
-        for (const auto& [drawnKind, index, value, otherDrawn] : ops) {
+        // Who the logger is (its IMEI): what the file holds as the last
+        // change of it left it (unknown until one is made: a first save may
+        // fill the key from nothing), and what each window holds of it. A
+        // save of it, a connection's among them, writes it only where the
+        // window changed it.
+        std::optional<QString> imei;
+        QString heldImei[2];
+        const auto imeiInFile = [&](const QString& file) {
+            const QString stored = Stored(file, "Logger", "IMEI");
+            return stored == QLatin1String("(none)") ? QString() : stored;
+        };
+        int moves = 0;
+        for (const auto& [drawnKind, index, value, otherDrawn, elsewhereDrawn] : ops) {
             TWindow& w = *windows[index];
+            const TElsewhere elsewhere = TElsewhere(elsewhereDrawn);
+            if (elsewhere == TElsewhere::MovesTheFolder || elsewhere == TElsewhere::MergesTheFolder) {
+                const QString target = root + QStringLiteral("case%1-moved%2/").arg(run).arg(++moves);
+                const auto before = ContentOf(FBase);
+                RC_ASSERT(MoveElsewhereLeaves(FBase, target, elsewhere == TElsewhere::MergesTheFolder, filedAs()));
+                RC_ASSERT(ContentOf(FBase) == before);
+            }
+            // Opened there while the command runs.
+            std::optional<THeldElsewhere> opened;
+            if (elsewhere == TElsewhere::OpensTheProfile) {
+                const QStringList keys{name, filedAs()};
+                const QString marks = Globals().TempFolder;
+                opened.emplace([marks, keys] {
+                    static std::unique_ptr<TProfileOpenMark> mark;
+                    mark = std::make_unique<TProfileOpenMark>(marks, keys);
+                    return true;
+                });
+                RC_ASSERT(opened->Taken);
+            }
             int kind = drawnKind;
             QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(value) : QString::number(value);
             if (kind == EditConnectionType)
@@ -838,6 +924,12 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 RC_ASSERT(w.Window->ExecuteAction(111));
                 RC_ASSERT(w.Window->LoggerComms && w.Window->LoggerComms->Connected());
                 RC_ASSERT(w.Window->ExecuteAction(112));
+                // The logger told who it is: a change of the window's IMEI
+                // is stored, as a save of who the logger is.
+                if (w.Window->LoggerProfile->IMEI != heldImei[index]) {
+                    heldImei[index] = w.Window->LoggerProfile->IMEI;
+                    imei = heldImei[index];
+                }
                 break;
             case Rename:
                 w.Edit = [&name](TLoggerProfile& p, bool) -> std::optional<bool> {
@@ -857,11 +949,30 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     return false;
                 };
                 const bool done = w.Window->ExecuteAction(105);
-                if (!w.Told().contains(kFiledElsewhere)) {
+                if (opened && !w.Told().contains(kFiledElsewhere)) {
+                    // Another process has it open: refused, said, nothing stored.
+                    RC_ASSERT(w.Told().contains(QStringLiteral("is open in")));
+                    RC_ASSERT(w.Told().contains(QString::number(opened->Pid())));
+                    RC_ASSERT(w.Window->LoggerProfile->Name == name);
+                } else if (!w.Told().contains(kFiledElsewhere)) {
                     RC_ASSERT(done);
                     RC_ASSERT(w.Window->LoggerProfile->Name == newName);
                     name = newName;
                 }
+                break;
+            }
+            case IdentitySave: {
+                // As the device's service stores what the logger's modem
+                // told; a window whose profile was filed under its number
+                // meanwhile has no file of it to store into.
+                const bool itsFile = QFileInfo::exists(w.Window->LoggerProfile->ProfileFilePath());
+                const QString told = QStringLiteral("35%1").arg(value * 1111);
+                w.Window->LoggerProfile->IMEI = told;
+                const bool saved = w.Window->LoggerProfile->SaveIdentity();
+                RC_ASSERT(saved == itsFile);
+                if (saved && told != heldImei[index])
+                    imei = told;
+                heldImei[index] = told;
                 break;
             }
             }
@@ -882,8 +993,12 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     held[index][key] = inFile[key];
                     storedBy[index][key].reset();
                 }
+                heldImei[index] = imeiInFile(windows[index]->Window->LoggerProfile->ProfileFilePath());
             }
-            if (kind != Rename && !refused) {
+            // A rename another process's opening refused stores nothing; nor
+            // does a save of who the logger is store any key followed here.
+            const bool aSave = kind != Rename && kind != IdentitySave && !(kind == RenameAlone && opened);
+            if (aSave && !refused) {
                 // A save: told of each value of its own the other replaced.
                 for (int key = 0; key < kFollowed; ++key) {
                     const bool replaced = key != changed && storedBy[index][key] && *storedBy[index][key] != inFile[key];
@@ -910,6 +1025,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     held[1 - index][key] = inFile[key];
                     storedBy[1 - index][key].reset();
                 }
+                heldImei[1 - index] = imeiInFile(windows[1 - index]->Window->LoggerProfile->ProfileFilePath());
             }
             const QString key = filedAs();
             const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
@@ -924,6 +1040,17 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 }
             }
             RC_ASSERT(Stored(file, "Logger", "Name") == name);
+            // Who the logger is, as its last save of it left it: no save of
+            // another window's (a connection's among them) undoes it.
+            if (imei)
+                RC_ASSERT(imeiInFile(file) == *imei);
+            for (int other = 0; other < 2; ++other)
+                RC_ASSERT(windows[other]->Window->LoggerProfile->IMEI == heldImei[other]);
+            // The folder another process had open is there still.
+            if (opened) {
+                RC_ASSERT(QFileInfo(folderNow()).isDir());
+                opened->Release();
+            }
             // The chooser's row is what the files hold.
             const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
             RC_ASSERT(rows.size() == 1u);
@@ -936,48 +1063,6 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
               << " of them waited for the other process" << std::endl;
     EXPECT_GT(waitedForTheOther, 0) << "no command met the other process's hold";
 }
-
-namespace {
-
-// Every file below folder with what it holds, the folders' write locks
-// (which hold nothing, and which a move takes) left out.
-std::map<QString, QByteArray> ContentOf(const QString& folder)
-{
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (it.fileName() != QLatin1String(TProfileWriteLock::kFileName))
-            tree[QDir(folder).relativeFilePath(path)] = ReadAll(path);
-    }
-    return tree;
-}
-
-// The other process's move or merge of the data folder base into target
-// (another data folder for a merge, holding "Weir 7"): whether it left the
-// profile under key where it is and said who has it open.
-bool MoveElsewhereLeaves(const QString& base, const QString& target, bool merge, const QString& key)
-{
-    if (merge) {
-        WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\nWeir 7=\r\n\r\n[Weir 7]\r\nSerialNo=\r\n");
-        WriteAll(target + QStringLiteral("Weir 7/Weir 7.ini"), "[Logger]\r\nName=Weir 7\r\n");
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        const TDataMoveOutcome outcome = MoveDataStorage(base, target, {});
-        const bool left = merge ? outcome.Result == TDataMoveResult::Merged && outcome.LeftBehind.contains(key)
-                                      && outcome.OpenElsewhere.join(QLatin1Char('|')).contains(QStringLiteral("is open in"))
-                                : outcome.Result == TDataMoveResult::Failed
-                                      && outcome.Error.contains(QStringLiteral("is open in"));
-        _exit(left ? 0 : 1);
-    }
-    int status = 0;
-    const bool left = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    QDir(target).removeRecursively();
-    return left;
-}
-
-} // namespace
 
 // A window here has "Weir 3" open while another process moves the data
 // folder whole into an empty folder, or merges it into another data folder

@@ -1,3 +1,4 @@
+#include "AutoExportDue.h"
 #include "DataFolderMove.h"
 #include "HeldElsewhere.h"
 #include "LocalDataClear.h"
@@ -171,6 +172,22 @@ std::vector<TWriter> Writers()
              return p->SaveGTSwitch();
          },
          {"src/profiles/TLoggerProfile.cpp#TLoggerProfile::SaveGTSwitch"}},
+        {"a note of what the export owes", kByName, "Weir 3", kFolder,
+         [](const QString& base) {
+             auto p = Opened(base);
+             TExportDue due;
+             due.Instants[1] = {1700000000, 1700000600};
+             return WriteExportDue(*p, due);
+         },
+         {"src/export/AutoExportDue.cpp#WriteExportDue"}},
+        {"an update of what the export owes", kByName, "Weir 3", kFolder,
+         [](const QString& base) {
+             auto p = Opened(base);
+             TExportDue after;
+             after.Instants[1] = {1700000000};
+             return UpdateExportDue(*p, TExportDue(), after);
+         },
+         {"src/export/AutoExportDue.cpp#UpdateExportDue"}},
         {"a rename", kByName, "Weir 3", kList | kFolder,
          [](const QString& base) {
              return TProfileCatalogue(base).RenameProfile(QStringLiteral("Weir 3"), QStringLiteral("Weir 4")).isEmpty();
@@ -265,8 +282,11 @@ const std::pair<const char*, const char*> kNotShared[] = {
      "a window's own mark: a lock file that only its process writes, taken as a lock"},
     {"src/profiles/TSampleStore.cpp#TSampleStore::Save", "the store's month files, under the folder's lock"},
     {"src/profiles/TStoreFile.cpp", "a month file of the store, written by TSampleStore::Save under its lock"},
-    {"src/export/", "export files, each claimed new (never replaced) or written into the profile file's open update "
-                    "of a writer that holds its lock"},
+    {"src/export/AutoExportDue.cpp#", "what the export owes, written into the profile file's open update of a "
+                                      "writer of the table (the two above, the unload's notes)"},
+    {"src/export/ExportRun.cpp", "an export file's claim, made new (never replaced) by its export alone"},
+    {"src/export/ExportText.cpp", "an export file, written into its own claim"},
+    {"src/export/WorkbookExport.cpp", "a workbook export, written beside under a name of its own"},
     {"src/shell/TUnloadFlow.cpp", "the unload's notes in the profile file, under the folder's lock"},
     {"src/device/TLoggerCommunicationUnload.cpp#TLoggerCommunication::UnloadData",
      "what the export owes, noted in the profile file in the turn of the store's save, under the folder's lock"},

@@ -225,6 +225,8 @@ TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsNa
         EXPECT_TRUE(told.contains(QStringLiteral("is open in")) && told.contains(QString::number(other.Pid())))
             << qPrintable(told);
         EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        const QStringList recent = w->Window->Session().RecentProfiles;
+        EXPECT_FALSE(recent.contains(QStringLiteral("Weir 4"))) << qPrintable(recent.join(QLatin1Char('|')));
     }
 }
 

@@ -103,15 +103,26 @@ QString LeaveWhileSaving(const QString& base, const QString& key, std::optional<
 
 // A re-keying stopped after the list and the folder took the new key and
 // before the profile file in the folder was renamed: the listed key's
-// folder holds one profile file, under another name. It takes the key's.
-void FinishProfileFileRename(const QString& base, const QString& key)
+// folder holds one profile file, under another name. It takes the key's,
+// under the folder's lock as every writer of the folder: a save there in
+// the meantime would write the old file and lose to the rename. Empty when
+// done or nothing was to be done; else why the folder was left for now.
+QString FinishProfileFileRename(const QString& base, const QString& key)
 {
     if (!ProfileFolderExists(base, key) || QFileInfo::exists(ProfileFile(base, key)))
-        return;
+        return QString();
     const QDir folder(QDir(base).filePath(key));
+    if (folder.entryList({QStringLiteral("*.ini")}, QDir::Files).size() != 1)
+        return QString();
+    std::optional<TProfileWriteLock> lock;
+    if (const QString left = LeaveWhileSaving(base, key, lock); !left.isEmpty())
+        return left;
+    // Read again under the lock: the save that held it may have made the
+    // key's file meanwhile.
     const QStringList files = folder.entryList({QStringLiteral("*.ini")}, QDir::Files);
-    if (files.size() == 1)
+    if (files.size() == 1 && !QFileInfo::exists(ProfileFile(base, key)))
         QFile::rename(folder.filePath(files.first()), ProfileFile(base, key));
+    return QString();
 }
 
 QString FolderError(TFolderResult result, const QString& from, const QString& to)
@@ -384,7 +395,10 @@ QStringList TProfileCatalogue::LoadProfileList()
         // An earlier entry's repair may have dropped this one as a leftover.
         if (!ini.ValueExists(kProfiles, key))
             continue;
-        FinishProfileFileRename(FBaseFolder, key);
+        if (const QString left = FinishProfileFileRename(FBaseFolder, key); !left.isEmpty()) {
+            problems << left;
+            continue;
+        }
         QString serial = ini.ReadString(key, kSerialNo, QString());
         const QString name = ini.ReadString(key, kName, QString());
         if (serial.isEmpty() && name.isEmpty() && !ProfileFolderExists(FBaseFolder, key)) {
@@ -392,6 +406,13 @@ QStringList TProfileCatalogue::LoadProfileList()
             // finished: the list follows the folder.
             const QString moved = MovedFolderOf(FBaseFolder, key, keys);
             if (!moved.isEmpty()) {
+                // The re-key renames the profile file in that folder: a save
+                // in it is waited out by a later pass.
+                std::optional<TProfileWriteLock> folderLock;
+                if (const QString left = LeaveWhileSaving(FBaseFolder, moved, folderLock); !left.isEmpty()) {
+                    problems << left;
+                    continue;
+                }
                 const QString connection = ini.ReadString(key, kConnection, QString());
                 const QString error = IsWorkingProfileName(key)
                                           ? Rekey(key, moved, QString(), connection, false)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The deep run of the editors' random sequences (EveryEditor/EditorProperty,
-# tests/device/EditorFidelityTest.cpp): every model draws STEPS commands
+# tests/editors/fidelity/): every model draws STEPS commands
 # (100,000), split over PARTS processes a model (4), each from a first seed
 # of its own with its share of the commands, JOBS processes at a time (the
 # cores). A process goes on past a round that breaks an invariant
@@ -19,7 +19,7 @@ steps="${STEPS:-100000}"
 parts="${PARTS:-4}"
 jobs="${JOBS:-$(nproc)}"
 seed="${SEED:-$(date +%s)}"
-exe=tests/device/test_device
+exe=tests/editors/test_editors
 export QT_QPA_PLATFORM=offscreen VANTELO_DEEP=1 VANTELO_PROPERTY_GO_ON=1
 export VANTELO_PROPERTY_STEPS=$(((steps + parts - 1) / parts))
 unset VANTELO_PROPERTY_CASES VANTELO_PROPERTY_SEED

@@ -360,13 +360,6 @@ std::vector<TImageRow> FixedImages(const TModelRow& model, quint32 seed)
     return rows;
 }
 
-// Discard's and Send's enabling, as "DS", "D-", "-S" or "--".
-std::string OfferedNow(TDriven& editor)
-{
-    return std::string(Offered(editor, kActionDiscardChanges) ? "D" : "-") +
-           (Offered(editor, kActionSendConfig) ? "S" : "-");
-}
-
 // The K8 sensor record a field of the enumeration belongs to ("Sensor36":
 // 35), or -1. A sensor whose source is a measurement slot (65 and up) whose
 // measurement-map entry names no device (an owner key other than 2-73)

@@ -352,6 +352,13 @@ bool Offered(TDriven& editor, int tag)
     return action.isEnabled();
 }
 
+// Discard's and Send's enabling, as "DS", "D-", "-S" or "--".
+std::string OfferedNow(TDriven& editor)
+{
+    return std::string(Offered(editor, kActionDiscardChanges) ? "D" : "-") +
+           (Offered(editor, kActionSendConfig) ? "S" : "-");
+}
+
 // ---------------------------------------------------------------------------
 // Driving the widgets.
 

@@ -430,6 +430,9 @@ void AsTheEventLoopDoes();
 // Whether the editor offers the action of tag now.
 bool Offered(TDriven& editor, int tag);
 
+// Discard's and Send's enabling, as "DS", "D-", "-S" or "--".
+std::string OfferedNow(TDriven& editor);
+
 template <typename TFrame>
 bool RunAction(TFrame& frame, int tag)
 {

@@ -17,6 +17,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QVariant>
 #include <QPointer>
 #include <QTimer>
 
@@ -51,6 +54,12 @@ enum class TStep : int {
     Copy,        // A: the record (K8)
     TimeOption,  // B: the K8's time option; the editor opened again
     Send,        // the working copy to the logger; then (v)
+    Retrieve,    // the logger's configuration read again into the editor; then (viii)
+    SaveFile,    // Save to Disk, to a file of this sequence; then (vii)
+    LoadFile,    // A: a file saved before (by SaveFile, or of another image, B); then (viii)
+    Report,      // B: the configuration's report saved as RTF or PDF; then (vii)
+    TypeText,    // A: the text field on show, B: the letters and the length; then (ix)
+    Clock,       // B: minutes past the zone's next clock change; the page shown again; then (vii), (iii)
 };
 
 const char* StepName(TStep step);
@@ -243,6 +252,9 @@ public:
     int PagesJudged = 0;             // (iii) judged
     int PointersJudged = 0;          // (iv) judged
     int EveryPointerJudged = 0;      // (vi) judged
+    int UntouchedJudged = 0;         // (vii) judged
+    int ReloadsJudged = 0;           // (viii) judged
+    int TextsJudged = 0;             // (ix) judged
 
 private:
     struct TTouched {
@@ -355,6 +367,51 @@ private:
     // (iv), after a record deleted, added or copied.
     std::string JudgeK8Pointers(const QByteArray& before, const QByteArray& after);
     std::string JudgeFixedPointers(const TPointerRows& rows, const QByteArray& before, const QByteArray& after);
+    // What a report, a Save to Disk or the clock moved must leave as it was
+    // ((vii)): the working copy and the blocks beside it, what is offered,
+    // the profile, the logger, and what the controls on show show.
+    struct TUntouched {
+        QByteArray Working;
+        QByteArray Side;
+        std::string Offered;
+        bool Modified = false;
+        QByteArray Profile;
+        QByteArray ProfileSide;
+        QByteArray Held;
+        int Node = -1;
+        std::vector<std::pair<QString, QVariant>> Shown;
+    };
+    TUntouched Untouched(TDriven& e);
+    // (vii): nothing of before changed by what (a report, a Save to Disk,
+    // the clock moved); the stamp aside for a Save.
+    std::string JudgeUntouched(TDriven& e, const TUntouched& before, const std::string& what, bool stampAside,
+                               bool shownToo);
+    // (viii), after a Retrieve: the working copy and the blocks beside it are
+    // what the logger holds, and so is the profile.
+    std::string JudgeRetrieved(TDriven& e);
+    // (viii), after a Load of another file: the working copy is the image the
+    // file holds, the stamp and the logger's own address aside.
+    std::string JudgeLoadedFile(TDriven& e, const QByteArray& fileImage, const QByteArray& before, const std::string& told);
+    // (ix), a text typed into a text field and the page check run: refused
+    // naming the field and the letters, or stored as the field shows it.
+    std::string JudgeTypedText(TDriven& e, const TInput& input, const QString& shown, const QByteArray& before,
+                               bool checked, const std::string& told);
+    // The bytes the logger's own address takes, which a Load keeps.
+    QSet<int> LoggerAddressBytes() const;
+    // What the logger holds becomes what set-backs and Discard judge
+    // against (after a Send or a Retrieve).
+    void RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArray& held);
+    // After a Discard or a Load of the logger's own file: the set-backs
+    // judge against the logger's image again.
+    void BackToLogger();
+    // After a Load of another file: the set-backs judge against it.
+    void AfterFileLoaded(TDriven& e, const QString& path);
+    // The editor on the profile as it stands (Open puts FImage into the
+    // logger and the profile first).
+    std::unique_ptr<TDriven> OpenEditor(std::string* fault);
+    // A file of another image than the sequence's, written as the model's
+    // files are; empty where none can be written.
+    QString OtherImageFile(int b);
     // (ii), once the sequence ends: its steps since the last reset replayed
     // on an editor newly opened.
     std::string ReplayFromReset(std::unique_ptr<TDriven>& editor, const std::vector<TCommand>& commands);
@@ -389,6 +446,21 @@ private:
     const char* FSavedDefault = nullptr;
     bool FNoModule = false; // a K8 without a module loaded from its own file in this sequence
     std::set<QString> FHeldBack; // controls set back to a held entry ("HeldSetBack")
+    int FImageKind = 0;          // the image the sequence started from
+    // What the logger holds (its image, the blocks beside it, the address a
+    // Send goes to): FLoaded and the rest are these, or a loaded file's.
+    QByteArray FLoggerLoaded;
+    QByteArray FLoggerSide;
+    std::optional<int> FLoggerTarget;
+    bool FFromFile = false; // the editor holds a file loaded since the last reset
+    QString FResetFile;     // the file the last reset loaded (LoadFile)
+    struct TSavedFile {
+        QString Path;
+        QByteArray Image; // the working copy the Save wrote
+        int Step = -1;    // the step that saved it
+    };
+    std::vector<TSavedFile> FSavedFiles; // this sequence's Saves to Disk
+    std::map<int, QString> FOtherFiles;  // files of other images, by kind
     std::vector<std::string> FLog;
     QTimer FDialogs;
 };

@@ -25,16 +25,20 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimeZone>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <ostream>
 
 namespace editor_fidelity {
@@ -43,7 +47,8 @@ const char* StepName(TStep step)
 {
     static const char* const names[] = {"Show",   "Set",     "SetHeld",     "SetRefused", "SetBack",
                                         "SetAllBack", "Discard", "LoadOwn", "SaveDefault", "Delete",
-                                        "Add",    "Copy",    "TimeOption", "Send"};
+                                        "Add",    "Copy",    "TimeOption", "Send",       "Retrieve",
+                                        "SaveFile", "LoadFile", "Report", "TypeText",  "Clock"};
     return names[int(step)];
 }
 
@@ -51,6 +56,58 @@ const char* StepName(TStep step)
 void showValue(const TCommand& c, std::ostream& os)
 {
     os << "{TStep::" << StepName(c.Step) << ", " << c.A << ", " << c.B << "}";
+}
+
+// Whether the model's editor saves a report of its configuration (a Save
+// to a file named .rtf or .pdf).
+bool HasReport(int type)
+{
+    return type == 12 || type == 13 || type == 14;
+}
+
+// A text of any letters and length, chosen by b: letters of Windows-1252
+// (its upper half among them) and letters it cannot hold (Polish, Greek,
+// Cyrillic, Chinese, one beyond the basic plane), repeated to a length of
+// up to 71 letters (longer than any text field), or none.
+QString TypedText(int b)
+{
+    static const char32_t* const letters[] = {
+        U"Pegel S\u00FCd",          U"\u00C6r\u00F8 \u00D8lstykke", U"\u0141\u00F3d\u017A",
+        U"\u03A9mega",              U"\u041F\u0440\u043E\u0431\u0430", U"\u6C34\u4F4D",
+        U"Gauge \U0001F600",        U"\u20AC\u0152\u0160\u017D\u2030\u201Cok\u201D", U"a",
+    };
+    constexpr int kinds = int(std::size(letters));
+    const std::u32string base = letters[b % kinds];
+    const int length = (b / kinds) % 72;
+    std::u32string text;
+    while (int(text.size()) < length)
+        text += base + U" ";
+    text.resize(std::size_t(length));
+    return QString::fromUcs4(text.data(), qsizetype(text.size()));
+}
+
+// Types text into edit as the user does: the keys of the letters of the
+// basic plane, the others as an input method commits them.
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const char32_t letter : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&letter, 1);
+        if (letter < 0x80) {
+            QTest::keyClicks(edit, one);
+        } else if (letter <= 0xFFFF) {
+            // A key that types a letter of its own (a keyboard's other
+            // layout): no key code, the letter as its text.
+            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, one, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, one, Qt::NoModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(one);
+            QApplication::sendEvent(edit, &commit);
+        }
+    }
 }
 
 // The steps a model draws, weighted.
@@ -61,7 +118,8 @@ std::vector<TStep> StepsOf(const TModelRow& model)
         {TStep::SetBack, 3}, {TStep::SetAllBack, 3}, {TStep::Discard, 1},     {TStep::LoadOwn, 1},
         {TStep::SaveDefault, 1}, {TStep::Delete, 1}, {TStep::Add, 1},         {TStep::Copy, 1},
         {TStep::TimeOption, 1},
-        {TStep::Send, 1},
+        {TStep::Send, 1},    {TStep::Retrieve, 1},   {TStep::SaveFile, 1},    {TStep::LoadFile, 1},
+        {TStep::Report, 1},  {TStep::TypeText, 2},   {TStep::Clock, 1},
     };
     std::vector<TStep> steps;
     for (const auto& [step, weight] : weights) {
@@ -70,6 +128,8 @@ std::vector<TStep> StepsOf(const TModelRow& model)
         if ((step == TStep::Delete || step == TStep::Add) && model.Type != 17 && !PointerRows(model.Type))
             continue;
         if (step == TStep::Copy && model.Type != 17)
+            continue;
+        if (step == TStep::Report && !HasReport(model.Type))
             continue;
         steps.insert(steps.end(), std::size_t(weight), step);
     }
@@ -359,6 +419,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             FResetBy = TStep::Discard;
             FResetStand = Stand(e);
         }
+        BackToLogger();
         return JudgeDiscarded(e, offered);
     }
     case TStep::Send: {
@@ -380,21 +441,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         if (std::string fault = JudgeSent(e); !fault.empty())
             return fault;
         const QByteArray held = Logger.Held();
-        // What the logger now holds is what set-backs and Discard judge
-        // against: the controls' values as they show now are the loaded
-        // ones, its own file is this image, and an editor newly opened
-        // on it must go on as this one does ((ii) from here).
-        FImage = Logger.ProfileImage();
-        if (!Logger.ProfileSide().isEmpty())
-            FSentSide = Logger.ProfileSide();
-        Reset(index);
-        FResetBy = TStep::Send;
-        FResetStand = Stand(e);
-        // A Send leaves the controls as they stand, the unsafe values
-        // allowed among them (only opening, Discard and Load clear the
-        // box): an editor newly opened goes on as this one once the user
-        // has allowed them there too.
-        FResetGates = GatesTicked(e);
+        RebaseOnLogger(e, index, TStep::Send, held);
         // A record added in the tree that the image cannot hold yet (a
         // K8 sensor without a source) stays on show after the Send, and
         // Discard is offered for it: no editor newly opened on the sent
@@ -404,24 +451,6 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             k8 && k8->Session()->ActionEnabled(kActionDiscardChanges)) {
             log("  (ii) not judged from here: a record added stays on show beyond the sent image");
             FReset = -1;
-        }
-        FLoaded = Logger.ProfileImage();
-        FLoadedSide = e.SideCopies();
-        FLoadedTarget = Target(e);
-        FHeld = held;
-        FAddress = Logger.Rig.Profile.CommsAddr;
-        if (M.Type != 17 && !FOwnFile.isEmpty()) {
-            QFile file(FOwnFile);
-            if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
-                FOwnFile.clear();
-        } else if (!FOwnFile.isEmpty()) {
-            // The K8's own file is saved by the editor, whose working
-            // copy is now what the logger holds.
-            Prompter.SavePath = FOwnFile;
-            (void)e.Run(kActionSaveConfig);
-            Prompter.SavePath.clear();
-            if (!QFileInfo::exists(FOwnFile))
-                FOwnFile.clear();
         }
         return {};
     }
@@ -435,6 +464,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         (void)e.Run(kActionLoadConfig);
         Prompter.OpenPath.clear();
         log("loaded the logger's own file");
+        BackToLogger();
         if (std::string fault = JudgeOwnFileOfNoModule(e); !fault.empty())
             return fault;
         Reset(index);
@@ -465,6 +495,175 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         Reset(index);
         FResetBy = TStep::TimeOption;
         return fault;
+    }
+    case TStep::Retrieve: {
+        // As the window's Retrieve does: the editor is left (a change asks,
+        // answered Yes), the logger's configuration is read into the profile
+        // and the editor opened on it.
+        Prompter.Calls.clear();
+        if (!e.CanLeave()) {
+            log("nothing: the editor is not left; told: " + Prompter.Texts().join(u'|').left(120).toStdString());
+            return {};
+        }
+        editor.reset();
+        const TResultCode read = Logger.Rig.Comms.GetConfig();
+        std::string fault;
+        editor = OpenEditor(&fault);
+        if (!editor)
+            return fault;
+        log(read == TResultCode::Done ? std::string("the logger's configuration read again")
+                                      : "the read failed (" + std::to_string(int(read)) + ")");
+        if (read != TResultCode::Done)
+            return "(viii) Retrieve could not read the logger's configuration (" + std::to_string(int(read)) + ")";
+        if (fault = JudgeRetrieved(*editor); !fault.empty())
+            return fault;
+        RebaseOnLogger(*editor, index, TStep::Retrieve, Logger.Held());
+        return {};
+    }
+    case TStep::SaveFile:
+    case TStep::Report: {
+        const bool report = c.Step == TStep::Report;
+        if (report && !HasReport(M.Type)) {
+            log("nothing: no report");
+            return {};
+        }
+        // The page check a Save runs first, as a page change: what it
+        // stores is the user's, not the Save's.
+        Prompter.Calls.clear();
+        if (!e.CheckPages()) {
+            log("nothing: the page check refuses: " + Prompter.Texts().join(u'|').left(120).toStdString());
+            return {};
+        }
+        FPending = false;
+        const TUntouched before = Untouched(e);
+        const QString path =
+            report ? Logger.Rig.Base.filePath(
+                         QStringLiteral("report-%1-%2.%3").arg(Sequences).arg(index).arg(c.B % 2 ? "pdf" : "rtf"))
+                   : Logger.Rig.Base.filePath(QStringLiteral("saved-%1-%2%3")
+                                                  .arg(Sequences)
+                                                  .arg(index)
+                                                  .arg(M.Type == 17 ? ".tamrixk8cfg" : ""));
+        QFile::remove(path);
+        Prompter.Calls.clear();
+        Prompter.SavePath = path;
+        (void)e.Run(kActionSaveConfig);
+        Prompter.SavePath.clear();
+        const std::string told = Prompter.Texts().join(u'|').left(160).toStdString();
+        const bool written = QFileInfo(path).size() > 0;
+        log(std::string(report ? "a report" : "saved to disk") + (written ? "" : ", not written") +
+            (told.empty() ? std::string() : "; told: " + told));
+        // A report not written is told, or was the user's choice (a
+        // question answered by cancelling it).
+        if (!written && report && Prompter.Calls.empty())
+            return "(vii) the report was not written, and nothing was told";
+        if (written && !report) {
+            std::erase_if(FSavedFiles, [&](const TSavedFile& f) { return f.Path == path; });
+            FSavedFiles.push_back({path, e.Working(), index});
+        }
+        return JudgeUntouched(e, before, report ? "a report" : "a Save to Disk", !report, true);
+    }
+    case TStep::LoadFile: {
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (const TSavedFile& saved : FSavedFiles)
+            files.emplace_back(saved.Path, saved.Image);
+        if (const QString other = OtherImageFile(c.B); !other.isEmpty()) {
+            QFile file(other);
+            if (file.open(QIODevice::ReadOnly))
+                files.emplace_back(other, file.readAll());
+        }
+        if (files.empty()) {
+            log("nothing: no file saved");
+            return {};
+        }
+        const auto& [path, image] = files[std::size_t(c.A) % files.size()];
+        const QByteArray before = e.Working();
+        Prompter.Calls.clear();
+        Prompter.OpenPath = path;
+        (void)e.Run(kActionLoadConfig);
+        Prompter.OpenPath.clear();
+        const std::string told = Prompter.Texts().join(u'|').left(160).toStdString();
+        const bool refused = std::any_of(Prompter.Calls.begin(), Prompter.Calls.end(),
+                                         [](const TRecordingPrompter::TCall& call) { return call.Type == TDialogType::Error; });
+        log("loaded " + QFileInfo(path).fileName().toStdString() + (refused ? ", refused" : "") +
+            (told.empty() ? std::string() : "; told: " + told));
+        if (std::string fault = JudgeLoadedFile(e, refused ? QByteArray() : image, before, told); !fault.empty())
+            return fault;
+        if (refused)
+            return {};
+        Reset(index);
+        FResetBy = TStep::LoadFile;
+        FResetStand = Stand(e);
+        AfterFileLoaded(e, path);
+        return {};
+    }
+    case TStep::TypeText: {
+        std::vector<TInput> texts;
+        for (const TInput& input : Inputs(e))
+            if (const auto* edit = qobject_cast<const QLineEdit*>(input.Control);
+                edit && !edit->isReadOnly() && input.At &&
+                (input.At->Field->Kind == TFieldKind::Text || input.At->Field->Kind == TFieldKind::TextFull))
+                texts.push_back(input);
+        if (texts.empty()) {
+            log("nothing: no text field on show");
+            return {};
+        }
+        // What the page holds goes in first, as a page change takes it: a
+        // refusal after the typing is then the text's.
+        Prompter.Calls.clear();
+        if (!e.CheckPages()) {
+            log("nothing: the page check refuses: " + Prompter.Texts().join(u'|').left(120).toStdString());
+            return {};
+        }
+        const TInput& input = texts[std::size_t(c.A) % texts.size()];
+        auto* edit = qobject_cast<QLineEdit*>(input.Control);
+        const QString typed = TypedText(c.B);
+        Touch(e, input);
+        const QByteArray before = e.Working();
+        Prompter.Calls.clear();
+        TypeInto(edit, typed);
+        tree.setFocus();
+        const bool checked = e.CheckPages();
+        // What the field shows once the check has run (it may tidy a text,
+        // as a host name's spaces): what the user sees is what must be held.
+        const QString shown = edit->text();
+        FPending = !checked;
+        const std::string told = Prompter.Texts().join(u'|').left(240).toStdString();
+        log(edit->objectName().toStdString() + ": typed \"" + typed.toStdString() + "\", shows \"" +
+            shown.toStdString() + "\"" + (checked ? std::string() : "; refused: " + told));
+        return JudgeTypedText(e, input, shown, before, checked, told);
+    }
+    case TStep::Clock: {
+        // What the page holds goes in first, as a page change takes it.
+        Prompter.Calls.clear();
+        if (!e.CheckPages()) {
+            log("nothing: the page check refuses: " + Prompter.Texts().join(u'|').left(120).toStdString());
+            return {};
+        }
+        FPending = false;
+        const TUntouched before = Untouched(e);
+        const QTimeZone zone(QByteArray(FSetting->Zone));
+        const QDateTime now = Logger.Rig.Clock.NowUtc();
+        const QTimeZone::OffsetData next = zone.nextTransition(now);
+        const QDateTime to = (next.atUtc.isValid() ? next.atUtc : now.addSecs(3600)).addSecs(60 * (1 + c.B % 120));
+        Logger.Rig.Clock.Advance(now.msecsTo(to));
+        // The user looks at the page again: another node, and back.
+        const TStand stand = Stand(e);
+        const QList<QTreeWidgetItem*> nodes = Nodes(tree);
+        for (QTreeWidgetItem* node : nodes)
+            if (NodeData(node) != stand.Node) {
+                ClickNode(tree, node);
+                break;
+            }
+        StandAt(e, stand);
+        log("the clock moved to " + to.toString(Qt::ISODate).toStdString() + " (UTC offset " +
+            std::to_string(zone.offsetFromUtc(now) / 60) + " min before, " + std::to_string(zone.offsetFromUtc(to) / 60) +
+            " min after), the page shown again");
+        if (std::string fault = JudgeUntouched(e, before, "the clock moved across a clock change", false, false);
+            !fault.empty())
+            return fault;
+        if (Current(e) != stand.Node)
+            return {};
+        return JudgePageShown(e, at);
     }
     }
     return {};

@@ -224,6 +224,9 @@ std::string TSequences::Run(int image, int rows, int setting, int timeOption, co
     FSetting = &s.Setting;
     Logger.Rig.Clock.Advance(Logger.Rig.Clock.NowUtc().msecsTo(s.Now));
     FImage = ImageOf(image, rows);
+    FImageKind = image;
+    FSavedFiles.clear();
+    FOtherFiles.clear();
     FSentSide.reset();
     FNoModule = false;
     FSavedDefault = nullptr;
@@ -456,6 +459,11 @@ std::unique_ptr<TDriven> TSequences::Open(std::string* fault)
             return nullptr;
         }
     }
+    return OpenEditor(fault);
+}
+
+std::unique_ptr<TDriven> TSequences::OpenEditor(std::string* fault)
+{
     Prompter.Calls.clear();
     Prompter.AnswerYes = true;
     std::unique_ptr<TDriven> editor = Logger.Open(Prompter, *FSetting);
@@ -482,7 +490,112 @@ std::unique_ptr<TDriven> TSequences::Open(std::string* fault)
     FLoadedTarget = Target(*editor);
     FHeld = Logger.Held();
     FAddress = Logger.Rig.Profile.CommsAddr;
+    FLoggerLoaded = FLoaded;
+    FLoggerSide = FLoadedSide;
+    FLoggerTarget = FLoadedTarget;
+    FFromFile = false;
     return editor;
+}
+
+void TSequences::BackToLogger()
+{
+    FLoaded = FLoggerLoaded;
+    FLoadedSide = FLoggerSide;
+    FLoadedTarget = FLoggerTarget;
+    FFromFile = false;
+}
+
+void TSequences::AfterFileLoaded(TDriven& e, const QString& path)
+{
+    FLoaded = e.Working();
+    FLoadedSide = e.SideCopies();
+    FLoadedTarget = Target(e);
+    FFromFile = true;
+    FResetFile = path;
+}
+
+void TSequences::RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArray& held)
+{
+    // What the logger now holds is what set-backs and Discard judge
+    // against: the controls' values as they show now are the loaded
+    // ones, its own file is this image, and an editor newly opened
+    // on it must go on as this one does ((ii) from here).
+    FImage = Logger.ProfileImage();
+    if (!Logger.ProfileSide().isEmpty())
+        FSentSide = Logger.ProfileSide();
+    Reset(index);
+    FResetBy = by;
+    FResetStand = Stand(e);
+    // A Send leaves the controls as they stand, the unsafe values
+    // allowed among them (only opening, Discard and Load clear the
+    // box): an editor newly opened goes on as this one once the user
+    // has allowed them there too.
+    FResetGates = GatesTicked(e);
+    FLoaded = Logger.ProfileImage();
+    FLoadedSide = e.SideCopies();
+    FLoadedTarget = Target(e);
+    FLoggerLoaded = FLoaded;
+    FLoggerSide = FLoadedSide;
+    FLoggerTarget = FLoadedTarget;
+    FFromFile = false;
+    FHeld = held;
+    FAddress = Logger.Rig.Profile.CommsAddr;
+    if (M.Type != 17 && !FOwnFile.isEmpty()) {
+        QFile file(FOwnFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
+            FOwnFile.clear();
+    } else if (!FOwnFile.isEmpty()) {
+        // The K8's own file is saved by the editor, whose working
+        // copy is now what the logger holds.
+        Prompter.SavePath = FOwnFile;
+        (void)e.Run(kActionSaveConfig);
+        Prompter.SavePath.clear();
+        if (!QFileInfo::exists(FOwnFile))
+            FOwnFile.clear();
+    }
+}
+
+QString TSequences::OtherImageFile(int b)
+{
+    // A fixed model's file is its image's bytes; the K8's files are the
+    // editor's own (its Saves to Disk).
+    if (M.Type == 17)
+        return {};
+    const int kind = (FImageKind + 1 + b % (int(kImageKinds) - 1)) % int(kImageKinds);
+    if (const auto it = FOtherFiles.find(kind); it != FOtherFiles.end())
+        return it->second;
+    const QString path = Logger.Rig.Base.filePath(QStringLiteral("other-%1-%2").arg(Sequences).arg(kind));
+    const QByteArray image = ImageOf(kind, 0);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size())
+        return {};
+    FOtherFiles[kind] = path;
+    return path;
+}
+
+QSet<int> TSequences::LoggerAddressBytes() const
+{
+    if (M.Type == 16)
+        return {242, 243};
+    if (M.Type == 17)
+        return {kK8CommsAddressOffset, kK8CommsAddressOffset + 1};
+    return {};
+}
+
+TSequences::TUntouched TSequences::Untouched(TDriven& e)
+{
+    TUntouched u;
+    u.Working = e.Working();
+    u.Side = e.SideCopies();
+    u.Offered = OfferedNow(e);
+    u.Modified = e.Modified();
+    u.Profile = Logger.ProfileImage();
+    u.ProfileSide = Logger.ProfileSide();
+    u.Held = Logger.Held();
+    u.Node = Current(e);
+    for (const TInput& input : Inputs(e))
+        u.Shown.emplace_back(input.Control->objectName(), ShownState(input.Control));
+    return u;
 }
 
 void TSequences::Reset(int step)
@@ -878,7 +991,7 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     vantelo_property::PropertyRun config;
     // About ten seconds a model in the test command (the K9 FX's pages are
     // the slowest to fill).
-    config.Cases = model.Type == 13 ? 24 : model.Type == 17 ? 30 : model.Type == 10 ? 40 : 50;
+    config.Cases = model.Type == 13 ? 18 : model.Type == 17 ? 24 : model.Type == 14 ? 36 : model.Type == 10 ? 36 : 50;
     // The deep run draws 100,000 commands a model (VANTELO_PROPERTY_STEPS
     // sets another figure, so that scripts/deep.sh can split a model over
     // several processes), in sequences of up to a hundred: about 28 a
@@ -941,9 +1054,11 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
     std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
-                "(iv) %d, (v) %d, (vi) %d; left unjudged on a path held off: %d; not set back: %d\n",
+                "(iv) %d, (v) %d, (vi) %d, (vii) %d, (viii) %d, (ix) %d; left unjudged on a path held off: %d; "
+                "not set back: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
-                run.SendsJudged, run.EveryPointerJudged, run.Unjudged, run.NotSetBack);
+                run.SendsJudged, run.EveryPointerJudged, run.UntouchedJudged, run.ReloadsJudged, run.TextsJudged,
+                run.Unjudged, run.NotSetBack);
     for (const auto& [why, count] : run.NotSetBackWhy)
         std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());
     for (const auto& [kind, count] : told)

@@ -22,13 +22,29 @@
 //         follow give the image they give on an editor newly opened on it;
 //   (vi)  after every command (K8) every pointer of the image names a
 //         record in use, unless it named it before the command or the
-//         logger holds it so (the one pointer rule, K8PointerFaults).
+//         logger holds it so (the one pointer rule, K8PointerFaults);
+//   (vii) a report, a Save to Disk (its stamp aside) and the clock moved
+//         across a clock change change nothing: the working copy, the
+//         blocks beside it, what is offered, the profile, the logger and
+//         (but for the clock, after which the page shows the times again,
+//         judged by (iii)) what the controls on show show;
+//   (viii) after a Retrieve the editor holds what the logger holds, and
+//         after a Load of another file what that file holds (the stamp and
+//         the logger's own address aside), or the Load is refused with a
+//         message and changes nothing; each is a reset as Discard is, so
+//         (i) and (ii) judge from it (a loaded file is no logger's image:
+//         leaving rightly asks about it);
+//   (ix)  a text of any letters and length typed into a text field is, at
+//         the page check, refused with a message naming the field and the
+//         letters the logger cannot hold (and nothing stored), or stored as
+//         the field shows it.
 // A failure names its seed and the shrunk sequence, with what each of its
 // steps did; each is kept as a row (ShrunkSequencesTest.cpp).
 #include "EditorSequences.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -178,6 +194,13 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
                "loaded image: " + FieldsAt(unlike).toStdString();
     if (e.SideCopies() != FLoadedSide)
         return "(i) every control set back, the blocks beside the image are not the loaded ones";
+    // A file loaded since the reset is no logger's image: leaving rightly
+    // asks about it, Send would send it, and to the address it gives.
+    if (FFromFile) {
+        FTouched.clear();
+        FFirstShown.clear();
+        return {};
+    }
     if (Target(e) != FLoadedTarget)
         return "(i) every control set back, the editor would send the logger to address " +
                std::to_string(Target(e).value_or(-1)) + " (it is at " +
@@ -217,6 +240,7 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
         // is the image with that stamp.
         if (M.Type != 17 && !FOwnFile.isEmpty()) {
             FLoaded = Logger.ProfileImage();
+            FLoggerLoaded = FLoaded;
             QFile file(FOwnFile);
             if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
                 FOwnFile.clear();
@@ -249,7 +273,7 @@ std::string TSequences::JudgeDiscarded(TDriven& e, bool offered)
 // (v), a Send the page check refused: nothing of it reached the profile.
 std::string TSequences::JudgeNotSent()
 {
-    if (const QList<int> unlike = Unlike(Logger.ProfileImage(), FLoaded); !unlike.isEmpty())
+    if (const QList<int> unlike = Unlike(Logger.ProfileImage(), FLoggerLoaded); !unlike.isEmpty())
         return "(v) a Send that did not go through changed the profile's image: " + FieldsAt(unlike).toStdString();
     return {};
 }
@@ -351,6 +375,151 @@ std::string TSequences::JudgeFixedPointers(const TPointerRows& rows, const QByte
     return {};
 }
 
+std::string TSequences::JudgeUntouched(TDriven& e, const TUntouched& before, const std::string& what, bool stampAside,
+                                       bool shownToo)
+{
+    ++UntouchedJudged;
+    const QList<int> unlike = stampAside ? Unlike(e.Working(), before.Working) : Judge.Differences(e.Working(), before.Working);
+    if (!unlike.isEmpty())
+        return "(vii) " + what + " changed the working copy: " + FieldsAt(unlike).toStdString();
+    if (e.SideCopies() != before.Side)
+        return "(vii) " + what + " changed the blocks beside the image";
+    if (const std::string offered = OfferedNow(e); offered != before.Offered || e.Modified() != before.Modified)
+        return "(vii) " + what + " changed what the editor offers: Discard and Send " + before.Offered + " before, " +
+               offered + " after" + (e.Modified() != before.Modified ? ", a change before: " + std::string(before.Modified ? "yes" : "no") : "");
+    if (const QList<int> profile = Judge.Differences(Logger.ProfileImage(), before.Profile); !profile.isEmpty())
+        return "(vii) " + what + " changed the profile's image: " + FieldsAt(profile).toStdString();
+    if (Logger.ProfileSide() != before.ProfileSide)
+        return "(vii) " + what + " changed the profile's blocks beside the image";
+    if (const QList<int> held = Judge.Differences(Logger.Held(), before.Held); !held.isEmpty())
+        return "(vii) " + what + " changed what the logger holds: " + FieldsAt(held).toStdString();
+    if (!shownToo || Current(e) != before.Node)
+        return {};
+    const std::vector<TInput> inputs = Inputs(e);
+    for (const auto& [name, state] : before.Shown) {
+        const auto now = std::find_if(inputs.begin(), inputs.end(),
+                                      [&](const TInput& input) { return input.Control->objectName() == name; });
+        if (now == inputs.end())
+            return "(vii) " + what + " took " + name.toStdString() + " off the page";
+        if (const QVariant shown = ShownState(now->Control); shown != state)
+            return "(vii) " + what + " changed what " + name.toStdString() + " shows: " + state.toString().toStdString() +
+                   " before, " + shown.toString().toStdString() + " after";
+    }
+    return {};
+}
+
+std::string TSequences::JudgeRetrieved(TDriven& e)
+{
+    ++ReloadsJudged;
+    QList<int> unlike;
+    for (const int offset : Unlike(Logger.Held(), e.Working()))
+        if (Logger.Carried(offset))
+            unlike << offset;
+    if (!unlike.isEmpty())
+        return "(viii) after a Retrieve the working copy is not what the logger holds: " + FieldsAt(unlike).toStdString();
+    if (const QList<int> profile = Unlike(Logger.ProfileImage(), e.Working()); !profile.isEmpty())
+        return "(viii) after a Retrieve the profile does not hold the working copy: " + FieldsAt(profile).toStdString();
+    if (const QByteArray side = Logger.HeldSide(); !side.isEmpty() && Logger.ProfileSide() != side)
+        return "(viii) after a Retrieve the profile's block beside the image is not the logger's";
+    if (!Logger.ProfileSide().isEmpty() && e.SideCopies() != Logger.ProfileSide())
+        return "(viii) after a Retrieve the editor's block beside the image is not the profile's";
+    if (e.Modified())
+        return "(viii) after a Retrieve the editor holds a change";
+    return {};
+}
+
+std::string TSequences::JudgeLoadedFile(TDriven& e, const QByteArray& fileImage, const QByteArray& before,
+                                        const std::string& told)
+{
+    ++ReloadsJudged;
+    if (fileImage.isEmpty()) {
+        if (const QList<int> unlike = Judge.Differences(e.Working(), before); !unlike.isEmpty())
+            return "(viii) a Load refused (told: " + told + ") changed the working copy: " + FieldsAt(unlike).toStdString();
+        return {};
+    }
+    // The settled difference of the logger's own file holds for every K8
+    // file: one whose module words are both 0 loads with a modem in slot 1.
+    const bool noModule = M.Type == 17 && K8ReadU32(fileImage, kK8ModuleWord1Offset) == 0 &&
+                          K8ReadU32(fileImage, kK8ModuleWord2Offset) == 0;
+    if (noModule) {
+        if (K8ReadU32(e.Working(), kK8ModuleWord1Offset) != 1 || K8ReadU32(e.Working(), kK8ModuleWord2Offset) != 0)
+            return "(viii) a K8 file without a module loads with module words " +
+                   std::to_string(K8ReadU32(e.Working(), kK8ModuleWord1Offset)) + " and " +
+                   std::to_string(K8ReadU32(e.Working(), kK8ModuleWord2Offset)) + ", not a modem in slot 1";
+        FNoModule = true;
+    }
+    // A Load keeps the logger's own address, never the file's.
+    const QSet<int> address = LoggerAddressBytes();
+    QList<int> unlike;
+    for (const int offset : Unlike(e.Working(), fileImage))
+        if (!address.contains(offset))
+            unlike << offset;
+    if (!unlike.isEmpty())
+        return "(viii) after a Load of another file the working copy is not the file's image: " +
+               FieldsAt(unlike).toStdString() + "; told: " + told;
+    for (const int offset : address)
+        if (e.Working().at(offset) != Logger.ProfileImage().at(offset))
+            return "(viii) a Load of another file took the file's address, not the logger's";
+    return {};
+}
+
+// The text the page shows beside a control as its label (a label whose
+// buddy it is), without its accelerator and colon; empty when none.
+QString LabelOf(const QWidget* control)
+{
+    for (const QLabel* label : control->window()->findChildren<QLabel*>())
+        if (label->buddy() == control) {
+            QString text = label->text();
+            text.remove(u'&');
+            text = text.trimmed();
+            if (text.endsWith(u':'))
+                text.chop(1);
+            return text.trimmed();
+        }
+    return {};
+}
+
+std::string TSequences::JudgeTypedText(TDriven& e, const TInput& input, const QString& shown, const QByteArray& before,
+                                       bool checked, const std::string& told)
+{
+    ++TextsJudged;
+    const TFieldAt& at = *input.At;
+    const QString name = input.Control->objectName();
+    const QSet<int> bytes = FieldBytes(at);
+    const auto fieldOf = [&](const QByteArray& image) {
+        QByteArray field;
+        for (int offset = int(at.Offset); bytes.contains(offset) && offset < image.size(); ++offset)
+            field += image[offset];
+        return field;
+    };
+    const QString label = LabelOf(input.Control);
+    const QString message = QString::fromStdString(told);
+    const TWindows1252Text encoded = EncodeWindows1252(shown);
+    if (!encoded.Whole() || !checked) {
+        if (checked)
+            return "(ix) " + name.toStdString() + " took \"" + shown.toStdString() + "\", whose letters " +
+                   encoded.Missing.toStdString() + " the logger cannot hold";
+        if (!label.isEmpty() && !message.contains(label, Qt::CaseInsensitive))
+            return "(ix) the refusal of \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
+                   " does not name the field \"" + label.toStdString() + "\": " + told;
+        for (const QChar letter : encoded.Missing)
+            if (!letter.isSurrogate() && !message.contains(letter))
+                return "(ix) the refusal of \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
+                       " does not name the letter " + QString(letter).toStdString() + ": " + told;
+        if (fieldOf(e.Working()) != fieldOf(before))
+            return "(ix) \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
+                   " was refused, yet its field changed";
+        return {};
+    }
+    const QByteArray field = fieldOf(e.Working());
+    const qsizetype nul = field.indexOf('\0');
+    const QString stored = FromWindows1252(nul < 0 ? field : field.first(nul));
+    if (stored != shown)
+        return "(ix) " + name.toStdString() + " shows \"" + shown.toStdString() + "\" but holds \"" + stored.toStdString() +
+               "\"";
+    return {};
+}
+
 // (ii): the steps after the last Discard or Load (or Send, (v)) give, on
 // an editor newly opened, the image they gave: run once the sequence ends,
 // on an editor opened afresh where the first stood after the reset.
@@ -385,6 +554,16 @@ std::string TSequences::ReplayFromReset(std::unique_ptr<TDriven>& editor, const 
     // page on show).
     TPhase replay("replay (ii)");
     StandAt(*editor, FResetStand);
+    // A Load of another file: the editor newly opened is given it too,
+    // and the Saves to Disk after it are made again.
+    if (by == TStep::LoadFile) {
+        Prompter.OpenPath = FResetFile;
+        (void)editor->Run(kActionLoadConfig);
+        Prompter.OpenPath.clear();
+        AfterFileLoaded(*editor, FResetFile);
+        StandAt(*editor, FResetStand);
+    }
+    std::erase_if(FSavedFiles, [&](const TSavedFile& f) { return f.Step > from; });
     for (QCheckBox* gate : editor->Frame().findChildren<QCheckBox*>())
         if (gates.contains(gate->objectName()) && !gate->isChecked())
             gate->setChecked(true);

@@ -761,6 +761,17 @@ const std::vector<TPropertyRow>& PropertyRows()
         Rows("AK8SensorAddedWithoutASourceStaysOnShowAfterASend",
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Send, 0, 0}, {TStep::SetRefused, 0, 0}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Send, 0, 0}, {TStep::Copy, 0, 0}}}}),
+        // Seeds 97, 99, 104, 106 (the test command's), Brellow, Brellow GT,
+        // K9 FX and Quendal FX, reference image: a Save to Disk beside a
+        // change, then every control set back: the Save's stamp (the
+        // configuration's version) stayed in the working copy and counted
+        // as a change, so leaving asked and Send was offered ((i)).
+        Rows("AChangeBesideASaveToDiskSetBackLeavesNothingToAsk",
+             {{11, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {16, kReferenceImage, 0, 2, 0,
+               {{TStep::SaveFile, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {13, kReferenceImage, 0, 2, 0, {{TStep::SaveFile, 0, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {15, kReferenceImage, 0, 4, 0, {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
     };
     return rows;
 }
@@ -917,6 +928,22 @@ TEST(EditorPropertyRows, AK8SensorOnAFreedSdi12MeasurementSetOffAndBackIsAsLoade
 {
     RunRow({17, 4, 0, 0, 0,
             {{TStep::Show, 609, 0}, {TStep::Set, 157, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// The twins of AChangeBesideASaveToDiskSetBackLeavesNothingToAsk: on every
+// model, a change saved to disk and set back, and a Save to Disk before a
+// change set back, leave nothing to ask and nothing to send.
+TEST(EditorPropertyRows, AChangeBesideASaveToDiskSetBackLeavesNothingToAskOnEveryModel)
+{
+    const std::vector<TCommand> orders[] = {
+        {{TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::SetAllBack, 0, 0}},
+        {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}},
+    };
+    for (const TModelRow& model : Models())
+        for (const std::vector<TCommand>& steps : orders) {
+            SCOPED_TRACE(model.Name);
+            RunRow({model.Type, kReferenceImage, 0, 0, 0, steps});
+        }
 }
 
 } // namespace editor_fidelity

@@ -76,7 +76,7 @@ if ((status != 0)); then
     echo
     echo "Invariants broken, by kind (the numbers left out), with the logs that hold the seed and sequence:"
     for log in $(grep -l '^\[  FAILED  \]' "$logs"/*.log); do
-        grep -h '^(i\{1,3\}v\?) \|^(iv) ' "$log" | sed 's/[0-9]\+/#/g' | sort -u | sed "s|\$|\t${log##*/}|"
+        grep -h '^([ivx]\+) ' "$log" | sed 's/[0-9]\+/#/g' | sort -u | sed "s|\$|\t${log##*/}|"
     done | sort | awk -F'\t' '{ n[$1]++; logs[$1] = logs[$1] " " $2 } END { for (k in n) printf "  %s\n    in%s\n", k, logs[k] }'
 fi
 exit $status

@@ -453,6 +453,7 @@ private:
     QByteArray FLoggerSide;
     std::optional<int> FLoggerTarget;
     bool FFromFile = false; // the editor holds a file loaded since the last reset
+    bool FSavedToDisk = false; // a Save to Disk since the last reset: its stamp is a change
     QString FResetFile;     // the file the last reset loaded (LoadFile)
     struct TSavedFile {
         QString Path;

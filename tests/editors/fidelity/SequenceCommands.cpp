@@ -557,6 +557,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         if (!written && report && Prompter.Calls.empty())
             return "(vii) the report was not written, and nothing was told";
         if (written && !report) {
+            FSavedToDisk = true;
             std::erase_if(FSavedFiles, [&](const TSavedFile& f) { return f.Path == path; });
             FSavedFiles.push_back({path, e.Working(), index});
         }

@@ -607,6 +607,7 @@ void TSequences::Reset(int step)
     FReset = step;
     FHeldBack.clear();
     FResetGates.clear();
+    FSavedToDisk = false;
 }
 
 // The "Allow changes to unsafe values" boxes ticked in the editor: the

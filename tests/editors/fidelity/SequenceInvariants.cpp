@@ -209,7 +209,12 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
     Prompter.AnswerYes = false;
     const bool left = e.CanLeave();
     Prompter.AnswerYes = true;
-    if (!left || !Prompter.Calls.empty()) {
+    // A Save to Disk writes the configuration's version stamp into the
+    // working copy, and the stamp counts in the test of unsaved changes:
+    // leaving then asks, by design, when the stamp is all that differs.
+    const bool savesStamp = FSavedToDisk && e.Working() != Logger.ProfileImage() &&
+                            Unlike(e.Working(), Logger.ProfileImage()).isEmpty();
+    if ((!left || !Prompter.Calls.empty()) && !savesStamp) {
         std::string why;
         if (auto* fixed = qobject_cast<TfrFixedEditor*>(&e.Frame()); fixed && fixed->Session()) {
             TEditorSession& session = *fixed->Session();

@@ -401,7 +401,9 @@ std::string TSequences::JudgeUntouched(TDriven& e, const TUntouched& before, con
     if (!shownToo || Current(e) != before.Node)
         return {};
     const std::vector<TInput> inputs = Inputs(e);
-    for (const auto& [name, state] : before.Shown) {
+    for (const auto& shownBefore : before.Shown) {
+        const QString& name = shownBefore.first;
+        const QVariant& state = shownBefore.second;
         const auto now = std::find_if(inputs.begin(), inputs.end(),
                                       [&](const TInput& input) { return input.Control->objectName() == name; });
         if (now == inputs.end())

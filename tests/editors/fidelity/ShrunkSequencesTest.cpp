@@ -949,4 +949,23 @@ TEST(EditorPropertyRows, AChangeBesideASaveToDiskSetBackDiffersOnlyInTheSavesSta
         }
 }
 
+// Found by the deep run's seed 5151 (VANTELO_DEEP=1, 400 commands), Tamrix
+// K9 X, all-0xFF image, UTC and C: the file of another image (the reference
+// with values the pages must hold) loaded and sent; the Send was told as
+// done, yet the logger held little of the working copy ((v)).
+TEST(EditorPropertyRows, DISABLED_AK9XFileOfAnotherImageLoadedAndSentIsWhatTheLoggerHolds)
+{
+    RunRow({10, kFFImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}});
+}
+
+// Found by the deep run's seed 5151 (VANTELO_DEEP=1, 400 commands), Tamrix
+// K8, all-0x00 image, UTC and C, time option 0: the Modbus Devices node
+// clicked, then the clock moved (no clock change in UTC) and the page left
+// and shown again: the first Modbus device's address and start register
+// were written though nothing was typed ((vii)).
+TEST(EditorPropertyRows, DISABLED_AK8ModbusPageOfZeroBytesLeftAndShownAgainWritesNothing)
+{
+    RunRow({17, kZeroImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Clock, 0, 0}}});
+}
+
 } // namespace editor_fidelity

@@ -268,6 +268,12 @@ void TLoggerCommunication::LeaveGate()
     // after the callbacks (the caller keeps it alive until it returns).
     if (FGateWork == TWork::Command)
         FCommandEnd.Requests = FProtocol ? int(FProtocol->FramesSent() - FFramesAtCommand) : 0;
+    // Abort pressed while the command ran ends it as cancelled, also when
+    // what its abort stopped was no request to the logger (a download, a
+    // conversion it waited on while it held the device).
+    if (FGateWork == TWork::Command && FCommandEnd.Outcome == TCommandOutcome::Done && !FClosedOnPurpose &&
+        AbortCheck && AbortCheck())
+        FCommandEnd.Outcome = TCommandOutcome::Cancelled;
     if (FGateWork == TWork::Command && OnCommandEnd)
         OnCommandEnd(*this, FCommandEnd);
     if (OnGate)

@@ -137,6 +137,11 @@ void TLoggerCommunication::TellFailure(const QString& text)
 
 TResultCode TLoggerCommunication::ModuleRefused()
 {
+    // An answer cut short by the user's Abort is no refusal of the module's.
+    if (!FClosedOnPurpose && Aborted()) {
+        NoteFailure(TCommandOutcome::Cancelled);
+        return TResultCode::Cancelled;
+    }
     // Not the module's refusal when the link was closed on purpose.
     if (!FClosedOnPurpose && OnModuleRefused)
         OnModuleRefused(*this);
@@ -182,6 +187,11 @@ TResultCode TLoggerCommunication::ModuleNoReply()
     if (FLink && !FLink->IsConnected()) {
         NoteFailure(TCommandOutcome::Cut);
         return TResultCode::NoReply;
+    }
+    // Nor a module that kept quiet when the user's Abort ended the wait.
+    if (Aborted()) {
+        NoteFailure(TCommandOutcome::Cancelled);
+        return TResultCode::Cancelled;
     }
     if (OnModuleSilent)
         OnModuleSilent(*this);

@@ -813,8 +813,13 @@ void TfrmMain::CommandEndLook()
         return;
     }
     FDisconnectPending = false;
+    // The link closes without a word more to the logger: the stopped
+    // command's last request may still be unanswered on the line (a K8
+    // console's return to normal logging is not sent then; Connect and
+    // Disconnect from the console do it).
     if (LoggerComms && LoggerComms->Connected()) {
-        ExecuteAction(112);
+        DisconnectDevice();
+        ScheduleActionUpdate();
         return;
     }
     // The command let the link go as it was stopped: that is the user's

@@ -1094,9 +1094,14 @@ public:
         btnAbort->setObjectName(QStringLiteral("btnAbort"));
         btnAbort->setAutoDefault(false);
         btnAbort->setDefault(false);
+        // Pressed, the button says that the wait is being stopped (a greyed
+        // "Abort" would read as a wait that cannot be stopped), and so does
+        // the text until the wait has ended.
         connect(btnAbort, &QPushButton::clicked, this, [this] {
             Aborted = true;
             btnAbort->setEnabled(false);
+            btnAbort->setText(QStringLiteral("Stopping\u2026"));
+            Tell(QStringLiteral("Stopping the wait for another save\u2026"));
         });
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -1108,7 +1113,9 @@ public:
 
     void Tell(const QString& text)
     {
-        if (lblWait->text() == text)
+        // Once Abort is pressed the countdown and its "Press Abort" are no
+        // longer what the wait does.
+        if (lblWait->text() == text || (Aborted && !text.startsWith(QLatin1String("Stopping"))))
             return;
         lblWait->setText(text);
         // Shown before its first text, the dialog grows to the whole of it

@@ -206,6 +206,20 @@ TEST_F(K8ConsoleTest, ASecondEnterWhileACommandWaitsIsRefusedAndSaidNeverReplace
     blocks = CommandBlocks();
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[1].left(6), QByteArray("\x01" "0D0!\0", 6)) << blocks[1].left(12).toStdString();
+
+    // Enter while an address change waits is refused the same way, naming
+    // the change, which stays the one that waits.
+    SetSlot(0, '0', "WindSensor");
+    frame.FillAddressLists();
+    Select(frame.cboAddressFrom, "0");
+    Select(frame.cboAddressTo, "5");
+    frame.btnChangeClick();
+    ASSERT_EQ(frame.PendingAction(), 2);
+    said.clear();
+    QTest::keyClick(frame.edtCommand, Qt::Key_Return);
+    EXPECT_TRUE(said.contains(FormatText(Tr(Toolsstr::ConsoleCommandWaits), {Sdi12ChangeCommand(u'0', u'5')})))
+        << "shown: " << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(frame.PendingAction(), 2);
     frame.Clear();
 }
 

@@ -172,7 +172,9 @@ void TLoggerCommunication::NoteRequestFailure()
 
 void TLoggerCommunication::RefuseCommand(bool told)
 {
-    NoteFailure(TCommandOutcome::Refused, {}, told);
+    // What a command gives up on after the user's Abort cut its step short
+    // is that Abort, not a refusal of what it found.
+    NoteFailure(!FClosedOnPurpose && Aborted() ? TCommandOutcome::Cancelled : TCommandOutcome::Refused, {}, told);
 }
 
 TResultCode TLoggerCommunication::ModuleNoReply()

@@ -1686,6 +1686,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         size_t Requests = 0;
         int DeviceEnded = 0;
         QString Said;
+        // How the command stood at the press: a failure before it stays
+        // its end (the first failure is the step that failed).
+        TCommandOutcome SoFar = TCommandOutcome::Done;
     } disconnectAt;
     bool closed = false;
     // What waits is a poll of a timer the press set going (a tick that
@@ -1750,6 +1753,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             disconnectAt.CommandWaited = !pollWaited && FWindow->LoggerComms && FWindow->LoggerComms->CommandShown();
             disconnectAt.Requests = FRig->Logger.RequestLog.size();
             disconnectAt.DeviceEnded = FWindow->Session().DeviceEnded();
+            if (disconnectAt.CommandWaited)
+                disconnectAt.SoFar = FWindow->LoggerComms->CommandEnd().Outcome;
             finalTaken = PressAction(112) == TPressed::Taken;
             disconnectAt.Said = FWindow->Status()->Message();
             FHeldAtCut = FHeldAtCut && finalTaken;
@@ -1924,8 +1929,11 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             << "the link stayed open after " << command.Name.toStdString() << " returned";
         const std::vector<TCommandEnd> ends = FWindow->Session().DeviceEndsSince(disconnectAt.DeviceEnded);
         ASSERT_FALSE(ends.empty()) << command.Name.toStdString() << " told no end after the Disconnect";
-        EXPECT_EQ(std::string(OutcomeName(ends.front().Outcome)), OutcomeName(TCommandOutcome::Cancelled))
-            << command.Name.toStdString() << " did not end as aborted";
+        const TCommandOutcome expected =
+            disconnectAt.SoFar == TCommandOutcome::Done ? TCommandOutcome::Cancelled : disconnectAt.SoFar;
+        EXPECT_EQ(std::string(OutcomeName(ends.front().Outcome)), OutcomeName(expected))
+            << command.Name.toStdString() << " did not end as aborted (its end at the press: "
+            << OutcomeName(disconnectAt.SoFar) << ")";
         const size_t sentAfter = FRig->Logger.RequestLog.size() - disconnectAt.Requests;
         const size_t disconnectSends = FDisconnectSends.count(view.Id) ? FDisconnectSends.at(view.Id) : 0;
         EXPECT_LE(sentAfter, disconnectSends)

@@ -137,6 +137,11 @@ void TLoggerCommunication::TellFailure(const QString& text)
 
 TResultCode TLoggerCommunication::ModuleRefused()
 {
+    // An answer cut short by the user's Abort is no refusal of the module's.
+    if (!FClosedOnPurpose && Aborted()) {
+        NoteFailure(TCommandOutcome::Cancelled);
+        return TResultCode::Cancelled;
+    }
     // Not the module's refusal when the link was closed on purpose.
     if (!FClosedOnPurpose && OnModuleRefused)
         OnModuleRefused(*this);
@@ -167,7 +172,9 @@ void TLoggerCommunication::NoteRequestFailure()
 
 void TLoggerCommunication::RefuseCommand(bool told)
 {
-    NoteFailure(TCommandOutcome::Refused, {}, told);
+    // What a command gives up on after the user's Abort cut its step short
+    // is that Abort, not a refusal of what it found.
+    NoteFailure(!FClosedOnPurpose && Aborted() ? TCommandOutcome::Cancelled : TCommandOutcome::Refused, {}, told);
 }
 
 TResultCode TLoggerCommunication::ModuleNoReply()
@@ -182,6 +189,11 @@ TResultCode TLoggerCommunication::ModuleNoReply()
     if (FLink && !FLink->IsConnected()) {
         NoteFailure(TCommandOutcome::Cut);
         return TResultCode::NoReply;
+    }
+    // Nor a module that kept quiet when the user's Abort ended the wait.
+    if (Aborted()) {
+        NoteFailure(TCommandOutcome::Cancelled);
+        return TResultCode::Cancelled;
     }
     if (OnModuleSilent)
         OnModuleSilent(*this);
@@ -268,6 +280,12 @@ void TLoggerCommunication::LeaveGate()
     // after the callbacks (the caller keeps it alive until it returns).
     if (FGateWork == TWork::Command)
         FCommandEnd.Requests = FProtocol ? int(FProtocol->FramesSent() - FFramesAtCommand) : 0;
+    // Abort pressed while the command ran ends it as cancelled, also when
+    // what its abort stopped was no request to the logger (a download, a
+    // conversion it waited on while it held the device).
+    if (FGateWork == TWork::Command && FCommandEnd.Outcome == TCommandOutcome::Done && !FClosedOnPurpose &&
+        AbortCheck && AbortCheck())
+        FCommandEnd.Outcome = TCommandOutcome::Cancelled;
     if (FGateWork == TWork::Command && OnCommandEnd)
         OnCommandEnd(*this, FCommandEnd);
     if (OnGate)

@@ -33,8 +33,15 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
 {
     // While a command runs only Abort (which ends it) and About stay: every
     // other action would close, replace or reuse what the command works on.
-    if (s.CommandRunning)
-        return tag == 108 || tag == 110 ? TActionOutcome::AlwaysEnabled : TActionOutcome::BusyDisabled;
+    if (s.CommandRunning) {
+        if (tag == 108 || tag == 110)
+            return TActionOutcome::AlwaysEnabled;
+        // Disconnect while a command waits on the device: it stops the
+        // command as Abort does, and the link closes once it has returned.
+        if (tag == 112 && s.DeviceCommandWaits && s.IsConnected())
+            return TActionOutcome::Enable;
+        return TActionOutcome::BusyDisabled;
+    }
     switch (tag) {
     case 107: case 108: case 109: case 110: case 220: case 407: case 408: case 409: case 412:
         return TActionOutcome::AlwaysEnabled;

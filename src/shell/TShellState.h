@@ -48,6 +48,9 @@ struct TShellState {
     // A command of the window or of the frame on show talks to the device or
     // the database (the window's busy mark).
     bool CommandRunning = false;
+    // A command the user started holds the device and waits on it (not a
+    // view's poll): Disconnect stays at hand and ends it first.
+    bool DeviceCommandWaits = false;
 
     // The connection and profile session's state, as its transitions set
     // it (the window's own work adds to it through CommandRunning).

@@ -32,6 +32,10 @@ inline constexpr TText ConsoleSent{"Toolsstr", "ConsoleSent", "Sent: %s"};
 inline constexpr TText ConsoleNotSent{"Toolsstr", "ConsoleNotSent",
                                       "Not sent (the device is busy or not connected): %s"};
 inline constexpr TText ConsoleNoAnswer{"Toolsstr", "ConsoleNoAnswer", "No answer to %s"};
+// Enter (or Send) while a command still waits to go out: refused, the one
+// that waits is never replaced.
+inline constexpr TText ConsoleCommandWaits{"Toolsstr", "ConsoleCommandWaits",
+                                           "%s still waits to be sent; enter the next command once it has gone."};
 inline constexpr TText ConsoleScanMoved{"Toolsstr", "ConsoleScanMoved",
                                         "SDI-12 Address Scan is now accessible via the Configuration section."};
 inline constexpr TText ScanCommsLost{"Toolsstr", "ScanCommsLost",

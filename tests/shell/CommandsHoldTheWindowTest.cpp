@@ -45,6 +45,9 @@
 #include "TSimRig.h"
 #include "TUpdateSource.h"
 #include "TfrContentFrame.h"
+#include "TMainStatusBar.h"
+#include "Texts.h"
+#include "texts/Mainstrings.h"
 #include "TfrProgramDevice.h"
 #include "TfrmMain.h"
 
@@ -159,6 +162,7 @@ protected:
         bool taken = false;
         TfrContentFrame* frameAtPress = nullptr;
         int messagesBefore = 0;
+        bool disconnectPending = false;
         const auto doPress = [&] {
             if (pressed)
                 return;
@@ -167,6 +171,7 @@ protected:
             frameAtPress = window.ContentFrame;
             messagesBefore = int(Prompts().Messages().size());
             taken = Press(press);
+            disconnectPending = window.Status()->Message() == Tr(Mainstrings::DisconnectOnceCommandEnds);
         };
         // A command that first has to get somewhere (a poll before the
         // command it carries) is answered that far; the press then comes
@@ -198,8 +203,19 @@ protected:
                              << Prompts().Messages().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(runningAtPress) << "the command held the window's busy mark while it waited";
         const int messagesAfter = int(Prompts().Messages().size());
-        EXPECT_TRUE(!taken || messagesAfter > messagesBefore)
-            << "a press that was taken ended the command with a message";
+        // Disconnect is at hand while the command waits: it stops the
+        // command as Abort does (no failure to tell), the status bar says
+        // so, and the link closes once the command has returned.
+        if (press == TPress::Disconnect && disconnectPending) {
+            EXPECT_TRUE(taken);
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return !window.CommandRunning() && !(window.LoggerComms && window.LoggerComms->Connected());
+            }, 5000)) << "the link closed once the command had returned";
+            EXPECT_FALSE(Prompts().Messages().contains(Tr(Mainstrings::ConnectionLost)));
+        } else {
+            EXPECT_TRUE(!taken || messagesAfter > messagesBefore)
+                << "a press that was taken ended the command with a message";
+        }
         if (!taken && press == TPress::AnotherView)
             EXPECT_NE(window.ContentFrame, nullptr);
         (void)frameAtPress;

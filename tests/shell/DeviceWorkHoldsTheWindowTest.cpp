@@ -279,7 +279,11 @@ protected:
     {
         ASSERT_TRUE(at.Came) << "the press came while the work waited";
         EXPECT_TRUE(at.Held) << "the window counted the work as running";
-        EXPECT_TRUE(at.DisconnectGreyed) << "Disconnect was grey while the work waited";
+        EXPECT_FALSE(at.DisconnectGreyed) << "Disconnect was at hand while the work waited";
+        if (press == TPress::Disconnect) {
+            ExpectDisconnectedOnceEnded(at);
+            return;
+        }
         QCoreApplication::processEvents();
         EXPECT_FALSE(W().CommandRunning());
         EXPECT_EQ(W().RetiredComms(), 0) << "the device object the window let go of is gone";
@@ -301,6 +305,26 @@ protected:
             EXPECT_TRUE(W().ExecuteAction(kDisconnect));
             EXPECT_FALSE(W().LoggerComms && W().LoggerComms->Connected());
         }
+    }
+
+    // Disconnect pressed while the work waited: taken, the status bar said
+    // the link closes once the work has ended, and it did, told as closed,
+    // never as lost; the view let go of the device object.
+    void ExpectDisconnectedOnceEnded(const TAtPress& at)
+    {
+        EXPECT_TRUE(at.Taken) << "Disconnect was taken";
+        EXPECT_EQ(at.Status.toStdString(), Tr(Mainstrings::DisconnectOnceCommandEnds).toStdString());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !W().CommandRunning() && !(W().LoggerComms && W().LoggerComms->Connected()); },
+                                    5000))
+            << "the link closed once the work had returned";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return W().RetiredComms() == 0; }, 5000))
+            << "the device object the window let go of is gone";
+        EXPECT_FALSE(Globals().AbortOperation) << "the stop ended with the work";
+        EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
+        EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
+        if (W().ContentFrame)
+            EXPECT_FALSE(W().ContentFrame->LoggerComms) << "the view let go of the device object";
+        EXPECT_TRUE(W().Action(kConnect)->isEnabled());
     }
 
     std::unique_ptr<TScriptedPrompter> FCasePrompter;
@@ -436,12 +460,17 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AViewThatReadsTheLoggerAsItOpensHoldsTheWin
             EXPECT_EQ(W().ContentFrame->ContentId, v.ContentId) << "the view opened";
             if (p.Press == TPress::LinkClosed) {
                 ExpectTheWindowWorks(at, p.Press);
+            } else if (p.Press == TPress::Disconnect) {
+                ASSERT_TRUE(at.Came);
+                EXPECT_TRUE(at.Held);
+                EXPECT_FALSE(at.DisconnectGreyed);
+                ExpectDisconnectedOnceEnded(at);
             } else {
                 // The view was still opening at the press: the frame the
                 // window held then was the new view, and it stays.
                 ASSERT_TRUE(at.Came);
                 EXPECT_TRUE(at.Held);
-                EXPECT_TRUE(at.DisconnectGreyed);
+                EXPECT_FALSE(at.DisconnectGreyed) << "Disconnect is at hand while the view's read waits";
                 EXPECT_FALSE(at.Taken);
                 QCoreApplication::processEvents();
                 EXPECT_FALSE(W().CommandRunning());
@@ -726,7 +755,7 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AbortWhileAK8ClearWaitsForItsEraseTellsNoFa
         QCoreApplication::processEvents();
     rig.Logger.Faults = TSimFaults{};
     ASSERT_TRUE(pressed);
-    EXPECT_TRUE(disconnectGreyed);
+    EXPECT_FALSE(disconnectGreyed) << "Disconnect is at hand beside Abort while the clear waits";
     EXPECT_TRUE(abortTaken);
     EXPECT_EQ(rig.Device.ClearCount, 1);
     EXPECT_FALSE(Shown().contains(QStringLiteral("successfully"))) << Shown().toStdString();

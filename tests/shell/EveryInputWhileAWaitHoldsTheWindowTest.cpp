@@ -786,6 +786,69 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     }
 }
 
+// The wait dialog's button follows the wait: "Abort" while it waits, and
+// once pressed it says the wait is being stopped and takes no second press
+// (a greyed "Abort" would read as a wait that cannot be stopped); the wait
+// then ends as stopped.
+TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheWaitDialogsButtonSaysWhatTheWaitDoes)
+{
+    const TWaitScope bound(std::chrono::milliseconds(60000));
+    FreshBase(QStringLiteral("caption"));
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter answers;
+    TMainServices services = Services(answers);
+    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Retries = kEditedRetries;
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    FWindow->show();
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    const QString folder = FBase + QStringLiteral("Weir 3");
+    THeldElsewhere holder([folder] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    });
+    ASSERT_TRUE(holder.Taken);
+    answers.Clear();
+    struct TLook {
+        QString Caption;
+        bool Enabled = false;
+        QString Text;
+    } waiting, stopping;
+    bool seen = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (seen || !WaitDialog())
+            return;
+        seen = true;
+        look.stop();
+        QAbstractButton* abort = ShownAbort();
+        auto* label = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"));
+        waiting = {abort->text(), abort->isEnabled(), label->text()};
+        Click(abort);
+        QCoreApplication::processEvents();
+        stopping = {abort->text(), abort->isEnabled(), label->text()};
+        holder.Release();
+    });
+    look.start();
+    (void)FWindow->ExecuteAction(105);
+    look.stop();
+    ASSERT_TRUE(seen) << "the wait was never shown";
+    EXPECT_EQ(waiting.Caption.toStdString(), "Abort");
+    EXPECT_TRUE(waiting.Enabled);
+    EXPECT_NE(stopping.Caption.toStdString(), "Abort") << "the pressed button still offers Abort";
+    EXPECT_TRUE(stopping.Caption.startsWith(QStringLiteral("Stopping"))) << qPrintable(stopping.Caption);
+    EXPECT_FALSE(stopping.Enabled);
+    EXPECT_FALSE(stopping.Text.contains(QStringLiteral("Press Abort"))) << qPrintable(stopping.Text);
+    EXPECT_TRUE(answers.Messages().join(QLatin1Char('|')).contains(QStringLiteral("was stopped")));
+    EXPECT_EQ(WaitDialog(), nullptr) << "the dialog went with the wait";
+}
+
 // A wait inside a wait (a save into another folder that another process
 // holds too, begun from a timer while the first wait runs): each shows its
 // dialog; when the inner one ends, the outer one's dialog is still there,

@@ -198,8 +198,8 @@ TEST_F(K8Pointers, AFetchThatGotNoPointersKeepsTheProfilesPointers)
 
 // Disconnect, the unloads again and the window's close pressed while the
 // K8's unload waits for its records: no second exchange starts under the
-// first, the unload ends in one box, and whatever it took is kept with
-// pointers that say so.
+// first, the Disconnect stops the unload (no failure box), and whatever it
+// took is kept with pointers that say so.
 TEST_F(K8Pointers, PressesWhileTheUnloadWaitsStartNothingSecond)
 {
     TSimRig rig(FClock, 17, 1);
@@ -225,8 +225,10 @@ TEST_F(K8Pointers, PressesWhileTheUnloadWaitsStartNothingSecond)
     rig.Logger.OnUnanswered = nullptr;
     ASSERT_TRUE(pressed);
     EXPECT_EQ(rig.Logger.Counters.Overlaps, 0);
+    // Disconnect, pressed first, stopped the unload as Abort does: the
+    // user's stop is no failure, and told in no box.
     const QStringList boxes = FPrompter.Messages();
-    EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('\n')));
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('\n')));
     const size_t stored = StoredSamples(rig);
     EXPECT_EQ(window.LoggerProfile->SOD, int(stored)) << "the pointers say what was taken";
     if (window.LoggerComms && window.LoggerComms->Connected()) {

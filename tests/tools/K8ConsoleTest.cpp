@@ -5,7 +5,10 @@
 #include "DeltaRecords.h"
 #include "K8Image.h"
 #include "DeviceRig.h"
+#include "FormatText.h"
 #include "Globals.h"
+#include "Texts.h"
+#include "ToolsTexts.h"
 #include "MessageBlockFixture.h"
 #include "TConfigFileStore.h"
 #include "TestSupport.h"
@@ -167,6 +170,56 @@ TEST_F(K8ConsoleTest, WhatIsEnteredBeforeTheTickIsNotSentInPlaceOfWhatWasPressed
     blocks = CommandBlocks();
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].left(6), QByteArray("\x01" "0A5!\0", 6)) << blocks[0].left(12).toStdString();
+    frame.Clear();
+}
+
+// A second Enter (or Send) while a command waits for its tick does not
+// replace the waiting one: it is refused, the console says so, and the
+// first command is the one the logger gets; once it has gone, the next
+// Enter sends the next command.
+TEST_F(K8ConsoleTest, ASecondEnterWhileACommandWaitsIsRefusedAndSaidNeverReplacesIt)
+{
+    TfrK8Commands frame(nullptr, 1);
+    QStringList said;
+    frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { said << text; };
+    Attach(frame);
+    frame.Initialise();
+    ASSERT_TRUE(frame.Polling());
+    Rig.Sim.Device.Writes.clear();
+    QTest::keyClicks(frame.edtCommand, QStringLiteral("0M!"));
+    QTest::keyClick(frame.edtCommand, Qt::Key_Return);
+    ASSERT_EQ(frame.PendingAction(), 1);
+    frame.edtCommand->clear();
+    QTest::keyClicks(frame.edtCommand, QStringLiteral("0D0!"));
+    QTest::keyClick(frame.edtCommand, Qt::Key_Return);
+    EXPECT_TRUE(said.contains(FormatText(Tr(Toolsstr::ConsoleCommandWaits), {QStringLiteral("0M!")})))
+        << "shown: " << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(frame.edtCommand->text(), QStringLiteral("0D0!")) << "the refused line is kept for the next Enter";
+    frame.tmrMainTimer();
+    std::vector<QByteArray> blocks = CommandBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].left(5), QByteArray("\x01" "0M!\0", 5)) << blocks[0].left(12).toStdString();
+
+    // The first has gone: Enter sends the line now.
+    QTest::keyClick(frame.edtCommand, Qt::Key_Return);
+    frame.tmrMainTimer();
+    blocks = CommandBlocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].left(6), QByteArray("\x01" "0D0!\0", 6)) << blocks[1].left(12).toStdString();
+
+    // Enter while an address change waits is refused the same way, naming
+    // the change, which stays the one that waits.
+    SetSlot(0, '0', "WindSensor");
+    frame.FillAddressLists();
+    Select(frame.cboAddressFrom, "0");
+    Select(frame.cboAddressTo, "5");
+    frame.btnChangeClick();
+    ASSERT_EQ(frame.PendingAction(), 2);
+    said.clear();
+    QTest::keyClick(frame.edtCommand, Qt::Key_Return);
+    EXPECT_TRUE(said.contains(FormatText(Tr(Toolsstr::ConsoleCommandWaits), {Sdi12ChangeCommand(u'0', u'5')})))
+        << "shown: " << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(frame.PendingAction(), 2);
     frame.Clear();
 }
 

@@ -213,6 +213,11 @@ inline constexpr TText HelpViewerMissing{"Mainstrings", "HelpViewerMissing",
 inline constexpr TText CommandStillRunning{
     "Mainstrings", "CommandStillRunning",
     "A command is still running. Wait until it has ended, or press Abort to stop it."};
+// Disconnect pressed while a command waits on the device: the command is
+// stopped as Abort stops it, and the link closes once it has ended.
+inline constexpr TText DisconnectOnceCommandEnds{
+    "Mainstrings", "DisconnectOnceCommandEnds",
+    "The running command is being stopped; the connection closes once it has ended."};
 // An automatic export that could not write its samples, and could not note
 // them for the next one either.
 inline constexpr TText AutoExportNotNoted{
@@ -308,7 +313,7 @@ inline constexpr const TText* All[] = {
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &UnloadBlockedWaiting, &UnloadBlockedClosing, &UnloadBlockedConnecting, &UnloadBlockedCommand, &UnloadBlockedLinkLost, &UnloadBlockedConfigNotRead, &UnloadBlockedNoProfile, &UnloadBlockedModel, &UnloadBlockedNoView, &UnloadBlockedTerminal, &UnloadBlockedViewBusy, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
-    &ProfileNotRenamed, &ProfileFiledMeanwhile, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
+    &ProfileNotRenamed, &ProfileFiledMeanwhile, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning, &DisconnectOnceCommandEnds,
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
     &UnloadExportedByOther, &UnloadExportedByOtherUnnamed, &UnloadPicturesExportedByOther, &ExportWroteOthers, &ExportWroteBrokenOff,

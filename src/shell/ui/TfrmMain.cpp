@@ -461,6 +461,7 @@ TShellState TfrmMain::State() const
         s.FrameOperationRunning = ContentFrame->OperationRunning();
     }
     s.CommandRunning = CommandRunning();
+    s.DeviceCommandWaits = DeviceCommandWaits();
     s.Session = FSession->State();
     s.LostPromptPending = LostPromptPending;
     s.Disconnecting = Disconnecting;
@@ -513,6 +514,12 @@ bool TfrmMain::RefusedWhileGateBusy(int tag)
     // About and Abort stay at hand: Abort is how a running command is stopped.
     if (tag == 108 || tag == 110 || !GateBusy())
         return false;
+    // Disconnect while a command waits on the device stops it, and closes
+    // the link once it has returned.
+    if (tag == 112 && DeviceCommandWaits()) {
+        DisconnectOnceCommandEnds();
+        return true;
+    }
     // Disconnect while only a timer's poll waits on the device (a logger
     // that stopped answering keeps it waiting through its retries): the
     // link's own closer ends the poll at once, as cancelled, and the device
@@ -1032,6 +1039,13 @@ void TfrmMain::ShowConnectionLostPrompt()
     // A command that is running reports its own failure (an editor's failed
     // Send offers its own reconnection), so the loss counts as told.
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
+    // The user's Disconnect closes the link once the command has ended: a
+    // link the command let go of as it was stopped is no loss to ask about.
+    if (FDisconnectPending) {
+        FLinkLossTold = true;
+        LostPromptPending = false;
+        return;
+    }
     if (!FSession->TellLostLink(LostPromptApplies(State()), commandRunning))
         return;
     if (!FSession->OfferReconnection(LostPromptText(State())) || !ExecuteAction(113))
@@ -1057,7 +1071,13 @@ void TfrmMain::SetStatus(QObject*, const QString& text, bool transmit, bool rece
 
 void TfrmMain::ShowAbortBar(bool show)
 {
-    Globals().AbortOperation = false;
+    // The bar goes as its command ends: an Abort pressed for it ends too.
+    // An Abort pressed for a command that still holds the device stays
+    // with that command (a step of it showing its own bar).
+    if (!show && FAbortLevel >= 0 && !GateHeld())
+        FAbortLevel = -1;
+    if (FAbortLevel < 0)
+        Globals().AbortOperation = false;
     StatusBar->SetAbortShown(show);
     SetStatus(this, QString(), false, false, false);
 }
@@ -1085,9 +1105,14 @@ public:
         btnAbort->setObjectName(QStringLiteral("btnAbort"));
         btnAbort->setAutoDefault(false);
         btnAbort->setDefault(false);
+        // Pressed, the button says that the wait is being stopped (a greyed
+        // "Abort" would read as a wait that cannot be stopped), and so does
+        // the text until the wait has ended.
         connect(btnAbort, &QPushButton::clicked, this, [this] {
             Aborted = true;
             btnAbort->setEnabled(false);
+            btnAbort->setText(QStringLiteral("Stopping\u2026"));
+            Tell(QStringLiteral("Stopping the wait for another save\u2026"));
         });
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -1099,7 +1124,9 @@ public:
 
     void Tell(const QString& text)
     {
-        if (lblWait->text() == text)
+        // Once Abort is pressed the countdown and its "Press Abort" are no
+        // longer what the wait does.
+        if (lblWait->text() == text || (Aborted && !text.startsWith(QLatin1String("Stopping"))))
             return;
         lblWait->setText(text);
         // Shown before its first text, the dialog grows to the whole of it
@@ -1268,8 +1295,13 @@ void TfrmMain::ShowWaitNotice(const TProfileWriteLock::TWaitNotice& notice, cons
 void TfrmMain::ConnectionLost()
 {
     // A command that is running and tells nothing of this failure itself is
-    // told of it once its code has returned.
-    NoteCommandFailure();
+    // told of it once its code has returned. A link that goes while the
+    // user's Disconnect waits for the command's end (the command gave up on
+    // the link as it was stopped) is that Disconnect, no loss.
+    if (FDisconnectPending)
+        FLinkLossTold = true;
+    else
+        NoteCommandFailure();
     // What a finished command told (a send that completed before the link
     // went) stays beside the loss; a running command reports for itself.
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
@@ -1578,6 +1610,15 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // An event from the event loop at the level the aborted command started
+    // at: its code has returned, unless it still holds the device or runs.
+    if (FAbortLevel >= 0 &&
+        (event->spontaneous() || event->type() == QEvent::Timer || event->type() == QEvent::MetaCall) &&
+        AbortedCommandEnded()) {
+        EndAbortHold();
+        if (FDisconnectPending)
+            LookForCommandEnd(0);
+    }
     // A box of the program's own (not only the window's prompter's) tells
     // the user what a command came to.
     if (event->type() == QEvent::Show && FFailure.Pending && watched->isWidgetType() &&
@@ -1767,6 +1808,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
         break;
     case TMainCase::Abort:
         Globals().AbortOperation = true;
+        HoldAbortForCommand();
         break;
     case TMainCase::AutoUpgrade:
         SetStatus(this, QString(), false, false, false);

@@ -477,4 +477,23 @@ private:
     QPointer<QWidget> FInputHeldFocus;
     // The status message UpdateStatus keeps, while a lost link is told.
     QString FMessageKept;
+
+    // An Abort pressed while a command runs holds until that command has
+    // ended, also across the device's gate let go and taken again between
+    // its steps: ended once no gate is held, no command runs and an event
+    // comes from the event loop at (or above) the event level the command
+    // started at, so its code has returned. -1: no Abort held.
+    int FAbortLevel = -1;
+    void HoldAbortForCommand();
+    [[nodiscard]] bool AbortedCommandEnded() const;
+    void EndAbortHold();
+    // Disconnect pressed while a command waits on the device: the command
+    // is stopped as Abort stops it, and the link closes once the command has
+    // returned (the device object never goes under it).
+    bool FDisconnectPending = false;
+    [[nodiscard]] bool DeviceCommandWaits() const;
+    void DisconnectOnceCommandEnds();
+    QTimer* FCommandEndLook = nullptr;
+    void LookForCommandEnd(int delayMs);
+    void CommandEndLook();
 };

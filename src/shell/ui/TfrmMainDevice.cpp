@@ -177,7 +177,7 @@ void TfrmMain::FollowFrameInput()
         // its own.)
         if (StatusBar) {
             StatusBar->SetAbortHeld(false);
-            if (!StatusBar->AbortShown() && !Globals().CommandLineMode)
+            if (!StatusBar->AbortShown() && !Globals().CommandLineMode && FAbortLevel < 0)
                 Globals().AbortOperation = false;
         }
         // The field the user was in has the keyboard again (its greying took
@@ -203,8 +203,10 @@ void TfrmMain::FollowFrameInput()
     // Abort is at hand, beside the greyed view, whether or not the command
     // shows its own Abort bar; a stale abort of an earlier command does not
     // cut this one.
+    // (An Abort pressed in this command's earlier step still holds: the
+    // command has not ended.)
     if (StatusBar) {
-        if (!StatusBar->AbortShown() && !Globals().CommandLineMode)
+        if (!StatusBar->AbortShown() && !Globals().CommandLineMode && FAbortLevel < 0)
             Globals().AbortOperation = false;
         StatusBar->SetAbortHeld(true);
     }
@@ -226,6 +228,8 @@ void TfrmMain::DeviceGate(TLoggerCommunication& comms, bool held)
     // Let go: the commands follow at once, not at the user's next input.
     if (FGreyedForGate)
         UpdateAllActions();
+    if (FAbortLevel >= 0 || FDisconnectPending)
+        LookForCommandEnd(0);
     if (FPendingView != 0)
         PostPendingView(0);
     if (!FRetired.empty())
@@ -741,12 +745,104 @@ bool TfrmMain::DisconnectConsoleAgreed()
     return !ContentFrame || FSession->ConsoleResumeAgreed(ContentFrame->ContentId, FComms);
 }
 
+bool TfrmMain::DeviceCommandWaits() const
+{
+    return LoggerComms && LoggerComms->Connected() && LoggerComms->CommandShown();
+}
+
+void TfrmMain::HoldAbortForCommand()
+{
+    if (Globals().CommandLineMode || (!GateHeld() && !CommandRunning()))
+        return;
+    const int level = GateLevel();
+    FAbortLevel = FAbortLevel < 0 ? level : std::min(FAbortLevel, level);
+    LookForCommandEnd(kRetiredLookMs);
+}
+
+bool TfrmMain::AbortedCommandEnded() const
+{
+    return FAbortLevel >= 0 && !GateHeld() && !CommandRunning() && EventLevel() <= FAbortLevel;
+}
+
+void TfrmMain::EndAbortHold()
+{
+    FAbortLevel = -1;
+    // The next command is not cut by it (an unattended run's end aborts
+    // whatever still runs: its flag is its own).
+    if (!Globals().CommandLineMode && !(StatusBar && StatusBar->AbortShown()))
+        Globals().AbortOperation = false;
+}
+
+void TfrmMain::DisconnectOnceCommandEnds()
+{
+    // The command is stopped as Abort stops it: its waits end, and it sends
+    // nothing more. Its device object stays until it has returned.
+    FDisconnectPending = true;
+    Globals().AbortOperation = true;
+    HoldAbortForCommand();
+    StatusBar->SetMessage(Tr(Mainstrings::DisconnectOnceCommandEnds));
+    ScheduleActionUpdate();
+}
+
+void TfrmMain::LookForCommandEnd(int delayMs)
+{
+    if (!FCommandEndLook) {
+        FCommandEndLook = new QTimer(this);
+        FCommandEndLook->setObjectName(QStringLiteral("tmrCommandEndLook"));
+        FCommandEndLook->setSingleShot(true);
+        connect(FCommandEndLook, &QTimer::timeout, this, &TfrmMain::CommandEndLook);
+    }
+    if (delayMs == 0 || !FCommandEndLook->isActive())
+        FCommandEndLook->start(delayMs);
+}
+
+void TfrmMain::CommandEndLook()
+{
+    if (FAbortLevel >= 0) {
+        if (!AbortedCommandEnded()) {
+            LookForCommandEnd(kRetiredLookMs);
+            return;
+        }
+        EndAbortHold();
+    }
+    if (!FDisconnectPending)
+        return;
+    // Not under another command, nor under a dialog that waits for its
+    // answer.
+    if (GateHeld() || CommandRunning() || FMakingView > 0 || ViewDialogOpen()) {
+        LookForCommandEnd(kRetiredLookMs);
+        return;
+    }
+    FDisconnectPending = false;
+    // The link closes without a word more to the logger: the stopped
+    // command's last request may still be unanswered on the line (a K8
+    // console's return to normal logging is not sent then; Connect and
+    // Disconnect from the console do it).
+    if (LoggerComms && LoggerComms->Connected()) {
+        DisconnectDevice();
+        ScheduleActionUpdate();
+        return;
+    }
+    // The command let the link go as it was stopped: that is the user's
+    // Disconnect, told as closed, not as lost.
+    FLinkLossTold = true;
+    LostPromptPending = false;
+    FLostCheckAfterGate = false;
+    if (FFailure.Pending && FFailure.LinkLost)
+        FFailure = TUntoldFailure();
+    UpdateStatus();
+}
+
 void TfrmMain::DisconnectDevice()
 {
     // The device object goes with the connection: never under a command
-    // that still uses it.
+    // that still uses it. A command that waits on the device is stopped
+    // first, and the link closes once it has returned.
     if (CommandRunning() || GateBusy()) {
-        RefuseWhileRunning();
+        if (DeviceCommandWaits())
+            DisconnectOnceCommandEnds();
+        else
+            RefuseWhileRunning();
         return;
     }
     Disconnecting = true;

@@ -283,8 +283,23 @@ void TfrK8Commands::ScrollToBottom()
         strgDiagnostics->setCurrentIndex(FModel->index(rows - 1, 0));
 }
 
+bool TfrK8Commands::RefusedWhilePending()
+{
+    if (FPendingAction == kNone)
+        return false;
+    // Enter stays in the line while a command waits for its tick: the one
+    // that waits goes out as it was pressed, and the user is told why this
+    // one did not.
+    const QString waiting = FPendingAction == kSendCommand ? FPendingCommand
+                                                           : Sdi12ChangeCommand(FPendingFrom, FPendingTo);
+    Status(FormatText(Tr(Toolsstr::ConsoleCommandWaits), {waiting}));
+    return true;
+}
+
 void TfrK8Commands::btnSend2Click()
 {
+    if (RefusedWhilePending())
+        return;
     SetButtonsEnabled(false);
     FPendingCommand = edtCommand->text();
     FPendingAction = kSendCommand;
@@ -331,6 +346,8 @@ void TfrK8Commands::AddNoteRow(const QString& text)
 
 void TfrK8Commands::btnChangeClick()
 {
+    if (RefusedWhilePending())
+        return;
     if (cboAddressFrom->currentIndex() >= 0 && cboAddressTo->currentIndex() >= 0) {
         SetButtonsEnabled(false);
         FPendingFrom = cboAddressFrom->currentText().at(0);

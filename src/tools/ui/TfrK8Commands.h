@@ -66,6 +66,9 @@ private:
     void FocusCommand();
     [[nodiscard]] QByteArray ProfileImage() const;
     [[nodiscard]] TPrompter& Prompts();
+    // A press that would replace the command waiting for its tick is
+    // refused, and the status line says which command waits; true then.
+    bool RefusedWhilePending();
 
     int FConsoleMode;
     int FPendingAction = 0;

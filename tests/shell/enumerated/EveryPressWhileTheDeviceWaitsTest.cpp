@@ -603,6 +603,7 @@ struct TFigures {
     int ChangedAndSaid = 0;  // of them, ones that changed the logger and said it may have
     int OpeningsThatOnlyPoll = 0; // view openings that asked nothing themselves (their timer reads)
     int RunsWithPolls = 0;        // runs in which a view's poll asked the logger beside the command
+    int DisconnectsChecked = 0;   // Disconnects pressed while the command itself waited, checked to the link's close
 };
 
 // The run under way, told when the sanitizer ends the program.
@@ -1474,6 +1475,11 @@ protected:
     bool FServerSilent = false;
     QStringList FStalled; // the server's paths stalled in this run
     bool FFresh = true;
+    // The checks of a Disconnect pressed while the command waits, and what
+    // a Disconnect sends the logger from each view (by content id) when
+    // nothing runs.
+    bool FDisconnectChecked = false;
+    std::map<int, size_t> FDisconnectSends;
     std::function<void()> FWhileWaiting;
     static TFigures FFigures;
 };
@@ -1672,6 +1678,18 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
 
     bool finalTaken = false;
     int messagesAtFinal = 0;
+    // The Disconnect pressed last: whether the command itself waited then
+    // (not a view's poll), the logger's log and the commands ended at the
+    // press, and what the status bar said.
+    struct {
+        bool CommandWaited = false;
+        size_t Requests = 0;
+        int DeviceEnded = 0;
+        QString Said;
+        // How the command stood at the press: a failure before it stays
+        // its end (the first failure is the step that failed).
+        TCommandOutcome SoFar = TCommandOutcome::Done;
+    } disconnectAt;
     bool closed = false;
     // What waits is a poll of a timer the press set going (a tick that
     // turns a view's updates on), not the press's own command.
@@ -1732,7 +1750,13 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         switch (final) {
         case TFinal::Disconnect:
             FHeldAtCut = FRig->Logger.HoldingReplies();
+            disconnectAt.CommandWaited = !pollWaited && FWindow->LoggerComms && FWindow->LoggerComms->CommandShown();
+            disconnectAt.Requests = FRig->Logger.RequestLog.size();
+            disconnectAt.DeviceEnded = FWindow->Session().DeviceEnded();
+            if (disconnectAt.CommandWaited)
+                disconnectAt.SoFar = FWindow->LoggerComms->CommandEnd().Outcome;
             finalTaken = PressAction(112) == TPressed::Taken;
+            disconnectAt.Said = FWindow->Status()->Message();
             FHeldAtCut = FHeldAtCut && finalTaken;
             break;
         case TFinal::AnotherView:
@@ -1892,10 +1916,36 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                                          << FWindow->Status()->Message().toStdString()
                                          << (FWindow->CommandRunning() ? " (the command still runs)" : "");
     }
+    // Disconnect while the command itself waits is at hand: it ends the
+    // command as Abort does, nothing more of it reaches the logger, and the
+    // link closes once the command has returned.
+    if (FDisconnectChecked && final == TFinal::Disconnect && disconnectAt.CommandWaited) {
+        ++FFigures.DisconnectsChecked;
+        EXPECT_TRUE(finalTaken) << "Disconnect was refused while " << command.Name.toStdString()
+                                << " waited; the status bar said: " << disconnectAt.Said.toStdString();
+        EXPECT_EQ(disconnectAt.Said.toStdString(), Tr(Mainstrings::DisconnectOnceCommandEnds).toStdString())
+            << "the status bar did not say that the link closes once the command has ended";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Connected() && !FWindow->CommandRunning(); }, 5000))
+            << "the link stayed open after " << command.Name.toStdString() << " returned";
+        const std::vector<TCommandEnd> ends = FWindow->Session().DeviceEndsSince(disconnectAt.DeviceEnded);
+        ASSERT_FALSE(ends.empty()) << command.Name.toStdString() << " told no end after the Disconnect";
+        const TCommandOutcome expected =
+            disconnectAt.SoFar == TCommandOutcome::Done ? TCommandOutcome::Cancelled : disconnectAt.SoFar;
+        EXPECT_EQ(std::string(OutcomeName(ends.front().Outcome)), OutcomeName(expected))
+            << command.Name.toStdString() << " did not end as aborted (its end at the press: "
+            << OutcomeName(disconnectAt.SoFar) << ")";
+        const size_t sentAfter = FRig->Logger.RequestLog.size() - disconnectAt.Requests;
+        const size_t disconnectSends = FDisconnectSends.count(view.Id) ? FDisconnectSends.at(view.Id) : 0;
+        EXPECT_LE(sentAfter, disconnectSends)
+            << command.Name.toStdString() << " sent the logger " << sentAfter << " requests after the Disconnect (the "
+            << "function of the first: " << int(FRig->Logger.RequestLog[disconnectAt.Requests].Function)
+            << "); a Disconnect from this view sends " << disconnectSends;
+    }
     if (final == TFinal::Disconnect && finalTaken)
         for (const QString& text : endTexts)
             EXPECT_NE(text, Tr(Mainstrings::ConnectionLost))
-                << command.Name.toStdString() << ": the user's Disconnect was told as a lost connection";
+                << command.Name.toStdString() << ": the user's Disconnect was told as a lost connection; shown: "
+                << FRunTexts.join(QLatin1Char('|')).toStdString();
     // The window's own commands end with an outcome value, held against the
     // logger's own log: done only if the logger took every request, refused
     // only if it refused one, silent when it left one unanswered and nothing
@@ -2237,12 +2287,74 @@ TEST_P(GTCalibrationRetrieveWhileSilent, TellsTheModulesSilenceAsTheCommandsEnd)
 INSTANTIATE_TEST_SUITE_P(Models, GTCalibrationRetrieveWhileSilent, ::testing::Values(16, 19),
                          [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
+// Disconnect pressed while each command of every view waits on the slow
+// logger (the commands the sweep finds, each once): it is at hand, the
+// command ends as aborted, nothing more of it reaches the logger, and the
+// link closes once the command has returned (the device object is never
+// taken from under it; the sanitized build runs this too).
+class DisconnectWhileACommandWaits : public EveryPressWhileTheDeviceWaits {};
+
+TEST_P(DisconnectWhileACommandWaits, AbortsTheCommandAndClosesTheLinkOnceItHasReturned)
+{
+    FDisconnectChecked = true;
+    const int checkedAtStart = FFigures.DisconnectsChecked;
+    const std::map<int, int> views = Views();
+    ASSERT_FALSE(views.empty()) << "the window connects to the model";
+    std::set<int> windowCommandsRun;
+    for (const auto& [id, tag] : views) {
+        TView view{id, tag, 0};
+        for (const auto& [other, otherTag] : views)
+            if (other != id && (!view.OtherTag || other == 1))
+                view.OtherTag = otherTag;
+        SCOPED_TRACE(QStringLiteral("model %1, view %2").arg(GetParam()).arg(id).toStdString());
+        bool opens = false;
+        std::vector<TControl> timers;
+        const std::vector<TControl> device = Probe(view, opens, timers);
+        std::vector<TControl> commands;
+        for (const TControl& c : device) {
+            const TMainCase own = c.IsAction() ? RouteTag(c.Tag).Case : TMainCase::None;
+            if ((own == TMainCase::DeviceCommand || own == TMainCase::CheckWeb || own == TMainCase::Conversion)
+                && !windowCommandsRun.insert(c.Tag).second)
+                continue;
+            commands.push_back(c);
+        }
+        if (opens) {
+            TControl open = ActionControl(tag, QString());
+            open.Name = QStringLiteral("opening the view (action %1)").arg(tag);
+            open.Opens = true;
+            commands.insert(commands.begin(), open);
+        }
+        if (commands.empty())
+            continue;
+        // What the Disconnect of this view sends the logger when nothing
+        // runs (the console's return to normal logging, say).
+        if (Prepare(view, {}, false) && Connected()) {
+            const TTimersHeld held(FWindow.get());
+            const size_t before = FRig->Logger.RequestLog.size();
+            if (PressAction(112) == TPressed::Taken) {
+                Settle();
+                FDisconnectSends[id] = FRig->Logger.RequestLog.size() - before;
+            }
+        }
+        for (TControl c : commands) {
+            if (c.Opens)
+                c.FirstFunction = FOpenFunction[id];
+            Run(c, view, {}, TPhase::Slow, TFinal::Disconnect);
+        }
+    }
+    EXPECT_GT(FFigures.DisconnectsChecked, checkedAtStart) << "no command of model " << GetParam() << " waited";
+    std::printf("model %d: %d Disconnects pressed while the command waited\n", GetParam(),
+                FFigures.DisconnectsChecked - checkedAtStart);
+}
+
 std::string ModelName(const ::testing::TestParamInfo<int>& info)
 {
     return "Type" + std::to_string(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryPressWhileTheDeviceWaits, ::testing::ValuesIn(Models()), ModelName);
+
+INSTANTIATE_TEST_SUITE_P(Models, DisconnectWhileACommandWaits, ::testing::ValuesIn(Models()), ModelName);
 
 } // namespace
 

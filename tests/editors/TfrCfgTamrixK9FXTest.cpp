@@ -1028,8 +1028,8 @@ TEST(TfrCfgTamrixK9FX, ABadSamplerValueIsNamedAndNothingIsWritten)
         const char* Control;
         QString Message;
     } cases[] = {
-        {"edtSP3", "Invalid entry in Setpoint 3.\r\n\r\nInvalid value."},
-        {"edtTriggerLevel", "Invalid value."},
+        {"edtSP3", "Invalid entry in Setpoint 3.\r\n\r\nInvalid value." + kSingleRangeTold},
+        {"edtTriggerLevel", "Invalid value." + kSingleRangeTold},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Control);
@@ -1135,8 +1135,8 @@ TEST(TfrCfgTamrixK9FX, ARefusedCoefficientIsNamedByItsNumber)
         const char* Control;
         QString Message;
     } cases[] = {
-        {"edtCoefficient0", "Invalid linearisation coefficient0. Please enter a valid number."},
-        {"edtCoefficient9", "Invalid linearisation coefficient9. Please enter a valid number."},
+        {"edtCoefficient0", "Invalid linearisation coefficient0. Please enter a valid number." + kSingleRangeTold},
+        {"edtCoefficient9", "Invalid linearisation coefficient9. Please enter a valid number." + kSingleRangeTold},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Control);

@@ -754,6 +754,14 @@ TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue
     return TFieldResult::WrongValueType;
 }
 
+QString TImageBinder::TypedRange(const TBinding& binding) const
+{
+    const QWidget* control = binding.Control;
+    const bool typed = qobject_cast<const QLineEdit*>(control) || qobject_cast<const QSpinBox*>(control) ||
+                       qobject_cast<const QDoubleSpinBox*>(control);
+    return typed ? FieldRangeText(*binding.Field.Field, FLocale) : QString();
+}
+
 QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*>& written,
                                         QList<TComposite*>& composed, QList<TWritten>& writtenNames,
                                         std::vector<const TFieldAt*>& worked)
@@ -792,7 +800,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
                 result = WriteShown(image, binding, value);
         }
         if (result != TFieldResult::Ok)
-            errors.append({binding.Field.Name, binding.Field.Path, result, {}});
+            errors.append({binding.Field.Name, binding.Field.Path, result, {}, TypedRange(binding)});
         else
             written.append(&binding);
     }

@@ -1142,10 +1142,11 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
             const QLatin1String setPoint("edtSP");
             const bool numbered = name.startsWith(setPoint) && name.mid(setPoint.size()).toInt() > 0;
             ShowErrorAt(FSamplerBinder->Control(name),
-                        numbered ? Tr(Cfgstr::SamplerInvalidSetPoint)
-                                       .replace(QLatin1String("%d"), name.mid(setPoint.size()))
-                                       .replace(QLatin1String("%s"), Tr(Cfgstr::SamplerInvalidVal))
-                                 : Tr(Cfgstr::SamplerInvalidVal));
+                        RefusalWithRange(numbered ? Tr(Cfgstr::SamplerInvalidSetPoint)
+                                                        .replace(QLatin1String("%d"), name.mid(setPoint.size()))
+                                                        .replace(QLatin1String("%s"), Tr(Cfgstr::SamplerInvalidVal))
+                                                  : Tr(Cfgstr::SamplerInvalidVal),
+                                         errors.first().Range));
             return false;
         }
     }

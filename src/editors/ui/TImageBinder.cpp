@@ -1240,7 +1240,12 @@ qint64 TImageBinder::IntValue(const QString& name, qint64 fallback) const
     if (const auto* i = std::get_if<qint64>(&value))
         return *i;
     const std::optional<double> number = AsNumber(value);
-    return number && std::isfinite(*number) ? qint64(std::llround(*number)) : fallback;
+    // A number past what a 64-bit integer holds (a single or a six-byte
+    // decimal number can be) has no integer: rounding it is unspecified.
+    constexpr double kBeyond = 9223372036854775808.0; // 2^63
+    return number && std::isfinite(*number) && *number > -kBeyond && *number < kBeyond
+               ? qint64(std::llround(*number))
+               : fallback;
 }
 
 double TImageBinder::NumberValue(const QString& name, double fallback) const

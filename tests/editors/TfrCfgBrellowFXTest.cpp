@@ -376,6 +376,26 @@ TEST(TfrCfgBrellowFX, AlarmCellsAreEditedInTheGridAsTheUserTypes)
     }
 }
 
+// An alarm level past what a single holds, typed in its cell, is refused
+// naming the alarm and the range a single takes; the record keeps its level.
+TEST(TfrCfgBrellowFX, AnAlarmLevelPastASingleIsRefusedWithTheRange)
+{
+    const TRigLocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+    for (const int column : {int(TfrCfgBrellowFX::kColTrigger), int(TfrCfgBrellowFX::kColReset)}) {
+        SCOPED_TRACE(column);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        auto* view = rig.Control<QTableView>("sgdAlarmConfigTableView");
+        auto* editor = OpenCellEditor<QLineEdit>(*view, 1, column);
+        ASSERT_NE(editor, nullptr);
+        TypeAndEnter(editor, "-1000000000000000000000000000000000000000");
+        const QString what = column == TfrCfgBrellowFX::kColTrigger ? "trigger" : "reset";
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{"Invalid " + what + " for alarm 2. Please enter a valid number." + kSingleRangeTold});
+        EXPECT_EQ(rig.Working(), FixtureImage());
+    }
+}
+
 TEST(TfrCfgBrellowFX, ABrokenRuleStopsTheWriteBackAndSaysWhy)
 {
     const TRefusalCase<TRig> cases[] = {

@@ -8,6 +8,7 @@
 #include "GridLayouts.h"
 #include "HeldValues.h"
 #include "ImageCodec.h"
+#include "RegionalText.h"
 #include "KeptFormRows.h"
 #include "ModelPlans.h"
 #include "PdfWriter.h"
@@ -952,9 +953,14 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
         const std::optional<double> value = ParseNumber(StripSpaces(item->text()), Locale());
         result = value ? WriteField(image, kBrellowFXLayout, AlarmPath(row, trigger ? "Trigger" : "Reset"), *value)
                        : TFieldResult::Unrepresentable;
-        if (result != TFieldResult::Ok)
-            message = Tr(trigger ? Cfgstr::InvalidAlarmTrigger : Cfgstr::InvalidAlarmReset) +
-                      QString::number(row + 1) + Tr(Cfgstr::ValidNumber);
+        if (result != TFieldResult::Ok) {
+            // Named with the range its field takes, in the user's form.
+            const std::optional<TFieldAt> at =
+                FindField(kBrellowFXLayout, AlarmPath(row, trigger ? "Trigger" : "Reset"));
+            message = RefusalWithRange(Tr(trigger ? Cfgstr::InvalidAlarmTrigger : Cfgstr::InvalidAlarmReset) +
+                                           QString::number(row + 1) + Tr(Cfgstr::ValidNumber),
+                                       at ? FieldRangeText(*at->Field, Locale()) : QString());
+        }
         break;
     }
     case kColDuration:

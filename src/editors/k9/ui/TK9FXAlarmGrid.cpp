@@ -241,8 +241,12 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
         const bool ok = typed.has_value();
         const double value = typed.value_or(0.0);
         if (!ok || WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value)) != TFieldResult::Ok) {
-            FPrompter().ShowMessageBox(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),
-                                     TDialogType::Error, TButton::Ok);
+            // Named with the range its field takes, in the user's form.
+            const std::optional<TFieldAt> at = FindField(kK9FXLayout, Path(row, field));
+            FPrompter().ShowMessageBox(
+                RefusalWithRange(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),
+                                 at ? FieldRangeText(*at->Field, Locale) : QString()),
+                TDialogType::Error, TButton::Ok);
             Fill(FImage);
             return;
         }
@@ -259,7 +263,9 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
             bool ok = false;
             const int value = item->text().toInt(&ok);
             if (!ok || value < 0 || value > n.Max) {
-                FPrompter().ShowMessageBox(Tr(Cfgstr::ValidNumber).mid(2), TDialogType::Error, TButton::Ok);
+                FPrompter().ShowMessageBox(
+                    RefusalWithRange(Tr(Cfgstr::ValidNumber).mid(2), NumberRangeText(0, n.Max, Locale)),
+                    TDialogType::Error, TButton::Ok);
                 Fill(FImage);
                 return;
             }

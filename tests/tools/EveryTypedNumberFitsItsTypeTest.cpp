@@ -191,12 +191,21 @@ const std::map<std::string, TPlace>& Places()
         {"K9 FX lookup table input",
          [](const QString& t, const QLocale& l) -> TOutcome {
              QByteArray table(kK9FXLookupTableSize, '\0');
-             if (!WriteK9FXTable(table, 0, {{t, QStringLiteral("0")}}, l).Ok())
-                 return {};
+             const TLookupWriteResult written = WriteK9FXTable(table, 0, {{t, QStringLiteral("0")}}, l);
+             if (!written.Ok())
+                 return {std::nullopt, RefusalWithRange(LookupRowErrorText(written.Row, QString()), written.Range)};
              return {table.mid(8, 4), {}}; // the first row's input, after the count
          }},
         {"K8 Modbus write value, float", [](const QString& t, const QLocale& l) { return ModbusValue(t, 6, l); }},
         {"QC checklist PCB revision", QcSingle},
+        {"K9 X lookup table input",
+         [](const QString& t, const QLocale& l) -> TOutcome {
+             QByteArray block(kK9XLookupBlockBytes, '\0');
+             const TLookupWriteResult written = WriteK9XBlock(block, {{t, QStringLiteral("0")}}, l);
+             if (!written.Ok())
+                 return {std::nullopt, RefusalWithRange(LookupRowErrorText(written.Row, QString()), written.Range)};
+             return {block.left(4), {}}; // the first row's input
+         }},
         {"K8 Modbus write value, U_INT16", [](const QString& t, const QLocale& l) { return ModbusValue(t, 0, l); }},
         {"K8 Modbus write value, S_INT16", [](const QString& t, const QLocale& l) { return ModbusValue(t, 1, l); }},
         {"K8 Modbus write value, U_INT32", [](const QString& t, const QLocale& l) { return ModbusValue(t, 4, l); }},
@@ -338,9 +347,15 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         {"editor unsigned field", "C", "65536", nullptr, count},
         {"editor unsigned field", "de", "-1", nullptr, count},
         {"K9 FX lookup table input", "C", "3.4028234e38", "FFFF7F7F"},
-        {"K9 FX lookup table input", "de", "3,5e38", nullptr},
-        {"K9 FX lookup table input", "us", "-1e39", nullptr},
+        {"K9 FX lookup table input", "de", "3,5e38", nullptr, {QStringLiteral("-3,4028235E+38 to 3,4028235E+38")}},
+        {"K9 FX lookup table input", "us", "-1e39", nullptr, {QStringLiteral("-3.4028235E+38 to 3.4028235E+38")}},
         {"K9 FX lookup table input", "C", "inf", nullptr},
+        // The K9 X keeps its cells as 32-bit integers.
+        {"K9 X lookup table input", "C", "2147483647", "FFFFFF7F"},
+        {"K9 X lookup table input", "de", "-2147483648", "00000080"},
+        {"K9 X lookup table input", "us", "2147483648", nullptr, {QStringLiteral("row 1"),
+                                                                  QStringLiteral("-2147483648 to 2147483647")}},
+        {"K9 X lookup table input", "de", "1,5", nullptr, {QStringLiteral("-2147483648 to 2147483647")}},
         {"K8 Modbus write value, float", "C", "3.4028234e38", "FFFF7F7F"},
         {"K8 Modbus write value, float", "de", "-3,4028234e38", "FFFF7FFF"},
         {"K8 Modbus write value, float", "C", "1e39", nullptr},

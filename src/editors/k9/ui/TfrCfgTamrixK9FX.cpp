@@ -1164,8 +1164,10 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
             ShowErrorAt(t.Grid->Grid(), result.TooManyRows
                                             ? LookupTooBigText(QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows,
                                                                int(t.Grid->Rows().size()) - kK9FXLookupMaxRows)
-                                            : LookupRowErrorText(result.Row, t.Grid == FTable1 ? QStringLiteral(" (1)")
-                                                                                                : QStringLiteral(" (2)")));
+                                            : RefusalWithRange(LookupRowErrorText(result.Row,
+                                                                                  t.Grid == FTable1 ? QStringLiteral(" (1)")
+                                                                                                    : QStringLiteral(" (2)")),
+                                                               result.Range));
             return false;
         }
     }

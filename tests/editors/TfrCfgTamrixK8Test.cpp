@@ -1877,16 +1877,18 @@ TEST(TfrCfgTamrixK8, TheModbusWriteValueTakesTheRangeOfItsFirstVariable)
     };
     const TCase cases[] = {
         {"U_INT16", us, "65535", QByteArray("\xFF\xFF\x00\x00", 4)},
-        {"U_INT16", us, "65536", std::nullopt, "0 to 65535"},
-        {"U_INT16", german, "-1", std::nullopt, "0 to 65535"},
-        {"U_INT16", us, "0x10000", std::nullopt, "0 to 65535"},
-        {"U_INT16", us, "abc", std::nullopt, "0 to 65535"},
+        {"U_INT16", us, "65536", std::nullopt, "-32768 to 65535"},
+        {"U_INT16", german, "-5", QByteArray("\xFB\xFF\xFF\xFF", 4)},
+        {"U_INT16", german, "-32769", std::nullopt, "-32768 to 65535"},
+        {"U_INT16", us, "0x10000", std::nullopt, "-32768 to 65535"},
+        {"U_INT16", us, "abc", std::nullopt, "-32768 to 65535"},
         {"S_INT16", german, "-32768", QByteArray("\x00\x80\xFF\xFF", 4)},
         {"S_INT16", us, "32768", std::nullopt, "-32768 to 32767"},
         {"U_INT32", us, "4294967295", QByteArray("\xFF\xFF\xFF\xFF", 4)},
         {"U_INT32", german, "2147483648", QByteArray("\x00\x00\x00\x80", 4)},
         {"U_INT32", us, "0xFFFFFFFF", QByteArray("\xFF\xFF\xFF\xFF", 4)},
-        {"U_INT32", us, "4294967296", std::nullopt, "0 to 4294967295"},
+        {"U_INT32", us, "4294967296", std::nullopt, "-2147483648 to 4294967295"},
+        {"U_INT32", german, "-1", QByteArray("\xFF\xFF\xFF\xFF", 4)},
         {"S_INT32", us, "-2147483648", QByteArray("\x00\x00\x00\x80", 4)},
         {"S_INT32", german, "2147483648", std::nullopt, "-2147483648 to 2147483647"},
         {"FLOAT", german, "1e39", std::nullopt, "-3,4028235E+38 to 3,4028235E+38"},
@@ -4151,7 +4153,7 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
     add->click();
     ASSERT_EQ(rig.Prompter.Messages().size(), 2);
     EXPECT_EQ(rig.Prompter.Messages().back(),
-              QStringLiteral("Write Value must be numeric. It takes a number from 0 to 65535."));
+              QStringLiteral("Write Value must be numeric. It takes a number from -32768 to 65535."));
     EXPECT_EQ(rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"))->count(), 5) << "the page holds them";
     EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("5"));
     EXPECT_EQ(rig.Working(), before) << "a refused write-back writes nothing";
@@ -4273,7 +4275,7 @@ TEST(TfrCfgTamrixK8, ACopiedModbusDeviceWhosePageIsRefusedKeepsTheCopyAsMadeAndD
     rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
     EXPECT_EQ(rig.Prompter.Messages().back(),
-              QStringLiteral("Write Value must be numeric. It takes a number from 0 to 65535."))
+              QStringLiteral("Write Value must be numeric. It takes a number from -32768 to 65535."))
         << "the first variable is a U_INT16 one";
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(rig.Prompter.Messages().size(), 2) << rig.Prompter.Messages().join('|').toStdString();

@@ -252,9 +252,9 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
     const QStringList count{QStringLiteral("Invalid value."), QStringLiteral("from 0 to 65535.")};
     // The K8 Modbus write value by its first variable.
     const QString modbus = QStringLiteral("Write Value must be numeric. It takes a number from %1.");
-    const QStringList u16{modbus.arg(QStringLiteral("0 to 65535"))};
+    const QStringList u16{modbus.arg(QStringLiteral("-32768 to 65535"))};
     const QStringList s16{modbus.arg(QStringLiteral("-32768 to 32767"))};
-    const QStringList u32{modbus.arg(QStringLiteral("0 to 4294967295"))};
+    const QStringList u32{modbus.arg(QStringLiteral("-2147483648 to 4294967295"))};
     const QStringList s32{modbus.arg(QStringLiteral("-2147483648 to 2147483647"))};
     const QStringList single{modbus.arg(QStringLiteral("-3.4028235e+38 to 3.4028235e+38"))};
     const QStringList singleDe{modbus.arg(QStringLiteral("-3,4028235E+38 to 3,4028235E+38"))};
@@ -374,7 +374,8 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         {"K8 Modbus write value, U_INT16", "C", "65535", "FFFF0000"},
         {"K8 Modbus write value, U_INT16", "C", "0xFFFF", "FFFF0000"},
         {"K8 Modbus write value, U_INT16", "us", "65536", nullptr, u16},
-        {"K8 Modbus write value, U_INT16", "de", "-1", nullptr, u16},
+        {"K8 Modbus write value, U_INT16", "de", "-1", "FFFFFFFF"},
+        {"K8 Modbus write value, U_INT16", "us", "-32769", nullptr, u16},
         {"K8 Modbus write value, U_INT16", "C", "0x10000", nullptr},
         {"K8 Modbus write value, U_INT16", "C", "2147483647", nullptr, u16},
         {"K8 Modbus write value, S_INT16", "de", "-32768", "0080FFFF"},
@@ -388,7 +389,8 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         {"K8 Modbus write value, U_INT32", "C", "0xFFFFFFFF", "FFFFFFFF"},
         {"K8 Modbus write value, U_INT32", "us", "4294967296", nullptr, u32},
         {"K8 Modbus write value, U_INT32", "C", "0x100000000", nullptr},
-        {"K8 Modbus write value, U_INT32", "C", "-1", nullptr, u32},
+        {"K8 Modbus write value, U_INT32", "C", "-1", "FFFFFFFF"},
+        {"K8 Modbus write value, U_INT32", "C", "-2147483649", nullptr, u32},
         // The QC check reads the PCB revision the block holds as a single.
         {"QC checklist PCB revision", "us", "3.4028235E+38", "FFFF7F7F"},
         {"QC checklist PCB revision", "C", "1e39", nullptr, pcb},

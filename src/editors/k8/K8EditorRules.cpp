@@ -179,9 +179,11 @@ QByteArray LittleEndian(quint32 value)
 }
 
 // The integers a write value takes by the type of the first variable: a
-// 16-bit variable a 16-bit value, signed or not as it is; the texts and
-// ON_OFF their register's bits; an unknown type a signed 32-bit value, as
-// the logger has always taken it.
+// 16-bit variable a 16-bit value, a 32-bit one a 32-bit value; beyond, the
+// logger would cut it to another number. A negative value goes as its two's
+// complement, as it always has (-5 on a U_INT16 device is 0xFFFB to it), so
+// an unsigned variable also takes the negatives of its width. An unknown
+// type takes a signed 32-bit value, as the logger has always taken it.
 struct TWriteRange {
     qint64 Low;
     qint64 High;
@@ -193,12 +195,12 @@ TWriteRange WriteRange(int firstType)
     case 0: // U_INT16
     case 2: // ASCII_2CHAR
     case 3: // ON_OFF
-        return {0, 0xFFFF};
+        return {-0x8000, 0xFFFF};
     case 1: // S_INT16
         return {-0x8000, 0x7FFF};
     case 4: // U_INT32
     case 7: // ASCII_4CHAR
-        return {0, 0xFFFFFFFF};
+        return {-qint64(0x80000000), 0xFFFFFFFF};
     default: // S_INT32
         return {-qint64(0x80000000), 0x7FFFFFFF};
     }

@@ -1,6 +1,9 @@
 #include "RegionalText.h"
 
+#include "SingleFloat.h"
+
 #include <cmath>
+#include <limits>
 
 #include <clocale>
 
@@ -92,4 +95,69 @@ std::optional<double> NumberFromUserText(const QString& text, const QLocale& loc
             return value;
     }
     return std::nullopt;
+}
+
+namespace {
+
+QLocale TypedBackForm(const QLocale& locale)
+{
+    QLocale form = locale;
+    form.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return form;
+}
+
+} // namespace
+
+QString NumberTypedBackText(double value, const QLocale& locale)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // never "-0"
+    // Written out while that stays short (65535, never 6.5535e+04), with an
+    // exponent beyond.
+    const char format = std::fabs(value) < 1e15 ? 'f' : 'g';
+    return TypedBackForm(locale).toString(value, format, QLocale::FloatingPointShortest);
+}
+
+QString NumberRangeText(double low, double high, const QLocale& locale)
+{
+    return NumberTypedBackText(low, locale) + QStringLiteral(" to ") + NumberTypedBackText(high, locale);
+}
+
+QString SingleRangeText(const QLocale& locale)
+{
+    // Eight significant digits are the largest single's own shortest text;
+    // the double's shortest text would show seventeen.
+    const double largest = std::numeric_limits<float>::max();
+    const QLocale form = TypedBackForm(locale);
+    return form.toString(-largest, 'g', 8) + QStringLiteral(" to ") + form.toString(largest, 'g', 8);
+}
+
+QString SingleRangeDigitsText(const QLocale& locale)
+{
+    // The eight significant digits of the largest single, then zeros to its
+    // decimal exponent.
+    const int exponent = std::numeric_limits<float>::max_exponent10;
+    const QString digits = QStringLiteral("34028235") + QString(exponent - 7, u'0');
+    const QLocale form = TypedBackForm(locale);
+    return form.negativeSign() + digits + QStringLiteral(" to ") + digits;
+}
+
+QString RefusalWithRange(const QString& refusal, const QString& range)
+{
+    if (range.isEmpty())
+        return refusal;
+    const QString told = refusal.endsWith(QLatin1Char('.')) ? refusal : refusal + QLatin1Char('.');
+    return told + QStringLiteral(" It takes a number from ") + range + QLatin1Char('.');
+}
+
+TTypedSingle SingleFromUserText(const QString& text, const QLocale& locale, const QString& what)
+{
+    const std::optional<double> number = NumberFromUserText(text, locale);
+    if (!number)
+        return {std::nullopt, QStringLiteral("'%1' is not a number for %2.").arg(text, what)};
+    const std::optional<float> single = SingleFromDouble(*number);
+    if (!single)
+        return {std::nullopt, QStringLiteral("'%1' is outside what %2 holds, a single-precision number from %3.")
+                                  .arg(text, what, SingleRangeText(locale))};
+    return {single, QString()};
 }

@@ -41,3 +41,39 @@ void UseMachineNumberFormats();
 // "0,125" is 0.125 and "1.500" is 1.5, never 1500. Blanks around the text
 // are read past; nullopt for anything else, infinities and NaN included.
 [[nodiscard]] std::optional<double> NumberFromUserText(const QString& text, const QLocale& locale);
+
+// A number as the user types it back: the shortest digits that read back
+// through NumberFromUserText as the same double, in the locale's form and
+// without group separators ("-327,68" under German settings).
+[[nodiscard]] QString NumberTypedBackText(double value, const QLocale& locale);
+
+// The range a field takes, "LOW to HIGH", each end as NumberTypedBackText
+// gives it.
+[[nodiscard]] QString NumberRangeText(double low, double high, const QLocale& locale);
+
+// The range of a single-precision number, each end the largest single's own
+// shortest text ("-3,4028235E+38 to 3,4028235E+38"), which reads back as
+// that single.
+[[nodiscard]] QString SingleRangeText(const QLocale& locale);
+
+// The same range written out in digits, as a number field whose keys take
+// no exponent is typed: "-340282350000000000000000000000000000000 to
+// 340282350000000000000000000000000000000".
+[[nodiscard]] QString SingleRangeDigitsText(const QLocale& locale);
+
+// A refusal that names its field, told with the range the field takes:
+// "Invalid offset. Please enter a valid number." becomes "Invalid offset.
+// Please enter a valid number. It takes a number from -3276.8 to 3276.7."
+// An empty range leaves the refusal as it is.
+[[nodiscard]] QString RefusalWithRange(const QString& refusal, const QString& range);
+
+// A single-precision number typed or read as text: the single the number
+// rounds to, or nothing and the refusal naming the field (what, e.g. "the
+// PCB revision") and, for a number past the largest single, the range a
+// single holds in the user's form. Converting such a number to a single
+// would be undefined.
+struct TTypedSingle {
+    std::optional<float> Value;
+    QString Refusal;
+};
+[[nodiscard]] TTypedSingle SingleFromUserText(const QString& text, const QLocale& locale, const QString& what);

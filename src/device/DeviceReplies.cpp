@@ -1,12 +1,16 @@
 #include "DeviceReplies.h"
 
 #include "DecimalFloat.h"
+#include "SingleFloat.h"
 #include "DeviceMap.h"
 #include "PmFrame.h"
 #include "TSerialNumber.h"
 #include "Windows1252.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -81,6 +85,21 @@ std::optional<TLiveValueLayout> LiveValueLayout(int loggerType)
     }
 }
 
+namespace {
+
+// A live value as the window keeps it, a single: a decimal number past the
+// largest single (the six bytes reach 1e127) is an infinity of its sign,
+// as a single-precision logger sends one, never converted (undefined).
+float LiveSingle(double value)
+{
+    if (const std::optional<float> single = SingleFromDouble(value))
+        return *single;
+    return std::isnan(value) ? std::numeric_limits<float>::quiet_NaN()
+                             : std::copysign(std::numeric_limits<float>::infinity(), float(value > 0 ? 1 : -1));
+}
+
+} // namespace
+
 int DecodeLiveValues(int type, const std::vector<quint16>& words, int channelCount, std::span<TLiveValue> values)
 {
     const std::optional<TLiveValueLayout> layout = LiveValueLayout(type);
@@ -101,8 +120,8 @@ int DecodeLiveValues(int type, const std::vector<quint16>& words, int channelCou
             TDecimalFloatBytes b{};
             std::memcpy(a.data(), buffer.constData() + at, a.size());
             std::memcpy(b.data(), buffer.constData() + at + 6, b.size());
-            v.Value1 = float(DecodeDecimalFloat(a));
-            v.Value2 = float(DecodeDecimalFloat(b));
+            v.Value1 = LiveSingle(DecodeDecimalFloat(a));
+            v.Value2 = LiveSingle(DecodeDecimalFloat(b));
             v.Flag = GetU16(buffer, at + 12) != 0 ? 1 : 0;
         } else if (type == 17 || type == 18) {
             v.Value1 = GetFloat(buffer, at);

@@ -1,5 +1,7 @@
 #include "FieldMessages.h"
 
+#include "RegionalText.h"
+
 #include "Texts.h"
 #include "Windows1252.h"
 #include "texts/Cfgstr.h"
@@ -66,4 +68,11 @@ QString NotInCodePageText(const QString& fieldTitle, const QString& missing)
     return QStringLiteral("The logger cannot hold %1 in %2. It keeps its texts in the Windows-1252 "
                           "character set; please use other letters.")
         .arg(QuotedLetters(missing), fieldTitle);
+}
+
+QString FieldRefusalText(const QString& name, const QString& message, const QString& range)
+{
+    if (name == QLatin1String("edtUTCOffset"))
+        return message;
+    return RefusalWithRange(message, range);
 }

@@ -13,3 +13,8 @@
 // (missing: those letters, each once), naming the field as the user finds
 // it: The logger cannot hold the letters "Ł", "ź" of General - Site Name.
 [[nodiscard]] QString NotInCodePageText(const QString& fieldTitle, const QString& missing);
+
+// The refusal of a number field: its message told with the range the field
+// takes (RefusalWithRange), unless the message names the range itself (the
+// UTC offset's "Must be between -12 and +14 hours").
+[[nodiscard]] QString FieldRefusalText(const QString& name, const QString& message, const QString& range);

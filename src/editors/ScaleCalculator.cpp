@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QRegularExpression>
 
 #include "ConfigHelpers.h"
 #include "FormatText.h"
+#include "RegionalText.h"
+#include "SingleFloat.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
@@ -170,6 +173,17 @@ TScaleResult CalculateScaling(const TScaleInput& input, const QLocale& locale)
     r.Offset = r.EuMax - r.RawMax * r.Multiplier;
     if (!std::isfinite(r.Multiplier) || !std::isfinite(r.Offset)) {
         r.Error = Tr(Cfgstr::ScaleEqualInputs);
+        r.Multiplier = 0;
+        r.Offset = 0;
+        return r;
+    }
+    // Both are stored as singles: a result past the largest has none, and
+    // converting it would be undefined.
+    for (const auto& [value, what] : {std::pair{r.Multiplier, "multiplier"}, std::pair{r.Offset, "offset"}}) {
+        if (SingleFromDouble(value))
+            continue;
+        r.Error = QStringLiteral("The %1 %2 is outside what the %1 holds, a single-precision number from %3.")
+                      .arg(QLatin1String(what), NumberTypedBackText(value, locale), SingleRangeText(locale));
         r.Multiplier = 0;
         r.Offset = 0;
         return r;

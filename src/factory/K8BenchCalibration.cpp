@@ -6,7 +6,9 @@
 #include "K8CalibrationFetch.h"
 #include "K8CalibrationTable.h"
 #include "Prompter.h"
+#include "RegionalText.h"
 #include "ServiceLog.h"
+#include "SingleFloat.h"
 #include "TCommandOutcome.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -78,6 +80,24 @@ void PutFloat(QByteArray& payload, float value)
     char le[4];
     qToLittleEndian<quint32>(bits, le);
     payload.append(le, 4);
+}
+
+// A reading as a validation record keeps it, a single; false and nothing
+// written for one past the largest single (converting it is undefined).
+bool PutReading(QByteArray& payload, double reading)
+{
+    const std::optional<float> single = SingleFromDouble(reading);
+    if (!single)
+        return false;
+    PutFloat(payload, *single);
+    return true;
+}
+
+QString ReadingPastASingle(double reading)
+{
+    return QStringLiteral("The reading %1 is outside what a validation record holds, a single-precision number "
+                          "from %2.\n\nThe calibration process will now end.")
+        .arg(NumberTypedBackText(reading, QLocale()), SingleRangeText(QLocale()));
 }
 
 float FloatOf(const quint16* words, int index)
@@ -376,8 +396,12 @@ bool TK8BenchCalibration::SweepInputs(const TInputSweep& s, std::vector<QByteArr
             return false;
         size_t k = 0;
         for (const int input : s.Inputs) {
-            PutFloat(payloads[k], float(reading * s.MeterScale));
-            PutFloat(payloads[k], float(means.Inputs[size_t(input)].Mean()));
+            const double reference = reading * s.MeterScale;
+            const double logged = means.Inputs[size_t(input)].Mean();
+            if (!PutReading(payloads[k], reference))
+                return Fail(ReadingPastASingle(reference));
+            if (!PutReading(payloads[k], logged))
+                return Fail(ReadingPastASingle(logged));
             ++k;
         }
     }
@@ -676,7 +700,8 @@ bool TK8BenchCalibration::ValidateK8Output(int step, bool calibrated, int mode)
         double reading = 0;
         if (!MeasureOutput(2000, mode == 2 ? 1000 : 1, reading))
             return false;
-        PutFloat(payload, float(reading));
+        if (!PutReading(payload, reading))
+            return Fail(ReadingPastASingle(reading));
     }
     return AppendValidation(mode == 2 ? 1018 : 1015, payload);
 }

@@ -1,6 +1,10 @@
 #include "ServiceLogTransfer.h"
 
+#include "SingleFloat.h"
 #include "TManufacturingDb.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 const QChar kFirmwareSeparator(QLatin1Char('.'));
@@ -133,12 +137,21 @@ TDbResult<std::vector<TServicePointRow>> ServicePointRows(TManufacturingDb& db, 
     const auto stored = db.ValidationPairs(row.StoredId);
     if (!stored.Ok())
         return TDbError{stored.Error()};
+    // The readings are singles: a stored number no single holds is no
+    // reading, and fails its point like one that is no finite number,
+    // never converted (undefined).
+    const auto single = [](double value) {
+        return SingleFromDouble(value).value_or(std::numeric_limits<float>::quiet_NaN());
+    };
     for (const TValidationPairRow& p : stored.Value()) {
+        const float logger = single(p.Logger);
+        const float measured = single(p.Measured.value_or(0));
+        const bool past = (std::isnan(logger) && !std::isnan(p.Logger)) ||
+                          (std::isnan(measured) && !std::isnan(p.Measured.value_or(0)));
         if (output)
-            points.push_back({p.Nominal, float(p.Logger), std::nullopt, p.L_Flag});
+            points.push_back({p.Nominal, logger, std::nullopt, p.L_Flag || past});
         else
-            points.push_back({p.Nominal, float(p.Measured.value_or(0)), float(p.Logger),
-                              p.M_Flag.value_or(false) || p.L_Flag});
+            points.push_back({p.Nominal, measured, logger, p.M_Flag.value_or(false) || p.L_Flag || past});
     }
     return points;
 }

@@ -1,6 +1,7 @@
 #include "TQcChecklist.h"
 
 #include "RegionalText.h"
+#include "SingleFloat.h"
 
 #include "CalibrationCompare.h"
 #include "Clock.h"
@@ -186,24 +187,30 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
     const TExpectedVersionsRow& row = *expected.Value();
     // The general number text of a single-precision value (1.2 shows as
     // 1.20000004768372). Revisions and versions are names, not quantities:
-    // they read with a point in every region.
-    const auto general = [](double v) { return QString::number(double(float(v)), 'g', 15); };
-    // A revision or firmware text that is no number fails like a wrong one,
-    // and the operator may still go on.
+    // they read with a point in every region. A row's number no single
+    // holds shows as the row holds it.
+    const auto general = [](double v) {
+        const std::optional<float> single = SingleFromDouble(v);
+        return QString::number(single ? double(*single) : v, 'g', 15);
+    };
+    const auto matches = [](const std::optional<float>& read, double expected) {
+        const std::optional<float> single = SingleFromDouble(expected);
+        return read && single && *read == *single;
+    };
+    // A revision or firmware text that is no number, or a number no single
+    // holds, fails like a wrong one, and the operator may still go on; the
+    // latter is told with the range.
     // The device writes its texts with a point whatever the PC's locale;
     // the locale's own form is read too.
-    const auto number = [&locale](const QString& text, bool* ok) {
-        const std::optional<double> v = NumberFromUserText(text, locale);
-        *ok = v.has_value();
-        return v.value_or(0.0);
+    const auto told = [&locale](const QString& text, const TTypedSingle& read) {
+        return read.Value || !NumberFromUserText(text, locale) ? QString() : QStringLiteral(". ") + read.Refusal;
     };
-    bool ok = false;
     const QString pcbText = device.Text(CalField::PCBRev);
-    const float pcb = float(number(pcbText, &ok));
-    if (!ok || pcb != float(row.PCBRev)) {
-        const QString actual = ok ? QString::number(double(pcb), 'f', 1) : pcbText;
+    const TTypedSingle pcb = SingleFromUserText(pcbText, locale, QStringLiteral("the PCB revision"));
+    if (!matches(pcb.Value, row.PCBRev)) {
+        const QString actual = pcb.Value ? QString::number(double(*pcb.Value), 'f', 1) : pcbText;
         if (!Ask(TQcForm::Overridable, QStringLiteral("PCB Revision is ") + actual + QStringLiteral(" when it should be ")
-                                           + general(row.PCBRev)))
+                                           + general(row.PCBRev) + told(pcbText, pcb)))
             return false;
     }
     // Dates compare as dates: a stored time of day is no difference.
@@ -221,15 +228,16 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
             return false;
     }
     const QString firmwareText = device.Text(CalField::FirmwareVer).mid(3, 4);
-    const float firmware = float(number(firmwareText, &ok));
-    if (!ok || firmware != float(row.FirmwareVersion)) {
-        const QString actual = ok ? QString::number(double(firmware), 'f', 2) : firmwareText;
+    const TTypedSingle firmware = SingleFromUserText(firmwareText, locale, QStringLiteral("the firmware version"));
+    if (!matches(firmware.Value, row.FirmwareVersion)) {
+        const QString actual = firmware.Value ? QString::number(double(*firmware.Value), 'f', 2) : firmwareText;
         if (!Ask(TQcForm::Overridable, QStringLiteral("Firmware version is ") + actual
-                                           + QStringLiteral(" when it should be ") + general(row.FirmwareVersion)))
+                                           + QStringLiteral(" when it should be ") + general(row.FirmwareVersion)
+                                           + told(firmwareText, firmware)))
             return false;
     }
     const float software = float(device.Number(CalField::SoftwareVer)) / 100.0f;
-    if (software != float(row.SoftwareVersion)) {
+    if (!matches(software, row.SoftwareVersion)) {
         if (!Ask(TQcForm::Overridable, QStringLiteral("Software version is ") + QString::number(double(software), 'f', 2)
                                            + QStringLiteral(" when it should be ") + general(row.SoftwareVersion)))
             return false;

@@ -1,5 +1,6 @@
 #include "DeviceRig.h"
 
+#include "DecimalFloat.h"
 #include "DeltaRecords.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +224,43 @@ TEST(GetConfig, ReadsEachModelInAnnouncedPartsOfAtMost200Words)
         }
         ASSERT_EQ(rig.Texts.size(), c.Parts);
         EXPECT_EQ(rig.Texts.back(), QString::fromLatin1(c.LastText));
+    }
+}
+
+// A logger of type 10 sends its live values as six-byte decimal numbers, which
+// reach 1e126 and more: one past the largest single is an infinity of its sign in
+// the window's singles, never a converted (undefined) value; the largest
+// single's own digits stay that single.
+TEST(ReadCurrentValues, DecimalValuesPastASingleAreInfinitiesOfTheirSign)
+{
+    const struct {
+        double Sent;
+        float Kept;
+    } cases[] = {
+        {1e39, std::numeric_limits<float>::infinity()},
+        {-1e126, -std::numeric_limits<float>::infinity()},
+        {3.4028235e38, std::numeric_limits<float>::max()},
+        {-12.5, -12.5f},
+    };
+    TDeviceRig rig(10, TSimTransport::TcpClient);
+    (void)LoadSimModel(rig.Sim.Device, kSeed);
+    QByteArray block(512, '\0');
+    for (size_t e = 0; e < std::size(cases); ++e) {
+        const auto bytes = EncodeDecimalFloat(cases[e].Sent);
+        ASSERT_TRUE(bytes.has_value());
+        std::memcpy(block.data() + 20 * e, bytes->data(), 6);
+        std::memcpy(block.data() + 20 * e + 6, bytes->data(), 6);
+    }
+    rig.Sim.Device.LoadRegisterImage(200, block);
+    ASSERT_TRUE(rig.Connect(true));
+    ASSERT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+    ASSERT_EQ(rig.Profile.Type, 10);
+    rig.Profile.ChannelCount = int(std::size(cases));
+    ASSERT_EQ(rig.Comms.ReadCurrentValues(), TResultCode::Done);
+    for (size_t e = 0; e < std::size(cases); ++e) {
+        SCOPED_TRACE(cases[e].Sent);
+        EXPECT_EQ(rig.Profile.LiveValues[e].Value1, cases[e].Kept);
+        EXPECT_EQ(rig.Profile.LiveValues[e].Value2, cases[e].Kept);
     }
 }
 

@@ -224,6 +224,12 @@ void PutNumber(QByteArray& image, int offset, TNumberKind kind, double value)
     }
 }
 
+// The range a refused number of the kind is told with.
+QString RangeTold(TNumberKind kind)
+{
+    return kind == TNumberKind::Decimal ? kDecimalRangeTold : kSingleRangeTold;
+}
+
 double GetNumber(const QByteArray& image, int offset, TNumberKind kind)
 {
     if (kind == TNumberKind::Float32) {
@@ -539,7 +545,8 @@ TEST(EditorEngine, ABadNumberIsRefusedWithTheFieldsOwnMessage)
         editor->Type("edtMultiplier", "-");
         EXPECT_FALSE(editor->Frame().CanLeave());
         ASSERT_EQ(editor->Prompter().Messages().size(), 1);
-        EXPECT_EQ(editor->Prompter().Messages().first(), "Invalid multiplier. Please enter a valid number.");
+        EXPECT_EQ(editor->Prompter().Messages().first(),
+                  "Invalid multiplier. Please enter a valid number." + RangeTold(row.Kind));
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), 2.5);
     });
 }
@@ -631,7 +638,8 @@ TEST(EditorEngine, ARefusedNumberShowsTheStoredValueAgain)
         if (UtcOffsetAt(row.Name) >= 0)
             fields.push_back({"edtUTCOffset", row.GeneralPage, "15", "Invalid offset. Must be between -12 and +14 hours."});
         if (row.SensorAPage >= 0)
-            fields.push_back({"edtMultiplier", row.SensorAPage, "-", "Invalid multiplier. Please enter a valid number."});
+            fields.push_back({"edtMultiplier", row.SensorAPage, "-",
+                              "Invalid multiplier. Please enter a valid number." + RangeTold(row.Kind)});
         ASSERT_FALSE(fields.empty());
         for (const TField& field : fields) {
             SCOPED_TRACE(field.Name);

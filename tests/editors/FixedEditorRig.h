@@ -186,6 +186,14 @@ void ExpectEditsChangeOnlyTheirBytes(std::span<const TEditCase<TRig>> cases, con
     }
 }
 
+// What a refused number field's message goes on with: the range a single
+// takes, written out as the number fields' keys take it, and a six-byte
+// decimal number's, with its exponent.
+inline const QString kSingleRangeTold = QStringLiteral(
+    " It takes a number from -340282350000000000000000000000000000000 to 340282350000000000000000000000000000000.");
+inline const QString kDecimalRangeTold =
+    QStringLiteral(" It takes a number from -9.99999999e+126 to 9.99999999e+126.");
+
 // An edit that breaks one of the model's rules and the message it gives.
 template <typename TRig>
 struct TRefusalCase {

@@ -78,6 +78,13 @@ TEST(ScaleCalculator, BadInputGivesAMessageAndNoValues)
         {"empty output end", {8, false, "0", "100", "0", "", "", 0, 5000, "mV"}, "\"\" is not"},
         {"resistor with a fraction", {8, true, "4", "20", "0", "100", "250.5", 0, 5000, "mV"}, "\"250.5\" is not"},
         {"huge ends overflow", {8, false, "0", "1e-320", "0", "1e308", "", 0, 5000, "mV"}, "The minimum and maximum"},
+        // Both are stored as singles: a result past the largest has none.
+        {"multiplier past a single", {8, false, "0", "1", "0", "1e39", "", 0, 5000, "mV"},
+         "The multiplier 1e+39 is outside what the multiplier holds, a single-precision number from "
+         "-3.4028235e+38 to 3.4028235e+38."},
+        {"offset past a single", {8, false, "0", "1", "-1e39", "-1e39", "", 0, 5000, "mV"},
+         "The offset -1e+39 is outside what the offset holds, a single-precision number from "
+         "-3.4028235e+38 to 3.4028235e+38."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

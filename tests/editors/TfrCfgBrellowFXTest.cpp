@@ -376,6 +376,26 @@ TEST(TfrCfgBrellowFX, AlarmCellsAreEditedInTheGridAsTheUserTypes)
     }
 }
 
+// An alarm level past what a single holds, typed in its cell, is refused
+// naming the alarm and the range a single takes; the record keeps its level.
+TEST(TfrCfgBrellowFX, AnAlarmLevelPastASingleIsRefusedWithTheRange)
+{
+    const TRigLocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+    for (const int column : {int(TfrCfgBrellowFX::kColTrigger), int(TfrCfgBrellowFX::kColReset)}) {
+        SCOPED_TRACE(column);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        auto* view = rig.Control<QTableView>("sgdAlarmConfigTableView");
+        auto* editor = OpenCellEditor<QLineEdit>(*view, 1, column);
+        ASSERT_NE(editor, nullptr);
+        TypeAndEnter(editor, "-1000000000000000000000000000000000000000");
+        const QString what = column == TfrCfgBrellowFX::kColTrigger ? "trigger" : "reset";
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{"Invalid " + what + " for alarm 2. Please enter a valid number." + kSingleRangeTold});
+        EXPECT_EQ(rig.Working(), FixtureImage());
+    }
+}
+
 TEST(TfrCfgBrellowFX, ABrokenRuleStopsTheWriteBackAndSaysWhy)
 {
     const TRefusalCase<TRig> cases[] = {
@@ -399,11 +419,31 @@ TEST(TfrCfgBrellowFX, ABrokenRuleStopsTheWriteBackAndSaysWhy)
         {"IP acceptance left empty", 3, [](TRig& r) { r.Type("edtIPAccept2", ""); },
          "Invalid IP Acceptance address 2. Please enter a valid address."},
         {"multiplier text", 100, [](TRig& r) { r.Type("edtMultiplier", "x"); },
-         "Invalid multiplier. Please enter a valid number."},
+         "Invalid multiplier. Please enter a valid number." + kSingleRangeTold},
         {"counter limit empty", 103, [](TRig& r) { r.Type("edtCounterLimit", ""); },
-         "Invalid counter limit. Please enter a valid number."},
+         "Invalid counter limit. Please enter a valid number." + kSingleRangeTold},
         {"hysteresis text", 100, [](TRig& r) { r.Type("edtLogHysteresis", "-"); },
-         "Invalid log hysteresis. Please enter a valid number."},
+         "Invalid log hysteresis. Please enter a valid number." + kSingleRangeTold},
+    };
+    ExpectRefusals<TRig>(cases, FixtureImage());
+}
+
+// A number past what its field holds is refused naming the field and the
+// range it takes, in the user's form (the German one here).
+TEST(TfrCfgBrellowFX, ANumberPastItsFieldIsRefusedWithTheRangeInTheUsersForm)
+{
+    const TRigLocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+    // Written out, as the number fields' keys take it, in every region.
+    const QString& single = kSingleRangeTold;
+    const TRefusalCase<TRig> cases[] = {
+        {"multiplier past a single", 100,
+         [](TRig& r) { r.Type("edtMultiplier", "1000000000000000000000000000000000000000"); },
+         "Invalid multiplier. Please enter a valid number." + single},
+        {"hysteresis past a single", 100,
+         [](TRig& r) { r.Type("edtLogHysteresis", "-350000000000000000000000000000000000000,5"); },
+         "Invalid log hysteresis. Please enter a valid number." + single},
+        {"counter limit that is no number", 103, [](TRig& r) { r.Type("edtCounterLimit", "x"); },
+         "Invalid counter limit. Please enter a valid number." + single},
     };
     ExpectRefusals<TRig>(cases, FixtureImage());
 }

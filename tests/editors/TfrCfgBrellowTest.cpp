@@ -524,7 +524,8 @@ TEST(TfrCfgBrellow, LeavingAFieldStoresItOrNamesItsBadValueAtOnce)
         {"site name", 1, "edtSiteName", "Gorge", {}, kSiteName, QByteArray("Gorge\0", 6)},
         {"power duration", 2, "spnPowerDuration", "30", {}, 934, QByteArray("\x1e\0", 2)},
         {"UTC offset beyond 14 hours", 1, "edtUTCOffset", "15", "Invalid offset. Must be between -12 and +14 hours.", 0, {}},
-        {"sensor reject", 100, "edtReject", "-", "Invalid reject threshold. Please enter a valid number.", 0, {}},
+        {"sensor reject", 100, "edtReject", "-",
+         "Invalid reject threshold. Please enter a valid number." + kDecimalRangeTold, 0, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -615,7 +616,8 @@ TEST(TfrCfgBrellow, AnInvalidAlarmTriggerIsNamedAndNothingIsWritten)
     rig.Type("edtTrigger2", "high");
     rig.Control<QSpinBox>("spnDuration2")->setValue(5);
     EXPECT_FALSE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid trigger for alarm 2. Please enter a valid number."});
+    EXPECT_EQ(rig.Prompter.Messages(),
+              QStringList{"Invalid trigger for alarm 2. Please enter a valid number." + kDecimalRangeTold});
     EXPECT_EQ(rig.Working(), FixtureImage());
     // The refused trigger shows its stored value again, so the next check
     // passes and stores the duration typed with it.

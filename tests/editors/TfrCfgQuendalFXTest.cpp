@@ -241,7 +241,8 @@ TEST(TfrCfgQuendalFX, TheAlarmSensorIsPickedFromTheSensorNames)
     rig.Type("AlarmReset5", "x");
     rig.Prompter.Clear();
     EXPECT_FALSE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid reset for alarm 5. Please enter a valid number."});
+    EXPECT_EQ(rig.Prompter.Messages(),
+              QStringList{"Invalid reset for alarm 5. Please enter a valid number." + kSingleRangeTold});
 }
 
 TEST(TfrCfgQuendalFX, TheScalingCalculatorWorksOnTheFiveVoltInput)

@@ -682,14 +682,16 @@ TEST(TfrCfgTamrixK4FX, ABadNumberStopsThePageSwitchWithItsMessage)
         const char* Name;
         int Page;
         const char* Edit;
-        const char* Message;
+        QString Message;
     };
     const TCase cases[] = {
-        {"trigger", 7, "AlarmTrigger3", "Invalid trigger for alarm 3. Please enter a valid number."},
-        {"reset", 7, "AlarmReset1", "Invalid reset for alarm 1. Please enter a valid number."},
-        {"calibration offset", 100, "edtCalibOffset", "Invalid calibration offset. Please enter a valid number."},
-        {"reject high", 100, "edtRejectHigh", "Invalid reject high threshold. Please enter a valid number."},
-        {"hysteresis", 100, "edtLogHysteresis", "Invalid log hysteresis. Please enter a valid number."},
+        {"trigger", 7, "AlarmTrigger3", "Invalid trigger for alarm 3. Please enter a valid number." + kSingleRangeTold},
+        {"reset", 7, "AlarmReset1", "Invalid reset for alarm 1. Please enter a valid number." + kSingleRangeTold},
+        {"calibration offset", 100, "edtCalibOffset",
+         "Invalid calibration offset. Please enter a valid number." + kSingleRangeTold},
+        {"reject high", 100, "edtRejectHigh",
+         "Invalid reject high threshold. Please enter a valid number." + kSingleRangeTold},
+        {"hysteresis", 100, "edtLogHysteresis", "Invalid log hysteresis. Please enter a valid number." + kSingleRangeTold},
         {"UTC offset", 1, "edtUTCOffset", "Invalid offset. Must be between -12 and +14 hours."},
     };
     for (const TCase& c : cases) {
@@ -699,7 +701,7 @@ TEST(TfrCfgTamrixK4FX, ABadNumberStopsThePageSwitchWithItsMessage)
         rig.Type(c.Edit, "-");
         EXPECT_FALSE(rig.Frame->Pages()->ShowPage(2));
         EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Page);
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList{QString::fromLatin1(c.Message)});
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message});
         EXPECT_EQ(rig.Working(), FixtureImage());
     }
 }
@@ -951,7 +953,8 @@ TEST(TfrCfgTamrixK4FX, AValueThatFailsItsCheckStopsSaveAndSend)
         QAction action;
         action.setData(tag);
         rig.Frame->ActionExecute(action);
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid trigger for alarm 2. Please enter a valid number."});
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{"Invalid trigger for alarm 2. Please enter a valid number." + kSingleRangeTold});
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(*rig.Profile.ModelImage(), FixtureImage());
         EXPECT_EQ(rig.Working(), FixtureImage());
@@ -1070,7 +1073,8 @@ TEST(TfrCfgTamrixK4FX, ALevelNoSingleHoldsIsRefusedAndNeverShownAsAnInfinity)
         (void)nav.ShowPage(1);
         (void)nav.ShowPage(7);
         EXPECT_EQ(rig.Prompter.Messages(),
-                  QStringList{QStringLiteral("Invalid trigger for alarm 1. Please enter a valid number.")});
+                  QStringList{QStringLiteral("Invalid trigger for alarm 1. Please enter a valid number.") +
+                              kSingleRangeTold});
         EXPECT_EQ(rig.Control<QLineEdit>("AlarmTrigger1")->text(), QString::fromLatin1(c.Shown));
         EXPECT_EQ(GetFloat(rig.Working(), 500), 0.5f);
     }

@@ -53,8 +53,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tfr_cfg_tamrix_k8_test {
@@ -1846,10 +1849,125 @@ TEST(TfrCfgTamrixK8, TheModbusWriteValueNeedsARegisterAndANumber)
     type(QStringLiteral("twelve"));
     rig.Frame->ClickNode(1);
     ASSERT_GT(rig.Prompter.Messages().size(), shown);
-    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
+    // Named with the range of a single, in the regional form.
+    const double largest = std::numeric_limits<float>::max();
+    EXPECT_EQ(rig.Prompter.Messages().back(),
+              QStringLiteral("Write Value must be numeric. It takes a number from %1 to %2.")
+                  .arg(QLocale().toString(-largest, 'g', 8), QLocale().toString(largest, 'g', 8)));
     EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIDevice")) << "the page stays to be mended";
     EXPECT_EQ(value->text(), QStringLiteral("twelve"));
     EXPECT_EQ(rig.Working().mid(776, 4), QByteArray("\x00\x00\x48\x41", 4)) << "a refused text stores nothing";
+}
+
+// The write value takes what the device's first variable holds, typed in
+// the user's form: a 16-bit variable a 16-bit value, signed or not as it
+// is, a U_INT32 one every unsigned 32-bit value, a FLOAT one a single. One
+// past is refused naming the field and the range, in the user's form, and
+// nothing of it is written.
+TEST(TfrCfgTamrixK8, TheModbusWriteValueTakesTheRangeOfItsFirstVariable)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    struct TCase {
+        const char* Type;
+        const QLocale& Locale;
+        const char* Typed;
+        std::optional<QByteArray> Stored; // nullopt: refused
+        const char* Range = "";           // as the refusal tells it
+    };
+    const TCase cases[] = {
+        {"U_INT16", us, "65535", QByteArray("\xFF\xFF\x00\x00", 4)},
+        {"U_INT16", us, "65536", std::nullopt, "-32768 to 65535"},
+        {"U_INT16", german, "-5", QByteArray("\xFB\xFF\xFF\xFF", 4)},
+        {"U_INT16", german, "-32769", std::nullopt, "-32768 to 65535"},
+        {"U_INT16", us, "0x10000", std::nullopt, "-32768 to 65535"},
+        {"U_INT16", us, "abc", std::nullopt, "-32768 to 65535"},
+        {"S_INT16", german, "-32768", QByteArray("\x00\x80\xFF\xFF", 4)},
+        {"S_INT16", us, "32768", std::nullopt, "-32768 to 32767"},
+        {"U_INT32", us, "4294967295", QByteArray("\xFF\xFF\xFF\xFF", 4)},
+        {"U_INT32", german, "2147483648", QByteArray("\x00\x00\x00\x80", 4)},
+        {"U_INT32", us, "0xFFFFFFFF", QByteArray("\xFF\xFF\xFF\xFF", 4)},
+        {"U_INT32", us, "4294967296", std::nullopt, "-2147483648 to 4294967295"},
+        {"U_INT32", german, "-1", QByteArray("\xFF\xFF\xFF\xFF", 4)},
+        {"S_INT32", us, "-2147483648", QByteArray("\x00\x00\x00\x80", 4)},
+        {"S_INT32", german, "2147483648", std::nullopt, "-2147483648 to 2147483647"},
+        {"FLOAT", german, "1e39", std::nullopt, "-3,4028235E+38 to 3,4028235E+38"},
+        {"FLOAT", us, "-1e39", std::nullopt, "-3.4028235E+38 to 3.4028235E+38"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Type) + " <- " + c.Typed + " (" + c.Locale.name().toStdString() + ")");
+        const TDefaultLocale regional(c.Locale);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(72));
+        auto* value = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIWriteRegVal"));
+        auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+        types->setCurrentIndex(types->findText(QLatin1String(c.Type)));
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        rig.Prompter.Clear();
+        const QByteArray before = rig.Working();
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, QLatin1String(c.Typed));
+        ASSERT_EQ(value->text(), QLatin1String(c.Typed));
+        emit value->editingFinished();
+        rig.Frame->ClickNode(1);
+        if (c.Stored) {
+            EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+            EXPECT_EQ(rig.Working().mid(776, 4).toHex().toStdString(), c.Stored->toHex().toStdString());
+            continue;
+        }
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIDevice")) << "the page stays to be mended";
+        EXPECT_EQ(rig.Working().mid(776, 4), before.mid(776, 4)) << "a refused value writes nothing";
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_EQ(rig.Prompter.Messages().first(),
+                  QStringLiteral("Write Value must be numeric. It takes a number from %1.").arg(QLatin1String(c.Range)));
+    }
+}
+
+// A sensor's multiplier past what a single holds is refused naming the
+// field and the range a single holds, written out as the field's keys take
+// it, and the range reads back: typed as told, it is stored as the largest
+// single.
+TEST(TfrCfgTamrixK8, AMultiplierPastASingleIsRefusedWithTheRangeItTakes)
+{
+    struct TCase {
+        QLocale Locale;
+        const char* Typed;
+    };
+    const TCase cases[] = {
+        {QLocale::c(), "340282357000000000000000000000000000000"},
+        {QLocale(QLocale::German, QLocale::Germany), "-1000000000000000000000000000000000000000"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "350000000000000000000000000000000000000.5"},
+    };
+    const QString largest = QStringLiteral("340282350000000000000000000000000000000");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Locale.name().toStdString() + " " + c.Typed);
+        const TDefaultLocale regional(c.Locale);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* multiplier = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
+        const auto type = [multiplier](const QString& text) {
+            multiplier->setFocus();
+            multiplier->selectAll();
+            QTest::keyClick(multiplier, Qt::Key_Delete);
+            QTest::keyClicks(multiplier, text);
+        };
+        const QByteArray before = rig.Working();
+        type(QLatin1String(c.Typed));
+        ASSERT_EQ(multiplier->text(), QLatin1String(c.Typed));
+        rig.Frame->ClickNode(1);
+        EXPECT_EQ(rig.Working(), before) << "a refused multiplier writes nothing";
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_EQ(rig.Prompter.Messages().first(),
+                  QStringLiteral("Invalid multiplier. Please enter a valid number. It takes a number from -%1 to %1.")
+                      .arg(largest));
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        type(largest);
+        ASSERT_TRUE(rig.Frame->ClickNode(1)) << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 8), std::bit_cast<quint32>(std::numeric_limits<float>::max()));
+    }
 }
 
 TEST(TfrCfgTamrixK8, CommsSchedulesShowInTheLoggersOwnTime)
@@ -4034,7 +4152,8 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
     add->click();
     add->click();
     ASSERT_EQ(rig.Prompter.Messages().size(), 2);
-    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
+    EXPECT_EQ(rig.Prompter.Messages().back(),
+              QStringLiteral("Write Value must be numeric. It takes a number from -32768 to 65535."));
     EXPECT_EQ(rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"))->count(), 5) << "the page holds them";
     EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("5"));
     EXPECT_EQ(rig.Working(), before) << "a refused write-back writes nothing";
@@ -4155,7 +4274,9 @@ TEST(TfrCfgTamrixK8, ACopiedModbusDeviceWhosePageIsRefusedKeepsTheCopyAsMadeAndD
     rig.Prompter.Clear();
     rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
-    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
+    EXPECT_EQ(rig.Prompter.Messages().back(),
+              QStringLiteral("Write Value must be numeric. It takes a number from -32768 to 65535."))
+        << "the first variable is a U_INT16 one";
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(rig.Prompter.Messages().size(), 2) << rig.Prompter.Messages().join('|').toStdString();
     EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(401)) << "the page keeps the user on it";

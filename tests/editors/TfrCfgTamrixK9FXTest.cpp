@@ -661,7 +661,7 @@ TEST(TfrCfgTamrixK9FX, AlarmGridCellsGoIntoTheirRecords)
     grid.item(2, C::Trigger)->setText("0.1");
     EXPECT_EQ(qFromLittleEndian<float>(rig.Working().constData() + kAlarm3 + 4), 0.1f);
     grid.item(2, C::Reset)->setText("x");
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid Reset. Please enter a valid number"});
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid Reset. Please enter a valid number." + kSingleRangeTold});
     EXPECT_EQ(rig.Working().mid(kAlarm3 + 8, 4), image.mid(kAlarm3 + 8, 4));
     grid.item(2, C::Duration)->setText("1441");
     EXPECT_EQ(Get16(rig.Working(), kAlarm3 + 2), 0);
@@ -670,6 +670,35 @@ TEST(TfrCfgTamrixK9FX, AlarmGridCellsGoIntoTheirRecords)
     EXPECT_EQ(source->currentText(), "77");
     EXPECT_EQ(source->itemText(1), "1: Stage");
     EXPECT_EQ(Get16(rig.Working(), 6600 + 20 * 39 + 12), 77);
+}
+
+// A cell's number past what its field holds is refused naming the field
+// and the range it takes; the record keeps its value.
+TEST(TfrCfgTamrixK9FX, AnAlarmCellPastItsFieldIsRefusedWithTheRange)
+{
+    constexpr int kAlarm3 = 6600 + 40;
+    using C = TK9FXAlarmGrid::TColumn;
+    const struct {
+        const char* Name;
+        int Column;
+        const char* Typed;
+        QString Message;
+    } cases[] = {
+        {"trigger past a single", C::Trigger, "1000000000000000000000000000000000000000",
+         "Invalid Trigger. Please enter a valid number." + kSingleRangeTold},
+        {"reset that is no number", C::Reset, "x", "Invalid Reset. Please enter a valid number." + kSingleRangeTold},
+        {"duration past a day", C::Duration, "1441",
+         "Please enter a valid number. It takes a number from 0 to 1440."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        const QByteArray before = rig.Working();
+        rig.Frame->AlarmGrid()->Grid()->item(2, c.Column)->setText(QLatin1String(c.Typed));
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message});
+        EXPECT_EQ(rig.Working().mid(kAlarm3, 20), before.mid(kAlarm3, 20));
+    }
 }
 
 TEST(TfrCfgTamrixK9FX, AlarmCellsAreEditedInTheGridAsTheUserTypes)
@@ -1028,8 +1057,8 @@ TEST(TfrCfgTamrixK9FX, ABadSamplerValueIsNamedAndNothingIsWritten)
         const char* Control;
         QString Message;
     } cases[] = {
-        {"edtSP3", "Invalid entry in Setpoint 3.\r\n\r\nInvalid value."},
-        {"edtTriggerLevel", "Invalid value."},
+        {"edtSP3", "Invalid entry in Setpoint 3.\r\n\r\nInvalid value." + kSingleRangeTold},
+        {"edtTriggerLevel", "Invalid value." + kSingleRangeTold},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Control);
@@ -1135,8 +1164,8 @@ TEST(TfrCfgTamrixK9FX, ARefusedCoefficientIsNamedByItsNumber)
         const char* Control;
         QString Message;
     } cases[] = {
-        {"edtCoefficient0", "Invalid linearisation coefficient0. Please enter a valid number."},
-        {"edtCoefficient9", "Invalid linearisation coefficient9. Please enter a valid number."},
+        {"edtCoefficient0", "Invalid linearisation coefficient0. Please enter a valid number." + kSingleRangeTold},
+        {"edtCoefficient9", "Invalid linearisation coefficient9. Please enter a valid number." + kSingleRangeTold},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Control);

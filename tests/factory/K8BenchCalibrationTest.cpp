@@ -637,6 +637,26 @@ TEST_F(K8Bench, ADedicatedInputThatIsNotANumberIsRefusedNamingIt)
     }
 }
 
+// A meter reading no single holds is refused naming it and the range of a
+// single: a validation record keeps singles, and converting it would be
+// undefined; no record carries it to the service log.
+TEST_F(K8Bench, AMeterReadingPastASingleIsRefusedWithTheRange)
+{
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    Bench.Wiring = TSimBench::TWiring::AnalogueOutput;
+    Bench.Output.Gain = 1e300;
+    EXPECT_FALSE(Calibration->ValidateK8Output(5, true, 0));
+    ASSERT_EQ(Operator.Messages.size(), 1);
+    EXPECT_TRUE(Operator.Messages.first().startsWith(QStringLiteral("The reading ")));
+    EXPECT_TRUE(Operator.Messages.first().endsWith(
+        QStringLiteral(" is outside what a validation record holds, a single-precision number from -3.4028235E+38 "
+                       "to 3.4028235E+38.\n\nThe calibration process will now end.")))
+        << Operator.Messages.first().toStdString();
+    EXPECT_TRUE(Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress].isEmpty()) << "no validation record";
+}
+
 TEST_F(K8Bench, AnInstrumentThatCannotBeOpenedEndsTheRunQuietly)
 {
     Settings.MeterResource = QStringLiteral("TCPIP0::127.0.0.1::1::SOCKET");

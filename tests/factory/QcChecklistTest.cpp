@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qc_checklist_test {
 
 namespace {
@@ -31,7 +33,8 @@ enum class TQcStart { Sent, Untouched };
 // A connected device of a type with its calibration sent and stored, and
 // the calibration frame showing it.
 struct TQcRig {
-    explicit TQcRig(int type, TDbEngine engine = TDbEngine::SQLite, TQcStart start = TQcStart::Sent)
+    explicit TQcRig(int type, TDbEngine engine = TDbEngine::SQLite, TQcStart start = TQcStart::Sent,
+                    const QString& pcbRev = QStringLiteral("1.3"))
         : Rig(type, TDeviceRig::IsGT(type) ? TSimTransport::Serial : TSimTransport::TcpClient)
     {
         Problem = UseManufacturingDb(engine, Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
@@ -43,7 +46,7 @@ struct TQcRig {
         block.SetText(CalField::SerialNo, QStringLiteral("QC-0001"));
         block.SetNumber(CalField::CommsAddr, TDeviceRig::kAddress);
         block.SetNumber(CalField::MemoryKB, 512);
-        block.SetText(CalField::PCBRev, QStringLiteral("1.3"));
+        block.SetText(CalField::PCBRev, pcbRev);
         block.SetText(CalField::FirmwareVer, QStringLiteral("1.60.00")); // characters 4 to 7: "0.00"
         block.SetNumber(CalField::ManufactureDate, 25031);             // 25 March 2021
         block.SetText(CalField::SecurityString, QStringLiteral("fobrix"));
@@ -505,6 +508,28 @@ TEST(QcChecks, BrellowFXVersionsMatchingTheirRowPassAtAnyTimeOfTheDay)
         EXPECT_TRUE(q.Frame.Locked()) << q.Rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(q.Rig.Prompter.Messages().first(), QStringLiteral("No record of this unit going online."));
     }
+}
+
+// A PCB revision that reads as a number no single holds ("1e39" fits the
+// block's four characters) fails the check like a wrong one, told with the
+// range a single holds; the operator may still go on.
+TEST(QcChecks, APcbRevisionPastASingleIsToldWithTheRangeItTakes)
+{
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates));
+    TQcRig q(14, TDbEngine::SQLite, TQcStart::Sent, QStringLiteral("1e39"));
+    ASSERT_TRUE(q.Connected && q.Stored) << q.Rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
+    q.ExpectVersions(1.3);
+    q.Answer(TModalResult::Ignore); // no call-in yet
+    q.Answer(TModalResult::Yes, 4);
+    q.Execute(411);
+    const QStringList told = q.Rig.Prompter.Messages();
+    const auto pcb = std::find_if(told.begin(), told.end(),
+                                  [](const QString& m) { return m.startsWith(QLatin1String("PCB Revision is ")); });
+    ASSERT_NE(pcb, told.end()) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(*pcb, QStringLiteral("PCB Revision is 1e39 when it should be 1.29999995231628. '1e39' is outside what "
+                                   "the PCB revision holds, a single-precision number from -3.4028235E+38 to "
+                                   "3.4028235E+38."));
+    EXPECT_TRUE(q.Frame.Locked()) << "overridden, the check goes on and passes";
 }
 
 // "Unit last online at" shows the call-in in PC time in the regional date

@@ -307,6 +307,36 @@ TEST_P(ServiceLogViewTest, ReadingsThatAreNoFiniteNumberFailTheirPoints)
     }
 }
 
+// A stored reading no single holds (another program's row, or a damaged
+// one) is no reading in the stored copy's points: it fails its point like
+// one that is no finite number, never converted to a single (undefined).
+TEST_P(ServiceLogViewTest, AStoredReadingPastASingleFailsItsPoint)
+{
+    Ddl(QStringLiteral("DELETE FROM ValidationPairs"));
+    Ddl(QStringLiteral("DELETE FROM ServiceLogs"));
+    Rig.Sim.Device.Databases[kServiceLogDatabase] =
+        ServiceLogRecord(kTime, 1010, Floats({4.1f, 4.15f, 12.0f, 12.05f, 20.1f, 20.0f}));
+    QTest::mouseClick(Frame.findChild<QPushButton*>(QStringLiteral("btnLogger")), Qt::LeftButton);
+    Frame.strgServiceLogTableViewCellDblClick(0);
+    ASSERT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, false, false})) << "all within the tolerance";
+    for (const char* column : {"Logger", "Measured"}) {
+        SCOPED_TRACE(column);
+        QSqlQuery q(QSqlDatabase::database(Db->ConnectionName(), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE ValidationPairs SET Logger = 12.05, Measured = 12.0")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE ValidationPairs SET %1 = 1e39 WHERE Nominal = 12")
+                               .arg(QLatin1String(column))));
+        Frame.btnDatabaseClick();
+        Frame.strgServiceLogTableViewCellDblClick(0);
+        // Red at the nominal 12 alone, in whatever order the engine gives the rows.
+        const QStringList nominals = Column("strgCalibValues", TServicePointModel::Nominal);
+        const QList<bool> red = RedRows("strgCalibValues");
+        ASSERT_EQ(nominals.size(), 3);
+        ASSERT_EQ(red.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(red[i], nominals[i] == Points({"12.0000"}).first()) << nominals[i].toStdString();
+    }
+}
+
 // The lists show the log of the device the box names, or nothing: typing
 // another number leaves nothing of the device shown before.
 TEST_P(ServiceLogViewTest, TypingAnotherSerialNumberEmptiesTheLists)

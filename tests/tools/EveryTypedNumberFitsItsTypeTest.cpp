@@ -8,12 +8,14 @@
 #include "CalibrationBlock.h"
 #include "CalibrationFields.h"
 #include "ConfigHelpers.h"
+#include "FieldMessages.h"
 #include "ImageCodec.h"
 #include "ImageField.h"
 #include "IntegerRegisters.h"
 #include "K8CalibrationTable.h"
 #include "K8EditorRules.h"
 #include "LookupTable.h"
+#include "RegionalText.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -103,25 +106,47 @@ QByteArray Field(const TCalibrationBlock& block, const TCalFieldDef& field)
 // codec as the binder writes it.
 TOutcome ImageField(const TImageField& field, const QString& typed, const QLocale& locale)
 {
+    // Refused as the editors tell it: the field's message and its range.
+    const TOutcome refused{std::nullopt,
+                           RefusalWithRange(FieldErrorText(QLatin1String(field.ObjectName)), FieldRangeText(field, locale))};
     QByteArray image(8, '\0');
     const std::optional<double> shown = ParseNumber(StripSpaces(typed), locale);
     if (!shown)
-        return {};
+        return refused;
     TFieldValue value = *shown;
     if (field.Kind != TFieldKind::Float32) {
         const std::optional<qint64> stored = StoredFromDisplay(field, *shown);
         if (!stored)
-            return {};
+            return refused;
         value = *stored;
     }
     if (WriteField(image, field, 0, value) != TFieldResult::Ok)
-        return {};
+        return refused;
     return {image.left(int(FieldWidth(field))), {}};
+}
+
+// A number the QC check reads from the block's text as a single.
+TOutcome QcSingle(const QString& typed, const QLocale& locale)
+{
+    const TTypedSingle read = SingleFromUserText(typed, locale, QStringLiteral("the PCB revision"));
+    if (!read.Value)
+        return {std::nullopt, read.Refusal};
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(std::bit_cast<quint32>(*read.Value), bytes.data());
+    return {bytes, {}};
 }
 
 constexpr TImageField kFloatField{"edtMultiplier", 0, TFieldKind::Float32};
 constexpr TImageField kTenthsField{"edtOffset", 0, TFieldKind::Int16, 0, 1, 0, 0, 0, 10};
 constexpr TImageField kUnsignedField{"spnCount", 0, TFieldKind::UInt16};
+
+// A K8 Modbus device's write value, read by the type of its first variable
+// (0 U_INT16, 1 S_INT16, 4 U_INT32, 5 S_INT32, 6 FLOAT).
+TOutcome ModbusValue(const QString& typed, int firstType, const QLocale& locale)
+{
+    const std::optional<QByteArray> bytes = ParseModbusWriteValue(typed, firstType, locale);
+    return bytes ? TOutcome{*bytes, {}} : TOutcome{std::nullopt, ModbusWriteValueRefusal(firstType, locale)};
+}
 
 // The places, each named as the user or the bench meets it.
 const std::map<std::string, TPlace>& Places()
@@ -166,20 +191,25 @@ const std::map<std::string, TPlace>& Places()
         {"K9 FX lookup table input",
          [](const QString& t, const QLocale& l) -> TOutcome {
              QByteArray table(kK9FXLookupTableSize, '\0');
-             if (!WriteK9FXTable(table, 0, {{t, QStringLiteral("0")}}, l).Ok())
-                 return {};
+             const TLookupWriteResult written = WriteK9FXTable(table, 0, {{t, QStringLiteral("0")}}, l);
+             if (!written.Ok())
+                 return {std::nullopt, RefusalWithRange(LookupRowErrorText(written.Row, QString()), written.Range)};
              return {table.mid(8, 4), {}}; // the first row's input, after the count
          }},
-        {"K8 Modbus write value, float",
+        {"K8 Modbus write value, float", [](const QString& t, const QLocale& l) { return ModbusValue(t, 6, l); }},
+        {"QC checklist PCB revision", QcSingle},
+        {"K9 X lookup table input",
          [](const QString& t, const QLocale& l) -> TOutcome {
-             const std::optional<QByteArray> bytes = ParseModbusWriteValue(t, 6, l);
-             return bytes ? TOutcome{*bytes, {}} : TOutcome{};
+             QByteArray block(kK9XLookupBlockBytes, '\0');
+             const TLookupWriteResult written = WriteK9XBlock(block, {{t, QStringLiteral("0")}}, l);
+             if (!written.Ok())
+                 return {std::nullopt, RefusalWithRange(LookupRowErrorText(written.Row, QString()), written.Range)};
+             return {block.left(4), {}}; // the first row's input
          }},
-        {"K8 Modbus write value, integer",
-         [](const QString& t, const QLocale& l) -> TOutcome {
-             const std::optional<QByteArray> bytes = ParseModbusWriteValue(t, 0, l);
-             return bytes ? TOutcome{*bytes, {}} : TOutcome{};
-         }},
+        {"K8 Modbus write value, U_INT16", [](const QString& t, const QLocale& l) { return ModbusValue(t, 0, l); }},
+        {"K8 Modbus write value, S_INT16", [](const QString& t, const QLocale& l) { return ModbusValue(t, 1, l); }},
+        {"K8 Modbus write value, U_INT32", [](const QString& t, const QLocale& l) { return ModbusValue(t, 4, l); }},
+        {"K8 Modbus write value, S_INT32", [](const QString& t, const QLocale& l) { return ModbusValue(t, 5, l); }},
     };
     return places;
 }
@@ -212,6 +242,24 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
     const QStringList zeroRef{QStringLiteral("the temperature zero reference"),
                               QStringLiteral("-2147483.648 to 2147483.647")};
     const QStringList ain{QStringLiteral("zero for AIN 1"), QStringLiteral("0 to 65535")};
+    // An editor's fields name themselves and their range in the user's
+    // form; a single's written out, as the number fields' keys take it.
+    const QString largestDigits = QStringLiteral("340282350000000000000000000000000000000");
+    const QStringList multiplier{QStringLiteral("Invalid multiplier."),
+                                 QStringLiteral("from -%1 to %1.").arg(largestDigits)};
+    const QStringList tenths{QStringLiteral("Invalid offset."), QStringLiteral("from -3276.8 to 3276.7.")};
+    const QStringList tenthsDe{QStringLiteral("Invalid offset."), QStringLiteral("from -3276,8 to 3276,7.")};
+    const QStringList count{QStringLiteral("Invalid value."), QStringLiteral("from 0 to 65535.")};
+    // The K8 Modbus write value by its first variable.
+    const QString modbus = QStringLiteral("Write Value must be numeric. It takes a number from %1.");
+    const QStringList u16{modbus.arg(QStringLiteral("-32768 to 65535"))};
+    const QStringList s16{modbus.arg(QStringLiteral("-32768 to 32767"))};
+    const QStringList u32{modbus.arg(QStringLiteral("-2147483648 to 4294967295"))};
+    const QStringList s32{modbus.arg(QStringLiteral("-2147483648 to 2147483647"))};
+    const QStringList single{modbus.arg(QStringLiteral("-3.4028235e+38 to 3.4028235e+38"))};
+    const QStringList singleDe{modbus.arg(QStringLiteral("-3,4028235E+38 to 3,4028235E+38"))};
+    const QStringList pcb{QStringLiteral("the PCB revision"), QStringLiteral("-3.4028235e+38 to 3.4028235e+38")};
+    const QStringList pcbDe{QStringLiteral("the PCB revision"), QStringLiteral("-3,4028235E+38 to 3,4028235E+38")};
     const TRow rows[] = {
         // A single: the largest as typed, the next beyond, the infinities.
         {"register editor Value (FP)", "C", "3.4028235e38", "FFFF7F7F"},
@@ -228,8 +276,10 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         {"K8 Modbus write value, float", "de", "3,4028235e+38", "FFFF7F7F"},
         {"K8 Modbus write value, float", "C", "-3.4028235e+38", "FFFF7FFF"},
         {"K8 Modbus write value, float", "us", "3.4028236e38", nullptr},
+        {"K8 Modbus write value, float", "C", "1e39", nullptr, single},
+        {"K8 Modbus write value, float", "de", "-1e39", nullptr, singleDe},
         {"K9 FX lookup table input", "C", "3.4028236e38", nullptr},
-        {"editor float field", "C", "3.4028236e38", nullptr},
+        {"editor float field", "C", "3.4028236e38", nullptr, multiplier},
         {"register editor Value (FP)", "C", "1e39", nullptr, fp},
         {"register editor Value (FP)", "C", "-1e39", nullptr, fp},
         {"register editor Value (FP)", "de", "3,5e38", nullptr, fpDe},
@@ -281,20 +331,31 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         // An editor's fields through the field table's codec.
         {"editor float field", "C", "3.4028234e38", "FFFF7F7F"},
         {"editor float field", "de", "-3,4028234e38", "FFFF7FFF"},
-        {"editor float field", "us", "3.5e38", nullptr},
-        {"editor float field", "C", "-1e39", nullptr},
+        {"editor float field", "us", "3.5e38", nullptr, multiplier},
+        {"editor float field", "C", "-1e39", nullptr, multiplier},
+        // The range's ends as told, typed back.
+        {"editor float field", "de", "340282350000000000000000000000000000000", "FFFF7F7F"},
+        {"editor float field", "us", "-340282350000000000000000000000000000000", "FFFF7FFF"},
         {"editor float field", "C", "inf", nullptr},
-        {"editor float field", "de", "nan", nullptr},
+        {"editor float field", "de", "nan", nullptr, multiplier},
         {"editor tenths field", "de", "3276,7", "FF7F"},
         {"editor tenths field", "C", "-3276.8", "0080"},
-        {"editor tenths field", "us", "3276.8", nullptr},
+        {"editor tenths field", "us", "3276.8", nullptr, tenths},
+        {"editor tenths field", "de", "-3276,9", nullptr, tenthsDe},
+        {"editor tenths field", "de", "x", nullptr, tenthsDe},
         {"editor unsigned field", "C", "65535", "FFFF"},
-        {"editor unsigned field", "C", "65536", nullptr},
-        {"editor unsigned field", "de", "-1", nullptr},
+        {"editor unsigned field", "C", "65536", nullptr, count},
+        {"editor unsigned field", "de", "-1", nullptr, count},
         {"K9 FX lookup table input", "C", "3.4028234e38", "FFFF7F7F"},
-        {"K9 FX lookup table input", "de", "3,5e38", nullptr},
-        {"K9 FX lookup table input", "us", "-1e39", nullptr},
+        {"K9 FX lookup table input", "de", "3,5e38", nullptr, {QStringLiteral("-3,4028235E+38 to 3,4028235E+38")}},
+        {"K9 FX lookup table input", "us", "-1e39", nullptr, {QStringLiteral("-3.4028235E+38 to 3.4028235E+38")}},
         {"K9 FX lookup table input", "C", "inf", nullptr},
+        // The K9 X keeps its cells as 32-bit integers.
+        {"K9 X lookup table input", "C", "2147483647", "FFFFFF7F"},
+        {"K9 X lookup table input", "de", "-2147483648", "00000080"},
+        {"K9 X lookup table input", "us", "2147483648", nullptr, {QStringLiteral("row 1"),
+                                                                  QStringLiteral("-2147483648 to 2147483647")}},
+        {"K9 X lookup table input", "de", "1,5", nullptr, {QStringLiteral("-2147483648 to 2147483647")}},
         {"K8 Modbus write value, float", "C", "3.4028234e38", "FFFF7F7F"},
         {"K8 Modbus write value, float", "de", "-3,4028234e38", "FFFF7FFF"},
         {"K8 Modbus write value, float", "C", "1e39", nullptr},
@@ -302,11 +363,39 @@ TEST(EveryTypedNumber, FitsTheTypeItIsWrittenAsOrIsRefusedNamingFieldAndRange)
         {"K8 Modbus write value, float", "us", "inf", nullptr},
         // The hexadecimal form reads as far as a signed 32-bit value goes:
         // beyond it, nothing rather than the largest one.
-        {"K8 Modbus write value, integer", "C", "0x7FFFFFFF", "FFFFFF7F"},
-        {"K8 Modbus write value, integer", "C", "0x80000000", nullptr},
-        {"K8 Modbus write value, integer", "C", "0xFFFFFFFF", nullptr},
-        {"K8 Modbus write value, integer", "de", "2147483647", "FFFFFF7F"},
-        {"K8 Modbus write value, integer", "us", "4294967296", nullptr},
+        {"K8 Modbus write value, S_INT32", "C", "0x7FFFFFFF", "FFFFFF7F"},
+        {"K8 Modbus write value, S_INT32", "C", "0x80000000", nullptr},
+        {"K8 Modbus write value, S_INT32", "C", "0xFFFFFFFF", nullptr},
+        {"K8 Modbus write value, S_INT32", "de", "2147483647", "FFFFFF7F"},
+        {"K8 Modbus write value, S_INT32", "de", "-2147483648", "00000080"},
+        {"K8 Modbus write value, S_INT32", "us", "2147483648", nullptr, s32},
+        {"K8 Modbus write value, S_INT32", "us", "4294967296", nullptr},
+        // A 16-bit variable takes a 16-bit value, signed or not as it is.
+        {"K8 Modbus write value, U_INT16", "C", "65535", "FFFF0000"},
+        {"K8 Modbus write value, U_INT16", "C", "0xFFFF", "FFFF0000"},
+        {"K8 Modbus write value, U_INT16", "us", "65536", nullptr, u16},
+        {"K8 Modbus write value, U_INT16", "de", "-1", "FFFFFFFF"},
+        {"K8 Modbus write value, U_INT16", "us", "-32769", nullptr, u16},
+        {"K8 Modbus write value, U_INT16", "C", "0x10000", nullptr},
+        {"K8 Modbus write value, U_INT16", "C", "2147483647", nullptr, u16},
+        {"K8 Modbus write value, S_INT16", "de", "-32768", "0080FFFF"},
+        {"K8 Modbus write value, S_INT16", "C", "32767", "FF7F0000"},
+        {"K8 Modbus write value, S_INT16", "us", "32768", nullptr, s16},
+        {"K8 Modbus write value, S_INT16", "C", "-32769", nullptr, s16},
+        {"K8 Modbus write value, S_INT16", "C", "0x8000", nullptr},
+        // An unsigned 32-bit variable takes every unsigned 32-bit value.
+        {"K8 Modbus write value, U_INT32", "C", "4294967295", "FFFFFFFF"},
+        {"K8 Modbus write value, U_INT32", "de", "2147483648", "00000080"},
+        {"K8 Modbus write value, U_INT32", "C", "0xFFFFFFFF", "FFFFFFFF"},
+        {"K8 Modbus write value, U_INT32", "us", "4294967296", nullptr, u32},
+        {"K8 Modbus write value, U_INT32", "C", "0x100000000", nullptr},
+        {"K8 Modbus write value, U_INT32", "C", "-1", "FFFFFFFF"},
+        {"K8 Modbus write value, U_INT32", "C", "-2147483649", nullptr, u32},
+        // The QC check reads the PCB revision the block holds as a single.
+        {"QC checklist PCB revision", "us", "3.4028235E+38", "FFFF7F7F"},
+        {"QC checklist PCB revision", "C", "1e39", nullptr, pcb},
+        {"QC checklist PCB revision", "de", "-1e39", nullptr, pcbDe},
+        {"QC checklist PCB revision", "C", "1.3", "6666A63F"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::string(row.Place) + " <- " + row.Typed + " (" + row.Region + ")");

@@ -14,6 +14,7 @@
 
 #include "DecimalFloat.h"
 #include "IPv4Address.h"
+#include "RegionalText.h"
 #include "SingleFloat.h"
 #include "Texts.h"
 #include "Windows1252.h"
@@ -166,6 +167,32 @@ qint64 FieldMax(const TImageField& f)
     if (IsSigned(f.Kind))
         return (qint64{1} << (bits - 1)) - 1;
     return (qint64{1} << bits) - 1;
+}
+
+QString FieldRangeText(const TImageField& f, const QLocale& locale)
+{
+    switch (f.Kind) {
+    case TFieldKind::Int8:
+    case TFieldKind::Int16:
+    case TFieldKind::Int32:
+    case TFieldKind::UInt8:
+    case TFieldKind::UInt16:
+    case TFieldKind::UInt32:
+        return NumberRangeText(DisplayFromStored(f, FieldMin(f)), DisplayFromStored(f, FieldMax(f)), locale);
+    case TFieldKind::Float32:
+        // Written out: the number fields' keys take no exponent.
+        return SingleRangeDigitsText(locale);
+    case TFieldKind::DecimalFloat: {
+        // Nine significant digits at the largest decimal exponent the
+        // exponent byte holds.
+        QLocale form = locale;
+        form.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        constexpr double kLargest = 9.99999999e126;
+        return form.toString(-kLargest, 'g', 9) + QStringLiteral(" to ") + form.toString(kLargest, 'g', 9);
+    }
+    default:
+        return QString();
+    }
 }
 
 TFieldValue ReadField(QByteArrayView image, const TImageField& f, quint32 offset)

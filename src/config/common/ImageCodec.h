@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -79,6 +80,15 @@ struct TFieldAt {
 // Limits of a row in stored units: its Min/Max, or those of its kind.
 [[nodiscard]] qint64 FieldMin(const TImageField& field);
 [[nodiscard]] qint64 FieldMax(const TImageField& field);
+
+// The range a number field takes as the user types it, in the user's
+// number form: an integer row's limits in shown units ("-3276,8 to
+// 3276,7" for tenths under German settings), a single's largest magnitude
+// written out in digits (the number fields' keys take no exponent), a
+// six-byte decimal number's with its exponent. Each end reads back as a
+// number the field takes. Empty for a field that holds no number typed (texts, times,
+// flags, lists' codes).
+[[nodiscard]] QString FieldRangeText(const TImageField& field, const QLocale& locale);
 
 // The conversions the codec uses, for callers that hold a raw number.
 [[nodiscard]] std::optional<QTime> TimeFromHhmm(qint64 hhmm);

@@ -3,7 +3,10 @@
 #include "K8Image.h"
 #include "ConfigHelpers.h"
 #include "K8TextFields.h"
+#include "RegionalText.h"
 #include "SingleFloat.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -175,6 +178,34 @@ QByteArray LittleEndian(quint32 value)
     return bytes;
 }
 
+// The integers a write value takes by the type of the first variable: a
+// 16-bit variable a 16-bit value, a 32-bit one a 32-bit value; beyond, the
+// logger would cut it to another number. A negative value goes as its two's
+// complement, as it always has (-5 on a U_INT16 device is 0xFFFB to it), so
+// an unsigned variable also takes the negatives of its width. An unknown
+// type takes a signed 32-bit value, as the logger has always taken it.
+struct TWriteRange {
+    qint64 Low;
+    qint64 High;
+};
+
+TWriteRange WriteRange(int firstType)
+{
+    switch (firstType) {
+    case 0: // U_INT16
+    case 2: // ASCII_2CHAR
+    case 3: // ON_OFF
+        return {-0x8000, 0xFFFF};
+    case 1: // S_INT16
+        return {-0x8000, 0x7FFF};
+    case 4: // U_INT32
+    case 7: // ASCII_4CHAR
+        return {-qint64(0x80000000), 0xFFFFFFFF};
+    default: // S_INT32
+        return {-qint64(0x80000000), 0x7FFFFFFF};
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType, const QLocale& locale)
@@ -193,26 +224,42 @@ std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstTy
         std::memcpy(&bits, &*single, sizeof bits);
         return LittleEndian(bits);
     }
+    const TWriteRange range = WriteRange(firstType);
     if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         // Digits as far as they go; none, or a value of 0, is no value. A
-        // value past a signed 32-bit one is no value either: cut to the
-        // largest, it would reach the device as another number.
+        // value past the largest the variable holds is no value either: cut
+        // to it, or to its low bits, it would reach the device as another
+        // number.
         quint64 value = 0;
         for (const QChar c : trimmed.mid(2)) {
             const int digit = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
             if (digit < 0)
                 break;
-            value = qMin<quint64>(value * 16 + quint64(digit), 0x80000000);
+            value = qMin<quint64>(value * 16 + quint64(digit), quint64(range.High) + 1);
         }
-        if (value == 0 || value > 0x7FFFFFFF)
+        if (value == 0 || value > quint64(range.High))
             return std::nullopt;
         return LittleEndian(quint32(value));
     }
     bool ok = false;
-    const int number = trimmed.toInt(&ok);
-    if (!ok)
+    const qlonglong number = trimmed.toLongLong(&ok);
+    if (!ok || number < range.Low || number > range.High)
         return std::nullopt;
-    return LittleEndian(quint32(number));
+    // A negative value as its two's complement, as the logger reads it.
+    return LittleEndian(quint32(quint64(number) & 0xFFFFFFFF));
+}
+
+QString ModbusWriteValueRange(int firstType, const QLocale& locale)
+{
+    if (firstType == kFloatType)
+        return SingleRangeText(locale);
+    const TWriteRange range = WriteRange(firstType);
+    return NumberRangeText(double(range.Low), double(range.High), locale);
+}
+
+QString ModbusWriteValueRefusal(int firstType, const QLocale& locale)
+{
+    return RefusalWithRange(Tr(Cfgstr::SSIInvalidWriteVal), ModbusWriteValueRange(firstType, locale));
 }
 
 QString ModbusWriteValueText(const QByteArray& value, int firstType, const QLocale& locale)

@@ -71,11 +71,21 @@ inline constexpr int kK8MaxCommsAddress = 32767;
 // The four bytes a Modbus device's write value takes (+0 of its block),
 // read by the type of its first variable: for FLOAT (6) a number stored as
 // an IEEE single (none past the largest single); otherwise "0x" and
-// hexadecimal digits as far as they go (0 and values past 0x7FFFFFFF are
-// refused), or a decimal 32-bit integer. Nothing for a text refused.
-// A FLOAT is read in the regional form.
+// hexadecimal digits as far as they go (0 is refused), or a decimal
+// integer, either within the range of the variable (ModbusWriteValueRange):
+// a 16-bit one takes a 16-bit value, a U_INT32 one up to 4294967295; a
+// negative value is stored as its two's complement. Nothing for a text
+// refused. A FLOAT is read in the regional form.
 [[nodiscard]] std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType,
                                                               const QLocale& locale = QLocale::c());
+// The range a write value takes by the type of its first variable, as the
+// refusal tells it: "0 to 65535" for U_INT16, "-32768 to 32767" for
+// S_INT16, the single's for FLOAT, in the regional form.
+[[nodiscard]] QString ModbusWriteValueRange(int firstType, const QLocale& locale = QLocale::c());
+// The refusal of a write value the variable cannot take, naming the field
+// and that range: "Write Value must be numeric. It takes a number from 0 to
+// 65535."
+[[nodiscard]] QString ModbusWriteValueRefusal(int firstType, const QLocale& locale = QLocale::c());
 // The text of a stored write value for the type of the first variable; a
 // FLOAT as the shortest text of the single, in the regional form.
 [[nodiscard]] QString ModbusWriteValueText(const QByteArray& value, int firstType,

@@ -140,6 +140,7 @@ TLookupWriteResult WriteK9FXTable(QByteArray& image, int offset, const TLookupRo
         const std::optional<float> output = CellFloat(rows[r].Output, locale);
         if (!input || !output) {
             result.Row = r + 1;
+            result.Range = SingleRangeText(locale);
             return result;
         }
         qToLittleEndian<float>(*input, table.data() + kK9FXFirstRow + kRowBytes * r);
@@ -177,6 +178,7 @@ TLookupWriteResult WriteK9XBlock(QByteArray& block, const TLookupRows& rows, con
         const std::optional<qint32> output = CellInteger(rows[r].Output, locale);
         if (!input || !output) {
             result.Row = r + 1;
+            result.Range = NumberRangeText(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), locale);
             return result;
         }
         qToLittleEndian<qint32>(*input, rowBytes.data() + kRowBytes * r);

@@ -37,6 +37,9 @@ inline constexpr int kK9XLookupMaxRows = 319;
 struct TLookupWriteResult {
     int Row = 0;
     bool TooManyRows = false;
+    // The range a cell of the refused row takes, in the user's number form,
+    // told with the row's refusal (RefusalWithRange).
+    QString Range = {};
     [[nodiscard]] bool Ok() const { return Row == 0 && !TooManyRows; }
 };
 

@@ -756,6 +756,14 @@ TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue
     return TFieldResult::WrongValueType;
 }
 
+QString TImageBinder::TypedRange(const TBinding& binding) const
+{
+    const QWidget* control = binding.Control;
+    const bool typed = qobject_cast<const QLineEdit*>(control) || qobject_cast<const QSpinBox*>(control) ||
+                       qobject_cast<const QDoubleSpinBox*>(control);
+    return typed ? FieldRangeText(*binding.Field.Field, FLocale) : QString();
+}
+
 QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*>& written,
                                         QList<TComposite*>& composed, QList<TWritten>& writtenNames,
                                         std::vector<const TFieldAt*>& worked)
@@ -794,7 +802,7 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
                 result = WriteShown(image, binding, value);
         }
         if (result != TFieldResult::Ok)
-            errors.append({binding.Field.Name, binding.Field.Path, result, {}});
+            errors.append({binding.Field.Name, binding.Field.Path, result, {}, TypedRange(binding)});
         else
             written.append(&binding);
     }
@@ -1234,7 +1242,12 @@ qint64 TImageBinder::IntValue(const QString& name, qint64 fallback) const
     if (const auto* i = std::get_if<qint64>(&value))
         return *i;
     const std::optional<double> number = AsNumber(value);
-    return number && std::isfinite(*number) ? qint64(std::llround(*number)) : fallback;
+    // A number past what a 64-bit integer holds (a single or a six-byte
+    // decimal number can be) has no integer: rounding it is unspecified.
+    constexpr double kBeyond = 9223372036854775808.0; // 2^63
+    return number && std::isfinite(*number) && *number > -kBeyond && *number < kBeyond
+               ? qint64(std::llround(*number))
+               : fallback;
 }
 
 double TImageBinder::NumberValue(const QString& name, double fallback) const

@@ -52,6 +52,10 @@ struct TBindError {
     // What the user is told, when the field says it itself (a composite
     // field's refusal); empty: the field's usual message.
     QString Text;
+    // The range a number typed into the field takes, in the user's number
+    // form, told with the usual message (RefusalWithRange); empty for a
+    // field that holds no typed number.
+    QString Range = {};
 };
 
 // A field the table cannot describe by itself (a sensor's source, which a
@@ -463,6 +467,8 @@ private:
         bool Changed = false; // by the user since it was shown or written
     };
 
+    // The range a refused number of the binding's control takes (TBindError::Range).
+    [[nodiscard]] QString TypedRange(const TBinding& binding) const;
     void Prepare(TBinding& binding);
     // Writes the changed controls, then the rules of their dependents, into
     // image; what it wrote and the dependents that took a value are

@@ -1,4 +1,5 @@
 #include "TImageBinder.h"
+#include "SingleFloat.h"
 
 #include "HeldValues.h"
 
@@ -185,7 +186,7 @@ QString ExactFloatText(float value, const QLocale& locale)
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     bool ok = false;
-    if (const double read = plain.toDouble(text, &ok); ok && float(read) == value)
+    if (const double read = plain.toDouble(text, &ok); ok && SingleFromDouble(read) == value)
         return text;
     char digits[64];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);

@@ -8,6 +8,7 @@
 #include "GridLayouts.h"
 #include "HeldValues.h"
 #include "ImageCodec.h"
+#include "RegionalText.h"
 #include "KeptFormRows.h"
 #include "ModelPlans.h"
 #include "PdfWriter.h"
@@ -996,11 +997,15 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
                 return value ? WriteField(image, kBrellowFXLayout, AlarmPath(row, field), *value)
                              : TFieldResult::Unrepresentable;
             });
-        if (result != TFieldResult::Ok)
-            message = Tr(trigger ? Cfgstr::InvalidAlarmTrigger : Cfgstr::InvalidAlarmReset) +
-                      QString::number(row + 1) + Tr(Cfgstr::ValidNumber);
-        else
+        if (result != TFieldResult::Ok) {
+            // Named with the range its field takes, in the user's form.
+            const std::optional<TFieldAt> fieldAt = FindField(kBrellowFXLayout, AlarmPath(row, field));
+            message = RefusalWithRange(Tr(trigger ? Cfgstr::InvalidAlarmTrigger : Cfgstr::InvalidAlarmReset) +
+                                           QString::number(row + 1) + Tr(Cfgstr::ValidNumber),
+                                       fieldAt ? FieldRangeText(*fieldAt->Field, Locale()) : QString());
+        } else {
             MarkAlarmHeld(row, item->column());
+        }
         break;
     }
     case kColDuration:

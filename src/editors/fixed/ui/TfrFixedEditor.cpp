@@ -1183,6 +1183,8 @@ bool TfrFixedEditor::AcceptBindErrors(const QList<TBindError>& errors)
         }
         if (text.isEmpty())
             text = FieldMessage(name);
+        if (!notInCodePage)
+            text = FieldRefusalText(name, text, errors.first().Range);
         ShowErrorAt(FBinder->Control(name), text);
         // A text keeps what was typed, so that the letters named can be
         // mended (nothing of it is written); a refused value shows what is

@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK4FX.h"
+#include "SingleFloat.h"
 #include "FormBuddies.h"
 
 #include "ConfigHelpers.h"
@@ -634,10 +635,12 @@ void TfrCfgTamrixK4FX::ReformatAlarmLevels()
             // The regional or the C decimal sign, never a group separator
             // ("1.500" under German settings is 1.5, not 1500).
             const std::optional<double> value = edit ? NumberFromUserText(edit->text(), Locale()) : std::nullopt;
-            // A text that is no number stays for the next write-back to refuse.
-            if (!value)
+            // A text that is no number, or a number no single holds, stays
+            // for the next write-back to refuse.
+            const std::optional<float> single = value ? SingleFromDouble(*value) : std::nullopt;
+            if (!single)
                 continue;
-            edit->setText(ExactFloatText(float(*value), Locale()));
+            edit->setText(ExactFloatText(*single, Locale()));
             FBinder->SetUntouched(name);
         }
     }

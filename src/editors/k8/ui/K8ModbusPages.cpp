@@ -406,7 +406,8 @@ QString TK8ModbusPages::WriteValueRefusal(TFieldResult result)
             Binder()->Refill(QStringLiteral("edtSSIWriteRegVal"));
         return Tr(Cfgstr::SSIWriteValNoRegister);
     }
-    return Tr(Cfgstr::SSIInvalidWriteVal);
+    const int device = Binder()->RecordInstance(QStringLiteral("ModbusDevice"));
+    return ModbusWriteValueRefusal(FirstVariableType(device), Services().Locale);
 }
 
 void TK8ModbusPages::RegisterListButton(const QString& name)

@@ -1,6 +1,7 @@
 #include "K8SensorPages.h"
 #include "TfrCfgTamrixK8.h"
 #include "K8PageKit.h"
+#include "SingleFloat.h"
 #include "FieldMessages.h"
 #include "FormBuddies.h"
 
@@ -538,8 +539,14 @@ void TK8SensorPages::RunScalingWizard()
         return;
     // Stored as the calculator gave them (to single precision), not as the
     // edits' rounded text would read back.
-    K8WriteU32(image, base + kMultiplierField, std::bit_cast<quint32>(float(wizard.Multiplier)));
-    K8WriteU32(image, base + kOffsetField, std::bit_cast<quint32>(float(wizard.Offset)));
+    // The calculator gives none past a single; were one to come, it is
+    // left as stored rather than converted (undefined).
+    const std::optional<float> multiplier = SingleFromDouble(wizard.Multiplier);
+    const std::optional<float> offset = SingleFromDouble(wizard.Offset);
+    if (!multiplier || !offset)
+        return;
+    K8WriteU32(image, base + kMultiplierField, std::bit_cast<quint32>(*multiplier));
+    K8WriteU32(image, base + kOffsetField, std::bit_cast<quint32>(*offset));
     Binder()->Refill(QStringLiteral("edtMultiplier"));
     Binder()->Refill(QStringLiteral("edtOffset"));
     Changed();

@@ -919,7 +919,8 @@ bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)
 {
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
-        QString text = errors.first().Text.isEmpty() ? FieldErrorText(name) : errors.first().Text;
+        QString text = errors.first().Text.isEmpty() ? FieldRefusalText(name, FieldErrorText(name), errors.first().Range)
+                                                     : errors.first().Text;
         // A text with a letter the logger cannot hold names its field and
         // keeps what was typed, to be mended; nothing of it is written.
         if (errors.first().Result == TFieldResult::NotInCodePage) {

@@ -294,8 +294,12 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
                              : TFieldResult::Unrepresentable;
             });
         if (result != TFieldResult::Ok) {
-            FPrompter().ShowMessageBox(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),
-                                       TDialogType::Error, TButton::Ok);
+            // Named with the range its field takes, in the user's form.
+            const std::optional<TFieldAt> at = FindField(kK9FXLayout, Path(row, field));
+            FPrompter().ShowMessageBox(
+                RefusalWithRange(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),
+                                 at ? FieldRangeText(*at->Field, Locale) : QString()),
+                TDialogType::Error, TButton::Ok);
             Fill(FImage);
             return;
         }
@@ -317,7 +321,9 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
                                : TFieldResult::OutOfRange;
                 });
             if (result != TFieldResult::Ok) {
-                FPrompter().ShowMessageBox(Tr(Cfgstr::ValidNumber).mid(2), TDialogType::Error, TButton::Ok);
+                FPrompter().ShowMessageBox(
+                    RefusalWithRange(Tr(Cfgstr::ValidNumber).mid(2), NumberRangeText(0, n.Max, Locale)),
+                    TDialogType::Error, TButton::Ok);
                 Fill(FImage);
                 return;
             }

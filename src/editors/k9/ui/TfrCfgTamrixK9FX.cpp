@@ -1158,10 +1158,11 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
             const QLatin1String setPoint("edtSP");
             const bool numbered = name.startsWith(setPoint) && name.mid(setPoint.size()).toInt() > 0;
             ShowErrorAt(FSamplerBinder->Control(name),
-                        numbered ? Tr(Cfgstr::SamplerInvalidSetPoint)
-                                       .replace(QLatin1String("%d"), name.mid(setPoint.size()))
-                                       .replace(QLatin1String("%s"), Tr(Cfgstr::SamplerInvalidVal))
-                                 : Tr(Cfgstr::SamplerInvalidVal));
+                        RefusalWithRange(numbered ? Tr(Cfgstr::SamplerInvalidSetPoint)
+                                                        .replace(QLatin1String("%d"), name.mid(setPoint.size()))
+                                                        .replace(QLatin1String("%s"), Tr(Cfgstr::SamplerInvalidVal))
+                                                  : Tr(Cfgstr::SamplerInvalidVal),
+                                         errors.first().Range));
             return false;
         }
     }
@@ -1179,8 +1180,10 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
             ShowErrorAt(t.Grid->Grid(), result.TooManyRows
                                             ? LookupTooBigText(QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows,
                                                                int(t.Grid->Rows().size()) - kK9FXLookupMaxRows)
-                                            : LookupRowErrorText(result.Row, t.Grid == FTable1 ? QStringLiteral(" (1)")
-                                                                                                : QStringLiteral(" (2)")));
+                                            : RefusalWithRange(LookupRowErrorText(result.Row,
+                                                                                  t.Grid == FTable1 ? QStringLiteral(" (1)")
+                                                                                                    : QStringLiteral(" (2)")),
+                                                               result.Range));
             return false;
         }
     }

@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK9X.h"
+#include "RegionalText.h"
 #include "FormBuddies.h"
 
 #include "ConfigHelpers.h"
@@ -375,7 +376,7 @@ bool TfrCfgTamrixK9X::CheckMore(const QByteArray& /*image*/)
                 result.TooManyRows
                     ? LookupTooBigText(QStringLiteral("TamrixK9X"), kK9XLookupMaxRows,
                                        int(FTable->Rows().size()) - kK9XLookupMaxRows)
-                    : LookupRowErrorText(result.Row, QString()));
+                    : RefusalWithRange(LookupRowErrorText(result.Row, QString()), result.Range));
     return false;
 }
 

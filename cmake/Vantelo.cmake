@@ -109,8 +109,14 @@ endfunction()
 # real-home check (a server the run shares); ENVIRONMENT: variables set for
 # every test besides the offscreen platform.
 function(vantelo_test_folder name)
-    cmake_parse_arguments(T "" "" "LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "" "" "LIBS;FIXTURES;ENVIRONMENT;SUBDIRS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    # A subfolder named in SUBDIRS holds tests of the same executable, kept
+    # apart by concern (tests/editors/fidelity/).
+    foreach(sub ${T_SUBDIRS})
+        file(GLOB subSrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+        list(APPEND srcs ${subSrcs})
+    endforeach()
     if(NOT srcs)
         return()
     endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The deep run of the editors' random sequences (EveryEditor/EditorProperty,
-# tests/device/EditorFidelityTest.cpp): every model draws STEPS commands
+# tests/editors/fidelity/): every model draws STEPS commands
 # (100,000), split over PARTS processes a model (4), each from a first seed
 # of its own with its share of the commands, JOBS processes at a time (the
 # cores). A process goes on past a round that breaks an invariant
@@ -19,7 +19,7 @@ steps="${STEPS:-100000}"
 parts="${PARTS:-4}"
 jobs="${JOBS:-$(nproc)}"
 seed="${SEED:-$(date +%s)}"
-exe=tests/device/test_device
+exe=tests/editors/test_editors
 export QT_QPA_PLATFORM=offscreen VANTELO_DEEP=1 VANTELO_PROPERTY_GO_ON=1
 export VANTELO_PROPERTY_STEPS=$(((steps + parts - 1) / parts))
 unset VANTELO_PROPERTY_CASES VANTELO_PROPERTY_SEED
@@ -76,7 +76,7 @@ if ((status != 0)); then
     echo
     echo "Invariants broken, by kind (the numbers left out), with the logs that hold the seed and sequence:"
     for log in $(grep -l '^\[  FAILED  \]' "$logs"/*.log); do
-        grep -h '^(i\{1,3\}v\?) \|^(iv) ' "$log" | sed 's/[0-9]\+/#/g' | sort -u | sed "s|\$|\t${log##*/}|"
+        grep -h '^([ivx]\+) ' "$log" | sed 's/[0-9]\+/#/g' | sort -u | sed "s|\$|\t${log##*/}|"
     done | sort | awk -F'\t' '{ n[$1]++; logs[$1] = logs[$1] " " $2 } END { for (k in n) printf "  %s\n    in%s\n", k, logs[k] }'
 fi
 exit $status

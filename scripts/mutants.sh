@@ -40,13 +40,18 @@ cmake -S "$scratch" -B "$scratch/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
     -DVANTELO_LLD=ON -DVANTELO_BUILD_TESTS=ON >/dev/null
 
 build() {
-    cmake --build "$scratch/build" -j"$jobs" --target test_device -- -l $((jobs * 3)) >"$scratch/build/mutant-build.log" 2>&1
+    cmake --build "$scratch/build" -j"$jobs" --target test_editors test_device -- -l $((jobs * 3)) >"$scratch/build/mutant-build.log" 2>&1
 }
 
-# Runs the checks with the gtest filter given; their output in $out.
+# Runs the checks with the gtest filter given; their output in $out. The
+# enumerations and random sequences are in the editors' tests, the second
+# reading's comparison and the device tests in the device's: the filter runs
+# in both, and a test it names is in one of them.
 out="$scratch/build/mutant-run.log"
 run_checks() {
-    (cd "$scratch/build" && VANTELO_FIDELITY_SEED=$seed ./tests/device/test_device --gtest_filter="$1" >"$out" 2>&1)
+    (cd "$scratch/build" && export VANTELO_FIDELITY_SEED=$seed &&
+        ./tests/editors/test_editors --gtest_filter="$1" >"$out" 2>&1 &&
+        ./tests/device/test_device --gtest_filter="$1" >>"$out" 2>&1)
 }
 
 # Puts a mutant into a file of the scratch copy: python's str.replace of

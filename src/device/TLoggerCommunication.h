@@ -2,6 +2,7 @@
 
 #include "ResultCode.h"
 #include "HeldPrograms.h"
+#include "ImagePlan.h"
 #include "TCommandOutcome.h"
 
 #include <QByteArray>
@@ -147,6 +148,19 @@ public:
     // hold part of the new configuration. The Brellow GT text is stored as
     // one whole and never counts.
     int SendBlocksTaken = 0;
+    // The blocks of the last configuration send (SendConfig of a
+    // register-image model) the logger holds as sent: each one it
+    // acknowledged, and one whose answer was lost that the logger, asked
+    // again, showed it holds. A block that went out unanswered and could not
+    // be read back is not among them: nobody knows what the logger holds
+    // there. SendBlocksPlanned counts the blocks the send was to write.
+    struct TBlockHeld {
+        TPlanSource Source = TPlanSource::Image;
+        quint32 First = 0;
+        quint32 Length = 0;
+    };
+    std::vector<TBlockHeld> SendBlocksHeld;
+    int SendBlocksPlanned = 0;
     // K8 family: the comms address the logger confirmed the last
     // configuration send from, where it answers now; none when the send
     // was not confirmed.
@@ -572,6 +586,9 @@ private:
     // Whether the request that just failed went out after the protocol had
     // sent framesBefore frames and was not refused: the logger may hold it.
     [[nodiscard]] bool WentOutUnanswered(qint64 framesBefore) const;
+    // Whether the logger, asked after a write of step whose answer was
+    // lost, holds what the write carried (words or bytes).
+    [[nodiscard]] bool ReadsBackAsSent(const TPlanStep& step, QByteArrayView sent, int address);
     [[nodiscard]] TResultCode ReadK8Config();
     [[nodiscard]] TResultCode ReadK8ConfigId(int address, quint32& id);
     [[nodiscard]] TResultCode ReadGTConfig();

@@ -87,6 +87,8 @@ TResultCode TLoggerCommunication::SendConfig(quint32 mask, std::vector<std::int3
     if (!gate)
         return TResultCode::Busy;
     SendBlocksTaken = 0;
+    SendBlocksHeld.clear();
+    SendBlocksPlanned = 0;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int type = FProfile->Type;
@@ -119,6 +121,7 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
             return TResultCode::BadArgument;
     }
 
+    SendBlocksPlanned = int(std::count_if(plan.Write.begin(), plan.Write.end(), runs));
     ShowStatus(FormatText(LCS::SendingConfig, plan.ModelName));
     const int address = DeviceAddress();
     for (const TPlanStep& step : plan.Write) {
@@ -128,16 +131,29 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
             continue;
         TResultCode r = TResultCode::Done;
         const qint64 framesBefore = FProtocol->FramesSent();
+        QByteArray sent;
         if (step.Space == TPlanSpace::Registers) {
             const QList<quint16> words = StepWords(step, blockOf(step));
+            sent = QByteArray(reinterpret_cast<const char*>(words.constData()), words.size() * 2);
             r = FProtocol->WriteRegisters(words.constData(), int(step.Address), false, address, int(words.size()));
         } else {
             const QByteArrayView piece = blockOf(step).sliced(step.First, step.Length);
+            sent = piece.toByteArray();
             r = FProtocol->WriteMemory(reinterpret_cast<const quint8*>(piece.data()), int(step.Address), false,
                                        address, int(piece.size()));
         }
-        if (r == TResultCode::Done || WentOutUnanswered(framesBefore))
+        const bool unanswered = r != TResultCode::Done && WentOutUnanswered(framesBefore);
+        if (r == TResultCode::Done || unanswered)
             ++SendBlocksTaken;
+        // A write whose answer was lost may or may not have been taken: the
+        // logger, while it still answers, is asked what it holds there.
+        // Only then is the block counted as held; a refusal, a cancel or a
+        // link gone leaves it unknown.
+        const bool held = r == TResultCode::Done ||
+            (unanswered && r == TResultCode::NoReply && FProtocol->Status() == commsstatus::TimedOut && Connected() &&
+             ReadsBackAsSent(step, sent, address));
+        if (held && step.Source != TPlanSource::Constant)
+            SendBlocksHeld.push_back({step.Source, step.First, step.Length});
         if (r != TResultCode::Done)
             return Fail(r);
     }
@@ -151,6 +167,27 @@ bool TLoggerCommunication::WentOutUnanswered(qint64 framesBefore) const
     // a retry may follow a try the logger took and whose answer was lost.
     const qint64 frames = FProtocol->FramesSent() - framesBefore;
     return frames > 1 || (frames == 1 && FProtocol->Status() != commsstatus::Refused);
+}
+
+bool TLoggerCommunication::ReadsBackAsSent(const TPlanStep& step, QByteArrayView sent, int address)
+{
+    if (sent.isEmpty())
+        return false;
+    if (step.Space == TPlanSpace::Registers) {
+        QList<quint16> words(sent.size() / 2, 0);
+        // A write carries more words than one read brings.
+        for (qsizetype at = 0; at < words.size(); at += kMaxReadWords) {
+            const int count = int(std::min<qsizetype>(kMaxReadWords, words.size() - at));
+            if (FProtocol->ReadRegisters(words.data() + at, int(step.Address + at), false, address, count) !=
+                TResultCode::Done)
+                return false;
+        }
+        return QByteArrayView(reinterpret_cast<const char*>(words.constData()), words.size() * 2) == sent;
+    }
+    QByteArray bytes(sent.size(), '\0');
+    return FProtocol->ReadMemory(reinterpret_cast<quint8*>(bytes.data()), int(step.Address), false, address,
+                                 int(bytes.size())) == TResultCode::Done &&
+           bytes == sent;
 }
 
 TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& changes)

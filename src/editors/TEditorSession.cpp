@@ -193,6 +193,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     TLoggerProfile& profile = FServices.Profile;
     FPartlySent = false;
     FCancelled = false;
+    FHeld = TSendHeld();
     FAddressUnconfirmed.reset();
     // What the logger took before a failure stays there: the address and the
     // security string, and the blocks of the send it acknowledged.
@@ -264,7 +265,21 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         return false;
     }
     if (result != 0) {
+        // The profile keeps what the logger held before, but for the blocks
+        // of this send it holds now (acknowledged, or read back after their
+        // answer was lost): what set-backs, Discard and the changes still
+        // to send are measured against. A block whose fate nobody knows
+        // stays as it was, so that its edits are sent again.
+        const QByteArray sent = *image;
         *image = previous;
+        if (FDevice.SendHeld && result != kDeviceBusy) {
+            FHeld = FDevice.SendHeld();
+            for (const auto& [first, length] : FHeld.ImageRanges)
+                if (first >= 0 && length > 0 && first + length <= qMin(sent.size(), image->size()))
+                    image->replace(first, length, sent.mid(first, length));
+        }
+        if (*image != previous && LoggerHolds)
+            LoggerHolds(*image);
         return fail(result);
     }
     // A model whose address travels inside its image has no write of its
@@ -337,6 +352,11 @@ QString TEditorSession::NotSentText() const
 {
     QString text = FCancelled ? Tr(FPartlySent ? Cfgstr::ConfigSendCancelledPartly : Cfgstr::ConfigSendCancelled)
                               : Tr(FPartlySent ? Cfgstr::ConfigPartlySent : Cfgstr::ConfigNotSent);
+    // Blocks the logger holds are named with what became of them: the
+    // profile took them, the rest is still to be sent.
+    if (FHeld.Blocks > 0)
+        text = FormatText(Tr(FCancelled ? Cfgstr::ConfigSendCancelledPartlyHeld : Cfgstr::ConfigPartlySentHeld),
+                          {QString::number(FHeld.Blocks), QString::number(qMax(FHeld.Planned, FHeld.Blocks))});
     // What the logger or the link did to the send.
     if (!FCancelled && FDevice.CommandEnd)
         text = WithOutcomeCause(text, FFailEnd, TResultCode(FFailResult));
@@ -492,7 +512,7 @@ void TEditorSession::ShowNotLoaded(const QString& fileName) const
 
 bool TEditorSession::SaveConfig()
 {
-    if (!Validate())
+    if (!Validate() || (ConfirmSave && !ConfirmSave()))
         return false;
     TPrompter& prompter = FServices.Prompter;
     const QString proposed = ProposesLastFile && !FLastFile.isEmpty() ? FLastFile : StartFolder();
@@ -632,7 +652,7 @@ bool TEditorSession::SaveAsDefault()
         prompter.ShowMessageBox(Tr(question), TDialogType::Information, TButton::YesNo) == TModalResult::Yes;
     if (!FDefaultsConfirmed)
         return false;
-    if (!Validate())
+    if (!Validate() || (ConfirmSave && !ConfirmSave()))
         return false;
     // The defaults file carries the time it was made; the working copy does
     // not: what went into the defaults file is no change of the logger's

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The regional short date and time with the year in four digits and the
 // seconds: "13.12.2026 18:54:07" (German), "12/13/2026 6:54:07 PM" (US).
@@ -50,6 +52,15 @@ struct TEditorModel {
 inline constexpr TEditorModel kBrellowEditorModel{
     14, "CONFIG_BRELLOW", 1280, 1276, ".brellowcfg", 6, "", 0, "Brellow", true, false};
 
+// What the logger holds of a send that failed part-way: the byte ranges
+// (first, length) of the image it holds as sent, and how many of the
+// blocks the send was to write it holds.
+struct TSendHeld {
+    std::vector<std::pair<qsizetype, qsizetype>> ImageRanges;
+    int Blocks = 0;
+    int Planned = 0;
+};
+
 // The device as an editor sees it, provided by the device layer. Unset
 // functions read as "not connected" and "failed".
 struct TEditorDevice {
@@ -68,6 +79,10 @@ struct TEditorDevice {
     // the security string) the logger may have taken, answered or not: it
     // may hold them although the write failed; unset: none.
     std::function<int()> BlocksTaken;
+    // After a failed SendConfig: the blocks the logger acknowledged, or
+    // showed it holds when asked after their answer was lost. Unset: none
+    // known, and a failed send leaves the profile's image as it was.
+    std::function<TSendHeld()> SendHeld;
     // The end so far of the command on the device (its first failure: the
     // logger's refusal, silence, a link gone); unset: no cause is named.
     std::function<TCommandEnd()> CommandEnd;
@@ -91,7 +106,8 @@ enum TEditorAction : int {
 // the working copy; the model's rules come in through ValidateGeneral.
 //
 // Unlike the editors it replaces, a failed Send leaves the profile's image
-// as it was, so the unsent edits stay marked as changes; no decrypted file
+// as the logger holds it (as it was, but for the blocks the logger confirmed
+// it took), so the unsent edits stay marked as changes; no decrypted file
 // is ever written; and files are replaced only once completely written.
 // What became of a configuration report Save was asked for.
 enum class TReportSave { Written, Cancelled, Failed };
@@ -180,6 +196,10 @@ public:
     // Run by Send only: a stored value the device cannot take is kept and
     // shown, and stops no page, Save or leaving. Unset: it can.
     std::function<bool()> CheckSendable;
+    // Asked by Save to Disk and Save as Default once the pages are checked:
+    // whether to write a file that cannot hold everything the pages show
+    // (it asks the user, naming what the file leaves out). Unset: it can.
+    std::function<bool()> ConfirmSave;
     // Stores what the pages hold but have not yet written into the working
     // copy (an edit in progress) before CanLeave and Discard compare the
     // images. quiet: no message, and a value the image cannot take is left
@@ -328,6 +348,9 @@ private:
     bool FPartlySent = false;
     // The last failed Send ended because the user cancelled it.
     bool FCancelled = false;
+    // Of the last failed Send: the blocks the logger holds as sent (taken
+    // into the profile's image) and how many the send was to write.
+    TSendHeld FHeld;
     // The comms address the last failed Send wrote unanswered, which the
     // logger may have taken: it may answer there now.
     std::optional<quint16> FAddressUnconfirmed;

@@ -3,6 +3,7 @@
 #include <QXmlStreamWriter>
 
 #include "ExportDataset.h"
+#include "ExportText.h"
 
 TExportResult ExportDravelinXMLFile(const TExportDataset& dataset, const QString& path, const QString& serialNo,
                                     const TExportStatus& status)
@@ -22,7 +23,8 @@ TExportResult ExportDravelinXMLFile(const TExportDataset& dataset, const QString
         const QString id = TwoDigitDataId(column.DataId);
         xml.writeStartElement(QStringLiteral("Data"));
         xml.writeCharacters(lineEnd);
-        xml.writeTextElement(QStringLiteral("Identifier"), serialNo + QLatin1Char('_') + id);
+        // One line, and only characters XML allows.
+        xml.writeTextElement(QStringLiteral("Identifier"), OneLineText(serialNo) + QLatin1Char('_') + id);
         xml.writeCharacters(lineEnd);
         xml.writeTextElement(QStringLiteral("DateTimeFormat"), QStringLiteral("dd/mm/yyyy hh:nn:ss"));
         xml.writeCharacters(lineEnd);

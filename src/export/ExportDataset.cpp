@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ConfigHelpers.h"
+#include "ExportText.h"
 #include "StoreTime.h"
 #include "TSampleStore.h"
 #include "Texts.h"
@@ -63,7 +64,9 @@ QString ExportColumnCaption(const TExportColumn& column)
     const QString tail = QLatin1Char('_') + QString::number(column.DataId);
     if (caption.endsWith(tail))
         caption.chop(tail.size());
-    return caption.replace(QLatin1Char('_'), QLatin1Char(' '));
+    // A sensor name typed with a line break still heads one column on one
+    // line, in every file and in the preview.
+    return OneLineText(caption.replace(QLatin1Char('_'), QLatin1Char(' ')));
 }
 
 std::vector<TExportColumn> ExportColumns(const std::vector<TExportSeries>& series, int cameraDataId)

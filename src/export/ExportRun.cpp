@@ -15,11 +15,14 @@
 #include "Registry.h"
 #include "SettingRange.h"
 #include "SiteName.h"
+#include "StaleReplaceFiles.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
 #include "WorkbookExport.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -157,6 +160,14 @@ QString ClaimNewExportFile(const QString& path)
     return {};
 }
 
+QString NameBeforeNumber(const QString& fileName)
+{
+    // As NumberedName makes it: " (n)" before the extension, n from 2.
+    static const QRegularExpression numbered(QStringLiteral("^(.+) \\(([2-9]|[1-9][0-9]+)\\)((?:\\.[^.]*)?)$"));
+    const QRegularExpressionMatch m = numbered.match(fileName);
+    return m.hasMatch() ? m.captured(1) + m.captured(3) : fileName;
+}
+
 void ReleaseExportClaim(const QString& path)
 {
     const QFileInfo info(path);
@@ -182,25 +193,116 @@ bool IsUnplacedExportName(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
+namespace {
+
+// Where Qt's temporary files (the text writer's save among them) put their
+// random letters for a name: in place of its last run of six or more "X"
+// (the whole run), or, without one, in ".XXXXXX" after it. The run's start
+// and length in the file name; length 0 for the second form.
+std::pair<qsizetype, qsizetype> PlaceholderRun(const QString& fileName)
+{
+    qsizetype length = 0;
+    for (qsizetype i = fileName.size(); i-- > 0;) {
+        if (fileName.at(i) == QLatin1Char('X')) {
+            ++length;
+            continue;
+        }
+        if (length >= 6)
+            return {i + 1, length};
+        length = 0;
+    }
+    return length >= 6 ? std::pair<qsizetype, qsizetype>{0, length} : std::pair<qsizetype, qsizetype>{0, 0};
+}
+
+bool IsAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// Whether name is a file a writer makes beside the unplaced file while it
+// writes it: the workbook writer's "<file>.<8 hex digits>.tmp", and the
+// text writer's save in one of the two forms above.
+bool IsWriterFileOf(const QString& name, const QString& unplaced)
+{
+    static const QRegularExpression workbook(QStringLiteral("^\\.[0-9a-f]{8}\\.tmp$"));
+    static const QRegularExpression appended(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    if (unplaced.isEmpty() || name == unplaced)
+        return false;
+    if (name.startsWith(unplaced) && workbook.match(name.mid(unplaced.size())).hasMatch())
+        return true;
+    const auto [start, length] = PlaceholderRun(unplaced);
+    if (length == 0)
+        return name.startsWith(unplaced) && appended.match(name.mid(unplaced.size())).hasMatch();
+    if (name.size() != unplaced.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool random = i >= start && i < start + length;
+        if (random ? !IsAsciiLetter(name.at(i)) : name.at(i) != unplaced.at(i))
+            return false;
+    }
+    return true;
+}
+
+// The files directly in folder, links left out. Listed whole: a name filter
+// would read brackets in an export's name as a pattern.
+QFileInfoList PlainFiles(const QString& folder)
+{
+    QFileInfoList files;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!entry.isSymLink() && entry.isFile())
+            files << entry;
+    return files;
+}
+
+} // namespace
+
 int RemoveWriterLeftovers(const QString& file)
 {
     const QFileInfo info(file);
     if (!IsUnplacedExportName(info.fileName()))
         return 0;
-    // The suffixes alone, after the file's whole name: a file of another
-    // export (another random part) or of another program does not match.
-    static const QRegularExpression suffix(QStringLiteral("^\\.(?:[A-Za-z0-9]{6}|[0-9a-f]{8}\\.tmp)$"));
-    const QDir folder = info.dir();
+    // Made after the file's whole name: a file of another export (another
+    // random part) or of another program does not match.
     int removed = 0;
-    // Listed whole: a name filter would read brackets in the export's name
-    // as a pattern.
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (entry.isSymLink() || !entry.isFile())
-            continue;
-        const QString name = entry.fileName();
-        if (!name.startsWith(info.fileName()) || !suffix.match(name.mid(info.fileName().size())).hasMatch())
+    for (const QFileInfo& entry : PlainFiles(info.path())) {
+        if (!IsWriterFileOf(entry.fileName(), info.fileName()))
             continue;
         if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+int RemoveUnnotedLeftovers(const QString& folder, const QStringList& noted, const QDateTime& writtenBefore)
+{
+    if (folder.isEmpty())
+        return 0;
+    static const QRegularExpression writer(
+        QStringLiteral("\\.writing\\.[0-9a-f]{8}(\\.xlsx)?(\\.[A-Za-z0-9]{6}|\\.[0-9a-f]{8}\\.tmp)$"));
+    const QString here = QDir(folder).absolutePath();
+    QStringList notedHere;
+    for (const QString& file : noted) {
+        const QFileInfo info(file);
+        if (QDir(info.path()).absolutePath() == here)
+            notedHere << info.fileName();
+    }
+    int removed = 0;
+    for (const QFileInfo& entry : PlainFiles(folder)) {
+        // An unplaced file itself stays: another profile's note may name it
+        // (the folder is shared), and that export tells by it whether it was
+        // placed; what a writer makes beside one is no note's to keep.
+        const QString name = entry.fileName();
+        if (!writer.match(name).hasMatch())
+            continue;
+        // A noted file and what is written beside it are its export's.
+        if (std::any_of(notedHere.begin(), notedHere.end(),
+                        [&name](const QString& own) { return name == own || IsWriterFileOf(name, own); }))
+            continue;
+        // Written lately: perhaps by an export at work now.
+        if (entry.lastModified().toUTC() >= writtenBefore)
+            continue;
+        // Not while a writer holds it open.
+        if (RemoveAbandonedReplaceFile(entry.filePath()))
             ++removed;
     }
     return removed;

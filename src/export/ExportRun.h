@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,9 @@ struct TExportSettings {
 // replaces its own claim. Empty when no name could be claimed there (no
 // such folder, no right to write): the export cannot write there either.
 [[nodiscard]] QString ClaimNewExportFile(const QString& path);
+// The name a file of such a numbered name was meant to have: "name.ext" for
+// "name (2).ext"; any other name as it is.
+[[nodiscard]] QString NameBeforeNumber(const QString& fileName);
 // Removes a claim the writer never filled (it is still empty).
 void ReleaseExportClaim(const QString& path);
 
@@ -61,10 +65,22 @@ void ReleaseExportClaim(const QString& path);
 [[nodiscard]] bool IsUnplacedExportName(const QString& fileName);
 // Removes what a writer left beside an unplaced file when its run was
 // stopped: the files the writers name after it while they write
-// ("<file>.<6 letters or digits>" of the text writer's save, "<file>.<8 hex
-// digits>.tmp" of the workbook writer's). Nothing when file's own name is
-// not an unplaced export's. The number of files it removed.
+// ("<file>.<6 letters or digits>" of the text writer's save, or, where the
+// file's name holds a run of six or more "X", its name with that run's
+// letters changed; "<file>.<8 hex digits>.tmp" of the workbook writer's).
+// Nothing when file's own name is not an unplaced export's. The number of
+// files it removed.
 int RemoveWriterLeftovers(const QString& file);
+// Removes from folder what writers of exports stopped long ago left there
+// with no note naming it (a build that dropped its note): the writers'
+// files of unplaced files in the forms above ("<file>.<6 letters or
+// digits>", "<file>.<8 hex digits>.tmp"). Only files last written before
+// writtenBefore that no writer holds open; never what is written beside a
+// file noted names, never an unplaced file itself (another profile
+// exporting into the folder may have it noted: its export tells by it
+// whether the file was placed), nor a name of another form. The number of
+// files it removed.
+int RemoveUnnotedLeftovers(const QString& folder, const QStringList& noted, const QDateTime& writtenBefore);
 // Moves file to place without replacing anything: to place itself while no
 // file has its name, else to the name with " (2)", " (3)" ... before the
 // extension, the first that is free. The name it took; empty when it could

@@ -131,6 +131,37 @@ QString ExportDateTimeText(qint64 time, const QLocale& locale)
     return date + QLatin1Char(' ') + locale.toString(dt.time(), LongTimeFormatWithoutZone(locale));
 }
 
+namespace {
+
+bool IsControlCharacter(QChar c)
+{
+    // C0, DEL and C1, and the characters that break a line for Unicode readers.
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line
+           || category == QChar::Separator_Paragraph;
+}
+
+} // namespace
+
+QString OneLineText(const QString& text)
+{
+    QString line = text;
+    for (QChar& c : line)
+        if (IsControlCharacter(c))
+            c = QLatin1Char(' ');
+    return line;
+}
+
+QString WithoutControlCharacters(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (!IsControlCharacter(c))
+            kept += c;
+    return kept;
+}
+
 QString CsvField(const QString& text, QChar separator)
 {
     if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))

@@ -53,6 +53,14 @@ void ReportRowProgress(const TExportStatus& status, qsizetype k, qsizetype total
 // midnight.
 [[nodiscard]] QString ExportDateTimeText(qint64 time, const QLocale& locale);
 
+// A text typed for a file's header (a site, logger or sensor name) made one
+// line: every control character, line breaks included, becomes a blank, so
+// that the file keeps one line per entry whatever was typed.
+[[nodiscard]] QString OneLineText(const QString& text);
+// The same text without its control characters at all (for a value that
+// must also stay one blank-separated field).
+[[nodiscard]] QString WithoutControlCharacters(const QString& text);
+
 // One CSV field per RFC 4180: quoted, inner quotes doubled, when it holds
 // the separator, a quote or a line break.
 [[nodiscard]] QString CsvField(const QString& text, QChar separator);

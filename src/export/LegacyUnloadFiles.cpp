@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include "ExportDataset.h"
+#include "ExportText.h"
 #include "SiteName.h"
 #include "TLoggerProfile.h"
 #include "Windows1252.h"
@@ -77,12 +78,13 @@ QStringList LegacyUnloadHeader(const TLegacyHeaderInfo& info, const TExportDatas
     const QString model = ModelLine(info.LoggerType);
     if (!model.isEmpty())
         lines << model;
-    lines << QStringLiteral("Logger Serial Number,") + info.SerialNo
-          << QStringLiteral("Logger Firmware Version,") + info.Firmware
+    // Typed or read from the logger: one line each, whatever they hold.
+    lines << QStringLiteral("Logger Serial Number,") + OneLineText(info.SerialNo)
+          << QStringLiteral("Logger Firmware Version,") + OneLineText(info.Firmware)
           << QStringLiteral("Logger Software Version,") + ExportValueText(info.SoftwareVersion / 100.0, 2, kPoint)
           << QStringLiteral("Unload File Format,") + layoutWord
           << QStringLiteral("Unload file created,") + LegacyDateTime(info.Created)
-          << QStringLiteral("Site Name,") + info.SiteName
+          << QStringLiteral("Site Name,") + OneLineText(info.SiteName)
           << QStringLiteral("End Of Data Ptr,") + QString::number(info.EndOfData);
     if (!dataset.Rows.empty()) {
         lines << QStringLiteral("First Record,") + LegacyDateTime(dataset.Rows.front().Time)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ExportDataset.h"
+#include "ExportText.h"
 #include "StoreTime.h"
 
 namespace {
@@ -21,6 +22,23 @@ QString WorkingName(const TExportColumn& column)
     return name.left(open) + name.mid(close + 2);
 }
 
+// A value of a keyword line: one line, and no "|*|" or ";*;" (the two
+// separators readers split these lines at) inside it, nor one that it would
+// form with the "|*|" after it: a "*" beside "|" or ";" goes.
+QString KeywordValue(const QString& text)
+{
+    QString value = OneLineText(text);
+    for (bool changed = true; changed;) {
+        const qsizetype before = value.size();
+        value.replace(QLatin1String("|*"), QLatin1String("|"))
+            .replace(QLatin1String("*|"), QLatin1String("|"))
+            .replace(QLatin1String(";*"), QLatin1String(";"))
+            .replace(QLatin1String("*;"), QLatin1String(";"));
+        changed = value.size() != before;
+    }
+    return value;
+}
+
 QString Timestamp(qint64 time)
 {
     return StoreTime::ToDateTime(time).toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -28,30 +46,40 @@ QString Timestamp(qint64 time)
 
 } // namespace
 
-TExportResult ExportZRXPFile(const TExportDataset& dataset, const QString& path, const QString& serialNo,
-                             const QString& siteName, const TZrxpSettings& settings, const TExportStatus& status)
+TExportResult ExportZRXPFile(const TExportDataset& dataset, const QString& path, const QString& typedSerialNo,
+                             const QString& typedSiteName, const TZrxpSettings& settings, const TExportStatus& status)
 {
+    // What the user typed goes into the header as one line per entry, and
+    // into the keyword lines without their separators; the invalid-value
+    // text stands in the sample lines as well, where it must stay one
+    // blank-separated field and read as the "#RINVAL" line says.
+    const QString serialNo = KeywordValue(typedSerialNo);
+    const QString siteName = KeywordValue(typedSiteName);
+    const QString nanText = KeywordValue(WithoutControlCharacters(settings.NaNVal));
+    const QString quality = WithoutControlCharacters(settings.Quality);
     QStringList lines{QStringLiteral("## ZRXP exchange file"),
-                      QStringLiteral("## data of logger/meter >") + siteName + QStringLiteral(" (") + serialNo
-                          + QStringLiteral(")<")};
+                      QStringLiteral("## data of logger/meter >") + OneLineText(typedSiteName) + QStringLiteral(" (")
+                          + OneLineText(typedSerialNo) + QStringLiteral(")<")};
     const qsizetype total = qsizetype(dataset.Rows.size());
     for (size_t c = 0; c < dataset.Columns.size(); ++c) {
         const TExportColumn& column = dataset.Columns[c];
         QStringList parts = WorkingName(column).split(QLatin1Char('_'));
         parts.removeLast();
-        const QString parameter = parts.isEmpty() ? QString::number(column.DataId) : parts.join(QString());
+        const QString parameter =
+            parts.isEmpty() ? QString::number(column.DataId) : KeywordValue(parts.join(QString()));
         const QString channel = TwoDigitDataId(column.DataId);
         QString exchange = settings.UseSiteName ? siteName + QLatin1Char('_') + parameter
                                                 : serialNo + QLatin1Char('_') + channel;
         if (settings.AppendSuffix)
             exchange += QStringLiteral(".O");
+        exchange = KeywordValue(exchange);
 
         QStringList block{
             QStringLiteral("#ZRXPVERSION3014.10|*|ZRXPCREATORVantelo3|*|"),
             QStringLiteral("#CDASANAME") + serialNo + QStringLiteral("|*|"),
             QStringLiteral("#CCHANNELNO") + channel + QStringLiteral("|*|"),
             QStringLiteral("#REXCHANGE") + exchange + QStringLiteral("|*|"),
-            QStringLiteral("#RINVAL") + settings.NaNVal + QStringLiteral("|*|"),
+            QStringLiteral("#RINVAL") + nanText + QStringLiteral("|*|"),
             settings.InclQuality ? QStringLiteral("#LAYOUT(timestamp,value,primary_status)|*|")
                                  : QStringLiteral("#LAYOUT(timestamp,value)|*|"),
         };
@@ -64,9 +92,9 @@ TExportResult ExportZRXPFile(const TExportDataset& dataset, const QString& path,
                 continue;
             const double value = *row.Values[c];
             QString line = Timestamp(row.Time) + QLatin1Char(' ')
-                           + (std::isnan(value) ? settings.NaNVal : ExportValueText(value, column.Decimals, u'.'));
+                           + (std::isnan(value) ? nanText : ExportValueText(value, column.Decimals, u'.'));
             if (settings.InclQuality)
-                line += QLatin1Char(' ') + settings.Quality;
+                line += QLatin1Char(' ') + quality;
             block << line;
             any = true;
         }

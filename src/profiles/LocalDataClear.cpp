@@ -12,6 +12,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <optional>
 
 namespace {
@@ -112,6 +114,43 @@ bool LockStore(const QString& data, std::optional<TProfileWriteLock>& lock, TCle
 
 } // namespace
 
+namespace {
+
+std::map<int, TStoreGoneWatcher>& StoreGoneWatchers()
+{
+    static std::map<int, TStoreGoneWatcher> watchers;
+    return watchers;
+}
+
+} // namespace
+
+TStoreGone TStoreGone::All(const QString& dataFolder)
+{
+    return {dataFolder, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+            std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+}
+
+int WatchStoreGone(TStoreGoneWatcher watcher)
+{
+    static int next = 0;
+    StoreGoneWatchers().emplace(++next, std::move(watcher));
+    return next;
+}
+
+void StopWatchingStoreGone(int watch)
+{
+    StoreGoneWatchers().erase(watch);
+}
+
+void TellStoreGone(const TStoreGone& gone)
+{
+    // A copy: a watcher may stop watching while it is told.
+    const std::map<int, TStoreGoneWatcher> watchers = StoreGoneWatchers();
+    for (const auto& [watch, watcher] : watchers)
+        if (watcher)
+            watcher(gone);
+}
+
 TClearResult ClearAllLocalData(const TLoggerProfile& profile)
 {
     TClearResult result;
@@ -127,6 +166,8 @@ TClearResult ClearAllLocalData(const TLoggerProfile& profile)
         result.Failed << data;
     }
     QDir().mkpath(data);
+    // Also a clear that left some files: what it took is gone.
+    TellStoreGone(TStoreGone::All(data));
     return result;
 }
 
@@ -179,6 +220,7 @@ TClearResult ClearLocalDataRange(const TLoggerProfile& profile, qint64 start, qi
     }
     if (!result.Failed.isEmpty())
         result.Code = TClearCode::Failed;
+    TellStoreGone({data, start, end, 0, kLastRangeId});
     return result;
 }
 

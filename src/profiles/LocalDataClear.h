@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <functional>
+
 class TLoggerProfile;
 
 // Removing a profile's unloaded samples and camera images from the local
@@ -47,6 +49,30 @@ struct TClearResult {
 // families) are never visited. A file that cannot be read or written is left
 // as it was and listed; the other files are still cleared.
 [[nodiscard]] TClearResult ClearLocalDataRange(const TLoggerProfile& profile, qint64 start, qint64 end);
+
+// What went out of a profile's store: a clear (all of it, or the rows of a
+// range), or the profile's folder removed or renamed with its store. Told
+// to whoever keeps a record of what the store held (the window keeps what
+// its broken-off unloads stored), which then no longer holds for it.
+struct TStoreGone {
+    QString DataFolder;          // the store's folder
+    qint64 Start = 0;            // the instants gone, both ends included
+    qint64 End = 0;
+    int FirstId = 0;             // the data ids gone
+    int LastId = 0;
+    [[nodiscard]] bool Holds(int dataId, qint64 time) const
+    {
+        return dataId >= FirstId && dataId <= LastId && time >= Start && time <= End;
+    }
+    // Everything of the store at folder.
+    [[nodiscard]] static TStoreGone All(const QString& dataFolder);
+};
+using TStoreGoneWatcher = std::function<void(const TStoreGone& gone)>;
+// Watchers of this process, told in the thread that cleared (the user
+// interface's); the number to stop watching with.
+[[nodiscard]] int WatchStoreGone(TStoreGoneWatcher watcher);
+void StopWatchingStoreGone(int watch);
+void TellStoreGone(const TStoreGone& gone);
 
 // The FX models (logger types 12 to 15) log in UTC, so a range typed in local
 // time is shifted before it is compared with their stored times.

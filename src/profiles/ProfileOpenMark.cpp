@@ -72,6 +72,14 @@ std::mutex& HeldMutex()
 std::map<QString, const TProfileOpenMark*>& HeldHere()
 {
     static std::map<QString, const TProfileOpenMark*> held;
+    // A process forked from this one (a helper that has not yet started a
+    // program of its own) holds none of them: they name this process, which
+    // is another to it.
+    static pid_t holder = ::getpid();
+    if (holder != ::getpid()) {
+        held.clear();
+        holder = ::getpid();
+    }
     return held;
 }
 

@@ -496,10 +496,13 @@ TMerge MergeInto(const TLoggerProfile& profile, const TKnown& known, TIniFile& i
         const std::optional<QString> inFile = FileText(ini, key);
         const auto it = known.find(id);
         // Changed here: since the file was read, or read here its own way
-        // (a value out of range, a name of the past), which the save stores
-        // as this object holds it.
+        // (a value out of range, a name of the past, a key the file did not
+        // hold), which the save stores as this object holds it while the
+        // file still holds what was read; what another stored there since
+        // is that one's change, not to be undone by a value this object
+        // never changed.
         const bool changedHere = !knowsFile || it == known.end() || held != it->second.Held
-                                 || it->second.File != it->second.Held;
+                                 || (it->second.OwnWay && inFile == it->second.File);
         // Who the logger is, as this object knows it, fills a key the file
         // lost; nobody stored its absence.
         const bool filled = !changedHere && !key.Adopt && held && !inFile;
@@ -519,6 +522,7 @@ TMerge MergeInto(const TLoggerProfile& profile, const TKnown& known, TIniFile& i
         TLoggerProfile::TKnownKey& now = merge.Known[id];
         now.File = inFile;
         now.StoredHere = false;
+        now.OwnWay = false;
         if (key.Adopt)
             merge.Adopt.push_back(&key);
     }
@@ -567,8 +571,14 @@ void TakeMerge(TLoggerProfile& profile, TMerge& merge, const TIniFile& ini, TKno
     // What the object holds of the keys it did not change, once it has taken
     // the file's values (a connection type taken brings its own keys).
     if (!merge.Adopt.empty())
-        for (const TManagedKey* key : merge.Unchanged)
-            merge.Known[KeyId(*key)].Held = key->Held(profile);
+        for (const TManagedKey* key : merge.Unchanged) {
+            TLoggerProfile::TKnownKey& now = merge.Known[KeyId(*key)];
+            now.Held = key->Held(profile);
+            // A value taken from the file its own way (one out of range)
+            // is this object's to store, as at a load.
+            if (key->Adopt)
+                now.OwnWay = now.File != now.Held;
+        }
     known = std::move(merge.Known);
     told << merge.Told;
 }
@@ -622,6 +632,11 @@ QStringList TLoggerProfile::TakeChangedElsewhere()
 
 bool TLoggerProfile::SaveProfile()
 {
+    return SaveProfile({});
+}
+
+bool TLoggerProfile::SaveProfile(const std::function<QString()>& refuse)
+{
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
     if (!file)
         return false;
@@ -636,6 +651,11 @@ bool TLoggerProfile::SaveProfile()
         FLastError = listLock.Error()
                      + QStringLiteral(". Nothing of the profile was stored: %1 is as it was")
                            .arg(QDir::toNativeSeparators(file->Path));
+        return false;
+    }
+    // What may have changed while the save waited is asked now.
+    if (const QString refused = refuse ? refuse() : QString(); !refused.isEmpty()) {
+        FLastError = refused;
         return false;
     }
     const TFileBefore before = ReadBefore(file->Path);
@@ -895,6 +915,7 @@ bool TLoggerProfile::LoadProfile()
     TKnown known;
     for (const TManagedKey& key : kManagedKeys) {
         TKnownKey now{FileText(ini, key), key.Held(*this), false};
+        now.OwnWay = now.File != now.Held;
         if (const auto it = FKnown.find(KeyId(key)); it != FKnown.end() && it->second.StoredHere
                                                      && now.File != it->second.File)
             FChangedElsewhere << ChangedElsewhereText(*this, key, now.File, it->second.File);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -139,6 +140,10 @@ public:
     // too before it writes anything, so a wait that is stopped or runs out
     // leaves both files as they were.
     [[nodiscard]] bool SaveProfile();
+    // As SaveProfile, asking refuse once both locks are held: a non-empty
+    // answer (why the save may not go on, as things are now) stores
+    // nothing and is LastError.
+    [[nodiscard]] bool SaveProfile(const std::function<QString()>& refuse);
     [[nodiscard]] bool SaveIdentity();
     [[nodiscard]] bool SaveUnloadPointers();
     // The Brellow GT switch's mark (GTSwitchedTo, GTSwitchedFrom) alone.
@@ -173,6 +178,9 @@ public:
         std::optional<QString> File;
         std::optional<QString> Held;
         bool StoredHere = false;
+        // The file's text was read here its own way (Held differs from File
+        // for that reason, not because another stored the key since).
+        bool OwnWay = false;
     };
 
 private:

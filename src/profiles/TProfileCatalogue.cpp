@@ -2,6 +2,7 @@
 
 #include "ProfileNames.h"
 #include "FormatText.h"
+#include "LocalDataClear.h"
 #include "NameKey.h"
 #include "SerialNumberTexts.h"
 #include "TIniFile.h"
@@ -102,15 +103,26 @@ QString LeaveWhileSaving(const QString& base, const QString& key, std::optional<
 
 // A re-keying stopped after the list and the folder took the new key and
 // before the profile file in the folder was renamed: the listed key's
-// folder holds one profile file, under another name. It takes the key's.
-void FinishProfileFileRename(const QString& base, const QString& key)
+// folder holds one profile file, under another name. It takes the key's,
+// under the folder's lock as every writer of the folder: a save there in
+// the meantime would write the old file and lose to the rename. Empty when
+// done or nothing was to be done; else why the folder was left for now.
+QString FinishProfileFileRename(const QString& base, const QString& key)
 {
     if (!ProfileFolderExists(base, key) || QFileInfo::exists(ProfileFile(base, key)))
-        return;
+        return QString();
     const QDir folder(QDir(base).filePath(key));
+    if (folder.entryList({QStringLiteral("*.ini")}, QDir::Files).size() != 1)
+        return QString();
+    std::optional<TProfileWriteLock> lock;
+    if (const QString left = LeaveWhileSaving(base, key, lock); !left.isEmpty())
+        return left;
+    // Read again under the lock: the save that held it may have made the
+    // key's file meanwhile.
     const QStringList files = folder.entryList({QStringLiteral("*.ini")}, QDir::Files);
-    if (files.size() == 1)
+    if (files.size() == 1 && !QFileInfo::exists(ProfileFile(base, key)))
         QFile::rename(folder.filePath(files.first()), ProfileFile(base, key));
+    return QString();
 }
 
 QString FolderError(TFolderResult result, const QString& from, const QString& to)
@@ -215,7 +227,12 @@ QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to,
     const QString connection = before.ReadString(from, kConnection, QString());
     // A renamed profile keeps the serial number it had (none before a
     // connection); the name is its key.
-    return Rekey(from, to, QString(), connection, false, serialNo.isNull() ? QStringLiteral("") : serialNo);
+    const QString error =
+        Rekey(from, to, QString(), connection, false, serialNo.isNull() ? QStringLiteral("") : serialNo);
+    // The store went with the folder: under the old name nothing is left.
+    if (error.isEmpty())
+        TellStoreGone(TStoreGone::All(QDir(QDir(FBaseFolder).filePath(from)).filePath(QStringLiteral("Data"))));
+    return error;
 }
 
 QString TProfileCatalogue::TwinOf(const QString& key, const QString& ownKey) const
@@ -378,7 +395,10 @@ QStringList TProfileCatalogue::LoadProfileList()
         // An earlier entry's repair may have dropped this one as a leftover.
         if (!ini.ValueExists(kProfiles, key))
             continue;
-        FinishProfileFileRename(FBaseFolder, key);
+        if (const QString left = FinishProfileFileRename(FBaseFolder, key); !left.isEmpty()) {
+            problems << left;
+            continue;
+        }
         QString serial = ini.ReadString(key, kSerialNo, QString());
         const QString name = ini.ReadString(key, kName, QString());
         if (serial.isEmpty() && name.isEmpty() && !ProfileFolderExists(FBaseFolder, key)) {
@@ -386,6 +406,13 @@ QStringList TProfileCatalogue::LoadProfileList()
             // finished: the list follows the folder.
             const QString moved = MovedFolderOf(FBaseFolder, key, keys);
             if (!moved.isEmpty()) {
+                // The re-key renames the profile file in that folder: a save
+                // in it is waited out by a later pass.
+                std::optional<TProfileWriteLock> folderLock;
+                if (const QString left = LeaveWhileSaving(FBaseFolder, moved, folderLock); !left.isEmpty()) {
+                    problems << left;
+                    continue;
+                }
                 const QString connection = ini.ReadString(key, kConnection, QString());
                 const QString error = IsWorkingProfileName(key)
                                           ? Rekey(key, moved, QString(), connection, false)
@@ -715,6 +742,7 @@ bool TProfileCatalogue::RemoveProfile(const QString& key, const TGuard& refuse)
         FLastError = QStringLiteral("The profile folder \"%1\" could not be removed").arg(key);
         return false;
     }
+    TellStoreGone(TStoreGone::All(QDir(QDir(FBaseFolder).filePath(key)).filePath(QStringLiteral("Data"))));
     TIniFile ini(FilePath());
     ini.BeginUpdate();
     ini.EraseSection(key);

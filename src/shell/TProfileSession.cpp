@@ -32,6 +32,8 @@
 #include "TMainDeviceOps.h"
 #include "TPmPelmoraProtocol.h"
 #include "TShellDeviceOps.h"
+#include "NameKey.h"
+#include "TSampleStore.h"
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
@@ -122,6 +124,7 @@ std::vector<TProfileSession*>& Sessions()
 TProfileSession::TProfileSession()
 {
     Sessions().push_back(this);
+    FStoreGoneWatch = WatchStoreGone([this](const TStoreGone& gone) { ForgetStoreGone(gone); });
     // Until its driver names one, nobody is there to answer: questions take
     // their default answers and a destructive one is declined.
     SetPrompter({});
@@ -129,6 +132,7 @@ TProfileSession::TProfileSession()
 
 TProfileSession::~TProfileSession()
 {
+    StopWatchingStoreGone(FStoreGoneWatch);
     Sessions().erase(std::remove(Sessions().begin(), Sessions().end(), this), Sessions().end());
     // The device objects go before the prompter they were lent, and report
     // nothing to a session that is going.
@@ -658,4 +662,24 @@ TClock& TProfileSession::DeviceClock() const
 QTimeZone TProfileSession::UsedZone() const
 {
     return Zone.isValid() ? Zone : QTimeZone::systemTimeZone();
+}
+
+void TProfileSession::ForgetStoreGone(const TStoreGone& gone)
+{
+    // A profile's record is by its file (<base>/<key>/<key>.ini), and its
+    // store lies beside that file; the one open here is told by its own.
+    const QString goneFolder = NameKey(QDir::cleanPath(gone.DataFolder));
+    const QString openKey = Profile ? NameKey(Profile->ProfileFilePath()) : QString();
+    const QString openFolder = Profile ? NameKey(QDir::cleanPath(TSampleStore(*Profile).DataFolder())) : QString();
+    for (auto it = BrokenOffOwed.begin(); it != BrokenOffOwed.end();) {
+        const bool open = !openKey.isEmpty() && it->first == openKey;
+        const QString folder =
+            open ? openFolder : NameKey(QDir::cleanPath(QFileInfo(it->first).path() + QStringLiteral("/Data")));
+        if (folder == goneFolder) {
+            for (auto& [id, times] : it->second)
+                std::erase_if(times, [&gone, id = id](qint64 t) { return gone.Holds(id, t); });
+            std::erase_if(it->second, [](const auto& entry) { return entry.second.empty(); });
+        }
+        it = it->second.empty() ? BrokenOffOwed.erase(it) : std::next(it);
+    }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ActionEnabling.h"
+#include "LocalDataClear.h"
 #include "ProfileOpenMark.h"
 #include "TCommandOutcome.h"
 #include "Prompter.h"
@@ -168,6 +169,15 @@ public:
     // Profile writes whose failure the user is told of.
     bool SaveOpenProfile();
     bool SaveOpenPointers();
+    // A rename of a profile filed under its serial number is stored by the
+    // save that follows it; what refuses it (another window or run opened
+    // the profile) is asked again once that save holds its locks. Set by
+    // ApplyProfileRename for that save only: the name it had, and the ask.
+    struct TRenameStored {
+        QString OldName;
+        std::function<QString()> Refuse;
+    };
+    std::optional<TRenameStored> FRenameStored;
     // Tells what another window or run stored in place of values this one
     // had stored, as the open profile's saves and reads found it.
     void TellChangedElsewhere() const;
@@ -589,4 +599,8 @@ private:
     TCommandEnd FLastDeviceEnd;
     int FDeviceEnded = 0;
     std::deque<TCommandEnd> FDeviceEnds;
+    // What a clear or a removal took out of a store is no longer any
+    // unload's of this window to tell (BrokenOffOwed).
+    void ForgetStoreGone(const TStoreGone& gone);
+    int FStoreGoneWatch = 0;
 };

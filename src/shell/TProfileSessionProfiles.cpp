@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "Clock.h"
@@ -256,14 +257,29 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
     // under its serial number keeps its folder and only shows the new name.
     if (!oldKey.isEmpty() && oldKey == oldName && oldKey != Profile->SerialNo
         && ProfileFolderExists(BaseFolder(), oldKey)) {
+        // What this window's broken-off unloads stored moves with the
+        // profile's folder and its store (the old name's is gone).
+        const QString oldFile = NameKey(QDir(QDir(BaseFolder()).filePath(oldKey)).filePath(oldKey + QStringLiteral(".ini")));
+        std::optional<TUnloadFlow::TStoredInstants> brokenOff;
+        if (const auto it = BrokenOffOwed.find(oldFile); it != BrokenOffOwed.end()) {
+            brokenOff = std::move(it->second);
+            BrokenOffOwed.erase(it);
+        }
         const QString error = catalogue.RenameProfile(oldKey, newName, openElsewhere);
+        if (brokenOff)
+            BrokenOffOwed[error.isEmpty() ? NameKey(Profile->ProfileFilePath()) : oldFile] = std::move(*brokenOff);
         if (!error.isEmpty()) {
             Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,
                    TDialogType::Error);
             Profile->Name = oldName;
             return false;
         }
+        return true;
     }
+    // Filed under its serial number: the save that follows stores the name,
+    // and asks again once it holds the locks (one may open the profile while
+    // the save waits for them).
+    FRenameStored = TRenameStored{oldName, openElsewhere};
     return true;
 }
 
@@ -290,6 +306,30 @@ bool TProfileSession::SaveOpenProfile()
     if (const QString why = FiledMeanwhile(Profile->Name, Profile->ProfileKey()); !why.isEmpty()) {
         Tell(FormatText(Tr(Mainstrings::ProfileNotSaved), {why}), TDialogType::Error);
         return false;
+    }
+    const std::optional<TRenameStored> rename = std::exchange(FRenameStored, std::nullopt);
+    if (rename) {
+        const QString newName = Profile->Name;
+        QString refused;
+        const bool saved = Profile->SaveProfile([&] {
+            refused = rename->Refuse();
+            return refused;
+        });
+        if (!saved && !refused.isEmpty()) {
+            // Nothing stored: the profile keeps its name, here and in the
+            // list of recent profiles, and stays marked open by it.
+            Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, rename->OldName}) + QStringLiteral("\r\n")
+                     + refused,
+                 TDialogType::Error);
+            Profile->Name = rename->OldName;
+            (void)ForgetRecentProfiles([&](const QString& entry) { return entry == newName; });
+            NoteRecentProfile(!IsWorkingProfileName(Profile->Name));
+            MarkProfileOpen();
+            return false;
+        }
+        ToldIfNotSaved(*this, saved);
+        TellChangedElsewhere();
+        return saved;
     }
     const bool saved = ToldIfNotSaved(*this, Profile->SaveProfile());
     TellChangedElsewhere();

@@ -133,18 +133,39 @@ bool TUnattendedRun::LockProfile()
 
 QString UnloadBlockedCause(const TShellState& s)
 {
-    // In the order the unload's own rule asks (ActionEnabling): the first
-    // that holds is the cause.
+    // In the order the session's rule decides (DecideSessionAction, then
+    // ActionEnabling): the first that holds is the cause.
+    switch (ActingState(s)) {
+    case TSessionState::Waiting:
+        return Tr(Mainstrings::UnloadBlockedWaiting);
+    case TSessionState::Closing:
+        return Tr(Mainstrings::UnloadBlockedClosing);
+    case TSessionState::Connecting:
+        return Tr(Mainstrings::UnloadBlockedConnecting);
+    case TSessionState::CommandRunning:
+        return Tr(Mainstrings::UnloadBlockedCommand);
+    case TSessionState::NoProfile:
+    case TSessionState::ProfileOpen:
+    case TSessionState::ConnectedWithConfig:
+    case TSessionState::ConnectedWithoutConfig:
+        break;
+    }
     if (s.CommandRunning || (s.CommsExists && s.CommsBusy))
-        return QStringLiteral("another command is still waiting on the logger");
+        return Tr(Mainstrings::UnloadBlockedCommand);
+    if ((s.FrameIs(FrameNames::kProgramDevice) || s.FrameIs(FrameNames::kCalibration)) && s.FrameOperationRunning)
+        return Tr(Mainstrings::UnloadBlockedViewBusy);
     if (!s.IsConnected())
-        return QStringLiteral("the link to the logger was lost after connecting");
+        return Tr(Mainstrings::UnloadBlockedLinkLost);
     if (!s.ConfigLoaded)
-        return QStringLiteral("the logger's configuration was not read");
+        return Tr(Mainstrings::UnloadBlockedConfigNotRead);
+    if (!s.HasFrame)
+        return Tr(Mainstrings::UnloadBlockedNoView);
+    if (s.FrameName == FrameNames::kTerminal)
+        return Tr(Mainstrings::UnloadBlockedTerminal);
+    if (!s.HasProfile)
+        return Tr(Mainstrings::UnloadBlockedNoProfile);
     if (s.LoggerType == 16 || s.LoggerType == 19)
-        return QStringLiteral("this model offers no unload");
-    if (s.FrameIs(FrameNames::kTerminal))
-        return QStringLiteral("the connection is a terminal session");
+        return Tr(Mainstrings::UnloadBlockedModel);
     return {};
 }
 
@@ -162,12 +183,19 @@ bool TUnattendedRun::Allowed(int tag) const
 {
     if (Show.Allowed)
         return Show.Allowed(tag);
+    const TActionOutcome outcome = DecideSessionAction(tag, RuleState());
+    return outcome == TActionOutcome::Enable || outcome == TActionOutcome::AlwaysEnabled;
+}
+
+TShellState TUnattendedRun::RuleState() const
+{
+    if (Show.State)
+        return Show.State();
     TShellState s = FSession.ShellState();
     s.HasFrame = true;
     s.FrameName = FrameNames::kLoggerOverview;
     s.ContentId = 1;
-    const TActionOutcome outcome = DecideSessionAction(tag, s);
-    return outcome == TActionOutcome::Enable || outcome == TActionOutcome::AlwaysEnabled;
+    return s;
 }
 
 int TUnattendedRun::Run()
@@ -215,7 +243,8 @@ int TUnattendedRun::Run()
         break;
     }
     if (!Allowed(131)) {
-        Tell(WithCause(Tr(Mainstrings::UnloadNotStarted), UnloadBlockedCause(FSession.ShellState())));
+        // Told from the state the rule read, as the program's language words it.
+        Tell(WithCause(Tr(Mainstrings::UnloadNotStarted), UnloadBlockedCause(RuleState())));
         return End(1);
     }
     bool exported = true;

@@ -43,6 +43,10 @@ public:
         // button would allow it; empty: the session's rule, the logger
         // overview standing for the view a window would show.
         std::function<bool(int tag)> Allowed;
+        // The state its commands are decided from (what the cause of a
+        // refusal is read from); empty: the session's own, the logger
+        // overview standing for the view a window would show.
+        std::function<TShellState()> State;
         // The connection with what shows it; empty: the session's own.
         std::function<TProfileSession::TConnectEnd()> Connect;
         // The profile was opened; then a connection made (what follows it).
@@ -76,6 +80,8 @@ public:
 
 private:
     [[nodiscard]] bool Allowed(int tag) const;
+    // The state the session's rule decides the commands from.
+    [[nodiscard]] TShellState RuleState() const;
     bool LockProfile();
     // A former Tamrix K9 is used only to be converted: the question (which
     // clears the logged data) is declined, and the link closed on purpose.

@@ -1,5 +1,6 @@
 #include "TUnloadFlow.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "SamplesFetch.h"
 #include "SeriesCatalogue.h"
 #include "SiteName.h"
+#include "StaleReplaceFiles.h"
 #include "StoreTime.h"
 #include "StoredRange.h"
 #include "TIniFile.h"
@@ -296,8 +298,21 @@ void TUnloadFlow::TellExportedElsewhere(const TStoredInstants& stored, const TEx
         const QString folder = ReadExportSettings().ImageFolder;
         const TExportTimeBase base = TimeBase();
         const QString site = GetSiteName(FProfile);
+        // A picture is there under its own name, or under a numbered one
+        // (" (2)") when its own name was taken as it was written: the
+        // folder's pictures by the name they were given.
+        std::map<QString, int> given;
+        if (!folder.isEmpty())
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                ++given[NameBeforeNumber(name)];
         const auto there = [&](qint64 t) {
-            return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(PictureFileName(base.ToPc(t), site)));
+            const auto it = given.find(PictureFileName(base.ToPc(t), site));
+            if (it == given.end() || it->second == 0)
+                return false;
+            // Two pictures of one shown second (the hour repeated as
+            // daylight-saving time ends) are two files.
+            --it->second;
+            return true;
         };
         const auto found = std::count_if(pictures.begin(), pictures.end(), there);
         if (found > 0)
@@ -400,6 +415,10 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     }
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
     const TExportSettings settings = ReadExportSettings();
+    // What was last written well before this export began is no export's
+    // at work now.
+    const QDateTime writtenBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleReplaceAgeSeconds);
+    QStringList noted;
     std::vector<TUnplaced> files;
     QStringList unlink;
     bool ok = true;
@@ -464,6 +483,9 @@ TUnloadFlow::TExported TUnloadFlow::Export()
                 RemoveInstants(due.Instants, file.Instants);
                 due.Pending.push_back({file.File, file.Instants, writer.Id()});
             }
+            noted.clear();
+            for (const TPendingExport& pending : due.Pending)
+                noted << pending.File;
         },
         told);
     if (!taken) {
@@ -477,6 +499,11 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     for (const QString& file : unlink)
         if (IsAlsoPlaced(file))
             (void)QFile::remove(file);
+    // What writers of exports stopped long ago left beside the places with
+    // no note naming it (a build that dropped the note) would stay for good.
+    (void)RemoveUnnotedLeftovers(settings.ExportFolder, noted, writtenBefore);
+    if (QDir(settings.ImageFolder).absolutePath() != QDir(settings.ExportFolder).absolutePath())
+        (void)RemoveUnnotedLeftovers(settings.ImageFolder, noted, writtenBefore);
     Tell(told);
 
     // Written beside their places.

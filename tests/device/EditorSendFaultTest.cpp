@@ -38,6 +38,8 @@ namespace {
 const QString kNotSent = QStringLiteral("The configuration was not sent: the device did not confirm it.");
 const QString kPartlySent =
     QStringLiteral("The configuration was partly sent: the logger may hold some of the changes.");
+// The same once the logger acknowledged blocks of the send.
+const QString kPartlyHeld = QStringLiteral("The configuration was partly sent: the logger holds ");
 const QString kAskResend = QStringLiteral("Reconnect to the device and send the configuration again?");
 
 // Where each model's configuration lies in the logger's registers.
@@ -147,7 +149,9 @@ TEST(EditorSendFault, AFaultAtAnyRequestIsReportedAndTheOfferedReconnectionDeliv
                 logger.Editor->OnReconnect = [&] {
                     askedWhileFailed = true;
                     EXPECT_TRUE(logger.Editor->Session()->Modified());
-                    EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Retrieved) << "the profile kept its image";
+                    // The profile holds what the logger holds: the blocks it
+                    // acknowledged, and the rest as before.
+                    EXPECT_TRUE(logger.DifferFromProfile().empty()) << "the profile follows the logger";
                     faults = TSimFaults{};
                     return logger.Rig.Connect(false);
                 };
@@ -159,7 +163,7 @@ TEST(EditorSendFault, AFaultAtAnyRequestIsReportedAndTheOfferedReconnectionDeliv
                 // there, and the request the fault met had gone out: the
                 // logger may hold it.
                 const QStringList messages = logger.Rig.Prompter.Messages();
-                EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(kPartlySent))
+                EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(at == 0 ? kPartlySent : kPartlyHeld))
                     << messages.join('|').toStdString();
                 EXPECT_TRUE(logger.Rig.Comms.Connected());
                 EXPECT_FALSE(logger.Rig.Comms.CommandActive());
@@ -314,14 +318,15 @@ TEST(EditorSendFault, ASendCutAfterAnAcknowledgedBlockIsCalledPartlySentAndTheRe
 
     const QStringList messages = logger.Rig.Prompter.Messages();
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-    EXPECT_TRUE(messages.first().startsWith(kPartlySent)) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().startsWith(kPartlyHeld + QStringLiteral("1 of the "))) << messages.first().toStdString();
     EXPECT_TRUE(messages.first().endsWith(kAskResend));
     EXPECT_FALSE(logger.Rig.Comms.Connected());
-    // The logger holds the first block, not the second; the profile and the
-    // editor keep what they had.
+    // The logger holds the first block, not the second; the profile follows
+    // it, and the editor keeps the edit the logger did not take.
     EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSiteNameRegister, 4).left(7), site);
     EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensorBefore);
-    EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Retrieved);
+    EXPECT_EQ(logger.Rig.Profile.ModelImage()->left(7), site);
+    EXPECT_TRUE(logger.DifferFromProfile().empty());
     EXPECT_TRUE(logger.Editor->Session()->Modified());
 
     // Connected again, Send delivers every kept edit.
@@ -419,6 +424,166 @@ TEST(EditorSendFault, AWriteWhoseAnswerWasLostIsPartlySentAndTheLoggerHoldsIt)
         EXPECT_EQ(rig.Sim.Device.RegisterImage(row.Register, first.Words()), first.Bytes);
         EXPECT_TRUE(editor->Session()->Modified());
         EXPECT_EQ(*rig.Profile.ModelImage(), retrieved);
+    }
+}
+
+namespace {
+
+// How a send is cut after its first write: the logger refuses the second,
+// or takes the first and every answer to it is lost while it still answers
+// what it is asked.
+enum class TCut { SecondRefused, FirstAnswerLost };
+
+struct TCutCase {
+    const char* Name;
+    TCut Cut;
+    bool AsksToResend; // a refusal is an answer: no resend is offered
+};
+
+const TCutCase kCuts[] = {
+    {"second write refused", TCut::SecondRefused, false},
+    {"answer to the first write lost", TCut::FirstAnswerLost, true},
+};
+
+// An edit of a field the first write of a model's send carries: the site
+// name, but on the K4 (whose first write is sensor 1) sensor 1's name and on
+// the K6 (whose first write ends before the site name) the primary IP.
+struct TFirstEdit {
+    int Page;
+    const char* Field;
+    const char* Text;
+};
+
+TFirstEdit FirstEditOf(const TFirstWrite& row)
+{
+    if (row.Type == 8)
+        return {100, "edtSensorName", "Weir 9"};
+    if (row.Type == 5)
+        return {3, "edtPrimaryIP", "10.9.8.7"};
+    return {1, "edtSiteName", "Weir 9"};
+}
+
+QString ShownText(const TfrFixedEditor& editor, const TFirstEdit& edit)
+{
+    if (!editor.Pages()->ShowPage(edit.Page))
+        return QStringLiteral("<page not shown>");
+    const auto* line = editor.findChild<QLineEdit*>(QLatin1String(edit.Field));
+    return line ? line->text() : QString();
+}
+
+// The logger of a row, retrieved, with a field of the first write edited
+// and a Send cut after that write (the resend it may offer declined).
+struct TCutSend {
+    TCutSend(const TFirstWrite& row, const TCutCase& cut) : Rig(row.Type, TSimTransport::TcpClient)
+    {
+        Rig.Sim.Device.LoadRegisterImage(row.Base, row.Image.left(row.RegisterBytes));
+        Connected = Rig.ConnectAs(row.Type) && Rig.Comms.GetConfig() == TResultCode::Done;
+        if (!Connected)
+            return;
+        Retrieved = *Rig.Profile.ModelImage();
+        Editor = row.Open(Rig);
+        const TFirstEdit edit = FirstEditOf(row);
+        EXPECT_TRUE(Editor->Pages()->ShowPage(edit.Page));
+        TypeInto(*Editor, edit.Field, QLatin1String(edit.Text));
+        EXPECT_TRUE(Editor->Pages()->ShowPage(1));
+        TSimFaults& faults = Rig.Sim.Logger.Faults;
+        if (cut.Cut == TCut::SecondRefused) {
+            faults.RefuseChange(PmWire::kFuncRegisters, Rig.Sim.Logger.Counters.Requests, 2);
+        } else {
+            faults.LoseChangeFrom = Rig.Sim.Logger.Counters.Requests;
+            faults.LoseReplyToChange = 1;
+            faults.LoseItsRetriesToo = true;
+        }
+        Editor->OnReconnect = [] {
+            ADD_FAILURE() << "reconnected although the user declined";
+            return false;
+        };
+        if (cut.AsksToResend)
+            Rig.Prompter.QueueResult(TModalResult::No);
+        Sent = RunEditorAction(*Editor, kActionSendConfig);
+        Messages = Rig.Prompter.Messages();
+        Rig.Prompter.Clear();
+        faults = TSimFaults{};
+    }
+
+    // The logger's configuration registers as the profile's image holds
+    // them: the simulated logger's own record judges.
+    [[nodiscard]] bool LoggerAsProfile(const TFirstWrite& row) const
+    {
+        return Rig.Sim.Device.RegisterImage(row.Base, row.RegisterBytes / 2) ==
+               Rig.Profile.ModelImage()->left(row.RegisterBytes);
+    }
+
+    TDeviceRig Rig;
+    bool Connected = false;
+    bool Sent = false;
+    QByteArray Retrieved;
+    std::unique_ptr<TfrFixedEditor> Editor;
+    QStringList Messages;
+};
+
+} // namespace
+
+// A Send cut after its first write: the logger holds that block and the
+// rest as before. The profile and the editor follow it: the message says
+// how much went, Discard shows what the logger holds, and nothing is
+// called sent.
+TEST(EditorSendFault, ASendCutAfterItsFirstWriteLeavesTheProfileAsTheLoggerHoldsIt)
+{
+    for (const TFirstWrite& row : FirstWrites()) {
+        for (const TCutCase& cut : kCuts) {
+            SCOPED_TRACE(testing::Message() << row.Name << ", " << cut.Name);
+            TCutSend send(row, cut);
+            ASSERT_TRUE(send.Connected);
+            ASSERT_TRUE(send.Sent);
+            ASSERT_EQ(send.Messages.size(), 1) << send.Messages.join('|').toStdString();
+            const QString& told = send.Messages.first();
+            EXPECT_TRUE(told.startsWith(QLatin1String("The configuration was partly sent: the logger holds 1 of the ")))
+                << told.toStdString();
+            EXPECT_FALSE(told.contains(QLatin1String("successfully")));
+            EXPECT_EQ(told.endsWith(kAskResend), cut.AsksToResend) << told.toStdString();
+            EXPECT_NE(*send.Rig.Profile.ModelImage(), send.Retrieved);
+            EXPECT_TRUE(send.LoggerAsProfile(row));
+            EXPECT_TRUE(send.Editor->Session()->Modified());
+
+            // Discard shows what the logger holds now: the edit it took.
+            if (!send.Rig.Comms.Connected())
+                ASSERT_TRUE(send.Rig.Connect(false));
+            send.Rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(RunEditorAction(*send.Editor, kActionDiscardChanges));
+            const TFirstEdit edit = FirstEditOf(row);
+            EXPECT_EQ(ShownText(*send.Editor, edit), QLatin1String(edit.Text));
+            EXPECT_FALSE(send.Editor->Session()->Modified());
+            EXPECT_TRUE(send.LoggerAsProfile(row));
+        }
+    }
+}
+
+// Without Discard, the edits the logger did not take stay changes and the
+// next Send delivers them: the logger then holds the whole configuration
+// the profile keeps.
+TEST(EditorSendFault, TheSendAfterACutSendDeliversWhatStillDiffers)
+{
+    constexpr quint16 kSensor1NameRegister = 4304; // K9 FX: sensor 1's name, a later block than the site name
+    const QByteArray sensor("Schacht\0", 8);
+    const TFirstWrite& row = FirstWrites().front();
+    for (const TCutCase& cut : kCuts) {
+        SCOPED_TRACE(cut.Name);
+        TCutSend send(row, cut);
+        ASSERT_TRUE(send.Connected);
+        ASSERT_TRUE(send.Editor->Pages()->ShowPage(100));
+        TypeInto(*send.Editor, "edtSensorName", QStringLiteral("Schacht"));
+        ASSERT_TRUE(send.Editor->Pages()->ShowPage(1));
+        EXPECT_TRUE(send.Editor->Session()->Modified());
+        EXPECT_NE(send.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensor);
+
+        if (!send.Rig.Comms.Connected())
+            ASSERT_TRUE(send.Rig.Connect(false));
+        ASSERT_TRUE(RunEditorAction(*send.Editor, kActionSendConfig));
+        EXPECT_FALSE(send.Editor->Session()->Modified());
+        EXPECT_EQ(send.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensor);
+        EXPECT_TRUE(send.LoggerAsProfile(row));
+        EXPECT_EQ(send.Rig.Profile.ModelImage()->left(7), QByteArray("Weir 9\0", 7));
     }
 }
 

@@ -197,7 +197,9 @@ TEST(TamrixK4FXEditorSend, AnUneditedSendChangesOnlyTheStamp)
     }
 }
 
-TEST(TamrixK4FXEditorSend, AFailedSendKeepsTheImageAndTheChangesForTheNextSend)
+// The profile follows what the logger took of a failed send; the next send
+// carries the sections that still differ.
+TEST(TamrixK4FXEditorSend, AFailedSendKeepsWhatTheLoggerTookAndTheChangesForTheNextSend)
 {
     TRetrieved logger;
     ASSERT_TRUE(logger.Connected);
@@ -214,11 +216,13 @@ TEST(TamrixK4FXEditorSend, AFailedSendKeepsTheImageAndTheChangesForTheNextSend)
     EXPECT_FALSE(logger.Rig.Comms.Connected());
     EXPECT_FALSE(logger.Rig.Comms.CommandActive());
     EXPECT_TRUE(editor->Session()->Modified());
-    EXPECT_EQ(*logger.Rig.Profile.ModelImage(), retrieved);
-    EXPECT_TRUE(ProfileConfigFiles(logger.Rig.Base.path()).isEmpty());
     EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), (std::set<int>{853, 854}));
+    EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Now()) << "the profile holds the section the logger took";
+    EXPECT_NE(*logger.Rig.Profile.ModelImage(), retrieved);
+    EXPECT_TRUE(ProfileConfigFiles(logger.Rig.Base.path()).isEmpty());
 
-    // Connected again, the next send takes every section the failed one did not finish.
+    // Connected again, the next send takes every section the failed one did
+    // not finish, and not the one the logger holds.
     logger.Rig.Sim.Logger.Faults.AnswerLimit = -1;
     ASSERT_TRUE(logger.Rig.Connect(false));
     logger.Rig.Sim.Device.Writes.clear();
@@ -227,7 +231,7 @@ TEST(TamrixK4FXEditorSend, AFailedSendKeepsTheImageAndTheChangesForTheNextSend)
     std::set<int> expected = {853, 854, 954};
     expected.insert(kStampRegisters.begin(), kStampRegisters.end());
     EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), expected);
-    EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), Registers({{850, 16}, {950, 36}, {1242, 14}}));
+    EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), Registers({{950, 36}, {1242, 14}}));
 }
 
 TEST(TamrixK4FXEditorSend, ResetDeviceSendsTheDefaultsWholeAndThenClearsTheDataPointers)

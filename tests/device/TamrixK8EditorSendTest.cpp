@@ -10,6 +10,7 @@
 #include "K8Dictionary.h"
 #include "K8ConfigFiles.h"
 #include "K8Image.h"
+#include "PmWire.h"
 #include "TEditorSession.h"
 #include "TK8EditorSession.h"
 #include "TSimModels.h"
@@ -463,6 +464,101 @@ TEST(TamrixK8EditorSend, SentOnlyWhenTheLoggerHoldsTheEditWhateverFrameIsLost)
             EXPECT_FALSE(rig.Frame->Session()->Modified());
         }
     }
+}
+
+// A Send cut after its first write (the logger refuses the delta block, or
+// the link goes with it): the records were never committed, so the logger
+// holds what it held. The message says nothing was sent, Discard shows what
+// the logger holds, and the next Send carries only what then differs: the
+// simulated logger's own record of the parameters it applied judges.
+TEST(TamrixK8EditorSend, ASendCutBeforeTheCommitLeavesTheLoggerAsItWasAndTheNextSendCarriesOnlyItsOwnChange)
+{
+    enum class TCut { Refused, LinkGone };
+    const struct {
+        const char* Name;
+        TCut Cut;
+    } cases[] = {{"the delta block refused", TCut::Refused}, {"the link gone at the delta block", TCut::LinkGone}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK8Rig rig;
+        ASSERT_TRUE(rig.Retrieved);
+        rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+        // Requests: empty the hold, identifier, block, ...
+        TSimFaults& faults = rig.Rig.Sim.Logger.Faults;
+        if (c.Cut == TCut::Refused)
+            faults.RefuseChange(PmWire::kFuncRegisters, rig.Rig.Sim.Logger.Counters.Requests, 2);
+        else
+            faults.DropAfter = rig.Rig.Sim.Logger.Counters.Requests + 2;
+        // A refusal is an answer: only a link gone offers the resend, declined.
+        if (c.Cut == TCut::LinkGone)
+            rig.Rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        const QStringList messages = rig.Rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.first().startsWith(
+            QLatin1String("The configuration was not sent: the device did not confirm it.")))
+            << messages.first().toStdString();
+        EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
+        EXPECT_TRUE(rig.Rig.Sim.Device.K8Parameters.empty());
+        EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage());
+
+        faults = TSimFaults{};
+        if (!rig.Rig.Comms.Connected())
+            ASSERT_TRUE(rig.Rig.Connect(false));
+        rig.Rig.Prompter.Clear();
+        rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+        EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text(), QStringLiteral("Upper Dam"));
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+
+        rig.Type("edtWiFiPassword", QStringLiteral("dam-keeper-9"));
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        ASSERT_TRUE(rig.WaitForCommits(1));
+        const std::map<quint16, QByteArray> expected{{53, QByteArray("dam-keeper-9")}};
+        EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+    }
+}
+
+// A sensor added in the tree whose page gave it no source is no sensor in
+// the image: a Send would carry the rest without it. It sends nothing and
+// names the sensor; once the sensor is deleted the Send goes through.
+TEST(TamrixK8EditorSend, ASensorWithoutASourceStopsTheSendBeforeAnythingGoes)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor), nullptr);
+    rig.Type("edtSensorName", QStringLiteral("Pump"));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    const int requests = rig.Rig.Sim.Logger.Counters.Requests;
+    rig.Rig.Prompter.Clear();
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    const QStringList messages = rig.Rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_EQ(messages.first(), QStringLiteral("The configuration was not sent; nothing went to the logger.\r\n\r\n"
+                                               "Sensor 1 \"Pump\" has no source: choose one or delete the sensor "
+                                               "before sending."));
+    EXPECT_EQ(rig.Rig.Sim.Logger.Counters.Requests, requests) << "the logger was asked nothing";
+    EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
+    EXPECT_TRUE(rig.Rig.Comms.Connected());
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage());
+
+    // The sensor deleted, the Send carries the rest.
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor));
+    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_Delete);
+    ASSERT_EQ(rig.Frame->NodeOf(K8Node::FirstSensor), nullptr);
+    rig.Rig.Prompter.Clear();
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Lower Weir"));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
 TEST(TamrixK8EditorSend, ANewCommsAddressTravelsLastAndStaysInTheProfile)

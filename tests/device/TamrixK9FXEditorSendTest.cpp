@@ -167,7 +167,10 @@ TEST(TamrixK9FXEditorSend, AFailedSendKeepsTheChangesForTheNextOne)
     ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
     EXPECT_FALSE(k9.Rig.Comms.Connected());
     EXPECT_TRUE(k9.Editor->Session()->Modified());
-    EXPECT_EQ(*k9.Rig.Profile.ModelImage(), DeviceImage());
+    // The logger took the first block, which carries the site name: the
+    // profile holds it as the logger does.
+    EXPECT_EQ(k9.Rig.Profile.ModelImage()->left(2 * kRegisters), k9.Registers());
+    EXPECT_EQ(k9.Rig.Profile.ModelImage()->mid(kSiteName, 11), QByteArray("Gauge Hall\0", 11));
 
     k9.Rig.Sim.Logger.Faults.AnswerLimit = -1;
     ASSERT_TRUE(k9.Rig.ConnectAs(kK9FXType));

@@ -113,7 +113,10 @@ TEST(TamrixK9XEditorSend, SendWritesTheImageButItsOmittedBytesAndTheLookupBlock)
     EXPECT_EQ(rig.Profile.CommsAddr, 9);
 }
 
-TEST(TamrixK9XEditorSend, AFailedSendKeepsTheProfileAndTheChanges)
+// The profile follows what the logger took of a failed send (its first
+// blocks), the lookup table it never got stays as it was, and the changes
+// stay.
+TEST(TamrixK9XEditorSend, AFailedSendKeepsWhatTheLoggerTookAndTheChanges)
 {
     TDeviceRig rig(kK9XType, TSimTransport::TcpClient);
     ASSERT_TRUE(rig.ConnectAs(kK9XType));
@@ -130,7 +133,8 @@ TEST(TamrixK9XEditorSend, AFailedSendKeepsTheProfileAndTheChanges)
 
     EXPECT_FALSE(rig.Comms.Connected());
     EXPECT_TRUE(editor->Session()->Modified());
-    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+    EXPECT_EQ(*rig.Profile.ModelImage(), rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters));
+    EXPECT_NE(*rig.Profile.ModelImage(), image);
     EXPECT_EQ(*rig.Profile.LookupTable, lookup);
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(editor->CanLeave());

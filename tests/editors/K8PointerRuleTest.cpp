@@ -520,6 +520,12 @@ TEST(K8PointerRule, TheRuleNamesPointersAtFreedOrForeignSlots)
     PutSensor(filled, 2, "New", 1);
     EXPECT_EQ(K8PointerFaults(held, filled, 50, 100),
               QStringList{QStringLiteral("alarm 1 watches sensor 3, a record put into the slot it watched")});
+    // Held is the one alarm's own: a second alarm pointed at the freed slot
+    // is a new pointer at it.
+    QByteArray second = held;
+    second[kAlarm + 36 + 12] = 3;
+    EXPECT_EQ(K8PointerFaults(held, second, 50, 100),
+              QStringList{QStringLiteral("alarm 2 watches sensor 3, which is not in use")});
 }
 
 // A Pindrel keeps 20 sensors; sensor record 31, beyond them, holds a source

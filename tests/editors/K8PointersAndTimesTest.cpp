@@ -203,7 +203,12 @@ TEST(K8Deletes, AnAlarmKeepsADeletedSensorHeldAndEveryPageAndSaveStayUsable)
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstAlarm)); // the alarm's page was seen
         rig.Delete(c.Deleted);
-        EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "only the question";
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << "only the question";
+        // The question names the alarm that keeps watching the slot.
+        EXPECT_TRUE(rig.Prompter.Messages().first().endsWith(
+            QStringLiteral("These alarms watch it and keep its number until another sensor is chosen for them; no "
+                           "sensor added later takes its slot meanwhile: High Stage (alarm 1).")))
+            << rig.Prompter.Messages().first().toStdString();
 
         EXPECT_EQ(rig.WalkEveryNode(), QStringList()) << "every node opens without a word";
         ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstAlarm));

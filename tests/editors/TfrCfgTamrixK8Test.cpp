@@ -5636,4 +5636,39 @@ TEST(TfrCfgTamrixK8, ModuleWordsSetOnOpeningAreNoChange)
     }
 }
 
+// A file holds the sensors that have a source: one added in the tree
+// without a source cannot go into it. Save to Disk names it and asks;
+// cancelled, nothing is written; agreed, the file is written without it,
+// as loading it back shows.
+TEST(TfrCfgTamrixK8, SaveToDiskNamesASensorWithoutASourceThatTheFileCannotHold)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + 1), nullptr);
+    TypeInto(*rig.Frame, "edtSensorName", QStringLiteral("Pump"));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    const QString path = rig.Base.filePath(QStringLiteral("site.tamrixk8cfg"));
+    const QString asked = QStringLiteral("Sensor 2 \"Pump\" has no source. A configuration file holds only sensors "
+                                         "that have a source: the file is written without it.\r\n\r\nSave anyway?");
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{asked});
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{asked});
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + 1), nullptr) << "the editor keeps showing it";
+
+    TRig other;
+    other.Prompter.QueueText(path);
+    ASSERT_TRUE(other.Execute(kActionLoadConfig));
+    EXPECT_EQ(other.Children(K8Node::Sensors), (QList<int>{60, 100, 103}));
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

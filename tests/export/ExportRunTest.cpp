@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,68 @@ TEST(ExportRunNamesTest, ChoicesOutsideThoseOfferedAreTheDefaultAndLogged)
             EXPECT_EQ(logged.filter(QStringLiteral("ExportType = %1 is outside").arg(c.StoredType)).size(), 1);
     }
     qInstallMessageHandler(previous);
+}
+
+// A file another export had to number (its name was taken) is known by the
+// name it was meant to have; names that only look alike are their own.
+TEST(ExportRunNamesTest, ANumberedNameIsKnownByTheNameItWasMeantToHave)
+{
+    const struct {
+        const char* Name;
+        const char* Meant;
+    } cases[] = {
+        {"2026-01-01 10-00-00 Weir.jpg", "2026-01-01 10-00-00 Weir.jpg"},
+        {"2026-01-01 10-00-00 Weir (2).jpg", "2026-01-01 10-00-00 Weir.jpg"},
+        {"2026-01-01 10-00-00 Weir (17).jpg", "2026-01-01 10-00-00 Weir.jpg"},
+        {"2026-01-01 10-00-00 Weir (Site 2).jpg", "2026-01-01 10-00-00 Weir (Site 2).jpg"},
+        {"2026-01-01 10-00-00 Weir (1).jpg", "2026-01-01 10-00-00 Weir (1).jpg"},
+        {"2026-01-01 10-00-00 Weir (02).jpg", "2026-01-01 10-00-00 Weir (02).jpg"},
+        {"2026-01-01 10-00-00 Weir (2) copy.jpg", "2026-01-01 10-00-00 Weir (2) copy.jpg"},
+        {"2026-01-01 10-00-00 Weir.v2 (3).jpg", "2026-01-01 10-00-00 Weir.v2.jpg"},
+        {"Weir (4)", "Weir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(NameBeforeNumber(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Meant));
+    }
+}
+
+// What a writer leaves beside an unplaced file when its run is stopped is
+// known by the forms the writers give it, and only by them: the save's
+// ".<6 letters>" after the name, or, where the name holds a run of six or
+// more "X", that whole run's letters changed in place; the workbook's
+// ".<8 hex digits>.tmp".
+TEST(ExportRunNamesTest, WhatAWriterLeftBesideAnUnplacedFileIsKnownByItsForms)
+{
+    const struct {
+        const char* Label;
+        const char* Unplaced;
+        const char* Beside;
+        bool Removed;
+    } cases[] = {
+        {"save, letters after", "P1 2026-01-01 00-00-00.csv.writing.0123abcd", "P1 2026-01-01 00-00-00.csv.writing.0123abcd.AbCdEf", true},
+        {"workbook", "P1 2026-01-01 00-00-00.xlsx.writing.0123abcd.xlsx", "P1 2026-01-01 00-00-00.xlsx.writing.0123abcd.xlsx.89abcdef.tmp", true},
+        {"six X changed in place", "WeirXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", "WeirQwErTy 2026-01-01 00-00-00.csv.writing.0123abcd", true},
+        {"the whole run of eight", "WeirXXXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", "WeirQwErTyUi 2026-01-01 00-00-00.csv.writing.0123abcd", true},
+        {"the last run of two", "XXXXXXA WeirXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", "XXXXXXA WeirAbCdEf 2026-01-01 00-00-00.csv.writing.0123abcd", true},
+        {"not the earlier run", "XXXXXXA WeirXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", "AbCdEfA WeirXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", false},
+        {"another letter beside the run", "WeirXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", "WairQwErTy 2026-01-01 00-00-00.csv.writing.0123abcd", false},
+        {"digits where letters go", "WeirXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", "Weir123456 2026-01-01 00-00-00.csv.writing.0123abcd", false},
+        {"letters after a name with a run", "WeirXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", "WeirXXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd.AbCdEf", false},
+        {"five X is no run", "WeirXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd", "WeirXXXXX 2026-01-01 00-00-00.csv.writing.0123abcd.AbCdEf", true},
+        {"another export's", "P1 2026-01-01 00-00-00.csv.writing.0123abcd", "P1 2026-01-01 00-00-00.csv.writing.0123abce.AbCdEf", false},
+        {"another suffix", "P1 2026-01-01 00-00-00.csv.writing.0123abcd", "P1 2026-01-01 00-00-00.csv.writing.0123abcd.bak", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString unplaced = dir.filePath(QString::fromUtf8(c.Unplaced));
+        const QString beside = dir.filePath(QString::fromUtf8(c.Beside));
+        ASSERT_TRUE(WriteAll(beside, "part"));
+        EXPECT_EQ(RemoveWriterLeftovers(unplaced), c.Removed ? 1 : 0);
+        EXPECT_EQ(QFile::exists(beside), !c.Removed);
+    }
 }
 
 TEST(ExportCameraImagesTest, SameSecondGetsASuffixAndBytesAreKept)

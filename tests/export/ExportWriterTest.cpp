@@ -267,6 +267,113 @@ TEST_F(ExportWriterTest, MachineReadersAcceptTheFiles)
     EXPECT_EQ(code, 0) << output.toStdString();
 }
 
+// Header texts the user types (site and sensor names, the ZRXP settings)
+// holding line breaks, other control characters and the ZRXP field
+// separator: every file keeps its lines, one per header entry and one per
+// row, and its readers see the columns and fields they should.
+TEST_F(ExportWriterTest, TypedHeaderTextsKeepEveryFilesLinesAndFields)
+{
+    TExportDataset data;
+    data.Columns = {{QStringLiteral("Water\r\nLevel_(m)_3"), 3, true, 2},
+                    {QStringLiteral("Flow|*|#RINVAL\x01x\x7f_4"), 4, false, 1}};
+    data.Rows = {{At(2024, 1, 31, 23, 0), {12.5, std::nan("")}}, {At(2024, 1, 31, 23, 30), {13.0, 7.0}}};
+    const QString site = QStringLiteral("North\r\nWeir|*|#CDASANAMEfake;*;\x0b" "end|*");
+    const QString serial = QStringLiteral("47\n11");
+
+    // ZRXP: two comment lines, then six keyword lines and two sample lines
+    // per sensor; every keyword line holds its fields and no more.
+    const struct {
+        const char* Name;
+        bool UseSiteName;
+    } zrxpRows[] = {{"exchange of the site name", true}, {"exchange of the serial number", false}};
+    for (const auto& row : zrxpRows) {
+        SCOPED_TRACE(row.Name);
+        TZrxpSettings settings;
+        settings.UseSiteName = row.UseSiteName;
+        settings.InclQuality = true;
+        settings.NaNVal = QStringLiteral("-7\r\n77|*|");
+        settings.Quality = QStringLiteral("2\n00");
+        ASSERT_TRUE(ExportZRXPFile(data, Out("z.zrxp"), serial, site, settings).Ok);
+        const QByteArray bytes = Read(Out("z.zrxp"));
+        ASSERT_TRUE(bytes.endsWith("\r\n"));
+        const QList<QByteArray> lines = bytes.chopped(1).split('\n');
+        ASSERT_EQ(lines.size(), 2 + 2 * (6 + 2)) << bytes.constData();
+        for (const QByteArray& line : lines) {
+            ASSERT_TRUE(line.endsWith('\r') && line.count('\r') == 1) << line.constData();
+            const QByteArray text = line.chopped(1);
+            for (const char c : text)
+                EXPECT_GE(uchar(c), 0x20) << text.constData();
+        }
+        EXPECT_TRUE(lines[0].startsWith("## ZRXP exchange file"));
+        EXPECT_TRUE(lines[1].startsWith("## data of logger/meter >North  Weir")) << lines[1].constData();
+        for (int block = 0; block < 2; ++block) {
+            const qsizetype first = 2 + block * 8;
+            const char* keys[] = {"ZRXPVERSION", "CDASANAME", "CCHANNELNO", "REXCHANGE", "RINVAL", "LAYOUT"};
+            for (int k = 0; k < 6; ++k) {
+                const QByteArray text = lines[first + k].chopped(1);
+                ASSERT_TRUE(text.startsWith('#') && text.endsWith("|*|")) << text.constData();
+                // The fields as a reader splits them, at either separator.
+                const QList<QByteArray> keywordFields =
+                    text.mid(1).chopped(3).replace(";*;", "\x01").replace("|*|", "\x01").split('\x01');
+                EXPECT_EQ(keywordFields.size(), k == 0 ? 2 : 1) << text.constData();
+                EXPECT_TRUE(keywordFields.first().startsWith(keys[k])) << text.constData();
+            }
+            for (int r = 0; r < 2; ++r) {
+                const QByteArray text = lines[first + 6 + r].chopped(1);
+                EXPECT_EQ(text.split(' ').size(), 3) << text.constData();
+            }
+        }
+    }
+
+    // The legacy header: one line per entry.
+    TLegacyHeaderInfo header = Header();
+    header.SiteName = site;
+    header.SerialNo = serial;
+    header.Firmware = QStringLiteral("V1\r\n2");
+    ASSERT_TRUE(ExportLegacyTableFile(data, Out("t.csv"), header).Ok);
+    ASSERT_TRUE(ExportSemicolonFile(data, Out("s.txt"), header, QLocale::c()).Ok);
+    for (const char* name : {"t.csv", "s.txt"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = Read(Out(QLatin1String(name)));
+        const QList<QByteArray> lines = bytes.split('\n');
+        ASSERT_GE(lines.size(), 13);
+        EXPECT_EQ(lines[3], "Logger Serial Number,47 11\r");
+        EXPECT_EQ(lines[4], "Logger Firmware Version,V1  2\r");
+        EXPECT_TRUE(lines[8].startsWith("Site Name,North  Weir")) << lines[8].constData();
+        EXPECT_EQ(lines[9], "End Of Data Ptr,-1\r");
+    }
+
+    // CSV, semicolon text and workbook: the caption row is one line, and a
+    // reader sees one row per sample with all its columns.
+    ASSERT_TRUE(ExportCSVFile(data, Out("c.csv"), QLocale::c()).Ok);
+    ASSERT_TRUE(ExportSemicolonFile(data, Out("plain.txt"), std::nullopt, QLocale::c()).Ok);
+    ASSERT_TRUE(ExportWorkbookFile(data, Out("w.xlsx")).Ok);
+    EXPECT_EQ(Read(Out("c.csv")).count('\n'), 3);
+    EXPECT_EQ(Read(Out("plain.txt")).count('\n'), 3);
+    const auto [code, output] = RunTool(Python(), {"-c",
+                                                   "import csv,sys,openpyxl\n"
+                                                   "def plain(t):\n"
+                                                   "    assert all(ord(c)>=32 and ord(c)!=127 for c in t), repr(t)\n"
+                                                   "for path,sep in ((sys.argv[1],','),(sys.argv[2],';')):\n"
+                                                   "    rows=list(csv.reader(open(path,newline='',encoding='cp1252'),delimiter=sep))\n"
+                                                   "    assert len(rows)==3 and all(len(r)==3 for r in rows), rows\n"
+                                                   "    for t in rows[0]: plain(t)\n"
+                                                   "ws=openpyxl.load_workbook(sys.argv[3]).active\n"
+                                                   "rows=list(ws.iter_rows(values_only=True))\n"
+                                                   "assert len(rows)==3 and all(len(r)==3 for r in rows), rows\n"
+                                                   "for t in rows[0]: plain(t)\n",
+                                                   Out("c.csv"), Out("plain.txt"), Out("w.xlsx")});
+    EXPECT_EQ(code, 0) << output.toStdString();
+
+    // The Dravelin XML: well formed, one element per line.
+    ASSERT_TRUE(ExportDravelinXMLFile(data, Out("d.xml"), QStringLiteral("S\x01\r\n12")).Ok);
+    const auto [xmlCode, xmlOut] = RunTool("xmllint", {"--noout", Out("d.xml")});
+    EXPECT_EQ(xmlCode, 0) << xmlOut.toStdString();
+    const QByteArray xml = Read(Out("d.xml"));
+    EXPECT_EQ(xml.count('\n'), 2 + 2 * 6 + 1) << xml.constData();
+    EXPECT_TRUE(xml.contains("<Identifier>S   12_03</Identifier>")) << xml.constData();
+}
+
 TEST(SiteNameTest, ConfigurationTextOrSerialNumber)
 {
     struct TCase {

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -3127,6 +3128,83 @@ TEST_F(ConnectToDeviceTest, SamplesACutUnloadStoredThatAnotherRunExportedAreNoLo
     EXPECT_TRUE(all.contains(QStringLiteral("The export also wrote 100 samples that this unload did not bring: "
                                             "another run of Vantelo on this profile")))
         << qPrintable(all);
+    ForgetExportSettings();
+}
+
+// An Unload cut by a lost link stored samples and left them owed; Clear
+// Local Data, through the window, then takes them out of the store. Another
+// run on the profile stores those instants again and leaves them owed: when
+// the window's next export writes them, they are told as another run's, not
+// as stored by the window's unload that broke off (its samples were cleared).
+TEST_F(ConnectToDeviceTest, AfterClearLocalDataACutUnloadsSamplesAreNoLongerTheWindows)
+{
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(ConnectWithSamples(rig, 300));
+    TfrmMain& window = *FWindow;
+    const QString exports = FDir.path() + QStringLiteral("/cleared-exports/");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    ExportCsvAutomaticallyTo(exports);
+    ASSERT_NO_FATAL_FAILURE(UnloadCutByALostLink(rig));
+    const TOwedInstants cut = ReadExportDue(*window.LoggerProfile).Instants;
+    ASSERT_FALSE(cut.empty()) << qPrintable(Told());
+    ASSERT_NO_FATAL_FAILURE(MendTheLinkAndDisconnect(rig));
+    // What the cut unload stored, as the other run will store it again.
+    std::vector<TSample> again;
+    {
+        const TSampleStore store(*window.LoggerProfile);
+        for (const auto& [id, times] : cut) {
+            if (id == 127)
+                continue;
+            for (const TSampleRecord& r :
+                 store.ReadSampleRange(id, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()).Records)
+                again.push_back({id, r.Time, r.Value});
+        }
+    }
+    ASSERT_EQ(again.size(), 100u);
+
+    // Clear Local Data, all of it, as the user does it in the window.
+    bool cleared = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QStringLiteral("frmClearLocalData"))
+            return;
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbxClearAllData"))->click();
+        FPrompter.QueueResult(TModalResult::Yes);
+        dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        cleared = !dialog->isVisible();
+        if (dialog->isVisible())
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    ASSERT_TRUE(window.ExecuteAction(124)) << qPrintable(Told());
+    ASSERT_TRUE(cleared) << qPrintable(Told());
+    {
+        const TSampleStore store(*window.LoggerProfile);
+        ASSERT_TRUE(store.ReadSampleRange(1, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())
+                        .Records.empty());
+    }
+
+    // Another run stores them again; they stay owed.
+    {
+        const TSampleStore store(*window.LoggerProfile);
+        TScriptedPrompter otherPrompter;
+        ASSERT_TRUE(store.SaveSamples(again, {}, otherPrompter).Ok());
+        TExportDue due = ReadExportDue(*window.LoggerProfile);
+        AddInstants(due.Instants, cut);
+        ASSERT_TRUE(WriteExportDue(*window.LoggerProfile, due));
+    }
+
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(Told());
+    ASSERT_TRUE(Connected()) << qPrintable(Told());
+    ReadyToUnload(132, "150", "300");
+    ASSERT_TRUE(window.ExecuteAction(132));
+    const QStringList said = FPrompter.Messages();
+    const QString all = said.join(QLatin1Char('\n'));
+    EXPECT_EQ(CsvRowCount(exports), 250) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("an earlier unload in this window"))) << qPrintable(all);
+    EXPECT_TRUE(all.contains(QStringLiteral("The export also wrote 100 samples that this unload did not bring: "
+                                            "another run of Vantelo on this profile")))
+        << qPrintable(all);
+    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
     ForgetExportSettings();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -325,6 +326,65 @@ TEST_F(DataFolderMoveTest, AProfileOpenElsewhereStaysWhereItIs)
         EXPECT_EQ(MoveDataStorage(FCurrent, FTarget, {}).Result, TDataMoveResult::Moved);
     }
     EXPECT_TRUE(QFileInfo::exists(FTarget + QStringLiteral("/Weir 3/Data/202601_1.dat")));
+}
+
+// A window's mark on "Weir 3" left behind at the old place by a program
+// that ended without letting go (it crashed, or its computer was switched
+// off): one of another computer on the shared folder, which cannot be
+// looked at from here, refuses a whole move, and the refusal names the
+// mark's file, the computer and the process it names, and how to clear it;
+// once the file is removed as told, the move goes through. One of a process
+// of this computer that has ended is stale: the move goes through at once.
+TEST_F(DataFolderMoveTest, AMarkLeftBehindByAnEndedProgramIsNamedOrPassedOver)
+{
+    const struct {
+        const char* Name;
+        bool OtherComputer;
+    } rows[] = {
+        {"left on another computer", true},
+        {"left by a process of this computer that has ended", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QDir(FCurrent).removeRecursively();
+        QDir(FTarget).removeRecursively();
+        MakeBase(FCurrent);
+        const QString marks = FCurrent + QStringLiteral("Temp");
+        QDir().mkpath(marks);
+        const QString file = TProfileOpenMark::LockFilePath(marks, QStringLiteral("Weir 3"));
+        const bool otherComputer = row.OtherComputer;
+        // The program that marked the profile open, and ended without
+        // letting go of its mark.
+        THeldElsewhere ended([marks, file, otherComputer] {
+            if (otherComputer)
+                return WriteAll(file, "4242\nvantelo3\nstation-2\n");
+            static std::unique_ptr<TProfileOpenMark> mark;
+            mark = std::make_unique<TProfileOpenMark>(marks, QStringList{QStringLiteral("Weir 3")});
+            return QFileInfo::exists(file);
+        });
+        ASSERT_TRUE(ended.Taken);
+        ended.Release();
+        ASSERT_TRUE(QFileInfo::exists(file)) << "the mark stays behind";
+
+        const QStringList before = Tree(FCurrent);
+        TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, {});
+        if (otherComputer) {
+            EXPECT_EQ(outcome.Result, TDataMoveResult::Failed);
+            EXPECT_EQ(Tree(FCurrent), before) << "nothing changed";
+            const QString& why = outcome.Error;
+            EXPECT_TRUE(why.contains(QStringLiteral("\"Weir 3\""))) << qPrintable(why);
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(file))) << "where the mark is: " << qPrintable(why);
+            EXPECT_TRUE(why.contains(QStringLiteral("station-2")) && why.contains(QStringLiteral("4242")))
+                << qPrintable(why);
+            EXPECT_TRUE(why.contains(QStringLiteral("remove the file"))) << "how to clear it: " << qPrintable(why);
+            // Cleared as told.
+            ASSERT_TRUE(QFile::remove(file));
+            outcome = MoveDataStorage(FCurrent, FTarget, {});
+        }
+        EXPECT_EQ(outcome.Result, TDataMoveResult::Moved) << qPrintable(outcome.Error);
+        EXPECT_TRUE(QFileInfo::exists(FTarget + QStringLiteral("/Weir 3/Data/202601_1.dat")));
+        EXPECT_FALSE(QFileInfo::exists(FCurrent));
+    }
 }
 
 TEST_F(DataFolderMoveTest, TargetWithAListAndSourceWithoutKeepsTheSource)

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "ConnectionEntry.h"
+#include "DataFolderMove.h"
 #include "HeldElsewhere.h"
 #include "HookedPrompter.h"
 #include "OpenedWhileTheListWaits.h"
@@ -167,33 +168,66 @@ TEST_F(SecondWindowSavesTest, ASaveStoppedWhileItWaitsForTheListWritesNothing)
 // profile list; during the wait that process opens the profile, then lets
 // the list go. The rename, once it has the list, finds the profile open
 // there: nothing is renamed, and the window names the process that has it.
+// A profile filed by its name moves to a folder of the new name; one filed
+// under its logger's serial number keeps its folder and only stores the new
+// name, in a save that waits for the list: asked again under it.
 TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsName)
 {
-    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
-    Globals().TempFolder = FBase + QStringLiteral("Temp/");
-    QDir().mkpath(Globals().TempFolder);
-    std::unique_ptr<TWindow> w = Open();
-    w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
-        profile.Name = QStringLiteral("Weir 4");
-        return false;
+    struct TCase {
+        const char* Name;
+        const char* SerialNo; // empty: filed by its name
+        const char* Marked;   // what the other process opens it by
     };
-    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
-    TOpenedWhileTheListWaits other(FBase, Globals().TempFolder, QStringLiteral("Weir 3"));
-    ASSERT_TRUE(other.Taken);
-    int waits = 0;
-    {
-        const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
-        w->Prompter.Clear();
-        (void)w->Window->ExecuteAction(105);
+    const TCase cases[] = {
+        {"filed by its name", "", "Weir 3"},
+        {"filed under its serial number, opened there by its name", "SIM0001", "Weir 3"},
+        {"filed under its serial number, opened there by the number", "SIM0001", "SIM0001"},
+    };
+    const QString root = FBase;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + QLatin1String(c.Name) + QLatin1Char('/');
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(Globals().TempFolder);
+        const QString serial = QLatin1String(c.SerialNo);
+        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
+        QDir().mkpath(FBase + key);
+        {
+            TLoggerProfile stored(FBase);
+            stored.Name = QStringLiteral("Weir 3");
+            stored.SerialNo = serial;
+            stored.Connection = Tcp(1);
+            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+        }
+        std::unique_ptr<TWindow> w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
+        w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = QStringLiteral("Weir 4");
+            return false;
+        };
+        const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+        const QByteArray fileBefore = ReadAll(file);
+        const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+        TOpenedWhileTheListWaits other(FBase, Globals().TempFolder, QLatin1String(c.Marked));
+        ASSERT_TRUE(other.Taken);
+        int waits = 0;
+        {
+            const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
+            w->Prompter.Clear();
+            (void)w->Window->ExecuteAction(105);
+        }
+        const QString told = w->Told();
+        EXPECT_GE(waits, 1) << "the rename waited for the list";
+        EXPECT_EQ(ReadAll(file), fileBefore) << qPrintable(told);
+        EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
+        EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4")));
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+        EXPECT_TRUE(told.contains(QStringLiteral("is open in")) && told.contains(QString::number(other.Pid())))
+            << qPrintable(told);
+        EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        const QStringList recent = w->Window->Session().RecentProfiles;
+        EXPECT_FALSE(recent.contains(QStringLiteral("Weir 4"))) << qPrintable(recent.join(QLatin1Char('|')));
     }
-    const QString told = w->Told();
-    EXPECT_GE(waits, 1) << "the rename waited for the list";
-    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini"))) << qPrintable(told);
-    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 4")));
-    EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
-    EXPECT_TRUE(told.contains(QStringLiteral("is open in")) && told.contains(QString::number(other.Pid())))
-        << qPrintable(told);
-    EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
 }
 
 // Two windows on one profile, each opened before the other saved: what one
@@ -271,6 +305,56 @@ TEST_F(SecondWindowSavesTest, ASaveInOneWindowKeepsWhatTheOtherStored)
         EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("4"));
         EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("from A"));
         EXPECT_EQ(a->Window->LoggerProfile->Connection.Retries, 4);
+    }
+}
+
+// Windows A and B have "Weir 3" open, filed under its logger's number, its
+// file holding no IMEI yet. B stores who the logger is (an IMEI, as the
+// device's service does); then A connects, its logger telling the IMEI A
+// held already (once, or twice: the property's shrunk cases), or A saves
+// an edit of its own: A changed no IMEI, and B's stays in the file.
+TEST_F(SecondWindowSavesTest, WhoTheLoggerIsAsAnotherWindowStoredItStaysThroughASaveThatDidNotChangeIt)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    struct TCase {
+        const char* Name;
+        int Connections; // none: an edit of Max Retries
+    };
+    const TCase cases[] = {{"A connects", 1}, {"A connects twice", 2}, {"A saves an edit", 0}};
+    const QString root = FBase;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + QStringLiteral("%1/").arg(c.Connections);
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(FBase + QStringLiteral("SIM0001"));
+        {
+            TLoggerProfile stored(FBase);
+            stored.Name = QStringLiteral("Weir 3");
+            stored.SerialNo = QStringLiteral("SIM0001");
+            stored.Connection = Tcp(link.Port);
+            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+        }
+        const std::pair<QString, QString> chosen{QStringLiteral("Weir 3"), QStringLiteral("SIM0001")};
+        std::unique_ptr<TWindow> a = Open([this](TPrompter& p) { return Services(p); }, chosen);
+        std::unique_ptr<TWindow> b = Open([this](TPrompter& p) { return Services(p); }, chosen);
+        const QString file = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+        b->Window->LoggerProfile->IMEI = QStringLiteral("351111");
+        ASSERT_TRUE(b->Window->LoggerProfile->SaveIdentity()) << qPrintable(b->Window->LoggerProfile->LastError());
+        ASSERT_EQ(Stored(file, "Logger", "IMEI"), QStringLiteral("351111"));
+        const QString heldByA = a->Window->LoggerProfile->IMEI;
+        for (int i = 0; i < c.Connections; ++i) {
+            ASSERT_TRUE(a->Window->ExecuteAction(111)) << qPrintable(a->Told());
+            ASSERT_TRUE(a->Window->LoggerComms && a->Window->LoggerComms->Connected()) << qPrintable(a->Told());
+            ASSERT_TRUE(a->Window->ExecuteAction(112));
+            ASSERT_EQ(a->Window->LoggerProfile->IMEI, heldByA) << "the logger told another IMEI";
+        }
+        if (c.Connections == 0) {
+            a->Edit = SetRetries(6);
+            ASSERT_TRUE(a->Window->ExecuteAction(105)) << qPrintable(a->Told());
+        }
+        EXPECT_EQ(Stored(file, "Logger", "IMEI"), QStringLiteral("351111")) << qPrintable(a->Told());
     }
 }
 
@@ -465,8 +549,10 @@ namespace {
 // What the property's windows do: an edit of one key (the connection's
 // type among them: TCP Client or RS232), a cancelled edit (which saves
 // too), a connection and its end, a rename while the other window has the
-// profile open (refused), and one while it has closed it (which goes
-// through; the other opens the profile again after).
+// profile open (refused), one while it has closed it (which goes through
+// unless another process has the profile open; the other window opens the
+// profile again after), and a save of who the logger is (its IMEI, as the
+// device's service stores it) apart from a connection.
 enum TOpKind {
     EditRetries,
     EditRetryTime,
@@ -477,6 +563,7 @@ enum TOpKind {
     Connect,
     Rename,
     RenameAlone,
+    IdentitySave,
     kOpKinds
 };
 
@@ -497,6 +584,52 @@ const QString kFiledElsewhere = QStringLiteral("filed it under its logger's seri
 // has ended); then, holding the folder's lock, it may store one key of the
 // profile file, and ends.
 enum class THold { Nothing, List, Folder };
+
+// What yet another process does with the data folder before the command:
+// nothing, opens the profile (marks it open, as a window there does) and
+// keeps it open until the command has ended, or tries to move the data
+// folder whole into an empty folder, or to merge it into another data
+// folder; the windows here have the profile open, so the move is refused
+// and the merge leaves the profile where it is.
+enum class TElsewhere { Nothing, OpensTheProfile, MovesTheFolder, MergesTheFolder, kCount };
+
+// Every file below folder with what it holds, the folders' write locks
+// (which hold nothing, and which a move takes) left out.
+std::map<QString, QByteArray> ContentOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String(TProfileWriteLock::kFileName))
+            tree[QDir(folder).relativeFilePath(path)] = ReadAll(path);
+    }
+    return tree;
+}
+
+// The other process's move or merge of the data folder base into target
+// (another data folder for a merge, holding "Weir 7"): whether it left the
+// profile under key where it is and said who has it open.
+bool MoveElsewhereLeaves(const QString& base, const QString& target, bool merge, const QString& key)
+{
+    if (merge) {
+        WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\nWeir 7=\r\n\r\n[Weir 7]\r\nSerialNo=\r\n");
+        WriteAll(target + QStringLiteral("Weir 7/Weir 7.ini"), "[Logger]\r\nName=Weir 7\r\n");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const TDataMoveOutcome outcome = MoveDataStorage(base, target, {});
+        const bool left = merge ? outcome.Result == TDataMoveResult::Merged && outcome.LeftBehind.contains(key)
+                                      && outcome.OpenElsewhere.join(QLatin1Char('|')).contains(QStringLiteral("is open in"))
+                                : outcome.Result == TDataMoveResult::Failed
+                                      && outcome.Error.contains(QStringLiteral("is open in"));
+        _exit(left ? 0 : 1);
+    }
+    int status = 0;
+    const bool left = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    QDir(target).removeRecursively();
+    return left;
+}
 
 class TOtherProcess {
 public:
@@ -573,12 +706,16 @@ private:
 
 // Two windows on one profile (filed under its logger's serial number, so
 // that a connection keeps its folder), random sequences of edits,
-// cancelled edits, connections and renames in either, each beside another
-// process that holds the profile list or the folder's lock until the
-// command waits for it, and may store a key of the profile file as a save
-// of its own: after every step the file holds each key as the last change
-// of it left it, each window holds what the file holds, and a window whose
-// stored value another replaced is told at its next save.
+// cancelled edits, connections, renames and saves of who the logger is in
+// either, each beside another process that holds the profile list or the
+// folder's lock until the command waits for it, and may store a key of the
+// profile file as a save of its own, and beside yet another that has the
+// profile open meanwhile, or tries to move or merge the data folder first:
+// after every step the file holds each key as the last change of it left
+// it (who the logger is too), each window holds what the file holds, a
+// window whose stored value another replaced is told at its next save, the
+// chooser's row is what the files hold, and the folder another process has
+// open is there.
 TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
 {
     TSimRig rig(FClock, 13, 1);
@@ -595,13 +732,15 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
     settings.MaxSize = 16;
     const vantelo_property::TRounds rounds{[&] { return drawn; }, [] {}};
     vantelo_property::CheckProperty(settings, rounds, [&] {
-        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int, int>>>(
+        const auto ops = *rc::gen::container<std::vector<std::tuple<int, int, int, int, int>>>(
             // Every kind, window, value and other process at any length (a
             // drawn number otherwise grows with the case's size): what the
             // other holds (nothing, the list, the folder) and the key it
-            // stores (none, or one of kKeys).
+            // stores (none, or one of kKeys); and what yet another process
+            // does with the data folder (TElsewhere).
             rc::gen::resize(100, rc::gen::tuple(rc::gen::inRange(0, int(kOpKinds)), rc::gen::inRange(0, 2),
-                                                rc::gen::inRange(1, 5), rc::gen::inRange(0, 12))));
+                                                rc::gen::inRange(1, 5), rc::gen::inRange(0, 12),
+                                                rc::gen::inRange(0, int(TElsewhere::kCount)))));
         // Filed under its name (never connected yet: the first Connect
         // files it under its logger's number, the other window following),
         // or under the number already.
@@ -672,8 +811,39 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     return FBase + key;
             return QString();
         };
-        for (const auto& [drawnKind, index, value, otherDrawn] : ops) {
+        // Who the logger is (its IMEI): what the file holds as the last
+        // change of it left it (unknown until one is made: a first save may
+        // fill the key from nothing), and what each window holds of it. A
+        // save of it, a connection's among them, writes it only where the
+        // window changed it.
+        std::optional<QString> imei;
+        QString heldImei[2];
+        const auto imeiInFile = [&](const QString& file) {
+            const QString stored = Stored(file, "Logger", "IMEI");
+            return stored == QLatin1String("(none)") ? QString() : stored;
+        };
+        int moves = 0;
+        for (const auto& [drawnKind, index, value, otherDrawn, elsewhereDrawn] : ops) {
             TWindow& w = *windows[index];
+            const TElsewhere elsewhere = TElsewhere(elsewhereDrawn);
+            if (elsewhere == TElsewhere::MovesTheFolder || elsewhere == TElsewhere::MergesTheFolder) {
+                const QString target = root + QStringLiteral("case%1-moved%2/").arg(run).arg(++moves);
+                const auto before = ContentOf(FBase);
+                RC_ASSERT(MoveElsewhereLeaves(FBase, target, elsewhere == TElsewhere::MergesTheFolder, filedAs()));
+                RC_ASSERT(ContentOf(FBase) == before);
+            }
+            // Opened there while the command runs.
+            std::optional<THeldElsewhere> opened;
+            if (elsewhere == TElsewhere::OpensTheProfile) {
+                const QStringList keys{name, filedAs()};
+                const QString marks = Globals().TempFolder;
+                opened.emplace([marks, keys] {
+                    static std::unique_ptr<TProfileOpenMark> mark;
+                    mark = std::make_unique<TProfileOpenMark>(marks, keys);
+                    return true;
+                });
+                RC_ASSERT(opened->Taken);
+            }
             int kind = drawnKind;
             QString valueText = kind == EditDescription ? QStringLiteral("d%1").arg(value) : QString::number(value);
             if (kind == EditConnectionType)
@@ -756,6 +926,12 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 RC_ASSERT(w.Window->ExecuteAction(111));
                 RC_ASSERT(w.Window->LoggerComms && w.Window->LoggerComms->Connected());
                 RC_ASSERT(w.Window->ExecuteAction(112));
+                // The logger told who it is: a change of the window's IMEI
+                // is stored, as a save of who the logger is.
+                if (w.Window->LoggerProfile->IMEI != heldImei[index]) {
+                    heldImei[index] = w.Window->LoggerProfile->IMEI;
+                    imei = heldImei[index];
+                }
                 break;
             case Rename:
                 w.Edit = [&name](TLoggerProfile& p, bool) -> std::optional<bool> {
@@ -775,11 +951,30 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     return false;
                 };
                 const bool done = w.Window->ExecuteAction(105);
-                if (!w.Told().contains(kFiledElsewhere)) {
+                if (opened && !w.Told().contains(kFiledElsewhere)) {
+                    // Another process has it open: refused, said, nothing stored.
+                    RC_ASSERT(w.Told().contains(QStringLiteral("is open in")));
+                    RC_ASSERT(w.Told().contains(QString::number(opened->Pid())));
+                    RC_ASSERT(w.Window->LoggerProfile->Name == name);
+                } else if (!w.Told().contains(kFiledElsewhere)) {
                     RC_ASSERT(done);
                     RC_ASSERT(w.Window->LoggerProfile->Name == newName);
                     name = newName;
                 }
+                break;
+            }
+            case IdentitySave: {
+                // As the device's service stores what the logger's modem
+                // told; a window whose profile was filed under its number
+                // meanwhile has no file of it to store into.
+                const bool itsFile = QFileInfo::exists(w.Window->LoggerProfile->ProfileFilePath());
+                const QString told = QStringLiteral("35%1").arg(value * 1111);
+                w.Window->LoggerProfile->IMEI = told;
+                const bool saved = w.Window->LoggerProfile->SaveIdentity();
+                RC_ASSERT(saved == itsFile);
+                if (saved && told != heldImei[index])
+                    imei = told;
+                heldImei[index] = told;
                 break;
             }
             }
@@ -800,8 +995,12 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     held[index][key] = inFile[key];
                     storedBy[index][key].reset();
                 }
+                heldImei[index] = imeiInFile(windows[index]->Window->LoggerProfile->ProfileFilePath());
             }
-            if (kind != Rename && !refused) {
+            // A rename another process's opening refused stores nothing; nor
+            // does a save of who the logger is store any key followed here.
+            const bool aSave = kind != Rename && kind != IdentitySave && !(kind == RenameAlone && opened);
+            if (aSave && !refused) {
                 // A save: told of each value of its own the other replaced.
                 for (int key = 0; key < kFollowed; ++key) {
                     const bool replaced = key != changed && storedBy[index][key] && *storedBy[index][key] != inFile[key];
@@ -828,6 +1027,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     held[1 - index][key] = inFile[key];
                     storedBy[1 - index][key].reset();
                 }
+                heldImei[1 - index] = imeiInFile(windows[1 - index]->Window->LoggerProfile->ProfileFilePath());
             }
             const QString key = filedAs();
             const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
@@ -842,6 +1042,17 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 }
             }
             RC_ASSERT(Stored(file, "Logger", "Name") == name);
+            // Who the logger is, as its last save of it left it: no save of
+            // another window's (a connection's among them) undoes it.
+            if (imei)
+                RC_ASSERT(imeiInFile(file) == *imei);
+            for (int other = 0; other < 2; ++other)
+                RC_ASSERT(windows[other]->Window->LoggerProfile->IMEI == heldImei[other]);
+            // The folder another process had open is there still.
+            if (opened) {
+                RC_ASSERT(QFileInfo(folderNow()).isDir());
+                opened->Release();
+            }
             // The chooser's row is what the files hold.
             const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
             RC_ASSERT(rows.size() == 1u);
@@ -853,6 +1064,26 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
     std::cout << "[property] " << drawn << " commands drawn, " << waitedForTheOther
               << " of them waited for the other process" << std::endl;
     EXPECT_GT(waitedForTheOther, 0) << "no command met the other process's hold";
+}
+
+// A window here has "Weir 3" open while another process moves the data
+// folder whole into an empty folder, or merges it into another data folder
+// (the property's shrunk case): the move is refused, the merge leaves the
+// profile where it is, each saying who has it open, and nothing of the data
+// folder changes.
+TEST_F(SecondWindowSavesTest, AnotherProcessMovingTheDataFolderLeavesWhatAWindowHereHasOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    std::unique_ptr<TWindow> w = Open();
+    const QString root = QFileInfo(FBase + QStringLiteral("../")).absoluteFilePath();
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged into another data folder" : "moved into an empty folder");
+        const auto before = ContentOf(FBase);
+        EXPECT_TRUE(MoveElsewhereLeaves(FBase, root + (merge ? QStringLiteral("Merged/") : QStringLiteral("Moved/")),
+                                        merge, QStringLiteral("Weir 3")));
+        EXPECT_TRUE(ContentOf(FBase) == before) << "the data folder changed";
+    }
 }
 
 // Window A moves the data folder in Preferences while a window of another

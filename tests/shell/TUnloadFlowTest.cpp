@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -45,12 +46,16 @@
 
 #include "AutoExportDue.h"
 #include "LimitedChild.h"
+#include "SiteName.h"
+#include "ExportRun.h"
+#include "ExportDataset.h"
 #include "DataViewWidgets.h"
 #include "LocalDataClear.h"
 #include "Property.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "StoreTime.h"
+#include "StaleReplaceFiles.h"
 #include "TIniFile.h"
 #include "TProfileWriteLock.h"
 #include "TLoggerProfile.h"
@@ -62,6 +67,8 @@
 #include "TfrExportData.h"
 #include "UnloadActions.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <ctime>
 #include <utime.h>
@@ -1413,17 +1420,21 @@ TEST(UnloadFlow, SamplesAnotherRunExportedAreToldWithTheirFile)
 // Of what this run's unload stored, another run on the profile exported
 // everything meanwhile: the message counts the samples the other run's file
 // holds (the SMS records make no column and are in no file), and the camera
-// pictures the other run put in the picture folder are told with that folder.
+// pictures the other run put in the picture folder are told with that folder,
+// also those it saved under a numbered name (" (2)") as their own names were
+// taken (a link there whose file is gone).
 TEST(UnloadFlow, WhatAnotherRunExportedIsCountedAsItsFilesHoldIt)
 {
     const struct {
         const char* Label;
         int Sms;      // SMS records this unload stored beside the four samples
         int Pictures; // camera pictures this unload stored
+        bool NamesTaken = false; // the pictures' own names were taken before the other run wrote them
     } cases[] = {
         {"two SMS records among them", 2, 0},
         {"a camera picture among them", 0, 1},
         {"SMS records and pictures", 2, 2},
+        {"pictures under numbered names", 0, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -1455,7 +1466,15 @@ TEST(UnloadFlow, WhatAnotherRunExportedIsCountedAsItsFilesHoldIt)
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
         QStringList otherSaid;
         flow.OnUnloaded = [&](const TUnloadFlow::TUnloaded&) {
+            if (c.NamesTaken) {
+                const TExportTimeBase base{IsLoggerTimeModel(kK9FX), 0, QTimeZone("Europe/Berlin")};
+                for (const TCameraImage& image : images)
+                    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/gone.jpg"),
+                                            pictures + PictureFileName(base.ToPc(image.Time), GetSiteName(p.Profile))));
+            }
             EXPECT_TRUE(p.RunEmpty(otherSaid).Exported.Ok) << otherSaid.join('\n').toStdString();
+            if (c.NamesTaken)
+                EXPECT_EQ(QDir(pictures).entryList({QStringLiteral("* (2).jpg")}, QDir::Files).size(), c.Pictures);
         };
         const TUnloadFlow::TOutcome outcome = flow.Run([&mine] { return TStoredProfile::FirstFour(mine); });
         WriteRegString(QStringLiteral("ImageFolder"), QString());
@@ -1723,6 +1742,107 @@ TEST(UnloadFlow, AKilledExportLeavesNothingBesideItsPlaceAfterTheNextExport)
             EXPECT_EQ(p.Exported().size(), 600u) << "each sample once";
         EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
     }
+}
+
+// Where the file system gives no unnamed files, the text writer's save
+// writes under a name of its own beside the file; for a name holding a run of
+// six or more X letters (a profile named so) that name is the file's own with
+// the run's letters changed, not one with a suffix. A run killed while it
+// wrote leaves it; the next export takes it away with the noted name. And
+// what an older build's writers left without a note goes too once nobody
+// writes it: not while a writer holds it, not while it is fresh, never an
+// unplaced file itself, and nothing of another form.
+TEST(UnloadFlow, WriterFilesNoNoteNamesOrOfXRunNamesGoOnceNobodyWritesThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TStoredProfile p(dir.path(), 600);
+    p.Profile.Name = QStringLiteral("WeirXXXXXXX");
+    WriteRegInt(QStringLiteral("ExportFileName"), 2); // the profile name
+    NoteOwed(p.Profile, p.Instants);
+
+    // A run killed while its export writes: its note names the unplaced file.
+    const TLimitedChild killed = RunUnderFileSizeLimit(8 * 1024, [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        QStringList messages;
+        (void)p.RunEmpty(messages);
+        return 0;
+    });
+    ASSERT_TRUE(killed.Started);
+    ASSERT_EQ(killed.Signal, SIGXFSZ) << killed.ErrorOutput.constData();
+    const std::vector<TPendingExport> pending = ReadExportDue(p.Profile).Pending;
+    ASSERT_EQ(pending.size(), 1u);
+    const QString noted = pending.front().File;
+    ASSERT_TRUE(QFileInfo(noted).fileName().startsWith(QStringLiteral("WeirXXXXXXX "))) << qPrintable(noted);
+
+    // The writer's own file of that name, as the save makes it without
+    // unnamed files, held while it is written, and the writer killed.
+    const TLimitedChild writer = RunUnderFileSizeLimit(4 * 1024, [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        QTemporaryFile file(noted);
+        file.setAutoRemove(false);
+        if (!file.open())
+            return 4;
+        (void)file.fileName();
+        HoldReplaceFile(int(file.handle()));
+        const QByteArray line(100, 'v');
+        for (;;)
+            if (file.write(line) < 0 || !file.flush())
+                return 5;
+    });
+    ASSERT_TRUE(writer.Started);
+    ASSERT_EQ(writer.Signal, SIGXFSZ) << writer.ExitCode;
+    const QString notedName = QFileInfo(noted).fileName();
+    QStringList writerFiles;
+    for (const QString& name : QDir(p.Exports).entryList(QDir::Files | QDir::Hidden))
+        if (name != notedName && name.size() == notedName.size() && name.endsWith(notedName.mid(4 + 7)))
+            writerFiles << name;
+    ASSERT_EQ(writerFiles.size(), 1) << qPrintable(QDir(p.Exports).entryList(QDir::Files).join('\n'));
+
+    // What an older build's writers left with no note, an hour ago; one a
+    // writer holds; one made just now; unplaced files, in their places as
+    // well or not (another profile exporting here may have them noted:
+    // kept); and files of other forms.
+    const QString place = QStringLiteral("PROP0001 2025-12-01 00-00-00.csv");
+    const QString old = place + QStringLiteral(".writing.1234abcd");
+    const QStringList unnoted{old + QStringLiteral(".AbCdEf"),
+                              QStringLiteral("PROP0001 2025-12-01 00-00-00.xlsx.writing.89abcdef.xlsx.0a1b2c3d.tmp")};
+    const QString held = QStringLiteral("PROP0001 2025-12-02 00-00-00.csv.writing.feedbeef.QwErTy");
+    const QString fresh = QStringLiteral("PROP0001 2025-12-03 00-00-00.csv.writing.0badc0de.AsDfGh");
+    const QString only = QStringLiteral("PROP0001 2025-12-04 00-00-00.csv.writing.abcdef12");
+    const QStringList others{QStringLiteral("PROP0001 2025-12-01 00-00-00.csv.writing.1234abcd.bak"),
+                             QStringLiteral("PROP0001 2025-12-01 00-00-00.csv.writing.1234"),
+                             QStringLiteral("notes.writing.txt")};
+    const time_t hourAgo = std::time(nullptr) - 3600;
+    const utimbuf times{hourAgo, hourAgo};
+    for (const QString& name : unnoted + others + QStringList{held, fresh, only, old}) {
+        ASSERT_TRUE(WriteAll(p.Exports + name, "left"));
+        if (name != fresh)
+            ASSERT_EQ(::utime(QFile::encodeName(p.Exports + name).constData(), &times), 0);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(p.Exports + old).constData(), QFile::encodeName(p.Exports + place).constData()),
+              0);
+    const int holder = ::open(QFile::encodeName(p.Exports + held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    QStringList messages;
+    const bool ok = p.RunEmpty(messages).Exported.Ok;
+    ::close(holder);
+    ASSERT_TRUE(ok) << messages.join('\n').toStdString();
+    const QStringList left = QDir(p.Exports).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(left.contains(writerFiles.first())) << "the killed writer's file";
+    for (const QString& name : unnoted)
+        EXPECT_FALSE(left.contains(name)) << qPrintable(name);
+    for (const QString& name : others + QStringList{held, fresh, only, place, old})
+        EXPECT_TRUE(left.contains(name)) << qPrintable(name);
+    const QStringList placed = QDir(p.Exports).entryList({QStringLiteral("WeirXXXXXXX 2026*.csv")}, QDir::Files);
+    ASSERT_EQ(placed.size(), 1) << qPrintable(left.join('\n'));
+    const std::optional<std::vector<int>> values = CsvValues(p.Exports + placed.first());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->size(), 600u) << "each sample once";
+    EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+    WriteRegInt(QStringLiteral("ExportFileName"), 0);
 }
 
 } // namespace unload_flow_test

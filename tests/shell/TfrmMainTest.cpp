@@ -33,12 +33,15 @@
 #include "ActionTable.h"
 #include "CommandFiles.h"
 #include "Globals.h"
+#include "HeldElsewhere.h"
+#include "ProgramsFolderLock.h"
 #include "Registry.h"
 #include "StaleReplaceFiles.h"
 #include "TMainStatusBar.h"
 #include "TRibbon.h"
 #include "TRibbonButton.h"
 #include "TLoggerProfile.h"
+#include "TProfileWriteLock.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
 #include "TUnattendedRun.h"
@@ -974,6 +977,49 @@ TEST_F(TfrmMainStartTest, FirstStartAfterInstallation)
         EXPECT_EQ(ReadAll(FBase + QStringLiteral("Programs/CurrentVersions.xml")),
                   firstStart && c.Packages ? QByteArray("<catalogue/>") : QByteArray());
     }
+}
+
+// A first start after an installation while another station sharing the
+// data folder installs a device package into its Programs folder (it holds
+// the folder's lock): the user stops the wait, and the package and the
+// catalogue there stay as that station leaves them, and the user is told;
+// once the folder is free, a first start unpacks the package and replaces
+// the catalogue.
+TEST_F(TfrmMainStartTest, AFirstStartChangesTheProgramsFolderOnlyUnderItsLock)
+{
+    WriteAll(FProgram + QStringLiteral("Programs/TorveskHardwareFWSW.zip"), "zip");
+    WriteAll(FProgram + QStringLiteral("Programs/CurrentVersions.xml"), "<catalogue/>");
+    const QString programs = FBase + QStringLiteral("Programs/");
+    WriteAll(programs + QStringLiteral("CurrentVersions.xml"), "<the other station's/>");
+    const QString unzipped = QStringLiteral("TorveskHardwareFWSW.zip -> ") + programs;
+    {
+        THeldElsewhere station([programs] {
+            static std::unique_ptr<TProgramsFolderLock> lock;
+            lock = std::make_unique<TProgramsFolderLock>(programs, 0);
+            return lock->Held();
+        });
+        ASSERT_TRUE(station.Taken);
+        WriteRegInt(QStringLiteral("NewInstall"), 1);
+        auto window = MakeWindow();
+        // The user's Abort in the window's wait, at once.
+        int waits = 0;
+        const TProfileWriteLock::TWaitWatcherScope abort([&waits](const TProfileWriteLock::TWaitNotice& notice) {
+            waits += notice.First ? 1 : 0;
+            return false;
+        });
+        ASSERT_TRUE(window->FormCreate());
+        const QString told = FPrompter.Messages().join(QLatin1Char('|'));
+        EXPECT_GE(waits, 1) << "the start waited for the station";
+        EXPECT_FALSE(FUnzips.contains(unzipped)) << qPrintable(FUnzips.join(QLatin1Char('|')));
+        EXPECT_EQ(ReadAll(programs + QStringLiteral("CurrentVersions.xml")), QByteArray("<the other station's/>"));
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(QDir::cleanPath(programs)))) << qPrintable(told);
+    }
+    FUnzips.clear();
+    WriteRegInt(QStringLiteral("NewInstall"), 1);
+    auto window = MakeWindow();
+    ASSERT_TRUE(window->FormCreate());
+    EXPECT_TRUE(FUnzips.contains(unzipped)) << qPrintable(FUnzips.join(QLatin1Char('|')));
+    EXPECT_EQ(ReadAll(programs + QStringLiteral("CurrentVersions.xml")), QByteArray("<catalogue/>"));
 }
 
 TEST_F(TfrmMainStartTest, CommandLineRunLogsInsteadOfShowingDialogs)

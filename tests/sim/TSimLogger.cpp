@@ -122,6 +122,11 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
             }
             if (Counters.Requests > Faults.LoseChangeFrom)
                 loseChangeReply = ++FChangesSince == Faults.LoseReplyToChange;
+            if (loseChangeReply)
+                FLostChange = std::make_pair(frame.Sequence, frame.Function);
+        } else if (retry && Faults.LoseItsRetriesToo && ChangesAndAnswers(frame) && FLostChange &&
+                   *FLostChange == std::make_pair(frame.Sequence, frame.Function)) {
+            loseChangeReply = true;
         }
         // The n-th change of one function from a point on is refused, and
         // so are the host's retries of it.

@@ -54,6 +54,10 @@ struct TSimFaults {
     // retry sent to an address the logger has just left goes unanswered).
     int LoseReplyToChange = -1;
     int LoseChangeFrom = 0;
+    // With LoseReplyToChange: the replies to the host's retries of that
+    // change are lost as well (the logger took it, the host gives up on it),
+    // while every later request is answered.
+    bool LoseItsRetriesToo = false;
 
     // The n-th request of function RefuseChangeFunction that changes the
     // logger, counted from request number RefuseChangeFrom on (1 = the
@@ -190,6 +194,7 @@ private:
     int FRefuseFrom = -1;
     int FRefuseCounted = 0;
     std::optional<std::pair<quint8, quint8>> FRefusedChange; // sequence, function
+    std::optional<std::pair<quint8, quint8>> FLostChange;    // sequence, function
     int FNextBlock[3] = {0, 0, 0};
     int FNextFirmwareBlock = 0;
     QByteArray FBankBuffer[3];

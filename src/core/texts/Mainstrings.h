@@ -101,6 +101,25 @@ inline constexpr TText UnloadAllUnknownEnd{
     "Pointers and Unload instead."};
 // Lines of the unattended run's connection log.
 inline constexpr TText UnloadNotStarted{"Mainstrings", "UnloadNotStarted", "The automatic unload could not start."};
+// Why the automatic unload could not start, after the line above.
+inline constexpr TText UnloadBlockedWaiting{"Mainstrings", "UnloadBlockedWaiting",
+                                            "the program still waits for another process's save"};
+inline constexpr TText UnloadBlockedClosing{"Mainstrings", "UnloadBlockedClosing", "the program is closing"};
+inline constexpr TText UnloadBlockedConnecting{"Mainstrings", "UnloadBlockedConnecting",
+                                               "the connection to the logger is still being made"};
+inline constexpr TText UnloadBlockedCommand{"Mainstrings", "UnloadBlockedCommand",
+                                            "another command is still waiting on the logger"};
+inline constexpr TText UnloadBlockedLinkLost{"Mainstrings", "UnloadBlockedLinkLost",
+                                             "the link to the logger was lost after connecting"};
+inline constexpr TText UnloadBlockedConfigNotRead{"Mainstrings", "UnloadBlockedConfigNotRead",
+                                                  "the logger's configuration was not read"};
+inline constexpr TText UnloadBlockedNoProfile{"Mainstrings", "UnloadBlockedNoProfile", "no logger profile is open"};
+inline constexpr TText UnloadBlockedModel{"Mainstrings", "UnloadBlockedModel", "this model offers no unload"};
+inline constexpr TText UnloadBlockedNoView{"Mainstrings", "UnloadBlockedNoView", "no view of the logger is shown"};
+inline constexpr TText UnloadBlockedTerminal{"Mainstrings", "UnloadBlockedTerminal",
+                                             "the connection is a terminal session"};
+inline constexpr TText UnloadBlockedViewBusy{"Mainstrings", "UnloadBlockedViewBusy",
+                                             "the view shown is still at work on the logger"};
 inline constexpr TText ConfigNotRead{"Mainstrings", "ConfigNotRead", "The device configuration could not be read."};
 inline constexpr TText ProfileNotLoaded{"Mainstrings", "ProfileNotLoaded", "The logger profile could not be loaded."};
 inline constexpr TText UnloadFailed{"Mainstrings", "UnloadFailed", "Unload failed: %s"};
@@ -287,7 +306,7 @@ inline constexpr const TText* All[] = {
     &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
     &UnloadDates,      &UnloadAlreadyStored, &UnloadAlreadyStoredExportDue, &UnloadAlreadyStoredNoExport, &UnloadAlreadyStoredSamples, &UnloadNewPictures, &UnloadNewPicture, &AutoExportWritesPictures, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
-    &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
+    &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &UnloadBlockedWaiting, &UnloadBlockedClosing, &UnloadBlockedConnecting, &UnloadBlockedCommand, &UnloadBlockedLinkLost, &UnloadBlockedConfigNotRead, &UnloadBlockedNoProfile, &UnloadBlockedModel, &UnloadBlockedNoView, &UnloadBlockedTerminal, &UnloadBlockedViewBusy, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &ProfileFiledMeanwhile, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,

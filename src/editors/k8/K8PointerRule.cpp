@@ -171,14 +171,9 @@ QStringList K8PointerFaults(const QByteArray& before, const QByteArray& after, i
         if (!sharedBefore.contains(m))
             faults << QStringLiteral("measurement %1 is held by two blocks").arg(m);
 
-    // Alarms at sensors.
-    const auto alarmHeld = [&](int sensor) {
-        for (int j = 0; j < alarms; ++j)
-            if (quint8(before[kK8AlarmBase + kK8AlarmSize * j + kAlarmSensorField]) == sensor + 1 &&
-                !SensorInUse(before, sensor, sensors))
-                return true;
-        return false;
-    };
+    // Alarms at sensors. An alarm at a slot not in use is held only when
+    // that alarm already watched it so: another alarm pointed there is a
+    // new pointer at a freed slot, whichever alarm the logger holds on it.
     for (int j = 0; j < alarms; ++j) {
         const int number = quint8(after[kK8AlarmBase + kK8AlarmSize * j + kAlarmSensorField]);
         if (number == 0)
@@ -186,7 +181,7 @@ QStringList K8PointerFaults(const QByteArray& before, const QByteArray& after, i
         const int sensor = number - 1;
         const bool unchanged = quint8(before[kK8AlarmBase + kK8AlarmSize * j + kAlarmSensorField]) == number;
         if (!SensorInUse(after, sensor, sensors)) {
-            if (!alarmHeld(sensor))
+            if (!(unchanged && !SensorInUse(before, sensor, sensors)))
                 faults << QStringLiteral("alarm %1 watches sensor %2, which is not in use").arg(j + 1).arg(number);
         } else if (unchanged && !SensorInUse(before, sensor, sensors)) {
             faults << QStringLiteral("alarm %1 watches sensor %2, a record put into the slot it watched")

@@ -103,6 +103,8 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
     };
     FEngine.StorePending = [this](bool quiet) { return !StorePending || StorePending(quiet); };
     FEngine.ShowsUnheldRecords = [this] { return ShowsUnheldRecords && ShowsUnheldRecords(); };
+    FEngine.CheckSendable = [this] { return !CheckSendable || CheckSendable(); };
+    FEngine.ConfirmSave = [this] { return !ConfirmSave || ConfirmSave(); };
     FEngine.OnReload = [this] {
         Prepare();
         if (OnReload)
@@ -237,10 +239,13 @@ int TK8EditorSession::SendChanges(const QByteArray& previous)
         if (committed && field && std::find(sent.begin(), sent.end(), field->Index) != sent.end() &&
             address >= 1 && address <= kK8MaxCommsAddress && FProfile.CommsAddr >= 0 && address != FProfile.CommsAddr)
             FAddressMayHaveMoved = address;
-        // The device may have applied some of the changes, or none: every
-        // parameter of this send goes again with the next one, whatever the
-        // working copy then holds.
-        FUnconfirmed.insert(sent.begin(), sent.end());
+        // Once the commit went out the device may have applied the changes,
+        // or none: every parameter of this send goes again with the next
+        // one, whatever the working copy then holds. Before it, the logger
+        // holds what it held (each send first empties what an earlier one
+        // left uncommitted): the next send carries only what then differs.
+        if (committed)
+            FUnconfirmed.insert(sent.begin(), sent.end());
         return result;
     }
     FUnconfirmed.clear();

@@ -115,6 +115,12 @@ public:
     // Whether the tree shows records the working copy does not hold (the
     // engine's step): Discard asks about and takes them away as a change.
     std::function<bool()> ShowsUnheldRecords;
+    // Whether the configuration, once the pages are checked, holds all the
+    // tree shows (the engine's CheckSendable: a Send that cannot carry it
+    // sends nothing), and whether a Save may write a file without it (the
+    // engine's ConfirmSave). Unset: it does.
+    std::function<bool()> CheckSendable;
+    std::function<bool()> ConfirmSave;
 
     [[nodiscard]] bool ActionEnabled(int tag) const { return FEngine.ActionEnabled(tag); }
     // Runs the action of tag; false when the tag is not the editor's or the

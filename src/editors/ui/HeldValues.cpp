@@ -1,5 +1,6 @@
 #include "HeldValues.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -128,12 +129,12 @@ bool HeldNotYetLetGo(const QObject* sender, const QWidget* page)
 {
     // A list's held entry is an entry the user picks like any other: picked,
     // the list shows it at once. Only the controls that let go on a change.
-    // So too a check box the user set back partly checked: the held value
-    // is then his pick.
+    // So too a check box, spin box or time edit the user set back to its
+    // held value: the held value is then his pick.
     const auto waits = [](const QObject* object) {
         const auto* control = qobject_cast<const QWidget*>(object);
         return control && !qobject_cast<const QComboBox*>(control) && !control->property(kFilling).toBool() &&
-               HeldMark(control) && !(qobject_cast<const QCheckBox*>(control) && HeldTakenBack(control));
+               HeldMark(control) && !HeldTakenBack(control);
     };
     if (waits(sender) || waits(QApplication::focusWidget()))
         return true;
@@ -368,7 +369,12 @@ void WatchTime(QTimeEdit* edit)
 void WatchSpin(QSpinBox* spin)
 {
     WatchKeys(spin);
-    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) { ReleaseSpin(s); });
+    // Enter makes a spin box announce its value again: one still on the
+    // held marker (its special text) is still held.
+    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) {
+        if (s->value() != s->minimum() || s->specialValueText().isEmpty())
+            ReleaseSpin(s);
+    });
 }
 
 } // namespace
@@ -581,20 +587,15 @@ void ShowInEdit(QLineEdit* edit, const QString& text, bool held, const QString& 
     });
 }
 
-bool PutLoadedBack(QByteArray& image, const QByteArray& loaded, const TImageLayout& layout, const QString& path)
+void MarkHeldCell(QAbstractItemModel* model, const QModelIndex& index, bool held)
 {
-    const std::optional<TFieldAt> field = FindField(layout, path);
-    if (!field || !field->Field)
-        return false;
-    if (field->Field->BitCount > 0) {
-        // The other bits of the word are other cells'.
-        const TFieldValue value = ReadField(loaded, layout, path);
-        return !std::holds_alternative<std::monostate>(value)
-               && WriteField(image, layout, path, value) == TFieldResult::Ok;
-    }
-    const quint32 width = FieldWidth(*field->Field);
-    if (qsizetype(field->Offset + width) > loaded.size() || qsizetype(field->Offset + width) > image.size())
-        return false;
-    std::copy_n(loaded.constData() + field->Offset, width, image.data() + field->Offset);
-    return true;
+    if (!model || !index.isValid())
+        return;
+    model->setData(index, held ? QVariant(true) : QVariant(), kHeldCellRole);
+    model->setData(index, held ? HeldText(index.data(Qt::DisplayRole).toString()) : QVariant(), Qt::ToolTipRole);
+}
+
+bool IsHeldCell(const QModelIndex& index)
+{
+    return index.data(kHeldCellRole).toBool();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QModelIndex>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemModel;
 class QAbstractSpinBox;
 class QCheckBox;
 class QComboBox;
@@ -145,11 +147,12 @@ void WatchCheck(QCheckBox* check);
 // when stored is given, until the user types.
 void ShowInEdit(QLineEdit* edit, const QString& text, bool held, const QString& stored = {});
 
-// A grid cell the user set back to what it showed for the record the logger
-// holds gives back what the logger holds, as a bound control does: the
-// field's bytes of loaded (a bit field only its own bits) go into image.
-// A cell shows a held value the table cannot take (a sensor number past the
-// sensors, an enable word of 2), and writing what it shows would change it.
-// False when path names no field of layout or loaded lacks it.
-struct TImageLayout;
-bool PutLoadedBack(QByteArray& image, const QByteArray& loaded, const TImageLayout& layout, const QString& path);
+// A grid cell shows a held value as a line edit does: one no typing gives
+// (a level the logger holds as NaN or infinity) is marked held (its tool tip
+// says what is stored), and its editor keeps the text it showed for the
+// image loaded on offer, so that typed back it gives the logger's bytes.
+inline constexpr int kHeldCellRole = Qt::UserRole + 72;
+// Marks the cell held (with its tool tip) or not.
+void MarkHeldCell(QAbstractItemModel* model, const QModelIndex& index, bool held);
+// Whether the cell shows a held value now.
+[[nodiscard]] bool IsHeldCell(const QModelIndex& index);

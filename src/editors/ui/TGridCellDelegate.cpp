@@ -1,6 +1,10 @@
 #include "TGridCellDelegate.h"
 
+#include "HeldValues.h"
 #include "TNumericEditFilter.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,8 +28,44 @@ QVariant UserValue(const QWidget* editor)
 
 } // namespace
 
+// Where a cell's spin box keeps its held state while it is open: it lives
+// only while its cell is edited, and the cell shows the image anew once it
+// closes.
+class TCellHeldStates final : public THeldStates {
+public:
+    [[nodiscard]] std::optional<THeldOffer> Offer(const QWidget* control) const override
+    {
+        const auto offer = FOffers.constFind(control);
+        return offer == FOffers.constEnd() ? std::nullopt : std::optional(*offer);
+    }
+    void SetOffer(const QWidget* control, const std::optional<THeldOffer>& offer) override
+    {
+        if (offer)
+            FOffers.insert(control, *offer);
+        else
+            FOffers.remove(control);
+    }
+    [[nodiscard]] bool Held(const QWidget* control) const override { return FHeld.contains(control); }
+    void SetHeld(const QWidget* control, bool held) override
+    {
+        if (held)
+            FHeld.insert(control);
+        else
+            FHeld.remove(control);
+    }
+    void Forget(const QObject* control)
+    {
+        FOffers.remove(static_cast<const QWidget*>(control));
+        FHeld.remove(static_cast<const QWidget*>(control));
+    }
+
+private:
+    QHash<const QWidget*, THeldOffer> FOffers;
+    QSet<const QWidget*> FHeld;
+};
+
 TGridCellDelegate::TGridCellDelegate(const QLocale& locale, QObject* parent)
-    : QStyledItemDelegate(parent), FLocale(locale)
+    : QStyledItemDelegate(parent), FLocale(locale), FHeld(std::make_shared<TCellHeldStates>())
 {
 }
 
@@ -47,12 +87,20 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         auto* editor = new QSpinBox(parent);
         editor->setRange(spin->Minimum, spin->Maximum);
         editor->setFrame(false);
+        KeepHeldIn(editor, FHeld);
+        QObject::connect(editor, &QObject::destroyed, editor,
+                         [held = std::weak_ptr(FHeld)](QObject* gone) {
+                             if (const auto states = held.lock())
+                                 states->Forget(gone);
+                         });
         return editor;
     }
     if (FNumbers.contains(index.column())) {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         TNumericEditFilter::Install(editor, true, FLocale);
+        if (CellOffer)
+            TNumericEditFilter::Offer(editor, CellOffer(index));
         return editor;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);
@@ -61,12 +109,27 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     // The editor shows the cell; only what the user then changes in it is
-    // written back (WatchEdits).
+    // written back (WatchEdits). An editor the user changed keeps what he
+    // set while its value goes into the cell (the view shows it the cell
+    // anew): a held count he put back stays his pick.
+    if (editor->property(kEditedProperty).toBool())
+        return;
     editor->setProperty(kEditedProperty, false);
     if (auto* spin = qobject_cast<QSpinBox*>(editor); spin && FSpins.contains(index.column())) {
-        // A stored count outside the limits opens at the nearer limit, and
-        // stays as stored unless the user sets a count.
-        spin->setValue(index.data(Qt::EditRole).toString().trimmed().toInt());
+        // A stored count outside the limits opens held, and stays as stored
+        // unless the user sets a count; then, as a held count the logger
+        // holds (the offer), it lies one step down from the lowest count.
+        const TLimits limits = FSpins.value(index.column());
+        const QString shown = index.data(Qt::EditRole).toString().trimmed();
+        bool number = false;
+        const qint64 stored = shown.toLongLong(&number);
+        const QString offer = CellOffer ? CellOffer(index) : QString();
+        if (number && (stored < limits.Minimum || stored > limits.Maximum))
+            HoldInSpin(spin, limits.Minimum, limits.Maximum, HeldText(shown), shown);
+        else if (!offer.isEmpty())
+            ShowInSpin(spin, limits.Minimum, limits.Maximum, stored, HeldText(offer), offer);
+        else
+            ShowInSpin(spin, limits.Minimum, limits.Maximum, stored);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && FNumbers.contains(index.column())) {
         edit->setText(index.data(Qt::EditRole).toString());
     } else {
@@ -123,7 +186,9 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (!EditedInCell(editor))
         return;
     if (auto* spin = qobject_cast<QSpinBox*>(editor); spin && FSpins.contains(index.column())) {
-        model->setData(index, QString::number(spin->value()), Qt::EditRole);
+        // The held count put back: the cell shows it as it did.
+        const QVariant held = HeldValueOf(spin);
+        model->setData(index, held.isValid() ? held.toString() : QString::number(spin->value()), Qt::EditRole);
         return;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && FNumbers.contains(index.column())) {

@@ -512,6 +512,8 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
         QString stored; // what a held number's tool tip names
         const QString text = EditText(binding, image, &held, &stored);
         ShowInEdit(edit, text, held, stored);
+        if (!IsTextKind(f.Kind))
+            TNumericEditFilter::Offer(edit, EditOffer(binding));
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {

@@ -195,6 +195,38 @@ public:
     // The working copy the controls are filled from and written into.
     [[nodiscard]] const QByteArray& Working() const { return FImage; }
 
+    // A cell of a grid that shows the field of path (an alarm's level,
+    // count, flag or sensor, "Alarm3/Trigger"): the grid shows the working
+    // copy in it on every showing and writes what the user enters at once,
+    // through WriteCell, so that the cell is judged as a bound control is,
+    // against the image the logger holds (Loaded).
+    struct TCellEntry {
+        // What the cell shows now, and what it shows for the field in an
+        // image.
+        QString Shown;
+        std::function<QString(const QByteArray& image)> ShownFor;
+        // Writes what the user entered into image (a copy of the working
+        // copy); anything but Ok refuses it, and nothing is written.
+        std::function<TFieldResult(QByteArray& image)> Write;
+    };
+    // Writes the user's entry of the cell of path into the working copy. A
+    // cell that shows what it showed for the image loaded gives the loaded
+    // bytes back (a bit field only its own bits), whatever it can say of
+    // them (a NaN level, an enable word of 2, a sensor past the sensors);
+    // otherwise Write's result stands. WrongValueType for a path the table
+    // does not have.
+    [[nodiscard]] TFieldResult WriteCell(const QString& path, const TCellEntry& entry);
+    // Whether the cell of path shows a held value for image: a level no
+    // number typed gives (NaN, infinity), which it shows in words, or a
+    // count beyond the row's limits, which its spin box cannot show.
+    [[nodiscard]] bool CellHeld(const QString& path, const QByteArray& image) const;
+    // The text the cell of path keeps on offer in its editor: what it showed
+    // for the image loaded (shownFor) where that is held; empty otherwise.
+    // The user types a level back, or steps a count's spin box down to it,
+    // to put the logger's value back.
+    [[nodiscard]] QString CellOffer(const QString& path,
+                                    const std::function<QString(const QByteArray& image)>& shownFor) const;
+
     // What a rule or a page keeps about the field of name beside its value
     // (the address the user typed and whether he set one, the time a page
     // showed for the stored one, a device picked, whether the image as
@@ -573,6 +605,10 @@ private:
     // tip names.
     [[nodiscard]] QString EditText(const TBinding& binding, const QByteArray& image, bool* held = nullptr,
                                    QString* stored = nullptr) const;
+    // The text a number edit keeps on offer besides numbers: what a fill
+    // showed for the image as loaded where that is a value no number typed
+    // gives (NaN, infinity), so that the user can type it back; else empty.
+    [[nodiscard]] QString EditOffer(const TBinding& binding) const;
     // The edits the latest Compose wrote with the loaded bytes.
     QSet<const QWidget*> FLoadedBack;
     // Writes a dependent rule's value into image; the value the image held

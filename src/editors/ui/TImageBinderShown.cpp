@@ -1,6 +1,8 @@
 #include "TImageBinder.h"
 
 #include "HeldValues.h"
+#include "ImageCodec.h"
+#include "TNumericEditFilter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <variant>
 
 #include <algorithm>
+#include <cmath>
 
 // What the controls show beside what the image holds: the values the rules
 // would give, shown before they are written, and a number typed back as the
@@ -304,4 +307,77 @@ void TImageBinder::OfferLoadedEntry(QComboBox* box, const TBinding& binding, con
     const std::optional<QString> text = HeldEntryText(binding, box, *was, &standsIn);
     if (text && !standsIn)
         OfferInList(box, *was, *text);
+}
+
+namespace {
+
+// Whether a field's value is one no number typed gives: a NaN or an
+// infinite level.
+bool NoNumberTyped(const TFieldValue& value)
+{
+    const auto* d = std::get_if<double>(&value);
+    return d && !std::isfinite(*d);
+}
+
+} // namespace
+
+TFieldResult TImageBinder::WriteCell(const QString& path, const TCellEntry& entry)
+{
+    const std::optional<TFieldAt> field = FindField(FLayout, path);
+    if (!field || !field->Field)
+        return TFieldResult::WrongValueType;
+    QByteArray image = FImage;
+    const TImageField& f = *field->Field;
+    const quint32 width = FieldWidth(f);
+    const bool inLoaded = FLoaded.size() == image.size() && quint64(field->Offset) + width <= quint64(image.size());
+    if (inLoaded && entry.ShownFor && entry.ShownFor(FLoaded) == entry.Shown) {
+        // As the cell showed what the logger holds: its bytes, whatever
+        // the cell says of them; of a bit field only its own bits, the
+        // others of the word being other cells'.
+        if (f.BitCount > 0) {
+            const TFieldValue loaded = ReadField(FLoaded, f, field->Offset);
+            if (std::holds_alternative<std::monostate>(loaded))
+                return TFieldResult::OutOfBounds;
+            if (const TFieldResult result = WriteField(image, f, field->Offset, loaded); result != TFieldResult::Ok)
+                return result;
+        } else {
+            std::copy_n(FLoaded.constData() + field->Offset, width, image.data() + field->Offset);
+        }
+    } else {
+        if (!entry.Write)
+            return TFieldResult::WrongValueType;
+        if (const TFieldResult result = entry.Write(image); result != TFieldResult::Ok)
+            return result;
+    }
+    FImage = image;
+    return TFieldResult::Ok;
+}
+
+bool TImageBinder::CellHeld(const QString& path, const QByteArray& image) const
+{
+    const std::optional<TFieldAt> field = FindField(FLayout, path);
+    if (!field || !field->Field)
+        return false;
+    const TImageField& f = *field->Field;
+    const TFieldValue value = ReadField(image, f, field->Offset);
+    // A count beyond the row's limits, which the cell's spin box cannot show.
+    const bool count = f.Kind == TFieldKind::Int8 || f.Kind == TFieldKind::UInt8 || f.Kind == TFieldKind::Int16
+                       || f.Kind == TFieldKind::UInt16 || f.Kind == TFieldKind::Int32 || f.Kind == TFieldKind::UInt32;
+    if (const auto* n = std::get_if<qint64>(&value); n && count && f.BitCount == 0)
+        return *n < FieldMin(f) || *n > FieldMax(f);
+    return NoNumberTyped(value);
+}
+
+QString TImageBinder::CellOffer(const QString& path, const std::function<QString(const QByteArray& image)>& shownFor) const
+{
+    if (!shownFor || FLoaded.size() != FImage.size() || !CellHeld(path, FLoaded))
+        return QString();
+    return shownFor(FLoaded);
+}
+
+QString TImageBinder::EditOffer(const TBinding& binding) const
+{
+    if (FLoaded.size() != FImage.size() || !NoNumberTyped(ReadField(FLoaded, *binding.Field.Field, binding.Field.Offset)))
+        return QString();
+    return EditText(binding, FLoaded);
 }

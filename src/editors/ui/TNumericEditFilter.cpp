@@ -19,6 +19,15 @@ TNumericEditFilter::TNumericEditFilter(QLineEdit* edit, bool allowPoint, const Q
 {
 }
 
+void TNumericEditFilter::Offer(QLineEdit* edit, const QString& text)
+{
+    if (!edit)
+        return;
+    for (TNumericEditFilter* filter : edit->findChildren<TNumericEditFilter*>(Qt::FindDirectChildrenOnly))
+        if (filter->FEdit == edit)
+            filter->FOffer = text;
+}
+
 bool TNumericEditFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != FEdit || event->type() != QEvent::KeyPress)
@@ -33,6 +42,17 @@ bool TNumericEditFilter::eventFilter(QObject* watched, QEvent* event)
     const int selectionStart = FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
     const TNumericEditState state{FEdit->text(), selectionStart, int(FEdit->selectedText().size()),
                                   FEdit->maxLength() >= 32767 ? 0 : FEdit->maxLength()};
+    if (!paste && !FOffer.isEmpty()) {
+        // The held text on offer, typed letter by letter: in its own case.
+        QString typed = state.Text;
+        typed.replace(selectionStart, state.SelectionLength, text.at(0));
+        if (FOffer.startsWith(typed, Qt::CaseInsensitive)) {
+            FEdit->setText(FOffer.left(typed.size()));
+            FEdit->setCursorPosition(selectionStart + 1);
+            emit FEdit->textEdited(FEdit->text());
+            return true;
+        }
+    }
     const TClipboardText clipboard = [] {
         const QClipboard* board = QGuiApplication::clipboard();
         return board ? std::optional<QString>(board->text()) : std::nullopt;

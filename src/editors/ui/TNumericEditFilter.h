@@ -15,6 +15,12 @@ class TNumericEditFilter final : public QObject {
 public:
     // locale reads pasted numbers.
     static TNumericEditFilter* Install(QLineEdit* edit, bool allowPoint, const QLocale& locale = QLocale());
+    // A text the edit takes besides numbers: the one it showed for a held
+    // value no number typed gives ("nan", "-inf"), so that the user can
+    // type it back; each key that keeps the edit's text a beginning of it
+    // (in any case) goes in as its letter. Empty: none. On the filter the
+    // edit has, if any.
+    static void Offer(QLineEdit* edit, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -24,4 +30,5 @@ private:
     QLineEdit* FEdit;
     bool FAllowPoint;
     QLocale FLocale;
+    QString FOffer;
 };

@@ -42,6 +42,7 @@
 #include "Clock.h"
 #include "ContentTable.h"
 #include "DevicePackage.h"
+#include "ProgramsFolderLock.h"
 #include "DispatchRoute.h"
 #include "FolderPath.h"
 #include "FormPosition.h"
@@ -689,10 +690,20 @@ void TfrmMain::RunFirstStart()
     };
     if (QFileInfo::exists(package)) {
         QDir().mkdir(programs);
-        unzip(package, programs);
-        const QString catalogue = programs + QStringLiteral("CurrentVersions.xml");
-        QFile::remove(catalogue);
-        QFile::copy(ProgramFolder() + QStringLiteral("Programs/CurrentVersions.xml"), catalogue);
+        // The package and its catalogue change under the Programs folder's
+        // lock, as every installation's do: another station sharing the
+        // data folder may be installing or copying a package there.
+        const TProgramsFolderLock lock(programs);
+        if (!lock.Held()) {
+            ReportMessage(QStringLiteral("The device package was not installed into %1: %2.")
+                              .arg(QDir::toNativeSeparators(QDir::cleanPath(programs)), lock.Problem()),
+                          TDialogType::Error);
+        } else {
+            unzip(package, programs);
+            const QString catalogue = programs + QStringLiteral("CurrentVersions.xml");
+            QFile::remove(catalogue);
+            QFile::copy(ProgramFolder() + QStringLiteral("Programs/CurrentVersions.xml"), catalogue);
+        }
     }
     const QString sounds = ProgramFolder() + QStringLiteral("Sounds/Sounds.zip");
     if (QFileInfo::exists(sounds)) {

@@ -396,6 +396,7 @@ void TfrmMain::ShowUnattendedRun(TUnattendedRun* run)
         ActionUpdate(*action);
         return action->isEnabled();
     };
+    run->Show.State = [this] { return State(); };
     run->Show.Connect = [this] { return ConnectShown(false); };
     run->Show.ProfileOpened = [this] {
         ScheduleActionUpdate();

@@ -98,6 +98,24 @@ QComboBox* List(const char* name, const QString& tip = QString())
     return box;
 }
 
+// The field of an alarm grid's column whose cell may show a held value: the
+// levels and the counts; nullptr for another column.
+const char* AlarmHeldField(int column)
+{
+    switch (column) {
+    case TfrCfgBrellowFX::kColTrigger:
+        return "Trigger";
+    case TfrCfgBrellowFX::kColReset:
+        return "Reset";
+    case TfrCfgBrellowFX::kColDuration:
+        return "DurMins";
+    case TfrCfgBrellowFX::kColCommsInterval:
+        return "CommsIntMins";
+    default:
+        return nullptr;
+    }
+}
+
 // Editors of the alarm grid's cells: the sensor list, the two levels typed
 // as regional numbers and the two minute counts in spin boxes of 0 to 1440.
 class TAlarmDelegate final : public TGridCellDelegate {
@@ -451,8 +469,22 @@ QWidget* TfrCfgBrellowFX::BuildAlarms()
                                             QStringLiteral("Dur (mins)"), QStringLiteral("Comms Int (mins)"),
                                             QStringLiteral("Call"), QStringLiteral("SMS")});
     sgdAlarmConfigTableView->setModel(FAlarmModel);
-    sgdAlarmConfigTableView->setItemDelegate(
-        new TAlarmDelegate([this](int row) { return AlarmSensorEntries(row); }, Locale(), sgdAlarmConfigTableView));
+    auto* cells = new TAlarmDelegate([this](int row) { return AlarmSensorEntries(row); }, Locale(), sgdAlarmConfigTableView);
+    // A level or count the logger holds that the cell cannot take as typed
+    // (NaN, a count beyond its limits) stays on offer.
+    cells->CellOffer = [this](const QModelIndex& index) {
+        const char* field = AlarmHeldField(index.column());
+        if (!FBinder || !field)
+            return QString();
+        const int row = index.row();
+        return FBinder->CellOffer(AlarmPath(row, field), [&](const QByteArray& image) {
+            if (index.column() == kColTrigger || index.column() == kColReset)
+                return LevelText(image, row, index.column() == kColTrigger ? 4 : 8);
+            const TFieldValue v = ReadField(image, kBrellowFXLayout, AlarmPath(row, field));
+            return QString::number(std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0);
+        });
+    };
+    sgdAlarmConfigTableView->setItemDelegate(cells);
     sgdAlarmConfigTableView->verticalHeader()->hide();
     sgdAlarmConfigTableView->horizontalHeader()->setSectionsMovable(false);
     sgdAlarmConfigTableView->setSortingEnabled(false);
@@ -880,6 +912,8 @@ void TfrCfgBrellowFX::FillAlarmGrid()
         FAlarmModel->setItem(row, kColCommsInterval, new QStandardItem(QString::number(number(row, "CommsIntMins"))));
         FAlarmModel->setItem(row, kColCall, check(number(row, "Call") != 0));
         FAlarmModel->setItem(row, kColSMS, check(number(row, "SMS") != 0));
+        for (const int column : {kColTrigger, kColReset, kColDuration, kColCommsInterval})
+            MarkAlarmHeld(row, column);
     }
     sgdAlarmConfigTableView->resizeColumnsToContents();
     FFillingAlarms = filling;
@@ -890,24 +924,28 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     if (FFillingAlarms || FLoading || !FSession)
         return;
     const int row = item->row();
-    QByteArray& image = FSession->WorkingCopy();
     TFieldResult result = TFieldResult::Ok;
     QString message;
-    const QByteArray* loaded = LoadedAlarms();
     const auto number = [row](const QByteArray& from, const char* field) {
         const TFieldValue v = ReadField(from, kBrellowFXLayout, AlarmPath(row, field));
         return std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
     };
-    // A cell set back to what it showed for the record the logger holds
-    // stores what the logger holds (an enable word of 2, a sensor past the
-    // sensors, a level's own bytes), as a bound control does.
-    const auto loadedShownAgain = [&](const char* field, const std::function<bool(const QByteArray&)>& shownSo) {
-        return loaded && shownSo(*loaded) && PutLoadedBack(image, *loaded, kBrellowFXLayout, AlarmPath(row, field));
+    // Each cell is a field of the binder: set back to what it showed for the
+    // record the logger holds it stores what the logger holds (an enable
+    // word of 2, a sensor past the sensors, a level's own bytes), as a
+    // bound control does.
+    const auto writeCell = [&](const char* field, const QString& shownNow,
+                               const std::function<QString(const QByteArray&)>& shownFor,
+                               const std::function<TFieldResult(QByteArray&)>& write) {
+        if (FBinder && &FBinder->Working() == &FSession->WorkingCopy())
+            return FBinder->WriteCell(AlarmPath(row, field), {shownNow, shownFor, write});
+        return write(FSession->WorkingCopy());
     };
     const auto storeCheck = [&](const char* field) {
-        const bool on = item->checkState() == Qt::Checked;
-        if (!loadedShownAgain(field, [&](const QByteArray& from) { return (number(from, field) != 0) == on; }))
-            result = WriteField(image, kBrellowFXLayout, AlarmPath(row, field), qint64(on));
+        const qint64 on = item->checkState() == Qt::Checked ? 1 : 0;
+        result = writeCell(
+            field, QString::number(on), [&](const QByteArray& from) { return QString::number(number(from, field) != 0); },
+            [&](QByteArray& image) { return WriteField(image, kBrellowFXLayout, AlarmPath(row, field), on); });
     };
     switch (item->column()) {
     case kColEnable:
@@ -922,16 +960,18 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     case kColSensor: {
         const int sensor = item->data(Qt::UserRole).toInt();
         const auto entryOf = [](qint64 value) { return value <= 0 ? qint64(0) : value; };
-        const auto asLoaded = [&](const QByteArray& from) { return entryOf(number(from, "Sensor")) == entryOf(sensor); };
-        if (!loadedShownAgain("Sensor", asLoaded)) {
-            const QString path = AlarmPath(row, "Sensor");
-            const std::optional<TFieldAt> field = FindField(kBrellowFXLayout, path);
-            // A number past the sensors the working copy held, picked again.
-            if (sensor <= kSensorCount)
-                result = WriteField(image, kBrellowFXLayout, path, qint64(sensor));
-            else if (!field || !WriteUnsigned(image, field->Offset, 2, quint64(sensor)))
-                result = TFieldResult::OutOfBounds;
-        }
+        result = writeCell(
+            "Sensor", QString::number(entryOf(sensor)),
+            [&](const QByteArray& from) { return QString::number(entryOf(number(from, "Sensor"))); },
+            [&](QByteArray& image) {
+                const QString path = AlarmPath(row, "Sensor");
+                if (sensor <= kSensorCount)
+                    return WriteField(image, kBrellowFXLayout, path, qint64(sensor));
+                // A number past the sensors the working copy held, picked again.
+                const std::optional<TFieldAt> field = FindField(kBrellowFXLayout, path);
+                return field && WriteUnsigned(image, field->Offset, 2, quint64(sensor)) ? TFieldResult::Ok
+                                                                                         : TFieldResult::OutOfBounds;
+            });
         const QList<std::pair<QString, int>> entries = AlarmSensorEntries(row);
         const auto entry = std::find_if(entries.cbegin(), entries.cend(),
                                         [&](const auto& e) { return e.second == entryOf(sensor); });
@@ -945,34 +985,41 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     case kColTrigger:
     case kColReset: {
         const bool trigger = item->column() == kColTrigger;
-        if (loadedShownAgain(trigger ? "Trigger" : "Reset", [&](const QByteArray& from) {
-                return LevelText(from, row, trigger ? 4 : 8) == item->text();
-            }))
-            break;
-        const std::optional<double> value = ParseNumber(StripSpaces(item->text()), Locale());
-        result = value ? WriteField(image, kBrellowFXLayout, AlarmPath(row, trigger ? "Trigger" : "Reset"), *value)
-                       : TFieldResult::Unrepresentable;
+        const char* field = trigger ? "Trigger" : "Reset";
+        const quint32 at = trigger ? 4 : 8;
+        // Typed back as it showed for the logger's level (a NaN's "NAN"
+        // too): the logger's bytes.
+        result = writeCell(
+            field, item->text(), [&](const QByteArray& from) { return LevelText(from, row, at); },
+            [&](QByteArray& image) {
+                const std::optional<double> value = ParseNumber(StripSpaces(item->text()), Locale());
+                return value ? WriteField(image, kBrellowFXLayout, AlarmPath(row, field), *value)
+                             : TFieldResult::Unrepresentable;
+            });
         if (result != TFieldResult::Ok)
             message = Tr(trigger ? Cfgstr::InvalidAlarmTrigger : Cfgstr::InvalidAlarmReset) +
                       QString::number(row + 1) + Tr(Cfgstr::ValidNumber);
+        else
+            MarkAlarmHeld(row, item->column());
         break;
     }
     case kColDuration:
     case kColCommsInterval: {
         const char* field = item->column() == kColDuration ? "DurMins" : "CommsIntMins";
-        if (loadedShownAgain(field, [&](const QByteArray& from) {
-                return QString::number(number(from, field)) == item->text().trimmed();
-            }))
-            break;
         // The cell's spin box gives a count within its limits; anything else
         // leaves the record as it was.
-        bool ok = false;
-        const int value = item->text().trimmed().toInt(&ok);
-        result = ok && value >= 0 && value <= kMaxAlarmMinutes
-                     ? WriteField(image, kBrellowFXLayout,
-                                  AlarmPath(row, item->column() == kColDuration ? "DurMins" : "CommsIntMins"),
-                                  qint64(value))
-                     : TFieldResult::Unrepresentable;
+        result = writeCell(
+            field, item->text().trimmed(),
+            [&](const QByteArray& from) { return QString::number(number(from, field)); },
+            [&](QByteArray& image) {
+                bool ok = false;
+                const int value = item->text().trimmed().toInt(&ok);
+                return ok && value >= 0 && value <= kMaxAlarmMinutes
+                           ? WriteField(image, kBrellowFXLayout, AlarmPath(row, field), qint64(value))
+                           : TFieldResult::Unrepresentable;
+            });
+        if (result == TFieldResult::Ok)
+            MarkAlarmHeld(row, item->column());
         break;
     }
     default:
@@ -987,6 +1034,18 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     }
     // A change is a difference: a cell set back leaves nothing to send.
     Changed();
+}
+
+void TfrCfgBrellowFX::MarkAlarmHeld(int row, int column)
+{
+    if (!FSession)
+        return;
+    const char* field = AlarmHeldField(column);
+    const bool held = FBinder && field && FBinder->CellHeld(AlarmPath(row, field), FSession->WorkingCopy());
+    const bool filling = FFillingAlarms;
+    FFillingAlarms = true;
+    MarkHeldCell(FAlarmModel, FAlarmModel->index(row, column), held);
+    FFillingAlarms = filling;
 }
 
 void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)

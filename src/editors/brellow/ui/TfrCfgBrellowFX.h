@@ -94,6 +94,9 @@ private:
     void SourceChosen();
     void CheckSampleRate();
     void FillAlarmGrid();
+    // Marks a level or count cell held when the working copy holds a value
+    // the cell cannot take as typed (a NaN level, a count beyond its limits).
+    void MarkAlarmHeld(int row, int column);
     void AlarmCellChanged(QStandardItem* item);
     [[nodiscard]] QStringList AlarmSensorNames() const;
     // A row's sensor list: each entry's text and the sensor it stores.

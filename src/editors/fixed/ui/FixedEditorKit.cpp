@@ -119,6 +119,17 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
     device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
     device.SendConfig = [f](quint32 mask) { return f->LoggerComms ? int(f->LoggerComms->SendConfig(mask)) : 1; };
     device.BlocksTaken = [f] { return f->LoggerComms ? f->LoggerComms->SendBlocksTaken : 0; };
+    device.SendHeld = [f] {
+        TSendHeld held;
+        if (!f->LoggerComms)
+            return held;
+        for (const TLoggerCommunication::TBlockHeld& block : f->LoggerComms->SendBlocksHeld)
+            if (block.Source == TPlanSource::Image)
+                held.ImageRanges.emplace_back(qsizetype(block.First), qsizetype(block.Length));
+        held.Blocks = int(f->LoggerComms->SendBlocksHeld.size());
+        held.Planned = f->LoggerComms->SendBlocksPlanned;
+        return held;
+    };
     device.CommandEnd = [f] { return f->LoggerComms ? f->LoggerComms->CommandEnd() : TCommandEnd(); };
     device.UpdateCommsAddress = [f](quint16 address) {
         return f->LoggerComms ? int(f->LoggerComms->UpdateCommsAddress(qint16(address))) : 1;
@@ -127,6 +138,20 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
         return f->LoggerComms ? int(f->LoggerComms->UpdateSecurityString(text)) : 1;
     };
     return device;
+}
+
+QByteArray SideBlockHeld(const TfrContentFrame& frame, TPlanSource source, const QByteArray& previous, const QByteArray& sent)
+{
+    QByteArray block = previous;
+    if (!frame.LoggerComms)
+        return block;
+    for (const TLoggerCommunication::TBlockHeld& held : frame.LoggerComms->SendBlocksHeld) {
+        const qsizetype first = qsizetype(held.First);
+        const qsizetype length = qsizetype(held.Length);
+        if (held.Source == source && first + length <= qMin(block.size(), sent.size()))
+            block.replace(first, length, sent.mid(first, length));
+    }
+    return block;
 }
 
 QString SharedBindErrorText(const QString& name)

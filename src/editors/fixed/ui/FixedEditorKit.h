@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageField.h"
+#include "ImagePlan.h"
 #include "ReportOutput.h"
 #include "TEditorSession.h"
 
@@ -96,6 +97,10 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 
 // The device object the window lends the frame, as the session sees it.
 [[nodiscard]] TEditorDevice DeviceOf(TfrContentFrame& frame);
+// A side block (the lookup or sampler block) of a send that failed: what
+// the logger held before, but for the pieces of it the logger holds as sent.
+[[nodiscard]] QByteArray SideBlockHeld(const TfrContentFrame& frame, TPlanSource source, const QByteArray& previous,
+                                       const QByteArray& sent);
 
 // The message for a sensor or UTC field the binder refused; empty for other fields.
 [[nodiscard]] QString SharedBindErrorText(const QString& name);

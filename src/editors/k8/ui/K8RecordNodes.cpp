@@ -176,6 +176,77 @@ bool TfrCfgTamrixK8::ShowsUnheldRecords() const
     return false;
 }
 
+QSet<int> TfrCfgTamrixK8::SensorNodesHeld() const
+{
+    // The sensors the records show: one with a source, a wind pair's partner.
+    QSet<int> held;
+    if (!FRecords)
+        return held;
+    const std::function<void(const std::vector<TK8TreeNode>&)> collect = [&](const std::vector<TK8TreeNode>& nodes) {
+        for (const TK8TreeNode& node : nodes) {
+            held.insert(node.Data);
+            collect(node.Children);
+        }
+    };
+    collect(FRecords->Nodes(TK8Family::Sensor));
+    return held;
+}
+
+QList<int> TfrCfgTamrixK8::SensorsWithoutSource() const
+{
+    QList<int> sensors;
+    if (!FRecords)
+        return sensors;
+    const QSet<int> held = SensorNodesHeld();
+    for (QTreeWidgetItemIterator it(tvConfig); *it; ++it) {
+        const int data = (*it)->data(0, kNodeDataRole).toInt();
+        if (FamilyOf(data) == TK8Family::Sensor && !held.contains(data) && !FSensorNodesBuilt.contains(data))
+            sensors << data - TK8Records::FirstNodeData(TK8Family::Sensor);
+    }
+    std::sort(sensors.begin(), sensors.end());
+    return sensors;
+}
+
+QStringList TfrCfgTamrixK8::NoSourceLines(const QList<int>& sensors) const
+{
+    QStringList lines;
+    for (const int sensor : sensors) {
+        const QString name = FRecords ? FRecords->Name(TK8Family::Sensor, sensor) : QString();
+        lines << (name.isEmpty() ? QStringLiteral("Sensor %1 has no source").arg(sensor + 1)
+                                 : QStringLiteral("Sensor %1 \"%2\" has no source").arg(QString::number(sensor + 1), name));
+    }
+    return lines;
+}
+
+bool TfrCfgTamrixK8::SendsEverySensor()
+{
+    const QList<int> sensors = SensorsWithoutSource();
+    if (sensors.isEmpty())
+        return true;
+    // The logger would get the rest and not these: nothing goes out until
+    // each has a source or is gone.
+    Prompter().ShowError(QStringLiteral("The configuration was not sent; nothing went to the logger.\r\n\r\n%1: "
+                                        "choose one or delete the sensor before sending.")
+                             .arg(NoSourceLines(sensors).join(QStringLiteral(": choose one or delete the sensor "
+                                                                                "before sending.\r\n"))));
+    return false;
+}
+
+bool TfrCfgTamrixK8::SavesEverySensor()
+{
+    const QList<int> sensors = SensorsWithoutSource();
+    if (sensors.isEmpty())
+        return true;
+    // A file holds the sensors that have a source and no others: loaded
+    // again, it would not show these.
+    return Prompter().ShowMessageBox(
+               QStringLiteral("%1. A configuration file holds only sensors that have a source: the file is "
+                              "written without %2.\r\n\r\nSave anyway?")
+                   .arg(NoSourceLines(sensors).join(QStringLiteral(".\r\n")),
+                        sensors.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")),
+               TDialogType::Warning, TButton::Yes | TButton::Cancel) == TModalResult::Yes;
+}
+
 void TfrCfgTamrixK8::TellSensorSlotsHeld()
 {
     // A full table refuses the add as the tree shows it (no free slot); a
@@ -228,6 +299,9 @@ void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot)
     if (family == TK8Family::Sensor && !FRecords->AlarmsWatching(slot).isEmpty())
         FBinder->SetState(QStringLiteral("cboAlarmSensor"), kDeletedSensor + QString::number(slot + 1),
                           FRecords->Name(TK8Family::Sensor, slot));
+    // A sensor added later in the slot is a new one.
+    if (family == TK8Family::Sensor)
+        FSensorNodesBuilt.remove(K8Node::FirstSensor + slot);
     QStringList lines;
     QList<int> off;
     for (const TSensorSourceChange& change : FRecords->Delete(family, slot)) {
@@ -305,6 +379,21 @@ void TfrCfgTamrixK8::DeleteSelected()
         text += QStringLiteral("\n\n") +
                 QStringLiteral("These wind sensors name it as their partner and will have none: %1.")
                     .arg(SensorList(partnersLost));
+    // An alarm keeps the number of the sensor it watches: the question names
+    // each one, and the slot stays kept for it (no sensor added later is
+    // watched by an alarm nobody pointed at it).
+    QStringList watching;
+    for (const int sensor : std::as_const(deleted))
+        for (const int alarm : FRecords->AlarmsWatching(sensor)) {
+            const QString name = FRecords->Name(TK8Family::Alarm, alarm);
+            watching << (name.isEmpty() ? QStringLiteral("alarm %1").arg(alarm + 1)
+                                        : QStringLiteral("%1 (alarm %2)").arg(name, QString::number(alarm + 1)));
+        }
+    if (!watching.isEmpty())
+        text += QStringLiteral("\n\n") +
+                QStringLiteral("These alarms watch it and keep its number until another sensor is chosen for them; "
+                               "no sensor added later takes its slot meanwhile: %1.")
+                    .arg(watching.join(QStringLiteral(", ")));
     if (Prompter().ShowMessageBox(text, TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
         TModalResult::Yes)
         return;

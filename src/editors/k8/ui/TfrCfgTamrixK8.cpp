@@ -268,6 +268,8 @@ void TfrCfgTamrixK8::Initialise()
             }
         };
         FSession->ShowsUnheldRecords = [this] { return ShowsUnheldRecords(); };
+        FSession->CheckSendable = [this] { return SendsEverySensor(); };
+        FSession->ConfirmSave = [this] { return SavesEverySensor(); };
         FSession->SetShowStatus([this](const QString& text) { Status(text); });
         FSession->StorePending = [this](bool quiet) {
             if (!FBinder)
@@ -474,6 +476,7 @@ void TfrCfgTamrixK8::RebuildDynamicNodes()
         add->setData(0, kNodeDataRole, group.AddData);
         AddNodes(parent, FRecords->Nodes(group.Family));
     }
+    FSensorNodesBuilt = SensorNodesHeld();
 }
 
 void TfrCfgTamrixK8::AddNodes(QTreeWidgetItem* parent, const std::vector<TK8TreeNode>& nodes)

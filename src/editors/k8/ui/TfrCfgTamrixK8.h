@@ -140,6 +140,19 @@ private:
     // an added sensor, alarm or device whose slot its page has not yet given
     // a value, shown until the tree is rebuilt from the image.
     [[nodiscard]] bool ShowsUnheldRecords() const;
+    // The sensors added in the tree that have no source: the image holds no
+    // sensor there, so neither a Send nor a file carries them. (A sensor the
+    // image held that was switched off since, its device deleted, goes as
+    // the delete's question said.)
+    [[nodiscard]] QList<int> SensorsWithoutSource() const;
+    // The sensor nodes the records show (node data).
+    [[nodiscard]] QSet<int> SensorNodesHeld() const;
+    // One line per such sensor: "Sensor 3 "Pump" has no source".
+    [[nodiscard]] QStringList NoSourceLines(const QList<int>& sensors) const;
+    // Send refuses before anything goes out while a sensor has no source,
+    // naming each; Save asks whether to write the file without them.
+    [[nodiscard]] bool SendsEverySensor();
+    [[nodiscard]] bool SavesEverySensor();
     void DeleteRecord(TK8Family family, int slot);
     // Tells why "+ Add Sensor" added nothing when free slots are kept for
     // records that still point at them; says nothing for a full table.
@@ -241,6 +254,10 @@ private:
     QString FFirmwareVersion;
     QHash<QString, QWidget*> FPageByName;
     QSet<int> FCollapsed; // groups the user collapsed (I/O and Comms until expanded again)
+    // The sensor nodes the image held when the tree was last built and that
+    // are not deleted since: a sensor switched off since (its device deleted)
+    // was one, a sensor added in the tree was not.
+    QSet<int> FSensorNodesBuilt;
     QTreeWidgetItem* FDragNode = nullptr;
     QList<const QWidget*> FPendingTimeFields;
     int FTimeReportHolds = 0;

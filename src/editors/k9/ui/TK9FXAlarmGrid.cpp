@@ -1,6 +1,7 @@
 #include "TK9FXAlarmGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ConfigHelpers.h"
 #include "HeldValues.h"
@@ -41,6 +42,26 @@ qint64 Integer(const TFieldValue& value)
     return n ? *n : 0;
 }
 
+// The field of a column whose cell may show a held value: the levels and
+// the counts; nullptr for another column.
+const char* HeldField(int column)
+{
+    switch (column) {
+    case TK9FXAlarmGrid::Trigger:
+        return "Trigger";
+    case TK9FXAlarmGrid::Reset:
+        return "Reset";
+    case TK9FXAlarmGrid::Duration:
+        return "DurMins";
+    case TK9FXAlarmGrid::CommsInterval:
+        return "CommsIntMins";
+    case TK9FXAlarmGrid::MsgId:
+        return "MsgId";
+    default:
+        return nullptr;
+    }
+}
+
 // The entry of a source list that shows value: "None" for no sensor (0 or
 // below), a sensor's own entry, else the entry holding the number.
 int SourceEntry(const QComboBox& box, qint64 value)
@@ -70,6 +91,20 @@ TK9FXAlarmGrid::TK9FXAlarmGrid(std::function<TPrompter&()> prompter, QWidget* pa
     FCells->SetSpinColumn(Duration, 0, kLimitMinutes);
     FCells->SetSpinColumn(CommsInterval, 0, kLimitMinutes);
     FCells->SetSpinColumn(MsgId, 0, kLimitMessage);
+    // A level or count the logger holds that the cell cannot take as typed
+    // (NaN, a count beyond its limits) stays on offer.
+    FCells->CellOffer = [this](const QModelIndex& index) {
+        TImageBinder* binder = BinderOf();
+        const char* field = HeldField(index.column());
+        if (!binder || !field)
+            return QString();
+        const int row = index.row();
+        const bool level = index.column() == Trigger || index.column() == Reset;
+        return binder->CellOffer(Path(row, field), [&](const QByteArray& image) {
+            return level ? FloatText(image, row, field)
+                         : QString::number(Integer(ReadField(image, kK9FXLayout, Path(row, field))));
+        });
+    };
     FGrid->setItemDelegate(FCells);
     (new QVBoxLayout(this))->addWidget(FGrid);
     connect(FGrid, &QTableWidget::cellChanged, this, [this](int row, int column) {
@@ -86,7 +121,8 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
     FFilling = true;
     FCells->SetLocale(Locale);
     const QStringList sensors = SensorItems();
-    const QByteArray* loaded = LoadedImage();
+    const TImageBinder* binder = BinderOf();
+    const QByteArray* loaded = binder && binder->Loaded().size() == FImage->size() ? &binder->Loaded() : nullptr;
     for (int r = 0; r < kAlarms; ++r) {
         const auto number = [&](const char* field) { return Integer(ReadField(*FImage, kK9FXLayout, Path(r, field))); };
         const auto text = [&](const QString& value) {
@@ -111,6 +147,8 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         FGrid->setItem(r, SMS, check(number("SMS") != 0));
         FGrid->setItem(r, MsgId, text(QString::number(number("MsgId"))));
         FGrid->setItem(r, Log, check(number("Log") != 0));
+        for (const int column : {int(Trigger), int(Reset), int(Duration), int(CommsInterval), int(MsgId)})
+            MarkHeld(r, column);
 
         // No sensor (0 or below) shows "None"; a number above the sensors (a
         // damaged image) shows as itself. Either stays as stored until changed,
@@ -149,15 +187,30 @@ QStringList TK9FXAlarmGrid::SensorItems() const
     return sensors;
 }
 
-void TK9FXAlarmGrid::Store(int row, const char* field, qint64 value)
+TImageBinder* TK9FXAlarmGrid::BinderOf() const
 {
-    (void)WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value));
+    TImageBinder* binder = Binder ? Binder() : nullptr;
+    return binder && FImage && &binder->Working() == FImage ? binder : nullptr;
 }
 
-const QByteArray* TK9FXAlarmGrid::LoadedImage() const
+TFieldResult TK9FXAlarmGrid::WriteCell(int row, const char* field, const QString& shownNow,
+                                       const std::function<QString(const QByteArray&)>& shownOf,
+                                       const std::function<TFieldResult(QByteArray&)>& write)
 {
-    const QByteArray* loaded = Loaded ? Loaded() : nullptr;
-    return loaded && FImage && loaded->size() == FImage->size() ? loaded : nullptr;
+    if (TImageBinder* binder = BinderOf())
+        return binder->WriteCell(Path(row, field), {shownNow, shownOf, write});
+    return write(*FImage);
+}
+
+void TK9FXAlarmGrid::MarkHeld(int row, int column)
+{
+    const char* field = HeldField(column);
+    const TImageBinder* binder = BinderOf();
+    const bool wasFilling = FFilling;
+    FFilling = true;
+    MarkHeldCell(FGrid->model(), FGrid->model()->index(row, column),
+                 field && binder && binder->CellHeld(Path(row, field), *FImage));
+    FFilling = wasFilling;
 }
 
 QString TK9FXAlarmGrid::FloatText(const QByteArray& image, int row, const char* field) const
@@ -167,32 +220,26 @@ QString TK9FXAlarmGrid::FloatText(const QByteArray& image, int row, const char* 
     return ExactFloatText(d ? float(*d) : 0.0f, Locale);
 }
 
-bool TK9FXAlarmGrid::LoadedShownAgain(int row, const char* field, const QString& shownNow,
-                                      const std::function<QString(const QByteArray&)>& shownOf)
-{
-    const QByteArray* loaded = LoadedImage();
-    return loaded && shownOf(*loaded) == shownNow && PutLoadedBack(*FImage, *loaded, kK9FXLayout, Path(row, field));
-}
-
 void TK9FXAlarmGrid::SourceChosen(int row, int index)
 {
     auto* box = qobject_cast<QComboBox*>(FGrid->cellWidget(row, SourceSensor));
     if (!FImage || !box || index < 0)
         return;
-    const QByteArray* loaded = LoadedImage();
     const qint64 value = box->itemData(index).toLongLong();
-    if (loaded && SourceEntry(*box, Integer(ReadField(*loaded, kK9FXLayout, Path(row, "SourceSensor")))) == index) {
-        // What the logger holds, a number past the sensors or below 0 too.
-        (void)PutLoadedBack(*FImage, *loaded, kK9FXLayout, Path(row, "SourceSensor"));
-    } else if (value > kSensors) {
+    // What the logger holds, a number past the sensors or below 0 too, is
+    // the entry it showed for it picked again.
+    const auto entryOf = [&](const QByteArray& image) {
+        return QString::number(SourceEntry(*box, Integer(ReadField(image, kK9FXLayout, Path(row, "SourceSensor")))));
+    };
+    const TFieldResult result = WriteCell(row, "SourceSensor", QString::number(index), entryOf, [&](QByteArray& image) {
+        if (value <= kSensors)
+            return WriteField(image, kK9FXLayout, Path(row, "SourceSensor"), TFieldValue(value));
         // A number the working copy held past the sensors, picked again.
         const std::optional<TFieldAt> field = FindField(kK9FXLayout, Path(row, "SourceSensor"));
-        if (!field || !WriteUnsigned(*FImage, field->Offset, 2, quint64(value)))
-            return;
-    } else {
-        Store(row, "SourceSensor", value);
-    }
-    if (OnEdited)
+        return field && WriteUnsigned(image, field->Offset, 2, quint64(value)) ? TFieldResult::Ok
+                                                                                : TFieldResult::OutOfBounds;
+    });
+    if (result == TFieldResult::Ok && OnEdited)
         OnEdited();
 }
 
@@ -201,7 +248,9 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
     if (!FImage || column == Alarm)
         return;
     QTableWidgetItem* item = FGrid->item(row, column);
-    const auto checked = [item] { return qint64(item->checkState() == Qt::Checked ? 1 : 0); };
+    const auto number = [row](const QByteArray& image, const char* field) {
+        return Integer(ReadField(image, kK9FXLayout, Path(row, field)));
+    };
     const struct {
         int Column;
         const char* Field;
@@ -209,18 +258,20 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
     } numbers[] = {{Duration, "DurMins", kLimitMinutes}, {CommsInterval, "CommsIntMins", kLimitMinutes},
                    {MsgId, "MsgId", kLimitMessage}};
     const auto storeCheck = [&](const char* field) {
-        Store(row, field, checked());
-        // Ticked again over a word the logger holds as another "on" (2).
-        (void)LoadedShownAgain(row, field, QString::number(checked()), [&](const QByteArray& image) {
-            return QString::number(Integer(ReadField(image, kK9FXLayout, Path(row, field))) != 0 ? 1 : 0);
-        });
+        // Ticked again over a word the logger holds as another "on" (2): the
+        // logger's word. The record keeps "no call" in bit 0: the table
+        // stores Call inverted.
+        const qint64 on = item->checkState() == Qt::Checked ? 1 : 0;
+        (void)WriteCell(
+            row, field, QString::number(on),
+            [&](const QByteArray& image) { return QString::number(number(image, field) != 0 ? 1 : 0); },
+            [&](QByteArray& image) { return WriteField(image, kK9FXLayout, Path(row, field), TFieldValue(on)); });
     };
     switch (column) {
     case Enable:
         storeCheck("Enable");
         break;
     case Call:
-        // The record keeps "no call" in bit 0: the table stores it inverted.
         storeCheck("Call");
         break;
     case SMS:
@@ -232,38 +283,45 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
     case Trigger:
     case Reset: {
         const char* field = column == Trigger ? "Trigger" : "Reset";
-        // Typed back as it showed for the logger's level: the logger's bytes.
-        if (LoadedShownAgain(row, field, item->text(),
-                             [&](const QByteArray& image) { return FloatText(image, row, field); }))
-            break;
-        // The regional or the C decimal sign, never a group separator.
-        const std::optional<double> typed = NumberFromUserText(item->text(), Locale);
-        const bool ok = typed.has_value();
-        const double value = typed.value_or(0.0);
-        if (!ok || WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value)) != TFieldResult::Ok) {
+        // Typed back as it showed for the logger's level: the logger's
+        // bytes, a NaN's too. Otherwise the regional or the C decimal sign,
+        // never a group separator.
+        const TFieldResult result = WriteCell(
+            row, field, item->text(), [&](const QByteArray& image) { return FloatText(image, row, field); },
+            [&](QByteArray& image) {
+                const std::optional<double> typed = NumberFromUserText(item->text(), Locale);
+                return typed ? WriteField(image, kK9FXLayout, Path(row, field), TFieldValue(*typed))
+                             : TFieldResult::Unrepresentable;
+            });
+        if (result != TFieldResult::Ok) {
             FPrompter().ShowMessageBox(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),
-                                     TDialogType::Error, TButton::Ok);
+                                       TDialogType::Error, TButton::Ok);
             Fill(FImage);
             return;
         }
+        MarkHeld(row, column);
         break;
     }
     default:
         for (const auto& n : numbers) {
             if (n.Column != column)
                 continue;
-            if (LoadedShownAgain(row, n.Field, item->text(), [&](const QByteArray& image) {
-                    return QString::number(Integer(ReadField(image, kK9FXLayout, Path(row, n.Field))));
-                }))
-                break;
-            bool ok = false;
-            const int value = item->text().toInt(&ok);
-            if (!ok || value < 0 || value > n.Max) {
+            const TFieldResult result = WriteCell(
+                row, n.Field, item->text(),
+                [&](const QByteArray& image) { return QString::number(number(image, n.Field)); },
+                [&](QByteArray& image) {
+                    bool ok = false;
+                    const int value = item->text().toInt(&ok);
+                    return ok && value >= 0 && value <= n.Max
+                               ? WriteField(image, kK9FXLayout, Path(row, n.Field), TFieldValue(qint64(value)))
+                               : TFieldResult::OutOfRange;
+                });
+            if (result != TFieldResult::Ok) {
                 FPrompter().ShowMessageBox(Tr(Cfgstr::ValidNumber).mid(2), TDialogType::Error, TButton::Ok);
                 Fill(FImage);
                 return;
             }
-            Store(row, n.Field, value);
+            MarkHeld(row, column);
         }
         break;
     }

@@ -263,8 +263,17 @@ bool LookupTableEdited(const TImageBinder* binder, const TLookupTableGrid& grid)
     return binder && binder->State(grid.Grid()->objectName(), kTableEdited).toBool();
 }
 
-void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid)
+void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid, const std::optional<TLookupRows>& loaded,
+                           const std::function<void()>& putBack)
 {
-    if (binder)
-        binder->SetState(grid.Grid()->objectName(), kTableEdited, true);
+    if (!binder)
+        return;
+    const QString name = grid.Grid()->objectName();
+    if (loaded && grid.Rows() == *loaded) {
+        if (putBack)
+            putBack();
+        binder->DropState(name, kTableEdited);
+    } else {
+        binder->SetState(name, kTableEdited, true);
+    }
 }

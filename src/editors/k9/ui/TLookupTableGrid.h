@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QTableWidget;
 class TImageBinder;
@@ -68,10 +69,16 @@ private:
     bool FFilling = false;
 };
 
-// Whether the user changed the table since the editor's image was last
-// loaded (opened, changes discarded, a file loaded, the configuration
-// retrieved): kept by the editor's binder beside the image, under the
-// grid's name, so that its reset takes it with the image. The editor notes
-// each change the grid tells of (OnEdited).
+// Whether the table holds a change of the user's not yet measured against
+// the image: kept by the editor's binder beside the image, under the grid's
+// name, so that its reset (the editor opened, changes discarded, a file
+// loaded, the configuration retrieved) takes it with the image.
 [[nodiscard]] bool LookupTableEdited(const TImageBinder* binder, const TLookupTableGrid& grid);
-void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid);
+// Notes a change the grid told of (OnEdited). A change is a difference: a
+// table that shows again the rows it showed for the table the logger holds
+// (loaded: as loaded, or as the logger took it with a Send) is none, and
+// putBack puts the logger's bytes back where the editor keeps the table,
+// so that nothing of it is left to write. No loaded table: every change
+// counts.
+void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid, const std::optional<TLookupRows>& loaded,
+                           const std::function<void()>& putBack);

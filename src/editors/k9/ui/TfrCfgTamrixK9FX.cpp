@@ -4,6 +4,7 @@
 #include "ComboBoxIds.h"
 #include "ConfigHelpers.h"
 #include "ConfigImages.h"
+#include "FixedEditorKit.h"
 #include "FormatText.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
@@ -308,7 +309,7 @@ void TfrCfgTamrixK9FX::BuildPages()
 
     FAlarms = new TK9FXAlarmGrid([this]() -> TPrompter& { return Prompter(); });
     FAlarms->OnEdited = [this] { Changed(); };
-    FAlarms->Loaded = [this]() -> const QByteArray* { return FBinder ? &FBinder->Loaded() : nullptr; };
+    FAlarms->Binder = [this] { return FBinder.get(); };
     auto* alarms = Named(new QWidget, "tbsAlarmConfig");
     (new QVBoxLayout(alarms))->addWidget(FAlarms);
 
@@ -346,7 +347,22 @@ void TfrCfgTamrixK9FX::BuildPages()
     }
     for (TLookupTableGrid* grid : {FTable1, FTable2}) {
         grid->OnEdited = [this, grid] {
-            NoteLookupTableEdited(FBinder.get(), *grid);
+            // Set back to the rows shown for the table the logger holds: its
+            // bytes again.
+            const int offset = grid == FTable1 ? kK9FXLookupTable1Offset : kK9FXLookupTable2Offset;
+            const QByteArray* loaded = FBinder && FSession && FBinder->Loaded().size() == FSession->WorkingCopy().size()
+                                           ? &FBinder->Loaded()
+                                           : nullptr;
+            if (loaded && loaded->size() >= offset + kK9FXLookupTableSize)
+                NoteLookupTableEdited(
+                    FBinder.get(), *grid,
+                    K9FXTableRows(QByteArrayView(*loaded).sliced(offset, kK9FXLookupTableSize), Locale()),
+                    [this, loaded, offset] {
+                        FSession->WorkingCopy().replace(offset, kK9FXLookupTableSize,
+                                                        loaded->mid(offset, kK9FXLookupTableSize));
+                    });
+            else
+                NoteLookupTableEdited(FBinder.get(), *grid, std::nullopt, nullptr);
             Changed();
         };
         grid->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
@@ -1197,7 +1213,7 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
     TEditorDevice device = TfrFixedEditor::EditorDevice();
     const auto send = device.SendConfig;
     // The sampler block travels with the image: the profile takes the
-    // editor's copy for the send and keeps it only when the device did.
+    // editor's copy for the send and keeps what of it the device took.
     device.SendConfig = [this, send](quint32 mask) {
         const bool sampler = SamplerProfile() && (mask & kK9FXSamplerSection) != 0 && mask != 0xFFFFFF;
         const QByteArray previous = sampler ? *LoggerProfile->SamplerBlock : QByteArray();
@@ -1205,7 +1221,7 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
             *LoggerProfile->SamplerBlock = FSampler;
         const int result = send ? send(mask) : 1;
         if (result != 0 && sampler)
-            *LoggerProfile->SamplerBlock = previous;
+            *LoggerProfile->SamplerBlock = SideBlockHeld(*this, TPlanSource::SamplerBlock, previous, FSampler);
         return result;
     };
     return device;

@@ -3,6 +3,7 @@
 
 #include "ConfigHelpers.h"
 #include "ConfigImages.h"
+#include "FixedEditorKit.h"
 #include "ImageCodec.h"
 #include "K9PageKit.h"
 #include "K9XImage.h"
@@ -183,7 +184,11 @@ void TfrCfgTamrixK9X::BuildPages()
                                   {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows, Locale()},
                                   [this]() -> TPrompter& { return Prompter(); });
     FTable->OnEdited = [this] {
-        NoteLookupTableEdited(FBinder.get(), *FTable);
+        // Set back to the rows shown for the block the logger holds (the
+        // profile's): its bytes again.
+        if (LoggerProfile)
+            NoteLookupTableEdited(FBinder.get(), *FTable, K9XBlockRows(ProfileLookup(), Locale()),
+                                  [this] { FLookup = ProfileLookup(); });
         Changed();
     };
     FTable->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
@@ -386,7 +391,7 @@ TEditorDevice TfrCfgTamrixK9X::EditorDevice()
     TEditorDevice device = TfrFixedEditor::EditorDevice();
     const auto send = device.SendConfig;
     // The lookup block goes with the image: the profile keeps the editor's
-    // block only when the device took it.
+    // block where the device took it.
     device.SendConfig = [this, send](quint32 mask) {
         if (!LoggerProfile->LookupTable)
             LoggerProfile->LookupTable = std::make_unique<QByteArray>(int(kK9XLookupBlockSize), '\0');
@@ -394,7 +399,7 @@ TEditorDevice TfrCfgTamrixK9X::EditorDevice()
         *LoggerProfile->LookupTable = FLookup;
         const int result = send ? send(mask) : 1;
         if (result != 0)
-            *LoggerProfile->LookupTable = previous;
+            *LoggerProfile->LookupTable = SideBlockHeld(*this, TPlanSource::LookupBlock, previous, FLookup);
         return result;
     };
     return device;

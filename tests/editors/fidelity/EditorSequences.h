@@ -1,0 +1,494 @@
+#pragma once
+
+// The random sequences of what users do in an editor (EveryEditor/EditorProperty),
+// drawn by RapidCheck over every model, and the shrunk sequences kept as rows
+// (EditorPropertyRows). Where each part lives:
+//   SequenceHarness.cpp     a sequence run on an editor and its logger: the
+//                           images and settings it starts from, the controls
+//                           it reaches and sets back, and the property test;
+//   SequenceCommands.cpp    the commands a sequence draws (TStep): a new one
+//                           is a TStep, a case of TSequences::Step and a weight
+//                           in StepsOf;
+//   SequenceInvariants.cpp  the invariants that judge them, (i) to (vi): a
+//                           new one is a TSequences::Judge... member called
+//                           from the command it judges;
+//   ShrunkSequencesTest.cpp the shrunk failures, a row each.
+#include "EditorHarness.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace editor_fidelity {
+
+// A step of a sequence. Its numbers choose among what the editor offers
+// when the step runs (the nodes of the tree, the controls on show, the
+// entries of a list), so a shrunk sequence replays as printed.
+enum class TStep : int {
+    Show,        // A: the node, B: the tab
+    Set,         // A: the control on show, B: the value
+    SetHeld,     // A: the list on show that has a held entry: picked
+    SetRefused,  // A: the control on show, B: which side of its range
+    SetBack,     // A: a control set before, back to what it showed at load
+    SetAllBack,  // every control set, back; then (i)
+    Discard,
+    LoadOwn,     // the logger's own file
+    SaveDefault,
+    Delete,      // A: the record
+    Add,         // A: the kind (K8) or record, B: the entry
+    Copy,        // A: the record (K8)
+    TimeOption,  // B: the K8's time option; the editor opened again
+    Send,        // the working copy to the logger; then (v)
+    Retrieve,    // the logger's configuration read again into the editor; then (viii)
+    SaveFile,    // Save to Disk, to a file of this sequence; then (vii)
+    LoadFile,    // A: a file saved before (by SaveFile, or of another image, B); then (viii)
+    Report,      // B: the configuration's report saved as RTF or PDF; then (vii)
+    TypeText,    // A: the text field on show, B: the letters and the length; then (ix)
+    Clock,       // B: minutes past the zone's next clock change; the page shown again; then (vii), (iii)
+};
+
+const char* StepName(TStep step);
+
+struct TCommand {
+    TCommand() = default;
+    TCommand(TStep step, int a, int b) : Step(step), A(a), B(b) {}
+    TStep Step = TStep::Show;
+    int A = 0;
+    int B = 0;
+};
+
+// As a row of its own is written.
+void showValue(const TCommand& c, std::ostream& os);
+
+// The paths held off until they are mended, each with the fault it meets:
+// while one is listed, (i) or (ii) is not judged where the sequence took
+// that path (the output counts them). The rows below keep each fault
+// failing until its mend lands; then its entry goes. None is held off now.
+// A held entry set back is also not judged by (iii) until the next reset.
+struct THeldOff {
+    int Type; // -1: every model
+    const char* Path;
+    const char* Why;
+};
+const std::vector<THeldOff>& HeldOffUntilMended();
+
+// The settings a sequence runs under, and the instant the logger's clock
+// (and the editor's) shows: the day the clocks change.
+struct TSequenceSetting {
+    TSetting Setting;
+    QDateTime Now;
+};
+
+const std::vector<TSequenceSetting>& SequenceSettings();
+
+// The images a sequence starts from.
+enum TImageKind : int { kReferenceImage, kZeroImage, kFFImage, kHeldImage, kPointerImage, kWindPairImage, kImageKinds };
+const char* ImageKindName(int kind);
+
+// Who points at what on a fixed model, where the second reading places it.
+struct TReadAt {
+    int Offset = 0;
+    int Width = 0;
+    int Count = 0;
+    int Stride = 0;
+    [[nodiscard]] int At(int n) const { return Offset + Stride * n; }
+};
+
+TReadAt ReadAt(const char* model, const char* control, const char* label = nullptr);
+
+qint64 ReadWord(const QByteArray& image, const TReadAt& at, int n);
+void WriteWord(QByteArray& image, const TReadAt& at, int n, qint64 value);
+
+struct TPointerRows {
+    TReadAt Source;         // a sensor's source, 0 off
+    int Sdi12Source = -1;   // the source that reads an SDI-12 device
+    TReadAt Device;         // an SDI-12 sensor's device (0-based)
+    TReadAt Address;        // a device's address code, -1 off
+    int DerivedSource = -1; // the source that derives from a sensor
+    TReadAt Derived;        // a derived sensor's sensor (0-based)
+    TReadAt Alarm;          // an alarm's sensor (1-based, 0 none)
+    TReadAt Output;         // the analogue output's sensor (1-based, 0 none)
+};
+
+std::optional<TPointerRows> PointerRows(int type);
+
+// A pointer an image holds: what points, the record it names, and whether
+// that record is in use.
+struct TPointer {
+    std::string What;
+    qint64 Named;
+    bool Live;
+};
+
+// An SDI-12 device is on at an address of 0 to 9 and off at -1; but a
+// logger whose every device address is 0 never had SDI-12 set up, and every
+// device of it is off (the editor shows each "Disabled").
+bool DeviceOn(const TPointerRows& p, const QByteArray& image, int device);
+
+// The pointers an image holds on a fixed model, each with whether the record
+// it names is in use.
+std::vector<TPointer> FixedPointers(const TPointerRows& p, const QByteArray& image);
+
+// The K8's records: sensor 108 bytes at 4528 (multiplier +8, source u16
+// +12, related u16 +14, name +16), alarm 36 bytes at 9928 (sensor +12,
+// flags +14, name +15), SDI-12 device 48 bytes at 4048 (address +0, name +1,
+// variables i32 +24), the measurement map's 8-byte entries at 14680 (key
+// i32, first slot +4, count +5); a source from 65 reads measurement
+// source - 65.
+namespace k8 {
+constexpr int kSensor = 4528;
+constexpr int kSensorSize = 108;
+constexpr int kAlarm = 9928;
+constexpr int kAlarmSize = 36;
+constexpr int kSdi12 = 4048;
+constexpr int kMap = 14680;
+constexpr int kSensors = 50;
+constexpr int kAlarms = 100;
+constexpr int kMeasurementSource = 65;
+
+int SensorAt(int slot);
+// The measurement slots the map's blocks hold.
+std::set<int> HeldSlots(const QByteArray& image);
+// The pointers that break the rule: a sensor on a measurement no block
+// holds, a sensor naming a partner that is gone or does not name it back.
+std::set<std::string> Broken(const QByteArray& image);
+// The reference with what loggers in the field hold: a sensor on a
+// measurement no device owns, an SDI-12 device whose block another sensor
+// reads, an alarm watching a deleted sensor.
+QByteArray PointerImage();
+// The pointers at freed records and a wind pair under its Wind Device node
+// (vector wind speed and direction, each naming the other, as the wind
+// wizard makes them), with an alarm watching the speed.
+QByteArray WindPairImage();
+} // namespace k8
+
+// The fixed models' reference with pointers at freed records: an alarm and
+// the analogue output on a sensor that is off, a sensor on an SDI-12
+// device that is off, a derived sensor on a sensor that is off.
+QByteArray FixedPointerImage(const TModelRow& model);
+
+class TSequences {
+public:
+    explicit TSequences(const TModelRow& model) : M(model), Logger(model), Judge(model)
+    {
+        // A dialog a step opens is closed, and said: no step waits on one.
+        FDialogs.setInterval(50);
+        QObject::connect(&FDialogs, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                FLog.push_back("    a dialog opened: " + modal->windowTitle().toStdString());
+                modal->close();
+            }
+        });
+    }
+
+    // Runs one sequence; "" or the invariant it broke, with what each step did.
+    std::string Run(int image, int rows, int setting, int timeOption, const std::vector<TCommand>& commands);
+
+    // The number edits held at load on the pages of an image (a value
+    // outside their range, or one they cannot show exactly) that show a
+    // number the keys type: the node and the input that reach each, as Show
+    // and Set pick them (under the C settings).
+    struct THeldNumber {
+        int Node;
+        int Input;
+        QString Name;
+    };
+    std::vector<THeldNumber> HeldNumbers(int image);
+
+    // The check boxes held at load on the pages of an image (partly checked
+    // for a value neither on nor off): the node and the input that reach
+    // each, as Show and Set pick them (under the C settings).
+    std::vector<THeldNumber> HeldChecks(int image);
+
+    // The sensors with a source list and an offset edit, with the last
+    // other entry of the list after which the offset is offered (a pulse or
+    // counter source at load greys it out on some models; the keys that
+    // reach the last entry pass the sources below it, pulse ones among
+    // them): the node, the source's input, the entry and the offset's
+    // inputs then.
+    struct TSourceOffset {
+        int Node = 0;
+        int Source = 0;
+        int Entry = 0;
+        int Offset = 0;
+        QString Name;
+    };
+    std::vector<TSourceOffset> SourceOffsets(int image);
+
+    bool HoldOff = true; // the property leaves the paths held off; a row does not
+    int Unjudged = 0;    // judgements left out on a path held off
+    int NotSetBack = 0;  // (i) left out: a control the harness could not set back
+    std::map<std::string, int> NotSetBackWhy; // which control, of what kind, and why
+    std::map<std::string, int> Missed;        // of those, set-backs the user has a way to make
+    int Sequences = 0;
+    int Commands = 0;    // steps run, the replays of (ii) among them
+    struct TCount {
+        qint64 Sequences = 0;
+        qint64 Commands = 0; // as drawn, without the replays
+        qint64 Ms = 0;
+    };
+    TCount Drawn;           // the sequences drawn, up to the first that breaks an invariant
+    TCount Shrunk;          // then the shorter forms of it RapidCheck tries
+    bool Shrinking = false; // one broke an invariant: RapidCheck shrinks it
+    std::map<std::string, int> Done; // steps that did something, by kind
+    int JudgedSetBack = 0;           // (i) judged
+    int SendsJudged = 0;             // (v) judged: Sends the logger took
+    int Replayed = 0;                // (ii) judged by a replay
+    int PagesJudged = 0;             // (iii) judged
+    int PointersJudged = 0;          // (iv) judged
+    int EveryPointerJudged = 0;      // (vi) judged
+    int UntouchedJudged = 0;         // (vii) judged
+    int ReloadsJudged = 0;           // (viii) judged
+    int TextsJudged = 0;             // (ix) judged
+
+private:
+    struct TTouched {
+        int Node;
+        QPointer<QWidget> Control;
+        QString Name;
+        QVariant State;      // what it showed at load
+        bool Held = false;   // marked held at load
+        bool EmptyShown = false; // an empty stored text shown as a default
+        QString Text;            // a list's entry at load, as it reads
+    };
+    // Why a path is held off for this model; null when it is not.
+    const char* HeldOffWhy(const char* path) const;
+    struct TInput {
+        QWidget* Control;
+        const TImageLayout* Layout; // null: a control the page fills itself
+        std::optional<TFieldAt> At;
+    };
+
+    // The controls held at load on the pages of an image that `kind` takes,
+    // each met once: the node and the input that reach it, named as `name`
+    // names it (an empty name passes it by), under the C settings.
+    std::vector<THeldNumber> HeldControls(int image, const std::function<bool(const TInput&)>& kind,
+                                          const std::function<QString(const TInput&)>& name);
+
+    QByteArray ImageOf(int kind, int rows);
+    QByteArray Side() const;
+    std::optional<int> Target(TDriven& editor) const;
+    std::unique_ptr<TDriven> Open(std::string* fault);
+    void Reset(int step);
+    // The "Allow changes to unsafe values" boxes ticked in the editor: the
+    // user's own leave in this editor, kept beside the image, not in it.
+    static QStringList GatesTicked(TDriven& editor);
+    // Where the editor stands: its node and the tabs on show.
+    struct TStand {
+        int Node = -1;
+        std::vector<std::pair<QString, int>> Tabs;
+    };
+    TStand Stand(TDriven& editor) const;
+    void StandAt(TDriven& editor, const TStand& stand);
+    QSet<int> StampBytes() const { return Judge.StampBytes(); }
+    // The bytes (a K8's by parameter) where two images differ, the stamp aside.
+    QList<int> Unlike(const QByteArray& a, const QByteArray& b) const;
+    QString FieldsAt(const QList<int>& offsets) const;
+
+    QList<QTreeWidgetItem*> Nodes(QTreeWidget& tree) const;
+    int Current(TDriven& editor) const;
+    // The controls on show a user changes a value with, bound or the page's own.
+    std::vector<TInput> Inputs(TDriven& editor);
+    void Touch(TDriven& editor, const TInput& input);
+    // Notes what each control on show shows, once a node since the last
+    // reset: what it showed at load, before any change of this page.
+    void NoteFirstShown(TDriven& editor);
+    // A control a box of its page hides or greys, the box back as loaded:
+    // the user ticks (or clears) the box, which brings the control, and the
+    // box goes back once the control is set back. Whether the control is
+    // on show: the box flipped, or null.
+    const TTouched* ReachThroughBox(TDriven& editor, const TTouched& t);
+    static QString ListText(const QWidget* control);
+    // Whether the touched control shows again what it showed at load: a
+    // list, the entry that reads as its entry at load did.
+    static bool ShowsAsLoaded(const TTouched& t);
+    // Sets the touched control back as the user does; whether it shows what
+    // it showed at load. A list's entry at load is picked again where it
+    // stands now. A held entry goes once the list is filled from a value
+    // the user picked; an entry the list offers that reads the same (the
+    // "Disabled" of a device never set up, whose stored 0 the list held) is
+    // then the user's way back. A held code no entry reads as ("(stored:
+    // 9)") has none: the set-back is not made, and (i) not judged.
+    static bool PutBack(const TTouched& t, QTreeWidget& tree);
+    bool Reach(TDriven& editor, const TTouched& t);
+    // Why a touched control could not be set back: its kind, name and
+    // what stood in the way (gathered by kind of reason, not by value).
+    // Where the user has no way back to what a control showed at load, so
+    // that (i) cannot be judged: a line edit held at load (it showed the
+    // nearest text it could, and typed back that text is a value of the
+    // user's); a list's held entry once a fill from the user's pick dropped
+    // it, where no entry the list offers reads the same. A check box partly
+    // checked at load has one: the click after off (PutBack's second).
+    static bool NoWayBack(const TTouched& t);
+    std::pair<std::string, bool> WhyNotBack(const TTouched& t, bool reached) const;
+    std::string Why(const TTouched& t, bool reached) const;
+    static QString Shown(const QWidget* control);
+    // Sets control to a value of its kind chosen by b; what it did, or "".
+    std::string SetTo(TDriven& editor, const TInput& input, int b);
+
+    std::string Step(std::unique_ptr<TDriven>& editor, const TCommand& c, int index);
+
+    template <typename TLog>
+    std::string RecordStep(TDriven& e, const TCommand& c, const TLog& log);
+
+    // (vi): no pointer names a record not in use that it did not name
+    // before the command, nor the logger held so (a Discard or Load brings
+    // those back).
+    // (iii), after a page change.
+    std::string JudgePageShown(TDriven& e, const std::string& at);
+    // (i), after every control was set back (SetAllBack).
+    std::string JudgeAllSetBack(TDriven& e, bool all, bool checked, const std::string& told,
+                                const QString& heldTimeStuck, const std::function<void(const std::string&)>& log);
+    // (ii), at a Discard (offered or not).
+    std::string JudgeDiscarded(TDriven& e, bool offered);
+    // (v): after a Send the logger took, the logger and the profile hold the
+    // working copy; after one refused, the profile is as it was.
+    std::string JudgeSent(TDriven& e);
+    std::string JudgeNotSent();
+    // (ii), at a Load of the logger's own file; a K8 without a module gains
+    // one (settled).
+    std::string JudgeOwnFileOfNoModule(TDriven& e);
+    std::string JudgeLoadedOwn(TDriven& e);
+    // (iv), after a record deleted, added or copied.
+    std::string JudgeK8Pointers(const QByteArray& before, const QByteArray& after);
+    std::string JudgeFixedPointers(const TPointerRows& rows, const QByteArray& before, const QByteArray& after);
+    // What a report, a Save to Disk or the clock moved must leave as it was
+    // ((vii)): the working copy and the blocks beside it, what is offered,
+    // the profile, the logger, and what the controls on show show.
+    struct TUntouched {
+        QByteArray Working;
+        QByteArray Side;
+        std::string Offered;
+        bool Modified = false;
+        QByteArray Profile;
+        QByteArray ProfileSide;
+        QByteArray Held;
+        int Node = -1;
+        std::vector<std::pair<QString, QVariant>> Shown;
+    };
+    TUntouched Untouched(TDriven& e);
+    // (vii): nothing of before changed by what (a report, a Save to Disk,
+    // the clock moved); the stamp aside for a Save.
+    std::string JudgeUntouched(TDriven& e, const TUntouched& before, const std::string& what, bool stampAside,
+                               bool shownToo);
+    // (viii), after a Retrieve: the working copy and the blocks beside it are
+    // what the logger holds, and so is the profile.
+    std::string JudgeRetrieved(TDriven& e);
+    // (viii), after a Load of another file: the working copy is the image the
+    // file holds, the stamp and the logger's own address aside.
+    std::string JudgeLoadedFile(TDriven& e, const QByteArray& fileImage, const QByteArray& before, const std::string& told);
+    // (ix), a text typed into a text field and the page check run: refused
+    // naming the field and the letters, or stored as the field shows it.
+    std::string JudgeTypedText(TDriven& e, const TInput& input, const QString& shown, const QByteArray& before,
+                               bool checked, const std::string& told);
+    // The bytes the logger's own address takes, which a Load keeps.
+    QSet<int> LoggerAddressBytes() const;
+    // What the logger holds becomes what set-backs and Discard judge
+    // against (after a Send or a Retrieve).
+    void RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArray& held);
+    // After a Discard or a Load of the logger's own file: the set-backs
+    // judge against the logger's image again.
+    void BackToLogger();
+    // After a Load of another file: the set-backs judge against it.
+    void AfterFileLoaded(TDriven& e, const QString& path);
+    // The editor on the profile as it stands (Open puts FImage into the
+    // logger and the profile first).
+    std::unique_ptr<TDriven> OpenEditor(std::string* fault);
+    // A file of another image than the sequence's, written as the model's
+    // files are; empty where none can be written.
+    QString OtherImageFile(int b);
+    // (ii), once the sequence ends: its steps since the last reset replayed
+    // on an editor newly opened.
+    std::string ReplayFromReset(std::unique_ptr<TDriven>& editor, const std::vector<TCommand>& commands);
+    std::string EveryPointerInUse(const QByteArray& before, const QByteArray& after);
+
+    std::string Drive(const std::vector<TCommand>& commands);
+
+    const TModelRow& M;
+    TLogger Logger;
+    TEnumeration Judge; // reads a page back as the enumeration does
+    TRecordingPrompter Prompter;
+    const TSetting* FSetting = nullptr;
+    QByteArray FImage;
+    std::optional<QByteArray> FSentSide; // the block beside the image a Send left in the logger
+    QByteArray FLoaded;
+    QByteArray FLoadedSide;
+    std::optional<int> FLoadedTarget;
+    QByteArray FHeld;
+    int FAddress = 0;
+    QString FOwnFile;
+    std::vector<TImageRow> FFieldImages;
+    std::vector<TTouched> FTouched;
+    std::map<std::pair<int, const QWidget*>, std::tuple<QVariant, bool, QString>> FFirstShown;
+    bool FStructural = false; // a record deleted, added or copied since the last reset
+    bool FPending = false;    // a control changed since the last page change
+    int FReset = -1;          // the step of the last Discard, Load, Send or new editor
+    TStep FResetBy = TStep::Discard;
+    TStand FResetStand;
+    QStringList FResetGates; // the unsafe values' boxes ticked when the last Send reset
+    // "SaveDefault" met in this sequence: its stamp outlives a Discard that
+    // finds nothing to discard.
+    const char* FSavedDefault = nullptr;
+    bool FNoModule = false; // a K8 without a module loaded from its own file in this sequence
+    std::set<QString> FHeldBack; // controls set back to a held entry ("HeldSetBack")
+    int FImageKind = 0;          // the image the sequence started from
+    // What the logger holds (its image, the blocks beside it, the address a
+    // Send goes to): FLoaded and the rest are these, or a loaded file's.
+    QByteArray FLoggerLoaded;
+    QByteArray FLoggerSide;
+    std::optional<int> FLoggerTarget;
+    bool FFromFile = false; // the editor holds a file loaded since the last reset
+    bool FSavedToDisk = false; // a Save to Disk since the last reset: its stamp is a change
+    QString FResetFile;     // the file the last reset loaded (LoadFile)
+    struct TSavedFile {
+        QString Path;
+        QByteArray Image; // the working copy the Save wrote
+        int Step = -1;    // the step that saved it
+    };
+    std::vector<TSavedFile> FSavedFiles; // this sequence's Saves to Disk
+    std::map<int, QString> FOtherFiles;  // files of other images, by kind
+    std::vector<std::string> FLog;
+    QTimer FDialogs;
+};
+
+// The steps a model draws, weighted.
+std::vector<TStep> StepsOf(const TModelRow& model);
+
+// The place of a model (by its type) in Models().
+int ModelIndex(int type);
+
+// A sequence as a row below is written.
+struct TSequenceRow {
+    int Type;
+    int Image;
+    int Rows;
+    int Setting;
+    int Option;
+    std::vector<TCommand> Steps;
+};
+
+std::string RowText(const TSequenceRow& row);
+
+// The kind of a failure: its first line, the numbers in it left out (the
+// sensor, the byte), so that one fault met on many records counts once.
+std::string FaultKind(const std::string& fault);
+
+// Runs a shrunk sequence with nothing held off: it must keep every invariant.
+void RunRow(const TSequenceRow& row);
+
+} // namespace editor_fidelity

@@ -1,0 +1,622 @@
+// ctest-label: regional
+// The invariants that judge the random sequences: each a TSequences member
+// called from the command it judges (SequenceCommands.cpp), or after every
+// command (Drive). A new one: a member here, its count among the figures
+// the property test prints, and a call where its command runs. The
+// invariants, which need no second answer:
+//   (i)   once every control is set back to what it showed at load, the
+//         working copy is the loaded image byte for byte (its stamp aside),
+//         leaving asks nothing and Send leaves the logger as it was;
+//   (ii)  after Discard, or a Load of the logger's own file, the editor is
+//         one newly opened: the steps that follow give the image they give
+//         on an editor newly opened;
+//   (iii) after a page change every control of the page shows what the
+//         working copy holds, or is marked held (as the enumeration reads
+//         it back);
+//   (iv)  after a delete, add or copy no pointer names a freed record
+//         unless it named it before (held, and shown so by (iii)), and no
+//         new block takes a measurement a sensor reads;
+//   (v)   after a Send the logger took, the logger and the profile hold the
+//         working copy byte for byte, and from then on set-backs ((i)) and
+//         Discard ((ii)) judge against what the logger holds: the steps that
+//         follow give the image they give on an editor newly opened on it;
+//   (vi)  after every command (K8) every pointer of the image names a
+//         record in use, unless it named it before the command or the
+//         logger holds it so (the one pointer rule, K8PointerFaults);
+//   (vii) a report, a Save to Disk (its stamp aside) and the clock moved
+//         across a clock change change nothing: the working copy, the
+//         blocks beside it, what is offered, the profile, the logger and
+//         (but for the clock, after which the page shows the times again,
+//         judged by (iii)) what the controls on show show;
+//   (viii) after a Retrieve the editor holds what the logger holds, and
+//         after a Load of another file what that file holds (the stamp and
+//         the logger's own address aside), or the Load is refused with a
+//         message and changes nothing; each is a reset as Discard is, so
+//         (i) and (ii) judge from it (a loaded file is no logger's image:
+//         leaving rightly asks about it);
+//   (ix)  a text of any letters and length typed into a text field is, at
+//         the page check, refused with a message naming the field and the
+//         letters the logger cannot hold (and nothing stored), or stored as
+//         the field shows it.
+// A failure names its seed and the shrunk sequence, with what each of its
+// steps did; each is kept as a row (ShrunkSequencesTest.cpp).
+#include "EditorSequences.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace editor_fidelity {
+
+// While one is listed (EditorSequences.h: THeldOff), (i) or (ii) is not judged
+// where the sequence took its path. None is held off now.
+const std::vector<THeldOff>& HeldOffUntilMended()
+{
+    static const std::vector<THeldOff> held = {};
+    return held;
+}
+
+std::vector<TPointer> FixedPointers(const TPointerRows& p, const QByteArray& image)
+{
+    std::vector<TPointer> pointers;
+    const auto sensorLive = [&](qint64 sensor) {
+        return sensor >= 1 && sensor <= p.Source.Count && ReadWord(image, p.Source, int(sensor - 1)) != 0;
+    };
+    for (int k = 0; k < p.Source.Count; ++k) {
+        const qint64 source = ReadWord(image, p.Source, k);
+        if (p.Sdi12Source >= 0 && source == p.Sdi12Source && p.Device.Count > 0) {
+            const qint64 device = ReadWord(image, p.Device, k);
+            const bool live = device >= 0 && device < p.Address.Count && DeviceOn(p, image, int(device));
+            pointers.push_back({"sensor " + std::to_string(k + 1) + " device", device + 1, live});
+        }
+        if (p.DerivedSource >= 0 && source == p.DerivedSource && p.Derived.Count > 0) {
+            const qint64 from = ReadWord(image, p.Derived, k) + 1;
+            pointers.push_back({"sensor " + std::to_string(k + 1) + " derived from sensor", from, sensorLive(from)});
+        }
+    }
+    for (int j = 0; j < p.Alarm.Count; ++j)
+        if (const qint64 sensor = ReadWord(image, p.Alarm, j); sensor > 0)
+            pointers.push_back({"alarm " + std::to_string(j + 1) + " sensor", sensor, sensorLive(sensor)});
+    // The analogue output's list offers every sensor, on or off, each named
+    // as it is ("3: Disabled"): only a sensor outside the table is lost.
+    if (p.Output.Count > 0)
+        if (const qint64 sensor = ReadWord(image, p.Output, 0); sensor > 0)
+            pointers.push_back({"analogue output sensor", sensor, sensor <= p.Source.Count});
+    return pointers;
+}
+
+namespace k8 {
+std::set<int> HeldSlots(const QByteArray& image)
+{
+    std::set<int> held;
+    for (int e = 0; e < 64; ++e) {
+        if (K8ReadU32(image, kMap + 8 * e) == 0)
+            continue;
+        const int first = quint8(image[kMap + 8 * e + 4]);
+        for (int i = first; i < first + quint8(image[kMap + 8 * e + 5]) && i < 192; ++i)
+            held.insert(i);
+    }
+    return held;
+}
+
+// The pointers that break the rule: a sensor on a measurement no block
+// holds, a sensor naming a partner that is gone or does not name it back.
+std::set<std::string> Broken(const QByteArray& image)
+{
+    std::set<std::string> broken;
+    const std::set<int> held = HeldSlots(image);
+    for (int n = 0; n < kSensors; ++n) {
+        const int source = K8ReadU16(image, SensorAt(n) + 12);
+        if (source >= kMeasurementSource && source < kMeasurementSource + 192 &&
+            !held.contains(source - kMeasurementSource))
+            broken.insert("sensor " + std::to_string(n + 1) + " reads freed measurement " +
+                          std::to_string(source - kMeasurementSource));
+        // A partner that is gone; one that names another (the partner of a
+        // copied wind sensor names the sensor copied) is no fault, and one
+        // put into a slot a sensor still names is judged by (vi).
+        const int related = K8ReadU16(image, SensorAt(n) + 14);
+        if (related >= 1 && related <= kSensors && source != 0 && K8ReadU16(image, SensorAt(related - 1) + 12) == 0)
+            broken.insert("sensor " + std::to_string(n + 1) + " names partner " + std::to_string(related) +
+                          ", which is gone");
+    }
+    return broken;
+}
+} // namespace k8
+
+// (iii): after a page change every control of the page shows what the
+// working copy holds, or is marked held (as the enumeration reads it back).
+std::string TSequences::JudgePageShown(TDriven& e, const std::string& at)
+{
+    ++PagesJudged;
+    TPhase judged("(iii)");
+    Judge.Faults = TFaults();
+    Judge.CheckShown(e, QString::fromStdString(at));
+    // The form of a number the user typed is the user's (it reads
+    // back as the stored value all the same).
+    Judge.Faults.Drop([&](const TFault& f) {
+        return (f.Check == 's' && std::any_of(FTouched.begin(), FTouched.end(), [&](const TTouched& t) {
+                    return f.Field.contains(t.Name);
+                })) ||
+               std::any_of(FHeldBack.begin(), FHeldBack.end(), [&](const QString& name) {
+                   return f.Field.contains(name);
+               });
+    });
+    if (!Judge.Faults.Empty())
+        return "(iii) after a page change: " + Judge.Faults.Report(M.Name);
+    return {};
+}
+
+// (i): once every control is set back to what it showed at load, the
+// working copy is the loaded image byte for byte (its stamp aside), leaving
+// asks nothing and Send leaves the logger as it was. all: every control
+// touched could be set back; checked: the page check took the pages.
+std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, const std::string& told,
+                                        const QString& heldTimeStuck,
+                                        const std::function<void(const std::string&)>& log)
+{
+    if (!heldTimeStuck.isEmpty())
+        return "(i) " + heldTimeStuck.toStdString() + " held a value at load that the user cannot put back";
+    if (!all || FStructural)
+        return {};
+    const char* unjudged = FSavedDefault;
+    // Settled: a K8 file cannot say that the logger has no module, so
+    // its Load brings a modem in slot 1, a change the leave question
+    // rightly counts.
+    if (!unjudged && FNoModule)
+        unjudged = "a K8 file without a module loads with a modem in slot 1 (settled)";
+    for (const TTouched& t : FTouched) {
+        if (!unjudged && t.Held)
+            unjudged = HeldOffWhy("HeldSetBack");
+        if (!unjudged && t.EmptyShown)
+            unjudged = HeldOffWhy("EmptyShown");
+        if (!unjudged && M.Type == 12 && t.Node >= 300 && t.Node < 304)
+            unjudged = HeldOffWhy("NeverSetUp");
+    }
+    if (unjudged) {
+        ++Unjudged;
+        log(std::string("  (i) not judged, held off: ") + unjudged);
+        FTouched.clear();
+        FFirstShown.clear();
+        return {};
+    }
+    ++JudgedSetBack;
+    if (!checked)
+        return "(i) every control set back to what it showed at load, the page check refused: " + told;
+    if (const QList<int> unlike = Unlike(e.Working(), FLoaded); !unlike.isEmpty())
+        return "(i) every control set back to what it showed at load, the working copy is not the "
+               "loaded image: " + FieldsAt(unlike).toStdString();
+    if (e.SideCopies() != FLoadedSide)
+        return "(i) every control set back, the blocks beside the image are not the loaded ones";
+    // A file loaded since the reset is no logger's image: leaving rightly
+    // asks about it, Send would send it, and to the address it gives.
+    if (FFromFile) {
+        FTouched.clear();
+        FFirstShown.clear();
+        return {};
+    }
+    if (Target(e) != FLoadedTarget)
+        return "(i) every control set back, the editor would send the logger to address " +
+               std::to_string(Target(e).value_or(-1)) + " (it is at " +
+               std::to_string(FLoadedTarget.value_or(-1)) + ")";
+    Prompter.Calls.clear();
+    Prompter.AnswerYes = false;
+    const bool left = e.CanLeave();
+    Prompter.AnswerYes = true;
+    // A Save to Disk writes the configuration's version stamp into the
+    // working copy, and the stamp counts in the test of unsaved changes:
+    // leaving then asks, by design, when the stamp is all that differs.
+    const bool savesStamp = FSavedToDisk && e.Working() != Logger.ProfileImage() &&
+                            Unlike(e.Working(), Logger.ProfileImage()).isEmpty();
+    if ((!left || !Prompter.Calls.empty()) && !savesStamp) {
+        std::string why;
+        if (auto* fixed = qobject_cast<TfrFixedEditor*>(&e.Frame()); fixed && fixed->Session()) {
+            TEditorSession& session = *fixed->Session();
+            why = "; the editor would send address " + std::to_string(session.TargetCommsAddress) +
+                  " (the profile holds " + std::to_string(Logger.Rig.Profile.CommsAddr) + "), the security string \"" +
+                  session.SecurityString.toStdString() + "\" (the profile's \"" +
+                  SecurityStringOf(Logger.Rig.Profile.CalibrationBlock).toStdString() + "\"), the image " +
+                  (e.Working() == Logger.ProfileImage() ? "is" : "is not") + " the profile's byte for byte";
+        }
+        return "(i) every control set back, leaving asked: " +
+               Prompter.Texts().join(u'|').left(160).toStdString() + why;
+    }
+    Prompter.Calls.clear();
+    if (e.Modified()) {
+        (void)e.Run(kActionSendConfig);
+        if (M.Type == 17)
+            WaitFor(Logger.Rig.Clock, 100, 10);
+        QList<int> moved;
+        for (const int offset : Unlike(Logger.Held(), FHeld))
+            if (Logger.Carried(offset))
+                moved << offset;
+        if (!moved.isEmpty())
+            return "(i) every control set back, Send changed the logger: " + FieldsAt(moved).toStdString();
+        if (Logger.Rig.Profile.CommsAddr != FAddress || Logger.Rig.Sim.Device.Address != TDeviceRig::kAddress)
+            return "(i) every control set back, Send moved the logger to " +
+                   std::to_string(Logger.Rig.Sim.Device.Address);
+        // The logger now holds the stamp of the Send: its own file
+        // is the image with that stamp.
+        if (M.Type != 17 && !FOwnFile.isEmpty()) {
+            FLoaded = Logger.ProfileImage();
+            FLoggerLoaded = FLoaded;
+            QFile file(FOwnFile);
+            if (!file.open(QIODevice::WriteOnly) || file.write(FLoaded) != FLoaded.size())
+                FOwnFile.clear();
+        }
+    }
+    FTouched.clear();
+    FFirstShown.clear();
+    return {};
+}
+
+// (ii), at the Discard itself: the working copy and the blocks beside it
+// are the logger's; not offered, the pages as they stand are the logger's
+// image: what an edit stored before it was set back (a save meanwhile) is
+// still in the working copy until the pages are written back, and then it
+// must be the logger's again. The replay (ReplayFromReset) judges the rest.
+std::string TSequences::JudgeDiscarded(TDriven& e, bool offered)
+{
+    if (!offered && !e.CheckPages())
+        return "(ii) Discard not offered, yet the pages as they stand are refused: " +
+               Prompter.Texts().join(u'|').left(160).toStdString();
+    if (const QList<int> unlike = Unlike(e.Working(), Logger.ProfileImage()); !unlike.isEmpty())
+        return "(ii) after Discard the working copy is not the logger's image: " + FieldsAt(unlike).toStdString();
+    if (!offered && e.Modified())
+        return "(ii) Discard not offered, yet the pages written back are a change";
+    if (e.SideCopies() != FLoadedSide)
+        return "(ii) after Discard the blocks beside the image are not the logger's";
+    return {};
+}
+
+// (v), a Send the page check refused: nothing of it reached the profile.
+std::string TSequences::JudgeNotSent()
+{
+    if (const QList<int> unlike = Unlike(Logger.ProfileImage(), FLoggerLoaded); !unlike.isEmpty())
+        return "(v) a Send that did not go through changed the profile's image: " + FieldsAt(unlike).toStdString();
+    return {};
+}
+
+std::string TSequences::JudgeSent(TDriven& e)
+{
+    ++SendsJudged;
+    // (v): the logger holds the working copy byte for byte, and so
+    // does the profile. A GT module holds what its configuration
+    // text carries: a text as long as its field goes without the
+    // byte after it (0xFF in an image of 0xFF bytes), which the
+    // module's text has no place for.
+    QList<int> unlike;
+    const QByteArray held = Logger.Held();
+    QByteArray carried = e.Working();
+    if (M.Logger == TLoggerKind::Module) {
+        const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(carried, TGTLineEnd::CrLf));
+        if (text.Status == TGTParseStatus::Parsed)
+            carried = text.Image;
+    }
+    for (const int offset : Unlike(held, carried))
+        if (Logger.Carried(offset))
+            unlike << offset;
+    if (!unlike.isEmpty())
+        return "(v) after a Send the logger does not hold the working copy: " + FieldsAt(unlike).toStdString();
+    if (const QList<int> profile = Unlike(Logger.ProfileImage(), e.Working()); !profile.isEmpty())
+        return "(v) after a Send the profile does not hold the working copy: " + FieldsAt(profile).toStdString();
+    return {};
+}
+
+std::string TSequences::JudgeOwnFileOfNoModule(TDriven& e)
+{
+    // A settled difference: a K8 file always carries both module
+    // words, and a file in which both are 0 loads with a modem in
+    // slot 1. Such a file cannot be told from one of a configuration
+    // whose module words were never set (0 too), which that rule
+    // gives the modem, so the logger's own file of a K8 without a
+    // module loads with one. The rest of the image is judged as
+    // ever; the module words are judged to be what that rule gives.
+    if (M.Type == 17 && K8ReadU32(FLoaded, kK8ModuleWord1Offset) == 0 &&
+        K8ReadU32(FLoaded, kK8ModuleWord2Offset) == 0) {
+        if (K8ReadU32(e.Working(), kK8ModuleWord1Offset) != 1 || K8ReadU32(e.Working(), kK8ModuleWord2Offset) != 0)
+            return "(ii) the logger's own file of a K8 without a module loads with module words " +
+                   std::to_string(K8ReadU32(e.Working(), kK8ModuleWord1Offset)) + " and " +
+                   std::to_string(K8ReadU32(e.Working(), kK8ModuleWord2Offset)) + ", not a modem in slot 1";
+        FNoModule = true;
+    }
+    return {};
+}
+
+// (ii), at a Load of the logger's own file: the working copy is its image.
+std::string TSequences::JudgeLoadedOwn(TDriven& e)
+{
+    if (const QList<int> unlike = Unlike(e.Working(), FLoaded); !unlike.isEmpty())
+        return "(ii) after a Load of the logger's own file the working copy is not its image: " +
+               FieldsAt(unlike).toStdString() + "; told: " + Prompter.Texts().join(u'|').left(160).toStdString();
+    return {};
+}
+
+// (iv) on the K8: after a delete, add or copy no sensor reads a measurement
+// no block holds, nor names a partner that is gone, unless it did before;
+// and no new block takes a measurement a sensor reads.
+std::string TSequences::JudgeK8Pointers(const QByteArray& before, const QByteArray& after)
+{
+    ++PointersJudged;
+    const std::set<std::string> was = k8::Broken(before);
+    for (const std::string& broken : k8::Broken(after))
+        if (!was.contains(broken)) {
+            return "(iv) " + broken;
+        }
+    const std::set<int> heldBefore = k8::HeldSlots(before);
+    const std::set<int> heldAfter = k8::HeldSlots(after);
+    for (int n = 0; n < k8::kSensors; ++n) {
+        const int source = K8ReadU16(before, k8::SensorAt(n) + 12);
+        const int slot = source - k8::kMeasurementSource;
+        if (slot >= 0 && slot < 192 && !heldBefore.contains(slot) && heldAfter.contains(slot) &&
+            K8ReadU16(after, k8::SensorAt(n) + 12) == source)
+            return "(iv) a new block takes measurement " + std::to_string(slot) + ", which sensor " +
+                   std::to_string(n + 1) + " reads";
+    }
+    return {};
+}
+
+// (iv) on a fixed model: after a sensor or device switched off or on, no
+// pointer names a record that is off unless it named it before.
+std::string TSequences::JudgeFixedPointers(const TPointerRows& rows, const QByteArray& before, const QByteArray& after)
+{
+    ++PointersJudged;
+    const std::vector<TPointer> was = FixedPointers(rows, before);
+    for (const TPointer& p : FixedPointers(rows, after)) {
+        if (p.Live)
+            continue;
+        const bool named = std::any_of(was.begin(), was.end(), [&](const TPointer& w) {
+            return w.What == p.What && w.Named == p.Named;
+        });
+        if (!named)
+            return "(iv) " + p.What + " names " + std::to_string(p.Named) + ", which is off";
+    }
+    return {};
+}
+
+std::string TSequences::JudgeUntouched(TDriven& e, const TUntouched& before, const std::string& what, bool stampAside,
+                                       bool shownToo)
+{
+    ++UntouchedJudged;
+    const QList<int> unlike = stampAside ? Unlike(e.Working(), before.Working) : Judge.Differences(e.Working(), before.Working);
+    if (!unlike.isEmpty())
+        return "(vii) " + what + " changed the working copy: " + FieldsAt(unlike).toStdString();
+    if (e.SideCopies() != before.Side)
+        return "(vii) " + what + " changed the blocks beside the image";
+    if (const std::string offered = OfferedNow(e); offered != before.Offered || e.Modified() != before.Modified)
+        return "(vii) " + what + " changed what the editor offers: Discard and Send " + before.Offered + " before, " +
+               offered + " after" + (e.Modified() != before.Modified ? ", a change before: " + std::string(before.Modified ? "yes" : "no") : "");
+    if (const QList<int> profile = Judge.Differences(Logger.ProfileImage(), before.Profile); !profile.isEmpty())
+        return "(vii) " + what + " changed the profile's image: " + FieldsAt(profile).toStdString();
+    if (Logger.ProfileSide() != before.ProfileSide)
+        return "(vii) " + what + " changed the profile's blocks beside the image";
+    if (const QList<int> held = Judge.Differences(Logger.Held(), before.Held); !held.isEmpty())
+        return "(vii) " + what + " changed what the logger holds: " + FieldsAt(held).toStdString();
+    if (!shownToo || Current(e) != before.Node)
+        return {};
+    const std::vector<TInput> inputs = Inputs(e);
+    for (const auto& shownBefore : before.Shown) {
+        const QString& name = shownBefore.first;
+        const QVariant& state = shownBefore.second;
+        const auto now = std::find_if(inputs.begin(), inputs.end(),
+                                      [&](const TInput& input) { return input.Control->objectName() == name; });
+        if (now == inputs.end())
+            return "(vii) " + what + " took " + name.toStdString() + " off the page";
+        if (const QVariant shown = ShownState(now->Control); shown != state)
+            return "(vii) " + what + " changed what " + name.toStdString() + " shows: " + state.toString().toStdString() +
+                   " before, " + shown.toString().toStdString() + " after";
+    }
+    return {};
+}
+
+std::string TSequences::JudgeRetrieved(TDriven& e)
+{
+    ++ReloadsJudged;
+    QList<int> unlike;
+    for (const int offset : Unlike(Logger.Held(), e.Working()))
+        if (Logger.Carried(offset))
+            unlike << offset;
+    if (!unlike.isEmpty())
+        return "(viii) after a Retrieve the working copy is not what the logger holds: " + FieldsAt(unlike).toStdString();
+    if (const QList<int> profile = Unlike(Logger.ProfileImage(), e.Working()); !profile.isEmpty())
+        return "(viii) after a Retrieve the profile does not hold the working copy: " + FieldsAt(profile).toStdString();
+    if (const QByteArray side = Logger.HeldSide(); !side.isEmpty() && Logger.ProfileSide() != side)
+        return "(viii) after a Retrieve the profile's block beside the image is not the logger's";
+    if (!Logger.ProfileSide().isEmpty() && e.SideCopies() != Logger.ProfileSide())
+        return "(viii) after a Retrieve the editor's block beside the image is not the profile's";
+    if (e.Modified())
+        return "(viii) after a Retrieve the editor holds a change";
+    return {};
+}
+
+std::string TSequences::JudgeLoadedFile(TDriven& e, const QByteArray& fileImage, const QByteArray& before,
+                                        const std::string& told)
+{
+    ++ReloadsJudged;
+    if (fileImage.isEmpty()) {
+        if (const QList<int> unlike = Judge.Differences(e.Working(), before); !unlike.isEmpty())
+            return "(viii) a Load refused (told: " + told + ") changed the working copy: " + FieldsAt(unlike).toStdString();
+        return {};
+    }
+    // The settled difference of the logger's own file holds for every K8
+    // file: one whose module words are both 0 loads with a modem in slot 1.
+    const bool noModule = M.Type == 17 && K8ReadU32(fileImage, kK8ModuleWord1Offset) == 0 &&
+                          K8ReadU32(fileImage, kK8ModuleWord2Offset) == 0;
+    if (noModule) {
+        if (K8ReadU32(e.Working(), kK8ModuleWord1Offset) != 1 || K8ReadU32(e.Working(), kK8ModuleWord2Offset) != 0)
+            return "(viii) a K8 file without a module loads with module words " +
+                   std::to_string(K8ReadU32(e.Working(), kK8ModuleWord1Offset)) + " and " +
+                   std::to_string(K8ReadU32(e.Working(), kK8ModuleWord2Offset)) + ", not a modem in slot 1";
+        FNoModule = true;
+    }
+    // A Load keeps the logger's own address, never the file's.
+    const QSet<int> address = LoggerAddressBytes();
+    QList<int> unlike;
+    for (const int offset : Unlike(e.Working(), fileImage))
+        if (!address.contains(offset))
+            unlike << offset;
+    if (!unlike.isEmpty())
+        return "(viii) after a Load of another file the working copy is not the file's image: " +
+               FieldsAt(unlike).toStdString() + "; told: " + told;
+    for (const int offset : address)
+        if (e.Working().at(offset) != Logger.ProfileImage().at(offset))
+            return "(viii) a Load of another file took the file's address, not the logger's";
+    return {};
+}
+
+// The text the page shows beside a control as its label (a label whose
+// buddy it is), without its accelerator and colon; empty when none.
+QString LabelOf(const QWidget* control)
+{
+    for (const QLabel* label : control->window()->findChildren<QLabel*>())
+        if (label->buddy() == control) {
+            QString text = label->text();
+            text.remove(u'&');
+            text = text.trimmed();
+            if (text.endsWith(u':'))
+                text.chop(1);
+            return text.trimmed();
+        }
+    return {};
+}
+
+std::string TSequences::JudgeTypedText(TDriven& e, const TInput& input, const QString& shown, const QByteArray& before,
+                                       bool checked, const std::string& told)
+{
+    ++TextsJudged;
+    const TFieldAt& at = *input.At;
+    const QString name = input.Control->objectName();
+    const QSet<int> bytes = FieldBytes(at);
+    const auto fieldOf = [&](const QByteArray& image) {
+        QByteArray field;
+        for (int offset = int(at.Offset); bytes.contains(offset) && offset < image.size(); ++offset)
+            field += image[offset];
+        return field;
+    };
+    const QString label = LabelOf(input.Control);
+    const QString message = QString::fromStdString(told);
+    const TWindows1252Text encoded = EncodeWindows1252(shown);
+    if (!encoded.Whole() || !checked) {
+        if (checked)
+            return "(ix) " + name.toStdString() + " took \"" + shown.toStdString() + "\", whose letters " +
+                   encoded.Missing.toStdString() + " the logger cannot hold";
+        if (!label.isEmpty() && !message.contains(label, Qt::CaseInsensitive))
+            return "(ix) the refusal of \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
+                   " does not name the field \"" + label.toStdString() + "\": " + told;
+        for (const QChar letter : encoded.Missing)
+            if (!letter.isSurrogate() && !message.contains(letter))
+                return "(ix) the refusal of \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
+                       " does not name the letter " + QString(letter).toStdString() + ": " + told;
+        if (fieldOf(e.Working()) != fieldOf(before))
+            return "(ix) \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
+                   " was refused, yet its field changed";
+        return {};
+    }
+    const QByteArray field = fieldOf(e.Working());
+    const qsizetype nul = field.indexOf('\0');
+    const QString stored = FromWindows1252(nul < 0 ? field : field.first(nul));
+    if (stored != shown)
+        return "(ix) " + name.toStdString() + " shows \"" + shown.toStdString() + "\" but holds \"" + stored.toStdString() +
+               "\"";
+    return {};
+}
+
+// (ii): the steps after the last Discard or Load (or Send, (v)) give, on
+// an editor newly opened, the image they gave: run once the sequence ends,
+// on an editor opened afresh where the first stood after the reset.
+std::string TSequences::ReplayFromReset(std::unique_ptr<TDriven>& editor, const std::vector<TCommand>& commands)
+{
+    std::string fault;
+    if (FReset < 0 || FResetBy == TStep::TimeOption)
+        return {};
+    // A K8 without a module loaded from its own file gains one, and the
+    // tree its nodes: the steps that follow reach other pages.
+    if (FNoModule && FResetBy == TStep::LoadOwn)
+        return {};
+    // Each image as the next page change, Save or Send takes it.
+    const int from = FReset;
+    const TStep by = FResetBy;
+    // A K8 left on an "+ Add" node: a click there adds a record, so no
+    // editor newly opened can be brought there as the user was.
+    const int stand = FResetStand.Node;
+    if (M.Type == 17 && (stand == K8Node::AddSensor || stand == K8Node::AddAlarm ||
+                         stand == K8Node::AddSdi12Device || stand == K8Node::AddModbusDevice))
+        return {};
+    Prompter.Calls.clear();
+    const bool endChecked = editor->CheckPages();
+    const QByteArray end = editor->Working();
+    const QStringList gates = FResetGates;
+    editor.reset();
+    editor = Open(&fault);
+    if (!editor)
+        return fault;
+    Reset(-1);
+    // Where the first stood after the reset (Discard and Load keep the
+    // page on show).
+    TPhase replay("replay (ii)");
+    StandAt(*editor, FResetStand);
+    // A Load of another file: the editor newly opened is given it too,
+    // and the Saves to Disk after it are made again.
+    if (by == TStep::LoadFile) {
+        Prompter.OpenPath = FResetFile;
+        (void)editor->Run(kActionLoadConfig);
+        Prompter.OpenPath.clear();
+        AfterFileLoaded(*editor, FResetFile);
+        StandAt(*editor, FResetStand);
+    }
+    std::erase_if(FSavedFiles, [&](const TSavedFile& f) { return f.Step > from; });
+    for (QCheckBox* gate : editor->Frame().findChildren<QCheckBox*>())
+        if (gates.contains(gate->objectName()) && !gate->isChecked())
+            gate->setChecked(true);
+    FLog.push_back("  replayed on an editor newly opened, on node " + std::to_string(FResetStand.Node) +
+                   (gates.isEmpty() ? std::string() : ", " + gates.join(u',').toStdString() + " ticked") + ":");
+    for (std::size_t i = std::size_t(from) + 1; i < commands.size(); ++i)
+        if (fault = Step(editor, commands[i], int(i)); !fault.empty())
+            return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
+                   ", an editor newly opened breaks what the first kept: " + fault;
+    ++Replayed;
+    Prompter.Calls.clear();
+    if (editor->CheckPages() != endChecked)
+        return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
+               ", the page check " + (endChecked ? "refuses" : "takes") +
+               " on an editor newly opened what it " + (endChecked ? "took" : "refused") + ": " +
+               Prompter.Texts().join(u'|').left(160).toStdString();
+    if (const QList<int> unlike = Unlike(editor->Working(), end); !unlike.isEmpty())
+        return "(ii) after " + std::string(StepName(by)) + " at step " + std::to_string(from + 1) +
+               ", the steps that follow give another image than on an editor newly opened: " +
+               FieldsAt(unlike).toStdString();
+    return {};
+}
+
+// (vi): no pointer names a record not in use that it did not name
+// before the command, nor the logger held so (a Discard or Load brings
+// those back).
+std::string TSequences::EveryPointerInUse(const QByteArray& before, const QByteArray& after)
+{
+    if (M.Type != 17 || after.size() != kK8ImageSize || before.size() != kK8ImageSize)
+        return {};
+    ++EveryPointerJudged;
+    // The one exception the editor makes by design: an alarm keeps the
+    // number of the sensor deleted under it, as the logger would hold
+    // it, shown held under the deleted sensor's name.
+    static const QRegularExpression alarmOnDeleted(
+        QStringLiteral("^alarm (\\d+) watches sensor (\\d+), which is not in use$"));
+    const auto keptByDesign = [&](const QString& fault) {
+        const QRegularExpressionMatch m = alarmOnDeleted.match(fault);
+        const int alarm = m.captured(1).toInt() - 1;
+        return m.hasMatch() && quint8(before[k8::kAlarm + k8::kAlarmSize * alarm + 12]) == m.captured(2).toInt();
+    };
+    const QStringList fromLoaded = K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
+    for (const QString& fault : K8PointerFaults(before, after, k8::kSensors, k8::kAlarms))
+        if (fromLoaded.contains(fault) && !keptByDesign(fault))
+            return "(vi) " + fault.toStdString();
+    return {};
+}
+
+} // namespace editor_fidelity

@@ -1,0 +1,971 @@
+// ctest-label: regional
+// The shrunk failures of the random sequences, each kept as a row that runs
+// its sequence with nothing held off (RunRow), and the rows that run a
+// sequence on every model. A failure the property test tells as a row
+// ("RunRow({...});") goes into PropertyRows below, under a comment with its
+// seed, model, image and what broke.
+#include "EditorSequences.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace editor_fidelity {
+
+// A row of the table below: the test's name and the sequences it runs (one,
+// or a few twins on other models or images).
+struct TPropertyRow {
+    std::string Name;
+    std::vector<TSequenceRow> Runs;
+};
+
+// As GoogleTest names the row's parameter (the ctest listing shows it).
+void PrintTo(const TPropertyRow& row, std::ostream* out)
+{
+    *out << row.Name;
+}
+
+TPropertyRow Row(std::string name, TSequenceRow run)
+{
+    return {std::move(name), {std::move(run)}};
+}
+
+TPropertyRow Rows(std::string name, std::vector<TSequenceRow> runs)
+{
+    return {std::move(name), std::move(runs)};
+}
+
+// The shrunk sequences the property found, each a row of the table: its
+// name, then the model, the image and setting it drew, and its steps
+// (TSequenceRow). A failure told "as a row: RunRow({...});" goes in as
+// Row("Name", {...}), under a comment with its seed, model, image and what
+// broke; a name starting DISABLED_ holds the row off until mended.
+const std::vector<TPropertyRow>& PropertyRows()
+{
+    static const std::vector<TPropertyRow> rows = {
+        // Seed 3335513 (deep, 101 cases), K4 FX, reference image: both devices
+        // switched off with the sensors that read them, then a sensor given
+        // SDI-12 again read device 2, which is off ((iv)); with no device on
+        // the source is refused.
+        Row("AK4FXSensorGivenSDI12AfterItsDevicesWentOffReadsNoDeviceThatIsOff",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Delete, 798, 0}, {TStep::Delete, 251, 0},
+             {TStep::Add, 0, 737}}}),
+        // Seed 5560817 (deep, 400 cases), Brellow GT, reference image: the box
+        // ticked, cleared, an address typed, the box ticked again, a page
+        // change and the box cleared: the typed address was no change, and
+        // Discard was not offered ((ii) on spnCommsAddress@242).
+        // Seed 3335513 (deep, 101 cases, with Send), K4 FX, all-0x00 image: a
+        // month picked over a held 0 and sent; the list still offered the
+        // held 0, which the logger no longer holds ((ii) after Send).
+        Row("AK4FXHeldEntryTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
+            {12, kZeroImage, 0, 0, 0, {{TStep::Set, 307, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}}),
+        // Seed 3335513 (deep, 101 cases, with Send), Brellow GT, reference
+        // image: "Serial Number as Address" ticked and sent; the module holds
+        // 3456, yet the editor kept the address it opened with (12) and went
+        // there only once a Load renewed it ((i) on the comms address).
+        Row("ABrellowGTSerialAddressSentIsTheAddressTheEditorGoesToFromThenOn",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 253, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+             {TStep::LoadOwn, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        Row("AGTAddressTypedBeforeTheBoxWasTickedAgainIsAChangeOnceTheBoxIsClearedAfterAPageChange",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0},
+             {TStep::Set, 323, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 181, 0},
+             {TStep::Set, 0, 0}, {TStep::Discard, 0, 0}}}),
+        // Save as Default, a change, and the change set back: leaving asks nothing,
+        // as the stamp of the defaults file is not the working copy's.
+        Row("SaveAsDefaultThenEverythingSetBackLeavesWithoutAQuestion",
+            {15, kReferenceImage, 0, 4, 0, {{TStep::SaveDefault, 0, 0}, {TStep::Set, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+        Row("SaveAsDefaultThenEverythingSetBackAfterARefusedEntryLeavesWithoutAQuestion",
+            {13, kReferenceImage, 0, 2, 0, {{TStep::SetRefused, 2, 0}, {TStep::SaveDefault, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // An empty GDSP number the Brellow shows as its default "310000202",
+        // changed, a page change, and set back to "310000202": the working copy
+        // keeps the number empty, as the logger holds it.
+        Row("AnEmptyTextShownAsItsDefaultAndSetBackStoresNothing",
+            {11, kZeroImage, 0, 0, 0, {{TStep::Show, 97, 0}, {TStep::Set, 22, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // The Quendal FX's year-total start month held ("(stored: 0)"), another
+        // month picked, a page change, and the held entry picked again: the
+        // working copy holds what the list shows, not January.
+        Row("AHeldListEntryPickedAgainAfterAPageChangeIsStored",
+            {15, kZeroImage, 0, 4, 0, {{TStep::Set, 6, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // A K8 holding no module in either slot, saved to its own file and loaded
+        // from it: the loaded configuration has a modem in slot 1 and is otherwise
+        // the logger's image. The file cannot tell such a logger from a
+        // configuration whose module words were never set: settled so.
+        Row("AK8WithoutAModuleLoadsItsOwnFileWithAModemInSlot1AndNothingElse",
+            {17, kZeroImage, 0, 1, 0, {{TStep::LoadOwn, 0, 0}}}),
+
+        // The Brellow's power mode changed and set back, a Load of the logger's own
+        // file, and the power end time set before its start: the page refuses it
+        // as the focus leaves it, on the editor the user worked in and on one newly
+        // opened alike (each the active window).
+        Row("ThePowerScheduleAfterALoadIsAsOnAnEditorNewlyOpened",
+            {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 12, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0},
+             {TStep::LoadOwn, 0, 0}, {TStep::Set, 308, 0}}}),
+
+        // A K8 sensor that reads a measurement no device owns, copied: the copy
+        // starts without a source, reading no freed measurement.
+        Row("ACopyOfASensorOnAFreedMeasurementReadsNoFreedSlot", {17, kPointerImage, 0, 0, 0, {{TStep::Copy, 431, 0}}}),
+
+        // A K4 FX whose four SDI-12 addresses are 0 ("Disabled"): device 1's name
+        // typed, a page change, and the name taken back: no device record is
+        // rewritten (none is stored switched off).
+        Row("AK4FXDevicePageEditTakenBackLeavesTheDevicesAsTheyWere",
+            {12, kZeroImage, 0, 0, 0, {{TStep::Show, 185, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // A Brellow GT whose RS-232 speed is held ("(stored: 4294967295)"): 1200
+        // picked, a page change, the held entry picked again: the page shows the
+        // held entry and the working copy holds it again, not 1200.
+        Row("AHeldEntryPickedAgainIsWhatThePageShowsAndStores",
+            {16, kFFImage, 0, 0, 0, {{TStep::Set, 188, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0},
+             {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}}),
+
+        // A K6 sensor's source switched off and set back to "1. Analog In 1": the
+        // multiplier of 0 the logger holds stays 0 (the source the logger holds,
+        // picked again, is no new choice and brings no 1.0).
+        Row("AK6SensorSourceSetBackLeavesItsMultiplier",
+            {5, kReferenceImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Set, 56, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Its twins: a K4 sensor's source switched off and set back leaves the
+        // multiplier the logger holds, a K4 FX pulse sensor's source switched off
+        // and set back its calibration offset (the pulse source set back brings no
+        // 0, as a pulse source chosen anew does).
+        Row("AK4SensorSourceSetBackLeavesItsMultiplier",
+            {8, kReferenceImage, 0, 3, 0, {{TStep::Show, 4, 0}, {TStep::Set, 45, 0}, {TStep::SetAllBack, 0, 0}}}),
+        Row("AK4FXPulseSensorSourceSetBackLeavesItsOffset",
+            {12, kReferenceImage, 0, 4, 0, {{TStep::Show, 29, 0}, {TStep::Set, 15, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1797491558, K4 FX, reference image: sensor 2's pulse source switched
+        // to the encoder, its calibration offset typed 1.5, a page change, both set
+        // back: the offset wrote 0.0 in place of the loaded bytes it shows.
+        Row("AK4FXPulseSourceAndOffsetSetBackAfterAPageChangeLeaveTheOffset",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 389, 0}, {TStep::Set, 15, 9}, {TStep::Set, 90, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // A K8 whose SSI port was never set (no data bits) shows the usual line;
+        // the held "(stored: 0)" data bits picked write the rest of the line, and
+        // the data bits set back to the "8" shown leave the port never set, as
+        // loaded.
+        Row("AK8SsiLineWrittenByAHeldPickAndSetBackIsAsLoaded",
+            {17, kReferenceImage, 0, 1, 0, {{TStep::Show, 170, 0}, {TStep::Set, 140, 55}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // A K8 sensor added with "+ Add Sensor" (a node its page has given
+        // nothing yet, as the image holds no such sensor) and Discard pressed with
+        // nothing in the image to discard: the node goes, and the editor is as one
+        // newly opened, so a refused entry or an edit that follows lands where it
+        // would there (seeds 4101 and 4103).
+        Rows("AK8SensorAddedThenDiscardedLeavesTheEditorAsNewlyOpened",
+             {{17, kReferenceImage, 0, 1, 0, {{TStep::Add, 0, 0}, {TStep::Discard, 0, 0}, {TStep::SetRefused, 0, 0}}},
+             {17, kReferenceImage, 0, 1, 0, {{TStep::Add, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}}}),
+
+        // A K4 FX device that is off (its name and measure command empty, shown
+        // empty): a name typed (which stores the "M" the page shows for an empty
+        // measure command), a measure command typed, a page change, and both set
+        // back: the record is as loaded, not "[Undefined]" and "M", each rule
+        // written because the other is empty (seed 7203).
+        Row("AK4FXDeviceNameAndMeasureCommandSetBackAfterAPageChangeAreAsLoaded",
+            {12, kReferenceImage, 0, 4, 0, {{TStep::Show, 43, 0}, {TStep::Set, 0, 0}, {TStep::Set, 2, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Found by the deep run; each off until mended.
+        // A sensor's source and multiplier changed and both set back: the
+        // multiplier the working copy holds is not the one loaded (Brellow, Quendal
+        // FX, K4, K9 X).
+        Row("ABrellowPulseSourceAndMultiplierSetBackLeaveTheMultiplier",
+            {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 3, 0}, {TStep::Set, 156, 1}, {TStep::Set, 17, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+        Row("AQuendalFXMultiplierSetBackAfterAPageChangeIsAsLoaded",
+            {15, kZeroImage, 0, 0, 0, {{TStep::Show, 3, 0}, {TStep::Set, 342, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+        Row("AK4SourceMultiplierAndNameSetBackLeaveTheMultiplier",
+            {8, kReferenceImage, 0, 0, 0, {{TStep::Show, 4, 0}, {TStep::Set, 381, 1}, {TStep::Set, 378, 0},
+             {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        Row("AK9XSourceAndMultiplierSetBackAfterAPageChangeLeaveTheMultiplier",
+            {10, kReferenceImage, 0, 0, 0, {{TStep::Show, 6, 0}, {TStep::Set, 7, 1}, {TStep::Set, 177, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // A site name of 0xFF bytes (which the edit holds: it cannot show its last
+        // byte) typed over and set back to what it showed: the name's bytes are the
+        // ones loaded (Brellow FX, K6 after a page change, K8 after Save as Default).
+        Row("ABrellowFXSiteNameOfFFBytesSetBackIsAsLoaded",
+            {14, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}}),
+        Row("AK6SiteNameOfFFBytesSetBackIsAsLoaded",
+            {5, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}}),
+        Row("AK8SiteNameOfFFBytesSetBackAfterSaveAsDefaultIsAsLoaded",
+            {17, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // A held time ("(stored: -1)") set to 01:00 and put back to its held value
+        // (one step down from 00:00): the working copy holds -1 again (Brellow GT's
+        // comms start, K4 FX device 1's measure start; the Brellow GT's also after a
+        // page change stored 01:00).
+        Row("ABrellowGTHeldCommsStartSetBackIsAsLoaded",
+            {16, kFFImage, 0, 0, 0, {{TStep::Show, 119, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        Row("AK4FXHeldMeasureStartSetBackIsAsLoaded",
+            {12, kFFImage, 0, 0, 0, {{TStep::Show, 22, 0}, {TStep::Set, 3, 0}, {TStep::SetAllBack, 0, 0}}}),
+        Row("ABrellowGTHeldCommsStartPutBackAfterAPageChangeIsAsLoaded",
+            {16, kFFImage, 0, 0, 0, {{TStep::Show, 119, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // A K9 FX whose SDI-12 addresses are 0 ("Disabled"): device 1's address
+        // picked as "Disabled" (the list shows the stored 0 so) and set back to the
+        // entry it showed leaves every device record as loaded; the pick taken
+        // back is no device set up. Its twin on the K4 FX.
+        Row("AK9FXAddressPickedAsItWasLeavesTheOtherDevices",
+            {13, kZeroImage, 0, 0, 0, {{TStep::Show, 231, 0}, {TStep::Set, 235, 0}, {TStep::SetAllBack, 0, 0}}}),
+        Row("AK4FXAddressPickedAsItWasLeavesTheOtherDevices",
+            {12, kZeroImage, 0, 0, 0, {{TStep::Show, 185, 0}, {TStep::Set, 1, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // A K4 FX device that is off: its measure start time and its name changed
+        // together (the name's change stores the "M" for its empty measure
+        // command), a page change, and both set back (seed 7203): the name set back
+        // to empty takes "[Undefined]" while the measure command holds its "M", and
+        // neither goes back. The name's rule wrote it after the start time was
+        // changed; with every field of the record as loaded, both go back to the
+        // loaded empties.
+        Row("AK4FXDeviceStartAndNameSetBackAfterAPageChangeAreAsLoaded",
+            {12, kReferenceImage, 0, 4, 0, {{TStep::Show, 43, 0}, {TStep::Set, 3, 0}, {TStep::Set, 0, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Its K4 FX twin (seed 5101): on an all-zero image, device 1's "Disabled"
+        // picked over the "Disabled" the page shows for its stored 0, and set back,
+        // stores devices 2 and 3 switched off.
+        Row("AK4FXDisabledPickedOverTheDisabledShownLeavesTheOtherDevices",
+            {12, kZeroImage, 0, 4, 0, {{TStep::Show, 40, 0}, {TStep::Set, 7, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // A K9 FX on an all-zero image: a sensor added as "Derived" named sensor 1,
+        // which is off (seed 7203); it now derives from a sensor in use (itself,
+        // the only one). The analogue output set to sensor 1, which is off, and a
+        // sensor added (seed 5101): the output's list offers every sensor, on or
+        // off, so the output may name one that is off.
+        Row("AK9FXDerivedSensorAddedNamesNoSensorThatIsOff", {13, kZeroImage, 0, 2, 0, {{TStep::Add, 1, 201}}}),
+        Row("AK9FXAnalogueOutputOnASensorThatIsOffAfterAnAdd",
+            {13, kZeroImage, 0, 2, 0, {{TStep::Show, 50, 0}, {TStep::Set, 0, 0}, {TStep::Add, 1, 0}}}),
+
+        // Seed 8102 (the K4 FX twin of the K9 FX rows above): on an all-zero image,
+        // device 1 deleted (its address picked "Disabled") and a sensor added with
+        // the SDI-12 source: the new sensor reads device 1, which is off.
+        Row("AK4FXSensorAddedAfterADeviceDeleteReadsNoDeviceThatIsOff",
+            {12, kZeroImage, 0, 4, 0, {{TStep::Delete, 0, 0}, {TStep::Add, 0, 231}}}),
+
+        // Seed 8105, the same by another path: device 1's name typed on the SDI-12
+        // page (every device of the never set up logger stored off with it) and a
+        // sensor added with the SDI-12 source reads device 1, which is off.
+        Row("AK4FXSensorAddedAfterADeviceNameTypedReadsNoDeviceThatIsOff",
+            {12, kZeroImage, 0, 4, 0, {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Add, 0, 165}}}),
+
+        // A logger whose every SDI-12 address is 0 never had SDI-12 set up: each
+        // device of it is off, shown "Disabled". A sensor added there with the
+        // SDI-12 source would read device 1, which is off (K4 FX, K9 FX).
+        Rows("ASensorAddedWithTheSDI12SourceOnANeverSetUpLoggerReadsNoDeviceThatIsOff",
+             {{12, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 11}}},
+             {13, kZeroImage, 0, 4, 0, {{TStep::Add, 0, 18}}}}),
+
+        // On a K9 FX and a K4 FX that never had SDI-12 set up, device 1's
+        // address picked, a page change (the list, filled from the pick, drops
+        // its held "Disabled") and every control set back: the user picks the
+        // "Disabled" the list offers, so (i) is judged. The harness once
+        // looked for the held entry only and left the round unjudged.
+        Rows("AnSDI12AddressPickSetBackToDisabledAfterAPageChangeIsJudged",
+             {{13, kZeroImage, 0, 0, 0, {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::Show, 0, 0},
+               {TStep::SetAllBack, 0, 0}}},
+              {12, kZeroImage, 0, 0, 0, {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::Show, 0, 0},
+               {TStep::SetAllBack, 0, 0}}}}),
+
+        // Deep run (seed 4242), Brellow GT: "Allow changes to unsafe values"
+        // ticked, the SIM PIN and APN typed, the box cleared (storing them) and
+        // every control set back: the edits read only with the box clear, so
+        // the user ticks it, types them back and clears it again; the harness
+        // once typed into the read-only edits and left (i) unjudged.
+        Row("ABrellowGTUnsafeValueSetBackThroughItsBoxIsJudged",
+            {16, kHeldImage, 794, 1, 0,
+             {{TStep::Show, 294, 0}, {TStep::Set, 431, 71}, {TStep::Set, 135, 46}, {TStep::Set, 708, 501},
+              {TStep::Set, 455, 500}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 4242), Brellow: "Serial Number as Address" ticked, the
+        // address offset set, the box cleared (hiding the offset) and every
+        // control set back: the user ticks the box again to reach the offset,
+        // sets it back and clears the box; the harness once found the offset
+        // out of reach and left (i) unjudged.
+        Row("ABrellowAddressOffsetSetBackThroughItsBoxIsJudged",
+            {11, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 519, 430}, {TStep::Set, 132, 201}, {TStep::Set, 529, 581}, {TStep::Set, 288, 26},
+              {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 9742: on a K9 FX that never had SDI-12 set up, device 1's
+        // "Disabled" picked over the "Disabled" its page shows (no change, so
+        // Discard has nothing to discard), then address 0 picked, a page change and
+        // the address set back: the list had stayed on the "Disabled" picked, not
+        // on the held one an editor newly opened shows, so the device records
+        // differed from those of an editor newly opened given the same last three
+        // steps ((ii)). Its K4 FX twin, the same steps.
+        Rows("AK9FXDisabledPickedAsShownThenDiscardLeavesTheEditorAsNewlyOpened",
+             {{13, kZeroImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 67, 1},
+              {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+             {12, kZeroImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 1, 1},
+              {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+
+        // Deep-run seed 9803: on a K4 FX that never had SDI-12 set up, device 1's
+        // name typed over its "[Undefined]" and the page stored (by Save as
+        // Default, or a page change: the measure command takes "M", every device
+        // -1), then address 0 picked, and both set back: the list, on "Disabled"
+        // since the page stored, set back there counted as a pick of the device's
+        // own address, so the loaded 0 that came back with the name read as set up
+        // and devices 2-4 stayed stored off ((i)). The K9 FX twin, its measure
+        // command typed over "M", keeps the devices too.
+        Rows("AK4FXDeviceNameSetBackAfterAnAddressPickLeavesTheDevicesAsLoaded",
+             {{12, kZeroImage, 0, 0, 0, {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0},
+              {TStep::Set, 571, 0}, {TStep::SetAllBack, 0, 0}}},
+             {12, kZeroImage, 0, 0, 0, {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},
+              {TStep::Show, 94, 0}, {TStep::Set, 571, 0}, {TStep::SetAllBack, 0, 0}}},
+             {13, kZeroImage, 0, 0, 0, {{TStep::Show, 7, 0}, {TStep::Set, 2, 0}, {TStep::Show, 0, 0},
+              {TStep::Show, 7, 0}, {TStep::Set, 67, 1}, {TStep::SetAllBack, 0, 0}}}}),
+
+        // Deep-run seed 9713: a K8 Modbus device of an all-0xFF image, its write
+        // value left as shown and set back: the page check refuses "Write Value
+        // must be numeric", so every control set back cannot be stored.
+        Row("AK8ModbusWriteValueOfFFBytesSetBackPassesThePageCheck",
+            {17, kFFImage, 0, 0, 0, {{TStep::Show, 767, 0}, {TStep::Set, 681, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 9712: a K8 site name of 0xFF bytes typed over and set back
+        // to what it showed: after a page change it shows the bytes without the
+        // held marker ((iii)).
+        Row("AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange",
+            {17, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0},
+             {TStep::Show, 0, 0}}}),
+
+        // Its K4 FX twin: on an all-zero image device 1's "Disabled" picked as it
+        // was and set back leaves the addresses of devices 2 and 3 as loaded (seed
+        // 4502).
+        Row("AK4FXAddressPickedAsItWasOnAnotherPageLeavesTheOtherDevices",
+            {12, kZeroImage, 0, 0, 0, {{TStep::Show, 94, 0}, {TStep::Set, 307, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // A K8's SSI data bits picked as the held entry "(stored: 0)", a page
+        // change, and set back to 8: the SSI baud rate, stop bits and protocol the
+        // working copy holds are the loaded ones again (seed 6501).
+        Row("AK8SsiHeldDataBitsSetBackLeavesTheLine",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Show, 692, 0}, {TStep::Set, 248, 183}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 9722: a K8 alarm whose sensor is held ("(stored: 9)", a
+        // sensor freed) set to None and put back to its held entry: the alarm's
+        // enabled byte keeps what None wrote ((i)).
+        Row("AK8AlarmSensorHeldSetToNoneAndBackLeavesTheAlarmAsLoaded",
+            {17, kPointerImage, 0, 0, 0, {{TStep::Show, 614, 0}, {TStep::Set, 751, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 9724: a K8 analogue output mode of 0xFF, which the page
+        // shows as "4 - 20mA"; its held entry picked and the list set back to
+        // "4 - 20mA" stores 2 over the 255 loaded ((i)).
+        Row("AK8OutputModeShownAs4To20mAHeldPickSetBackIsAsLoaded",
+            {17, kFFImage, 0, 0, 0, {{TStep::Show, 560, 0}, {TStep::SetHeld, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 1797445159311066473 (the K4 FX twin of the K8 row of seed
+        // 9712): a site name of 0xFF bytes typed over and set back stays shown held
+        // after a page change ((iii)).
+        Row("AK4FXSiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange",
+            {12, kFFImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0},
+             {TStep::Show, 0, 0}}}),
+
+        // Deep-run seed 1797445204427376932: the K9 FX sampler enabled, the
+        // logger's own file loaded, a set point refused and every control set back:
+        // the sampler block is not the loaded one ((i)).
+        Row("AK9FXSamplerSetBackAfterALoadAndARefusalIsAsLoaded",
+            {13, kReferenceImage, 0, 0, 0, {{TStep::Show, 89, 0}, {TStep::Set, 0, 0}, {TStep::LoadOwn, 0, 0},
+             {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // A K9 X on an all-0xFF image: the PIN code, stored 0xFFFF and shown -1,
+        // typed 0, left for another page and typed back to -1 passes the page check
+        // and stores the bytes loaded, as a text typed back does ((i)).
+        Row("AK9XPinCodeOfFFBytesSetBackAfterAPageChangePassesThePageCheck",
+            {10, kFFImage, 0, 0, 0, {{TStep::Set, 156, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 9761: a K8 user timeout refused (it shows "(stored: 0)"),
+        // set back, then Discard with nothing to discard: the next steps give
+        // another site name than on an editor newly opened ((ii)). The leave
+        // question, asked once every control was set back, left the editor the
+        // user stayed in with no page on show.
+        Row("AK8RefusedTimeoutSetBackThenDiscardLeavesTheEditorAsNewlyOpened",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::SetRefused, 47, 0}, {TStep::SetAllBack, 0, 0},
+             {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}}),
+
+        // Seed 4242 (deep run): on an all-0xFF Quendal FX, sensor 1's name typed
+        // and set back: the three flag bits of sensor 1's byte 39 that no control
+        // shows, which a write-back of the record clears, stayed cleared once every
+        // field of the record was back as loaded ((i)).
+        Row("AQuendalFXSensorNameOfFFBytesSetBackLeavesTheLoggingFlags",
+            {15, kFFImage, 0, 0, 0, {{TStep::Show, 3, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 77032: on an all-0x00 Quendal FX, sensor 1's name typed,
+        // its multiplier (stored 0, shown held as "1.0") typed 1.5, another page,
+        // and both set back as they showed: the multiplier stores 1.0 over the 0
+        // loaded ((i)).
+        Row("AQuendalFXHeldMultiplierSetBackWithTheNameIsAsLoaded",
+            {15, kZeroImage, 0, 0, 0, {{TStep::Show, 3, 0}, {TStep::Set, 0, 0}, {TStep::Set, 174, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Seed 4242 (deep run): on an all-0xFF K4, sensor 1's multiplier (six 0xFF
+        // bytes, a decimal float shown written out in full, 130 characters) typed
+        // over and typed back as shown: the page refuses "Invalid multiplier"
+        // ((i)).
+        Rows("AK4MultiplierOfFFBytesTypedBackAsShownIsTaken",
+             {{8, kFFImage, 0, 0, 0, {{TStep::Show, 4, 0}, {TStep::Set, 2, 0}, {TStep::Set, 0, 0},
+              {TStep::SetAllBack, 0, 0}}},
+             // Its K6 twin (seed 5151), set back after a page change.
+             {5, kFFImage, 0, 0, 0, {{TStep::Show, 310, 0}, {TStep::Set, 52, 0}, {TStep::Show, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}}),
+
+        // Seed 5151 (deep run): an all-0xFF K9 X, its PIN code (shown -1) set to 0,
+        // a page change, and set back to the -1 it showed: the page check refuses
+        // "Invalid PIN code. Please enter a valid number." ((i)).
+        Row("AK9XPinCodeOfFFBytesSetBackIsTaken",
+            {10, kFFImage, 0, 0, 0, {{TStep::Set, 6, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Seed 5151 (deep run): an all-0xFF Brellow GT, its held address offset
+        // set to 0, Save as Default, a Load of the logger's own file, "Serial
+        // Number as Address" ticked and every control set back: the editor would
+        // send the logger to address 3456 ((i)).
+        Row("ABrellowGTSerialAddressSetBackAfterALoadMovesTheLoggerNowhere",
+            {16, kFFImage, 0, 0, 0, {{TStep::Show, 45, 0}, {TStep::Set, 3, 0}, {TStep::SaveDefault, 0, 0},
+             {TStep::LoadOwn, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Seed 4242 (deep run; the code before this round's calculator mend
+        // fails it too): a Brellow sensor's multiplier stored as six 0 bytes
+        // (shown 0.0), its source switched to a pulse input (which brings 1.0),
+        // the multiplier typed 1.5, the source set back on its own, and every
+        // control set back (twice: the first pass cannot set every one back): the
+        // multiplier's bytes at 278 and 283 are not the loaded ones ((i)).
+        Row("ABrellowSourceSetBackBeforeItsMultiplierLeavesTheMultiplier",
+            {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 3, 0}, {TStep::Set, 296, 1}, {TStep::Set, 452, 0},
+             {TStep::SetBack, 0, 0}, {TStep::SetAllBack, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (first seed 1797463904): K4 FX device 3's measure command,
+        // empty in the logger and shown as its default "M", typed over and set
+        // back, then a page change: the working copy stores "M" where the logger
+        // held nothing ((i)).
+        Row("AK4FXEmptyMeasureCommandShownAsMSetBackIsAsLoaded",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 763, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // The same run: "Serial Number as Address" ticked, another page, taken back,
+        // and then another control set: every control set back, Send would move the
+        // logger to the address its serial number gives ((i)).
+        Row("AK4FXSerialAddressTakenBackAfterAPageChangeMovesTheLoggerNowhere",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 974, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},
+             {TStep::SetBack, 0, 0}, {TStep::Set, 272, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Today's deep run (Brellow, reference image): the source picked, the
+        // multiplier its rule wrote typed over, the source and the multiplier set
+        // back: the multiplier is as loaded ((i); the test set the multiplier back
+        // to what the rule had shown, not to what the page showed at load).
+        Row("ABrellowMultiplierARuleWroteTypedOverAndSetBackIsAsLoaded",
+            {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 25, 0}, {TStep::Set, 216, 1}, {TStep::Set, 617, 0},
+             {TStep::SetBack, 0, 0}, {TStep::SetBack, 3, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Today's deep run (Brellow FX, reference image): a calibration offset
+        // typed, then a source whose rule writes 0 over it, and both set back
+        // through the list: the offset is as loaded ((i); the source walked back
+        // brings the typed offset back, which the user then sets back too).
+        Row("ABrellowFXCalibOffsetARuleWroteOverAndSetBackIsAsLoaded",
+            {14, kReferenceImage, 0, 0, 0, {{TStep::Show, 155, 0}, {TStep::Set, 9, 0}, {TStep::SetBack, 0, 0},
+             {TStep::Set, 118, 0}, {TStep::Set, 89, 5}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Today's deep run (Brellow FX, all 0x00 image): a stored multiplier of 0,
+        // shown 1.0, typed over and typed back to 1.0 while the sensor name's own
+        // write-back runs: the 0 is stored again ((i)).
+        Row("ABrellowFXMultiplierShownAsOneTypedBackWithTheNameIsAsLoaded",
+            {14, kZeroImage, 0, 0, 0, {{TStep::Show, 33, 0}, {TStep::Set, 0, 0}, {TStep::Set, 493, 0},
+             {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Today's deep run (K4, all 0xFF image): a multiplier of 0xFF bytes, held,
+        // typed over and typed back as it showed: the page takes it and stores the
+        // loaded bytes ((i): it refused "Invalid multiplier").
+        Row("AK4MultiplierOfFFBytesTypedBackAsShownIsAsLoaded",
+            {8, kFFImage, 0, 0, 0, {{TStep::Show, 44, 0}, {TStep::Set, 0, 0}, {TStep::Set, 2, 0},
+             {TStep::SetBack, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Today's deep run (K4, all 0x00 image): a source picked, the 1.0 its rule
+        // shows typed over and back, the source set back: the multiplier is as
+        // loaded ((i); the test set it back to the rule's 1.0, not to the 0.0 the
+        // page showed at load).
+        Row("AK4MultiplierARuleShowedTypedOverAndSetBackIsAsLoaded",
+            {8, kZeroImage, 0, 0, 0, {{TStep::Show, 4, 0}, {TStep::Set, 5, 0}, {TStep::Set, 174, 0},
+             {TStep::SetBack, 3, 0}, {TStep::SetBack, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Today's deep run (K4 FX, all 0x00 image): a stored multiplier of 0, shown
+        // 1.0, typed over, typed back to 1.0, and the source set back through
+        // another: the 0 is stored again ((i)).
+        Row("AK4FXMultiplierShownAsOneTypedBackBeforeTheSourceIsAsLoaded",
+            {12, kZeroImage, 0, 0, 0, {{TStep::Show, 189, 0}, {TStep::Set, 445, 0}, {TStep::Set, 360, 2},
+             {TStep::SetBack, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Today's deep run (K6, all 0xFF image): a multiplier of 0xFF bytes typed
+        // over and typed back as it showed, with the name written: the page takes
+        // it and stores the loaded bytes ((i): it refused "Invalid multiplier").
+        Row("AK6MultiplierOfFFBytesTypedBackAsShownIsAsLoaded",
+            {5, kFFImage, 0, 0, 0, {{TStep::Show, 72, 0}, {TStep::Set, 52, 0}, {TStep::Set, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // Its twin from deep-run seed 9751 (the round's seed 9752): on an all-0xFF
+        // K8 a Modbus device's variable type picked and set back, then Discard with
+        // nothing to discard: the next steps found no page on show and gave another
+        // device name than on an editor newly opened ((ii)).
+        Row("AK8ModbusTypeSetBackThenDiscardLeavesTheEditorAsNewlyOpened",
+            {17, kFFImage, 0, 0, 0, {{TStep::Show, 23, 0}, {TStep::Set, 339, 0}, {TStep::SetAllBack, 0, 0},
+             {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}}),
+
+        // Deep run, Brellow: a held UTC offset (the image holds more
+        // minutes than the edit shows) typed over and set back to what it showed
+        // leaves a byte of the offset changed ((i)).
+        Row("ABrellowHeldUtcOffsetSetBackIsAsLoaded",
+            {11, kHeldImage, 37, 0, 0, {{TStep::Set, 213, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run, Brellow GT: the same held UTC offset, set back after
+        // a page change ((i)).
+        Row("ABrellowGTHeldUtcOffsetSetBackAfterAPageChangeIsAsLoaded",
+            {16, kHeldImage, 72, 0, 0, {{TStep::Set, 16, 0}, {TStep::Show, 1, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run, Brellow GT on an all-0xFF image: a comms address
+        // typed, the logger's own file loaded and every control set back: the editor
+        // would move the logger to the address the serial number gives ((i)).
+        Row("ABrellowGTCommsAddressTypedThenLoadOwnAndSetBackLeavesTheAddress",
+            {16, kFFImage, 0, 0, 0, {{TStep::Show, 173, 0}, {TStep::Set, 3, 0}, {TStep::Show, 0, 0},
+             {TStep::LoadOwn, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run, its twin through Discard: the Brellow GT address
+        // worked out from the serial number, every control set back, Discard, a
+        // refused entry and every control set back again: the editor would still
+        // move the logger to the serial number's address ((i)).
+        Row("ABrellowGTSerialAddressGoesWithDiscard",
+            {16, kFFImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 3, 0}, {TStep::SetAllBack, 0, 0},
+             {TStep::Discard, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 8821: on a Brellow GT whose image holds a comms address
+        // beyond 32767, the address offset changed, Save as Default, and every
+        // control set back: the page refuses the offset as loaded ((i)).
+        Row("ABrellowGTOffsetSetBackAfterSaveAsDefaultIsNotRefused",
+            {16, kHeldImage, 382, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 3, 0}, {TStep::SaveDefault, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 9941: a Brellow GT holding no comms address (0xFFFF, shown
+        // held), the address set to 0, a refused offset, another page, and the
+        // address and the offset set back: the address is not the one loaded ((i)).
+        Row("ABrellowGTHeldAddressSetBackAfterARefusedOffsetIsAsLoaded",
+            {16, kHeldImage, 495, 0, 0, {{TStep::Show, 13, 0}, {TStep::Set, 143, 0}, {TStep::SetAllBack, 0, 0},
+             {TStep::SetRefused, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep-run seed 9931: on a Brellow GT, the comms address typed, the serial
+        // number ticked, Save as Default, everything set back, the serial number
+        // ticked again, another page, and set back: the address is not the one
+        // loaded ((i)).
+        Row("ABrellowGTAddressAndSerialSetBackAfterSaveAsDefaultIsAsLoaded",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 23, 0}, {TStep::Set, 0, 0},
+             {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Set, 0, 0}, {TStep::Show, 0, 0},
+             {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (first seed 1797458931), Brellow FX on an all-0x00 image: a
+        // sensor added in the tree (which gives its multiplier 1.0 over the 0
+        // loaded, shown "1.0" at load) and another page: the edit shows what the
+        // working copy holds ((iii)).
+        Row("ABrellowFXSensorAddedOverAZeroMultiplierShowsItsOne",
+            {14, kZeroImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Show, 0, 0}, {TStep::Show, 184, 0}}}),
+
+        // Deep-run seed 9812 (K4 FX) and 9822 (Brellow FX): on an all-0x00 image a
+        // sensor's source is chosen (the rule brings its multiplier of 0 to 1.0),
+        // then another page and the sensor's page again: the multiplier shows 0
+        // for the stored 1.0, not marked held ((iii)).
+        Rows("AK4FXMultiplierASourceBroughtTo1ShowsItAfterAPageChange",
+             {{12, kZeroImage, 0, 0, 0, {{TStep::Add, 125, 0}, {TStep::Show, 0, 0}, {TStep::Show, 213, 0}}},
+             {14, kZeroImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Add, 0, 0}, {TStep::SetBack, 0, 0},
+              {TStep::Show, 859, 0}}}}),
+
+        // Deep run (seed 1797469580), Brellow GT: on the Comms page the unsafe
+        // values are allowed, nothing else changed, so Discard is not offered: the
+        // box stays ticked and the next step may type the APN. No Discard took
+        // place, so nothing is judged against an editor newly opened ((ii)), where
+        // the box would be clear.
+        Row("ABrellowGTUnsafeValuesAllowedWithNothingChangedOffersNoDiscard",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 170, 0}, {TStep::Set, 375, 0}, {TStep::Discard, 0, 0},
+             {TStep::Set, 0, 0}}}),
+
+        // Deep run (seed 1797471575), K4 on an image holding held values: a
+        // control of a page set and every control set back: the DIO enabled word
+        // is not the loaded one ((i)).
+        Row("AK4HeldDioSetBackIsAsLoaded",
+            {8, kHeldImage, 86, 0, 0, {{TStep::Show, 273, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 1797478576), K4 FX on an all-0x00 image: an
+        // SDI-12 device page's control set, a sensor page's control set, and every
+        // control set back: device 1's address, name and command are not the
+        // loaded ones ((i)).
+        Row("AK4FXDevicePageAndSensorSetBackLeaveTheDevicesAsLoaded",
+            {12, kZeroImage, 0, 0, 0, {{TStep::Show, 384, 0}, {TStep::Set, 0, 0}, {TStep::Show, 184, 0},
+             {TStep::Set, 43, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 1797481563), K4 FX on an all-0x00 image: a device's
+        // address picked, Save as Default (the pages written while the device is
+        // on show) and the address set back to the held "Disabled": device 1's
+        // address, name and measure command are not the loaded ones ((i)). The
+        // "[Undefined]" and "M" its pick stored, what the page shows for the
+        // logger's empty ones, kept the change from being taken back. The K9 FX
+        // row (device 1's address picked, the same steps after) guards its twin.
+        Rows("AK4FXDeleteDiscardSetSaveDefaultSetBackLeavesTheDevicesAsLoaded",
+             {{12, kZeroImage, 0, 0, 0,
+               {{TStep::Delete, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 43, 0}, {TStep::SaveDefault, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {13, kZeroImage, 0, 0, 0,
+               {{TStep::Show, 7, 0}, {TStep::Set, 1, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+
+        // Deep run (seed 1797485563), K4 FX on an all-0x00 image: device 1's
+        // name typed, device 2's address picked, then every control set back
+        // twice: the addresses of devices 1 and 2 are not the loaded ones ((i)).
+        // Device 2's pick left it the "[Undefined]" and "M" its page shows for
+        // empty ones, so the records never read as taken back, and the
+        // addresses kept the "Disabled" (-1) written with the change.
+        Row("AK4FXTwoPagesSetBackTwiceLeavesTheDeviceAddressesAsLoaded",
+            {12, kZeroImage, 0, 0, 0,
+             {{TStep::Show, 94, 0}, {TStep::Set, 0, 0}, {TStep::Show, 222, 0}, {TStep::Set, 67, 0},
+              {TStep::SetAllBack, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 1797492576), K8 on an image holding pointers at freed
+        // slots: two sensors copied, then the page of a sensor whose source is a
+        // freed slot: showing the page put a multiplier into its edit that the
+        // next page check writes ((iii)). The copy over sensor 3 (its multiplier
+        // 1.0, where the logger's record held 0, shown "1.0" too) read as the
+        // loaded record typed back, and the page check wrote the 0 back.
+        Row("AK8CopiedSensorsPageShowsWhatTheImageHolds",
+            {17, kPointerImage, 0, 0, 0, {{TStep::Copy, 18, 0}, {TStep::Copy, 1, 0}, {TStep::Show, 714, 0}}}),
+
+        // Deep run (seed 1797492578), K8 on an all-0xFF image: an alarm deleted,
+        // another copied, Discard (nothing to discard) and a delete again: alarm
+        // 1's trigger differs from an editor newly opened ((ii)): storing the
+        // pages settled the change before Discard looked at it, so the tree kept
+        // the copy's node after the other alarms and the delete took another one.
+        Row("AK8DeleteCopyThenDiscardLeavesTheEditorAsNewlyOpened",
+            {17, kFFImage, 0, 0, 0, {{TStep::Delete, 70, 0}, {TStep::Copy, 70, 0}, {TStep::Discard, 0, 0},
+             {TStep::Delete, 70, 0}}}),
+
+        // Deep run (seeds 1797498563 and 1797493563), K8 on an image holding
+        // pointers at freed slots: a sensor on an SDI-12 measurement no device
+        // owns ("Device not found") given another source and every control set
+        // back: the page check refused the SDI-12 source it showed, so the
+        // set-back was not made ((i)).
+        Rows("AK8HeldSdi12SourceSetBackIsAsLoaded",
+             {{17, kPointerImage, 0, 0, 0, {{TStep::Show, 39, 0}, {TStep::Set, 85, 0}, {TStep::SetAllBack, 0, 0}}},
+              {17, kPointerImage, 0, 0, 0, {{TStep::Show, 171, 0}, {TStep::Set, 421, 0}, {TStep::SetAllBack, 0, 0}}}}),
+
+        // Deep run (seed 1797504554 and on), K8 on an all-0xFF image: the date
+        // separator set and set back, two page changes, the held user timeout
+        // set to 60, Discard: not offered, so the 60 stayed ((ii)). The value
+        // was set with no focus on the box, whose handler lets go of its held
+        // value after the editor's own: composed then, the page still read the
+        // bytes held, and the change counted as none.
+        Row("AK8HeldTimeoutSetWithoutTheFocusOffersDiscard",
+            {17, kFFImage, 0, 0, 0,
+             {{TStep::Set, 12, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Show, 58, 0}, {TStep::Show, 0, 0},
+              {TStep::Set, 53, 0}, {TStep::Discard, 0, 0}}}),
+
+        // Deep run (seed 1797509835 and on), K9 FX reference image: sensor 1
+        // switched off, sensor 2 made Derived (it takes the first sensor in
+        // use), then the derivation list's held entry picked: the logger's
+        // code 1, kept beside a source that was not Derived, was offered as a
+        // way back and named sensor 1, which is off ((iv)).
+        // Its twin (seed 1797512835 and on), on the SDI-12 device list of an
+        // all-0x00 image: sensor 1 given the SDI-12 source takes the device set
+        // up; the logger's device code, kept beside another source, was offered
+        // and named device 1, which is off.
+        Rows("AK9FXDerivationSourceOfAnotherSourceIsNoWayBack",
+             {{13, kReferenceImage, 0, 0, 0,
+               {{TStep::Delete, 0, 0}, {TStep::Add, 1, 465}, {TStep::SetHeld, 0, 0}, {TStep::Add, 1, 0}}},
+              {13, kZeroImage, 0, 0, 0,
+               {{TStep::Delete, 1, 0}, {TStep::Add, 0, 194}, {TStep::SetHeld, 0, 0}, {TStep::Delete, 15, 0}}},
+              {13, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 19, 0}, {TStep::Set, 41, 0}, {TStep::Delete, 218, 0}, {TStep::SetAllBack, 0, 0},
+                {TStep::Set, 105, 424}, {TStep::Set, 452, 0}, {TStep::Delete, 0, 0}}}}),
+
+        // Deep run (seed 1797480577), K4 FX reference image: sensor 3 given
+        // another SDI-12 device, then that device set to "Disabled": sensor 3
+        // reads a device that is off ((iv)).
+        Row("AK4FXDeleteLeavesNoSensorOnADeviceThatIsOff",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 174, 0}, {TStep::Set, 661, 0}, {TStep::Delete, 58, 0}}}),
+
+        // Deep runs (seed 8182, K9 FX; seed 8181, K4 FX and Brellow FX), reference
+        // image: the site name typed, saved as default (stored), typed back:
+        // Discard is not offered, and the pages written back are the logger's
+        // image again, with no change left to offer ((ii)).
+        Rows("AStoredEditTypedBackOffersNoDiscardAndWritesBackAsLoaded",
+             {{13, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}},
+              {12, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}},
+              {14, kReferenceImage, 0, 0, 0,
+               {{TStep::Set, 0, 0}, {TStep::SaveDefault, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Discard, 0, 0}}}}),
+
+        // A K8 holding a wind pair: the pair's speed copied (the copy names
+        // the direction as its partner), then the pair's Wind Device node
+        // deleted: the copy named a sensor no longer in use ((vi)).
+        Row("AK8WindDeviceDeletedLeavesNoCopyNamingItsSensors",
+            {17, kWindPairImage, 0, 0, 0, {{TStep::Copy, 5, 0}, {TStep::Delete, 11, 0}}}),
+
+        // Deep run (seed 3335513), Brellow GT on an all-0xFF image: "Allow
+        // changes to unsafe values" ticked, sent, and the same command again:
+        // a Send leaves the box as the user ticked it (only opening, Discard
+        // and Load clear it), so the editor newly opened on the sent image
+        // goes on with the box ticked too; left clear, the command typed into
+        // the APN here ticked another box there ((ii)).
+        Row("ABrellowGTUnsafeValuesAllowedStayAllowedAfterASend",
+            {16, kFFImage, 0, 0, 0,
+             {{TStep::Show, 346, 0}, {TStep::Set, 111, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::Set, 0, 0}}}),
+
+        // Deep run (seed 3335513), Brellow: an address typed (refused, 1 kept),
+        // "Serial Number as Address" ticked, sent (the logger now answers at
+        // the serial number's address), the box cleared and ticked again: the
+        // typed address the serial number's stood in for outlived the Send,
+        // and the editor would have sent the logger to it ((i)).
+        Row("ABrellowSerialAddressSentThenClearedAndTickedLeavesTheLoggerWhereItIs",
+            {11, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 200, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+
+        // Deep run (seed 5560817), K8: the site name typed, sent, and the
+        // logger's own file loaded: the file is what the logger holds after
+        // the Send, so the working copy is the sent image ((ii)); the harness
+        // once kept the file of before the Send.
+        Row("AK8OwnFileLoadedAfterASendIsTheSentImage",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadOwn, 0, 0}}}),
+
+        // Deep run (seed 9172), Brellow GT on an all-0xFF image: the address
+        // offset and "Serial Number as Address" changed (the box shows the
+        // serial number's address) and both set back: the address is the
+        // one the logger holds again, which the box cannot show, so it shows
+        // it held, not the serial number's ((iii) after a page change).
+        Row("ABrellowGTSerialAddressTakenBackToAHeldAddressShowsItHeld",
+            {16, kFFImage, 0, 0, 0,
+             {{TStep::Show, 61, 0}, {TStep::Set, 3, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0},
+              {TStep::Show, 0, 0}, {TStep::Show, 13, 0}}}),
+
+        // Deep runs (seeds 9172, 3335513), K8: a sensor added (no source yet,
+        // so the image does not hold it), sent, and an edit or a copy where
+        // the editor stands: the node stays on show and takes its slot, which
+        // no editor newly opened on the sent image can do, so (ii) waits for
+        // the next Discard or Load; the harness once compared the two.
+        Rows("AK8SensorAddedWithoutASourceStaysOnShowAfterASend",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Send, 0, 0}, {TStep::SetRefused, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Send, 0, 0}, {TStep::Copy, 0, 0}}}}),
+        // Seeds 97, 99, 104, 106 (the test command's), Brellow, Brellow GT,
+        // K9 FX and Quendal FX, reference image: a Save to Disk beside a
+        // change, then every control set back. The Save's stamp (the
+        // configuration's version) stays in the working copy and counts as
+        // a change by design, so leaving asks; the harness took that for a
+        // set-back that failed ((i)). Judged now: the image is as loaded but
+        // for the stamp, and the question is the stamp's.
+        Rows("AChangeBesideASaveToDiskSetBackDiffersOnlyInTheSavesStamp",
+             {{11, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {16, kReferenceImage, 0, 2, 0,
+               {{TStep::SaveFile, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {13, kReferenceImage, 0, 2, 0, {{TStep::SaveFile, 0, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {15, kReferenceImage, 0, 4, 0, {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+    };
+    return rows;
+}
+
+class ShrunkRow : public testing::TestWithParam<TPropertyRow> {};
+
+TEST_P(ShrunkRow, KeepsTheInvariants)
+{
+    for (const TSequenceRow& run : GetParam().Runs) {
+        SCOPED_TRACE(RowText(run));
+        RunRow(run);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorPropertyRows, ShrunkRow, testing::ValuesIn(PropertyRows()),
+                         [](const testing::TestParamInfo<TPropertyRow>& info) { return info.param.Name; });
+
+// The rows that run a sequence on every model, or judge more than it.
+
+// The twins of AK8SiteNameOfFFBytesSetBackStaysShownHeldAfterAPageChange: on
+// every model's all-0xFF image, the first control on show (a site name,
+// where the model's first page starts with it) typed over and typed back as
+// it showed is held again after a page change.
+TEST(EditorPropertyRows, AFirstControlOfFFBytesSetBackStaysShownHeldAfterAPageChangeOnEveryModel)
+{
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        RunRow({model.Type, kFFImage, 0, 0, 0,
+                {{TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}});
+    }
+}
+
+// The twins of AQuendalFXSensorNameOfFFBytesSetBackLeavesTheLoggingFlags: on
+// every model's all-0xFF image, the first control of each of the first
+// pages set and set back leaves the image as loaded, the bits of its record
+// that no control shows among them.
+TEST(EditorPropertyRows, APageOfFFBytesSetBackLeavesTheBitsNoControlShowsOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (int node = 0; node < 12; ++node) {
+            SCOPED_TRACE(std::string(model.Name) + ", node " + std::to_string(node));
+            RunRow({model.Type, kFFImage, 0, 0, 0,
+                    {{TStep::Show, node, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+        }
+}
+
+// Each control `held` finds held at load on every model's all-0xFF image:
+// shown, typed over, left for the next page and set back as it showed at
+// load; the page check passes, the set back is judged (`judgedAs` says how),
+// and at least one control is found.
+void SetBackEachHeldControlAfterAPageChange(std::vector<TSequences::THeldNumber> (TSequences::*held)(int),
+                                            const char* judgedAs)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        TSequences finder(model);
+        for (const TSequences::THeldNumber& h : (finder.*held)(kFFImage)) {
+            SCOPED_TRACE(h.Name.toStdString());
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(kFFImage, 0, 0, 0,
+                              {{TStep::Show, h.Node, 0}, {TStep::Set, h.Input, 0}, {TStep::Show, h.Node + 1, 0},
+                               {TStep::SetAllBack, 0, 0}}),
+                      "");
+            EXPECT_EQ(run.JudgedSetBack, 1) << judgedAs;
+            ++judged;
+            std::printf("%s: %s set back\n", model.Name, h.Name.toUtf8().constData());
+        }
+    }
+    ASSERT_GT(judged, 0);
+}
+
+// The twins of the K9 X PIN code (the row
+// AK9XPinCodeOfFFBytesSetBackAfterAPageChangePassesThePageCheck): every
+// number edit of every model held on an all-0xFF image (a PIN of 0xFFFF
+// shown -1 where the field takes 0..9999, and any other value outside its
+// range or not shown exactly), typed over, left for another page and set
+// back to what it showed at load: the page check passes and the working
+// copy is the loaded image ((i)).
+TEST(EditorPropertyRows, ANumberEditHeldAtLoadSetBackAfterAPageChangeIsAsLoadedOnEveryModel)
+{
+    ASSERT_NO_FATAL_FAILURE(SetBackEachHeldControlAfterAPageChange(&TSequences::HeldNumbers,
+                                                                   "set back as it showed and judged"));
+}
+
+// Every check box of every model held at load on an all-0xFF image (partly
+// checked for its 0xFF bytes), ticked, left for another page and set back
+// to what it showed at load (clicked on past off, to partly checked): the
+// page check passes and the working copy is the loaded image ((i)).
+TEST(EditorPropertyRows, ACheckBoxHeldAtLoadTickedAndSetBackAfterAPageChangeIsAsLoadedOnEveryModel)
+{
+    ASSERT_NO_FATAL_FAILURE(SetBackEachHeldControlAfterAPageChange(&TSequences::HeldChecks,
+                                                                   "set back partly checked and judged"));
+}
+
+// The twins of AK4FXPulseSourceAndOffsetSetBackAfterAPageChangeLeaveTheOffset
+// on every model: each sensor given the last other source, an offset typed, a
+// page change, and both set back: the working copy is the loaded image
+// ((i)), a pulse or counter source's offset among them.
+TEST(EditorPropertyRows, ASensorSourceAndOffsetSetBackAfterAPageChangeAreAsLoadedOnEveryModel)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        TSequences finder(model);
+        for (const TSequences::TSourceOffset& g : finder.SourceOffsets(kReferenceImage)) {
+            SCOPED_TRACE("node " + std::to_string(g.Node) + ", " + g.Name.toStdString());
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(kReferenceImage, 0, 0, 0,
+                              {{TStep::Show, g.Node, 0}, {TStep::Set, g.Source, g.Entry}, {TStep::Set, g.Offset, 0},
+                               {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}),
+                      "");
+            ++judged;
+        }
+        std::printf("%s: %d source and offset pair(s) set back\n", model.Name, judged);
+    }
+    EXPECT_GT(judged, 0);
+}
+
+// The twins of AK8ModbusTypeSetBackThenDiscardLeavesTheEditorAsNewlyOpened
+// on every model, from its first page and from another: a value refused,
+// every control set back, Discard with nothing to discard, then a control
+// set, as on an editor newly opened.
+TEST(EditorPropertyRows, ARefusedEntrySetBackThenDiscardLeavesTheEditorAsNewlyOpenedOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (const int node : {0, 3}) {
+            SCOPED_TRACE(std::string(model.Name) + " from node " + std::to_string(node));
+            RunRow({model.Type, kReferenceImage, 0, 0, 0,
+                    {{TStep::Show, node, 0}, {TStep::SetRefused, 1, 0}, {TStep::SetAllBack, 0, 0},
+                     {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+        }
+}
+
+// The twin of ABrellowGTUnsafeValuesAllowedWithNothingChangedOffersNoDiscard
+// found by hand: the unsafe values allowed, the APN typed and set back, then
+// Discard (offered, nothing to ask): the box stayed ticked, so the next step
+// typed the APN where an editor newly opened set another control ((ii)).
+TEST(EditorPropertyRows, AChangeSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
+{
+    for (const int type : {16, 13, 10})
+        RunRow({type, kReferenceImage, 0, 0, 0,
+                {{TStep::Show, 170, 0}, {TStep::Set, 375, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 1, 0},
+                 {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+}
+
+// Seed 97732137 of a deep run, K8, the image of pointers at freed records:
+// a sensor reading an SDI-12 measurement no device owns set to "Disabled",
+// stored by a page change, then set back to SDI-12: the page check refused
+// what the logger holds ((i)).
+TEST(EditorPropertyRows, AK8SensorOnAFreedSdi12MeasurementSetOffAndBackIsAsLoaded)
+{
+    RunRow({17, 4, 0, 0, 0,
+            {{TStep::Show, 609, 0}, {TStep::Set, 157, 0}, {TStep::Show, 0, 0}, {TStep::SetAllBack, 0, 0}}});
+}
+
+// The twins of AChangeBesideASaveToDiskSetBackDiffersOnlyInTheSavesStamp: on
+// every model, a change saved to disk and set back, and a Save to Disk
+// before a change set back, leave the image as loaded but for the Save's
+// stamp, and a Send of it changes nothing else the logger holds.
+TEST(EditorPropertyRows, AChangeBesideASaveToDiskSetBackDiffersOnlyInTheSavesStampOnEveryModel)
+{
+    const std::vector<TCommand> orders[] = {
+        {{TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::SetAllBack, 0, 0}},
+        {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}},
+    };
+    for (const TModelRow& model : Models())
+        for (const std::vector<TCommand>& steps : orders) {
+            SCOPED_TRACE(model.Name);
+            RunRow({model.Type, kReferenceImage, 0, 0, 0, steps});
+        }
+}
+
+// Found by the deep run's seed 5151 (VANTELO_DEEP=1, 400 commands), Tamrix
+// K9 X, all-0xFF image, UTC and C: the file of another image (the reference
+// with values the pages must hold) loaded and sent; the Send was told as
+// done, yet the logger held little of the working copy ((v)).
+TEST(EditorPropertyRows, DISABLED_AK9XFileOfAnotherImageLoadedAndSentIsWhatTheLoggerHolds)
+{
+    RunRow({10, kFFImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}});
+}
+
+// Found by the deep run's seed 5151 (VANTELO_DEEP=1, 400 commands), Tamrix
+// K8, all-0x00 image, UTC and C, time option 0: the Modbus Devices node
+// clicked, then the clock moved (no clock change in UTC) and the page left
+// and shown again: the first Modbus device's address and start register
+// were written though nothing was typed ((vii)).
+TEST(EditorPropertyRows, DISABLED_AK8ModbusPageOfZeroBytesLeftAndShownAgainWritesNothing)
+{
+    RunRow({17, kZeroImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Clock, 0, 0}}});
+}
+
+} // namespace editor_fidelity

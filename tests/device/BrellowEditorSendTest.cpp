@@ -8,10 +8,14 @@
 #include "TEditorSession.h"
 #include "TfrCfgBrellow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,14 @@ bool RunAction(TfrCfgBrellow& frame, int tag)
         return false;
     frame.ActionExecute(action);
     return true;
+}
+
+// Leaves the field the focus is in as the user does, by focusing the tree.
+void LeaveField(TfrCfgBrellow& frame)
+{
+    if (auto* tree = frame.findChild<QTreeWidget*>())
+        tree->setFocus();
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -116,6 +128,60 @@ TEST(BrellowEditorSend, ASendTheLoggerStopsAnsweringKeepsTheProfileAndTheEdit)
     // The unsent edit still counts: leaving asks.
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(editor->CanLeave());
+}
+
+// After a Send the editor goes on as one newly opened on what the logger
+// holds: a value beyond what the field takes is refused and the field shows
+// the stored value again, whatever was changed and set back before the Send
+// (a list set back from its open list among them).
+TEST(BrellowEditorSend, AValueRefusedAfterASendShowsTheStoredValueAgain)
+{
+    TDeviceRig rig(kBrellowType, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage());
+    ASSERT_TRUE(rig.ConnectAs(kBrellowType));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const std::unique_ptr<TfrCfgBrellow> editor = OpenEditor(rig);
+    TfrCfgBrellow& frame = *editor;
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* format = frame.findChild<QComboBox*>(QStringLiteral("cboDateFormat"));
+    auto* site = frame.findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    auto* utc = frame.findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
+    ASSERT_TRUE(format && site && utc);
+    const int formatLoaded = format->currentIndex();
+    ASSERT_GE(formatLoaded, 0);
+    ASSERT_LT(formatLoaded + 1, format->count());
+
+    format->setFocus();
+    QTest::keyClick(format, Qt::Key_Down);
+    site->setFocus();
+    site->selectAll();
+    QTest::keyClick(site, Qt::Key_Delete);
+    QTest::keyClicks(site, QStringLiteral("1357"));
+    LeaveField(frame);
+    // Set back from the open list, as with the mouse; the window's event
+    // loop runs between the presses, so the list's window has come and gone
+    // before the Send.
+    format->setFocus();
+    format->showPopup();
+    QApplication::processEvents();
+    format->view()->setCurrentIndex(format->model()->index(formatLoaded, format->modelColumn()));
+    QTest::keyClick(format->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    LeaveField(frame);
+    ASSERT_EQ(format->currentIndex(), formatLoaded);
+    ASSERT_TRUE(RunAction(frame, kActionSendConfig));
+    ASSERT_FALSE(frame.Session()->Modified());
+    ASSERT_TRUE(rig.Profile.ModelImage()->startsWith("1357"));
+
+    rig.Prompter.Clear();
+    utc->setFocus();
+    TypeUtcOffset(frame, QStringLiteral("14.02"));
+    LeaveField(frame);
+    EXPECT_EQ(utc->text(), QStringLiteral("10.0")) << "the refused offset gives way to the stored one";
+    EXPECT_FALSE(rig.Prompter.Calls().empty()) << "the refusal is told";
+    EXPECT_EQ(Get16(frame.Session()->WorkingCopy(), kUTCOffset), 600);
 }
 
 } // namespace brellow_editor_send_test

@@ -261,27 +261,27 @@ TEST(TfrCfgTamrixK8, TheTreeFollowsAddedCopiedAndDeletedRecords)
     };
     const TStep steps[] = {
         {"as loaded", [](TRig&) {}, 6, {60, 100, 103}},
-        {"+ Add Sensor takes slot 2", [](TRig& r) { r.Frame->ClickNode(60); }, 6, {60, 100, 103, 101}},
+        {"+ Add Sensor takes slot 2", [](TRig& r) { r.Frame->ClickNode(60); }, 6, {60, 100, 101, 103}},
         {"Ctrl+C on sensor 4 copies into slot 3",
          [](TRig& r) {
              r.Frame->ClickNode(103);
              QTest::keyClick(r.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
          },
-         6, {60, 100, 103, 101, 102}},
+         6, {60, 100, 101, 102, 103}},
         {"Delete on sensor 2 (Yes)",
          [](TRig& r) {
              r.Frame->ClickNode(101);
              r.Prompter.QueueResult(TModalResult::Yes);
              QTest::keyClick(r.Frame->Tree(), Qt::Key_Delete);
          },
-         6, {60, 100, 103, 102}},
+         6, {60, 100, 102, 103}},
         {"Delete cancelled",
          [](TRig& r) {
              r.Frame->ClickNode(102);
              r.Prompter.QueueResult(TModalResult::Cancel);
              r.Frame->DeleteSelected();
          },
-         6, {60, 100, 103, 102}},
+         6, {60, 100, 102, 103}},
         {"Ctrl+A on an alarm adds alarm 2", [](TRig& r) {
              r.Frame->ClickNode(200);
              QTest::keyClick(r.Frame->Tree(), Qt::Key_A, Qt::ControlModifier);
@@ -307,6 +307,34 @@ TEST(TfrCfgTamrixK8, TheTreeFollowsAddedCopiedAndDeletedRecords)
     EXPECT_TRUE(rig.Frame->Session()->Modified());
     EXPECT_EQ(rig.Working().mid(kSensor + kSensorSize * 2 + 16, 7), QByteArray("Level4\0", 7));
     EXPECT_EQ(rig.Working().mid(kSensor + kSensorSize * 1, kSensorSize), QByteArray(kSensorSize, '\0'));
+}
+
+// A copy takes the lowest free slot, and its node stands in slot order
+// among the group's nodes, as on an editor newly opened on the image: the
+// tree a Send leaves is the one opening the logger again shows, and the
+// same node is found at the same place in both.
+TEST(TfrCfgTamrixK8, ACopiedSensorsNodeStandsWhereAnEditorNewlyOpenedShowsIt)
+{
+    const struct {
+        const char* Name;
+        int Copied;
+    } cases[] = {
+        {"the first sensor", 100},
+        {"the last sensor", 103},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Copied));
+        QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(rig.Children(6).size(), 4) << "copied into a free slot";
+
+        TRig fresh;
+        *fresh.Profile.K8Image = rig.Working();
+        fresh.Frame->Clear();
+        fresh.Frame->Initialise();
+        EXPECT_EQ(rig.Children(6), fresh.Children(6));
+    }
 }
 
 float Float(const QByteArray& image, int offset)

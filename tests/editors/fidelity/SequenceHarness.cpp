@@ -833,12 +833,18 @@ bool TSequences::PutBack(const TTouched& t, QTreeWidget& tree)
     // picked on the way drops the held entry).
     if (box->currentIndex() != target) {
         box->setFocus();
+        // The window's event loop runs between the presses: the open list's
+        // window is made active while it is open and gives way as it closes
+        // (handled only later, the list's window, gone, would stay active
+        // and no field would lose the focus).
         box->showPopup();
+        QCoreApplication::processEvents();
         QAbstractItemView* view = box->view();
         view->setCurrentIndex(box->model()->index(target, box->modelColumn()));
         QTest::keyClick(view, Qt::Key_Return);
         if (box->view()->isVisible())
             box->hidePopup();
+        QCoreApplication::processEvents();
         tree.setFocus();
     }
     return ShowsAsLoaded(t);

@@ -736,6 +736,24 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{TStep::Show, 200, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
 
+        // Deep run (seed 777, 101 cases), Brellow, reference image: the date
+        // format changed, the site name typed, the format set back from its
+        // open list and sent; a UTC offset typed beyond its range after the
+        // Send stayed on show ((ii)): the open list's window was made active
+        // only once the Send's wait ran the event loop, so the field never
+        // lost the focus. The harness now lets the event loop run as the
+        // list opens and closes, as it does between a user's presses.
+        Row("ABrellowOffsetRefusedAfterASendShowsTheStoredOffsetAgain",
+            {11, kReferenceImage, 0, 0, 0,
+             {{TStep::Set, 446, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::SetRefused, 0, 3}}}),
+        // Deep run (seed 778, 101 cases), K8, reference image: a sensor
+        // copied into a free slot between two and sent; the copy's node stood
+        // last, where an editor newly opened shows it in slot order, so the
+        // same delete by place removed another sensor ((ii)).
+        Row("AK8CopiedSensorsNodeStandsInSlotOrderAfterASend",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::Send, 0, 0}, {TStep::Delete, 5, 0}}}),
+
         // Deep run (seed 5560817), K8: the site name typed, sent, and the
         // logger's own file loaded: the file is what the logger holds after
         // the Send, so the working copy is the sent image ((ii)); the harness
@@ -966,6 +984,21 @@ TEST(EditorPropertyRows, DISABLED_AK9XFileOfAnotherImageLoadedAndSentIsWhatTheLo
 TEST(EditorPropertyRows, DISABLED_AK8ModbusPageOfZeroBytesLeftAndShownAgainWritesNothing)
 {
     RunRow({17, kZeroImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Clock, 0, 0}}});
+}
+
+// Found by the deep run's seed 779 (VANTELO_DEEP=1, 101 cases), Tamrix K8,
+// pointers-at-freed-records image, UTC and C, time option 0: the site name
+// "Upper Dam" typed over with "1357" (the image keeps " Dam" after the new
+// end), sent, the logger's own file loaded, node 300 clicked (a copy
+// refused for the firmware) and System shown again: the name shows "1357"
+// for the stored "1357\0 Dam", not marked held ((iii)). The K8 carries the
+// text without what follows its end, so the image the binder compares a
+// page with after the Send (the logger's) lacks the tail the working copy
+// and the profile keep.
+TEST(EditorPropertyRows, DISABLED_AK8TextTailKeptAfterItsEndIsShownHeldOrNotKeptAfterASend)
+{
+    RunRow({17, kPointerImage, 0, 0, 0,
+            {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Copy, 0, 0}, {TStep::Show, 0, 0}}});
 }
 
 } // namespace editor_fidelity

@@ -120,8 +120,26 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     }
     // An added or copied record is a change, so Send and Discard follow it.
     RecordChanged();
-    auto* item = new QTreeWidgetItem(parent, QStringList{FRecords->AddedCaption(family, *slot, copy)});
-    item->setData(0, kNodeDataRole, TK8Records::FirstNodeData(family) + *slot);
+    // The node stands in slot order among its group's, as the tree of an
+    // editor newly opened on the image shows it (a Wind Device node by its
+    // first sensor, the add node first): the tree a Send leaves is the one
+    // opening the logger again shows.
+    const int data = TK8Records::FirstNodeData(family) + *slot;
+    const auto orderOf = [this, family](const QTreeWidgetItem* node) {
+        int at = node->data(0, kNodeDataRole).toInt();
+        if (at == K8Node::WindDevice && node->childCount() > 0)
+            at = node->child(0)->data(0, kNodeDataRole).toInt();
+        return FamilyOf(at) == family ? at : -1;
+    };
+    int place = parent->childCount();
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (orderOf(parent->child(i)) > data) {
+            place = i;
+            break;
+        }
+    auto* item = new QTreeWidgetItem(QStringList{FRecords->AddedCaption(family, *slot, copy)});
+    item->setData(0, kNodeDataRole, data);
+    parent->insertChild(place, item);
     if (family == TK8Family::Alarm || family == TK8Family::Sensor)
         FillAlarmSensorList();
     if (copy)

@@ -537,6 +537,40 @@ TEST_F(SecondWindowSavesTest, ConnectInTheSecondWindowKeepsWhatTheFirstStoredOnc
     EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
 }
 
+// "Weir 3", filed by its name and never connected, connects to logger
+// SIM0001. While its save of what the logger told waits for the profile
+// list, another process files a profile of its own, "River", under SIM0001
+// (that logger's, connected there). Once the save holds the list the logger
+// is known under another profile: nothing of this window goes into River's
+// file or folder, now or at this window's next save.
+TEST_F(SecondWindowSavesTest, AConnectWhileAnotherProfileIsFiledUnderTheLoggersNumberLeavesThatProfileAlone)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    std::unique_ptr<TWindow> w = Open();
+    const QString river = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+    QByteArray riverBefore;
+    {
+        TNamedWhileTheListWaits other(FBase, QStringLiteral("SIM0001"), QStringLiteral("River"));
+        ASSERT_TRUE(other.Taken);
+        int waits = 0;
+        const TProfileWriteLock::TWaitWatcherScope watcher = other.StoreAtTheFirstWait(waits);
+        w->Prompter.Clear();
+        (void)w->Window->ExecuteAction(111);
+        ASSERT_GE(waits, 1) << "the Connect waited for the list";
+        riverBefore = ReadAll(river);
+        ASSERT_FALSE(riverBefore.isEmpty());
+    }
+    EXPECT_EQ(Stored(river, "Logger", "Name"), QStringLiteral("River")) << qPrintable(w->Told());
+    if (w->Window->LoggerComms && w->Window->LoggerComms->Connected())
+        (void)w->Window->ExecuteAction(112);
+    w->Edit = SetRetries(7);
+    (void)w->Window->ExecuteAction(105);
+    EXPECT_EQ(ReadAll(river), riverBefore) << qPrintable(w->Told());
+    EXPECT_NE(w->Window->LoggerProfile->ProfileFilePath(), river) << qPrintable(w->Told());
+}
+
 // Window A has "Weir 3" open, the profile of logger SIM0001 filed under
 // that number; window B connects without a profile name and finds that
 // logger's profile. While B's save of what the logger told waits for

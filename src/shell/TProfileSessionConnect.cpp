@@ -24,6 +24,7 @@
 #include "StoreTime.h"
 #include "TConfigFileStore.h"
 #include "TConfigStoreDevice.h"
+#include "NameKey.h"
 #include "ProfileNames.h"
 #include "TProfileCatalogue.h"
 #include "TempProfileName.h"
@@ -173,9 +174,38 @@ TProfileSession::TConnectEnd TProfileSession::ConnectSteps(bool scan, const TLin
     LinkUp();
     if (StateChanged)
         StateChanged();
+    const QString known = Profile->SerialNo;
     if (!ReadDeviceDetails() || !IdentifyLogger())
         return TConnectEnd::NotGoingOn;
-    if (!Profile->SaveProfile()) {
+    // Who the logger is was settled before the save waits for its locks:
+    // another window or run may file another profile under the logger's
+    // number meanwhile. Asked again once the save holds them; then nothing
+    // of this connection goes into that profile's file or folder, now or at
+    // a later save of this window, and the profile stays as it was stored.
+    const QString savedUnder = Profile->ProfileKey();
+    bool filedMeanwhile = false;
+    const auto filedElsewhere = [this, savedUnder, &filedMeanwhile]() -> QString {
+        const QString serial = Profile->SerialNo;
+        if (serial.isEmpty() || savedUnder.isEmpty() || SameNameKey(serial, savedUnder)
+            || !ProfileFolderExists(BaseFolder(), serial))
+            return QString();
+        QString other = serial;
+        for (const TProfileCatalogue::TEntry& e : TProfileCatalogue(BaseFolder()).Entries())
+            if (SameNameKey(e.Key, serial) && !e.Name.isEmpty())
+                other = e.Name;
+        filedMeanwhile = true;
+        return QStringLiteral("Another window or run filed the profile \"%1\" under the logger's serial number "
+                              "\"%2\" while this connection waited; \"%3\" stays as it was. Open \"%1\" to work with "
+                              "this logger.")
+            .arg(other, serial, savedUnder);
+    };
+    if (!Profile->SaveProfile(filedElsewhere)) {
+        // What this object took of the logger names no profile of its own.
+        if (filedMeanwhile) {
+            Profile->SerialNo = known;
+            if (!known.isEmpty())
+                (void)Profile->LoadProfile();
+        }
         // What the logger told could not be stored (the wait for another
         // process's save was stopped or ran out, or the write failed): the
         // connection goes no further, so that nothing else of the logger

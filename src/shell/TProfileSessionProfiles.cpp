@@ -277,9 +277,15 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
         return true;
     }
     // Filed under its serial number: the save that follows stores the name,
-    // and asks again once it holds the locks (one may open the profile while
-    // the save waits for them).
-    FRenameStored = TRenameStored{oldName, openElsewhere};
+    // and asks again once it holds the locks (one may open the profile, or
+    // give another profile the new name, while the save waits for them).
+    FRenameStored = TRenameStored{oldName, [openElsewhere, base = BaseFolder(), newName, oldKey]() -> QString {
+                                      if (const QString open = openElsewhere(); !open.isEmpty())
+                                          return open;
+                                      if (TProfileCatalogue(base).NameInUse(newName, oldKey))
+                                          return FormatText(Tr(Mainstrings::ProfileNameTaken), {newName});
+                                      return QString();
+                                  }};
     return true;
 }
 

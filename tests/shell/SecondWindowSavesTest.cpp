@@ -29,6 +29,7 @@
 #include "DataFolderMove.h"
 #include "HeldElsewhere.h"
 #include "HookedPrompter.h"
+#include "NameKey.h"
 #include "OpenedWhileTheListWaits.h"
 #include "ProfileChooserRows.h"
 #include "ProfileMigration.h"
@@ -230,6 +231,155 @@ TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsNa
     }
 }
 
+namespace {
+
+// Another process of the program that holds the profile list of a data
+// folder and, when told to, stores a profile of its own under the list's
+// lock (a profile filed under key, named name; its folder and file) and only
+// then lets go of the list.
+class TNamedWhileTheListWaits {
+public:
+    TNamedWhileTheListWaits(const QString& base, const QString& key, const QString& name)
+    {
+        if (pipe(FReady) != 0 || pipe(FGo) != 0 || pipe(FStored) != 0)
+            return;
+        FChild = fork();
+        if (FChild == 0) {
+            std::optional<TProfileListLock> list;
+            list.emplace(base);
+            const char taken = list->Held() ? '1' : '0';
+            (void)!write(FReady[1], &taken, 1);
+            char c = 0;
+            if (read(FGo[0], &c, 1) != 1 || c != 's')
+                _exit(0);
+            QDir().mkpath(base + key);
+            TIniFile file(base + key + QLatin1Char('/') + key + QStringLiteral(".ini"));
+            file.BeginUpdate();
+            file.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), name);
+            file.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), key == name ? QString() : key);
+            (void)file.EndUpdate();
+            TIniFile listFile(base + QStringLiteral("ProfileList.ini"));
+            listFile.BeginUpdate();
+            listFile.WriteString(QStringLiteral("Profiles"), key, QString());
+            if (key == name)
+                listFile.WriteString(key, QStringLiteral("SerialNo"), QString());
+            else
+                listFile.WriteString(key, QStringLiteral("Name"), name);
+            (void)listFile.EndUpdate();
+            list.reset();
+            (void)!write(FStored[1], "s", 1);
+            (void)!read(FGo[0], &c, 1); // until the test ends
+            _exit(0);
+        }
+        char taken = 0;
+        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
+    }
+    ~TNamedWhileTheListWaits()
+    {
+        if (FChild <= 0)
+            return;
+        (void)!write(FGo[1], "x", 1);
+        int status = 0;
+        waitpid(FChild, &status, 0);
+        for (int* p : {FReady, FGo, FStored})
+            for (int i = 0; i < 2; ++i)
+                close(p[i]);
+    }
+    TNamedWhileTheListWaits(const TNamedWhileTheListWaits&) = delete;
+    TNamedWhileTheListWaits& operator=(const TNamedWhileTheListWaits&) = delete;
+
+    // While the result lives, the first wait of this process for the list
+    // has the other process store its profile and let go.
+    [[nodiscard]] TProfileWriteLock::TWaitWatcherScope StoreAtTheFirstWait(int& waits)
+    {
+        return TProfileWriteLock::TWaitWatcherScope([this, &waits](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && !FStoredDone) {
+                ++waits;
+                (void)!write(FGo[1], "s", 1);
+                char c = 0;
+                FStoredDone = read(FStored[0], &c, 1) == 1;
+            }
+            return true;
+        });
+    }
+    bool Taken = false;
+
+private:
+    int FReady[2] = {-1, -1};
+    int FGo[2] = {-1, -1};
+    int FStored[2] = {-1, -1};
+    pid_t FChild = -1;
+    bool FStoredDone = false;
+};
+
+} // namespace
+
+// File > Edit gives the open profile a new name while another process holds
+// the profile list; before it lets go, that process stores a profile of its
+// own under that very name (filed under it, or under a serial number with
+// it as its name). Once the rename holds the list the name is taken: the
+// rename is refused, saying so, and no two profiles go by one name.
+TEST_F(SecondWindowSavesTest, ANameTakenElsewhereWhileARenameWaitsIsNotGivenTwice)
+{
+    struct TCase {
+        const char* Name;
+        const char* SerialNo;  // of the profile renamed; empty: filed by its name
+        const char* TakenKey;  // what the other process files its "Weir 4" under
+    };
+    const TCase cases[] = {
+        {"filed under its serial number, the name taken by a profile filed by number", "SIM0001", "SIM0002"},
+        {"filed under its serial number, the name taken by a profile filed by it", "SIM0001", "Weir 4"},
+        {"filed by its name, the name taken by a profile filed by number", "", "SIM0002"},
+    };
+    const QString root = FBase;
+    const QString newName = QStringLiteral("Weir 4");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + QLatin1String(c.Name) + QLatin1Char('/');
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(Globals().TempFolder);
+        const QString serial = QLatin1String(c.SerialNo);
+        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
+        QDir().mkpath(FBase + key);
+        {
+            TLoggerProfile stored(FBase);
+            stored.Name = QStringLiteral("Weir 3");
+            stored.SerialNo = serial;
+            stored.Connection = Tcp(1);
+            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+        }
+        std::unique_ptr<TWindow> w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
+        w->Edit = [newName](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = newName;
+            return false;
+        };
+        const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+        const QByteArray fileBefore = ReadAll(file);
+        TNamedWhileTheListWaits other(FBase, QLatin1String(c.TakenKey), newName);
+        ASSERT_TRUE(other.Taken);
+        int waits = 0;
+        {
+            const TProfileWriteLock::TWaitWatcherScope watcher = other.StoreAtTheFirstWait(waits);
+            w->Prompter.Clear();
+            (void)w->Window->ExecuteAction(105);
+        }
+        const QString told = w->Told();
+        EXPECT_GE(waits, 1) << "the rename waited for the list";
+        EXPECT_EQ(ReadAll(file), fileBefore) << qPrintable(told);
+        TProfileCatalogue catalogue(FBase);
+        int named = 0;
+        for (const TProfileCatalogue::TEntry& e : catalogue.Entries())
+            if (SameNameKey(e.Key, newName) || SameNameKey(e.Name, newName))
+                ++named;
+        EXPECT_EQ(named, 1) << "one profile goes by the new name, the other process's";
+        EXPECT_TRUE(told.contains(QStringLiteral("could not be renamed")) && told.contains(newName)) << qPrintable(told);
+        EXPECT_EQ(w->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
+        const QStringList recent = w->Window->Session().RecentProfiles;
+        EXPECT_FALSE(recent.contains(newName)) << qPrintable(recent.join(QLatin1Char('|')));
+    }
+}
+
 // Two windows on one profile, each opened before the other saved: what one
 // stored stays when the other saves (a Connect included), and where both
 // changed one key, the later save wins and the first window is told at its
@@ -385,6 +535,40 @@ TEST_F(SecondWindowSavesTest, ConnectInTheSecondWindowKeepsWhatTheFirstStoredOnc
     EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(b->Told());
     EXPECT_EQ(b->Window->LoggerProfile->Connection.Retries, 7) << "B goes on with what the file holds";
     EXPECT_EQ(Stored(file, "Logger", "Name"), QStringLiteral("Weir 3"));
+}
+
+// "Weir 3", filed by its name and never connected, connects to logger
+// SIM0001. While its save of what the logger told waits for the profile
+// list, another process files a profile of its own, "River", under SIM0001
+// (that logger's, connected there). Once the save holds the list the logger
+// is known under another profile: nothing of this window goes into River's
+// file or folder, now or at this window's next save.
+TEST_F(SecondWindowSavesTest, AConnectWhileAnotherProfileIsFiledUnderTheLoggersNumberLeavesThatProfileAlone)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    std::unique_ptr<TWindow> w = Open();
+    const QString river = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+    QByteArray riverBefore;
+    {
+        TNamedWhileTheListWaits other(FBase, QStringLiteral("SIM0001"), QStringLiteral("River"));
+        ASSERT_TRUE(other.Taken);
+        int waits = 0;
+        const TProfileWriteLock::TWaitWatcherScope watcher = other.StoreAtTheFirstWait(waits);
+        w->Prompter.Clear();
+        (void)w->Window->ExecuteAction(111);
+        ASSERT_GE(waits, 1) << "the Connect waited for the list";
+        riverBefore = ReadAll(river);
+        ASSERT_FALSE(riverBefore.isEmpty());
+    }
+    EXPECT_EQ(Stored(river, "Logger", "Name"), QStringLiteral("River")) << qPrintable(w->Told());
+    if (w->Window->LoggerComms && w->Window->LoggerComms->Connected())
+        (void)w->Window->ExecuteAction(112);
+    w->Edit = SetRetries(7);
+    (void)w->Window->ExecuteAction(105);
+    EXPECT_EQ(ReadAll(river), riverBefore) << qPrintable(w->Told());
+    EXPECT_NE(w->Window->LoggerProfile->ProfileFilePath(), river) << qPrintable(w->Told());
 }
 
 // Window A has "Weir 3" open, the profile of logger SIM0001 filed under

@@ -112,6 +112,13 @@ const std::vector<TPropertyRow>& PropertyRows()
             {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 12, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0},
              {TStep::LoadOwn, 0, 0}, {TStep::Set, 308, 0}}}),
 
+        // Seed 103 (test command), K8, reference image: a sensor deleted, its
+        // alarm kept on its number, and the alarm copied: the copy watches the
+        // same deleted sensor, as the original does, and no sensor added later
+        // takes that slot.
+        Row("AK8AlarmOnADeletedSensorCopiedKeepsItsNumberAsTheOriginalDoes",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::Copy, 3, 0}}}),
+
         // A K8 sensor that reads a measurement no device owns, copied: the copy
         // starts without a source, reading no freed measurement.
         Row("ACopyOfASensorOnAFreedMeasurementReadsNoFreedSlot", {17, kPointerImage, 0, 0, 0, {{TStep::Copy, 431, 0}}}),

@@ -1513,4 +1513,43 @@ TEST(TamrixK8EditorSend, HeldSensorValuesStayOnTheLoggerAndAPeriodAveragesDurati
     EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
+// A sensor added in the tree and given a source goes out with a Send: from
+// then on it is a sensor the logger holds, like the fixture's own. Its
+// source taken away afterwards switches it off as it does any sensor the
+// logger holds, and the next Send carries that; it is not refused as a
+// sensor added without a source.
+TEST(TamrixK8EditorSend, ASensorAddedAndSentIsTheLoggersOnceItsSourceIsTakenAway)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+    ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor), nullptr);
+    rig.Type("edtSensorName", QStringLiteral("Pump"));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    ASSERT_NE(source, nullptr);
+    source->setCurrentIndex(source->findText(QStringLiteral("Battery Voltage (External)")));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    rig.Rig.Prompter.Clear();
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    ASSERT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")))
+        << rig.Rig.Prompter.Messages().join('|').toStdString();
+    ASSERT_FALSE(rig.Frame->Session()->Modified());
+
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor));
+    const int none = source->findData(0);
+    ASSERT_GE(none, 0);
+    source->setCurrentIndex(none);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    rig.Rig.Prompter.Clear();
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    const QStringList messages = rig.Rig.Prompter.Messages();
+    EXPECT_FALSE(messages.join('|').contains(QLatin1String("has no source"))) << messages.join('|').toStdString();
+    ASSERT_TRUE(rig.WaitForCommits(2));
+    EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
+    constexpr int kSensor1Source = 4528 + 12; // sensor 1's record, its source word
+    EXPECT_EQ(K8ReadU16(*rig.Rig.Profile.K8Image, kSensor1Source), 0) << "the logger holds sensor 1 off";
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
 } // namespace tamrix_k8_editor_send_test

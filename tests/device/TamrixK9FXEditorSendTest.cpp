@@ -10,6 +10,7 @@
 #include "TEditorSession.h"
 #include "HeldValues.h"
 #include "PmWire.h"
+#include "TK9FXAlarmGrid.h"
 #include "TLookupTableGrid.h"
 #include "TPageTree.h"
 #include "TfrCfgTamrixK9FX.h"
@@ -388,6 +389,44 @@ TEST(TamrixK9FXEditorSend, DiscardPutsBackTheSamplerBlock)
     ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
     EXPECT_EQ(k9.Rig.Sim.Device.RegisterImage(kSamplerRegister, 70), FixtureSampler());
     EXPECT_EQ(*k9.Rig.Profile.SamplerBlock, FixtureSampler());
+}
+
+// Alarm 3 is 20 bytes at image byte 6640, its source sensor at +12: the
+// logger holds 77, past the 20 sensors, which the cell's list offers beside
+// them. Once the logger has taken another sensor, 77 is nothing it holds,
+// and the list on show offers no more than an editor newly opened would,
+// page shown again or not.
+TEST(TamrixK9FXEditorSend, AnAlarmSourceTheLoggerHeldIsNoLongerOfferedOnceASendReplacedIt)
+{
+    constexpr int kAlarm3Source = 6640 + 12;
+    QByteArray image = DeviceImage();
+    Put16(image, kAlarm3Source, 77);
+    TK9FXRig k9(false, image);
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(7));
+    const auto source = [&k9] {
+        return qobject_cast<QComboBox*>(k9.Editor->AlarmGrid()->Grid()->cellWidget(2, TK9FXAlarmGrid::SourceSensor));
+    };
+    ASSERT_GE(source()->findText(QStringLiteral("77")), 0);
+    const int third = source()->findText(QStringLiteral("3: "), Qt::MatchStartsWith);
+    ASSERT_GE(third, 0);
+    source()->setCurrentIndex(third);
+    emit source()->activated(third);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    ASSERT_EQ(Get16(*k9.Rig.Profile.ModelImage(), kAlarm3Source), 3);
+    EXPECT_EQ(quint8(k9.Registers()[kAlarm3Source]), 3);
+
+    // Still on the alarm page: nothing offers the 77 the logger gave up.
+    EXPECT_LT(source()->findText(QStringLiteral("77")), 0);
+    const int offered = source()->findText(QStringLiteral("77"));
+    if (offered >= 0) {
+        source()->setCurrentIndex(offered);
+        emit source()->activated(offered);
+    }
+    EXPECT_EQ(Get16(k9.Editor->Session()->WorkingCopy(), kAlarm3Source), 3);
+    EXPECT_FALSE(k9.Editor->Session()->Modified());
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(1));
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(7));
+    EXPECT_LT(source()->findText(QStringLiteral("77")), 0);
 }
 
 } // namespace tamrix_k9_fx_editor_send_test

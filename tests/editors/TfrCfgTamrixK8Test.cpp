@@ -10,6 +10,7 @@
 #include "GridCellEditing.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
+#include "K8PointerRule.h"
 #include "ConfigFileAccess.h"
 #include "DeltaRecords.h"
 #include "Prompter.h"
@@ -5790,6 +5791,47 @@ TEST(TfrCfgTamrixK8, SaveToDiskNamesASensorWithoutASourceThatTheFileCannotHold)
     other.Prompter.QueueText(path);
     ASSERT_TRUE(other.Execute(kActionLoadConfig));
     EXPECT_EQ(other.Children(K8Node::Sensors), (QList<int>{60, 100, 103}));
+}
+
+// A copy is a new record: what it points at must be in use, even where the
+// record it copies keeps pointing at a freed slot (a value the logger holds
+// or a sensor deleted under an alarm, which the original keeps held). Alarm
+// 1 (node 200) watches sensor 1, deleted first; a wind sensor (process mode
+// 4 at +104) names as its partner (+14, 1-based) sensor 6, which is free.
+TEST(TfrCfgTamrixK8, ACopyPointsAtNoRecordThatIsNotInUse)
+{
+    const struct {
+        const char* Name;
+        int Copied;         // node copied
+        int DeletedFirst;   // node deleted before, or 0
+        bool WindPartner;   // the image's sensor 4 is a wind sensor naming sensor 6
+    } cases[] = {
+        {"an alarm watching a deleted sensor", 200, 100, false},
+        {"a wind sensor naming a free slot as its partner", 103, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        if (c.WindPartner) {
+            QByteArray held = Fixture();
+            K8WriteU32(held, kSensor + kSensorSize * 3 + 104, 4);
+            K8WriteU16(held, kSensor + kSensorSize * 3 + 14, 6);
+            *rig.Profile.K8Image = held;
+            rig.Frame->Clear();
+            rig.Frame->Initialise();
+        }
+        if (c.DeletedFirst) {
+            ASSERT_TRUE(rig.Frame->ClickNode(c.DeletedFirst));
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            QTest::keyClick(rig.Frame->Tree(), Qt::Key_Delete);
+            ASSERT_EQ(rig.Frame->NodeOf(c.DeletedFirst), nullptr);
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Copied));
+        const QByteArray before = rig.Working();
+        QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_NE(rig.Working(), before) << "the copy was made";
+        EXPECT_EQ(K8PointerFaults(before, rig.Working(), 50, 100).join(u'|').toStdString(), "");
+    }
 }
 
 } // namespace tfr_cfg_tamrix_k8_test

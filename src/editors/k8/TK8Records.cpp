@@ -394,6 +394,20 @@ std::optional<int> TK8Records::Place(TK8Family family, std::optional<int> copyFr
             const int measurement = K8ReadU16(FImage, base + kK8SensorSourceField) - kK8MeasurementSource;
             if (measurement >= 0 && measurement < kK8MeasurementSlots && !MeasurementUsage(FImage)[size_t(measurement)].Used)
                 K8WriteU16(FImage, base + kK8SensorSourceField, 0);
+            // Nor does it name as its wind partner a sensor that is not in
+            // use (one the logger holds so): the original keeps it held,
+            // the copy starts without a partner.
+            const int related = K8ReadU16(FImage, base + kSensorRelatedField);
+            if (qint32(K8ReadU32(FImage, base + kSensorProcessModeField)) >= kFirstWindMode && related > 0 &&
+                !InUse(TK8Family::Sensor, related - 1))
+                K8WriteU16(FImage, base + kSensorRelatedField, 0);
+        } else if (family == TK8Family::Alarm) {
+            // An alarm kept on a deleted sensor's slot shows it held; its
+            // copy is a new alarm and watches no sensor that is not in use:
+            // it starts without one, as an alarm added does.
+            const int watched = quint8(FImage[base + kAlarmSensorField]);
+            if (watched > 0 && !InUse(TK8Family::Sensor, watched - 1))
+                FImage[base + kAlarmSensorField] = 0;
         }
     } else if (family == TK8Family::Sensor) {
         FImage.replace(base, size, QByteArray(size, '\0'));

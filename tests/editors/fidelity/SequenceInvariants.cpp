@@ -604,20 +604,13 @@ std::string TSequences::EveryPointerInUse(const QByteArray& before, const QByteA
     ++EveryPointerJudged;
     // The one exception the editor makes by design: an alarm keeps the
     // number of the sensor deleted under it, as the logger would hold
-    // it, shown held under the deleted sensor's name; a copy of such an
-    // alarm is the same alarm again and keeps it too. Either way the slot
-    // stays watched, so no sensor added later takes it unseen.
+    // it, shown held under the deleted sensor's name.
     static const QRegularExpression alarmOnDeleted(
         QStringLiteral("^alarm (\\d+) watches sensor (\\d+), which is not in use$"));
-    const auto watchedBefore = [&](int number) {
-        for (int j = 0; j < k8::kAlarms; ++j)
-            if (quint8(before[k8::kAlarm + k8::kAlarmSize * j + 12]) == number)
-                return true;
-        return false;
-    };
     const auto keptByDesign = [&](const QString& fault) {
         const QRegularExpressionMatch m = alarmOnDeleted.match(fault);
-        return m.hasMatch() && watchedBefore(m.captured(2).toInt());
+        const int alarm = m.captured(1).toInt() - 1;
+        return m.hasMatch() && quint8(before[k8::kAlarm + k8::kAlarmSize * alarm + 12]) == m.captured(2).toInt();
     };
     const QStringList fromLoaded = K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
     for (const QString& fault : K8PointerFaults(before, after, k8::kSensors, k8::kAlarms))

@@ -113,10 +113,10 @@ const std::vector<TPropertyRow>& PropertyRows()
              {TStep::LoadOwn, 0, 0}, {TStep::Set, 308, 0}}}),
 
         // Seed 103 (test command), K8, reference image: a sensor deleted, its
-        // alarm kept on its number, and the alarm copied: the copy watches the
-        // same deleted sensor, as the original does, and no sensor added later
-        // takes that slot.
-        Row("AK8AlarmOnADeletedSensorCopiedKeepsItsNumberAsTheOriginalDoes",
+        // alarm kept on its number, and the alarm copied: the copy is a new
+        // alarm and watches no sensor that is not in use ((vi)); it starts
+        // without one, as an alarm added does.
+        Row("AK8AlarmOnADeletedSensorCopiedWatchesNoFreedSensor",
             {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::Copy, 3, 0}}}),
 
         // A K8 sensor that reads a measurement no device owns, copied: the copy

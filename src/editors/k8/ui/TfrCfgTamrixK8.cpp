@@ -253,8 +253,14 @@ void TfrCfgTamrixK8::Initialise()
             // the rest: set back from here on, a field is a change from what
             // the logger holds, and brings nothing of before back. An edit
             // made while the send waited keeps what it wrote.
-            if (FSession->WorkingCopy() == held)
+            if (FSession->WorkingCopy() == held) {
                 FBinder->DropStates([](const QString& key) { return key == kDerivedWrite || key.startsWith(kUnsetLine); });
+                // A sensor added in the tree went out with the rest: it is
+                // one the logger holds now, and its source taken away later
+                // switches it off as any of the logger's sensors, rather
+                // than stopping the next Send as a sensor added without one.
+                FSensorNodesBuilt.unite(SensorNodesHeld());
+            }
             // The addressing went out: the address the serial number's
             // stood in for is no longer one to come back to, and the box
             // cleared leaves the address the logger holds, as on an editor

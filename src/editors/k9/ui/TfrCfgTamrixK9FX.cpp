@@ -1233,6 +1233,12 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
 void TfrCfgTamrixK9FX::LoggerTook(const QByteArray& held)
 {
     TfrFixedEditor::LoggerTook(held);
+    // The source lists offer, beside the sensors, the number the logger
+    // holds past them: once it holds another, the grid on show offers what
+    // it holds now, as the page newly shown does (the pages are hidden
+    // while the send runs, so no cell is being typed in).
+    if (FSession && FAlarms)
+        FAlarms->Fill(&FSession->WorkingCopy());
     // The sampler block travels with the image: the profile keeps what the
     // logger took of it.
     if (FSamplerBinder && LoggerProfile && LoggerProfile->SamplerBlock)

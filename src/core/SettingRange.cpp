@@ -22,6 +22,29 @@ int CheckedSetting(const QString& name, int value, int min, int max, int default
     return defaultValue;
 }
 
+bool IsOneFieldText(const QString& text)
+{
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control;
+    });
+}
+
+QString CheckedFieldText(const QString& name, const QString& text, const QString& defaultValue)
+{
+    if (IsOneFieldText(text))
+        return text;
+    // The text as typed would break the log line itself: its characters are
+    // shown by their codes where they are not plain.
+    QString shown;
+    for (const QChar c : text)
+        shown += c.isPrint() && c != QChar::Nbsp ? QString(c)
+                                                 : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    qCWarning(lcSettings).noquote() << QStringLiteral("%1 = \"%2\" is not one word without blanks or control "
+                                                      "characters; the default %3 is used instead.")
+                                           .arg(name, shown, defaultValue);
+    return defaultValue;
+}
+
 int SecondsToMs(int seconds)
 {
     constexpr qint64 kMaxMs = std::numeric_limits<int>::max();

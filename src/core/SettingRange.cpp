@@ -29,19 +29,27 @@ bool IsOneFieldText(const QString& text)
     });
 }
 
-QString CheckedFieldText(const QString& name, const QString& text, const QString& defaultValue)
+QString NotOneFieldText(const QString& name, const QString& text, const QString& defaultValue)
 {
     if (IsOneFieldText(text))
-        return text;
-    // The text as typed would break the log line itself: its characters are
+        return QString();
+    // The text as stored would break the log line itself: its characters are
     // shown by their codes where they are not plain.
     QString shown;
     for (const QChar c : text)
         shown += c.isPrint() && c != QChar::Nbsp ? QString(c)
                                                  : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    qCWarning(lcSettings).noquote() << QStringLiteral("%1 = \"%2\" is not one word without blanks or control "
-                                                      "characters; the default %3 is used instead.")
-                                           .arg(name, shown, defaultValue);
+    return QStringLiteral("The setting %1=\"%2\" is not one word without blanks or control characters: it is "
+                          "taken as %3.")
+        .arg(name, shown, defaultValue);
+}
+
+QString CheckedFieldText(const QString& name, const QString& text, const QString& defaultValue)
+{
+    const QString told = NotOneFieldText(name, text, defaultValue);
+    if (told.isEmpty())
+        return text;
+    qCWarning(lcSettings).noquote() << told;
     return defaultValue;
 }
 

@@ -77,9 +77,15 @@ bool TVanteloConfig::Load(TPrompter& prompter)
         ExportFileName = ReadKeyInt(k, QStringLiteral("ExportFileName"), 0);
         ExportZRXPUseSiteName = ReadKeyBool(k, QStringLiteral("ExportZRXPUseSiteName"), false);
         ExportZRXPAppendSuffix = ReadKeyBool(k, QStringLiteral("ExportZRXPAppendSuffix"), false);
-        ExportZRXPNaNVal = ReadKeyString(k, QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-777"));
+        // Each stands as one field of a ZRXP sample line, as the export
+        // reads them: another text is the default (and logged).
+        ExportZRXPNaNVal = CheckedFieldText(QStringLiteral("ExportZRXPNaNVal"),
+                                            ReadKeyString(k, QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-777")),
+                                            QStringLiteral("-777"));
         ExportZRXPInclQuality = ReadKeyBool(k, QStringLiteral("ExportZRXPInclQuality"), false);
-        ExportZRXPQuality = ReadKeyString(k, QStringLiteral("ExportZRXPQuality"), QStringLiteral("200"));
+        ExportZRXPQuality = CheckedFieldText(QStringLiteral("ExportZRXPQuality"),
+                                             ReadKeyString(k, QStringLiteral("ExportZRXPQuality"), QStringLiteral("200")),
+                                             QStringLiteral("200"));
         QCConnectionType = ReadKeyInt(k, QStringLiteral("QCConnectionType"), 0);
         QCIPAddress = ReadKeyString(k, QStringLiteral("QCIPAddress"), QString());
         QCTCPPort = ReadKeyInt(k, QStringLiteral("QCTCPPort"), 0);

@@ -44,6 +44,9 @@ bool TLoggerCommunication::ReadModemInfo(QString& answer)
 
 TResultCode TLoggerCommunication::LockModuleFileSystem()
 {
+    // Whatever ends this call, the new password was not taken by it: a
+    // refused or busy call never reports a press before it.
+    FModulePasswordTaken = false;
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
@@ -58,7 +61,6 @@ TResultCode TLoggerCommunication::LockModuleFileSystem()
         {&LCS::RequestSetModulePassword, SetPasswordCommand(password)},
         {&LCS::RequestEnterModulePassword, EnterPasswordCommand(password)},
     };
-    FModulePasswordTaken = false;
     for (const auto& [name, command] : steps) {
         NameRequest(*name);
         const TATResult result = SendATCommandForResult(*FLink, command, 100);

@@ -54,9 +54,17 @@ TExportSettings ReadExportSettings()
     s.ImageFolder = ReadRegString(QStringLiteral("ImageFolder"), QString());
     s.Zrxp.UseSiteName = ReadRegBool(QStringLiteral("ExportZRXPUseSiteName"), false);
     s.Zrxp.AppendSuffix = ReadRegBool(QStringLiteral("ExportZRXPAppendSuffix"), false);
-    s.Zrxp.NaNVal = ReadRegString(QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-777"));
+    // The invalid-value and quality texts each stand as one field of every
+    // sample line: a text written by hand or by an older build that is
+    // empty or holds a blank or a control character is the default, and
+    // the log says so.
+    const TZrxpSettings defaults;
+    s.Zrxp.NaNVal = CheckedFieldText(QStringLiteral("ExportZRXPNaNVal"),
+                                     ReadRegString(QStringLiteral("ExportZRXPNaNVal"), defaults.NaNVal), defaults.NaNVal);
     s.Zrxp.InclQuality = ReadRegBool(QStringLiteral("ExportZRXPInclQuality"), false);
-    s.Zrxp.Quality = ReadRegString(QStringLiteral("ExportZRXPQuality"), QStringLiteral("200"));
+    s.Zrxp.Quality = CheckedFieldText(QStringLiteral("ExportZRXPQuality"),
+                                      ReadRegString(QStringLiteral("ExportZRXPQuality"), defaults.Quality),
+                                      defaults.Quality);
     return s;
 }
 

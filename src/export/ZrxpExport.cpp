@@ -4,6 +4,7 @@
 
 #include "ExportDataset.h"
 #include "ExportText.h"
+#include "SettingRange.h"
 #include "StoreTime.h"
 
 namespace {
@@ -50,13 +51,16 @@ TExportResult ExportZRXPFile(const TExportDataset& dataset, const QString& path,
                              const QString& typedSiteName, const TZrxpSettings& settings, const TExportStatus& status)
 {
     // What the user typed goes into the header as one line per entry, and
-    // into the keyword lines without their separators; the invalid-value
-    // text stands in the sample lines as well, where it must stay one
-    // blank-separated field and read as the "#RINVAL" line says.
+    // into the keyword lines without their separators. The invalid-value
+    // and quality texts stand in the sample lines, which readers split at
+    // blanks: each must be one field (else its default stands in its
+    // place), and the invalid value reads as the "#RINVAL" line says.
+    const TZrxpSettings defaults;
     const QString serialNo = KeywordValue(typedSerialNo);
     const QString siteName = KeywordValue(typedSiteName);
-    const QString nanText = KeywordValue(WithoutControlCharacters(settings.NaNVal));
-    const QString quality = WithoutControlCharacters(settings.Quality);
+    const QString nanText =
+        KeywordValue(CheckedFieldText(QStringLiteral("ExportZRXPNaNVal"), settings.NaNVal, defaults.NaNVal));
+    const QString quality = CheckedFieldText(QStringLiteral("ExportZRXPQuality"), settings.Quality, defaults.Quality);
     QStringList lines{QStringLiteral("## ZRXP exchange file"),
                       QStringLiteral("## data of logger/meter >") + OneLineText(typedSiteName) + QStringLiteral(" (")
                           + OneLineText(typedSerialNo) + QStringLiteral(")<")};

@@ -19,14 +19,23 @@ inline constexpr TText Refused{"Gtlockstr", "Refused",
                                "The module refused %s: the file system is not known to be locked."};
 inline constexpr TText NotConnected{"Gtlockstr", "NotConnected",
                                     "No device is connected: the file system cannot be locked."};
+inline constexpr TText Busy{"Gtlockstr", "Busy",
+                            "Another command is using the device: the file system was not locked. Try again when it "
+                            "has ended."};
 } // namespace Gtlockstr
 
 TGTLockOutcome LockGTModule(TLoggerCommunication* comms, QString* refused)
 {
     if (!comms || !comms->Connected())
         return TGTLockOutcome::NotConnected;
-    if (comms->LockModuleFileSystem() == TResultCode::Done)
+    const TResultCode locked = comms->LockModuleFileSystem();
+    if (locked == TResultCode::Done)
         return TGTLockOutcome::Locked;
+    // Another command held the device: the lock sent nothing, and neither
+    // does a check, which would tell of the module as another command left
+    // it.
+    if (locked == TResultCode::Busy)
+        return TGTLockOutcome::Busy;
     // What the lock ended on, before the check below starts a command of
     // its own: a module locked already refuses a new password, which the
     // check then tells; any other refusal is told as the module's. A module
@@ -68,6 +77,9 @@ TGTLockOutcome btnBrellowGTLockClick(TLoggerCommunication* comms, TPrompter& pro
         break;
     case TGTLockOutcome::NotConnected:
         prompter.ShowError(Tr(Gtlockstr::NotConnected));
+        break;
+    case TGTLockOutcome::Busy:
+        prompter.ShowMessageBox(Tr(Gtlockstr::Busy), TDialogType::Warning, TButton::Ok);
         break;
     }
     return outcome;

@@ -14,6 +14,7 @@ enum class TGTLockOutcome {
     Refused,       // neither: the module refused a command of the lock (named in the message)
     NoAnswer,      // neither: the module did not answer
     NotConnected,  // no device
+    Busy,          // another command held the device: nothing was sent
 };
 
 // Locks the module; a refused lock is told apart from a module that did not

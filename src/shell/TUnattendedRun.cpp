@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "Prompter.h"
 #include "Registry.h"
+#include "SettingRange.h"
 #include "ShellStartup.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -211,6 +212,16 @@ int TUnattendedRun::Run()
         for (const auto& [name, def] : switches)
             if (const QString text = UnreadableSwitchText(*key, QString::fromLatin1(name), def); !text.isEmpty())
                 FLog.Write(text);
+        // So are the ZRXP texts that would not stand as one field of a
+        // sample line: the export writes their defaults.
+        const std::pair<const char*, const char*> texts[] = {{"ExportZRXPNaNVal", "-777"}, {"ExportZRXPQuality", "200"}};
+        for (const auto& [name, def] : texts) {
+            const QString setting = QString::fromLatin1(name);
+            const QString fallback = QString::fromLatin1(def);
+            if (const QString text = NotOneFieldText(setting, ReadKeyString(*key, setting, fallback), fallback);
+                !text.isEmpty())
+                FLog.Write(text);
+        }
     }
     // Nothing to connect: the run has nothing else to do.
     if (!FSession.ProfileOpen)

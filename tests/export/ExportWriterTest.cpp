@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "ZrxpExport.h"
 #include "ExportFixture.h"
 #include "ExportRun.h"
+#include "Registry.h"
 #include "TestSupport.h"
 #include "WorkbookExport.h"
 
@@ -239,9 +241,75 @@ TEST_F(ExportWriterTest, ZrxpSettingsAndUnitCut)
     EXPECT_TRUE(lines.contains("#REXCHANGEGauge Weir_Stage(Min).O|*|"));
     EXPECT_TRUE(lines.contains("#LAYOUT(timestamp,value,primary_status)|*|"));
     EXPECT_TRUE(lines.contains("20240131235900 12.50 200"));
-    EXPECT_TRUE(lines.contains("20240131235900  200")); // an empty NaN text is written as it is
-    EXPECT_TRUE(lines.contains("#RINVAL|*|"));
+    // An empty invalid-value text would leave the sample line without its
+    // value field: the default stands in its place, here and in "#RINVAL".
+    EXPECT_TRUE(lines.contains("20240131235900 -777 200"));
+    EXPECT_TRUE(lines.contains("#RINVAL-777|*|"));
     EXPECT_FALSE(lines.contains("#CCHANNELNO09|*|")); // no values: no block
+}
+
+// The invalid-value and quality texts as they are stored: one that would not
+// stand as one blank-free field of a sample line (empty, with a blank or a
+// control character; written by hand or by an older build) is read as the
+// default, and the log names the setting. A reader that splits the sample
+// lines at blanks then finds timestamp, value and status on every line,
+// and the invalid value as "#RINVAL" names it.
+TEST_F(ExportWriterTest, StoredZrxpTextsThatAreNotOneFieldAreTheDefaultAndLogged)
+{
+    static QStringList logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    struct TRow {
+        const char* Name;
+        QString StoredNaN;
+        QString StoredQuality;
+        const char* NaN;
+        const char* Quality;
+        QStringList Logged; // the settings the log names
+    };
+    const TRow rows[] = {
+        {"one field each, kept", QStringLiteral("NaN"), QStringLiteral("-1"), "NaN", "-1", {}},
+        {"words with blanks", QStringLiteral("not a number"), QStringLiteral("2 00"), "-777", "200",
+         {QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("ExportZRXPQuality")}},
+        // The store reads an empty text as none: the default, as for a
+        // setting never written, with nothing to tell.
+        {"empty texts", QString(), QString(), "-777", "200", {}},
+        {"a leading tab", QStringLiteral("\t-9"), QStringLiteral("150"), "-777", "150",
+         {QStringLiteral("ExportZRXPNaNVal")}},
+        {"a trailing blank", QStringLiteral("-9 "), QStringLiteral("150"), "-777", "150",
+         {QStringLiteral("ExportZRXPNaNVal")}},
+        {"a no-break space", QStringLiteral("-9\u00a09"), QStringLiteral("150"), "-777", "150",
+         {QStringLiteral("ExportZRXPNaNVal")}},
+        {"a control character", QStringLiteral("-9"), QStringLiteral("2\x01" "00"), "-9", "200",
+         {QStringLiteral("ExportZRXPQuality")}},
+    };
+    TExportDataset data;
+    data.Columns = {{"Level_3", 3, false, 1}};
+    data.Rows = {{At(2024, 1, 31, 23, 0), {12.5}}, {At(2024, 1, 31, 23, 59), {std::nan("")}}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TTempSettings stored;
+        WriteRegString(QStringLiteral("ExportZRXPNaNVal"), row.StoredNaN);
+        WriteRegString(QStringLiteral("ExportZRXPQuality"), row.StoredQuality);
+        WriteRegBool(QStringLiteral("ExportZRXPInclQuality"), true);
+        logged.clear();
+        const TExportSettings s = ReadExportSettings();
+        for (const QString& name : {QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("ExportZRXPQuality")})
+            EXPECT_EQ(logged.filter(name).size(), row.Logged.contains(name) ? 1 : 0)
+                << name.toStdString() << ": " << logged.join(u'|').toStdString();
+
+        ASSERT_TRUE(ExportZRXPFile(data, Out("z.zrxp"), "4711", "Weir", s.Zrxp).Ok);
+        const QStringList lines = QString::fromLatin1(Read(Out("z.zrxp"))).split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("#RINVAL%1|*|").arg(QLatin1String(row.NaN))));
+        const QStringList samples = lines.filter(QStringLiteral("20240131"));
+        ASSERT_EQ(samples.size(), 2);
+        for (const QString& sample : samples)
+            EXPECT_EQ(sample.split(QLatin1Char(' ')).size(), 3) << sample.toStdString();
+        EXPECT_EQ(samples[0], QStringLiteral("20240131230000 12.5 %1").arg(QLatin1String(row.Quality)));
+        EXPECT_EQ(samples[1],
+                  QStringLiteral("20240131235900 %1 %2").arg(QLatin1String(row.NaN), QLatin1String(row.Quality)));
+    }
 }
 
 TEST_F(ExportWriterTest, MachineReadersAcceptTheFiles)

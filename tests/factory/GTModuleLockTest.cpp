@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace gt_module_lock_test {
 
 namespace {
@@ -115,6 +118,50 @@ TEST(GTModuleLock, NoAnswerRefusalOrNoDeviceIsAFailureToldAsItWas)
         EXPECT_EQ(rig.Prompter.Calls()[0].Type, TDialogType::Error);
         EXPECT_EQ(rig.Prompter.Calls()[0].Text, QString::fromLatin1(c.Told));
         EXPECT_EQ(rig.Modem.FileSystemPassword, c.OtherPassword);
+    }
+}
+
+// A press that comes while another command holds the device (from an event
+// handled while that command waits) is refused at the gate: it sends the
+// module nothing, neither the lock nor the check after it, and says that
+// the device is busy; never that the password was set, nor that the module
+// did not answer. A press before it that set the password changes nothing.
+TEST(GTModuleLock, APressWhileAnotherCommandRunsSendsNothingAndSaysSo)
+{
+    for (const bool lockedBefore : {false, true}) {
+        SCOPED_TRACE(lockedBefore ? "a press before it set the password" : "the first press");
+        TDeviceRig rig(16, TSimTransport::Serial);
+        ASSERT_TRUE(rig.ConnectAs(16));
+        rig.Modem.KeepsFileSystemPassword = true;
+        if (lockedBefore)
+            ASSERT_EQ(LockGTModule(&rig.Comms), TGTLockOutcome::Locked);
+        const QByteArray password = rig.Modem.FileSystemPassword;
+        bool came = false;
+        size_t sentBefore = 0;
+        size_t sentAfter = 0;
+        TGTLockOutcome outcome = TGTLockOutcome::Locked;
+        QTimer::singleShot(0, [&] {
+            came = true;
+            sentBefore = rig.Modem.Commands.size();
+            outcome = btnBrellowGTLockClick(&rig.Comms, rig.Prompter);
+            sentAfter = rig.Modem.Commands.size();
+        });
+        {
+            const TLoggerCommunication::TCommand other(rig.Comms);
+            ASSERT_TRUE(other);
+            QEventLoop dialog;
+            QTimer::singleShot(50, &dialog, &QEventLoop::quit);
+            dialog.exec();
+        }
+        ASSERT_TRUE(came);
+        EXPECT_EQ(outcome, TGTLockOutcome::Busy);
+        EXPECT_EQ(sentAfter, sentBefore);
+        EXPECT_EQ(rig.Modem.FileSystemPassword, password);
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+        EXPECT_EQ(rig.Prompter.Calls()[0].Type, TDialogType::Warning);
+        EXPECT_EQ(rig.Prompter.Calls()[0].Text,
+                  QStringLiteral("Another command is using the device: the file system was not locked. Try again "
+                                 "when it has ended."));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QStringList>
 
 #include "Registry.h"
 #include "UnattendedRun.h"
@@ -142,6 +143,51 @@ TEST_F(ScheduledRunSettingsTest, AnUnreadableWriteCsvIsTakenAsOnAndLogged)
                                                   "WriteCSV=false (or 0, no, off).")))
         << qPrintable(AllLogs());
     EXPECT_EQ(QDir(csv).entryList({QStringLiteral("*.csv")}, QDir::Files).size(), 1);
+}
+
+// The ZRXP texts written by hand as no single field of a sample line (a
+// text with blanks, one with a tab) are taken as their defaults: the run's
+// log names each setting, and every sample line of the exported file holds
+// timestamp, value and status.
+TEST_F(ScheduledRunSettingsTest, ZrxpTextsWrittenByHandWithBlanksAreTheDefaultsAndLogged)
+{
+    // The export writes the channels the configuration has in use.
+    const int port = StartSimulator(QStringLiteral("SIM0001"),
+                                    {QStringLiteral("--k9fx-channel"), QStringLiteral("1:Level:m"),
+                                     QStringLiteral("--k9fx-channel"), QStringLiteral("2:Flow:l/s")});
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString out = FRoot.filePath(QStringLiteral("zrxp"));
+    QDir().mkpath(out);
+    WriteSettingsByHand({QStringLiteral("AutoLoadProfile=true"), QStringLiteral("AutoConnect=true"),
+                         QStringLiteral("AutoUnload=true"), QStringLiteral("AutoExport=true"),
+                         QStringLiteral("ExportType=dword:6"), QStringLiteral("ExportFolder=") + out,
+                         QStringLiteral("ExportZRXPNaNVal=not a number"), QStringLiteral("ExportZRXPInclQuality=true"),
+                         QStringLiteral("ExportZRXPQuality=\"2\\t00\""), QStringLiteral("ShowWebsite=false"),
+                         QStringLiteral("RecentProfiles=SIM0001")});
+
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_TRUE(AllLogs().contains(QStringLiteral("The setting ExportZRXPNaNVal=\"not a number\" is not one word "
+                                                  "without blanks or control characters: it is taken as -777.")))
+        << qPrintable(AllLogs());
+    EXPECT_TRUE(AllLogs().contains(QStringLiteral("The setting ExportZRXPQuality=\"2\\u000900\" is not one word "
+                                                  "without blanks or control characters: it is taken as 200.")))
+        << qPrintable(AllLogs());
+    const QStringList files = QDir(out).entryList({QStringLiteral("*.zrxp")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(AllLogs());
+    QFile file(QDir(out).filePath(files.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int samples = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty() || text.startsWith('#'))
+            continue;
+        ++samples;
+        const QList<QByteArray> fields = text.split(' ');
+        ASSERT_EQ(fields.size(), 3) << text.constData();
+        EXPECT_EQ(fields[2], "200") << text.constData();
+    }
+    EXPECT_GT(samples, 0);
 }
 
 // A start with a profile name that the settings make no unattended run of

@@ -72,7 +72,7 @@ TEST_F(TfrmPreferencesTest, OkWritesSettingsAndGlobals)
     Find<QComboBox>(dialog, "cboExportFormat")->setCurrentIndex(6);
     Find<QRadioButton>(dialog, "rgpTimeOption_Item3")->setChecked(true);
     Find<QRadioButton>(dialog, "rgpDefaultFileName_Item2")->setChecked(true);
-    Find<QLineEdit>(dialog, "edtZRXPNaNVal")->setText(QStringLiteral("not a number"));
+    Find<QLineEdit>(dialog, "edtZRXPNaNVal")->setText(QStringLiteral("n/a"));
     Find<QCheckBox>(dialog, "chkZRXPIncludeQuality")->click();
     Find<QLineEdit>(dialog, "edtZRXPDefaultQuality")->setText(QStringLiteral("150"));
     dialog.btnOKClick();
@@ -88,7 +88,7 @@ TEST_F(TfrmPreferencesTest, OkWritesSettingsAndGlobals)
     EXPECT_EQ(stored.ExportType, 6);
     EXPECT_EQ(stored.TimeOption, 2);
     EXPECT_EQ(stored.ExportFileName, 1);
-    EXPECT_EQ(stored.ExportZRXPNaNVal, QStringLiteral("not a number"));
+    EXPECT_EQ(stored.ExportZRXPNaNVal, QStringLiteral("n/a"));
     EXPECT_TRUE(stored.ExportZRXPInclQuality);
     EXPECT_EQ(stored.ExportZRXPQuality, QStringLiteral("150"));
     EXPECT_EQ(stored.BaseFolder, FBase);
@@ -98,10 +98,53 @@ TEST_F(TfrmPreferencesTest, OkWritesSettingsAndGlobals)
     EXPECT_FALSE(g.ShowWebsite);
     EXPECT_TRUE(g.LoggerSOD);
     EXPECT_EQ(g.TimeOption, 2);
-    EXPECT_EQ(g.ExportZRXPNaNVal, QStringLiteral("not a number"));
+    EXPECT_EQ(g.ExportZRXPNaNVal, QStringLiteral("n/a"));
     EXPECT_EQ(g.ExportZRXPQuality, QStringLiteral("150"));
     EXPECT_EQ(g.BaseFolder, FBase);
     EXPECT_FALSE(g.EncryptionEnabled) << "the encryption in force stays as it was";
+}
+
+// The invalid-value and quality texts stand as one field in every sample
+// line of a ZRXP file: OK refuses a text that is empty or holds a blank or a
+// control character, names the field, and stores nothing; the stored texts
+// stay as they were.
+TEST_F(TfrmPreferencesTest, OkRefusesAZrxpTextThatIsNotOneFieldAndNamesIt)
+{
+    struct TRow {
+        const char* Name;
+        const char* Field;
+        QString Typed;
+        const char* Named;
+    };
+    const TRow rows[] = {
+        {"invalid value with blanks", "edtZRXPNaNVal", QStringLiteral("not a number"), "Invalid/NAN Value"},
+        {"invalid value empty", "edtZRXPNaNVal", QString(), "Invalid/NAN Value"},
+        {"invalid value with a tab", "edtZRXPNaNVal", QStringLiteral("-9\t"), "Invalid/NAN Value"},
+        {"quality with a blank", "edtZRXPDefaultQuality", QStringLiteral("2 00"), "Quality"},
+        {"quality empty", "edtZRXPDefaultQuality", QString(), "Quality"},
+        {"quality with a control character", "edtZRXPDefaultQuality", QStringLiteral("2\x7f"), "Quality"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        WriteRegString(QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-999"));
+        WriteRegString(QStringLiteral("ExportZRXPQuality"), QStringLiteral("100"));
+        WriteRegBool(QStringLiteral("AutoExport"), true);
+        FPrompter.Clear();
+        TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+        dialog.FormShow();
+        Find<QCheckBox>(dialog, "cbxAutoExport")->setChecked(false);
+        Find<QCheckBox>(dialog, "chkZRXPIncludeQuality")->setChecked(true);
+        Find<QLineEdit>(dialog, row.Field)->setText(row.Typed);
+        Find<QPushButton>(dialog, "btnOK")->click();
+
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(FPrompter.Calls().size(), 1u);
+        EXPECT_TRUE(FPrompter.Calls()[0].Text.contains(QLatin1String(row.Named)))
+            << FPrompter.Calls()[0].Text.toStdString();
+        EXPECT_EQ(ReadRegString(QStringLiteral("ExportZRXPNaNVal"), QString()), QStringLiteral("-999"));
+        EXPECT_EQ(ReadRegString(QStringLiteral("ExportZRXPQuality"), QString()), QStringLiteral("100"));
+        EXPECT_TRUE(ReadRegBool(QStringLiteral("AutoExport"), false)) << "nothing else was stored either";
+    }
 }
 
 TEST_F(TfrmPreferencesTest, OkLeavesTheEncryptionAsChosen)

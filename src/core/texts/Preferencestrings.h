@@ -21,8 +21,12 @@ inline constexpr TText MoveUndoneInPart{"Preferencestrings", "MoveUndoneInPart",
 inline constexpr TText CopyLeftAt{"Preferencestrings", "CopyLeftAt", "\"%s\" holds a copy of a profile that is still in the old Data Storage Location; it can be deleted."};
 inline constexpr TText SetAsideLeftAt{"Preferencestrings", "SetAsideLeftAt", "The profile \"%s\" of that location is now in \"%s\"; rename it back to \"%s\"."};
 
+// A ZRXP text (invalid value, quality) that would not stand as one field of
+// the sample lines: the field's name follows.
+inline constexpr TText NotOneField{"Preferencestrings", "NotOneField", "\"%s\" must be one word: it cannot be empty or hold a blank or a control character. Nothing has been saved."};
+
 inline constexpr const TText* All[] = {
     &MoveDirectoryError, &DuplicateProfiles, &ProfilesLeftBehind, &MoveNotBegun, &MoveUndoneInPart, &CopyLeftAt,
-    &SetAsideLeftAt
+    &SetAsideLeftAt, &NotOneField
 };
 } // namespace Preferencestrings

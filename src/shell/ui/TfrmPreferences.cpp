@@ -28,6 +28,7 @@
 #include "Globals.h"
 #include "Prompter.h"
 #include "TLocalizer.h"
+#include "SettingRange.h"
 #include "ShellStartup.h"
 #include "TVanteloConfig.h"
 #include "texts/Langs.h"
@@ -473,6 +474,18 @@ void TfrmPreferences::btnOKClick()
 {
     if (!Config)
         FormShow();
+    // The invalid-value and quality texts each stand as one field in every
+    // ZRXP sample line, which readers split at blanks: a text that would
+    // not is refused, naming its field, and nothing is saved.
+    for (const auto& [edit, label] : {std::pair{edtZRXPNaNVal, Label8}, std::pair{edtZRXPDefaultQuality, Label9}}) {
+        if (IsOneFieldText(edit->text()))
+            continue;
+        btnMenuClick(1);
+        FPrompter.ShowMessageBox(FormatText(Tr(Preferencestrings::NotOneField), {CaptionText(label->text())}),
+                                 TDialogType::Error, TButton::Ok);
+        edit->setFocus();
+        return;
+    }
     for (QLineEdit* edit : {edtDataFolder, edtImagesFolder, edtCSVFolder, edtInstallerLoc})
         edit->setText(WithSeparator(edit->text()));
     // The data folder is kept as a whole path: a relative one would name

@@ -14,6 +14,7 @@
 #include "ConfigFileVariants.h"
 #include "FormatText.h"
 #include "ImageCodec.h"
+#include "ModelPlans.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TConfigFileStore.h"
@@ -281,6 +282,20 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         if (*image != previous && LoggerHolds)
             LoggerHolds(*image);
         return fail(result);
+    }
+    // Bytes the model's send never writes stay as the logger holds them
+    // (a file loaded brings its own there): the profile and the working
+    // copy keep the logger's, so that what the editor says it sent is what
+    // the logger holds, byte for byte.
+    if (const TImagePlan* plan = PlanForLoggerType(profile.Type)) {
+        for (const auto& [first, length] : ImageBytesNeverWritten(*plan)) {
+            const qsizetype at = qsizetype(first);
+            const qsizetype count = qsizetype(length);
+            if (at + count > previous.size() || at + count > image->size() || at + count > FWorking.size())
+                continue;
+            image->replace(at, count, previous.mid(at, count));
+            FWorking.replace(at, count, previous.mid(at, count));
+        }
     }
     // A model whose address travels inside its image has no write of its
     // own for it: the profile went to the address the logger took with the

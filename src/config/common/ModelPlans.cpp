@@ -1,6 +1,7 @@
 #include "ModelPlans.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -254,6 +255,29 @@ quint32 ChangedSectionMask(const TImagePlan& plan, QByteArrayView before, QByteA
             mask |= s.MaskBit;
     }
     return mask;
+}
+
+QList<std::pair<quint32, quint32>> ImageBytesNeverWritten(const TImagePlan& plan)
+{
+    std::vector<bool> written(plan.ImageSize, false);
+    for (const TPlanStep& step : plan.Write) {
+        if (step.Source != TPlanSource::Image)
+            continue;
+        for (quint32 b = step.First; b < step.First + step.Length && b < plan.ImageSize; ++b)
+            written[b] = true;
+    }
+    QList<std::pair<quint32, quint32>> runs;
+    for (quint32 b = 0; b < plan.ImageSize;) {
+        if (written[b]) {
+            ++b;
+            continue;
+        }
+        const quint32 first = b;
+        while (b < plan.ImageSize && !written[b])
+            ++b;
+        runs.append({first, b - first});
+    }
+    return runs;
 }
 
 QList<quint16> StepWords(const TPlanStep& step, QByteArrayView block)

@@ -953,9 +953,31 @@ TEST(EditorPropertyRows, AChangeBesideASaveToDiskSetBackDiffersOnlyInTheSavesSta
 // K9 X, all-0xFF image, UTC and C: the file of another image (the reference
 // with values the pages must hold) loaded and sent; the Send was told as
 // done, yet the logger held little of the working copy ((v)).
-TEST(EditorPropertyRows, DISABLED_AK9XFileOfAnotherImageLoadedAndSentIsWhatTheLoggerHolds)
+TEST(EditorPropertyRows, AK9XFileOfAnotherImageLoadedAndSentIsWhatTheLoggerHolds)
 {
     RunRow({10, kFFImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}});
+}
+
+// Its twins: on every model and image, the file of each other image loaded
+// and sent leaves the logger, the profile and the working copy alike. The
+// K8's files are its own Saves to Disk: a change saved, discarded, and the
+// file loaded again and sent.
+TEST(EditorPropertyRows, AFileLoadedAndSentIsWhatTheLoggerHoldsOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (const int image : {int(kReferenceImage), int(kZeroImage), int(kFFImage)})
+            for (const int other : {0, 1, 2, 3, 4}) {
+                SCOPED_TRACE(std::string(model.Name) + ", image " + std::to_string(image) + ", file " +
+                             std::to_string(other));
+                if (model.Type == 17) {
+                    if (other == 0)
+                        RunRow({model.Type, image, 0, 0, 0,
+                                {{TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::Discard, 0, 0},
+                                 {TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}});
+                    continue;
+                }
+                RunRow({model.Type, image, 0, 0, 0, {{TStep::LoadFile, 0, other}, {TStep::Send, 0, 0}}});
+            }
 }
 
 // Found by the deep run's seed 5151 (VANTELO_DEEP=1, 400 commands), Tamrix

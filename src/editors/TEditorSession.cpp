@@ -286,15 +286,19 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     // Bytes the model's send never writes stay as the logger holds them
     // (a file loaded brings its own there): the profile and the working
     // copy keep the logger's, so that what the editor says it sent is what
-    // the logger holds, byte for byte.
+    // the logger holds, byte for byte. The time stamp is the program's own
+    // (where the logger never gets it, the profile keeps the new one).
     if (const TImagePlan* plan = PlanForLoggerType(profile.Type)) {
+        const qsizetype stamp = FModel.StampOffset;
         for (const auto& [first, length] : ImageBytesNeverWritten(*plan)) {
-            const qsizetype at = qsizetype(first);
-            const qsizetype count = qsizetype(length);
-            if (at + count > previous.size() || at + count > image->size() || at + count > FWorking.size())
-                continue;
-            image->replace(at, count, previous.mid(at, count));
-            FWorking.replace(at, count, previous.mid(at, count));
+            for (qsizetype at = qsizetype(first); at < qsizetype(first + length); ++at) {
+                if (at >= previous.size() || at >= image->size() || at >= FWorking.size())
+                    break;
+                if (stamp >= 0 && at >= stamp && at < stamp + 4)
+                    continue;
+                (*image)[at] = previous[at];
+                FWorking[at] = previous[at];
+            }
         }
     }
     // A model whose address travels inside its image has no write of its

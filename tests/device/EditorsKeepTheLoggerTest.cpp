@@ -686,8 +686,8 @@ TEST_P(EditorsKeepTheLogger, DiscardLoadAndResetStayOnThePageAndTabTheUserWasOn)
 // A file of another configuration loaded and sent: Send tells it done, and
 // the logger, the profile and the working copy then hold the same bytes,
 // also where the model's send writes nothing (the logger keeps its own
-// there, and the editor holds what it keeps). The file's values reached
-// the logger.
+// there, and the editor holds what it keeps), but for a time stamp the
+// logger never gets. The file's values reached the logger.
 TEST_P(EditorsKeepTheLogger, AFileLoadedAndSentIsWhatTheLoggerHoldsByteForByte)
 {
     const TModelRow& model = Models()[size_t(GetParam())];
@@ -715,9 +715,11 @@ TEST_P(EditorsKeepTheLogger, AFileLoadedAndSentIsWhatTheLoggerHoldsByteForByte)
     const QByteArray logger = LoggerImage(model, rig);
     const QByteArray working = frame.Session()->WorkingCopy();
     EXPECT_EQ(*rig.Profile.ModelImage(), working);
+    // The time stamp is the program's own: the K4's never reaches the logger.
+    const bool stampInLogger = model.Type != 8;
     QList<int> unlike;
     for (int b = 0; b < model.RegisterBytes; ++b)
-        if (logger[b] != working[b])
+        if (logger[b] != working[b] && (stampInLogger || b < model.Stamp || b >= model.Stamp + 4))
             unlike << b;
     EXPECT_EQ(unlike, QList<int>()) << "the logger holds other bytes than the editor says it sent";
     int fromFile = 0;

@@ -985,9 +985,25 @@ TEST(EditorPropertyRows, AFileLoadedAndSentIsWhatTheLoggerHoldsOnEveryModel)
 // clicked, then the clock moved (no clock change in UTC) and the page left
 // and shown again: the first Modbus device's address and start register
 // were written though nothing was typed ((vii)).
-TEST(EditorPropertyRows, DISABLED_AK8ModbusPageOfZeroBytesLeftAndShownAgainWritesNothing)
+// The group's click had left the user on its "+ Add Modbus Device" node, and
+// the clock step came back by a click on that node, which adds a device
+// (one starts at slave address and start register 1): the step now comes
+// back through the group, as the user did.
+TEST(EditorPropertyRows, AK8ModbusPageOfZeroBytesLeftAndShownAgainWritesNothing)
 {
     RunRow({17, kZeroImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Clock, 0, 0}}});
+}
+
+// Its twins: on the K8's all-0x00 and all-0xFF images, every node shown,
+// then the clock moved and the page shown again (each record group leaves
+// the user on its add node).
+TEST(EditorPropertyRows, AK8PageOfOneByteLeftAndShownAgainWritesNothingOnEveryNode)
+{
+    for (const int image : {int(kZeroImage), int(kFFImage)})
+        for (int node = 0; node < 40; ++node) {
+            SCOPED_TRACE(std::string(ImageKindName(image)) + ", node " + std::to_string(node));
+            RunRow({17, image, 0, 0, 0, {{TStep::Show, node, 0}, {TStep::Clock, 0, 0}}});
+        }
 }
 
 } // namespace editor_fidelity

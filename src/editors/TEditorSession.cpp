@@ -14,6 +14,7 @@
 #include "ConfigFileVariants.h"
 #include "FormatText.h"
 #include "ImageCodec.h"
+#include "ModelPlans.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TConfigFileStore.h"
@@ -281,6 +282,24 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         if (*image != previous && LoggerHolds)
             LoggerHolds(*image);
         return fail(result);
+    }
+    // Bytes the model's send never writes stay as the logger holds them
+    // (a file loaded brings its own there): the profile and the working
+    // copy keep the logger's, so that what the editor says it sent is what
+    // the logger holds, byte for byte. The time stamp is the program's own
+    // (where the logger never gets it, the profile keeps the new one).
+    if (const TImagePlan* plan = PlanForLoggerType(profile.Type)) {
+        const qsizetype stamp = FModel.StampOffset;
+        for (const auto& [first, length] : ImageBytesNeverWritten(*plan)) {
+            for (qsizetype at = qsizetype(first); at < qsizetype(first + length); ++at) {
+                if (at >= previous.size() || at >= image->size() || at >= FWorking.size())
+                    break;
+                if (stamp >= 0 && at >= stamp && at < stamp + 4)
+                    continue;
+                (*image)[at] = previous[at];
+                FWorking[at] = previous[at];
+            }
+        }
     }
     // A model whose address travels inside its image has no write of its
     // own for it: the profile went to the address the logger took with the

@@ -683,6 +683,51 @@ TEST_P(EditorsKeepTheLogger, DiscardLoadAndResetStayOnThePageAndTabTheUserWasOn)
     ExpectActionsKeepThePageOnShow(model);
 }
 
+// A file of another configuration loaded and sent: Send tells it done, and
+// the logger, the profile and the working copy then hold the same bytes,
+// also where the model's send writes nothing (the logger keeps its own
+// there, and the editor holds what it keeps), but for a time stamp the
+// logger never gets. The file's values reached the logger.
+TEST_P(EditorsKeepTheLogger, AFileLoadedAndSentIsWhatTheLoggerHoldsByteForByte)
+{
+    const TModelRow& model = Models()[size_t(GetParam())];
+    SCOPED_TRACE(model.Name);
+    if (model.RegisterBytes == 0)
+        GTEST_SKIP() << "no simulated register logger";
+    const QByteArray held(model.ImageSize, '\xFF');
+    TDeviceRig rig(model.Type, TSimTransport::TcpClient);
+    PutIntoLogger(model, rig, held);
+    ASSERT_TRUE(rig.ConnectAs(model.Type));
+    GiveProfile(model, rig, held);
+    const QString file = rig.Base.filePath(QStringLiteral("other"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(model.Reference), model.Reference.size());
+    }
+    const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig, QLocale::c());
+    TfrFixedEditor& frame = *editor;
+    rig.Prompter.QueueText(file);
+    ASSERT_TRUE(RunEditorAction(frame, kActionLoadConfig));
+    ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+    EXPECT_FALSE(frame.Session()->Modified()) << rig.Prompter.Messages().join(u'|').toStdString();
+
+    const QByteArray logger = LoggerImage(model, rig);
+    const QByteArray working = frame.Session()->WorkingCopy();
+    EXPECT_EQ(*rig.Profile.ModelImage(), working);
+    // The time stamp is the program's own: the K4's never reaches the logger.
+    const bool stampInLogger = model.Type != 8;
+    QList<int> unlike;
+    for (int b = 0; b < model.RegisterBytes; ++b)
+        if (logger[b] != working[b] && (stampInLogger || b < model.Stamp || b >= model.Stamp + 4))
+            unlike << b;
+    EXPECT_EQ(unlike, QList<int>()) << "the logger holds other bytes than the editor says it sent";
+    int fromFile = 0;
+    for (int b = 0; b < model.RegisterBytes; ++b)
+        fromFile += logger[b] == model.Reference[b] ? 1 : 0;
+    EXPECT_GT(fromFile, model.RegisterBytes * 3 / 4);
+}
+
 // A logger may hold a security string of all 12 bytes, which the box then
 // shows whole. A new string that long (or longer than the logger can hold
 // with its end) is refused on the page, naming the field, before anything

@@ -3878,6 +3878,43 @@ TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroIsHeldUntilSet
     }
 }
 
+// An image of all 0x00 or all 0xFF bytes: each node shown, left for the
+// System node and shown again (the Modbus Devices group among them, whose
+// help page stands where the device page's spin boxes were never filled)
+// writes nothing, and leaving asks nothing.
+TEST(TfrCfgTamrixK8, EveryPageOfAnImageOfOneByteShownLeftAndShownAgainWritesNothing)
+{
+    for (const char fill : {'\x00', '\xFF'}) {
+        SCOPED_TRACE(fill == 0 ? "all 0x00" : "all 0xFF");
+        TRig rig;
+        *rig.Profile.K8Image = QByteArray(rig.Profile.K8Image->size(), fill);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray opened = rig.Working();
+        QList<int> nodes;
+        for (QTreeWidgetItemIterator it(rig.Frame->Tree()); *it; ++it) {
+            const int data = (*it)->data(0, Qt::UserRole).toInt();
+            // The add nodes add a record: a change of their own.
+            if (data != K8Node::AddSensor && data != K8Node::AddAlarm && data != K8Node::AddSdi12Device &&
+                data != K8Node::AddModbusDevice)
+                nodes << data;
+        }
+        for (const int data : nodes) {
+            SCOPED_TRACE("node " + std::to_string(data));
+            ASSERT_TRUE(rig.Frame->ClickNode(data));
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+            ASSERT_TRUE(rig.Frame->ClickNode(data));
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+            QList<int> written;
+            for (int b = 0; b < opened.size(); ++b)
+                if (rig.Working()[b] != opened[b])
+                    written << b;
+            EXPECT_EQ(written, QList<int>());
+            EXPECT_TRUE(rig.Frame->CanLeave());
+        }
+    }
+}
+
 // Sensor records at 4528 + 108 n: source +12 (6 "Analog In 1", 7 "Analog In
 // 2"), offset f32 +4, multiplier f32 +8, units +37; the input modes are
 // i32 at 4036 (input 1) and 4040 (input 2): 2 is "4 - 20 mA", 5 "0 - 30 V".

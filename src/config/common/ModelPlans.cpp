@@ -1,6 +1,7 @@
 #include "ModelPlans.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -254,6 +255,34 @@ quint32 ChangedSectionMask(const TImagePlan& plan, QByteArrayView before, QByteA
             mask |= s.MaskBit;
     }
     return mask;
+}
+
+QList<std::pair<quint32, quint32>> ImageBytesNeverWritten(const TImagePlan& plan)
+{
+    // 1: read from the logger; 2: written too.
+    std::vector<int> bytes(plan.ImageSize, 0);
+    const auto mark = [&bytes, &plan](std::span<const TPlanStep> steps, int mark) {
+        for (const TPlanStep& step : steps) {
+            if (step.Source != TPlanSource::Image)
+                continue;
+            for (quint32 b = step.First; b < step.First + step.Length && b < plan.ImageSize; ++b)
+                bytes[b] = mark;
+        }
+    };
+    mark(plan.Read, 1);
+    mark(plan.Write, 2);
+    QList<std::pair<quint32, quint32>> runs;
+    for (quint32 b = 0; b < plan.ImageSize;) {
+        if (bytes[b] != 1) {
+            ++b;
+            continue;
+        }
+        const quint32 first = b;
+        while (b < plan.ImageSize && bytes[b] == 1)
+            ++b;
+        runs.append({first, b - first});
+    }
+    return runs;
 }
 
 QList<quint16> StepWords(const TPlanStep& step, QByteArrayView block)

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <span>
+#include <utility>
 
 // The transfer plans of every model whose configuration mirrors device
 // registers. The Brellow GT (script text on its module) and the K8 family
@@ -24,6 +25,12 @@
 // holds (no sampler block on either side) as unchanged.
 [[nodiscard]] quint32 ChangedSectionMask(const TImagePlan& plan, QByteArrayView before, QByteArrayView after,
                                          QByteArrayView samplerBefore = {}, QByteArrayView samplerAfter = {});
+
+// The image bytes the logger holds (a read brings them) that no write step
+// of the plan ever carries, whatever the mask, as (first byte, length)
+// runs: the logger keeps its own bytes there through every send. Bytes no
+// read brings either are the program's alone and not among them.
+[[nodiscard]] QList<std::pair<quint32, quint32>> ImageBytesNeverWritten(const TImagePlan& plan);
 
 // The 16-bit words a register step sends from its block (bytes 2k and 2k+1,
 // low byte first), or the one word of a Constant step; empty when the block

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ModelPlans.h"
@@ -333,6 +334,37 @@ TEST(ModelPlansTest, ChangedSectionsFollowTheBytesThatDiffer)
     // A copy too short to hold a section counts that section as changed.
     EXPECT_EQ(ChangedSectionMask(*PlanForLoggerType(14), image.left(1616), image.left(1000)), 0x86u);
     EXPECT_EQ(ChangedSectionMask(*k9fx, image, image, sampler, {}), 1u << 21);
+}
+
+// The bytes the logger holds that a model's send never carries, as its
+// plan's notes list them; a model whose every byte read goes back has none
+// (the Quendal FX's bytes 600-811 are the program's alone: never read).
+TEST(ModelPlansTest, TheBytesNoSendCarriesAreEachModelsProgramOnlyBytes)
+{
+    using TRuns = QList<std::pair<quint32, quint32>>;
+    TRuns k9x{{20, 2}, {28, 72}};
+    for (quint32 sensor = 0; sensor < 20; ++sensor)
+        k9x.append({2000 + 400 * sensor + 80, 80});
+    const struct {
+        const char* Name;
+        qint32 Type;
+        TRuns Runs;
+    } rows[] = {
+        {"K6", 5, {{0, 2}, {1122, 36}}},
+        {"K4", 8, {{0, 2}, {684, 38}, {756, 12}}},
+        {"Brellow", 11, {{20, 2}, {916, 18}}},
+        {"K9X", 10, k9x},
+        {"K4 FX", 12, {}},
+        {"K9 FX", 13, {}},
+        {"Brellow FX", 14, {}},
+        {"Quendal FX", 15, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TImagePlan* plan = PlanForLoggerType(row.Type);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(ImageBytesNeverWritten(*plan), row.Runs);
+    }
 }
 
 TEST(ModelPlansTest, StepWordsAreLittleEndianAndStayInsideTheirBlock)

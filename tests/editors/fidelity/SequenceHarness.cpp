@@ -633,8 +633,15 @@ TSequences::TStand TSequences::Stand(TDriven& editor) const
 
 void TSequences::StandAt(TDriven& editor, const TStand& stand)
 {
-    if (QTreeWidgetItem* node = FindNode(editor.Tree(), stand.Node); node && Current(editor) != stand.Node)
-        ClickNode(editor.Tree(), node);
+    if (QTreeWidgetItem* node = FindNode(editor.Tree(), stand.Node); node && Current(editor) != stand.Node) {
+        // A K8's "+ Add" node is where a click on its group leaves the user,
+        // with the group's help on show; a click on the add node adds a
+        // record, so the user comes back through the group, as he came.
+        const bool addNode = M.Type == 17 && (stand.Node == K8Node::AddSensor || stand.Node == K8Node::AddAlarm ||
+                                              stand.Node == K8Node::AddSdi12Device ||
+                                              stand.Node == K8Node::AddModbusDevice);
+        ClickNode(editor.Tree(), addNode && node->parent() ? node->parent() : node);
+    }
     for (const auto& [name, index] : stand.Tabs)
         for (QWidget* page : editor.PagesOnShow())
             for (QTabWidget* tabs : page->findChildren<QTabWidget*>())

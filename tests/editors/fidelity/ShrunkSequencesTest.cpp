@@ -978,9 +978,31 @@ TEST(EditorPropertyRows, AChangeBesideASaveToDiskSetBackDiffersOnlyInTheSavesSta
 // K9 X, all-0xFF image, UTC and C: the file of another image (the reference
 // with values the pages must hold) loaded and sent; the Send was told as
 // done, yet the logger held little of the working copy ((v)).
-TEST(EditorPropertyRows, DISABLED_AK9XFileOfAnotherImageLoadedAndSentIsWhatTheLoggerHolds)
+TEST(EditorPropertyRows, AK9XFileOfAnotherImageLoadedAndSentIsWhatTheLoggerHolds)
 {
     RunRow({10, kFFImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}});
+}
+
+// Its twins: on every model and image, the file of each other image loaded
+// and sent leaves the logger, the profile and the working copy alike. The
+// K8's files are its own Saves to Disk: a change saved, discarded, and the
+// file loaded again and sent.
+TEST(EditorPropertyRows, AFileLoadedAndSentIsWhatTheLoggerHoldsOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (const int image : {int(kReferenceImage), int(kZeroImage), int(kFFImage)})
+            for (const int other : {0, 1, 2, 3, 4}) {
+                SCOPED_TRACE(std::string(model.Name) + ", image " + std::to_string(image) + ", file " +
+                             std::to_string(other));
+                if (model.Type == 17) {
+                    if (other == 0)
+                        RunRow({model.Type, image, 0, 0, 0,
+                                {{TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::Discard, 0, 0},
+                                 {TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}});
+                    continue;
+                }
+                RunRow({model.Type, image, 0, 0, 0, {{TStep::LoadFile, 0, other}, {TStep::Send, 0, 0}}});
+            }
 }
 
 // Found by the deep run's seed 5151 (VANTELO_DEEP=1, 400 commands), Tamrix
@@ -988,9 +1010,25 @@ TEST(EditorPropertyRows, DISABLED_AK9XFileOfAnotherImageLoadedAndSentIsWhatTheLo
 // clicked, then the clock moved (no clock change in UTC) and the page left
 // and shown again: the first Modbus device's address and start register
 // were written though nothing was typed ((vii)).
-TEST(EditorPropertyRows, DISABLED_AK8ModbusPageOfZeroBytesLeftAndShownAgainWritesNothing)
+// The group's click had left the user on its "+ Add Modbus Device" node, and
+// the clock step came back by a click on that node, which adds a device
+// (one starts at slave address and start register 1): the step now comes
+// back through the group, as the user did.
+TEST(EditorPropertyRows, AK8ModbusPageOfZeroBytesLeftAndShownAgainWritesNothing)
 {
     RunRow({17, kZeroImage, 0, 0, 0, {{TStep::Show, 38, 0}, {TStep::Clock, 0, 0}}});
+}
+
+// Its twins: on the K8's all-0x00 and all-0xFF images, every node shown,
+// then the clock moved and the page shown again (each record group leaves
+// the user on its add node).
+TEST(EditorPropertyRows, AK8PageOfOneByteLeftAndShownAgainWritesNothingOnEveryNode)
+{
+    for (const int image : {int(kZeroImage), int(kFFImage)})
+        for (int node = 0; node < 40; ++node) {
+            SCOPED_TRACE(std::string(ImageKindName(image)) + ", node " + std::to_string(node));
+            RunRow({17, image, 0, 0, 0, {{TStep::Show, node, 0}, {TStep::Clock, 0, 0}}});
+        }
 }
 
 // Found by the deep run's seed 779 (VANTELO_DEEP=1, 101 cases), Tamrix K8,

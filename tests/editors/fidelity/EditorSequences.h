@@ -384,8 +384,9 @@ private:
     // binder's loaded image, what set-backs and Discard measure against) is
     // what the logger holds, byte for byte; and neither the message nor an
     // editor with nothing left to send says the Send went through unless
-    // the logger holds the whole working copy.
-    std::string JudgeLoggerHolds(TDriven& e, const std::string& told);
+    // the logger holds the whole working copy. heldBefore: what the logger
+    // held before the Send.
+    std::string JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefore, const std::string& told);
     // (ii), at a Load of the logger's own file; a K8 without a module gains
     // one (settled).
     std::string JudgeOwnFileOfNoModule(TDriven& e);

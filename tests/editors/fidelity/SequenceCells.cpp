@@ -178,7 +178,21 @@ QAbstractItemView* TSequences::ReachCell(TDriven& editor, const TCellTouched& t)
 
 std::string TSequences::CellStep(TDriven& e, const TCommand& c, const std::function<void(const std::string&)>& log)
 {
-    const std::vector<TCellAt> cells = Cells(e);
+    std::vector<TCellAt> cells = Cells(e);
+    // The user goes to a page with a grid: the first from the node A
+    // picks on that has one.
+    if (cells.empty()) {
+        const QList<QTreeWidgetItem*> nodes = Nodes(e.Tree());
+        for (int k = 0; k < nodes.size() && cells.empty(); ++k) {
+            QTreeWidgetItem* node = nodes[(c.A + k) % nodes.size()];
+            ClickNode(e.Tree(), node);
+            if (Current(e) != NodeData(node))
+                break; // the page on show refuses to be left
+            FPending = false;
+            NoteFirstShown(e);
+            cells = Cells(e);
+        }
+    }
     if (cells.empty()) {
         log("nothing: no cell on show");
         return {};

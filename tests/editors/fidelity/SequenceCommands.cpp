@@ -120,7 +120,7 @@ std::vector<TStep> StepsOf(const TModelRow& model)
         {TStep::TimeOption, 1},
         {TStep::Send, 1},    {TStep::Retrieve, 1},   {TStep::SaveFile, 1},    {TStep::LoadFile, 1},
         {TStep::Report, 1},  {TStep::TypeText, 2},   {TStep::Clock, 1},   {TStep::SendFault, 2},
-        {TStep::Cell, 4},
+        {TStep::Cell, 6},
     };
     std::vector<TStep> steps;
     for (const auto& [step, weight] : weights) {
@@ -440,6 +440,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         return JudgeDiscarded(e, offered);
     }
     case TStep::Send: {
+        const QByteArray heldBefore = Logger.Held();
         Prompter.Calls.clear();
         const bool offered = e.Run(kActionSendConfig);
         if (offered && M.Type == 17)
@@ -457,7 +458,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         log("sent; told: " + told);
         if (std::string fault = JudgeSent(e); !fault.empty())
             return fault;
-        if (std::string fault = JudgeLoggerHolds(e, told); !fault.empty())
+        if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
             return fault;
         const QByteArray held = Logger.Held();
         RebaseOnLogger(e, index, TStep::Send, held);
@@ -493,6 +494,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         sim.Faults.FailRequest(ways[way], sim.Counters.Requests, n);
         sim.Faults.LoseItsRetriesToo = ways[way] == TSimFaults::TFrom::ReplyLost;
         const int requestsBefore = sim.Counters.Requests;
+        const QByteArray heldBefore = Logger.Held();
         Prompter.Calls.clear();
         const bool offered = e.Run(kActionSendConfig);
         if (offered && M.Type == 17) {
@@ -515,7 +517,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         // The user connects again as the window offers.
         if (!Logger.Rig.Comms.Connected() && !Logger.Rig.ConnectAs(M.Type))
             return "(v) the logger could not be reached again after the fault";
-        if (std::string fault = JudgeLoggerHolds(e, told); !fault.empty())
+        if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
             return fault;
         ++FaultySendsJudged;
         const QByteArray held = Logger.Held();
@@ -538,9 +540,11 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         FReset = -1;
         FStructural = true;
         FResetBy = TStep::SendFault;
-        // The binder's loaded image: what the logger holds (judged above),
-        // and the program's own bytes beside it.
-        FImage = e.Bound().front().Binder->Loaded();
+        // What the logger holds, and the profile's own bytes beside it.
+        FImage = Logger.ProfileImage();
+        for (int i = 0; i < FImage.size() && i < held.size(); ++i)
+            if (Logger.Carried(i))
+                FImage[i] = held[i];
         FLoggerLoaded = FImage;
         FLoggerSide = e.SideCopies();
         FLoggerTarget = Target(e);

@@ -315,7 +315,7 @@ std::string TSequences::JudgeSent(TDriven& e)
     return {};
 }
 
-std::string TSequences::JudgeLoggerHolds(TDriven& e, const std::string& told)
+std::string TSequences::JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefore, const std::string& told)
 {
     const QByteArray held = Logger.Held();
     const auto carried = [&](const QList<int>& offsets) {
@@ -328,7 +328,15 @@ std::string TSequences::JudgeLoggerHolds(TDriven& e, const std::string& told)
     const std::vector<TBound> bound = e.Bound();
     if (M.Logger != TLoggerKind::Module && !bound.empty() && bound.front().Binder) {
         const QByteArray& loaded = bound.front().Binder->Loaded();
-        if (const QList<int> unlike = carried(Unlike(held, loaded)); !unlike.isEmpty())
+        QList<int> unlike = carried(Unlike(held, loaded));
+        // A file loaded is what the editor measures against until the
+        // logger takes it: while changes are left to send, only what the
+        // logger took of this Send must be the editor's loaded image.
+        if (FFromFile && e.Modified()) {
+            const QList<int> taken = Unlike(held, heldBefore);
+            unlike.removeIf([&](int offset) { return !taken.contains(offset); });
+        }
+        if (!unlike.isEmpty())
             return "(v) after a Send the editor takes as the logger's image what the logger does not hold: " +
                    FieldsAt(unlike).toStdString();
     }

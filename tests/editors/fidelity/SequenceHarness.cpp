@@ -483,8 +483,23 @@ QByteArray TSequences::Side() const
 {
     if (M.Type == 13)
         return K9FXTest::FixtureSampler();
-    if (M.Type == 10)
-        return QByteArray(int(kK9XLookupBlockSize), '\0');
+    if (M.Type == 10) {
+        QByteArray side(int(kK9XLookupBlockSize), '\0');
+        // A full image's lookup table has rows to edit in its grid.
+        if (FImageKind == kFullImage) {
+            const auto put = [&](int offset, quint32 value, int bytes) {
+                for (int i = 0; i < bytes; ++i)
+                    side[offset + i] = char((value >> (8 * i)) & 0xFF);
+            };
+            constexpr int kRows = 6;
+            for (int row = 0; row < kRows; ++row) {
+                put(8 * row, quint32(row * 100), 4);
+                put(8 * row + 4, quint32(row * 25 - 40), 4);
+            }
+            put(2558, kRows, 2);
+        }
+        return side;
+    }
     return QByteArray();
 }
 

@@ -340,7 +340,15 @@ std::string TSequences::JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefor
             return "(v) after a Send the editor takes as the logger's image what the logger does not hold: " +
                    FieldsAt(unlike).toStdString();
     }
-    const QList<int> unsent = carried(Unlike(held, e.Working()));
+    // A module holds what its configuration text carries (as JudgeSent
+    // reads it).
+    QByteArray working = e.Working();
+    if (M.Logger == TLoggerKind::Module) {
+        const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(working, TGTLineEnd::CrLf));
+        if (text.Status == TGTParseStatus::Parsed)
+            working = text.Image;
+    }
+    const QList<int> unsent = carried(Unlike(held, working));
     if (unsent.isEmpty())
         return {};
     if (told.find("sent successfully") != std::string::npos)

@@ -774,6 +774,14 @@ const std::vector<TPropertyRow>& PropertyRows()
                {{TStep::SaveFile, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}},
               {13, kReferenceImage, 0, 2, 0, {{TStep::SaveFile, 0, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}},
               {15, kReferenceImage, 0, 4, 0, {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+        // Seed 100 (the test command's), K4 on an all-0x00 image: a file of
+        // an all-0xFF image loaded (its impossible times told) and sent: the
+        // editor says nothing, leaves nothing to send, and the profile holds
+        // the file's image, yet the logger still holds 48 of its own bytes
+        // (bytes 0 and 1, 684 and 685 among them, which no field of the
+        // editor shows) ((v)). Held off until mended.
+        Row("DISABLED_AK4FileOfAnotherImageSentIsWhatTheLoggerHolds",
+            {8, kZeroImage, 0, 3, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}}),
     };
     return rows;
 }

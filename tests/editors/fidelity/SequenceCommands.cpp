@@ -549,7 +549,11 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         FLoggerSide = e.SideCopies();
         FLoggerTarget = Target(e);
         FHeld = held;
+        // A file loaded before stays what the editor measures against
+        // until the logger takes all of it.
+        const bool fromFile = FFromFile;
         BackToLogger();
+        FFromFile = fromFile;
         // The logger's own file is no longer what it holds.
         FOwnFile.clear();
         return {};

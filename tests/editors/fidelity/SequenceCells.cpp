@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -191,6 +192,15 @@ std::string TSequences::CellStep(TDriven& e, const TCommand& c, const std::funct
             FPending = false;
             NoteFirstShown(e);
             cells = Cells(e);
+            // A grid on a tab of the page: the user opens the tab.
+            const QList<QPair<QTabBar*, int>> tabs = TabsOf(e.PagesOnShow());
+            for (const auto& [bar, i] : tabs) {
+                if (!cells.empty())
+                    break;
+                Click(bar, bar->tabRect(i).center());
+                NoteFirstShown(e);
+                cells = Cells(e);
+            }
         }
     }
     if (cells.empty()) {
@@ -240,7 +250,9 @@ std::string TSequences::CellStep(TDriven& e, const TCommand& c, const std::funct
     if (const QList<int> unlike = Unlike(e.Working(), before); !unlike.isEmpty())
         return "(i) " + name.toStdString() + (held ? " typed back to its held text " : " set back to what it showed ") +
                "does not give the working copy as it was: " + FieldsAt(unlike).toStdString();
-    if (e.Modified() != modifiedBefore)
+    // A Save to Disk's stamp is a change by design once a control is
+    // written (the leave question is the stamp's).
+    if (e.Modified() != modifiedBefore && !FSavedToDisk)
         return "(i) " + name.toStdString() + " set back: the editor " +
                (modifiedBefore ? "no longer finds the change made before" : "finds a change");
     if (held && !IsHeldCell(view.model()->index(at.Row, at.Column)))

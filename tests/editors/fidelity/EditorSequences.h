@@ -60,6 +60,8 @@ enum class TStep : int {
     Report,      // B: the configuration's report saved as RTF or PDF; then (vii)
     TypeText,    // A: the text field on show, B: the letters and the length; then (ix)
     Clock,       // B: minutes past the zone's next clock change; the page shown again; then (vii), (iii)
+    SendFault,   // B: the fault (refused, cut, reply lost) and the request it meets; a Send; then (v)
+    Cell,        // A: a cell of a grid or list on show, B: set, set and set back, or its held text typed back; then (i)
 };
 
 const char* StepName(TStep step);
@@ -97,7 +99,16 @@ struct TSequenceSetting {
 const std::vector<TSequenceSetting>& SequenceSettings();
 
 // The images a sequence starts from.
-enum TImageKind : int { kReferenceImage, kZeroImage, kFFImage, kHeldImage, kPointerImage, kWindPairImage, kImageKinds };
+enum TImageKind : int {
+    kReferenceImage,
+    kZeroImage,
+    kFFImage,
+    kHeldImage,
+    kPointerImage,
+    kWindPairImage,
+    kFullImage, // the K8: every sensor and alarm slot used; the others: held levels and counts in their alarm grids
+    kImageKinds
+};
 const char* ImageKindName(int kind);
 
 // Who points at what on a fixed model, where the second reading places it.
@@ -175,7 +186,15 @@ QByteArray PointerImage();
 // (vector wind speed and direction, each naming the other, as the wind
 // wizard makes them), with an alarm watching the speed.
 QByteArray WindPairImage();
+// The reference with every sensor slot used (an internal source, a name of
+// its own) and every alarm slot watching one of them.
+QByteArray FullImage();
 } // namespace k8
+
+// The model's reference with what its alarm grid cannot take as typed:
+// levels of NaN (with a payload), infinity and minus infinity, and counts
+// (a duration, a comms interval) beyond the grid's limits.
+QByteArray GridHeldImage(const TModelRow& model);
 
 // The fixed models' reference with pointers at freed records: an alarm and
 // the analogue output on a sensor that is off, a sensor on an SDI-12
@@ -248,6 +267,7 @@ public:
     std::map<std::string, int> Done; // steps that did something, by kind
     int JudgedSetBack = 0;           // (i) judged
     int SendsJudged = 0;             // (v) judged: Sends the logger took
+    int FaultySendsJudged = 0;       // (v) judged: Sends a fault met
     int Replayed = 0;                // (ii) judged by a replay
     int PagesJudged = 0;             // (iii) judged
     int PointersJudged = 0;          // (iv) judged
@@ -360,6 +380,13 @@ private:
     // working copy; after one refused, the profile is as it was.
     std::string JudgeSent(TDriven& e);
     std::string JudgeNotSent();
+    // (v), after any Send: the image the editor takes as the logger's (its
+    // binder's loaded image, what set-backs and Discard measure against) is
+    // what the logger holds, byte for byte; and neither the message nor an
+    // editor with nothing left to send says the Send went through unless
+    // the logger holds the whole working copy. heldBefore: what the logger
+    // held before the Send.
+    std::string JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefore, const std::string& told);
     // (ii), at a Load of the logger's own file; a K8 without a module gains
     // one (settled).
     std::string JudgeOwnFileOfNoModule(TDriven& e);
@@ -418,6 +445,35 @@ private:
     std::string EveryPointerInUse(const QByteArray& before, const QByteArray& after);
 
     std::string Drive(const std::vector<TCommand>& commands);
+
+    // A cell of a grid or an item list the user changed since the last
+    // reset: where it stands, and what it showed before the first change.
+    struct TCellTouched {
+        TStand Stand;
+        QString View;
+        int Row = 0;
+        int Column = 0;
+        QString Text;
+        bool Held = false;
+    };
+    // The cells of the grids and item lists on show that the user edits in
+    // place: an editor F2 opens, or a check.
+    struct TCellAt {
+        QAbstractItemView* View;
+        int Row;
+        int Column;
+    };
+    std::vector<TCellAt> Cells(TDriven& editor);
+    // The cell's text (a check: "checked" or "unchecked").
+    static QString CellText(const QAbstractItemView& view, int row, int column);
+    // Changes the cell as b picks, or puts text into it as the user does;
+    // what it did, "" for nothing.
+    std::string ChangeCell(QAbstractItemView& view, int row, int column, int b);
+    bool PutCell(QAbstractItemView& view, int row, int column, const QString& text);
+    // The touched cell's view, on show again; null where it cannot be reached.
+    QAbstractItemView* ReachCell(TDriven& editor, const TCellTouched& t);
+    std::string CellStep(TDriven& e, const TCommand& c, const std::function<void(const std::string&)>& log);
+    std::vector<TCellTouched> FCells;
 
     const TModelRow& M;
     TLogger Logger;

@@ -48,7 +48,7 @@ const char* StepName(TStep step)
     static const char* const names[] = {"Show",   "Set",     "SetHeld",     "SetRefused", "SetBack",
                                         "SetAllBack", "Discard", "LoadOwn", "SaveDefault", "Delete",
                                         "Add",    "Copy",    "TimeOption", "Send",       "Retrieve",
-                                        "SaveFile", "LoadFile", "Report", "TypeText",  "Clock"};
+                                        "SaveFile", "LoadFile", "Report", "TypeText",  "Clock", "SendFault", "Cell"};
     return names[int(step)];
 }
 
@@ -119,7 +119,8 @@ std::vector<TStep> StepsOf(const TModelRow& model)
         {TStep::SaveDefault, 1}, {TStep::Delete, 1}, {TStep::Add, 1},         {TStep::Copy, 1},
         {TStep::TimeOption, 1},
         {TStep::Send, 1},    {TStep::Retrieve, 1},   {TStep::SaveFile, 1},    {TStep::LoadFile, 1},
-        {TStep::Report, 1},  {TStep::TypeText, 2},   {TStep::Clock, 1},
+        {TStep::Report, 1},  {TStep::TypeText, 2},   {TStep::Clock, 1},   {TStep::SendFault, 2},
+        {TStep::Cell, 6},
     };
     std::vector<TStep> steps;
     for (const auto& [step, weight] : weights) {
@@ -130,6 +131,14 @@ std::vector<TStep> StepsOf(const TModelRow& model)
         if (step == TStep::Copy && model.Type != 17)
             continue;
         if (step == TStep::Report && !HasReport(model.Type))
+            continue;
+        // A module's configuration goes as one text over the modem's line,
+        // which the simulated logger's faults do not meet.
+        if (step == TStep::SendFault && model.Logger == TLoggerKind::Module)
+            continue;
+        // The editors with grids or item lists edited in place.
+        if (step == TStep::Cell && !(model.Type == 10 || model.Type == 12 || model.Type == 13 || model.Type == 14 ||
+                                     model.Type == 15 || model.Type == 17))
             continue;
         steps.insert(steps.end(), std::size_t(weight), step);
     }
@@ -321,7 +330,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         return {};
     }
     case TStep::SetAllBack: {
-        if (FTouched.empty()) {
+        if (FTouched.empty() && FCells.empty()) {
             log("nothing: no control set");
             return {};
         }
@@ -359,6 +368,14 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             } else {
                 all = false;
                 stuck.push_back(WhyNotBack(*t, reached));
+            }
+        }
+        // The cells changed, put back as they showed.
+        for (auto it = FCells.rbegin(); it != FCells.rend(); ++it) {
+            QAbstractItemView* view = ReachCell(e, *it);
+            if (!view || !PutCell(*view, it->Row, it->Column, it->Text)) {
+                all = false;
+                stuck.emplace_back("cell " + it->View.toStdString() + (view ? ": not put back" : ": not reached"), true);
             }
         }
         // One set back can move another that was set back before it (a
@@ -423,6 +440,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         return JudgeDiscarded(e, offered);
     }
     case TStep::Send: {
+        const QByteArray heldBefore = Logger.Held();
         Prompter.Calls.clear();
         const bool offered = e.Run(kActionSendConfig);
         if (offered && M.Type == 17)
@@ -440,6 +458,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         log("sent; told: " + told);
         if (std::string fault = JudgeSent(e); !fault.empty())
             return fault;
+        if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
+            return fault;
         const QByteArray held = Logger.Held();
         RebaseOnLogger(e, index, TStep::Send, held);
         // A record added in the tree that the image cannot hold yet (a
@@ -452,6 +472,90 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             log("  (ii) not judged from here: a record added stays on show beyond the sent image");
             FReset = -1;
         }
+        return {};
+    }
+    case TStep::Cell:
+        return CellStep(e, c, log);
+    case TStep::SendFault: {
+        if (M.Logger == TLoggerKind::Module) {
+            log("nothing: no fault on a module's line");
+            return {};
+        }
+        // The logger refuses a request of the Send, the link is cut at
+        // one, or the logger takes a change and its reply (and the replies
+        // to the host's retries of it) is lost: the n-th request from now.
+        TSimLogger& sim = Logger.Rig.Sim.Logger;
+        static const TSimFaults::TFrom ways[] = {TSimFaults::TFrom::Refused, TSimFaults::TFrom::Cut,
+                                                 TSimFaults::TFrom::ReplyLost};
+        static const char* const wayNames[] = {"refused at request", "cut at request", "reply lost to change"};
+        const int way = c.B % 3;
+        const int n = 1 + (c.B / 3) % 6;
+        sim.Faults = TSimFaults{};
+        sim.Faults.FailRequest(ways[way], sim.Counters.Requests, n);
+        sim.Faults.LoseItsRetriesToo = ways[way] == TSimFaults::TFrom::ReplyLost;
+        const int requestsBefore = sim.Counters.Requests;
+        const QByteArray heldBefore = Logger.Held();
+        Prompter.Calls.clear();
+        const bool offered = e.Run(kActionSendConfig);
+        if (offered && M.Type == 17) {
+            WaitFor(Logger.Rig.Clock, 100, 10);
+            for (int wait = 0; wait < 100 && Logger.Rig.Comms.CommandActive(); ++wait)
+                WaitFor(Logger.Rig.Clock, 100, 10);
+        }
+        const bool met = sim.Counters.Refused > 0 || sim.Counters.RepliesLost > 0 || !Logger.Rig.Comms.Connected();
+        sim.Faults = TSimFaults{};
+        const std::string told = Prompter.Texts().join(u'|').left(240).toStdString();
+        if (!offered) {
+            log("nothing: Send not offered");
+            return {};
+        }
+        log(std::string("sent, ") + wayNames[way] + " " + std::to_string(n) + " (" +
+            std::to_string(sim.Counters.Requests - requestsBefore) + " request(s))" + (met ? "" : ", the fault not met") +
+            (e.Modified() ? ", changes left to send" : "") + "; told: " + told);
+        sim.Counters.Refused = 0;
+        sim.Counters.RepliesLost = 0;
+        // The user connects again as the window offers.
+        if (!Logger.Rig.Comms.Connected() && !Logger.Rig.ConnectAs(M.Type))
+            return "(v) the logger could not be reached again after the fault";
+        if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
+            return fault;
+        ++FaultySendsJudged;
+        const QByteArray held = Logger.Held();
+        if (!e.Modified()) {
+            RebaseOnLogger(e, index, TStep::SendFault, held);
+            if (auto* k8 = qobject_cast<TfrCfgTamrixK8*>(&e.Frame());
+                k8 && k8->Session()->ActionEnabled(kActionDiscardChanges)) {
+                log("  (ii) not judged from here: a record added stays on show beyond the sent image");
+                FReset = -1;
+            }
+            return {};
+        }
+        // Changes the logger did not take stay in the editor: what the
+        // logger holds is what Discard goes back to, and a second Send
+        // must bring the rest. A set-back of a change made before the
+        // fault now measures against an image part of it went into, so (i)
+        // is not judged, nor (ii) by a replay, until the next reset.
+        log("  (i), (ii) not judged from here: changes the logger did not take stay in the editor");
+        Reset(index);
+        FReset = -1;
+        FStructural = true;
+        FResetBy = TStep::SendFault;
+        // What the logger holds, and the profile's own bytes beside it.
+        FImage = Logger.ProfileImage();
+        for (int i = 0; i < FImage.size() && i < held.size(); ++i)
+            if (Logger.Carried(i))
+                FImage[i] = held[i];
+        FLoggerLoaded = FImage;
+        FLoggerSide = e.SideCopies();
+        FLoggerTarget = Target(e);
+        FHeld = held;
+        // A file loaded before stays what the editor measures against
+        // until the logger takes all of it.
+        const bool fromFile = FFromFile;
+        BackToLogger();
+        FFromFile = fromFile;
+        // The logger's own file is no longer what it holds.
+        FOwnFile.clear();
         return {};
     }
     case TStep::LoadOwn: {

@@ -47,7 +47,8 @@ const std::vector<TSequenceSetting>& SequenceSettings()
 const char* ImageKindName(int kind)
 {
     static const char* const names[] = {"reference",   "all 0x00",    "all 0xFF", "values held",
-                                        "pointers at freed records", "a wind pair"};
+                                        "pointers at freed records", "a wind pair",
+                                        "full records, held grid values"};
     return names[kind];
 }
 
@@ -179,7 +180,51 @@ QByteArray WindPairImage()
     image.replace(kAlarm + kAlarmSize * 2 + 15, 4, "Gust");
     return image;
 }
+
+QByteArray FullImage()
+{
+    QByteArray image = K8Reference();
+    for (int slot = 0; slot < kSensors; ++slot) {
+        const QByteArray name = QStringLiteral("S%1").arg(slot + 1, 2, 10, QLatin1Char('0')).toLatin1();
+        K8WriteU16(image, SensorAt(slot) + 12, 1);
+        K8WriteU32(image, SensorAt(slot) + 8, 0x3F800000u);
+        image.replace(SensorAt(slot) + 16, name.size() + 1, QByteArray(name).append('\0'));
+    }
+    for (int alarm = 0; alarm < kAlarms; ++alarm) {
+        const QByteArray name = QStringLiteral("A%1").arg(alarm + 1, 3, 10, QLatin1Char('0')).toLatin1();
+        const int at = kAlarm + kAlarmSize * alarm;
+        image[at + 12] = char(1 + alarm % kSensors);
+        image[at + 14] = 1;
+        image.replace(at + 15, name.size() + 1, QByteArray(name).append('\0'));
+    }
+    return image;
+}
 } // namespace k8
+
+QByteArray GridHeldImage(const TModelRow& model)
+{
+    QByteArray image = model.Reference();
+    if (model.Type == 17)
+        return image;
+    static const quint32 levels[] = {0x7FC00123u, 0x7F800000u, 0xFF800000u};
+    const auto put = [&](quint32 offset, quint32 value, int bytes) {
+        for (int i = 0; i < bytes && int(offset) + i < image.size(); ++i)
+            image[int(offset) + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    int n = 0;
+    for (const TFieldAt& f : FlattenFields(model.Layout)) {
+        if (!f.Path.contains(QLatin1String("Alarm"), Qt::CaseInsensitive))
+            continue;
+        const QString name = QString::fromLatin1(f.Field->ObjectName);
+        if (f.Field->Kind == TFieldKind::Float32 &&
+            (name.contains(QLatin1String("Trigger")) || name.contains(QLatin1String("Reset"))))
+            put(f.Offset, levels[n++ % 3], 4);
+        else if ((f.Field->Kind == TFieldKind::Int16 || f.Field->Kind == TFieldKind::UInt16) &&
+                 (name.contains(QLatin1String("Dur")) || name.contains(QLatin1String("CommsInt"))))
+            put(f.Offset, quint32(2000 + n++), 2);
+    }
+    return image;
+}
 
 // The fixed models' reference with pointers at freed records: an alarm and
 // the analogue output on a sensor that is off, a sensor on an SDI-12
@@ -427,6 +472,8 @@ QByteArray TSequences::ImageOf(int kind, int rows)
     case kWindPairImage:
         // The fixed models keep no wind pairs: their pointers at freed records.
         return M.Type == 17 ? k8::WindPairImage() : FixedPointerImage(M);
+    case kFullImage:
+        return M.Type == 17 ? k8::FullImage() : GridHeldImage(M);
     default:
         return M.Reference();
     }
@@ -436,8 +483,23 @@ QByteArray TSequences::Side() const
 {
     if (M.Type == 13)
         return K9FXTest::FixtureSampler();
-    if (M.Type == 10)
-        return QByteArray(int(kK9XLookupBlockSize), '\0');
+    if (M.Type == 10) {
+        QByteArray side(int(kK9XLookupBlockSize), '\0');
+        // A full image's lookup table has rows to edit in its grid.
+        if (FImageKind == kFullImage) {
+            const auto put = [&](int offset, quint32 value, int bytes) {
+                for (int i = 0; i < bytes; ++i)
+                    side[offset + i] = char((value >> (8 * i)) & 0xFF);
+            };
+            constexpr int kRows = 6;
+            for (int row = 0; row < kRows; ++row) {
+                put(8 * row, quint32(row * 100), 4);
+                put(8 * row + 4, quint32(row * 25 - 40), 4);
+            }
+            put(2558, kRows, 2);
+        }
+        return side;
+    }
     return QByteArray();
 }
 
@@ -601,6 +663,7 @@ TSequences::TUntouched TSequences::Untouched(TDriven& e)
 void TSequences::Reset(int step)
 {
     FTouched.clear();
+    FCells.clear();
     FFirstShown.clear();
     FStructural = false;
     FPending = false;
@@ -1068,10 +1131,10 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
     std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
-                "(iv) %d, (v) %d, (vi) %d, (vii) %d, (viii) %d, (ix) %d; left unjudged on a path held off: %d; "
+                "(iv) %d, (v) %d (%d a fault met), (vi) %d, (vii) %d, (viii) %d, (ix) %d; left unjudged on a path held off: %d; "
                 "not set back: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
-                run.SendsJudged, run.EveryPointerJudged, run.UntouchedJudged, run.ReloadsJudged, run.TextsJudged,
+                run.SendsJudged, run.FaultySendsJudged, run.EveryPointerJudged, run.UntouchedJudged, run.ReloadsJudged, run.TextsJudged,
                 run.Unjudged, run.NotSetBack);
     for (const auto& [why, count] : run.NotSetBackWhy)
         std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());

@@ -183,6 +183,7 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
         ++Unjudged;
         log(std::string("  (i) not judged, held off: ") + unjudged);
         FTouched.clear();
+        FCells.clear();
         FFirstShown.clear();
         return {};
     }
@@ -198,6 +199,7 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
     // asks about it, Send would send it, and to the address it gives.
     if (FFromFile) {
         FTouched.clear();
+        FCells.clear();
         FFirstShown.clear();
         return {};
     }
@@ -268,6 +270,10 @@ std::string TSequences::JudgeDiscarded(TDriven& e, bool offered)
                Prompter.Texts().join(u'|').left(160).toStdString();
     if (const QList<int> unlike = Unlike(e.Working(), Logger.ProfileImage()); !unlike.isEmpty())
         return "(ii) after Discard the working copy is not the logger's image: " + FieldsAt(unlike).toStdString();
+    // A Send a fault met leaves the logger holding part of it: Discard goes
+    // back to what the logger holds.
+    if (const QList<int> unlike = Unlike(e.Working(), FLoggerLoaded); !FFromFile && !unlike.isEmpty())
+        return "(ii) after Discard the working copy is not what the logger holds: " + FieldsAt(unlike).toStdString();
     if (!offered && e.Modified())
         return "(ii) Discard not offered, yet the pages written back are a change";
     if (e.SideCopies() != FLoadedSide)
@@ -306,6 +312,51 @@ std::string TSequences::JudgeSent(TDriven& e)
         return "(v) after a Send the logger does not hold the working copy: " + FieldsAt(unlike).toStdString();
     if (const QList<int> profile = Unlike(Logger.ProfileImage(), e.Working()); !profile.isEmpty())
         return "(v) after a Send the profile does not hold the working copy: " + FieldsAt(profile).toStdString();
+    return {};
+}
+
+std::string TSequences::JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefore, const std::string& told)
+{
+    const QByteArray held = Logger.Held();
+    const auto carried = [&](const QList<int>& offsets) {
+        QList<int> kept;
+        for (const int offset : offsets)
+            if (Logger.Carried(offset))
+                kept << offset;
+        return kept;
+    };
+    const std::vector<TBound> bound = e.Bound();
+    if (M.Logger != TLoggerKind::Module && !bound.empty() && bound.front().Binder) {
+        const QByteArray& loaded = bound.front().Binder->Loaded();
+        QList<int> unlike = carried(Unlike(held, loaded));
+        // A file loaded is what the editor measures against until the
+        // logger takes it: while changes are left to send, only what the
+        // logger took of this Send must be the editor's loaded image.
+        if (FFromFile && e.Modified()) {
+            const QList<int> taken = Unlike(held, heldBefore);
+            unlike.removeIf([&](int offset) { return !taken.contains(offset); });
+        }
+        if (!unlike.isEmpty())
+            return "(v) after a Send the editor takes as the logger's image what the logger does not hold: " +
+                   FieldsAt(unlike).toStdString();
+    }
+    // A module holds what its configuration text carries (as JudgeSent
+    // reads it).
+    QByteArray working = e.Working();
+    if (M.Logger == TLoggerKind::Module) {
+        const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(working, TGTLineEnd::CrLf));
+        if (text.Status == TGTParseStatus::Parsed)
+            working = text.Image;
+    }
+    const QList<int> unsent = carried(Unlike(held, working));
+    if (unsent.isEmpty())
+        return {};
+    if (told.find("sent successfully") != std::string::npos)
+        return "(v) the Send said it went through, yet the logger does not hold the working copy: " +
+               FieldsAt(unsent).toStdString();
+    if (!e.Modified())
+        return "(v) after a Send the editor has nothing left to send, yet the logger does not hold the working copy: " +
+               FieldsAt(unsent).toStdString();
     return {};
 }
 

@@ -799,19 +799,19 @@ const std::vector<TPropertyRow>& PropertyRows()
                {{TStep::SaveFile, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}},
               {13, kReferenceImage, 0, 2, 0, {{TStep::SaveFile, 0, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}},
               {15, kReferenceImage, 0, 4, 0, {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
-        // Seed 100 (the test command's), K4 on an all-0x00 image: a file of
-        // an all-0xFF image loaded (its impossible times told) and sent: the
-        // editor says nothing, leaves nothing to send, and the profile holds
-        // the file's image, yet the logger still holds 48 of its own bytes
-        // (bytes 0 and 1, 684 and 685 among them, which no field of the
-        // editor shows) ((v)). Held off until mended.
         // Seed 98 (the test command's), Brellow FX, reference image: a Save
         // to Disk, then an alarm grid's comms interval set and set back: the
         // working copy is as it was, and the Save's stamp is the change the
         // editor finds, by design; the harness took it for the cell's ((i)).
         Row("ABrellowFXGridCellSetBackAfterASaveToDiskLeavesOnlyTheSavesStamp",
             {14, kReferenceImage, 0, 1, 0, {{TStep::SaveFile, 0, 0}, {TStep::Cell, 4, 4}}}),
-        Row("DISABLED_AK4FileOfAnotherImageSentIsWhatTheLoggerHolds",
+        // Seed 100 (the test command's), K4 on an all-0x00 image: a file of
+        // an all-0xFF image loaded (its impossible times told) and sent: the
+        // editor said nothing, left nothing to send, and the profile held
+        // the file's image, yet the logger still held 48 of its own bytes
+        // (bytes 0 and 1, 684 and 685 among them, which no send carries)
+        // ((v)); those bytes are now taken back as the logger holds them.
+        Row("AK4FileOfAnotherImageSentIsWhatTheLoggerHolds",
             {8, kZeroImage, 0, 3, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}}),
     };
     return rows;

@@ -33,6 +33,7 @@
 #include "ProfileChooserRows.h"
 #include "ProfileMigration.h"
 #include "ProfileOpenMark.h"
+#include "PmReplies.h"
 #include "ProfileTypes.h"
 #include "Registry.h"
 #include "Property.h"
@@ -46,6 +47,7 @@
 #include "TestSupport.h"
 #include "TfrmMain.h"
 #include "TfrmPreferences.h"
+#include "TwoProcesses.h"
 
 // What a save of the open profile writes when another process holds a lock
 // it needs, and when a second window has the same profile open: a save
@@ -1226,6 +1228,78 @@ TEST_F(SecondWindowSavesTest, AWholeFolderMoveCarriesNoMarkOfTheOldPlace)
         THeldElsewhere asked([temp, key] { return !TProfileOpenMark::OpenElsewhere(temp, key).has_value(); });
         EXPECT_TRUE(asked.Taken) << "open at the new place, by a mark copied from the old one";
     }
+}
+
+// Window B shows the data folder, no profile open, when another process
+// moves the data folder whole (its Preferences: the move, then the setting
+// it stores). B's next commands follow the setting: the profile opens from
+// the new place, an edit, the connection's filing and an unload from the
+// logger are stored there, B's chooser lists the profile there, and
+// nothing is made at the old place.
+TEST_F(SecondWindowSavesTest, AWindowFollowsTheDataFolderAnotherProcessMovedWhole)
+{
+    FBase += QStringLiteral("move/Base/");
+    const QString target = QDir::cleanPath(FBase + QStringLiteral("../Other")) + QLatin1Char('/');
+    QDir().mkpath(FBase + QStringLiteral("Temp"));
+    Globals().BaseFolder = FBase;
+    Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    TSimRig rig(FClock, 13, 1);
+    for (quint32 i = 0; i < 6; ++i) {
+        TLoggedRecord record;
+        record.DataId = 1;
+        record.Seconds = 820540800 + i * 600; // from 2026-01-01 00:00, in the logger's seconds
+        record.Value = static_cast<float>(i);
+        rig.Device.Records.push_back(record);
+    }
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TWindow b;
+    {
+        TMainServices s = Services(b.Prompter);
+        s.EditConnection = [&b](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+            return b.Edit ? b.Edit(profile, editMode) : std::nullopt;
+        };
+        b.Window = std::make_unique<TfrmMain>(std::move(s));
+    }
+
+    const QString from = FBase;
+    int movedExit = -1;
+    RunBesideAnotherProcess(
+        [from, target] {
+            if (MoveDataStorage(from, target, {}).Result != TDataMoveResult::Moved)
+                return false;
+            WriteRegString(QStringLiteral("BaseFolder"), target);
+            return true;
+        },
+        [] {}, movedExit);
+    ASSERT_EQ(movedExit, 0) << "the other process did not move the data folder";
+    ASSERT_FALSE(QFileInfo::exists(from));
+
+    ASSERT_TRUE(b.Window->ExecuteAction(102));
+    ASSERT_TRUE(b.Window->ProfileOpen) << qPrintable(b.Told());
+    EXPECT_EQ(QDir::cleanPath(b.Window->LoggerProfile->ProfileFilePath()), target + QStringLiteral("Weir 3/Weir 3.ini"));
+    b.Edit = SetRetries(7);
+    ASSERT_TRUE(b.Window->ExecuteAction(105)) << qPrintable(b.Told());
+    EXPECT_EQ(Stored(target + QStringLiteral("Weir 3/Weir 3.ini"), "Connection", "Retries"), QStringLiteral("7"))
+        << qPrintable(b.Told());
+    ASSERT_TRUE(b.Window->ExecuteAction(111)) << qPrintable(b.Told());
+    ASSERT_TRUE(b.Window->LoggerComms && b.Window->LoggerComms->Connected()) << qPrintable(b.Told());
+    ASSERT_TRUE(b.Window->ExecuteAction(131)) << qPrintable(b.Told());
+    EXPECT_EQ(b.Window->LoggerProfile->SOD, 6) << qPrintable(b.Told());
+    ASSERT_TRUE(b.Window->ExecuteAction(112));
+
+    const QString file = target + QStringLiteral("SIM0001/SIM0001.ini");
+    EXPECT_EQ(QDir::cleanPath(b.Window->LoggerProfile->ProfileFilePath()), file);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7"));
+    EXPECT_FALSE(QDir(target + QStringLiteral("SIM0001/Data")).isEmpty()) << "the unload stored nothing there";
+    ASSERT_TRUE(b.Window->ExecuteAction(102));
+    const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(b.Window->Session().BaseFolder()));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().Key, QStringLiteral("SIM0001"));
+    EXPECT_EQ(rows.front().Name, QStringLiteral("Weir 3"));
+    EXPECT_FALSE(QFileInfo::exists(from)) << "the old data folder was made again";
 }
 
 // File > Edit renames the open profile while another process is part-way

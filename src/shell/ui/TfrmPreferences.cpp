@@ -546,5 +546,7 @@ void TfrmPreferences::btnOKClick()
     }
     if (!c.Save())
         FPrompter.ShowError(Tr(Mainstrings::SettingsNotSaved));
+    else
+        NoteStoredBaseFolder(g, c.BaseFolder);
     accept();
 }

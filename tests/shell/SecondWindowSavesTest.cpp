@@ -1543,6 +1543,59 @@ TEST_F(CatalogueBesideASaveTest, AChangeOfTheListWaitsForASaveIntoTheProfilesFol
     }
 }
 
+// "Weir 3", filed by its name, is to be filed under its logger's number
+// SIM0001. While the filing waits for the profile list, which another
+// process holds, a third process files a profile of its own, "River",
+// under SIM0001. Once the filing holds the list the number is River's:
+// it is refused naming River, and nothing of either profile changes.
+TEST_F(CatalogueBesideASaveTest, FilingUnderANumberAnotherProfileTookMeanwhileIsRefused)
+{
+    const QString base = FBase;
+    ASSERT_TRUE(WriteAll(base + QStringLiteral("ProfileList.ini"),
+                         "[Profiles]\r\nWeir 3=\r\n[Weir 3]\r\nSerialNo=\r\nConnection=TCP Client\r\n"));
+    ASSERT_TRUE(WriteAll(base + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\nSerialNo=SIM0001\r\n"));
+    ASSERT_TRUE(WriteAll(base + QStringLiteral("Weir 3/Data/202603_1.dat"), "w"));
+    THeldElsewhere list([base] {
+        static std::unique_ptr<TProfileListLock> lock;
+        lock = std::make_unique<TProfileListLock>(base);
+        return lock->Held();
+    });
+    ASSERT_TRUE(list.Taken);
+    int filedExit = -1;
+    std::map<QString, QByteArray> filed;
+    TProfileCatalogue catalogue(base);
+    TLoggerProfile open(base);
+    open.Name = QStringLiteral("Weir 3");
+    open.SerialNo = QStringLiteral("SIM0001");
+    bool done = true;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && filedExit == -1) {
+                // River's run, filing under the list's hold as it is let go.
+                RunBesideAnotherProcess(
+                    [base] {
+                        TIniFile ini(base + QStringLiteral("ProfileList.ini"));
+                        ini.WriteString(QStringLiteral("Profiles"), QStringLiteral("SIM0001"), QString());
+                        ini.WriteString(QStringLiteral("SIM0001"), QStringLiteral("Name"), QStringLiteral("River"));
+                        return ini.LastError().isEmpty()
+                               && WriteAll(base + QStringLiteral("SIM0001/SIM0001.ini"),
+                                           "[Logger]\r\nName=River\r\nSerialNo=SIM0001\r\n");
+                    },
+                    [] {}, filedExit);
+                filed = TreeOf(base);
+                list.Release();
+            }
+            return true;
+        });
+        done = catalogue.FileUnderSerialNumber(open);
+    }
+    ASSERT_EQ(filedExit, 0) << "the filing never waited for the list, or River was not filed";
+    const QString why = catalogue.LastError();
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(why.contains(QStringLiteral("\"River\""))) << qPrintable(why);
+    EXPECT_TRUE(TreeOf(base) == filed) << "a profile changed: " << qPrintable(why);
+}
+
 class CleanWorkingProfilesTest : public ShellFolderTest {};
 
 // A first start cleans the working profile folders of the shared data

@@ -10,6 +10,10 @@ struct TGlobalSettings {
     QString BaseFolder; // ends with a separator
     QString LogsFolder; // BaseFolder + "Logs/"
     QString TempFolder; // BaseFolder + "Temp/"
+    // The data folder the shared settings named when this process last read
+    // or wrote them; StoredBaseFolderKnown once it has.
+    QString StoredBaseFolder;
+    bool StoredBaseFolderKnown = false;
     bool AutoLoadProfile = false;
     bool AutoConnect = false;
     bool AutoUnload = false;

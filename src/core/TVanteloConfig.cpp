@@ -223,6 +223,7 @@ void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals)
     globals.BaseFolder = WithSeparator(config.BaseFolder);
     globals.LogsFolder = SubFolder(config.BaseFolder, QStringLiteral("Logs"));
     globals.TempFolder = SubFolder(config.BaseFolder, QStringLiteral("Temp"));
+    NoteStoredBaseFolder(globals, config.BaseFolder);
     globals.AutoLoadProfile = config.AutoLoadProfile;
     globals.AutoConnect = config.AutoConnect;
     globals.AutoUnload = config.AutoUnload;
@@ -249,4 +250,35 @@ void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals)
     globals.EncryptionEnabled = config.EncryptionEnabled;
     globals.EncryptionKey = config.EncryptionKey;
     globals.WiFiIPAddress = config.WiFiIPAddress;
+}
+
+void NoteStoredBaseFolder(TGlobalSettings& globals, const QString& folder)
+{
+    globals.StoredBaseFolder = WithSeparator(folder);
+    globals.StoredBaseFolderKnown = true;
+}
+
+QString FollowStoredBaseFolder(TGlobalSettings& globals)
+{
+    const QString stored = WithSeparator(ReadRegString(QStringLiteral("BaseFolder"), QString()));
+    if (!globals.StoredBaseFolderKnown) {
+        NoteStoredBaseFolder(globals, stored);
+        return QString();
+    }
+    if (stored == globals.StoredBaseFolder)
+        return QString();
+    if (stored.isEmpty() || WithSeparator(globals.BaseFolder) != globals.StoredBaseFolder) {
+        NoteStoredBaseFolder(globals, stored);
+        return QString();
+    }
+    // Only a folder that is there is followed: a share that is down leaves
+    // this process where it was until a later read finds it.
+    if (!QFileInfo(stored).isDir())
+        return QString();
+    NoteStoredBaseFolder(globals, stored);
+    const QString was = globals.BaseFolder;
+    globals.BaseFolder = stored;
+    globals.LogsFolder = SubFolder(stored, QStringLiteral("Logs"));
+    globals.TempFolder = SubFolder(stored, QStringLiteral("Temp"));
+    return was;
 }

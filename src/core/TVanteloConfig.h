@@ -98,3 +98,14 @@ private:
 // Start of the program: copies every mirrored setting into the global record
 // and derives LogsFolder and TempFolder from BaseFolder.
 void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals);
+
+// The data folder is shared: another process (a window's Preferences, or a
+// station sharing these settings) may move it whole while this one runs.
+// Reads the setting again; when it names another folder than this process
+// last saw there, and globals were still on that one, globals take the new
+// folder (its logs and temporary folders with it) and the folder they named
+// before is returned. Empty when nothing moved. A folder set in globals by
+// other means than the setting is left alone.
+QString FollowStoredBaseFolder(TGlobalSettings& globals);
+// This process stored folder as the data folder (its own move).
+void NoteStoredBaseFolder(TGlobalSettings& globals, const QString& folder);

@@ -576,8 +576,24 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
         FLastError = listLock.Error();
         return false;
     }
-    if (!IsValidProfileName(name) || ProfileFolderExists(FBaseFolder, serial) || !ProfileFolderExists(FBaseFolder, name))
+    if (!IsValidProfileName(name) || !ProfileFolderExists(FBaseFolder, name))
         return true;
+    // This profile is still filed by its name, so a folder of the number is
+    // another profile's: one that another window or run filed under the
+    // logger's number while this one waited. Nothing of this profile goes
+    // there, and the window is told which profile has the logger.
+    if (ProfileFolderExists(FBaseFolder, serial)) {
+        QString other = TIniFile(ProfileFile(FBaseFolder, serial)).ReadString(QStringLiteral("Logger"), kName, QString());
+        for (const TEntry& entry : Entries())
+            if (SameNameKey(entry.Key, serial) && !entry.Name.isEmpty())
+                other = entry.Name;
+        if (other.isEmpty())
+            other = serial;
+        FLastError = QStringLiteral("The profile \"%1\" is filed under the logger's serial number \"%2\"; \"%3\" stays "
+                                    "as it was stored. Open \"%1\" to work with this logger.")
+                         .arg(other, serial, name);
+        return false;
+    }
     if (const QString twin = TwinOf(serial, name); !twin.isEmpty()) {
         FLastError = FormatText(Tr(Serialstr::ProfileStaysFiled), {name, twin});
         return false;

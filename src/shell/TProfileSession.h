@@ -123,6 +123,12 @@ public:
     std::function<void(const TUnloadFlow::TOutcome& outcome)> StoreChanged;
     // The base data folder the profiles live under; empty: the settings'.
     [[nodiscard]] QString BaseFolder() const;
+    // Before a command reads or writes under the data folder: when another
+    // process moved the data folder whole (its setting names another
+    // folder now), this session goes there too, the profile it has (never
+    // one open at the old place: such a move is refused) and its device's
+    // stores with it, so that nothing is made again at the old place.
+    void FollowDataFolder();
 
     // The recent-profiles list: entries are profile keys (a serial number
     // once a device was filed) or names; the first is the latest. Every

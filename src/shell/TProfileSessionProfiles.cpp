@@ -36,6 +36,7 @@
 #include "TMainDeviceOps.h"
 #include "TPmPelmoraProtocol.h"
 #include "TShellDeviceOps.h"
+#include "TVanteloConfig.h"
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
@@ -159,6 +160,21 @@ void TProfileSession::ReportProfileProblems(const QStringList& problems)
 QString TProfileSession::BaseFolder() const
 {
     return Globals().BaseFolder;
+}
+
+void TProfileSession::FollowDataFolder()
+{
+    const QString was = FollowStoredBaseFolder(Globals());
+    if (was.isEmpty())
+        return;
+    const QString base = BaseFolder();
+    if (Profile && WithSeparator(Profile->BaseFolder()) == WithSeparator(was))
+        Profile->SetBaseFolder(base);
+    if (Comms)
+        Comms->BaseFolder = base;
+    // Marked where its folder is now (a profile not yet stored included).
+    if (Profile && FOpenMark)
+        MarkProfileOpen();
 }
 
 std::unique_ptr<TLoggerProfile> TProfileSession::NewProfile() const

@@ -73,6 +73,9 @@ bool TUnattendedRun::Open()
     // A run begins with nothing aborted, and with the profile list as the
     // data folder holds it (its repair done).
     Globals().AbortOperation = false;
+    // A data folder moved since the settings were read is where the run
+    // works: the old one is never made again.
+    FSession.FollowDataFolder();
     // Without its data folder the run has no profile to find: that is told
     // as what it is, naming the folder, not as a name nobody knows.
     const QString base = Globals().BaseFolder;

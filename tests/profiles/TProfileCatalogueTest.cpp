@@ -335,7 +335,8 @@ TEST(TProfileCatalogueTest, NamedProfileMovesToItsSerialNumberOnceTheDeviceToldI
           {"SIM0001/CDS/cfg", "c"}}},
         {"serial number not known yet", {}, "Weir 3", "", true, {}},
         {"serial number that is no folder name", {}, "Weir 3", "../SIM", false, {}},
-        {"the serial number's folder is taken", {{"SIM0001/SIM0001.ini", "other"}}, "Weir 3", "SIM0001", true, {}},
+        // Another profile's: this one stays filed by its name, and says why.
+        {"the serial number's folder is taken", {{"SIM0001/SIM0001.ini", "other"}}, "Weir 3", "SIM0001", false, {}},
         {"working profile", {}, "temp77", "SIM0001", true, {}},
         // The start-up clean-up removes folders of this form with all in them.
         {"a serial number of a working profile's form", {}, "Weir 3", "temp4711", false, {}},

@@ -34,6 +34,7 @@
 #include "ProfileChooserRows.h"
 #include "ProfileMigration.h"
 #include "ProfileOpenMark.h"
+#include "PmReplies.h"
 #include "ProfileTypes.h"
 #include "Registry.h"
 #include "Property.h"
@@ -47,6 +48,7 @@
 #include "TestSupport.h"
 #include "TfrmMain.h"
 #include "TfrmPreferences.h"
+#include "TwoProcesses.h"
 
 // What a save of the open profile writes when another process holds a lock
 // it needs, and when a second window has the same profile open: a save
@@ -1412,6 +1414,78 @@ TEST_F(SecondWindowSavesTest, AWholeFolderMoveCarriesNoMarkOfTheOldPlace)
     }
 }
 
+// Window B shows the data folder, no profile open, when another process
+// moves the data folder whole (its Preferences: the move, then the setting
+// it stores). B's next commands follow the setting: the profile opens from
+// the new place, an edit, the connection's filing and an unload from the
+// logger are stored there, B's chooser lists the profile there, and
+// nothing is made at the old place.
+TEST_F(SecondWindowSavesTest, AWindowFollowsTheDataFolderAnotherProcessMovedWhole)
+{
+    FBase += QStringLiteral("move/Base/");
+    const QString target = QDir::cleanPath(FBase + QStringLiteral("../Other")) + QLatin1Char('/');
+    QDir().mkpath(FBase + QStringLiteral("Temp"));
+    Globals().BaseFolder = FBase;
+    Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    TSimRig rig(FClock, 13, 1);
+    for (quint32 i = 0; i < 6; ++i) {
+        TLoggedRecord record;
+        record.DataId = 1;
+        record.Seconds = 820540800 + i * 600; // from 2026-01-01 00:00, in the logger's seconds
+        record.Value = static_cast<float>(i);
+        rig.Device.Records.push_back(record);
+    }
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TWindow b;
+    {
+        TMainServices s = Services(b.Prompter);
+        s.EditConnection = [&b](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+            return b.Edit ? b.Edit(profile, editMode) : std::nullopt;
+        };
+        b.Window = std::make_unique<TfrmMain>(std::move(s));
+    }
+
+    const QString from = FBase;
+    int movedExit = -1;
+    RunBesideAnotherProcess(
+        [from, target] {
+            if (MoveDataStorage(from, target, {}).Result != TDataMoveResult::Moved)
+                return false;
+            WriteRegString(QStringLiteral("BaseFolder"), target);
+            return true;
+        },
+        [] {}, movedExit);
+    ASSERT_EQ(movedExit, 0) << "the other process did not move the data folder";
+    ASSERT_FALSE(QFileInfo::exists(from));
+
+    ASSERT_TRUE(b.Window->ExecuteAction(102));
+    ASSERT_TRUE(b.Window->ProfileOpen) << qPrintable(b.Told());
+    EXPECT_EQ(QDir::cleanPath(b.Window->LoggerProfile->ProfileFilePath()), target + QStringLiteral("Weir 3/Weir 3.ini"));
+    b.Edit = SetRetries(7);
+    ASSERT_TRUE(b.Window->ExecuteAction(105)) << qPrintable(b.Told());
+    EXPECT_EQ(Stored(target + QStringLiteral("Weir 3/Weir 3.ini"), "Connection", "Retries"), QStringLiteral("7"))
+        << qPrintable(b.Told());
+    ASSERT_TRUE(b.Window->ExecuteAction(111)) << qPrintable(b.Told());
+    ASSERT_TRUE(b.Window->LoggerComms && b.Window->LoggerComms->Connected()) << qPrintable(b.Told());
+    ASSERT_TRUE(b.Window->ExecuteAction(131)) << qPrintable(b.Told());
+    EXPECT_EQ(b.Window->LoggerProfile->SOD, 6) << qPrintable(b.Told());
+    ASSERT_TRUE(b.Window->ExecuteAction(112));
+
+    const QString file = target + QStringLiteral("SIM0001/SIM0001.ini");
+    EXPECT_EQ(QDir::cleanPath(b.Window->LoggerProfile->ProfileFilePath()), file);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7"));
+    EXPECT_FALSE(QDir(target + QStringLiteral("SIM0001/Data")).isEmpty()) << "the unload stored nothing there";
+    ASSERT_TRUE(b.Window->ExecuteAction(102));
+    const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(b.Window->Session().BaseFolder()));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().Key, QStringLiteral("SIM0001"));
+    EXPECT_EQ(rows.front().Name, QStringLiteral("Weir 3"));
+    EXPECT_FALSE(QFileInfo::exists(from)) << "the old data folder was made again";
+}
+
 // File > Edit renames the open profile while another process is part-way
 // through a save into its folder, past the wait's bound: the folder keeps
 // its name and its files, the window keeps the name, and the message says
@@ -1651,6 +1725,59 @@ TEST_F(CatalogueBesideASaveTest, AChangeOfTheListWaitsForASaveIntoTheProfilesFol
         EXPECT_TRUE(done.isEmpty()) << qPrintable(done);
         EXPECT_FALSE(TreeOf(base) == before);
     }
+}
+
+// "Weir 3", filed by its name, is to be filed under its logger's number
+// SIM0001. While the filing waits for the profile list, which another
+// process holds, a third process files a profile of its own, "River",
+// under SIM0001. Once the filing holds the list the number is River's:
+// it is refused naming River, and nothing of either profile changes.
+TEST_F(CatalogueBesideASaveTest, FilingUnderANumberAnotherProfileTookMeanwhileIsRefused)
+{
+    const QString base = FBase;
+    ASSERT_TRUE(WriteAll(base + QStringLiteral("ProfileList.ini"),
+                         "[Profiles]\r\nWeir 3=\r\n[Weir 3]\r\nSerialNo=\r\nConnection=TCP Client\r\n"));
+    ASSERT_TRUE(WriteAll(base + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\nSerialNo=SIM0001\r\n"));
+    ASSERT_TRUE(WriteAll(base + QStringLiteral("Weir 3/Data/202603_1.dat"), "w"));
+    THeldElsewhere list([base] {
+        static std::unique_ptr<TProfileListLock> lock;
+        lock = std::make_unique<TProfileListLock>(base);
+        return lock->Held();
+    });
+    ASSERT_TRUE(list.Taken);
+    int filedExit = -1;
+    std::map<QString, QByteArray> filed;
+    TProfileCatalogue catalogue(base);
+    TLoggerProfile open(base);
+    open.Name = QStringLiteral("Weir 3");
+    open.SerialNo = QStringLiteral("SIM0001");
+    bool done = true;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && filedExit == -1) {
+                // River's run, filing under the list's hold as it is let go.
+                RunBesideAnotherProcess(
+                    [base] {
+                        TIniFile ini(base + QStringLiteral("ProfileList.ini"));
+                        ini.WriteString(QStringLiteral("Profiles"), QStringLiteral("SIM0001"), QString());
+                        ini.WriteString(QStringLiteral("SIM0001"), QStringLiteral("Name"), QStringLiteral("River"));
+                        return ini.LastError().isEmpty()
+                               && WriteAll(base + QStringLiteral("SIM0001/SIM0001.ini"),
+                                           "[Logger]\r\nName=River\r\nSerialNo=SIM0001\r\n");
+                    },
+                    [] {}, filedExit);
+                filed = TreeOf(base);
+                list.Release();
+            }
+            return true;
+        });
+        done = catalogue.FileUnderSerialNumber(open);
+    }
+    ASSERT_EQ(filedExit, 0) << "the filing never waited for the list, or River was not filed";
+    const QString why = catalogue.LastError();
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(why.contains(QStringLiteral("\"River\""))) << qPrintable(why);
+    EXPECT_TRUE(TreeOf(base) == filed) << "a profile changed: " << qPrintable(why);
 }
 
 class CleanWorkingProfilesTest : public ShellFolderTest {};

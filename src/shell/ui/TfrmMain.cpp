@@ -170,6 +170,9 @@ bool IsViewAction(int tag)
 
 TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner), FServices(std::move(services))
 {
+    // Where the data folder is as the settings name it now: what this
+    // window's later commands follow from.
+    FSession->FollowDataFolder();
     setObjectName(kFormName);
     setWindowTitle(Tr(Langs::Main_Title));
     setMinimumSize(kMinimumSize);
@@ -1547,6 +1550,10 @@ bool TfrmMain::ExecuteAction(int tag)
 void TfrmMain::ActionExecute(QAction& action)
 {
     const int tag = action.data().toInt();
+    // A command reads and writes where the data folder is now; not while a
+    // device command runs, whose stores stay where it began them.
+    if (!GateHeld())
+        FSession->FollowDataFolder();
     // Whatever the command did (a send that marked the device busy and freed
     // it, a link that dropped), the commands follow it once it is over.
     ScheduleActionUpdate();

@@ -559,5 +559,7 @@ void TfrmPreferences::btnOKClick()
     }
     if (!c.Save())
         FPrompter.ShowError(Tr(Mainstrings::SettingsNotSaved));
+    else
+        NoteStoredBaseFolder(g, c.BaseFolder);
     accept();
 }

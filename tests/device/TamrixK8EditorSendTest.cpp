@@ -190,6 +190,40 @@ TEST(TamrixK8EditorSend, AnEditedSiteNameTravelsAsItsOwnRecordAlone)
     EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
 }
 
+// A text typed shorter over a longer one leaves the old letters after its
+// new end in the image; the record carries the text to its end and the
+// logger fills the rest of the field with zeros. Once sent, the profile,
+// its current file and the working copy hold what the logger holds, so
+// that the page, shown again, compares with the logger's image and finds
+// the text as stored.
+TEST(TamrixK8EditorSend, AShorterTextSentLeavesWhatTheLoggerHoldsAfterItsEnd)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+
+    rig.Type("edtSiteName", QStringLiteral("1357"));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    ASSERT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("1357"));
+
+    QByteArray logger(32, '\0');
+    logger.replace(0, 4, "1357");
+    EXPECT_EQ(rig.Rig.Profile.K8Image->mid(kSiteName, 32).toHex().toStdString(), logger.toHex().toStdString());
+    EXPECT_EQ(rig.Frame->Session()->WorkingCopy().mid(kSiteName, 32).toHex().toStdString(), logger.toHex().toStdString());
+    const QByteArray stored = ReadAll(QDir(rig.ProfileFolder()).filePath(QStringLiteral("Config.TamrixK8cfg")));
+    EXPECT_EQ(stored, *rig.Rig.Profile.K8Image);
+
+    // Another page and back: the name shows as stored and nothing is to send.
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Power));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->text(), QStringLiteral("1357"));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_EQ(rig.Frame->Session()->WorkingCopy().mid(kSiteName, 32).toHex().toStdString(), logger.toHex().toStdString());
+}
+
 // An SDI-12 device's new address and first measurement travel alone: the
 // address (id 686), the hour byte of the time (687) and the re-keyed owner
 // of its measurement block (5000); its held interval (00:75:00, ids

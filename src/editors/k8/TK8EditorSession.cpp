@@ -48,6 +48,29 @@ bool ParametersDiffer(const QByteArray& image, const QByteArray& working, qint16
            K8ReadU32(working, kK8ModuleWord2Offset) != K8ReadU32(profile, kK8ModuleWord2Offset);
 }
 
+// What the logger holds of the parameters it took: each as its record
+// carried it and the rest of its field zeros (a text goes to its end, not
+// the old letters the image keeps after it). The profile takes that, and
+// so does the working copy where it still holds what went out (an edit
+// made while the send waited stays the user's).
+void TakeWhatTheLoggerHolds(QByteArray& profile, QByteArray& working, const TK8ChangeList& sent)
+{
+    const QByteArray went = profile;
+    for (const std::int32_t index : sent) {
+        const std::optional<TK8Field> f = K8FieldAt(index);
+        if (!f || f->Offset + f->Size > profile.size())
+            continue;
+        TK8ChangeList one{index};
+        QByteArray block(kK8TransferBlockSize, '\0');
+        const int length = BuildDeltaRecords(block, one, went, int(block.size()));
+        if (length <= 0)
+            continue;
+        (void)ApplyDeltaRecords(block, profile, length);
+        if (working.size() >= f->Offset + f->Size && working.mid(f->Offset, f->Size) == went.mid(f->Offset, f->Size))
+            working.replace(f->Offset, f->Size, profile.mid(f->Offset, f->Size));
+    }
+}
+
 TEditorDevice EngineDevice(const TK8EditorDevice& device)
 {
     TEditorDevice engine;
@@ -249,6 +272,8 @@ int TK8EditorSession::SendChanges(const QByteArray& previous)
         return result;
     }
     FUnconfirmed.clear();
+    if (FProfile.K8Image)
+        TakeWhatTheLoggerHolds(*FProfile.K8Image, FEngine.WorkingCopy(), sent);
     FSent = true;
     AdoptCommsAddress(sent);
     return result;

@@ -60,7 +60,10 @@ extern const TEditorModel kPindrelEditorModel;
 // a retry sends the same changes again. The parameters of a failed send go
 // with every later one until a send succeeds, because the logger may have
 // applied them: a value the user dropped in between goes back to the
-// logger instead of staying there.
+// logger instead of staying there. A send the logger took leaves the
+// profile, and the working copy where it still holds what went out, with
+// the sent parameters as the logger holds them: a text carried to its end
+// and zeros after it, not the letters an earlier, longer text left there.
 class TK8EditorSession final {
 public:
     using TServices = TEditorSession::TServices;

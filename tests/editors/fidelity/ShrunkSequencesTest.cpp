@@ -1054,7 +1054,7 @@ TEST(EditorPropertyRows, AK8PageOfOneByteLeftAndShownAgainWritesNothingOnEveryNo
 // text without what follows its end, so the image the binder compares a
 // page with after the Send (the logger's) lacks the tail the working copy
 // and the profile keep.
-TEST(EditorPropertyRows, DISABLED_AK8TextTailKeptAfterItsEndIsShownHeldOrNotKeptAfterASend)
+TEST(EditorPropertyRows, AK8TextTailKeptAfterItsEndIsShownHeldOrNotKeptAfterASend)
 {
     RunRow({17, kPointerImage, 0, 0, 0,
             {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Copy, 0, 0}, {TStep::Show, 0, 0}}});

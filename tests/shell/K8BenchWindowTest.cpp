@@ -15,9 +15,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "../factory/BenchOperator.h"
 #include "../factory/ServiceLogFixtures.h"
@@ -630,6 +632,48 @@ INSTANTIATE_TEST_SUITE_P(Put, K8QcInputDuringChecksTest,
                          [](const ::testing::TestParamInfo<TQcInputCase>& info) {
                              return std::string(info.param.Name);
                          });
+
+// Check SWV stops the programs, asks for the check, waits and starts them
+// again. An Abort pressed while the stop waits on the logger ends the check
+// there: the request for the check and the start are never sent.
+TEST_F(K8BenchWindowTest, AnAbortWhileCheckSwvStopsTheProgramsSendsNothingAfterIt)
+{
+    constexpr int kStartFunction = 8;
+    constexpr int kStopFunction = 9;
+    constexpr int kAbort = 110;
+    constexpr int kCheckSwv = 413;
+    TSimRig rig(FClock, kK8, 1);
+    LoadK8(rig.Device, "K8W60002");
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TSimBench bench(rig.Device);
+    ASSERT_NO_FATAL_FAILURE(ReadyBench(bench));
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
+    TBenchOperator bencher(bench);
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
+    TfrmMain& window = *FWindow;
+
+    rig.Logger.Faults.HoldMs = 100;
+    bool abortTaken = false;
+    rig.Logger.OnUnanswered = [&](const TPmFrame& request) {
+        if (request.Function != kStopFunction)
+            return;
+        QTimer::singleShot(0, &window, [&] { abortTaken = window.ExecuteAction(kAbort); });
+        rig.Logger.OnUnanswered = nullptr;
+    };
+    const size_t before = rig.Logger.RequestLog.size();
+    (void)window.ExecuteAction(kCheckSwv);
+    rig.Logger.Faults = TSimFaults{};
+    ASSERT_TRUE(abortTaken) << "Abort was pressed while the stop waited";
+    std::vector<int> sent;
+    for (size_t i = before; i < rig.Logger.RequestLog.size(); ++i)
+        sent.push_back(rig.Logger.RequestLog[i].Function);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), kStopFunction);
+    for (const int function : sent)
+        EXPECT_EQ(function, kStopFunction) << "a step after the Abort reached the logger";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kStartFunction), 0);
+    FWindow.reset();
+}
 
 INSTANTIATE_TEST_SUITE_P(Entered, K8BenchInputDuringRunTest,
                          ::testing::Values(TDuringRunCase{"Typed", true}, TDuringRunCase{"SetByCode", false}),

@@ -1072,6 +1072,67 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AnAbortWhileTheScriptsFilesConvertLeavesThe
     EXPECT_FALSE(Globals().AbortOperation);
 }
 
+// Disconnect while the audio view's command converts its sound files (the
+// send converts with the device already its own, the script before it
+// takes the device): at hand, it stops the command before anything reaches
+// the logger, and the link closes once the command has returned.
+TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileTheSoundFilesConvertClosesTheLinkOnceTheCommandHasReturned)
+{
+    struct TCase {
+        const char* Name;
+        bool Script;
+    };
+    for (const TCase& c : {TCase{"Send", false}, TCase{"Run Script", true}}) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, 17, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        W().show();
+        ASSERT_TRUE(W().ShowContent(kAudioView));
+        auto* audio = qobject_cast<TfrAudioConfig*>(W().ContentFrame);
+        ASSERT_NE(audio, nullptr);
+        const QString sounds = TfrAudioConfig::SoundsFolder();
+        QDir().mkpath(sounds);
+        for (const char* name : {"m1.wav", "m2.wav"})
+            ASSERT_NO_FATAL_FAILURE(WriteFile(QDir(sounds).filePath(QLatin1String(name)), MakeWav({})));
+        const QString script = QDir(sounds).filePath(QStringLiteral("units.txt"));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(script, "0,1,m1\n0,2,m2\n"));
+        Prompts().QueueText(c.Script ? script : QDir(sounds).filePath(QStringLiteral("m1.wav")));
+        if (c.Script)
+            audio->btnBrowseScriptClick();
+        else
+            audio->btnBrowseSourceClick();
+        QPushButton* press = c.Script ? audio->btnRunScript : audio->btnSendFile;
+        ASSERT_TRUE(press->isEnabled());
+        Prompts().Clear();
+        if (c.Script)
+            Prompts().QueueResult(TModalResult::Yes); // "This will convert and upload sound files."
+        const size_t requestsBefore = rig.Logger.RequestLog.size();
+        bool converting = false;
+        bool disconnectAtHand = false;
+        QTimer::singleShot(0, &W(), [&] {
+            converting = W().CommandRunning();
+            W().UpdateAllActions();
+            disconnectAtHand = W().Action(112)->isEnabled();
+            (void)W().ExecuteAction(112);
+        });
+        QTest::mouseClick(press, Qt::LeftButton);
+        ASSERT_TRUE(converting) << "the conversion let events run";
+        EXPECT_TRUE(disconnectAtHand) << "Disconnect is at hand while the files convert";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !W().LoggerComms || !W().LoggerComms->Connected(); }, 5000))
+            << "the link closed once the command had returned";
+        // Function numbers of the packet protocol: 9 stops the programs, 28
+        // carries an audio block; the Disconnect's own farewell may follow.
+        for (size_t i = requestsBefore; i < rig.Logger.RequestLog.size(); ++i) {
+            EXPECT_NE(rig.Logger.RequestLog[i].Function, 9) << "the command stopped the programs";
+            EXPECT_NE(rig.Logger.RequestLog[i].Function, 28) << "the command sent a sound";
+        }
+        EXPECT_TRUE(rig.Device.AudioFiles.empty());
+        EXPECT_TRUE(rig.Device.ProgramsRunning);
+        EXPECT_FALSE(Globals().AbortOperation);
+        FWindow.reset();
+    }
+}
+
 // OK on the Auto Upgrade page pressed while the newer package downloads:
 // refused, so the logger is not programmed from the catalogue being replaced.
 TEST_F(DeviceWorkHoldsTheWindowTest, OkOnTheAutoPageWhileThePackageDownloadsIsRefused)

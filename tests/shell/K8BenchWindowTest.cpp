@@ -13,9 +13,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "../factory/BenchOperator.h"
 #include "../factory/ServiceLogFixtures.h"
@@ -146,6 +150,16 @@ struct TDuringRunCase {
 };
 
 class K8BenchInputDuringRunTest : public K8BenchWindowTest, public ::testing::WithParamInterface<TDuringRunCase> {};
+
+// When another serial number reaches the calibration frame while Perform QC
+// Checks waits: as the logger's clock is read, or while a checklist question
+// is open (the frame is greyed then, so only code puts it there).
+struct TQcInputCase {
+    const char* Name;
+    bool DuringClockRead;
+};
+
+class K8QcInputDuringChecksTest : public K8BenchWindowTest, public ::testing::WithParamInterface<TQcInputCase> {};
 
 } // namespace
 
@@ -539,6 +553,125 @@ TEST_P(K8BenchInputDuringRunTest, WhatTheFrameGetsWhileTheRunWaitsIsNotSentOrRec
         ASSERT_TRUE(made.Ok() && made.Value()) << said();
         EXPECT_NE(made.Value()->PCBRev, QStringLiteral("9.9"));
     }
+    FWindow.reset();
+}
+
+// Perform QC Checks takes the serial number and the screen's values at the
+// press: another unit's number put into the frame while the checks wait is
+// neither compared, nor named, nor given the pass; the pass goes to the unit
+// the checks were run on.
+TEST_P(K8QcInputDuringChecksTest, ThePassGoesToTheNumberOnShowAtThePress)
+{
+    const TQcInputCase& c = GetParam();
+    TSimRig rig(FClock, kK8, 1);
+    LoadK8(rig.Device, "K8W60002");
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TSimBench bench(rig.Device);
+    ASSERT_NO_FATAL_FAILURE(ReadyBench(bench));
+    const QDateTime then(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    ASSERT_NO_FATAL_FAILURE(RecordUnitThatPassedQc(QStringLiteral("K8W60042"), then));
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
+    const auto details = [](const char* serial) {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        EXPECT_TRUE(db.Open().Ok());
+        const auto row = db.FindLoggerDetails(QString::fromLatin1(serial));
+        EXPECT_TRUE(row.Ok() && row.Value()) << serial;
+        return row.Ok() && row.Value() ? std::optional(*row.Value()) : std::nullopt;
+    };
+
+    TBenchOperator bencher(bench);
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
+    TfrmMain& window = *FWindow;
+    const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
+    // The bench run records this unit's calibration; it then has its clock set.
+    ASSERT_TRUE(window.ExecuteAction(406)) << said();
+    ASSERT_EQ(bencher.Messages.value(bencher.Messages.size() - 1), QStringLiteral("Calibration of TamrixK8 Complete"))
+        << said();
+    rig.Device.SetDeviceTime(FClock.NowUtc());
+    auto* serial = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    ASSERT_NE(serial, nullptr);
+    ASSERT_EQ(serial->text(), QStringLiteral("K8W60002"));
+    const auto otherBefore = details("K8W60042");
+    ASSERT_TRUE(otherBefore);
+
+    int entered = 0;
+    const auto enter = [&] {
+        if (entered++ == 0)
+            serial->setText(QStringLiteral("K8W60042"));
+    };
+    if (c.DuringClockRead) {
+        rig.Logger.Faults.HoldMs = 100;
+        rig.Logger.OnUnanswered = [&](const TPmFrame&) {
+            QTimer::singleShot(0, FWindow.get(), enter);
+            rig.Logger.OnUnanswered = nullptr;
+        };
+    } else {
+        bencher.OnMessage = [&](const QString& text) {
+            if (text.startsWith(QStringLiteral("LCD plastic")))
+                enter();
+        };
+    }
+    bencher.Messages.clear();
+    ASSERT_TRUE(window.ExecuteAction(411)) << said();
+    rig.Logger.Faults = TSimFaults{};
+    EXPECT_EQ(entered, 1) << said();
+    EXPECT_FALSE(bencher.Messages.join(u'\n').contains(QStringLiteral("K8W60042"))) << said();
+    const auto own = details("K8W60002");
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->QC_Complete) << "the checked unit has its pass: " << said();
+    const auto other = details("K8W60042");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->QC_CompleteDT, otherBefore->QC_CompleteDT) << "the other unit's pass is its own";
+    EXPECT_EQ(other->QC_StaffID, otherBefore->QC_StaffID);
+    FWindow.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Put, K8QcInputDuringChecksTest,
+                         ::testing::Values(TQcInputCase{"DuringTheClockRead", true},
+                                           TQcInputCase{"DuringAQuestion", false}),
+                         [](const ::testing::TestParamInfo<TQcInputCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// Check SWV stops the programs, asks for the check, waits and starts them
+// again. An Abort pressed while the stop waits on the logger ends the check
+// there: the request for the check and the start are never sent.
+TEST_F(K8BenchWindowTest, AnAbortWhileCheckSwvStopsTheProgramsSendsNothingAfterIt)
+{
+    constexpr int kStartFunction = 8;
+    constexpr int kStopFunction = 9;
+    constexpr int kAbort = 110;
+    constexpr int kCheckSwv = 413;
+    TSimRig rig(FClock, kK8, 1);
+    LoadK8(rig.Device, "K8W60002");
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TSimBench bench(rig.Device);
+    ASSERT_NO_FATAL_FAILURE(ReadyBench(bench));
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
+    TBenchOperator bencher(bench);
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
+    TfrmMain& window = *FWindow;
+
+    rig.Logger.Faults.HoldMs = 100;
+    bool abortTaken = false;
+    rig.Logger.OnUnanswered = [&](const TPmFrame& request) {
+        if (request.Function != kStopFunction)
+            return;
+        QTimer::singleShot(0, &window, [&] { abortTaken = window.ExecuteAction(kAbort); });
+        rig.Logger.OnUnanswered = nullptr;
+    };
+    const size_t before = rig.Logger.RequestLog.size();
+    (void)window.ExecuteAction(kCheckSwv);
+    rig.Logger.Faults = TSimFaults{};
+    ASSERT_TRUE(abortTaken) << "Abort was pressed while the stop waited";
+    std::vector<int> sent;
+    for (size_t i = before; i < rig.Logger.RequestLog.size(); ++i)
+        sent.push_back(rig.Logger.RequestLog[i].Function);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), kStopFunction);
+    for (const int function : sent)
+        EXPECT_EQ(function, kStopFunction) << "a step after the Abort reached the logger";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kStartFunction), 0);
     FWindow.reset();
 }
 

@@ -694,8 +694,24 @@ void TfrCalibration::tmrKeepAliveTimer()
 
 std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls(bool outputDefaults)
 {
+    const std::optional<TCalibrationBlock> block = BlockFromEntries(Entries(), FOpened, outputDefaults);
+    if (!block)
+        return std::nullopt;
+    TCalibrationScreen screen;
+    screen.Block = *block;
+    screen.SerialNo = edtSerialNo->text();
+    screen.SecurityString = edtSecurity->text();
+    screen.PCBRev = edtPCBRev->text();
+    screen.PCBManufacture = PcbDate();
+    return screen;
+}
+
+std::optional<TCalibrationBlock> TfrCalibration::BlockFromEntries(const TCalibrationEntries& entries,
+                                                                   const TCalibrationBlock& opened,
+                                                                   bool outputDefaults)
+{
     const QDate today = (WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc()).toLocalTime().date();
-    const TCollectedBlock collected = FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr,
+    const TCollectedBlock collected = FieldsToCalibrationTable(entries, opened, LoggerProfile->CommsAddr,
                                                                LoggerProfile->Type, Locale(), today, outputDefaults);
     // Every refused entry is named; then nothing goes on.
     for (const QString& m : collected.Messages)
@@ -705,13 +721,7 @@ std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls(bool output
             WindowPrompter->ShowMessageBox(collected.Error, TDialogType::Error, TButton::Ok);
         return std::nullopt;
     }
-    TCalibrationScreen screen;
-    screen.Block = *collected.Block;
-    screen.SerialNo = edtSerialNo->text();
-    screen.SecurityString = edtSecurity->text();
-    screen.PCBRev = edtPCBRev->text();
-    screen.PCBManufacture = PcbDate();
-    return screen;
+    return collected.Block;
 }
 
 bool TfrCalibration::CanWorkWithDevice() const
@@ -1064,10 +1074,16 @@ void TfrCalibration::PerformQcChecks()
 {
     if (!LoggerProfile || !WindowPrompter || !WindowClock)
         return;
+    // The checks go by the screen as it was at the press: the checklist
+    // waits on the logger and on the operator, and what reaches the fields
+    // meanwhile (typed, or put there by a refresh) is not what was checked.
+    const QString serialAtPress = edtSerialNo->text();
+    const TCalibrationEntries entriesAtPress = Entries();
+    const TCalibrationBlock openedAtPress = FOpened;
     // A pass is recorded under the number on screen: one no device can go
     // by is refused before the checklist runs.
     if (const TSerialNumber::TParsed number =
-            TSerialNumber::Parse(edtSerialNo->text(), LoggerProfile->Type, Tr(Serialstr::FieldSerialNumber));
+            TSerialNumber::Parse(serialAtPress, LoggerProfile->Type, Tr(Serialstr::FieldSerialNumber));
         !number.Ok()) {
         WindowPrompter->ShowMessageBox(number.Message + Tr(Serialstr::NoQcRun),
                                        TDialogType::Error, TButton::Ok);
@@ -1079,13 +1095,13 @@ void TfrCalibration::PerformQcChecks()
     context.Db = &Database();
     context.Prompter = WindowPrompter;
     context.Clock = WindowClock;
-    context.SerialOnScreen = edtSerialNo->text();
+    context.SerialOnScreen = serialAtPress;
     context.Locale = Locale();
-    // The block the screen shows: an output value shown as 0 is 0 here (a
-    // send gives it its default; the logger holds what it shows).
-    context.ScreenBlock = [this]() -> std::optional<TCalibrationBlock> {
-        const std::optional<TCalibrationScreen> screen = ScreenFromControls(false);
-        return screen ? std::optional<TCalibrationBlock>(screen->Block) : std::nullopt;
+    // The block the screen showed at the press: an output value shown as 0
+    // is 0 here (a send gives it its default; the logger holds what it
+    // shows). A refused entry is named when the checklist comes to it.
+    context.ScreenBlock = [this, entriesAtPress, openedAtPress]() {
+        return BlockFromEntries(entriesAtPress, openedAtPress, false);
     };
     TQcChecklist checklist(std::move(context));
     if (!checklist.Run())
@@ -1095,13 +1111,13 @@ void TfrCalibration::PerformQcChecks()
     // another device's typed on screen and not sent.
     const QString held =
         TSerialNumber::ToldText(TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo));
-    if (!SameNameKey(edtSerialNo->text(), held)) {
-        WindowPrompter->ShowMessageBox(FormatText(Tr(Serialstr::QcNotHeld), {edtSerialNo->text(), held}),
+    if (!SameNameKey(serialAtPress, held)) {
+        WindowPrompter->ShowMessageBox(FormatText(Tr(Serialstr::QcNotHeld), {serialAtPress, held}),
                                        TDialogType::Error, TButton::Ok);
         SetLocked(false);
         return;
     }
-    const auto recorded = Database().SetQcComplete(edtSerialNo->text(), QcStaffName(), WindowClock->NowUtc());
+    const auto recorded = Database().SetQcComplete(serialAtPress, QcStaffName(), WindowClock->NowUtc());
     if (!recorded.Ok()) {
         WindowPrompter->ShowMessageBox(recorded.Error(), TDialogType::Error, TButton::Ok);
         return;

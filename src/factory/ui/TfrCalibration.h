@@ -78,6 +78,10 @@ private:
     // when an entry cannot be read. outputDefaults: as sent (an output value
     // of 0 takes its default), or false as shown.
     [[nodiscard]] std::optional<TCalibrationScreen> ScreenFromControls(bool outputDefaults = true);
+    // The block entries give, every refused entry named (nothing when one is
+    // refused), over the block last opened.
+    std::optional<TCalibrationBlock> BlockFromEntries(const TCalibrationEntries& entries,
+                                                      const TCalibrationBlock& opened, bool outputDefaults);
     // Reads the device's calibration into the profile and shows it.
     void RetrieveCalibration();
     // Loads the block stored for the serial number on screen and sends it.

@@ -1075,9 +1075,11 @@ void TfrmMain::SetStatus(QObject*, const QString& text, bool transmit, bool rece
 void TfrmMain::ShowAbortBar(bool show)
 {
     // The bar goes as its command ends: an Abort pressed for it ends too.
-    // An Abort pressed for a command that still holds the device stays
-    // with that command (a step of it showing its own bar).
-    if (!show && FAbortLevel >= 0 && !GateHeld())
+    // An Abort pressed for a command that still runs stays with that
+    // command, whether or not it holds the device at this moment (a step of
+    // it showing its own bar, or one that let the device go before its next
+    // step): it ends once the command has returned.
+    if (!show && AbortedCommandEnded())
         FAbortLevel = -1;
     if (FAbortLevel < 0)
         Globals().AbortOperation = false;

@@ -429,6 +429,12 @@ private:
         {
             if (--FWindow.FWindowHolds != 0)
                 return;
+            // An Abort pressed for the window's own work ends as it returns.
+            if (FWindow.AbortedCommandEnded()) {
+                FWindow.EndAbortHold();
+                if (FWindow.FDisconnectPending)
+                    FWindow.LookForCommandEnd(0);
+            }
             FWindow.UpdateAllActions();
             // A link lost while the window's own work ran is asked about
             // now that it has returned.

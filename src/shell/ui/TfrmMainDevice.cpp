@@ -747,7 +747,12 @@ bool TfrmMain::DisconnectConsoleAgreed()
 
 bool TfrmMain::DeviceCommandWaits() const
 {
-    return LoggerComms && LoggerComms->Connected() && LoggerComms->CommandShown();
+    // A command of the view on show waits in each of its waits, also those
+    // before it takes the device or between its steps (a sound file's
+    // conversion): Disconnect stops it there as well.
+    if (!LoggerComms || !LoggerComms->Connected())
+        return false;
+    return LoggerComms->CommandShown() || (ContentFrame && ContentFrame->CommandHeld());
 }
 
 void TfrmMain::HoldAbortForCommand()

@@ -97,6 +97,33 @@ protected:
     {
         return TIniFile(file).ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("(none)"));
     }
+
+    // A data folder of its own (folder) with "Weir 3" stored in it, filed
+    // under serial or, where serial is empty, by its name; w opens it, and
+    // its File > Edit renames it to newName; file is the profile's file.
+    void OpenToRename(const QString& folder, const QString& serial, const QString& newName,
+                      std::unique_ptr<TWindow>& w, QString& file)
+    {
+        FBase = folder;
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(Globals().TempFolder);
+        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
+        QDir().mkpath(FBase + key);
+        {
+            TLoggerProfile stored(FBase);
+            stored.Name = QStringLiteral("Weir 3");
+            stored.SerialNo = serial;
+            stored.Connection = Tcp(1);
+            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+        }
+        w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
+        w->Edit = [newName](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = newName;
+            return false;
+        };
+        file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+    }
 };
 
 TEdit SetRetries(int retries, const QString& description = QString())
@@ -189,26 +216,10 @@ TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsNa
     const QString root = FBase;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        FBase = root + QLatin1String(c.Name) + QLatin1Char('/');
-        Globals().BaseFolder = FBase;
-        Globals().TempFolder = FBase + QStringLiteral("Temp/");
-        QDir().mkpath(Globals().TempFolder);
-        const QString serial = QLatin1String(c.SerialNo);
-        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
-        QDir().mkpath(FBase + key);
-        {
-            TLoggerProfile stored(FBase);
-            stored.Name = QStringLiteral("Weir 3");
-            stored.SerialNo = serial;
-            stored.Connection = Tcp(1);
-            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
-        }
-        std::unique_ptr<TWindow> w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
-        w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
-            profile.Name = QStringLiteral("Weir 4");
-            return false;
-        };
-        const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+        std::unique_ptr<TWindow> w;
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(OpenToRename(root + QLatin1String(c.Name) + QLatin1Char('/'), QLatin1String(c.SerialNo),
+                                             QStringLiteral("Weir 4"), w, file));
         const QByteArray fileBefore = ReadAll(file);
         const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
         TOpenedWhileTheListWaits other(FBase, Globals().TempFolder, QLatin1String(c.Marked));
@@ -337,26 +348,10 @@ TEST_F(SecondWindowSavesTest, ANameTakenElsewhereWhileARenameWaitsIsNotGivenTwic
     const QString newName = QStringLiteral("Weir 4");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        FBase = root + QLatin1String(c.Name) + QLatin1Char('/');
-        Globals().BaseFolder = FBase;
-        Globals().TempFolder = FBase + QStringLiteral("Temp/");
-        QDir().mkpath(Globals().TempFolder);
-        const QString serial = QLatin1String(c.SerialNo);
-        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
-        QDir().mkpath(FBase + key);
-        {
-            TLoggerProfile stored(FBase);
-            stored.Name = QStringLiteral("Weir 3");
-            stored.SerialNo = serial;
-            stored.Connection = Tcp(1);
-            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
-        }
-        std::unique_ptr<TWindow> w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
-        w->Edit = [newName](TLoggerProfile& profile, bool) -> std::optional<bool> {
-            profile.Name = newName;
-            return false;
-        };
-        const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+        std::unique_ptr<TWindow> w;
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(OpenToRename(root + QLatin1String(c.Name) + QLatin1Char('/'), QLatin1String(c.SerialNo),
+                                             newName, w, file));
         const QByteArray fileBefore = ReadAll(file);
         TNamedWhileTheListWaits other(FBase, QLatin1String(c.TakenKey), newName);
         ASSERT_TRUE(other.Taken);

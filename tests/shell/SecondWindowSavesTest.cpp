@@ -250,79 +250,41 @@ namespace {
 // folder and, when told to, stores a profile of its own under the list's
 // lock (a profile filed under key, named name; its folder and file) and only
 // then lets go of the list.
-class TNamedWhileTheListWaits {
+class TNamedWhileTheListWaits : public TDoneWhileTheListWaits {
 public:
     TNamedWhileTheListWaits(const QString& base, const QString& key, const QString& name)
+        : TDoneWhileTheListWaits(base, [base, key, name] {
+              QDir().mkpath(base + key);
+              TIniFile file(base + key + QLatin1Char('/') + key + QStringLiteral(".ini"));
+              file.BeginUpdate();
+              file.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), name);
+              file.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), key == name ? QString() : key);
+              (void)file.EndUpdate();
+              TIniFile listFile(base + QStringLiteral("ProfileList.ini"));
+              listFile.BeginUpdate();
+              listFile.WriteString(QStringLiteral("Profiles"), key, QString());
+              if (key == name)
+                  listFile.WriteString(key, QStringLiteral("SerialNo"), QString());
+              else
+                  listFile.WriteString(key, QStringLiteral("Name"), name);
+              (void)listFile.EndUpdate();
+              return std::shared_ptr<void>();
+          })
     {
-        if (pipe(FReady) != 0 || pipe(FGo) != 0 || pipe(FStored) != 0)
-            return;
-        FChild = fork();
-        if (FChild == 0) {
-            std::optional<TProfileListLock> list;
-            list.emplace(base);
-            const char taken = list->Held() ? '1' : '0';
-            (void)!write(FReady[1], &taken, 1);
-            char c = 0;
-            if (read(FGo[0], &c, 1) != 1 || c != 's')
-                _exit(0);
-            QDir().mkpath(base + key);
-            TIniFile file(base + key + QLatin1Char('/') + key + QStringLiteral(".ini"));
-            file.BeginUpdate();
-            file.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), name);
-            file.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), key == name ? QString() : key);
-            (void)file.EndUpdate();
-            TIniFile listFile(base + QStringLiteral("ProfileList.ini"));
-            listFile.BeginUpdate();
-            listFile.WriteString(QStringLiteral("Profiles"), key, QString());
-            if (key == name)
-                listFile.WriteString(key, QStringLiteral("SerialNo"), QString());
-            else
-                listFile.WriteString(key, QStringLiteral("Name"), name);
-            (void)listFile.EndUpdate();
-            list.reset();
-            (void)!write(FStored[1], "s", 1);
-            (void)!read(FGo[0], &c, 1); // until the test ends
-            _exit(0);
-        }
-        char taken = 0;
-        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
     }
-    ~TNamedWhileTheListWaits()
-    {
-        if (FChild <= 0)
-            return;
-        (void)!write(FGo[1], "x", 1);
-        int status = 0;
-        waitpid(FChild, &status, 0);
-        for (int* p : {FReady, FGo, FStored})
-            for (int i = 0; i < 2; ++i)
-                close(p[i]);
-    }
-    TNamedWhileTheListWaits(const TNamedWhileTheListWaits&) = delete;
-    TNamedWhileTheListWaits& operator=(const TNamedWhileTheListWaits&) = delete;
 
     // While the result lives, the first wait of this process for the list
     // has the other process store its profile and let go.
     [[nodiscard]] TProfileWriteLock::TWaitWatcherScope StoreAtTheFirstWait(int& waits)
     {
         return TProfileWriteLock::TWaitWatcherScope([this, &waits](const TProfileWriteLock::TWaitNotice& notice) {
-            if (notice.First && !FStoredDone) {
+            if (notice.First && !Done()) {
                 ++waits;
-                (void)!write(FGo[1], "s", 1);
-                char c = 0;
-                FStoredDone = read(FStored[0], &c, 1) == 1;
+                DoAndLetGo();
             }
             return true;
         });
     }
-    bool Taken = false;
-
-private:
-    int FReady[2] = {-1, -1};
-    int FGo[2] = {-1, -1};
-    int FStored[2] = {-1, -1};
-    pid_t FChild = -1;
-    bool FStoredDone = false;
 };
 
 } // namespace

@@ -106,6 +106,30 @@ protected:
         view->resize(900, 500);
         return view;
     }
+    // A view on profile that shows its times as option has it in the PC's
+    // zone, set up as the main window sets it up (not yet on the screen).
+    std::unique_ptr<TfrSamplesView> MakeView(TLoggerProfile& profile, int option, const QTimeZone& zone)
+    {
+        auto view = std::make_unique<TfrSamplesView>(nullptr);
+        view->LoggerProfile = &profile;
+        view->Prompter = &FPrompter;
+        view->Clock = &FClock;
+        view->TimeOption = option;
+        view->Zone = zone;
+        view->resize(900, 500);
+        view->Initialise();
+        return view;
+    }
+    // Stores records as samples of channel, each in the file of the month it
+    // falls in.
+    static void StoreByMonth(const TStoreFolder& store, int channel, const std::vector<TSampleRecord>& records)
+    {
+        std::map<int, std::vector<TSampleRecord>> months;
+        for (const TSampleRecord& r : records)
+            months[StoreTime::MonthKey(r.Time)].push_back(r);
+        for (const auto& [month, inMonth] : months)
+            store.Samples(month, channel, inMonth);
+    }
     // Opens the view as the main window does and puts it on the screen.
     static bool OpenOnScreen(TfrSamplesView& view)
     {
@@ -1127,14 +1151,7 @@ TEST_F(TfrSamplesViewTest, ShowAllShowsEveryStoredSampleInEveryZone)
             for (int i = 0; i < 14; ++i) // from 20 minutes before the change to 110 after
                 level.push_back({back + (i - 2) * 10 * 60 * 1000, double(i)});
             store.Samples(StoreTime::MonthKey(back), 1, level);
-            auto view = std::make_unique<TfrSamplesView>(nullptr);
-            view->LoggerProfile = &profile;
-            view->Prompter = &FPrompter;
-            view->Clock = &FClock;
-            view->TimeOption = option;
-            view->Zone = pc;
-            view->resize(900, 500);
-            view->Initialise();
+            const std::unique_ptr<TfrSamplesView> view = MakeView(profile, option, pc);
             Child<QCheckBox>(*view, "cbxShowAll")->click();
             Child<QPushButton>(*view, "btnFetchData")->click();
             EXPECT_EQ(Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->rowCount(), 14);
@@ -1215,20 +1232,8 @@ TEST_F(TfrSamplesViewTest, TheTimeAxisReadsAsTheGridInEveryZone)
                 std::vector<TSampleRecord> level;
                 for (int i = 0; i < 13; ++i) // from an hour before the change to an hour after
                     level.push_back({change + (i - 6) * 10 * 60 * 1000, double(i)});
-                // Months as the samples fall.
-                std::map<int, std::vector<TSampleRecord>> months;
-                for (const TSampleRecord& r : level)
-                    months[StoreTime::MonthKey(r.Time)].push_back(r);
-                for (const auto& [month, records] : months)
-                    store.Samples(month, 1, records);
-                auto view = std::make_unique<TfrSamplesView>(nullptr);
-                view->LoggerProfile = &profile;
-                view->Prompter = &FPrompter;
-                view->Clock = &FClock;
-                view->TimeOption = option;
-                view->Zone = pc;
-                view->resize(900, 500);
-                view->Initialise();
+                StoreByMonth(store, 1, level);
+                const std::unique_ptr<TfrSamplesView> view = MakeView(profile, option, pc);
                 if (!Child<QCheckBox>(*view, "cbxShowAll")->isChecked())
                     Child<QCheckBox>(*view, "cbxShowAll")->click();
                 Child<QPushButton>(*view, "btnFetchData")->click();
@@ -1295,19 +1300,8 @@ TEST_F(TfrSamplesViewTest, TheTimeAxisIsLabelledAtRoundPcTimesAcrossClockChanges
             std::vector<TSampleRecord> level;
             for (qint64 t = change - span / 2 + 13 * kMinute; t <= change + span / 2; t += 7 * kMinute)
                 level.push_back({t, double(level.size() % 5)});
-            std::map<int, std::vector<TSampleRecord>> months;
-            for (const TSampleRecord& r : level)
-                months[StoreTime::MonthKey(r.Time)].push_back(r);
-            for (const auto& [month, records] : months)
-                store.Samples(month, 1, records);
-            auto view = std::make_unique<TfrSamplesView>(nullptr);
-            view->LoggerProfile = &profile;
-            view->Prompter = &FPrompter;
-            view->Clock = &FClock;
-            view->TimeOption = int(TTimeOption::LocalDaylight);
-            view->Zone = pc;
-            view->resize(900, 500);
-            view->Initialise();
+            StoreByMonth(store, 1, level);
+            const std::unique_ptr<TfrSamplesView> view = MakeView(profile, int(TTimeOption::LocalDaylight), pc);
             view->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
             if (!Child<QCheckBox>(*view, "cbxShowAll")->isChecked())

@@ -2,6 +2,7 @@
 #include "TfrSamplesView.h"
 
 #include "ChartPlot.h"
+#include "ClockChanges.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "Prompter.h"
@@ -1267,20 +1268,10 @@ TEST_F(TfrSamplesViewTest, TheTimeAxisReadsAsTheGridInEveryZone)
 // repeats has two, and after the change the labels stay round.
 TEST_F(TfrSamplesViewTest, TheTimeAxisIsLabelledAtRoundPcTimesAcrossClockChanges)
 {
-    struct TCase {
-        const char* Zone;
-        QDateTime Change; // UTC
-    };
-    const TCase cases[] = {
-        {"Europe/Berlin", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC)},
-        {"Europe/Berlin", QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC)},
-        {"Australia/Lord_Howe", QDateTime(QDate(2024, 4, 6), QTime(15, 0), Qt::UTC)},
-        {"Australia/Lord_Howe", QDateTime(QDate(2024, 10, 5), QTime(15, 30), Qt::UTC)},
-        {"Pacific/Kiritimati", QDateTime(QDate(1994, 12, 31), QTime(10, 0), Qt::UTC)},
-    };
+    const std::vector<TClockChange> cases = ClockChangesOfThreeZones();
     constexpr qint64 kMinute = 60 * 1000;
     const std::pair<const char*, qint64> spans[] = {{"a day", 24 * 60 * kMinute}, {"three hours", 3 * 60 * kMinute}};
-    for (const TCase& c : cases) {
+    for (const TClockChange& c : cases) {
         const TScopedTimeZone zone(c.Zone);
         ASSERT_TRUE(zone.Ok());
         const QTimeZone pc = QTimeZone::systemTimeZone();

@@ -10,6 +10,7 @@
 #include "TLoggerCommunication.h"
 #include "TPmInterfaceVantelo.h"
 #include "TestSupport.h"
+#include "UnshowablePictures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -182,18 +183,7 @@ TEST_F(TfrExportDataTest, EachImageRowShowsItsOwnPictureOrSaysWhyNot)
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(image.save(&buffer, "PNG"));
     }
-    struct TCase {
-        const char* Name;
-        QByteArray Bytes;
-        const char* Said;
-    };
-    const TCase cases[] = {
-        {"no bytes", {}, "This picture cannot be shown: it holds no data."},
-        {"a PNG picture", png, "This picture cannot be shown: its data cannot be read as a JPEG picture."},
-        {"a damaged JPEG", QByteArray("\xFF\xD8\xFF\xE0 cut short", 14),
-         "This picture cannot be shown: its data cannot be read as a JPEG picture."},
-    };
-    for (const TCase& c : cases) {
+    for (const TUnshowablePicture& c : UnshowablePictures(png)) {
         SCOPED_TRACE(c.Name);
         const TSampleStore store(FProfile);
         ASSERT_TRUE(QDir().mkpath(store.DataFolder()));

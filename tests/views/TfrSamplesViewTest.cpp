@@ -9,6 +9,7 @@
 #include "Registry.h"
 #include "TLinePlot.h"
 #include "TestSupport.h"
+#include "UnshowablePictures.h"
 #include "ViewsFixtures.h"
 
 #include <QApplication>
@@ -341,18 +342,7 @@ QByteArray Png()
 // clicked before under the time of this one.
 TEST_F(TfrSamplesViewTest, EachCameraRowShowsItsOwnPictureOrSaysWhyNot)
 {
-    struct TCase {
-        const char* Name;
-        QByteArray Bytes;
-        const char* Said;
-    };
-    const TCase cases[] = {
-        {"no bytes", {}, "This picture cannot be shown: it holds no data."},
-        {"a PNG picture", Png(), "This picture cannot be shown: its data cannot be read as a JPEG picture."},
-        {"a damaged JPEG", QByteArray("\xFF\xD8\xFF\xE0 cut short", 14),
-         "This picture cannot be shown: its data cannot be read as a JPEG picture."},
-    };
-    for (const TCase& c : cases) {
+    for (const TUnshowablePicture& c : UnshowablePictures(Png())) {
         SCOPED_TRACE(c.Name);
         QDir(FStore->DataFolder()).removeRecursively();
         FStore->Images(202601, 63,

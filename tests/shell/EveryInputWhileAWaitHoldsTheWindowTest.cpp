@@ -339,6 +339,26 @@ protected:
         return inputs;
     }
 
+    // Runs command; the first time its wait dialog shows, runs atTheDialog
+    // there. Says whether the dialog showed.
+    static bool AtTheWaitDialog(const std::function<void()>& command, const std::function<void()>& atTheDialog)
+    {
+        bool seen = false;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (seen || !WaitDialog())
+                return;
+            seen = true;
+            look.stop();
+            atTheDialog();
+        });
+        look.start();
+        command();
+        look.stop();
+        return seen;
+    }
+
     // Runs command; once its wait shows, gives every input, then ends the
     // wait as end says (release: the holder lets go; or Abort pressed on the
     // wait dialog, and then the holder lets go).
@@ -752,13 +772,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     bool otherRefused = false;
     bool fits = false;
     QString shown;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (seen || !WaitDialog())
-            return;
-        seen = true;
-        look.stop();
+    seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(105); }, [&] {
         auto* label = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"));
         shown = label->text();
         // The whole text is on show: the label has the height its wrapped
@@ -779,9 +793,6 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
         // the lock taken and the edit saved.
         holder.Release();
     });
-    look.start();
-    (void)FWindow->ExecuteAction(105);
-    look.stop();
     const QString told = answers.Messages().join(QLatin1Char('|'));
     ASSERT_TRUE(seen) << "the wait was never shown";
     EXPECT_TRUE(shown.contains(QStringLiteral("Waiting for another save into"))) << qPrintable(shown);
@@ -822,13 +833,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheWaitDialogsButtonSaysWhatTheWa
         QString Text;
     } waiting, stopping;
     bool seen = false;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (seen || !WaitDialog())
-            return;
-        seen = true;
-        look.stop();
+    seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(105); }, [&] {
         QAbstractButton* abort = ShownAbort();
         auto* label = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"));
         waiting = {abort->text(), abort->isEnabled(), label->text()};
@@ -837,9 +842,6 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheWaitDialogsButtonSaysWhatTheWa
         stopping = {abort->text(), abort->isEnabled(), label->text()};
         holder.Release();
     });
-    look.start();
-    (void)FWindow->ExecuteAction(105);
-    look.stop();
     ASSERT_TRUE(seen) << "the wait was never shown";
     EXPECT_EQ(waiting.Caption.toStdString(), "Abort");
     EXPECT_TRUE(waiting.Enabled);
@@ -873,13 +875,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWaitInsideAWaitLeavesTheOuterOne
     bool innerOverOuter = false;
     bool outerAfterInner = false;
     bool waitingAfterInner = false;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (seen || !WaitDialog())
-            return;
-        seen = true;
-        look.stop();
+    seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(105); }, [&] {
         QDialog* outerDialog = WaitDialog();
         auto inner = holdFolder(otherFolder);
         if (!inner->Taken)
@@ -899,9 +895,6 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWaitInsideAWaitLeavesTheOuterOne
             Click(ShownAbort());
         outer->Release();
     });
-    look.start();
-    (void)FWindow->ExecuteAction(105);
-    look.stop();
     const QString told = answers.Messages().join(QLatin1Char('|'));
     ASSERT_TRUE(seen) << "the wait was never shown";
     ASSERT_TRUE(innerTaken) << "the inner wait ended with its lock";
@@ -1197,13 +1190,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
     answers.Clear();
     bool seen = false;
     int given = 0;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (seen || !WaitDialog())
-            return;
-        seen = true;
-        look.stop();
+    seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(107); }, [&] {
         QDialog* wait = WaitDialog();
         const auto before = Snapshot();
         TInputWatch watch(
@@ -1257,9 +1244,6 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
         });
         holder.Release();
     });
-    look.start();
-    (void)FWindow->ExecuteAction(107);
-    look.stop();
     holder.Release();
     const QString told = answers.Messages().join(QLatin1Char('|'));
     ASSERT_TRUE(seen) << "the move never waited";

@@ -98,6 +98,20 @@ protected:
         return TIniFile(file).ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("(none)"));
     }
 
+    // File > Edit in w (its rename) while watch, given the count of waits
+    // for the list it sees, watches them; the count.
+    static int RenameWhileItWaits(TWindow& w,
+                                  const std::function<TProfileWriteLock::TWaitWatcherScope(int& waits)>& watch)
+    {
+        int waits = 0;
+        {
+            const TProfileWriteLock::TWaitWatcherScope watcher = watch(waits);
+            w.Prompter.Clear();
+            (void)w.Window->ExecuteAction(105);
+        }
+        return waits;
+    }
+
     // A data folder of its own (folder) with "Weir 3" stored in it, filed
     // under serial or, where serial is empty, by its name; w opens it, and
     // its File > Edit renames it to newName; file is the profile's file.
@@ -224,12 +238,7 @@ TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsNa
         const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
         TOpenedWhileTheListWaits other(FBase, Globals().TempFolder, QLatin1String(c.Marked));
         ASSERT_TRUE(other.Taken);
-        int waits = 0;
-        {
-            const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
-            w->Prompter.Clear();
-            (void)w->Window->ExecuteAction(105);
-        }
+        const int waits = RenameWhileItWaits(*w, [&other](int& count) { return other.OpenAtTheFirstWait(count); });
         const QString told = w->Told();
         EXPECT_GE(waits, 1) << "the rename waited for the list";
         EXPECT_EQ(ReadAll(file), fileBefore) << qPrintable(told);
@@ -317,12 +326,7 @@ TEST_F(SecondWindowSavesTest, ANameTakenElsewhereWhileARenameWaitsIsNotGivenTwic
         const QByteArray fileBefore = ReadAll(file);
         TNamedWhileTheListWaits other(FBase, QLatin1String(c.TakenKey), newName);
         ASSERT_TRUE(other.Taken);
-        int waits = 0;
-        {
-            const TProfileWriteLock::TWaitWatcherScope watcher = other.StoreAtTheFirstWait(waits);
-            w->Prompter.Clear();
-            (void)w->Window->ExecuteAction(105);
-        }
+        const int waits = RenameWhileItWaits(*w, [&other](int& count) { return other.StoreAtTheFirstWait(count); });
         const QString told = w->Told();
         EXPECT_GE(waits, 1) << "the rename waited for the list";
         EXPECT_EQ(ReadAll(file), fileBefore) << qPrintable(told);

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "FileFilters.h"
 #include "Globals.h"
+#include "GridRowClick.h"
 #include "ExportFixture.h"
 #include "Prompter.h"
 #include "Registry.h"
@@ -204,11 +205,7 @@ TEST_F(TfrExportDataTest, EachImageRowShowsItsOwnPictureOrSaysWhyNot)
         auto* grid = Child<QTableView>(*view, "dbgImages");
         auto* picture = Child<QLabel>(*view, "imgCamImage");
         ASSERT_EQ(grid->model()->rowCount(), 3);
-        const auto click = [&](int row) {
-            const QModelIndex at = grid->model()->index(row, 1);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-            EXPECT_EQ(grid->currentIndex().row(), row);
-        };
+        const auto click = [grid](int row) { ClickRow(*grid, row); };
         const auto showsPicture = [&](Qt::GlobalColor colour) {
             ASSERT_FALSE(picture->pixmap().isNull());
             const QColor middle = Middle(*picture);

@@ -5,6 +5,7 @@
 #include "ClockChanges.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
+#include "GridRowClick.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TLinePlot.h"
@@ -356,11 +357,7 @@ TEST_F(TfrSamplesViewTest, EachCameraRowShowsItsOwnPictureOrSaysWhyNot)
         auto* grid = Child<QTableView>(*view, "dbgImages");
         auto* picture = Child<QLabel>(*view, "imgCamImage");
         ASSERT_EQ(grid->model()->rowCount(), 3);
-        const auto click = [&](int row) {
-            const QModelIndex at = grid->model()->index(row, 1);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-            EXPECT_EQ(grid->currentIndex().row(), row);
-        };
+        const auto click = [grid](int row) { ClickRow(*grid, row); };
         const auto showsPicture = [&](QSize size) {
             EXPECT_EQ(picture->pixmap().size(), size);
             EXPECT_EQ(picture->text(), "");

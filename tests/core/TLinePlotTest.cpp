@@ -1,6 +1,7 @@
 // ctest-label: regional
 #include "TLinePlot.h"
 
+#include "ClockChanges.h"
 #include "FittedRender.h"
 #include "TestSupport.h"
 
@@ -203,18 +204,9 @@ TEST(TLinePlotTest, AxisLabelsFollowFormatLocaleAndTicks)
 // December 1994), on a wide and a narrow plot.
 TEST(TLinePlotTest, TimeAxisLabelsStandAtRoundPcTimesAcrossClockChanges)
 {
-    struct TCase {
-        const char* Zone;
-        QDateTime Change; // UTC
-    };
-    const TCase cases[] = {
-        {"Europe/Berlin", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC)},
-        {"Europe/Berlin", QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC)},
-        {"Australia/Lord_Howe", QDateTime(QDate(2024, 4, 6), QTime(15, 0), Qt::UTC)},
-        {"Australia/Lord_Howe", QDateTime(QDate(2024, 10, 5), QTime(15, 30), Qt::UTC)},
-        {"Pacific/Kiritimati", QDateTime(QDate(1979, 10, 1), QTime(10, 40), Qt::UTC)},
-        {"Pacific/Kiritimati", QDateTime(QDate(1994, 12, 31), QTime(10, 0), Qt::UTC)},
-    };
+    std::vector<TClockChange> cases = ClockChangesOfThreeZones();
+    // Kiritimati's forty minutes of 1979 too, before its day of 1994.
+    cases.insert(cases.end() - 1, {"Pacific/Kiritimati", QDateTime(QDate(1979, 10, 1), QTime(10, 40), Qt::UTC)});
     struct TSpan {
         const char* Name;
         qint64 Before; // ms before the change
@@ -225,7 +217,7 @@ TEST(TLinePlotTest, TimeAxisLabelsStandAtRoundPcTimesAcrossClockChanges)
         {"a day", 11 * 60 * kMinute + 17 * kMinute, 13 * 60 * kMinute},
         {"three hours", 83 * kMinute, 97 * kMinute},
     };
-    for (const TCase& c : cases) {
+    for (const TClockChange& c : cases) {
         const TScopedTimeZone zone(c.Zone);
         ASSERT_TRUE(zone.Ok());
         const QTimeZone pc = QTimeZone::systemTimeZone();

@@ -4,12 +4,14 @@
 #include "Clock.h"
 #include "FileFilters.h"
 #include "Globals.h"
+#include "GridRowClick.h"
 #include "ExportFixture.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TLoggerCommunication.h"
 #include "TPmInterfaceVantelo.h"
 #include "TestSupport.h"
+#include "UnshowablePictures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -182,18 +184,7 @@ TEST_F(TfrExportDataTest, EachImageRowShowsItsOwnPictureOrSaysWhyNot)
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(image.save(&buffer, "PNG"));
     }
-    struct TCase {
-        const char* Name;
-        QByteArray Bytes;
-        const char* Said;
-    };
-    const TCase cases[] = {
-        {"no bytes", {}, "This picture cannot be shown: it holds no data."},
-        {"a PNG picture", png, "This picture cannot be shown: its data cannot be read as a JPEG picture."},
-        {"a damaged JPEG", QByteArray("\xFF\xD8\xFF\xE0 cut short", 14),
-         "This picture cannot be shown: its data cannot be read as a JPEG picture."},
-    };
-    for (const TCase& c : cases) {
+    for (const TUnshowablePicture& c : UnshowablePictures(png)) {
         SCOPED_TRACE(c.Name);
         const TSampleStore store(FProfile);
         ASSERT_TRUE(QDir().mkpath(store.DataFolder()));
@@ -214,11 +205,7 @@ TEST_F(TfrExportDataTest, EachImageRowShowsItsOwnPictureOrSaysWhyNot)
         auto* grid = Child<QTableView>(*view, "dbgImages");
         auto* picture = Child<QLabel>(*view, "imgCamImage");
         ASSERT_EQ(grid->model()->rowCount(), 3);
-        const auto click = [&](int row) {
-            const QModelIndex at = grid->model()->index(row, 1);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-            EXPECT_EQ(grid->currentIndex().row(), row);
-        };
+        const auto click = [grid](int row) { ClickRow(*grid, row); };
         const auto showsPicture = [&](Qt::GlobalColor colour) {
             ASSERT_FALSE(picture->pixmap().isNull());
             const QColor middle = Middle(*picture);

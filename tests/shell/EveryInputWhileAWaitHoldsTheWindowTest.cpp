@@ -101,6 +101,17 @@ struct TInputs {
 
 enum class TEnd { Released, Aborted };
 
+// What a second process runs to take the write lock of folder as another
+// run of the program takes it (for THeldElsewhere).
+std::function<bool()> TakeWriteLock(const QString& folder)
+{
+    return [folder] {
+        static std::unique_ptr<TProfileWriteLock> lock;
+        lock = std::make_unique<TProfileWriteLock>(folder);
+        return lock->Held();
+    };
+}
+
 // The fields of a window that take keys: all that take the focus, but the
 // buttons (which are clicked).
 QList<QWidget*> Fields(QWidget* window)
@@ -205,6 +216,10 @@ private:
 
 namespace {
 
+// The Edit and Quick Connect rows edit the connection so: the edit must be
+// in the profile file afterwards.
+constexpr int kEditedRetries = 7;
+
 class EveryInputWhileAWaitHoldsTheWindowTest : public ShellWindowTest {
 protected:
     void SetUp() override
@@ -229,6 +244,23 @@ protected:
         WriteRegString(QStringLiteral("ExportFolder"), FExports);
         WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
         WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    }
+
+    // "Weir 3" stored with the connection of rig (started here), open in
+    // FWindow on the screen, telling answers; its File > Edit changes the
+    // retries and saves.
+    void OpenToEdit(TSimRig& rig, TScriptedPrompter& answers)
+    {
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        TMainServices services = Services(answers);
+        services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Connection.Retries = kEditedRetries;
+            return false;
+        };
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        FWindow->show();
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
     }
 
     // What an input may not change while the wait runs.
@@ -307,6 +339,26 @@ protected:
         return inputs;
     }
 
+    // Runs command; the first time its wait dialog shows, runs atTheDialog
+    // there. Says whether the dialog showed.
+    static bool AtTheWaitDialog(const std::function<void()>& command, const std::function<void()>& atTheDialog)
+    {
+        bool seen = false;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (seen || !WaitDialog())
+                return;
+            seen = true;
+            look.stop();
+            atTheDialog();
+        });
+        look.start();
+        command();
+        look.stop();
+        return seen;
+    }
+
     // Runs command; once its wait shows, gives every input, then ends the
     // wait as end says (release: the holder lets go; or Abort pressed on the
     // wait dialog, and then the holder lets go).
@@ -361,10 +413,6 @@ protected:
     QString FRoot;
     QString FExports;
 };
-
-// The Edit and Quick Connect rows edit the connection so: the edit must be
-// in the profile file afterwards.
-constexpr int kEditedRetries = 7;
 
 // Picks the row of name in the chooser on show and acts on it there (after
 // act the chooser is closed: OK when act says so, else Cancel).
@@ -708,28 +756,15 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     const TWaitScope bound(std::chrono::milliseconds(60000));
     FreshBase(QStringLiteral("two"));
     TSimRig rig(FClock, 13, 1);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
     TScriptedPrompter answers;
-    TMainServices services = Services(answers);
-    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
-        profile.Connection.Retries = kEditedRetries;
-        return false;
-    };
-    FWindow = std::make_unique<TfrmMain>(std::move(services));
-    FWindow->show();
-    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_NO_FATAL_FAILURE(OpenToEdit(rig, answers));
     const QByteArray storedBefore = ReadAll(ProfileFile());
     TScriptedPrompter second;
     TfrmMain other(Services(second));
     other.show();
 
     const QString folder = FBase + QStringLiteral("Weir 3");
-    THeldElsewhere holder([folder] {
-        static std::unique_ptr<TProfileWriteLock> lock;
-        lock = std::make_unique<TProfileWriteLock>(folder);
-        return lock->Held();
-    });
+    THeldElsewhere holder(TakeWriteLock(folder));
     ASSERT_TRUE(holder.Taken);
     answers.Clear();
     bool seen = false;
@@ -737,13 +772,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
     bool otherRefused = false;
     bool fits = false;
     QString shown;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (seen || !WaitDialog())
-            return;
-        seen = true;
-        look.stop();
+    seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(105); }, [&] {
         auto* label = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"));
         shown = label->text();
         // The whole text is on show: the label has the height its wrapped
@@ -764,9 +793,6 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AbortEndsAWaitWhileASecondWindowI
         // the lock taken and the edit saved.
         holder.Release();
     });
-    look.start();
-    (void)FWindow->ExecuteAction(105);
-    look.stop();
     const QString told = answers.Messages().join(QLatin1Char('|'));
     ASSERT_TRUE(seen) << "the wait was never shown";
     EXPECT_TRUE(shown.contains(QStringLiteral("Waiting for another save into"))) << qPrintable(shown);
@@ -795,23 +821,10 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheWaitDialogsButtonSaysWhatTheWa
     const TWaitScope bound(std::chrono::milliseconds(60000));
     FreshBase(QStringLiteral("caption"));
     TSimRig rig(FClock, 13, 1);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
     TScriptedPrompter answers;
-    TMainServices services = Services(answers);
-    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
-        profile.Connection.Retries = kEditedRetries;
-        return false;
-    };
-    FWindow = std::make_unique<TfrmMain>(std::move(services));
-    FWindow->show();
-    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_NO_FATAL_FAILURE(OpenToEdit(rig, answers));
     const QString folder = FBase + QStringLiteral("Weir 3");
-    THeldElsewhere holder([folder] {
-        static std::unique_ptr<TProfileWriteLock> lock;
-        lock = std::make_unique<TProfileWriteLock>(folder);
-        return lock->Held();
-    });
+    THeldElsewhere holder(TakeWriteLock(folder));
     ASSERT_TRUE(holder.Taken);
     answers.Clear();
     struct TLook {
@@ -820,13 +833,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheWaitDialogsButtonSaysWhatTheWa
         QString Text;
     } waiting, stopping;
     bool seen = false;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (seen || !WaitDialog())
-            return;
-        seen = true;
-        look.stop();
+    seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(105); }, [&] {
         QAbstractButton* abort = ShownAbort();
         auto* label = WaitDialog()->findChild<QLabel*>(QStringLiteral("lblWait"));
         waiting = {abort->text(), abort->isEnabled(), label->text()};
@@ -835,9 +842,6 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheWaitDialogsButtonSaysWhatTheWa
         stopping = {abort->text(), abort->isEnabled(), label->text()};
         holder.Release();
     });
-    look.start();
-    (void)FWindow->ExecuteAction(105);
-    look.stop();
     ASSERT_TRUE(seen) << "the wait was never shown";
     EXPECT_EQ(waiting.Caption.toStdString(), "Abort");
     EXPECT_TRUE(waiting.Enabled);
@@ -858,24 +862,9 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWaitInsideAWaitLeavesTheOuterOne
     const TWaitScope bound(std::chrono::milliseconds(60000));
     FreshBase(QStringLiteral("nested"));
     TSimRig rig(FClock, 13, 1);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
     TScriptedPrompter answers;
-    TMainServices services = Services(answers);
-    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
-        profile.Connection.Retries = kEditedRetries;
-        return false;
-    };
-    FWindow = std::make_unique<TfrmMain>(std::move(services));
-    FWindow->show();
-    ASSERT_TRUE(FWindow->ExecuteAction(102));
-    const auto holdFolder = [](const QString& folder) {
-        return std::make_unique<THeldElsewhere>([folder] {
-            static std::unique_ptr<TProfileWriteLock> lock;
-            lock = std::make_unique<TProfileWriteLock>(folder);
-            return lock->Held();
-        });
-    };
+    ASSERT_NO_FATAL_FAILURE(OpenToEdit(rig, answers));
+    const auto holdFolder = [](const QString& folder) { return std::make_unique<THeldElsewhere>(TakeWriteLock(folder)); };
     const auto outer = holdFolder(FBase + QStringLiteral("Weir 3"));
     ASSERT_TRUE(outer->Taken);
     const QString otherFolder = FBase + QStringLiteral("Other");
@@ -886,13 +875,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWaitInsideAWaitLeavesTheOuterOne
     bool innerOverOuter = false;
     bool outerAfterInner = false;
     bool waitingAfterInner = false;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (seen || !WaitDialog())
-            return;
-        seen = true;
-        look.stop();
+    seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(105); }, [&] {
         QDialog* outerDialog = WaitDialog();
         auto inner = holdFolder(otherFolder);
         if (!inner->Taken)
@@ -912,9 +895,6 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWaitInsideAWaitLeavesTheOuterOne
             Click(ShownAbort());
         outer->Release();
     });
-    look.start();
-    (void)FWindow->ExecuteAction(105);
-    look.stop();
     const QString told = answers.Messages().join(QLatin1Char('|'));
     ASSERT_TRUE(seen) << "the wait was never shown";
     ASSERT_TRUE(innerTaken) << "the inner wait ended with its lock";
@@ -1055,11 +1035,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheDataFolderMoveWaitUnderPrefere
         FWindow->show();
         ASSERT_TRUE(FWindow->ExecuteAction(102));
         const QString folder = FBase + QStringLiteral("Weir 3");
-        THeldElsewhere holder([folder] {
-            static std::unique_ptr<TProfileWriteLock> lock;
-            lock = std::make_unique<TProfileWriteLock>(folder);
-            return lock->Held();
-        });
+        THeldElsewhere holder(TakeWriteLock(folder));
         ASSERT_TRUE(holder.Taken);
         answers.Clear();
         bool seen = false;
@@ -1128,11 +1104,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWindowPaintsWhileAnUnattendedRun
     Globals().AutoConnect = true;
     Globals().AutoUnload = true;
     HoldSamples(rig.Device, 10);
-    THeldElsewhere holder([&] {
-        static std::unique_ptr<TProfileWriteLock> lock;
-        lock = std::make_unique<TProfileWriteLock>(folder);
-        return lock->Held();
-    });
+    THeldElsewhere holder(TakeWriteLock(folder));
     ASSERT_TRUE(holder.Taken);
 
     // A window on show, asked to paint again and again: the paints that
@@ -1213,22 +1185,12 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
     ASSERT_TRUE(FWindow->ExecuteAction(102));
     const QByteArray storedBefore = ReadAll(ProfileFile());
     const QString folder = FBase + QStringLiteral("Weir 3");
-    THeldElsewhere holder([folder] {
-        static std::unique_ptr<TProfileWriteLock> lock;
-        lock = std::make_unique<TProfileWriteLock>(folder);
-        return lock->Held();
-    });
+    THeldElsewhere holder(TakeWriteLock(folder));
     ASSERT_TRUE(holder.Taken);
     answers.Clear();
     bool seen = false;
     int given = 0;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (seen || !WaitDialog())
-            return;
-        seen = true;
-        look.stop();
+    seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(107); }, [&] {
         QDialog* wait = WaitDialog();
         const auto before = Snapshot();
         TInputWatch watch(
@@ -1282,9 +1244,6 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
         });
         holder.Release();
     });
-    look.start();
-    (void)FWindow->ExecuteAction(107);
-    look.stop();
     holder.Release();
     const QString told = answers.Messages().join(QLatin1Char('|'));
     ASSERT_TRUE(seen) << "the move never waited";
@@ -1301,24 +1260,11 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, AWaitThatReachesItsBoundTakesItsD
     const TWaitScope bound(std::chrono::milliseconds(300));
     FreshBase(QStringLiteral("bound"));
     TSimRig rig(FClock, 13, 1);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
     TScriptedPrompter answers;
-    TMainServices services = Services(answers);
-    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
-        profile.Connection.Retries = kEditedRetries;
-        return false;
-    };
-    FWindow = std::make_unique<TfrmMain>(std::move(services));
-    FWindow->show();
-    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_NO_FATAL_FAILURE(OpenToEdit(rig, answers));
     const QByteArray storedBefore = ReadAll(ProfileFile());
     const QString folder = FBase + QStringLiteral("Weir 3");
-    THeldElsewhere holder([folder] {
-        static std::unique_ptr<TProfileWriteLock> lock;
-        lock = std::make_unique<TProfileWriteLock>(folder);
-        return lock->Held();
-    });
+    THeldElsewhere holder(TakeWriteLock(folder));
     ASSERT_TRUE(holder.Taken);
     answers.Clear();
     bool dialogSeen = false;
@@ -1509,11 +1455,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, TheWaitNamesTheCommandThatWaitsNo
                 old = button;
         ASSERT_NE(old, nullptr);
         Click(old);
-        THeldElsewhere holder([folder] {
-            static std::unique_ptr<TProfileWriteLock> lock;
-            lock = std::make_unique<TProfileWriteLock>(folder);
-            return lock->Held();
-        });
+        THeldElsewhere holder(TakeWriteLock(folder));
         ASSERT_TRUE(holder.Taken);
         QString shown;
         QTimer look;

@@ -97,6 +97,47 @@ protected:
     {
         return TIniFile(file).ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("(none)"));
     }
+
+    // File > Edit in w (its rename) while watch, given the count of waits
+    // for the list it sees, watches them; the count.
+    static int RenameWhileItWaits(TWindow& w,
+                                  const std::function<TProfileWriteLock::TWaitWatcherScope(int& waits)>& watch)
+    {
+        int waits = 0;
+        {
+            const TProfileWriteLock::TWaitWatcherScope watcher = watch(waits);
+            w.Prompter.Clear();
+            (void)w.Window->ExecuteAction(105);
+        }
+        return waits;
+    }
+
+    // A data folder of its own (folder) with "Weir 3" stored in it, filed
+    // under serial or, where serial is empty, by its name; w opens it, and
+    // its File > Edit renames it to newName; file is the profile's file.
+    void OpenToRename(const QString& folder, const QString& serial, const QString& newName,
+                      std::unique_ptr<TWindow>& w, QString& file)
+    {
+        FBase = folder;
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(Globals().TempFolder);
+        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
+        QDir().mkpath(FBase + key);
+        {
+            TLoggerProfile stored(FBase);
+            stored.Name = QStringLiteral("Weir 3");
+            stored.SerialNo = serial;
+            stored.Connection = Tcp(1);
+            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
+        }
+        w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
+        w->Edit = [newName](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = newName;
+            return false;
+        };
+        file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+    }
 };
 
 TEdit SetRetries(int retries, const QString& description = QString())
@@ -189,36 +230,15 @@ TEST_F(SecondWindowSavesTest, AProfileOpenedElsewhereWhileARenameWaitsKeepsItsNa
     const QString root = FBase;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        FBase = root + QLatin1String(c.Name) + QLatin1Char('/');
-        Globals().BaseFolder = FBase;
-        Globals().TempFolder = FBase + QStringLiteral("Temp/");
-        QDir().mkpath(Globals().TempFolder);
-        const QString serial = QLatin1String(c.SerialNo);
-        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
-        QDir().mkpath(FBase + key);
-        {
-            TLoggerProfile stored(FBase);
-            stored.Name = QStringLiteral("Weir 3");
-            stored.SerialNo = serial;
-            stored.Connection = Tcp(1);
-            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
-        }
-        std::unique_ptr<TWindow> w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
-        w->Edit = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
-            profile.Name = QStringLiteral("Weir 4");
-            return false;
-        };
-        const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+        std::unique_ptr<TWindow> w;
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(OpenToRename(root + QLatin1String(c.Name) + QLatin1Char('/'), QLatin1String(c.SerialNo),
+                                             QStringLiteral("Weir 4"), w, file));
         const QByteArray fileBefore = ReadAll(file);
         const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
         TOpenedWhileTheListWaits other(FBase, Globals().TempFolder, QLatin1String(c.Marked));
         ASSERT_TRUE(other.Taken);
-        int waits = 0;
-        {
-            const TProfileWriteLock::TWaitWatcherScope watcher = other.OpenAtTheFirstWait(waits);
-            w->Prompter.Clear();
-            (void)w->Window->ExecuteAction(105);
-        }
+        const int waits = RenameWhileItWaits(*w, [&other](int& count) { return other.OpenAtTheFirstWait(count); });
         const QString told = w->Told();
         EXPECT_GE(waits, 1) << "the rename waited for the list";
         EXPECT_EQ(ReadAll(file), fileBefore) << qPrintable(told);
@@ -239,79 +259,41 @@ namespace {
 // folder and, when told to, stores a profile of its own under the list's
 // lock (a profile filed under key, named name; its folder and file) and only
 // then lets go of the list.
-class TNamedWhileTheListWaits {
+class TNamedWhileTheListWaits : public TDoneWhileTheListWaits {
 public:
     TNamedWhileTheListWaits(const QString& base, const QString& key, const QString& name)
+        : TDoneWhileTheListWaits(base, [base, key, name] {
+              QDir().mkpath(base + key);
+              TIniFile file(base + key + QLatin1Char('/') + key + QStringLiteral(".ini"));
+              file.BeginUpdate();
+              file.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), name);
+              file.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), key == name ? QString() : key);
+              (void)file.EndUpdate();
+              TIniFile listFile(base + QStringLiteral("ProfileList.ini"));
+              listFile.BeginUpdate();
+              listFile.WriteString(QStringLiteral("Profiles"), key, QString());
+              if (key == name)
+                  listFile.WriteString(key, QStringLiteral("SerialNo"), QString());
+              else
+                  listFile.WriteString(key, QStringLiteral("Name"), name);
+              (void)listFile.EndUpdate();
+              return std::shared_ptr<void>();
+          })
     {
-        if (pipe(FReady) != 0 || pipe(FGo) != 0 || pipe(FStored) != 0)
-            return;
-        FChild = fork();
-        if (FChild == 0) {
-            std::optional<TProfileListLock> list;
-            list.emplace(base);
-            const char taken = list->Held() ? '1' : '0';
-            (void)!write(FReady[1], &taken, 1);
-            char c = 0;
-            if (read(FGo[0], &c, 1) != 1 || c != 's')
-                _exit(0);
-            QDir().mkpath(base + key);
-            TIniFile file(base + key + QLatin1Char('/') + key + QStringLiteral(".ini"));
-            file.BeginUpdate();
-            file.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), name);
-            file.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), key == name ? QString() : key);
-            (void)file.EndUpdate();
-            TIniFile listFile(base + QStringLiteral("ProfileList.ini"));
-            listFile.BeginUpdate();
-            listFile.WriteString(QStringLiteral("Profiles"), key, QString());
-            if (key == name)
-                listFile.WriteString(key, QStringLiteral("SerialNo"), QString());
-            else
-                listFile.WriteString(key, QStringLiteral("Name"), name);
-            (void)listFile.EndUpdate();
-            list.reset();
-            (void)!write(FStored[1], "s", 1);
-            (void)!read(FGo[0], &c, 1); // until the test ends
-            _exit(0);
-        }
-        char taken = 0;
-        Taken = FChild > 0 && read(FReady[0], &taken, 1) == 1 && taken == '1';
     }
-    ~TNamedWhileTheListWaits()
-    {
-        if (FChild <= 0)
-            return;
-        (void)!write(FGo[1], "x", 1);
-        int status = 0;
-        waitpid(FChild, &status, 0);
-        for (int* p : {FReady, FGo, FStored})
-            for (int i = 0; i < 2; ++i)
-                close(p[i]);
-    }
-    TNamedWhileTheListWaits(const TNamedWhileTheListWaits&) = delete;
-    TNamedWhileTheListWaits& operator=(const TNamedWhileTheListWaits&) = delete;
 
     // While the result lives, the first wait of this process for the list
     // has the other process store its profile and let go.
     [[nodiscard]] TProfileWriteLock::TWaitWatcherScope StoreAtTheFirstWait(int& waits)
     {
         return TProfileWriteLock::TWaitWatcherScope([this, &waits](const TProfileWriteLock::TWaitNotice& notice) {
-            if (notice.First && !FStoredDone) {
+            if (notice.First && !Done()) {
                 ++waits;
-                (void)!write(FGo[1], "s", 1);
-                char c = 0;
-                FStoredDone = read(FStored[0], &c, 1) == 1;
+                DoAndLetGo();
             }
             return true;
         });
     }
-    bool Taken = false;
-
-private:
-    int FReady[2] = {-1, -1};
-    int FGo[2] = {-1, -1};
-    int FStored[2] = {-1, -1};
-    pid_t FChild = -1;
-    bool FStoredDone = false;
 };
 
 } // namespace
@@ -337,35 +319,14 @@ TEST_F(SecondWindowSavesTest, ANameTakenElsewhereWhileARenameWaitsIsNotGivenTwic
     const QString newName = QStringLiteral("Weir 4");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        FBase = root + QLatin1String(c.Name) + QLatin1Char('/');
-        Globals().BaseFolder = FBase;
-        Globals().TempFolder = FBase + QStringLiteral("Temp/");
-        QDir().mkpath(Globals().TempFolder);
-        const QString serial = QLatin1String(c.SerialNo);
-        const QString key = serial.isEmpty() ? QStringLiteral("Weir 3") : serial;
-        QDir().mkpath(FBase + key);
-        {
-            TLoggerProfile stored(FBase);
-            stored.Name = QStringLiteral("Weir 3");
-            stored.SerialNo = serial;
-            stored.Connection = Tcp(1);
-            ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
-        }
-        std::unique_ptr<TWindow> w = Open([this](TPrompter& p) { return Services(p); }, {QStringLiteral("Weir 3"), serial});
-        w->Edit = [newName](TLoggerProfile& profile, bool) -> std::optional<bool> {
-            profile.Name = newName;
-            return false;
-        };
-        const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+        std::unique_ptr<TWindow> w;
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(OpenToRename(root + QLatin1String(c.Name) + QLatin1Char('/'), QLatin1String(c.SerialNo),
+                                             newName, w, file));
         const QByteArray fileBefore = ReadAll(file);
         TNamedWhileTheListWaits other(FBase, QLatin1String(c.TakenKey), newName);
         ASSERT_TRUE(other.Taken);
-        int waits = 0;
-        {
-            const TProfileWriteLock::TWaitWatcherScope watcher = other.StoreAtTheFirstWait(waits);
-            w->Prompter.Clear();
-            (void)w->Window->ExecuteAction(105);
-        }
+        const int waits = RenameWhileItWaits(*w, [&other](int& count) { return other.StoreAtTheFirstWait(count); });
         const QString told = w->Told();
         EXPECT_GE(waits, 1) << "the rename waited for the list";
         EXPECT_EQ(ReadAll(file), fileBefore) << qPrintable(told);

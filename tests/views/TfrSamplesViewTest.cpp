@@ -2,12 +2,15 @@
 #include "TfrSamplesView.h"
 
 #include "ChartPlot.h"
+#include "ClockChanges.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
+#include "GridRowClick.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TLinePlot.h"
 #include "TestSupport.h"
+#include "UnshowablePictures.h"
 #include "ViewsFixtures.h"
 
 #include <QApplication>
@@ -105,6 +108,30 @@ protected:
         view->Zone = QTimeZone(QByteArrayLiteral("UTC"));
         view->resize(900, 500);
         return view;
+    }
+    // A view on profile that shows its times as option has it in the PC's
+    // zone, set up as the main window sets it up (not yet on the screen).
+    std::unique_ptr<TfrSamplesView> MakeView(TLoggerProfile& profile, int option, const QTimeZone& zone)
+    {
+        auto view = std::make_unique<TfrSamplesView>(nullptr);
+        view->LoggerProfile = &profile;
+        view->Prompter = &FPrompter;
+        view->Clock = &FClock;
+        view->TimeOption = option;
+        view->Zone = zone;
+        view->resize(900, 500);
+        view->Initialise();
+        return view;
+    }
+    // Stores records as samples of channel, each in the file of the month it
+    // falls in.
+    static void StoreByMonth(const TStoreFolder& store, int channel, const std::vector<TSampleRecord>& records)
+    {
+        std::map<int, std::vector<TSampleRecord>> months;
+        for (const TSampleRecord& r : records)
+            months[StoreTime::MonthKey(r.Time)].push_back(r);
+        for (const auto& [month, inMonth] : months)
+            store.Samples(month, channel, inMonth);
     }
     // Opens the view as the main window does and puts it on the screen.
     static bool OpenOnScreen(TfrSamplesView& view)
@@ -316,18 +343,7 @@ QByteArray Png()
 // clicked before under the time of this one.
 TEST_F(TfrSamplesViewTest, EachCameraRowShowsItsOwnPictureOrSaysWhyNot)
 {
-    struct TCase {
-        const char* Name;
-        QByteArray Bytes;
-        const char* Said;
-    };
-    const TCase cases[] = {
-        {"no bytes", {}, "This picture cannot be shown: it holds no data."},
-        {"a PNG picture", Png(), "This picture cannot be shown: its data cannot be read as a JPEG picture."},
-        {"a damaged JPEG", QByteArray("\xFF\xD8\xFF\xE0 cut short", 14),
-         "This picture cannot be shown: its data cannot be read as a JPEG picture."},
-    };
-    for (const TCase& c : cases) {
+    for (const TUnshowablePicture& c : UnshowablePictures(Png())) {
         SCOPED_TRACE(c.Name);
         QDir(FStore->DataFolder()).removeRecursively();
         FStore->Images(202601, 63,
@@ -341,11 +357,7 @@ TEST_F(TfrSamplesViewTest, EachCameraRowShowsItsOwnPictureOrSaysWhyNot)
         auto* grid = Child<QTableView>(*view, "dbgImages");
         auto* picture = Child<QLabel>(*view, "imgCamImage");
         ASSERT_EQ(grid->model()->rowCount(), 3);
-        const auto click = [&](int row) {
-            const QModelIndex at = grid->model()->index(row, 1);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-            EXPECT_EQ(grid->currentIndex().row(), row);
-        };
+        const auto click = [grid](int row) { ClickRow(*grid, row); };
         const auto showsPicture = [&](QSize size) {
             EXPECT_EQ(picture->pixmap().size(), size);
             EXPECT_EQ(picture->text(), "");
@@ -1127,14 +1139,7 @@ TEST_F(TfrSamplesViewTest, ShowAllShowsEveryStoredSampleInEveryZone)
             for (int i = 0; i < 14; ++i) // from 20 minutes before the change to 110 after
                 level.push_back({back + (i - 2) * 10 * 60 * 1000, double(i)});
             store.Samples(StoreTime::MonthKey(back), 1, level);
-            auto view = std::make_unique<TfrSamplesView>(nullptr);
-            view->LoggerProfile = &profile;
-            view->Prompter = &FPrompter;
-            view->Clock = &FClock;
-            view->TimeOption = option;
-            view->Zone = pc;
-            view->resize(900, 500);
-            view->Initialise();
+            const std::unique_ptr<TfrSamplesView> view = MakeView(profile, option, pc);
             Child<QCheckBox>(*view, "cbxShowAll")->click();
             Child<QPushButton>(*view, "btnFetchData")->click();
             EXPECT_EQ(Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->rowCount(), 14);
@@ -1215,20 +1220,8 @@ TEST_F(TfrSamplesViewTest, TheTimeAxisReadsAsTheGridInEveryZone)
                 std::vector<TSampleRecord> level;
                 for (int i = 0; i < 13; ++i) // from an hour before the change to an hour after
                     level.push_back({change + (i - 6) * 10 * 60 * 1000, double(i)});
-                // Months as the samples fall.
-                std::map<int, std::vector<TSampleRecord>> months;
-                for (const TSampleRecord& r : level)
-                    months[StoreTime::MonthKey(r.Time)].push_back(r);
-                for (const auto& [month, records] : months)
-                    store.Samples(month, 1, records);
-                auto view = std::make_unique<TfrSamplesView>(nullptr);
-                view->LoggerProfile = &profile;
-                view->Prompter = &FPrompter;
-                view->Clock = &FClock;
-                view->TimeOption = option;
-                view->Zone = pc;
-                view->resize(900, 500);
-                view->Initialise();
+                StoreByMonth(store, 1, level);
+                const std::unique_ptr<TfrSamplesView> view = MakeView(profile, option, pc);
                 if (!Child<QCheckBox>(*view, "cbxShowAll")->isChecked())
                     Child<QCheckBox>(*view, "cbxShowAll")->click();
                 Child<QPushButton>(*view, "btnFetchData")->click();
@@ -1262,20 +1255,10 @@ TEST_F(TfrSamplesViewTest, TheTimeAxisReadsAsTheGridInEveryZone)
 // repeats has two, and after the change the labels stay round.
 TEST_F(TfrSamplesViewTest, TheTimeAxisIsLabelledAtRoundPcTimesAcrossClockChanges)
 {
-    struct TCase {
-        const char* Zone;
-        QDateTime Change; // UTC
-    };
-    const TCase cases[] = {
-        {"Europe/Berlin", QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC)},
-        {"Europe/Berlin", QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC)},
-        {"Australia/Lord_Howe", QDateTime(QDate(2024, 4, 6), QTime(15, 0), Qt::UTC)},
-        {"Australia/Lord_Howe", QDateTime(QDate(2024, 10, 5), QTime(15, 30), Qt::UTC)},
-        {"Pacific/Kiritimati", QDateTime(QDate(1994, 12, 31), QTime(10, 0), Qt::UTC)},
-    };
+    const std::vector<TClockChange> cases = ClockChangesOfThreeZones();
     constexpr qint64 kMinute = 60 * 1000;
     const std::pair<const char*, qint64> spans[] = {{"a day", 24 * 60 * kMinute}, {"three hours", 3 * 60 * kMinute}};
-    for (const TCase& c : cases) {
+    for (const TClockChange& c : cases) {
         const TScopedTimeZone zone(c.Zone);
         ASSERT_TRUE(zone.Ok());
         const QTimeZone pc = QTimeZone::systemTimeZone();
@@ -1295,19 +1278,8 @@ TEST_F(TfrSamplesViewTest, TheTimeAxisIsLabelledAtRoundPcTimesAcrossClockChanges
             std::vector<TSampleRecord> level;
             for (qint64 t = change - span / 2 + 13 * kMinute; t <= change + span / 2; t += 7 * kMinute)
                 level.push_back({t, double(level.size() % 5)});
-            std::map<int, std::vector<TSampleRecord>> months;
-            for (const TSampleRecord& r : level)
-                months[StoreTime::MonthKey(r.Time)].push_back(r);
-            for (const auto& [month, records] : months)
-                store.Samples(month, 1, records);
-            auto view = std::make_unique<TfrSamplesView>(nullptr);
-            view->LoggerProfile = &profile;
-            view->Prompter = &FPrompter;
-            view->Clock = &FClock;
-            view->TimeOption = int(TTimeOption::LocalDaylight);
-            view->Zone = pc;
-            view->resize(900, 500);
-            view->Initialise();
+            StoreByMonth(store, 1, level);
+            const std::unique_ptr<TfrSamplesView> view = MakeView(profile, int(TTimeOption::LocalDaylight), pc);
             view->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
             if (!Child<QCheckBox>(*view, "cbxShowAll")->isChecked())

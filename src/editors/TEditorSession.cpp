@@ -244,6 +244,16 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
             return fail(result);
         took = true;
     }
+    // The time stamp is this send's: a send the logger did not take leaves
+    // the working copy's as it was, or an editor with nothing left to send
+    // would still differ from the profile (and leaving would ask).
+    const qsizetype stampAt = FModel.StampOffset;
+    const bool stamps = stampAt >= 0 && stampAt + 4 <= FWorking.size();
+    const QByteArray stampBefore = stamps ? FWorking.mid(stampAt, 4) : QByteArray();
+    const auto unstamp = [this, stamps, stampAt, &stampBefore](const QByteArray& held) {
+        if (stamps && (stampAt + 4 > held.size() || held.mid(stampAt, 4) != FWorking.mid(stampAt, 4)))
+            FWorking.replace(stampAt, 4, stampBefore);
+    };
     Stamp();
 
     // The device sends the profile's image; it keeps the new one only when
@@ -260,6 +270,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         // Refused before anything of it went out (a value the device cannot
         // take): the link is as it was, and a resend would be refused again.
         *image = previous;
+        unstamp(*image);
         FPartlySent = took;
         FServices.Prompter.ShowMessageBox(took ? NotSentText() : Tr(Cfgstr::ConfigNotSendable), TDialogType::Error,
                                           TButton::Ok);
@@ -279,6 +290,8 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
                 if (first >= 0 && length > 0 && first + length <= qMin(sent.size(), image->size()))
                     image->replace(first, length, sent.mid(first, length));
         }
+        // A stamp the logger took with a block stays.
+        unstamp(*image);
         if (*image != previous && LoggerHolds)
             LoggerHolds(*image);
         return fail(result);

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLineEdit>
+
 #include <functional>
 #include <set>
 
@@ -604,6 +607,114 @@ TEST(EditorSendFault, AWriteTheLoggerRefusedIsNotSent)
     EXPECT_TRUE(messages.first().startsWith(kNotSent)) << messages.first().toStdString();
     EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(logger.Model.FirstRegister, logger.Model.Registers), before);
     EXPECT_TRUE(logger.Editor->Session()->Modified());
+}
+
+// A file loaded is a change from what the logger holds until the logger takes
+// it: a Send the logger refused at its first request leaves the file's bytes
+// to send, Send and Discard offered, and Discard goes back to what the logger
+// holds.
+TEST(EditorSendFault, AFileLoadedAndRefusedByTheLoggerStaysAChange)
+{
+    const QString kOther = QStringLiteral("Other Weir");
+    for (const TFirstWrite& row : FirstWrites()) {
+        SCOPED_TRACE(row.Name);
+        TDeviceRig rig(row.Type, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadRegisterImage(row.Base, row.Image.left(row.RegisterBytes));
+        ASSERT_TRUE(rig.ConnectAs(row.Type) && rig.Comms.GetConfig() == TResultCode::Done);
+        const QByteArray retrieved = *rig.Profile.ModelImage();
+        const QByteArray held = rig.Sim.Device.RegisterImage(row.Base, row.RegisterBytes / 2);
+        const std::unique_ptr<TfrFixedEditor> editor = row.Open(rig);
+        auto* site = editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        ASSERT_NE(site, nullptr);
+        const QString siteHeld = site->text();
+
+        // A file of another configuration, saved from this editor and the
+        // edit discarded, so that the editor shows what the logger holds.
+        const QString file = rig.Base.filePath(QStringLiteral("other"));
+        TypeInto(*editor, "edtSiteName", kOther);
+        rig.Prompter.QueueText(file);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSaveConfig));
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionDiscardChanges));
+        ASSERT_EQ(site->text(), siteHeld);
+        ASSERT_FALSE(editor->Session()->Modified());
+
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(file);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionLoadConfig));
+        ASSERT_EQ(site->text(), kOther);
+        ASSERT_TRUE(editor->Session()->Modified());
+
+        rig.Prompter.Clear();
+        TSimLogger& sim = rig.Sim.Logger;
+        sim.Faults.FailRequest(TSimFaults::TFrom::Refused, sim.Counters.Requests, 1);
+        editor->OnReconnect = [] {
+            ADD_FAILURE() << "a resend offered after a refusal";
+            return false;
+        };
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        sim.Faults = TSimFaults{};
+        const QStringList messages = rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.first().startsWith(kNotSent)) << messages.first().toStdString();
+        EXPECT_EQ(rig.Sim.Device.RegisterImage(row.Base, row.RegisterBytes / 2), held);
+        EXPECT_EQ(*rig.Profile.ModelImage(), retrieved);
+
+        // The file is still to be sent.
+        EXPECT_TRUE(editor->Session()->Modified());
+        EXPECT_EQ(site->text(), kOther);
+        if (!rig.Comms.Connected())
+            ASSERT_TRUE(rig.Connect(false));
+        EXPECT_TRUE(editor->Session()->ActionEnabled(kActionSendConfig));
+        EXPECT_TRUE(editor->Session()->ActionEnabled(kActionDiscardChanges));
+
+        // Discard asks, and brings back what the logger holds.
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionDiscardChanges));
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "Discard asks before the file's bytes go";
+        EXPECT_EQ(site->text(), siteHeld);
+        EXPECT_FALSE(editor->Session()->Modified());
+        EXPECT_EQ(editor->Session()->WorkingCopy().left(row.RegisterBytes), retrieved.left(row.RegisterBytes));
+    }
+}
+
+// A file that holds just what the logger holds changes nothing: a Send of it
+// the logger refused leaves the editor as the logger holds it, unmodified
+// and leaving without a question, its working copy the profile's byte for
+// byte (the time stamp the refused Send put on it goes with it).
+TEST(EditorSendFault, ARefusedSendOfAFileAsTheLoggerHoldsItLeavesNothingToAsk)
+{
+    for (const TFirstWrite& row : FirstWrites()) {
+        SCOPED_TRACE(row.Name);
+        TDeviceRig rig(row.Type, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadRegisterImage(row.Base, row.Image.left(row.RegisterBytes));
+        ASSERT_TRUE(rig.ConnectAs(row.Type) && rig.Comms.GetConfig() == TResultCode::Done);
+        const QByteArray retrieved = *rig.Profile.ModelImage();
+        const std::unique_ptr<TfrFixedEditor> editor = row.Open(rig);
+        const QString file = rig.Base.filePath(QStringLiteral("same"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(editor->Session()->WorkingCopy()), editor->Session()->WorkingCopy().size());
+        }
+        rig.Prompter.QueueText(file);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionLoadConfig));
+
+        rig.Prompter.Clear();
+        TSimLogger& sim = rig.Sim.Logger;
+        sim.Faults.FailRequest(TSimFaults::TFrom::Refused, sim.Counters.Requests, 1);
+        editor->OnReconnect = [] { return false; };
+        (void)RunEditorAction(*editor, kActionSendConfig);
+        sim.Faults = TSimFaults{};
+        EXPECT_EQ(*rig.Profile.ModelImage(), retrieved);
+
+        EXPECT_FALSE(editor->Session()->Modified());
+        EXPECT_EQ(editor->Session()->WorkingCopy(), *rig.Profile.ModelImage());
+        rig.Prompter.Clear();
+        EXPECT_TRUE(editor->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+    }
 }
 
 } // namespace editor_send_fault_test

@@ -446,6 +446,38 @@ TEST(TamrixK8EditorSend, AFailedSendKeepsTheChangeSoTheRetryDeliversIt)
     EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
+// The editor's own file of what the logger holds, loaded and its Send
+// refused at the first request, leaves nothing to send: unmodified, and
+// leaving asks nothing (the refused Send's time stamp goes with it).
+TEST(TamrixK8EditorSend, ARefusedSendOfAFileAsTheLoggerHoldsItLeavesNothingToAsk)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    const QString file = QDir(rig.Rig.Base.path()).filePath(QStringLiteral("same.tamrixk8cfg"));
+    rig.Rig.Prompter.QueueText(file);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    rig.Rig.Prompter.Clear();
+    rig.Rig.Prompter.QueueText(file);
+    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+
+    TSimLogger& sim = rig.Rig.Sim.Logger;
+    sim.Faults.FailRequest(TSimFaults::TFrom::Refused, sim.Counters.Requests, 1);
+    rig.Rig.Prompter.Clear();
+    if (rig.Execute(kActionSendConfig))
+        (void)WaitUntil(rig.Rig.Clock, 2000, 10, [&] { return !rig.Rig.Comms.CommandActive(); });
+    sim.Faults = TSimFaults{};
+    // Nothing of the logger's parameters changed: the Send had nothing to
+    // carry (and only stamped the profile).
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
+
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    rig.Rig.Prompter.Clear();
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Rig.Prompter.Messages().isEmpty()) << rig.Rig.Prompter.Messages().join('|').toStdString();
+}
+
 // A single frame of a Send lost, or the link gone, at each request of the
 // send: "sent" only when the logger holds the edit; after a failure the
 // retry from the same editor delivers; a value the user then drops never

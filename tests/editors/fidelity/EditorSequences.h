@@ -502,6 +502,7 @@ private:
     const char* FSavedDefault = nullptr;
     bool FNoModule = false; // a K8 without a module loaded from its own file in this sequence
     std::set<QString> FHeldBack; // controls set back to a held entry ("HeldSetBack")
+    std::set<QString> FTypedForms; // fields typed before a Send a fault met: the form shown is the user's
     int FImageKind = 0;          // the image the sequence started from
     // What the logger holds (its image, the blocks beside it, the address a
     // Send goes to): FLoaded and the rest are these, or a loaded file's.

@@ -536,7 +536,13 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         // fault now measures against an image part of it went into, so (i)
         // is not judged, nor (ii) by a replay, until the next reset.
         log("  (i), (ii) not judged from here: changes the logger did not take stay in the editor");
+        // What the user typed stays on show as typed: its form is his
+        // (it reads back as the stored value all the same).
+        std::set<QString> typed = FTypedForms;
+        for (const TTouched& t : FTouched)
+            typed.insert(t.Name);
         Reset(index);
+        FTypedForms = std::move(typed);
         FReset = -1;
         FStructural = true;
         FResetBy = TStep::SendFault;

@@ -669,6 +669,7 @@ void TSequences::Reset(int step)
     FPending = false;
     FReset = step;
     FHeldBack.clear();
+    FTypedForms.clear();
     FResetGates.clear();
     FSavedToDisk = false;
 }

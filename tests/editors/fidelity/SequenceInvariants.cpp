@@ -141,9 +141,10 @@ std::string TSequences::JudgePageShown(TDriven& e, const std::string& at)
     // The form of a number the user typed is the user's (it reads
     // back as the stored value all the same).
     Judge.Faults.Drop([&](const TFault& f) {
-        return (f.Check == 's' && std::any_of(FTouched.begin(), FTouched.end(), [&](const TTouched& t) {
-                    return f.Field.contains(t.Name);
-                })) ||
+        return (f.Check == 's' && (std::any_of(FTouched.begin(), FTouched.end(),
+                                               [&](const TTouched& t) { return f.Field.contains(t.Name); }) ||
+                                   std::any_of(FTypedForms.begin(), FTypedForms.end(),
+                                               [&](const QString& name) { return f.Field.contains(name); }))) ||
                std::any_of(FHeldBack.begin(), FHeldBack.end(), [&](const QString& name) {
                    return f.Field.contains(name);
                });

@@ -813,6 +813,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ((v)); those bytes are now taken back as the logger holds them.
         Row("AK4FileOfAnotherImageSentIsWhatTheLoggerHolds",
             {8, kZeroImage, 0, 3, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}}),
+        // Seed 100 (the test command's), K4, reference image, Lord Howe, US:
+        // the UTC offset typed as "11.00", a page change, a Send the logger
+        // refused, and the first page again: the field still shows the form
+        // the user typed, which reads back as the stored 660; the judge took
+        // the form for a fault once the Send had passed.
+        Row("AK4OffsetTypedBeforeARefusedSendKeepsTheUsersForm",
+            {8, kReferenceImage, 0, 3, 0,
+             {{TStep::Set, 77, 0}, {TStep::Show, 1, 0}, {TStep::SendFault, 0, 0}, {TStep::Show, 0, 0}}}),
     };
     return rows;
 }

@@ -635,6 +635,57 @@ TEST(K8Times, AScheduleTimeIsShownAgainFromTheClockOnEveryVisitOfItsPage)
     }
 }
 
+// Every node of the tree looked at (the Alarms group among them), the clock
+// moved across the zone's next change, and every node looked at again: the
+// schedule times are worked out from the clock as they are shown, so the
+// logger's image stays as opened and there is nothing to discard or send.
+TEST(K8Times, EveryPageLookedAtAgainAfterTheClocksChangeLeavesNothingToDiscardOrSend)
+{
+    const struct {
+        const char* Zone;
+        QDateTime Opened;
+        QDateTime Later;
+    } cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 28), QTime(22, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 3, 29), QTime(4, 0), QTimeZone::utc())},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 24), QTime(23, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 10, 25), QTime(3, 0), QTimeZone::utc())},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(14, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 4, 4), QTime(16, 0), QTimeZone::utc())},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(15, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 10, 3), QTime(16, 0), QTimeZone::utc())},
+        {"Pacific/Kiritimati", QDateTime(QDate(2026, 3, 28), QTime(22, 0), QTimeZone::utc()),
+         QDateTime(QDate(2026, 3, 29), QTime(4, 0), QTimeZone::utc())},
+    };
+    for (const auto& c : cases)
+        for (const int option : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.Zone) + " " + c.Opened.toString(Qt::ISODate).toStdString() + ", time option " +
+                         std::to_string(option));
+            QByteArray image = BaseImage();
+            for (const int hour : {3976, 3988, 76 + 258}) {
+                image[hour] = 23;
+                image[hour + 1] = 30;
+            }
+            K8WriteU32(image, 3248, 4); // the Ethernet type word every store of the module writes
+            TRig rig(image, QTimeZone(QByteArray(c.Zone)), option, c.Opened);
+            const QByteArray opened = rig.Working();
+            rig.WalkEveryNode();
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Alarms));
+            rig.Clock.Advance(c.Opened.msecsTo(c.Later));
+            rig.WalkEveryNode();
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Alarms));
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+            EXPECT_TRUE(rig.Working() == opened) << "the image as opened";
+            EXPECT_FALSE(rig.Frame->Session()->Modified());
+            for (const int tag : {int(kActionDiscardChanges), int(kActionSendConfig)}) {
+                QAction action;
+                action.setData(tag);
+                rig.Frame->ActionUpdate(action);
+                EXPECT_FALSE(action.isEnabled()) << "action " << tag;
+            }
+        }
+}
+
 // Sensor 1 reads a measurement the lists can name no device of: one no
 // block holds and one of a block whose SDI-12 device is gone ("SDI-12",
 // "Device not found"), one of a Modbus device with no registers the page

@@ -1068,4 +1068,27 @@ TEST(EditorPropertyRows, AK8TextTailKeptAfterItsEndIsShownHeldOrNotKeptAfterASen
             {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Copy, 0, 0}, {TStep::Show, 0, 0}}});
 }
 
+// Found by the deep run's seeds 780, 782 and 783 (VANTELO_DEEP=1, 60 cases),
+// Tamrix K8, pointers-at-freed-records image: the Alarms node clicked (the
+// click refused), a sensor deleted then the logger's own file loaded, or a
+// sensor deleted then sent; then the clock moved across the zone's next
+// change and the page left and shown again: the editor offered Discard and
+// Send with no change made ((vii)). Run under every zone and time option the
+// sequences draw, as the shrunk rows did not keep which.
+TEST(EditorPropertyRows, AK8PageShownAgainAfterTheClocksChangeFollowingARefusedClickADeleteLoadOrSendChangesNothing)
+{
+    const std::vector<std::vector<TCommand>> sequences = {
+        {{TStep::Show, 524, 0}, {TStep::Clock, 0, 0}},
+        {{TStep::Delete, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Clock, 0, 0}},
+        {{TStep::Delete, 0, 0}, {TStep::Send, 0, 0}, {TStep::Clock, 0, 0}},
+    };
+    for (int setting = 0; setting < int(SequenceSettings().size()); ++setting)
+        for (int option = 0; option < 3; ++option)
+            for (const std::vector<TCommand>& steps : sequences) {
+                const TSequenceRow row{17, kPointerImage, 0, setting, option, steps};
+                SCOPED_TRACE(RowText(row));
+                RunRow(row);
+            }
+}
+
 } // namespace editor_fidelity

@@ -1151,8 +1151,8 @@ void TfrCalibration::CheckSwv()
             WindowPrompter->ShowMessageBox(WithOutcomeCause(QString::fromLatin1(text), end, r), TDialogType::Error,
                                            TButton::Ok);
     };
-    // An Abort ends what the check has still to do, never the way back: the
-    // programs it may have stopped are started again, and one box tells the
+    // An Abort ends what the check has still to do, never the way back: once
+    // the stop was taken the programs are started again, and one box tells the
     // Abort and whether the logger logs again.
     const auto abortPressed = [this] { return LoggerComms && LoggerComms->AbortCheck && LoggerComms->AbortCheck(); };
     const auto backAfterAbort = [this] {
@@ -1171,10 +1171,6 @@ void TfrCalibration::CheckSwv()
                                        TDialogType::Error, TButton::Ok);
     };
     const TResultCode stopped = LoggerComms->StopProgram();
-    if (stopped == TResultCode::Cancelled && !LoggerComms->ClosedOnPurpose()) {
-        backAfterAbort();
-        return;
-    }
     if (stopped != TResultCode::Done) {
         fail(kCheckSwvNotStopped, stopped);
         return;

@@ -284,7 +284,7 @@ void TLoggerCommunication::LeaveGate()
     // what its abort stopped was no request to the logger (a download, a
     // conversion it waited on while it held the device).
     if (FGateWork == TWork::Command && FCommandEnd.Outcome == TCommandOutcome::Done && !FClosedOnPurpose &&
-        AbortCheck && AbortCheck())
+        AbortPressed())
         FCommandEnd.Outcome = TCommandOutcome::Cancelled;
     if (FGateWork == TWork::Command && OnCommandEnd)
         OnCommandEnd(*this, FCommandEnd);

@@ -174,6 +174,24 @@ public:
     TNotifyCallback OnModuleRefused;
     // The operation abort flag (the shell's Abort button); polled at every wait step.
     std::function<bool()> AbortCheck;
+    // The way back of a command that changed the logger's state (its
+    // programs stopped, console mode entered): within this scope the Abort
+    // is not read, so the steps that put the logger back as it was run even
+    // when the window still holds the Abort that cut the command short. A
+    // link closed on purpose still ends them.
+    class TAbortSpared {
+    public:
+        explicit TAbortSpared(TLoggerCommunication& comms) : FComms(comms) { ++FComms.FAbortSpared; }
+        ~TAbortSpared() { --FComms.FAbortSpared; }
+        TAbortSpared(const TAbortSpared&) = delete;
+        TAbortSpared& operator=(const TAbortSpared&) = delete;
+
+    private:
+        TLoggerCommunication& FComms;
+    };
+    // Starts the programs a command stopped, on its way back: Abort does
+    // not cancel it.
+    [[nodiscard]] TResultCode RestartPrograms();
     // How long a TCP server link waits for its logger to call in: an hour,
     // so that an unattended run whose logger never calls ends.
     static constexpr int kCallInLimitMs = 60 * 60 * 1000;
@@ -552,7 +570,9 @@ protected:
     TResultCode ModuleNoReply();
     void ShowStatus(const QString& text, bool refresh = false);
     // The Abort button, or the link closed on purpose under the call.
-    [[nodiscard]] bool Aborted() const { return FClosedOnPurpose || (AbortCheck && AbortCheck()); }
+    [[nodiscard]] bool Aborted() const { return FClosedOnPurpose || AbortPressed(); }
+    // The Abort button, unless read on a command's way back.
+    [[nodiscard]] bool AbortPressed() const { return FAbortSpared == 0 && AbortCheck && AbortCheck(); }
     [[nodiscard]] bool IsGT() const;
 
 private:
@@ -683,6 +703,7 @@ private:
     QString FRequestName;
     qint64 FFramesAtCommand = 0;
     bool FClosedOnPurpose = false;
+    int FAbortSpared = 0;
     // A Brellow GT's number as its module's calibration file holds it (blanks
     // at either end and all), from the last read of it: the calibration
     // block the configuration read builds carries it so, and a send writes

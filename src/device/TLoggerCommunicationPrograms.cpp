@@ -119,6 +119,12 @@ TResultCode TLoggerCommunication::StartProgram()
     return TResultCode::Done;
 }
 
+TResultCode TLoggerCommunication::RestartPrograms()
+{
+    const TAbortSpared spared(*this);
+    return StartProgram();
+}
+
 TResultCode TLoggerCommunication::ClearDevice()
 {
     const TCommand gate(*this);
@@ -609,9 +615,8 @@ TResultCode TLoggerCommunication::SettleLostEndBlock(TResultCode sent, const QSt
 TResultCode TLoggerCommunication::StartStoppedPrograms()
 {
     ShowStatus(Tr(LCS::StartingProgram));
-    std::function<bool()> abortCheck = std::exchange(FProtocol->AbortCheck, nullptr);
+    const TAbortSpared spared(*this);
     const TResultCode r = FProtocol->StartProgram(DeviceAddress(), false);
-    FProtocol->AbortCheck = std::move(abortCheck);
     if (r == TResultCode::Done)
         ShowStatus(QString());
     return r;

@@ -10,6 +10,8 @@
 #include "TPmPelmoraProtocol.h"
 #include "texts/Loggercommunicationstrings.h"
 
+#include <optional>
+
 namespace LCS = Loggercommunicationstrings;
 
 TResultCode TLoggerCommunication::SyncClock(int minutes)
@@ -71,5 +73,10 @@ TResultCode TLoggerCommunication::SetCommandMode(quint16 value, bool entering)
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int reg = entering ? DeviceMap::kEnterCommandModeRegister : DeviceMap::kLeaveCommandModeRegister;
+    // Leaving console mode puts the logger back to logging: an Abort held
+    // for the command that left it there does not stop that.
+    std::optional<TAbortSpared> spared;
+    if (!entering)
+        spared.emplace(*this);
     return Fail(FProtocol->WriteRegistersNoReply(&value, reg, false, DeviceAddress(), 1));
 }

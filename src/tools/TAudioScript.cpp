@@ -104,7 +104,7 @@ TAudioScript::TRunOutcome TAudioScript::Run(const QString& scriptPath, TLoggerCo
         // An abort that ended the uploads must not cancel the restart too.
         if (aborted)
             showBar(true);
-        if (comms.StartProgram() != TResultCode::Done) {
+        if (comms.RestartPrograms() != TResultCode::Done) {
             failed = true;
             FPrompter.ShowError(Tr(Cfgstr::AudioRestartFail));
         }

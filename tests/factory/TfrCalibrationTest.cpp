@@ -20,6 +20,7 @@
 #include "K8CalibrationFetch.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QCheckBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -44,6 +45,8 @@
 #include <map>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -662,6 +665,77 @@ TEST(TfrCalibration, CheckSwvChecksEveryStepAndTellsTheOneThatFailed)
             EXPECT_TRUE(boxes.front().contains(QString::fromLatin1(c.Box))) << qPrintable(boxes.front());
             EXPECT_TRUE(boxes.front().contains(QString::fromLatin1(c.Cause))) << qPrintable(boxes.front());
         }
+        EXPECT_FALSE(f.Frame.CalibrationBusy());
+    }
+}
+
+// Abort pressed while Check SWV asks for the software check, or in its 3 s
+// wait, is held by the window until the check has ended: the check stops,
+// but the programs it stopped are started again all the same (the logger's
+// log shows the start, its programs run), and one box tells the Abort and
+// whether the logger logs again.
+TEST(TfrCalibration, AnAbortedCheckSwvStillStartsTheProgramsAgain)
+{
+    const struct {
+        const char* Name;
+        bool DuringWait; // else during the request for the check
+        bool RefuseStart;
+        bool Running;
+        const char* Box;
+    } cases[] = {
+        {"Abort during the request", false, false, true, "programs were started again"},
+        {"Abort during the wait", true, false, true, "programs were started again"},
+        {"Abort during the wait, the logger refuses the start", true, true, false, "the logger is not logging"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameRig f(12);
+        ASSERT_TRUE(f.Rig.ConnectAs(12));
+        f.Frame.Initialise();
+        f.Rig.Prompter.Clear();
+        if (c.RefuseStart)
+            f.Rig.Sim.Logger.Faults.NakFunction = PmWire::kFuncStartProgram;
+        const auto wrote89 = [&f] {
+            for (const TSimWrite& w : f.Rig.Sim.Device.Writes)
+                if (w.Space == TSimWrite::TSpace::Registers && w.Address == 89)
+                    return true;
+            return false;
+        };
+        // The Abort, once pressed, stays pressed until the command has ended
+        // (as the window holds it).
+        std::optional<qint64> asked;
+        f.Rig.Comms.AbortCheck = [&] {
+            if (!asked && wrote89())
+                asked = f.Rig.Clock.ElapsedMs();
+            if (asked && !c.DuringWait)
+                f.Rig.AbortFlag = true;
+            return f.Rig.AbortFlag;
+        };
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (!c.DuringWait || !wrote89())
+                return;
+            if (!asked)
+                asked = f.Rig.Clock.ElapsedMs();
+            if (f.Rig.Clock.ElapsedMs() - *asked >= 1000)
+                f.Rig.AbortFlag = true;
+        });
+        press.start(0);
+        const int startsBefore = f.Rig.Sim.Logger.Counters.ByFunction[PmWire::kFuncStartProgram];
+        QAction swv;
+        swv.setData(413);
+        f.Frame.ActionExecute(swv);
+        press.stop();
+
+        EXPECT_TRUE(f.Rig.AbortFlag) << "the Abort was pressed";
+        EXPECT_TRUE(wrote89());
+        EXPECT_GE(f.Rig.Sim.Logger.Counters.ByFunction[PmWire::kFuncStartProgram] - startsBefore, 1)
+            << "the start request was sent";
+        EXPECT_EQ(f.Rig.Sim.Device.ProgramsRunning, c.Running);
+        const QStringList boxes = f.Rig.Prompter.Messages();
+        ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral("aborted"))) << qPrintable(boxes.front());
+        EXPECT_TRUE(boxes.front().contains(QString::fromLatin1(c.Box))) << qPrintable(boxes.front());
         EXPECT_FALSE(f.Frame.CalibrationBusy());
     }
 }

@@ -635,7 +635,8 @@ INSTANTIATE_TEST_SUITE_P(Put, K8QcInputDuringChecksTest,
 
 // Check SWV stops the programs, asks for the check, waits and starts them
 // again. An Abort pressed while the stop waits on the logger ends the check
-// there: the request for the check and the start are never sent.
+// there: the request for the check is never sent, but the stop the logger
+// took is undone: its programs are started again.
 TEST_F(K8BenchWindowTest, AnAbortWhileCheckSwvStopsTheProgramsSendsNothingAfterIt)
 {
     constexpr int kStartFunction = 8;
@@ -670,8 +671,10 @@ TEST_F(K8BenchWindowTest, AnAbortWhileCheckSwvStopsTheProgramsSendsNothingAfterI
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), kStopFunction);
     for (const int function : sent)
-        EXPECT_EQ(function, kStopFunction) << "a step after the Abort reached the logger";
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), kStartFunction), 0);
+        EXPECT_TRUE(function == kStopFunction || function == kStartFunction)
+            << "a step after the Abort reached the logger";
+    EXPECT_EQ(sent.back(), kStartFunction) << "the programs were started again";
+    EXPECT_TRUE(rig.Device.ProgramsRunning);
     FWindow.reset();
 }
 

@@ -324,6 +324,48 @@ TEST_F(TAudioScriptRun, AbortAtTheThirdUploadKeepsTheFirstTwoAndStartsTheProgram
     EXPECT_EQ(Bars.last(), false);
 }
 
+// The window holds an Abort until the command it cut has ended, so the
+// flag stays set through the way back: the restart is still sent, the
+// programs run again, and the run tells it was aborted. A logger that then
+// refuses the start is told as not logging.
+TEST_F(TAudioScriptRun, AHeldAbortStillStartsTheProgramsAgain)
+{
+    const struct {
+        const char* Name;
+        bool RefuseStart;
+        bool Running;
+        const char* Last;
+    } cases[] = {
+        {"the logger takes the start", false, true, "Script was aborted."},
+        {"the logger refuses the start", true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Rig.AbortFlag = false;
+        Rig.Sim.Device.ProgramsRunning = true;
+        Rig.Sim.Logger.Faults.NakFunction = c.RefuseStart ? kStartFunction : -1;
+        Prompter.Clear();
+        const int startsBefore = Requests(kStartFunction);
+        Rig.AbortOnText = QStringLiteral("m2.lsf");
+        // The bar shown again does not clear a held Abort.
+        const TAudioScript::TAbortBar heldBar = [this](bool show) { Bars << show; };
+        Prompter.QueueResult(TModalResult::Yes);
+        EXPECT_EQ(Script.Run(WriteScript("0,1,m1\n0,2,m2\n0,3,m3\n"), Rig.Comms, heldBar),
+                  c.RefuseStart ? TAudioScript::TRunOutcome::Failed : TAudioScript::TRunOutcome::Aborted);
+        EXPECT_TRUE(Rig.AbortFlag) << "the Abort was held through the run";
+        EXPECT_EQ(Uploaded(0, 3), QByteArray());
+        EXPECT_EQ(Requests(kStartFunction) - startsBefore >= 1, true) << "the start request was sent";
+        EXPECT_EQ(Rig.Sim.Device.ProgramsRunning, c.Running);
+        const QStringList shown = Prompter.Messages();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Script was aborted."))) << qPrintable(shown.join(QLatin1Char('|')));
+        if (c.Last)
+            EXPECT_EQ(shown.last(), QString::fromLatin1(c.Last));
+        else
+            EXPECT_TRUE(shown.contains(QStringLiteral("Error restarting device software."))) << qPrintable(shown.join(QLatin1Char('|')));
+        EXPECT_EQ(Bars.last(), false);
+    }
+}
+
 TEST_F(TAudioScriptRun, AFailedStopUploadsNothingButStillStartsThePrograms)
 {
     Rig.Sim.Logger.Faults.NakFunction = kStopFunction;

@@ -77,6 +77,10 @@ const char* const kCheckSwvNotAsked =
 const char* const kCheckSwvNotAskedStopped =
     "Check SWV failed: the software check could not be asked for, and the logger's programs could not be started "
     "again: the logger may hold them stopped. Start them with Start Programs once the logger answers.";
+const char* const kCheckSwvAborted = "Check SWV was aborted. The logger's programs were started again.";
+const char* const kCheckSwvAbortedStopped =
+    "Check SWV was aborted, and the logger's programs could not be started again: the logger is not logging. Start "
+    "them with Start Programs once the logger answers.";
 const char* const kCheckSwvNotStarted =
     "Check SWV failed: the logger's programs could not be started again after the software check: the logger may "
     "hold them stopped. Start them with Start Programs once the logger answers.";
@@ -1147,24 +1151,51 @@ void TfrCalibration::CheckSwv()
             WindowPrompter->ShowMessageBox(WithOutcomeCause(QString::fromLatin1(text), end, r), TDialogType::Error,
                                            TButton::Ok);
     };
+    // An Abort ends what the check has still to do, never the way back: once
+    // the stop was taken the programs are started again, and one box tells the
+    // Abort and whether the logger logs again.
+    const auto abortPressed = [this] { return LoggerComms && LoggerComms->AbortCheck && LoggerComms->AbortCheck(); };
+    const auto backAfterAbort = [this] {
+        const TResultCode r = LoggerComms && LoggerComms->Connected() ? LoggerComms->RestartPrograms()
+                                                                      : TResultCode::NoReply;
+        if (!WindowPrompter)
+            return;
+        if (r == TResultCode::Done) {
+            WindowPrompter->ShowMessageBox(QString::fromLatin1(kCheckSwvAborted), TDialogType::Information,
+                                           TButton::Ok);
+            return;
+        }
+        const TCommandEnd end = LoggerComms ? CommandEndWithNoted(r, *LoggerComms, QString())
+                                            : CommandEndOf(r, nullptr, QString());
+        WindowPrompter->ShowMessageBox(WithOutcomeCause(QString::fromLatin1(kCheckSwvAbortedStopped), end, r),
+                                       TDialogType::Error, TButton::Ok);
+    };
     const TResultCode stopped = LoggerComms->StopProgram();
     if (stopped != TResultCode::Done) {
         fail(kCheckSwvNotStopped, stopped);
         return;
     }
     const TResultCode asked = LoggerComms->SendCheckSWV();
+    if (asked == TResultCode::Cancelled || (asked == TResultCode::Done && abortPressed())) {
+        backAfterAbort();
+        return;
+    }
     if (asked != TResultCode::Done) {
         const bool restarted =
-            LoggerComms && LoggerComms->Connected() && LoggerComms->StartProgram() == TResultCode::Done;
+            LoggerComms && LoggerComms->Connected() && LoggerComms->RestartPrograms() == TResultCode::Done;
         fail(restarted ? kCheckSwvNotAsked : kCheckSwvNotAskedStopped, asked);
         return;
     }
-    (void)WaitFor(*WindowClock, kCheckSwvWaitMs, 50);
+    (void)WaitFor(*WindowClock, kCheckSwvWaitMs, 50, abortPressed);
     if (!LoggerComms) {
         fail(kCheckSwvNotStarted, TResultCode::NoReply);
         return;
     }
-    const TResultCode started = LoggerComms->StartProgram();
+    if (abortPressed()) {
+        backAfterAbort();
+        return;
+    }
+    const TResultCode started = LoggerComms->RestartPrograms();
     if (started != TResultCode::Done)
         fail(kCheckSwvNotStarted, started);
 }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -179,7 +180,9 @@ TEST(BrellowEditorSend, AValueRefusedAfterASendShowsTheStoredValueAgain)
     utc->setFocus();
     TypeUtcOffset(frame, QStringLiteral("14.02"));
     LeaveField(frame);
-    EXPECT_EQ(utc->text(), QStringLiteral("10.0")) << "the refused offset gives way to the stored one";
+    // Shown in the regional form, as every number of the page.
+    EXPECT_EQ(utc->text(), QStringLiteral("10") + QLocale().decimalPoint() + QStringLiteral("0"))
+        << "the refused offset gives way to the stored one";
     EXPECT_FALSE(rig.Prompter.Calls().empty()) << "the refusal is told";
     EXPECT_EQ(Get16(frame.Session()->WorkingCopy(), kUTCOffset), 600);
 }

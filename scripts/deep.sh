@@ -9,6 +9,7 @@
 #   scripts/deep.sh                     build and run them
 #   JOBS=3 scripts/deep.sh -E asan      fewer jobs; extra arguments go to ctest
 #   PARTS=8 scripts/deep.sh             the editors' sequences in 8 processes a model
+#   WRITER_PARTS=12 scripts/deep.sh     the second-writer property in 12 processes
 #
 # Not part of the test command; run it before a release and after a change
 # to what these tests cover.
@@ -24,7 +25,6 @@ jobs="${JOBS:-$(nproc)}"
 deepTests=(
     'SerialStations\.'
     'EveryInputWhileAWaitHoldsTheWindowTest\.RandomInputsDuringTheMoveActNot$'
-    'SecondWindowSavesTest\.TwoWindowsOnOneProfileKeepEachLastChange$'
     'UnloadFlowProperty\.EveryStoredSampleAndPictureReachesTheExportFolder$'
     'shell_every_press_asan_[0-9]+$'
 )
@@ -35,4 +35,9 @@ ctest --output-on-failure --parallel "$jobs" --timeout 7200 -R "$deep" "$@" || s
 # commands a model, each model's split over several processes with seeds of
 # their own (PARTS, STEPS, SEED: scripts/deep-editors.sh).
 JOBS="$jobs" ../scripts/deep-editors.sh || status=$?
+# The second-writer property (SecondWindowSavesTest.TwoWindowsOnOneProfileKeepEachLastChange)
+# draws 100,000 commands, split over WRITER_PARTS processes (8) run at once,
+# with seeds of their own (scripts/deep-second-writer.sh), and tells the
+# commands drawn.
+PARTS="${WRITER_PARTS:-8}" STEPS=100000 ../scripts/deep-second-writer.sh || status=$?
 exit $status

@@ -43,6 +43,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ActionTable.h"
@@ -55,6 +56,7 @@
 #include "Property.h"
 #include "Registry.h"
 #include "ShellWindowTest.h"
+#include "SweepCounts.h"
 #include "TLoggerProfile.h"
 #include "TMainStatusBar.h"
 #include "TProfileCatalogue.h"
@@ -464,10 +466,18 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
          TWait::DataFolderMerge},
         {"Automatic unload: the export's note waits for the profile folder", TWait::ExportNote},
         {"Automatic unload: its read of where to go on from waits for the profile folder", TWait::UnloadPointers},
-        {"The Programs folder's lock waits for another program", TWait::ProgramsFolder},
+        {"The Programs folder: its lock waits for another program", TWait::ProgramsFolder},
         {"Choose Datalogger: Delete waits for the profile list", TWait::ChooserDelete},
     };
-    std::map<QString, int> counts;
+    // The inputs of every wait, by its command ("Edit") and the wait.
+    sweep_counts::TSweepCounts counts;
+    const auto commandAndWait = [](const TCase& c) {
+        const QString name = QString::fromLatin1(c.Name);
+        const qsizetype colon = name.indexOf(QStringLiteral(": "));
+        return std::make_pair(name.left(colon), name.mid(colon + 2));
+    };
+    for (const TCase& c : cases)
+        counts.List(commandAndWait(c).first);
     int runs = 0;
     for (const TCase& c : cases)
         for (const TEnd end : {TEnd::Released, TEnd::Aborted}) {
@@ -629,7 +639,8 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
             ASSERT_TRUE(holder && holder->Taken)
                 << "another process held the lock: " << qPrintable(answers.Messages().join(QLatin1Char('|')));
             holder->Release();
-            counts[QString::fromLatin1(c.Name)] += inputs.Count;
+            counts.Add(commandAndWait(c).first, commandAndWait(c).second, inputs.Count,
+                       inputs.Count - inputs.Acted.size());
             const QString told = answers.Messages().join(QLatin1Char('|'));
 
             EXPECT_TRUE(inputs.SessionWaiting) << "the session waits";
@@ -743,8 +754,9 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, OnlyAbortActsAndNothingIsLost)
             }
             }
         }
-    for (const auto& [kind, count] : counts)
-        std::printf("[ every input ] %s: %d inputs during its two waits\n", qPrintable(kind), count);
+    for (const QString& command : counts.Unreached())
+        ADD_FAILURE() << command.toStdString() << ": no input reached it while it waited";
+    counts.Tell(QStringLiteral("every input during a wait for another process"));
 }
 
 // Two windows of one program: a save of the first waits for another
@@ -1190,6 +1202,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
     answers.Clear();
     bool seen = false;
     int given = 0;
+    int unchanged = 0;
     seen = AtTheWaitDialog([&] { (void)FWindow->ExecuteAction(107); }, [&] {
         QDialog* wait = WaitDialog();
         const auto before = Snapshot();
@@ -1236,6 +1249,7 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
                 }
                 ++given;
                 const QString why = watch.Check();
+                unchanged += why.isEmpty() ? 1 : 0;
                 RC_ASSERT((window->objectName() + QStringLiteral(": ") + what + QStringLiteral(": ") + why)
                               .toStdString() == (window->objectName() + QStringLiteral(": ") + what +
                                                  QStringLiteral(": "))
@@ -1247,7 +1261,10 @@ TEST_F(EveryInputWhileAWaitHoldsTheWindowTest, RandomInputsDuringTheMoveActNot)
     holder.Release();
     const QString told = answers.Messages().join(QLatin1Char('|'));
     ASSERT_TRUE(seen) << "the move never waited";
-    std::printf("[ every input ] random sequences during the data-folder move: %d inputs\n", given);
+    sweep_counts::TSweepCounts counts;
+    counts.Add(QStringLiteral("Preferences"), QStringLiteral("the data-folder move waits for a profile folder"), given,
+               unchanged);
+    counts.Tell(QStringLiteral("random inputs during a wait for another process"));
     EXPECT_GT(given, 0);
     EXPECT_EQ(Globals().BaseFolder, moved) << qPrintable(told);
     EXPECT_EQ(ReadAll(moved + QStringLiteral("Weir 3/Weir 3.ini")), storedBefore) << qPrintable(told);

@@ -39,7 +39,12 @@
 // ends with a message otherwise, what the logger then holds judged as a
 // refusal's), and the window connects and reads again afterwards. A new view, button or action is covered without a
 // change here; the output says how many views, buttons, commands, presses
-// and ways were driven.
+// and ways were driven. The view of the command is given every input (typed,
+// picked, ticked, a tab changed, a cell chosen) at its first wait and again
+// at each later request of another function it waits on; the table of
+// inputs tried and refused, by command and wait, ends the output (and the
+// file VANTELO_SWEEP_COUNTS names, tests/shell/SweepCounts.h), and a command
+// of the table that no input reached while it waited fails.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -68,6 +73,7 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <QWindow>
 #include <QtEndian>
 
 #include <algorithm>
@@ -93,6 +99,7 @@
 #endif
 
 #include "../ShellWindowTest.h"
+#include "../SweepCounts.h"
 #include "../../tools/WavFixture.h"
 #include "../../updates/TLocalHttpServer.h"
 #include "ContentTable.h"
@@ -514,12 +521,46 @@ QString ValueOf(QWidget* w)
     return {};
 }
 
+// What the view shows as a whole: the value of every input on show, the
+// page of every stack and the field that has the keyboard.
+QString ViewState(QWidget& frame)
+{
+    QStringList state;
+    for (QWidget* w : frame.findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        if (auto* stack = qobject_cast<QStackedWidget*>(w))
+            state << QStringLiteral("%1=page %2").arg(PathOf(w, &frame)).arg(stack->currentIndex());
+        else if (const QString value = ValueOf(w); !value.isEmpty())
+            state << QStringLiteral("%1=%2").arg(PathOf(w, &frame), value);
+    }
+    QWidget* focus = QApplication::focusWidget();
+    state << QStringLiteral("focus=%1").arg(focus && frame.isAncestorOf(focus) ? PathOf(focus, &frame) : QString());
+    return state.join(QLatin1Char('|'));
+}
+
 // Enters something into every input of the frame that is on show, through
 // the user's keys and mouse, and gives what each widget showed before and
-// after. The widgets are left as the input left them.
+// after. The widgets are left as the input left them. The view as a whole
+// takes a click at its middle and a key through the window system, as the
+// user gives them, whatever it shows (a view with no field on show, a page
+// of progress, takes them too): judged by all the view shows.
 std::vector<TInputTried> EnterIntoEveryInput(QWidget& frame)
 {
     std::vector<TInputTried> tried;
+    if (QWindow* window = frame.window()->windowHandle(); window && frame.isVisible()) {
+        const QPointer<QWidget> guarded(&frame);
+        const QString before = ViewState(frame);
+        QTest::mouseClick(window, Qt::LeftButton, {}, frame.mapTo(frame.window(), frame.rect().center()));
+        if (!guarded)
+            return tried;
+        tried.push_back({QStringLiteral("the view, clicked at its middle"), before, ViewState(frame)});
+        const QString beforeKey = ViewState(frame);
+        QTest::keyClick(window, Qt::Key_7);
+        if (!guarded)
+            return tried;
+        tried.push_back({QStringLiteral("the view, a key typed"), beforeKey, ViewState(frame)});
+    }
     // An input may rebuild what follows it: what is gone is passed over.
     std::vector<QPointer<QWidget>> widgets;
     for (QWidget* w : frame.findChildren<QWidget*>())
@@ -565,6 +606,30 @@ std::vector<TInputTried> EnterIntoEveryInput(QWidget& frame)
         t.After = ValueOf(w);
         tried.push_back(t);
     }
+    return tried;
+}
+
+// A command that shows no view while it waits (Retrieve Config reads the
+// logger with the content area empty, its editor opening once the read is
+// in): the content area takes a click at its middle and a key, through the
+// window system, and shows no view after them.
+std::vector<TInputTried> EnterIntoTheEmptyContent(TfrmMain& window)
+{
+    std::vector<TInputTried> tried;
+    QWindow* handle = window.windowHandle();
+    if (!handle || !window.isVisible())
+        return tried;
+    const QPointer<TfrmMain> guarded(&window);
+    const auto state = [&] {
+        return guarded && guarded->ContentFrame ? QStringLiteral("a view on show") : QStringLiteral("no view");
+    };
+    const QString before = state();
+    QTest::mouseClick(handle, Qt::LeftButton, {}, window.rect().center());
+    tried.push_back({QStringLiteral("the empty content area, clicked at the window's middle"), before, state()});
+    if (!guarded)
+        return tried;
+    QTest::keyClick(handle, Qt::Key_7);
+    tried.push_back({QStringLiteral("the empty content area, a key typed"), before, state()});
     return tried;
 }
 
@@ -722,6 +787,8 @@ public:
     }
     static void TearDownTestSuite()
     {
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        FCounts.Tell(QString::fromLatin1(suite ? suite->name() : "the press sweep"));
         const TFigures& f = FFigures;
         std::printf("Driven: %zu views of the content table in %d model and view pairs, %d buttons and %d actions "
                     "pressed, %d device commands in %d runs (%d found the command waiting), %d presses while a "
@@ -815,7 +882,7 @@ protected:
         serial.RetryTime = 1;
         SetComPortOverride(serial.COMPort, link.ComPath);
         FConnection = serial;
-        FRig->Logger.OnUnanswered = [this](const TPmFrame&) { Unanswered(); };
+        FRig->Logger.OnUnanswered = [this](const TPmFrame& request) { Unanswered(request); };
         FRig->Logger.OnRequest = [this](const TPmFrame& request) { NoteRequest(request); };
         // After a change whose reply was lost, only an answer (not a
         // refusal) to a retry of that request, or to a read of what it
@@ -1128,7 +1195,7 @@ protected:
     // logger's first unanswered request (posted: it comes inside the
     // logger's receipt) or the update server's first request (at once:
     // the server answers after it).
-    void Unanswered()
+    void Unanswered(const TPmFrame& request)
     {
         const TSimLogger& logger = FRig->Logger;
         if (PollsLastRequest() && logger.Counters.Ignored > FIgnoredAtRequest) {
@@ -1139,15 +1206,28 @@ protected:
             FRepliesAtLoss = logger.Counters.Replies;
             FLost = logger.RequestLog.back();
         }
+        if (FArmed && FFired && FInputAgain) {
+            // Each later request the command waits on, once a function:
+            // its view is given every input again there.
+            const QString waitOn = QStringLiteral("the logger's request of function %1").arg(request.Function);
+            if (FInputWaits.insert(waitOn).second)
+                QTimer::singleShot(0, [this, waitOn, run = FFigures.Runs] {
+                    if (FArmed && FInputAgain && FFigures.Runs == run && Waiting())
+                        FInputAgain(waitOn);
+                });
+        }
         if (FArmed && !FFired) {
             FFired = true;
-            QTimer::singleShot(0, [this] {
+            const int function = request.Function;
+            QTimer::singleShot(0, [this, function] {
                 if (!FArmed || !FWhileWaiting)
                     return;
                 if (!Waiting()) {
                     FFired = false;
                     return;
                 }
+                FWaitOn = QStringLiteral("the logger's request of function %1").arg(function);
+                FInputWaits.insert(FWaitOn);
                 FWhileWaiting();
             });
         }
@@ -1198,6 +1278,7 @@ protected:
         }
         if (FArmed && !FFired && Waiting()) {
             FFired = true;
+            FWaitOn = QStringLiteral("the update server");
             FWhileWaiting();
         }
     }
@@ -1212,6 +1293,8 @@ protected:
         // due at every pass would make each wait step of the program spin.)
         if (FArmed && !FFired && int(FModem.Commands.size()) > FModemCommandsAtArm && Waiting()) {
             FFired = true;
+            FWaitOn = QStringLiteral("the cellular module's answer to \"%1\"")
+                          .arg(QString::fromLatin1(FModem.Commands.back()).trimmed().left(40));
             FWhileWaiting();
             return;
         }
@@ -1481,10 +1564,51 @@ protected:
     bool FDisconnectChecked = false;
     std::map<int, size_t> FDisconnectSends;
     std::function<void()> FWhileWaiting;
+    // What the command waited on when the run's inputs came (the logger's
+    // request, the cellular module, the update server).
+    QString FWaitOn;
+    // The waits of the run whose inputs were given, and what gives them at
+    // a later wait of the command than the first.
+    std::set<QString> FInputWaits;
+    std::function<void(const QString& waitOn)> FInputAgain;
+    // Why a command's run gave its view no input, by the command.
+    std::map<QString, QString> FUnreachedWhy;
     static TFigures FFigures;
+    // The inputs entered into each command's view while it waited, by the
+    // wait; every command of the model's table is listed.
+    static sweep_counts::TSweepCounts FCounts;
+    // Every command of this model's table that ran and waited was given
+    // input while it waited: one the inputs never reached (its view not on
+    // show, a dialog of it in front, a poll waiting in its place) is a wait
+    // the sweep does not hold, and fails. One whose button stayed greyed at
+    // every try, or that never waited, is named in the table of counts with
+    // why (what it needs on show is not what the runs before it left).
+    void ExpectEveryCommandReached()
+    {
+        const QString model = QStringLiteral("model %1,").arg(GetParam());
+        for (const QString& command : FCounts.Unreached()) {
+            if (!command.startsWith(model))
+                continue;
+            const auto found = FUnreachedWhy.find(command);
+            const QString why = found == FUnreachedWhy.end() ? QStringLiteral("its view was not on show") : found->second;
+            if (why.startsWith(QStringLiteral("its press was not taken")) || why.startsWith(QStringLiteral("it did not wait"))) {
+                FCounts.Add(command, QStringLiteral("not reached: %1").arg(why), 0, 0);
+                std::printf("%s: not reached by input: %s\n", qPrintable(command), qPrintable(why));
+                continue;
+            }
+            ADD_FAILURE() << command.toStdString() << ": no input reached its view while it waited ("
+                          << why.toStdString() << ")";
+        }
+    }
+    // A command's name in the table of counts.
+    [[nodiscard]] QString CountedName(const TControl& command, const TView& view) const
+    {
+        return QStringLiteral("model %1, view %2: %3").arg(GetParam()).arg(view.Id).arg(command.Name);
+    }
 };
 
 TFigures EveryPressWhileTheDeviceWaits::FFigures;
+sweep_counts::TSweepCounts EveryPressWhileTheDeviceWaits::FCounts;
 
 
 bool EveryPressWhileTheDeviceWaits::ToldBusy(int messagesBefore) const
@@ -1659,6 +1783,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (!Chosen(name))
         return;
     ++FFigures.Runs;
+    // A view's timer is no command the user started: its poll holds no
+    // view, and what it reads the view shows as it comes.
+    if (!command.Timer)
+        FCounts.List(CountedName(command, view));
     CurrentRun() = name.toStdString();
     QElapsedTimer took;
     took.start();
@@ -1694,6 +1822,32 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // What waits is a poll of a timer the press set going (a tick that
     // turns a view's updates on), not the press's own command.
     bool pollWaited = false;
+    // Every input of the view, at a wait of the command (not a view's
+    // poll's), counted by the wait.
+    // (The window's own commands, the package check, hold no device.)
+    const auto commandWaits = [this] {
+        if (!FWindow)
+            return false;
+        const bool poll = FWindow->LoggerComms && FWindow->LoggerComms->CommandActive()
+                          && !FWindow->LoggerComms->CommandShown();
+        return (FWindow->LoggerComms && FWindow->LoggerComms->CommandShown()) || (!poll && FWindow->CommandRunning());
+    };
+    FInputAgain = [&](const QString& waitOn) {
+        if (!commandWaits())
+            return;
+        int tried = 0;
+        int unchanged = 0;
+        for (const TInputTried& t : FWindow->ContentFrame ? EnterIntoEveryInput(*FWindow->ContentFrame)
+                                                          : EnterIntoTheEmptyContent(*FWindow)) {
+            ++FFigures.Inputs;
+            ++tried;
+            unchanged += t.After == t.Before ? 1 : 0;
+            EXPECT_EQ(t.After, t.Before) << t.Widget.toStdString() << " took input while "
+                                         << command.Name.toStdString() << " waited on " << waitOn.toStdString();
+        }
+        FCounts.Add(CountedName(command, view), QStringLiteral("%1, %2").arg(waitOn, QString::fromLatin1(PhaseName(phase))),
+                    tried, unchanged);
+    };
     FWhileWaiting = [&] {
         ASSERT_TRUE(FWindow);
         pollWaited = !FInPress && FWindow->LoggerComms && FWindow->LoggerComms->CommandActive() &&
@@ -1704,17 +1858,16 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             ++FFigures.Presses;
             ++FFigures.Taken;
             Said(DialogText(dialog));
+            FUnreachedWhy[CountedName(command, view)] = QStringLiteral("a dialog of it was in front at its wait");
             dialog->reject();
             return;
         }
+        if (pollWaited)
+            FUnreachedWhy[CountedName(command, view)] = QStringLiteral("a view's poll waited, not the command");
         // The view of the command that waits takes nothing the user enters:
         // what the command sends was taken at the press.
-        if (!pollWaited && FWindow->ContentFrame && FWindow->LoggerComms && FWindow->LoggerComms->CommandShown()) {
-            for (const TInputTried& t : EnterIntoEveryInput(*FWindow->ContentFrame)) {
-                ++FFigures.Inputs;
-                EXPECT_EQ(t.After, t.Before) << t.Widget.toStdString() << " took input while "
-                                             << command.Name.toStdString() << " waited";
-            }
+        if (!pollWaited && commandWaits()) {
+            FInputAgain(FWaitOn);
             if (!FWindow || !FWindow->isVisible())
                 return;
         }
@@ -1778,6 +1931,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     const size_t moduleOverlapLog = FModem.OverlapLog.size();
     FArmed = true;
     FFired = false;
+    FWaitOn.clear();
+    FInputWaits.clear();
     FDialogPasses = 0;
     FModemCommandsAtArm = int(FModem.Commands.size());
     FServerRequestsAtArm = int(FServer.Requests().size());
@@ -1855,9 +2010,14 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         FServer.Remove(path);
     FStalled.clear();
     FWhileWaiting = nullptr;
+    FInputAgain = nullptr;
     KeepSerialNo();
-    if (pressed != TPressed::Taken || !FFired)
+    if (pressed != TPressed::Taken || !FFired) {
+        FUnreachedWhy[CountedName(command, view)] = pressed != TPressed::Taken
+                                                        ? QStringLiteral("its press was not taken")
+                                                        : QStringLiteral("it did not wait (%1)").arg(QString::fromLatin1(PhaseName(phase)));
         return;
+    }
     ++FFigures.RunsWaited;
     if (FPolls.Requests > 0)
         ++FFigures.RunsWithPolls;
@@ -2129,6 +2289,12 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
     int devicePairs = 0;
     int commandIndex = 0;
     std::set<std::pair<int, int>> windowCommandsRun;
+    struct TToReach {
+        TControl Command;
+        TView View;
+        std::vector<TControl> Others;
+    };
+    std::vector<TToReach> toReach;
     for (const auto& [id, tag] : views) {
         TView view{id, tag, 0};
         // Another view: the overview, or for the overview the first other one.
@@ -2224,6 +2390,34 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
                 Run(c, view, others, TPhase::ReplyLost, TFinal::None, 1 + (Seed() / 8 + commandIndex) % c.Changes);
             ++commandIndex;
         }
+        for (const TControl& c : commands)
+            if (!c.Timer)
+                toReach.push_back({c, view, others});
+    }
+    // A command the inputs did not reach in its turn (its button greyed by
+    // what the commands before it left, a Start Programs with the programs
+    // running) runs once more, slow and left by another view, now that the
+    // others have run; if it is still greyed, after each other command of
+    // its view in turn (a Stop Programs before a Start): the inputs must
+    // reach every command of the table.
+    for (auto& [c, view, others] : toReach) {
+        TControl again = c;
+        if (again.Opens) {
+            again.FirstFunction = FOpenFunction[view.Id];
+            again.Changes = FOpenChanges[view.Id];
+        }
+        std::vector<std::vector<TControl>> befores{c.Before};
+        for (const TToReach& o : toReach)
+            if (o.View.Id == view.Id && !(o.Command == c) && !o.Command.Opens) {
+                befores.push_back(c.Before);
+                befores.back().push_back(o.Command);
+            }
+        for (const std::vector<TControl>& before : befores) {
+            if (FCounts.TriedFor(CountedName(c, view)) > 0)
+                break;
+            again.Before = before;
+            Run(again, view, others, TPhase::Slow, TFinal::AnotherView);
+        }
     }
     std::printf("model %d: %zu views (%d with device work), %d buttons and %d actions pressed, %d device commands, "
                 "%d runs (%d found the command waiting), %d presses while waiting (%d refused, %d taken), "
@@ -2254,6 +2448,7 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
                 FFigures.ChangeNothing - start.ChangeNothing);
     for (const std::string& run : FSerialNoPutBack)
         std::printf("model %d: the logger's serial number was put back after the run: %s\n", GetParam(), run.c_str());
+    ExpectEveryCommandReached();
 }
 
 // Retrieve Calibration on a Brellow GT whose module leaves the serial-number
@@ -2301,6 +2496,7 @@ TEST_P(DisconnectWhileACommandWaits, AbortsTheCommandAndClosesTheLinkOnceItHasRe
     const std::map<int, int> views = Views();
     ASSERT_FALSE(views.empty()) << "the window connects to the model";
     std::set<int> windowCommandsRun;
+    std::vector<std::pair<TControl, TView>> again;
     for (const auto& [id, tag] : views) {
         TView view{id, tag, 0};
         for (const auto& [other, otherTag] : views)
@@ -2340,9 +2536,16 @@ TEST_P(DisconnectWhileACommandWaits, AbortsTheCommandAndClosesTheLinkOnceItHasRe
             if (c.Opens)
                 c.FirstFunction = FOpenFunction[id];
             Run(c, view, {}, TPhase::Slow, TFinal::Disconnect);
+            again.push_back({c, view});
         }
     }
+    // A command whose button was greyed in its turn runs once more, after
+    // the others (see the sweep above).
+    for (const auto& [c, view] : again)
+        if (!c.Timer && FCounts.TriedFor(CountedName(c, view)) == 0)
+            Run(c, view, {}, TPhase::Slow, TFinal::Disconnect);
     EXPECT_GT(FFigures.DisconnectsChecked, checkedAtStart) << "no command of model " << GetParam() << " waited";
+    ExpectEveryCommandReached();
     std::printf("model %d: %d Disconnects pressed while the command waited\n", GetParam(),
                 FFigures.DisconnectsChecked - checkedAtStart);
 }

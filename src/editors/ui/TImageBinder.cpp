@@ -250,6 +250,7 @@ TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray
             binding.Record = record;
             binding.Instance = at.Index[0];
         }
+        FBindingsByName[at.Name].push_back(FBindings.size());
         FBindings.push_back(binding);
         if (!prepared.contains(control)) {
             prepared.insert(control);
@@ -1122,9 +1123,12 @@ bool TImageBinder::SameIn(const QString& name, const QByteArray& other) const
 
 const TImageBinder::TBinding* TImageBinder::ShownBinding(const QString& name) const
 {
-    for (const TBinding& binding : FBindings)
-        if (binding.Field.Name == name && Shown(binding))
-            return &binding;
+    const auto named = FBindingsByName.constFind(name);
+    if (named == FBindingsByName.cend())
+        return nullptr;
+    for (const std::size_t index : *named)
+        if (Shown(FBindings[index]))
+            return &FBindings[index];
     return nullptr;
 }
 
@@ -1257,10 +1261,15 @@ double TImageBinder::NumberValue(const QString& name, double fallback) const
 
 QStringList TImageBinder::BoundNames() const
 {
+    // A record's fields repeat their names once an instance: the set keeps
+    // the list's look-up from walking it for each of the many bindings.
     QStringList names;
+    QSet<QString> seen;
     for (const TBinding& binding : FBindings)
-        if (!names.contains(binding.Field.Name))
+        if (!seen.contains(binding.Field.Name)) {
+            seen.insert(binding.Field.Name);
             names.append(binding.Field.Name);
+        }
     return names;
 }
 
@@ -1268,10 +1277,8 @@ QWidget* TImageBinder::Control(const QString& name) const
 {
     if (const TComposite* composite = FindComposite(name))
         return composite->Field.Controls.isEmpty() ? nullptr : composite->Field.Controls.front();
-    for (const TBinding& binding : FBindings)
-        if (binding.Field.Name == name)
-            return binding.Control;
-    return nullptr;
+    const auto named = FBindingsByName.constFind(name);
+    return named == FBindingsByName.cend() ? nullptr : FBindings[named->front()].Control;
 }
 
 void TImageBinder::TakeShownAsStored()

@@ -519,6 +519,10 @@ private:
     QStringList FPendingTimes; // names of the fields to name in the next warning
     bool FHoldTimeReports = false;
     std::vector<TBinding> FBindings;
+    // The bindings of each field name, in their order: the look-ups by name
+    // run for every binding at each write-back, and a large layout has
+    // thousands of them.
+    QHash<QString, std::vector<std::size_t>> FBindingsByName;
     std::vector<TComposite> FComposites;
     QHash<QString, int> FInstances;
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control

@@ -6,6 +6,8 @@
 // them, and the user's steps through trees, pages and grids.
 #include "EditorHarness.h"
 
+#include <QInputMethodEvent>
+
 namespace editor_fidelity {
 
 // ---------------------------------------------------------------------------
@@ -648,7 +650,23 @@ bool SetShown(QWidget* control, const QVariant& state, QTreeWidget& away)
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, state.toString());
+        // A text it showed may hold letters QTest's table of keys has none
+        // for (its typing of them stops the run): those come as a keyboard
+        // of another layout types them, a key with the letter as its text,
+        // or as an input method commits them.
+        for (const char32_t letter : state.toString().toUcs4()) {
+            const QString one = QString::fromUcs4(&letter, 1);
+            if (letter < 0x80) {
+                QTest::keyClicks(edit, one);
+            } else if (letter <= 0xFFFF) {
+                QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, one, Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, one, Qt::NoModifier);
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(one);
+                QApplication::sendEvent(edit, &commit);
+            }
+        }
     }
     away.setFocus();
     return ShownState(control) == state;

@@ -275,6 +275,9 @@ public:
     int UntouchedJudged = 0;         // (vii) judged
     int ReloadsJudged = 0;           // (viii) judged
     int TextsJudged = 0;             // (ix) judged
+    // The pumps of the logger's clock so far (the waits of the program and
+    // of the harness), for the trace.
+    [[nodiscard]] qint64 Pumps() const { return Logger.Rig.Clock.PumpCount(); }
 
 private:
     struct TTouched {

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <rapidcheck.h>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <tuple>
 
 namespace editor_fidelity {
 
@@ -545,8 +547,10 @@ std::unique_ptr<TDriven> TSequences::OpenEditor(std::string* fault)
     window->activateWindow();
     for (int look = 0; look < 100 && !window->isActiveWindow(); ++look)
         QCoreApplication::processEvents();
-    if (!window->isActiveWindow())
+    if (!window->isActiveWindow()) {
+        TPhase waited("open: waited for the window to be active");
         (void)QTest::qWaitForWindowActive(window);
+    }
     FLoaded = editor->Working();
     FLoadedSide = editor->SideCopies();
     FLoadedTarget = Target(*editor);
@@ -762,12 +766,10 @@ int TSequences::Current(TDriven& editor) const
 // The controls on show a user changes a value with, bound or the page's own.
 std::vector<TSequences::TInput> TSequences::Inputs(TDriven& editor)
 {
-    std::map<QWidget*, std::pair<const TImageLayout*, std::optional<TFieldAt>>> bound;
-    for (const TBound& b : editor.Bound())
-        for (const QString& name : b.Binder->BoundNames())
-            if (QWidget* control = b.Binder->Control(name))
-                bound[control] = {b.Layout, FieldOnShow(*b.Layout, *b.Binder, name)};
-    std::vector<TInput> inputs;
+    // The controls on show first: every step asks for them (and NoteFirstShown
+    // before it), and the binders bind hundreds of fields, most of them on
+    // pages not on show.
+    std::vector<QWidget*> onShow;
     for (QWidget* page : editor.PagesOnShow())
         for (QWidget* control : page->findChildren<QWidget*>()) {
             if (!IsInput(control) || !control->isVisible() || !control->isEnabled())
@@ -781,14 +783,42 @@ std::vector<TSequences::TInput> TSequences::Inputs(TDriven& editor)
                 continue;
             if (const auto* edit = qobject_cast<const QLineEdit*>(control); edit && edit->isReadOnly())
                 continue;
-            const auto it = bound.find(control);
-            if (it != bound.end() && it->second.second && NeverWritten(*it->second.second->Field))
-                continue;
-            if (it != bound.end())
-                inputs.push_back({control, it->second.first, it->second.second});
-            else
-                inputs.push_back({control, nullptr, std::nullopt});
+            onShow.push_back(control);
         }
+    // Which of them a binder binds, and to which field. A binder finds a
+    // field's control by the field's name (the control's object name); only
+    // a field of the editor's own description (a composite) names a control
+    // of another name. So the names of no control on show and no composite
+    // are passed by without looking their control up, and where two names
+    // bind one control the last one stands, as a lookup of every name gives.
+    const QSet<QWidget*> shown(onShow.begin(), onShow.end());
+    QSet<QString> shownNames;
+    for (const QWidget* control : onShow)
+        shownNames.insert(control->objectName());
+    std::map<QWidget*, std::tuple<const TImageLayout*, const TImageBinder*, QString>> bound;
+    for (const TBound& b : editor.Bound()) {
+        const QStringList composites = b.Binder->CompositeNames();
+        const QSet<QString> composite(composites.begin(), composites.end());
+        for (const QString& name : b.Binder->BoundNames()) {
+            if (!shownNames.contains(name) && !composite.contains(name))
+                continue;
+            if (QWidget* control = b.Binder->Control(name); control && shown.contains(control))
+                bound[control] = {b.Layout, b.Binder, name};
+        }
+    }
+    std::vector<TInput> inputs;
+    for (QWidget* control : onShow) {
+        const auto it = bound.find(control);
+        if (it == bound.end()) {
+            inputs.push_back({control, nullptr, std::nullopt});
+            continue;
+        }
+        const auto& [layout, binder, name] = it->second;
+        const std::optional<TFieldAt> at = FieldOnShow(*layout, *binder, name);
+        if (at && NeverWritten(*at->Field))
+            continue;
+        inputs.push_back({control, layout, at});
+    }
     return inputs;
 }
 
@@ -824,8 +854,10 @@ void TSequences::Touch(TDriven& editor, const TInput& input)
 void TSequences::NoteFirstShown(TDriven& editor)
 {
     const int node = Current(editor);
+    // Read only where not noted yet: every step comes here, and whether a
+    // control is held asks its binder.
     for (const TInput& input : Inputs(editor))
-        if (input.Control)
+        if (input.Control && !FFirstShown.contains({node, input.Control}))
             FFirstShown.try_emplace({node, input.Control}, ShownState(input.Control), IsHeld(input.Control),
                                     ListText(input.Control));
 }
@@ -1141,9 +1173,11 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());
     for (const auto& [kind, count] : told)
         std::printf("EditorProperty %s: %d sequence(s) as drawn broke: %s\n", model.Name, count, kind.c_str());
-    if (Trace())
+    if (Trace()) {
         for (const auto& [phase, spent] : PhaseTimes())
             std::printf("trace: %s: %lld ms in %lld\n", phase.c_str(), spent, PhaseCounts()[phase]);
+        std::printf("trace: the logger's clock pumped %lld times\n", run.Pumps());
+    }
 }
 
 void RunRow(const TSequenceRow& row)

@@ -1072,6 +1072,59 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AnAbortWhileTheScriptsFilesConvertLeavesThe
     EXPECT_FALSE(Globals().AbortOperation);
 }
 
+// Each console that puts the logger into command mode, left by each way
+// out (another view, Disconnect, the window's close box) after an Abort
+// pressed in it: the leave goes out and the logger takes it (it logs
+// again), also where the link closes right after it; a view change keeps
+// the link.
+TEST_F(DeviceWorkHoldsTheWindowTest, TheLeaveOfEachConsoleReachesTheLoggerOnEveryWayOut)
+{
+    constexpr int kLeaveRegister = 215;
+    const struct {
+        const char* Name;
+        int Content;
+        quint16 Mode;
+    } consoles[] = {{"SDI-12 Command", 33, 1}, {"Comms 1 Cmd", 34, 2}, {"Comms 2 Cmd", 35, 3}};
+    enum class TWayOut { AnotherView, Disconnect, CloseWindow };
+    const struct {
+        const char* Name;
+        TWayOut Way;
+    } waysOut[] = {{"another view", TWayOut::AnotherView},
+                   {"Disconnect", TWayOut::Disconnect},
+                   {"the close box", TWayOut::CloseWindow}};
+    for (const auto& console : consoles) {
+        for (const auto& way : waysOut) {
+            SCOPED_TRACE(std::string(console.Name) + ", left by " + way.Name);
+            TSimRig rig(FClock, 17, 1);
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+            W().show();
+            Prompts().QueueResult(TModalResult::Yes); // polling and logging are interrupted
+            ASSERT_TRUE(W().ShowContent(console.Content));
+            ASSERT_EQ(W().ContentFrame ? W().ContentFrame->ContentId : 0, console.Content);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Device.Register(214) == console.Mode; }, 5000));
+            W().Action(kAbort)->trigger();
+            const size_t requestsBefore = rig.Logger.RequestLog.size();
+            Prompts().QueueResult(TModalResult::Yes); // the logger goes back to logging
+            switch (way.Way) {
+            case TWayOut::AnotherView: EXPECT_TRUE(Trigger(kOverview)); break;
+            case TWayOut::Disconnect: EXPECT_TRUE(Trigger(kDisconnect)); break;
+            case TWayOut::CloseWindow: EXPECT_TRUE(W().close()); break;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Device.Register(kLeaveRegister) == console.Mode; }, 5000))
+                << "the logger took the leave";
+            bool leaveSent = false;
+            for (size_t i = requestsBefore; i < rig.Logger.RequestLog.size(); ++i)
+                leaveSent = leaveSent || rig.Logger.RequestLog[i].DestIntDB == kLeaveRegister;
+            EXPECT_TRUE(leaveSent);
+            if (way.Way == TWayOut::AnotherView) {
+                EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
+                EXPECT_NE(W().ContentFrame ? W().ContentFrame->ContentId : 0, console.Content);
+            }
+            FWindow.reset();
+        }
+    }
+}
+
 // Disconnect while the audio view's command converts its sound files (the
 // send converts with the device already its own, the script before it
 // takes the device): at hand, it stops the command before anything reaches

@@ -67,16 +67,22 @@ TResultCode TLoggerCommunication::ClearLogs()
 
 TResultCode TLoggerCommunication::SetCommandMode(quint16 value, bool entering)
 {
+    // Leaving console mode puts the logger back to logging: an Abort held
+    // for the command that left it there does not stop that, nor makes the
+    // leave that went out end as cancelled (the scope outlives the gate).
+    std::optional<TAbortSpared> spared;
+    if (!entering)
+        spared.emplace(*this);
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int reg = entering ? DeviceMap::kEnterCommandModeRegister : DeviceMap::kLeaveCommandModeRegister;
-    // Leaving console mode puts the logger back to logging: an Abort held
-    // for the command that left it there does not stop that.
-    std::optional<TAbortSpared> spared;
-    if (!entering)
-        spared.emplace(*this);
-    return Fail(FProtocol->WriteRegistersNoReply(&value, reg, false, DeviceAddress(), 1));
+    const TResultCode r = FProtocol->WriteRegistersNoReply(&value, reg, false, DeviceAddress(), 1);
+    // Nothing waits after it for an answer, and Disconnect or the window's
+    // close follow it at once: it is on the line before this returns.
+    if (r == TResultCode::Done && FLink)
+        FLink->Drain();
+    return Fail(r);
 }

@@ -30,6 +30,11 @@ public:
 
     // Sends all bytes of the block; fires OnTraffic(transmit = true).
     [[nodiscard]] virtual bool Write(const TPmData& data);
+    // Hands what the link still holds of the blocks written to the line
+    // now, not at the event loop's next turn: a request that waits for no
+    // answer reaches the logger even when the link is closed right after it.
+    // A serial port and a datagram socket hold nothing back.
+    virtual void Drain() {}
     // The last block that arrived; fires OnTraffic(transmit = false).
     [[nodiscard]] TPmData Read();
 

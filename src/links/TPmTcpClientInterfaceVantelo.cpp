@@ -79,6 +79,12 @@ void TPmTcpClientInterfaceVantelo::Close()
     FClosing = false;
 }
 
+void TPmTcpClientInterfaceVantelo::Drain()
+{
+    if (IsOpen())
+        (void)FSocket->flush();
+}
+
 bool TPmTcpClientInterfaceVantelo::IsOpen() const
 {
     return FSocket->state() == QAbstractSocket::ConnectedState;

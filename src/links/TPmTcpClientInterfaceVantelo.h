@@ -20,6 +20,7 @@ public:
     [[nodiscard]] bool Open(QString& error) override;
     void Close() override;
     [[nodiscard]] bool IsOpen() const override;
+    void Drain() override;
     [[nodiscard]] QString Host() const { return FHost; }
     [[nodiscard]] int Port() const { return FPort; }
 

@@ -44,6 +44,12 @@ void TPmTcpServerInterfaceVantelo::Close()
     FServer->close();
 }
 
+void TPmTcpServerInterfaceVantelo::Drain()
+{
+    if (IsConnected())
+        (void)FClient->flush();
+}
+
 bool TPmTcpServerInterfaceVantelo::IsOpen() const
 {
     return FServer->isListening();

@@ -22,6 +22,7 @@ public:
     // Open while listening, whether or not a logger has called in.
     [[nodiscard]] bool IsOpen() const override;
     [[nodiscard]] bool IsConnected() const override;
+    void Drain() override;
     [[nodiscard]] int ListeningPort() const;
 
     // A logger called in.

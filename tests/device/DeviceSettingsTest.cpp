@@ -2,6 +2,7 @@
 #include "DeviceRig.h"
 
 #include "PmWire.h"
+#include "TCommandOutcome.h"
 #include "TSimModels.h"
 
 #include <QTimeZone>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace device_settings_test {
 
@@ -206,6 +208,71 @@ TEST(SetCommandMode, WritesTheEnterOrResumeRegister)
         EXPECT_EQ(rig.Sim.Device.Register(c.Register == 214 ? 215 : 214), 0);
         EXPECT_EQ(rig.Sim.Logger.Counters.Replies, replies);
         EXPECT_EQ(rig.Notifies, 0);
+    }
+}
+
+// Leaving a console puts the logger back to logging: an Abort the window
+// still holds from an earlier step (the console's own command it cut) does
+// not stop the leave. For each console that enters command mode, the
+// resume value goes out, the logger holds it, and the leave ends as done.
+TEST(SetCommandMode, TheLeaveGoesOutUnderAnAbortHeldFromAnEarlierStep)
+{
+    struct TCase {
+        const char* Name;
+        quint16 Mode;
+    };
+    const TCase cases[] = {{"SDI-12 Command", 1}, {"Comms 1 Cmd", 2}, {"Comms 2 Cmd", 3}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(17, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.Connect(false));
+        rig.Profile.SetLoggerType(17);
+        ASSERT_EQ(rig.Comms.SetCommandMode(c.Mode, true), TResultCode::Done);
+        ASSERT_TRUE(WaitUntil(rig.Clock, 2000, 10, [&] { return rig.Sim.Device.Register(214) == c.Mode; })
+                    == TWaitResult::Done);
+        rig.Sim.Logger.RequestLog.clear();
+        rig.AbortFlag = true;
+
+        EXPECT_EQ(rig.Comms.SetCommandMode(c.Mode, false), TResultCode::Done);
+        // Waited for on the test's own terms: the held Abort would end the
+        // device object's waits at once.
+        ASSERT_TRUE(WaitUntil(rig.Clock, 2000, 10, [&] { return rig.Sim.Device.Register(215) == c.Mode; })
+                    == TWaitResult::Done);
+        ASSERT_EQ(rig.Sim.Logger.RequestLog.size(), 1u);
+        EXPECT_EQ(rig.Sim.Logger.RequestLog[0].Function, PmWire::kFuncRegisters);
+        EXPECT_EQ(rig.Sim.Logger.RequestLog[0].DestIntDB, 215);
+        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Done) << OutcomeName(rig.Comms.CommandEnd().Outcome);
+        EXPECT_EQ(rig.Notifies, 0);
+        EXPECT_TRUE(rig.Comms.Connected());
+    }
+}
+
+// Disconnect and the window's close from a console send the leave and close
+// the link at once: the leave, which waits for no answer, still reaches the
+// logger over every kind of link, so the logger logs again.
+TEST(SetCommandMode, TheLeaveReachesTheLoggerWhenTheLinkClosesRightAfter)
+{
+    const TSimTransport transports[] = {TSimTransport::TcpClient, TSimTransport::TcpServer, TSimTransport::Udp,
+                                        TSimTransport::Serial};
+    for (const TSimTransport transport : transports) {
+        for (const bool closer : {false, true}) {
+            SCOPED_TRACE(std::string(TransportName(transport)) + (closer ? ", the link's own closer" : ", Disconnect"));
+            TDeviceRig rig(17, transport);
+            ASSERT_TRUE(rig.Connect(false));
+            rig.Profile.SetLoggerType(17);
+            ASSERT_EQ(rig.Comms.SetCommandMode(2, true), TResultCode::Done);
+            ASSERT_TRUE(WaitUntil(rig.Clock, 2000, 10, [&] { return rig.Sim.Device.Register(214) == 2; })
+                        == TWaitResult::Done);
+
+            EXPECT_EQ(rig.Comms.SetCommandMode(2, false), TResultCode::Done);
+            if (closer)
+                rig.Comms.CloseLink();
+            else
+                (void)rig.Comms.Disconnect();
+            EXPECT_TRUE(WaitUntil(rig.Clock, 2000, 10, [&] { return rig.Sim.Device.Register(215) == 2; })
+                        == TWaitResult::Done)
+                << "the logger took the leave";
+        }
     }
 }
 

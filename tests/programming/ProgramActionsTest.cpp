@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -678,6 +679,65 @@ TEST(ProgramCommands, ClearStartStopDelete)
         } else {
             EXPECT_TRUE(rig.Prompter.Calls().empty());
         }
+    }
+}
+
+// Who may stop a start of the logger's programs. Start Programs is the
+// user's own command (the screen offers Abort while it runs): an Abort
+// pressed before its request goes out stops it, nothing reaches the logger
+// and no failure is told. A start on the way back of another command (Run
+// Script's and Check SWV's restart, the upgrade's) runs under an Abort the
+// window still holds for that command: the logger logs again.
+TEST(ProgramCommands, AnAbortStopsTheUsersStartButNeverAStartOnTheWayBack)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool RunningBefore;
+        const char* AbortOn; // the status text at which Abort is pressed; nullptr: held from before
+        std::function<TResultCode(TDeviceRig&)> Run;
+        TResultCode Result;
+        QStringList Steps;
+        bool RunningAfter;
+    };
+    const auto pressed = [](TDeviceRig& rig) {
+        // The screen reads back what a command it ran did; the command's
+        // own result is what the logger was told.
+        (void)RunProgramCommand(225, rig.Comms, rig.Prompter);
+        return rig.Comms.CommandEnd().Outcome == TCommandOutcome::Cancelled ? TResultCode::Cancelled
+                                                                             : TResultCode::Done;
+    };
+    const TCase cases[] = {
+        {"Start Programs pressed, Abort before its request goes out", 13, false, "Starting Program", pressed,
+         TResultCode::Cancelled, {}, false},
+        {"Start Programs pressed, no Abort", 13, false, "", pressed, TResultCode::Done, {"start"}, true},
+        {"a command's restart under the Abort it holds", 13, false, nullptr,
+         [](TDeviceRig& rig) { return rig.Comms.RestartPrograms(); }, TResultCode::Done, {"start"}, true},
+        {"the upgrade's restart after an Abort at its second bank", 5, true, "Sending Software Bank 2",
+         [](TDeviceRig& rig) {
+             return RunAutoUpgrade(rig.Comms, 5, Files(rig.Base.path() + QLatin1Char('/'), 2), rig.Prompter);
+         },
+         TResultCode::Cancelled, {"stop", "firmware", "bank 1", "start"}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        rig.Sim.Device.ProgramsRunning = c.RunningBefore;
+        rig.Sim.Logger.RequestLog.clear();
+        // The window holds an Abort until the command it was pressed for
+        // has returned: once set, the flag stays set.
+        rig.AbortFlag = c.AbortOn == nullptr;
+        rig.AbortOnText = c.AbortOn ? QLatin1String(c.AbortOn) : QString();
+        EXPECT_EQ(c.Run(rig), c.Result);
+        EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
+        EXPECT_EQ(rig.Sim.Device.ProgramsRunning, c.RunningAfter);
+        QStringList errors;
+        for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+            if (call.Type == TDialogType::Error)
+                errors << call.Text;
+        EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+        EXPECT_TRUE(rig.Comms.Connected());
     }
 }
 

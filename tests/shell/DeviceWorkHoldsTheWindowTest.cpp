@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDialog>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BenchTexts.h"
 #include "FormatText.h"
@@ -1072,10 +1074,131 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AnAbortWhileTheScriptsFilesConvertLeavesThe
     EXPECT_FALSE(Globals().AbortOperation);
 }
 
+// Each console that puts the logger into command mode, left by each way
+// out (another view, Disconnect, the window's close box) after an Abort
+// pressed in it: the leave goes out and the logger takes it (it logs
+// again), also where the link closes right after it; a view change keeps
+// the link.
+TEST_F(DeviceWorkHoldsTheWindowTest, TheLeaveOfEachConsoleReachesTheLoggerOnEveryWayOut)
+{
+    constexpr int kLeaveRegister = 215;
+    const struct {
+        const char* Name;
+        int Content;
+        quint16 Mode;
+    } consoles[] = {{"SDI-12 Command", 33, 1}, {"Comms 1 Cmd", 34, 2}, {"Comms 2 Cmd", 35, 3}};
+    enum class TWayOut { AnotherView, Disconnect, CloseWindow };
+    const struct {
+        const char* Name;
+        TWayOut Way;
+    } waysOut[] = {{"another view", TWayOut::AnotherView},
+                   {"Disconnect", TWayOut::Disconnect},
+                   {"the close box", TWayOut::CloseWindow}};
+    for (const auto& console : consoles) {
+        for (const auto& way : waysOut) {
+            SCOPED_TRACE(std::string(console.Name) + ", left by " + way.Name);
+            TSimRig rig(FClock, 17, 1);
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+            W().show();
+            Prompts().QueueResult(TModalResult::Yes); // polling and logging are interrupted
+            ASSERT_TRUE(W().ShowContent(console.Content));
+            ASSERT_EQ(W().ContentFrame ? W().ContentFrame->ContentId : 0, console.Content);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Device.Register(214) == console.Mode; }, 5000));
+            W().Action(kAbort)->trigger();
+            const size_t requestsBefore = rig.Logger.RequestLog.size();
+            Prompts().QueueResult(TModalResult::Yes); // the logger goes back to logging
+            switch (way.Way) {
+            case TWayOut::AnotherView: EXPECT_TRUE(Trigger(kOverview)); break;
+            case TWayOut::Disconnect: EXPECT_TRUE(Trigger(kDisconnect)); break;
+            case TWayOut::CloseWindow: EXPECT_TRUE(W().close()); break;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Device.Register(kLeaveRegister) == console.Mode; }, 5000))
+                << "the logger took the leave";
+            bool leaveSent = false;
+            for (size_t i = requestsBefore; i < rig.Logger.RequestLog.size(); ++i)
+                leaveSent = leaveSent || rig.Logger.RequestLog[i].DestIntDB == kLeaveRegister;
+            EXPECT_TRUE(leaveSent);
+            if (way.Way == TWayOut::AnotherView) {
+                EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
+                EXPECT_NE(W().ContentFrame ? W().ContentFrame->ContentId : 0, console.Content);
+            }
+            FWindow.reset();
+        }
+    }
+}
+
+// Run Script holds the device from its press, as Send does, while the
+// script's sound files convert: a second command pressed then (the
+// ribbon's, the view's own buttons, or a device command another part of the
+// program starts) is refused, and the logger gets the script's requests
+// alone and in their order: the stop, the sounds, the start.
+TEST_F(DeviceWorkHoldsTheWindowTest, ASecondCommandWhileTheScriptsFilesConvertIsRefused)
+{
+    TSimRig rig(FClock, 17, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    W().show();
+    ASSERT_TRUE(W().ShowContent(kAudioView));
+    auto* audio = qobject_cast<TfrAudioConfig*>(W().ContentFrame);
+    ASSERT_NE(audio, nullptr);
+    const QString sounds = TfrAudioConfig::SoundsFolder();
+    QDir().mkpath(sounds);
+    for (const char* name : {"m1.wav", "m2.wav"})
+        ASSERT_NO_FATAL_FAILURE(WriteFile(QDir(sounds).filePath(QLatin1String(name)), MakeWav({})));
+    const QString script = QDir(sounds).filePath(QStringLiteral("units.txt"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(script, "0,1,m1\n0,2,m2\n"));
+    Prompts().QueueText(script);
+    audio->btnBrowseScriptClick();
+    Prompts().QueueText(QDir(sounds).filePath(QStringLiteral("m1.wav")));
+    audio->btnBrowseSourceClick();
+    ASSERT_TRUE(audio->btnRunScript->isEnabled());
+    ASSERT_TRUE(audio->btnSendFile->isEnabled());
+    Prompts().Clear();
+    Prompts().QueueResult(TModalResult::Yes); // "This will convert and upload sound files."
+    const size_t requestsBefore = rig.Logger.RequestLog.size();
+    bool converting = false;
+    QStringList taken;
+    TResultCode deviceCommand = TResultCode::Done;
+    size_t requestsAtPress = 0;
+    QTimer::singleShot(0, &W(), [&] {
+        converting = W().CommandRunning();
+        // The ribbon's commands on the device and the view's own buttons.
+        for (const int tag : {kFetchPointers, 141})
+            if (Trigger(tag))
+                taken << QStringLiteral("ribbon %1").arg(tag);
+        for (QPushButton* b : {audio->btnSendFile, audio->btnRunScript}) {
+            const int before = int(rig.Logger.RequestLog.size());
+            QTest::mouseClick(b, Qt::LeftButton);
+            if (int(rig.Logger.RequestLog.size()) != before)
+                taken << b->objectName();
+        }
+        // A device command that does not come through the ribbon.
+        QDateTime clock;
+        deviceCommand = W().LoggerComms ? W().LoggerComms->ReadClock(clock) : TResultCode::BadArgument;
+        requestsAtPress = rig.Logger.RequestLog.size();
+    });
+    QTest::mouseClick(audio->btnRunScript, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(converting) << "the conversion let events run";
+    EXPECT_TRUE(taken.isEmpty()) << taken.join(u' ').toStdString();
+    EXPECT_EQ(deviceCommand, TResultCode::Busy) << "the device is the script's while its files convert";
+    EXPECT_EQ(requestsAtPress, requestsBefore) << "nothing reached the logger while the files converted";
+    // Function numbers of the packet protocol: 9 stops the programs, 28
+    // carries a sound's blocks, 8 starts the programs.
+    std::vector<int> functions;
+    for (size_t i = requestsBefore; i < rig.Logger.RequestLog.size(); ++i)
+        if (functions.empty() || functions.back() != rig.Logger.RequestLog[i].Function)
+            functions.push_back(rig.Logger.RequestLog[i].Function);
+    EXPECT_EQ(functions, (std::vector<int>{9, 28, 8}));
+    EXPECT_EQ(rig.Device.AudioFiles.size(), 2u);
+    EXPECT_TRUE(rig.Device.ProgramsRunning);
+    EXPECT_EQ(Prompts().Messages().last(), Tr(Cfgstr::AudioScriptSuccess));
+    EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected());
+}
+
 // Disconnect while the audio view's command converts its sound files (the
-// send converts with the device already its own, the script before it
-// takes the device): at hand, it stops the command before anything reaches
-// the logger, and the link closes once the command has returned.
+// send and the script convert with the device already their own): at hand,
+// it stops the command before anything reaches the logger, and the link
+// closes once the command has returned.
 TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileTheSoundFilesConvertClosesTheLinkOnceTheCommandHasReturned)
 {
     struct TCase {

@@ -417,6 +417,12 @@ void TfrAudioConfig::btnRunScriptClick()
     if (!LoggerComms)
         return;
     const TCommandHold hold(*this);
+    // The device is the run's from the press, as a Send's is: the script's
+    // files convert (and the window draws) before the programs are
+    // stopped, and no other command comes between them and the uploads.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     TAudioScript script = Script();
     (void)script.Run(edtScriptFile->text(), *LoggerComms, [this](bool show) { AbortBar(show); });
 }

@@ -203,7 +203,10 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     // What the logger took before a failure stays there: the address and the
     // security string, and the blocks of the send it acknowledged.
     bool took = false;
-    const auto fail = [this, deviceFailed, &took](int result) {
+    // The security string is kept in the profile's calibration block, which
+    // its files hold too.
+    bool securityTook = false;
+    const auto fail = [this, deviceFailed, &took, &securityTook](int result) {
         // Another command holds the device and nothing went out yet: the
         // link is sound, and this send is simply not made.
         if (result == kDeviceBusy && !took) {
@@ -213,7 +216,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         }
         if (deviceFailed)
             *deviceFailed = true;
-        StoreWhatTheLoggerTook(took);
+        StoreWhatTheLoggerTook(securityTook);
         FCancelled = result == kCancelled;
         FFailResult = result;
         FFailEnd = FDevice.CommandEnd ? FDevice.CommandEnd() : TCommandEnd();
@@ -248,6 +251,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         if (const int result = FDevice.UpdateSecurityString(security); result != 0)
             return fail(result);
         took = true;
+        securityTook = true;
     }
     // The time stamp is this send's: a send the logger did not take leaves
     // the working copy's as it was, or an editor with nothing left to send
@@ -285,7 +289,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         *image = previous;
         unstamp(*image);
         FPartlySent = took;
-        StoreWhatTheLoggerTook(took);
+        StoreWhatTheLoggerTook(securityTook);
         FServices.Prompter.ShowMessageBox(took ? NotSentText() : Tr(Cfgstr::ConfigNotSendable), TDialogType::Error,
                                           TButton::Ok);
         return false;
@@ -361,7 +365,7 @@ void TEditorSession::NoteConfigUnconfirmed(bool unconfirmed)
     (void)profile.SaveIdentity();
 }
 
-void TEditorSession::StoreWhatTheLoggerTook(bool took)
+void TEditorSession::StoreWhatTheLoggerTook(bool securityTook)
 {
     // The profile's current copy follows what the logger holds, as after a
     // send it took whole: the blocks it holds of this send, the security
@@ -369,7 +373,7 @@ void TEditorSession::StoreWhatTheLoggerTook(bool took)
     // also without the logger, the profile shows that; the edits the logger
     // did not take stay in this editor only. The archive keeps the
     // configurations sent whole.
-    if (!SendWritesCurrentCopy || (!took && FHeld.Blocks == 0))
+    if (!SendWritesCurrentCopy || (!securityTook && FHeld.Blocks == 0))
         return;
     (void)FServices.Store.SaveConfigFiles(FServices.Profile, false,
                                           TConfigFileStore::WithSamplerBlock(FServices.Profile));

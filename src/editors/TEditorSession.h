@@ -337,8 +337,8 @@ private:
     // offers to; true when the link is open again for another try.
     [[nodiscard]] bool OfferResend() const;
     // After a failed send: the profile's files take what the logger took
-    // of it (took: the address or the security string went).
-    void StoreWhatTheLoggerTook(bool took);
+    // of it (securityTook: the security string went).
+    void StoreWhatTheLoggerTook(bool securityTook);
     // Notes with the profile whether a send left blocks whose fate nobody
     // knows, so that the next connection reads the configuration again.
     void NoteConfigUnconfirmed(bool unconfirmed);

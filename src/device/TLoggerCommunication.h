@@ -160,6 +160,10 @@ public:
         quint32 Length = 0;
     };
     std::vector<TBlockHeld> SendBlocksHeld;
+    // The blocks of the last configuration send that went out unanswered
+    // and could not be read back (the link gone, a refusal after a retry):
+    // the logger may hold them as sent, or as before.
+    std::vector<TBlockHeld> SendBlocksUnknown;
     int SendBlocksPlanned = 0;
     // K8 family: the comms address the logger confirmed the last
     // configuration send from, where it answers now; none when the send

@@ -88,6 +88,7 @@ TResultCode TLoggerCommunication::SendConfig(quint32 mask, std::vector<std::int3
         return TResultCode::Busy;
     SendBlocksTaken = 0;
     SendBlocksHeld.clear();
+    SendBlocksUnknown.clear();
     SendBlocksPlanned = 0;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
@@ -154,6 +155,8 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
              ReadsBackAsSent(step, sent, address));
         if (held && step.Source != TPlanSource::Constant)
             SendBlocksHeld.push_back({step.Source, step.First, step.Length});
+        else if (unanswered && !held)
+            SendBlocksUnknown.push_back({step.Source, step.First, step.Length});
         if (r != TResultCode::Done)
             return Fail(r);
     }

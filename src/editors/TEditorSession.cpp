@@ -98,6 +98,10 @@ bool TEditorSession::ChangedWith(const QByteArray& working, quint16 address, con
     // The address and the security string are written apart from the image:
     // an edit of only one of them is a change too.
     const TLoggerProfile& profile = FServices.Profile;
+    // The logger may hold, where a cut send left it unknown, other bytes
+    // than the profile: the editor has those to send whatever it shows.
+    if (!FUnconfirmed.empty() || (SentUnconfirmed && SentUnconfirmed()))
+        return true;
     if (FDevice.UpdateCommsAddress && profile.CommsAddr >= 0 && profile.CommsAddr != address)
         return true;
     if (FDevice.UpdateSecurityString && security != SecurityStringOf(profile.CalibrationBlock))
@@ -199,7 +203,10 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     // What the logger took before a failure stays there: the address and the
     // security string, and the blocks of the send it acknowledged.
     bool took = false;
-    const auto fail = [this, deviceFailed, &took](int result) {
+    // The security string is kept in the profile's calibration block, which
+    // its files hold too.
+    bool securityTook = false;
+    const auto fail = [this, deviceFailed, &took, &securityTook](int result) {
         // Another command holds the device and nothing went out yet: the
         // link is sound, and this send is simply not made.
         if (result == kDeviceBusy && !took) {
@@ -209,6 +216,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         }
         if (deviceFailed)
             *deviceFailed = true;
+        StoreWhatTheLoggerTook(securityTook);
         FCancelled = result == kCancelled;
         FFailResult = result;
         FFailEnd = FDevice.CommandEnd ? FDevice.CommandEnd() : TCommandEnd();
@@ -243,6 +251,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         if (const int result = FDevice.UpdateSecurityString(security); result != 0)
             return fail(result);
         took = true;
+        securityTook = true;
     }
     // The time stamp is this send's: a send the logger did not take leaves
     // the working copy's as it was, or an editor with nothing left to send
@@ -262,8 +271,16 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     if (!image)
         return false;
     const QByteArray previous = *image;
-    if (changedOnly && SendMaskFor)
-        mask = SendMaskFor(previous, FWorking);
+    if (changedOnly && SendMaskFor) {
+        // A block a cut send left unknown goes again, also where the working
+        // copy holds the profile's bytes (an edit set back, Discard): the
+        // logger may hold the ones that went.
+        QByteArray judged = previous;
+        for (const auto& [first, length] : FUnconfirmed)
+            for (qsizetype at = first; at < first + length && at < judged.size(); ++at)
+                judged[at] = char(~judged[at]);
+        mask = SendMaskFor(judged, FWorking);
+    }
     *image = FWorking;
     const int result = SendStep ? SendStep(previous) : FDevice.SendConfig ? FDevice.SendConfig(mask) : 1;
     if (result == kNothingSendable) {
@@ -272,6 +289,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         *image = previous;
         unstamp(*image);
         FPartlySent = took;
+        StoreWhatTheLoggerTook(securityTook);
         FServices.Prompter.ShowMessageBox(took ? NotSentText() : Tr(Cfgstr::ConfigNotSendable), TDialogType::Error,
                                           TButton::Ok);
         return false;
@@ -289,9 +307,16 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
             for (const auto& [first, length] : FHeld.ImageRanges)
                 if (first >= 0 && length > 0 && first + length <= qMin(sent.size(), image->size()))
                     image->replace(first, length, sent.mid(first, length));
+            for (const auto& range : FHeld.UnknownRanges)
+                if (range.first >= 0 && range.second > 0)
+                    FUnconfirmed.push_back(range);
         }
         // A stamp the logger took with a block stays.
         unstamp(*image);
+        // A block that went and could not be asked after leaves the stored
+        // copy unsure of the logger's: the next connection reads it again.
+        if (FHeld.Unknown > 0 || (SentUnconfirmed && SentUnconfirmed()))
+            NoteConfigUnconfirmed(true);
         if (*image != previous && LoggerHolds)
             LoggerHolds(*image);
         return fail(result);
@@ -320,12 +345,38 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     // an editor newly opened on it.
     if (!FDevice.UpdateCommsAddress && profile.CommsAddr >= 0)
         TargetCommsAddress = quint16(profile.CommsAddr);
+    // Every block a cut send left unknown went again with this one.
+    FUnconfirmed.clear();
+    NoteConfigUnconfirmed(false);
     // What went out is what the logger holds: the editor's rules read it as
     // loaded from now on, also when an edit made meanwhile is in the working
     // copy.
     if (LoggerHolds)
         LoggerHolds(*image);
     return true;
+}
+
+void TEditorSession::NoteConfigUnconfirmed(bool unconfirmed)
+{
+    TLoggerProfile& profile = FServices.Profile;
+    if (profile.ConfigUnconfirmed == unconfirmed)
+        return;
+    profile.ConfigUnconfirmed = unconfirmed;
+    (void)profile.SaveIdentity();
+}
+
+void TEditorSession::StoreWhatTheLoggerTook(bool securityTook)
+{
+    // The profile's current copy follows what the logger holds, as after a
+    // send it took whole: the blocks it holds of this send, the security
+    // string it took (the calibration block), the side blocks. Opened again,
+    // also without the logger, the profile shows that; the edits the logger
+    // did not take stay in this editor only. The archive keeps the
+    // configurations sent whole.
+    if (!SendWritesCurrentCopy || (!securityTook && FHeld.Blocks == 0))
+        return;
+    (void)FServices.Store.SaveConfigFiles(FServices.Profile, false,
+                                          TConfigFileStore::WithSamplerBlock(FServices.Profile));
 }
 
 bool TEditorSession::SendConfig()
@@ -389,6 +440,10 @@ QString TEditorSession::NotSentText() const
     if (FHeld.Blocks > 0)
         text = FormatText(Tr(FCancelled ? Cfgstr::ConfigSendCancelledPartlyHeld : Cfgstr::ConfigPartlySentHeld),
                           {QString::number(FHeld.Blocks), QString::number(qMax(FHeld.Planned, FHeld.Blocks))});
+    // A block that went and could not be asked after: the logger may hold
+    // it, which the count of blocks it holds does not say.
+    if (FHeld.Blocks > 0 && FHeld.Unknown > 0)
+        text += u' ' + Tr(Cfgstr::ConfigPartlySentUnknown);
     // What the logger or the link did to the send.
     if (!FCancelled && FDevice.CommandEnd)
         text = WithOutcomeCause(text, FFailEnd, TResultCode(FFailResult));
@@ -427,7 +482,9 @@ bool TEditorSession::DiscardChanges()
     }
     Clear();
     Initialise();
-    FModified = false;
+    // Blocks a cut send left unknown are still to be sent: the editor shows
+    // the profile's bytes there, and the logger may hold others.
+    FModified = !FUnconfirmed.empty() || (SentUnconfirmed && SentUnconfirmed());
     if (DiscardSideBlocks)
         DiscardSideBlocks();
     if (OnReload)

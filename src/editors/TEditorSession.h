@@ -55,10 +55,15 @@ inline constexpr TEditorModel kBrellowEditorModel{
 // What the logger holds of a send that failed part-way: the byte ranges
 // (first, length) of the image it holds as sent, and how many of the
 // blocks the send was to write it holds.
+// Blocks that went out and whose fate nobody knows (the link dropped
+// before the logger could be asked) are counted apart, with the image's
+// byte ranges they carried.
 struct TSendHeld {
     std::vector<std::pair<qsizetype, qsizetype>> ImageRanges;
     int Blocks = 0;
     int Planned = 0;
+    std::vector<std::pair<qsizetype, qsizetype>> UnknownRanges;
+    int Unknown = 0;
 };
 
 // The device as an editor sees it, provided by the device layer. Unset
@@ -163,7 +168,9 @@ public:
             FModified = false;
     }
     // Whether the working copy differs from the profile's image, stamp
-    // included, or the comms address or security string from the logger's.
+    // included, or the comms address or security string from the logger's;
+    // always while a failed send left blocks whose fate nobody knows (the
+    // logger may hold them as sent, whatever the editor shows there).
     // An offline configuration (a profile of the offline wizard, no logger
     // connected) saved to a file is saved: the file is its save, until it
     // changes again. A logger's configuration saved to a file is not.
@@ -223,6 +230,10 @@ public:
     // again (Discard). Unset: none.
     std::function<bool()> SideBlocksChanged;
     std::function<void()> DiscardSideBlocks;
+    // Whether a failed send of the model's own (SendStep) left parts whose
+    // fate nobody knows, which the next send writes again: a change like
+    // the blocks the engine keeps so. Unset: none.
+    std::function<bool()> SentUnconfirmed;
     // The sections Send writes, from the image the device last took and the
     // working copy about to go (stamp included); unset: the model's SendMask.
     // Reset Device always writes every section.
@@ -325,6 +336,12 @@ private:
     // Tells the user a send failed and, where the editor can reconnect,
     // offers to; true when the link is open again for another try.
     [[nodiscard]] bool OfferResend() const;
+    // After a failed send: the profile's files take what the logger took
+    // of it (securityTook: the security string went).
+    void StoreWhatTheLoggerTook(bool securityTook);
+    // Notes with the profile whether a send left blocks whose fate nobody
+    // knows, so that the next connection reads the configuration again.
+    void NoteConfigUnconfirmed(bool unconfirmed);
     // "not sent", or "partly sent" when the logger took part of the last
     // send; a send the user cancelled says so.
     [[nodiscard]] QString NotSentText() const;
@@ -351,6 +368,10 @@ private:
     // Of the last failed Send: the blocks the logger holds as sent (taken
     // into the profile's image) and how many the send was to write.
     TSendHeld FHeld;
+    // The image's byte ranges of blocks failed sends wrote whose fate
+    // nobody knows: the profile keeps what it had there, and every later
+    // send writes them again, until one the logger takes whole.
+    std::vector<std::pair<qsizetype, qsizetype>> FUnconfirmed;
     // The comms address the last failed Send wrote unanswered, which the
     // logger may have taken: it may answer there now.
     std::optional<quint16> FAddressUnconfirmed;

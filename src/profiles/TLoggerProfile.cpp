@@ -119,6 +119,7 @@ double ParseStoredDateTime(const QString& text)
 
 const QString kLogger = QStringLiteral("Logger");
 const QString kCommsAddrUnconfirmed = QStringLiteral("CommsAddrUnconfirmed");
+const QString kConfigUnconfirmed = QStringLiteral("ConfigUnconfirmed");
 const QString kGTSwitchedTo = QStringLiteral("GTSwitchedTo");
 const QString kGTSwitchedFrom = QStringLiteral("GTSwitchedFrom");
 const QString kConnection = QStringLiteral("Connection");
@@ -341,6 +342,11 @@ const TManagedKey kManagedKeys[] = {
     {&kLogger, "CommsAddrUnconfirmed", kIdentitySave, "the unconfirmed comms address",
      [](const TLoggerProfile& p) -> std::optional<QString> {
          return p.CommsAddrUnconfirmed ? std::optional<QString>(Number(*p.CommsAddrUnconfirmed)) : std::nullopt;
+     },
+     nullptr},
+    {&kLogger, "ConfigUnconfirmed", kIdentitySave, "the unconfirmed configuration",
+     [](const TLoggerProfile& p) -> std::optional<QString> {
+         return p.ConfigUnconfirmed ? std::optional<QString>(QStringLiteral("1")) : std::nullopt;
      },
      nullptr},
     {&kLogger, "Type", kProfileSave | kIdentitySave, "the logger type",
@@ -857,6 +863,7 @@ bool TLoggerProfile::LoadProfile()
                                               unconfirmed, kMinCommsAddr, kMaxCommsAddr, CommsAddr);
     if (CommsAddrUnconfirmed == CommsAddr)
         CommsAddrUnconfirmed.reset();
+    ConfigUnconfirmed = ini.ReadInteger(kLogger, kConfigUnconfirmed, 0) == 1;
     SetLoggerType(ini.ReadInteger(kLogger, QStringLiteral("Type"), 0));
     // Only compared with the names the module gives: a mark of another form
     // matches none.

@@ -46,6 +46,12 @@ public:
     // next connection asks there, the serial number checked, when nothing
     // answers at CommsAddr. Stored with the identity.
     std::optional<int> CommsAddrUnconfirmed;
+    // A send left part of the configuration unconfirmed (a block that went
+    // out and could not be asked after): the stored copy cannot say what
+    // the logger holds there, and the next connection reads the
+    // configuration again, whatever identifier the logger reports. Stored
+    // with the identity.
+    bool ConfigUnconfirmed = false;
     int Type = 0;       // logger type code; change it through SetLoggerType
     int SOD = 0;        // start-of-data unload pointer
     int EOD = 0;        // end-of-data unload pointer

@@ -5,6 +5,7 @@
 #include "DeviceRig.h"
 
 #include "../config/models/BrellowTestImage.h"
+#include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TfrCfgBrellow.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -125,7 +127,13 @@ TEST(BrellowEditorSend, ASendTheLoggerStopsAnsweringKeepsTheProfileAndTheEdit)
     EXPECT_EQ(*rig.Profile.ModelImage(), FixtureImage());
     EXPECT_TRUE(editor->Session()->Modified());
     EXPECT_EQ(Get16(editor->Session()->WorkingCopy(), kUTCOffset), -210);
-    EXPECT_TRUE(QDir(rig.Base.filePath(rig.Profile.Name)).entryList(QDir::Files).isEmpty()) << "no file is written";
+    // The profile's current copy holds what the logger holds (the blocks it
+    // took are as they were); no archive copy is made of a send not taken whole.
+    const QDir folder(rig.Base.filePath(rig.Profile.Name));
+    QFile current(folder.filePath(TConfigFileStore::ConfigFileName(kBrellowType)));
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), FixtureImage());
+    EXPECT_FALSE(folder.exists(QStringLiteral("Archive")));
     // The unsent edit still counts: leaving asks.
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(editor->CanLeave());

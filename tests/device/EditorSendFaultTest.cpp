@@ -14,6 +14,8 @@
 #include "../config/models/K6TestImage.h"
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
+#include "TConfigFileStore.h"
+#include "TConfigStoreDevice.h"
 #include "TEditorSession.h"
 #include "TPageTree.h"
 #include "PmWire.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
@@ -343,6 +346,147 @@ TEST(EditorSendFault, ASendCutAfterAnAcknowledgedBlockIsCalledPartlySentAndTheRe
     EXPECT_TRUE(logger.DifferFromProfile().empty());
 }
 
+// K9 FX: the logger takes the write of sensor 1's name, its answer is lost
+// and the link drops before it can be asked what it holds: nobody knows
+// whether it holds the name. The profile keeps the name it had, and the
+// block is still to be sent, whatever the editor shows of it by then: the
+// user's name typed back, or the profile's brought back by Discard.
+TEST(EditorSendFault, ABlockWhoseFateALinkCutLeftUnknownIsSentAgainAfterItsEditIsSetBack)
+{
+    constexpr quint16 kSensor1NameRegister = 4304;
+    const QByteArray site("Weir 9\0", 7);
+    const QByteArray sensor("Schacht\0", 8);
+    enum class TBack { TypedBack, Discarded };
+    const struct {
+        const char* Name;
+        TBack Back;
+    } rows[] = {{"the edits discarded", TBack::Discarded}, {"the name typed back", TBack::TypedBack}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TRetrieved logger(Models().back());
+        ASSERT_TRUE(logger.Connected);
+        const QByteArray sensorBefore = logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4);
+        TypeInto(*logger.Editor, "edtSiteName", QStringLiteral("Weir 9"));
+        ASSERT_TRUE(logger.Editor->Pages()->ShowPage(100));
+        auto* name = logger.Editor->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+        ASSERT_NE(name, nullptr);
+        const QString nameBefore = name->text();
+        TypeInto(*logger.Editor, "edtSensorName", QStringLiteral("Schacht"));
+        ASSERT_TRUE(logger.Editor->Pages()->ShowPage(1));
+
+        // The second write is taken and its answer lost; the link drops at
+        // the retry.
+        TSimFaults& faults = logger.Rig.Sim.Logger.Faults;
+        const int sent = logger.Rig.Sim.Logger.Counters.Requests;
+        faults.FailRequest(TSimFaults::TFrom::ReplyLost, sent, 2);
+        faults.LoseItsRetriesToo = true;
+        faults.DropAfter = sent + 2;
+        logger.Editor->OnReconnect = [] {
+            ADD_FAILURE() << "reconnected although the user declined";
+            return false;
+        };
+        logger.Rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+        faults = TSimFaults{};
+
+        const QStringList messages = logger.Rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.first().startsWith(kPartlyHeld + QStringLiteral("1 of the "))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().contains(QLatin1String("may also hold"))) << messages.first().toStdString();
+        EXPECT_FALSE(logger.Rig.Comms.Connected());
+        ASSERT_EQ(logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensor) << "the logger took the name";
+        EXPECT_EQ(logger.Rig.Profile.ModelImage()->left(7), site);
+        EXPECT_EQ(logger.Rig.Profile.ModelImage()->mid(2 * (kSensor1NameRegister - 3000), 8), sensorBefore);
+
+        logger.Rig.Prompter.Clear();
+        if (row.Back == TBack::TypedBack) {
+            ASSERT_TRUE(logger.Editor->Pages()->ShowPage(100));
+            TypeInto(*logger.Editor, "edtSensorName", nameBefore);
+            ASSERT_TRUE(logger.Editor->Pages()->ShowPage(1));
+        } else {
+            logger.Rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionDiscardChanges));
+        }
+        ASSERT_TRUE(logger.Rig.Connect(false));
+        EXPECT_TRUE(logger.Editor->Session()->Modified()) << "the logger may hold another name than the one shown";
+        ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig)) << "Send is offered";
+        EXPECT_FALSE(logger.Editor->Session()->Modified());
+        EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensorBefore);
+        EXPECT_TRUE(logger.DifferFromProfile().empty());
+        ASSERT_TRUE(logger.Editor->Pages()->ShowPage(100));
+        EXPECT_EQ(name->text(), nameBefore);
+        EXPECT_TRUE(logger.Editor->CanLeave());
+    }
+}
+
+namespace {
+
+// The device as the profile's file store sees it when a profile is opened
+// or connected.
+class TStoreDevice final : public TConfigStoreDevice {
+public:
+    explicit TStoreDevice(TLoggerCommunication& comms) : FComms(comms) {}
+    [[nodiscard]] bool Connected() const override { return FComms.Connected(); }
+    int ReadSerialNumber() override { return int(FComms.ReadSerialNumber()); }
+    int ReadDeviceInfo() override { return int(FComms.ReadDeviceInfo()); }
+    int GetConfig() override { return int(FComms.GetConfig()); }
+    int ReadConfigIdentifier(quint32& identifier) override { return int(FComms.ReadConfigIdentifier(identifier)); }
+
+private:
+    TLoggerCommunication& FComms;
+};
+
+} // namespace
+
+// The same cut, and the user leaves the editor without sending again: the
+// next connection reads the logger's configuration, since the profile's
+// copy cannot say what the logger holds of the block, and the profile and
+// its files then hold the name the logger took.
+TEST(EditorSendFault, TheNextConnectionAfterACutThatLeftABlockUnknownReadsWhatTheLoggerHolds)
+{
+    constexpr quint16 kSensor1NameRegister = 4304;
+    const QByteArray sensor("Schacht\0", 8);
+    TRetrieved logger(Models().back());
+    ASSERT_TRUE(logger.Connected);
+    TConfigFileStore store({}, logger.Rig.Prompter, logger.Rig.Clock);
+    ASSERT_TRUE(store.SaveConfigFiles(logger.Rig.Profile, false, false).Written);
+    ASSERT_TRUE(logger.Editor->Pages()->ShowPage(100));
+    TypeInto(*logger.Editor, "edtSensorName", QStringLiteral("Schacht"));
+    ASSERT_TRUE(logger.Editor->Pages()->ShowPage(1));
+    TSimFaults& faults = logger.Rig.Sim.Logger.Faults;
+    const int sent = logger.Rig.Sim.Logger.Counters.Requests;
+    faults.FailRequest(TSimFaults::TFrom::ReplyLost, sent, 1);
+    faults.LoseItsRetriesToo = true;
+    faults.DropAfter = sent + 1;
+    logger.Editor->OnReconnect = [] { return false; };
+    logger.Rig.Prompter.QueueResult(TModalResult::No);
+    ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+    faults = TSimFaults{};
+    ASSERT_EQ(logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensor) << "the logger took the name";
+    logger.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(logger.Editor->CanLeave());
+    logger.Editor.reset();
+    // Noted with the profile's stored settings, for a later start too.
+    const auto noted = [&logger] {
+        TLoggerProfile stored(logger.Rig.Profile.BaseFolder());
+        stored.Name = logger.Rig.Profile.Name;
+        return stored.LoadProfile() && stored.ConfigUnconfirmed;
+    };
+    EXPECT_TRUE(noted());
+
+    ASSERT_TRUE(logger.Rig.Connect(false));
+    TStoreDevice device(logger.Rig.Comms);
+    bool configLoaded = true;
+    store.AfterProfileOpened(&logger.Rig.Profile, &device, configLoaded);
+    EXPECT_TRUE(configLoaded);
+    EXPECT_TRUE(logger.DifferFromProfile().empty());
+    EXPECT_EQ(logger.Rig.Profile.ModelImage()->mid(2 * (kSensor1NameRegister - 3000), 8), sensor);
+    QFile file(QDir(logger.Rig.Profile.ProfileFolder()).filePath(TConfigFileStore::ConfigFileName(13)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().mid(2 * (kSensor1NameRegister - 3000), 8), sensor);
+    EXPECT_FALSE(noted()) << "read again, the stored copy is the logger's";
+}
+
 namespace {
 
 // A model's first write of a send, as its writer's table gives it.
@@ -477,13 +621,19 @@ QString ShownText(const TfrFixedEditor& editor, const TFirstEdit& edit)
 // The logger of a row, retrieved, with a field of the first write edited
 // and a Send cut after that write (the resend it may offer declined).
 struct TCutSend {
-    TCutSend(const TFirstWrite& row, const TCutCase& cut) : Rig(row.Type, TSimTransport::TcpClient)
+    // stored: the profile's files hold the retrieved configuration before
+    // the send, as after a connection that read it.
+    TCutSend(const TFirstWrite& row, const TCutCase& cut, bool stored = false) : Rig(row.Type, TSimTransport::TcpClient)
     {
         Rig.Sim.Device.LoadRegisterImage(row.Base, row.Image.left(row.RegisterBytes));
         Connected = Rig.ConnectAs(row.Type) && Rig.Comms.GetConfig() == TResultCode::Done;
         if (!Connected)
             return;
         Retrieved = *Rig.Profile.ModelImage();
+        if (stored) {
+            TConfigFileStore store({}, Rig.Prompter, Rig.Clock);
+            EXPECT_TRUE(store.SaveConfigFiles(Rig.Profile, false, TConfigFileStore::WithSamplerBlock(Rig.Profile)).Written);
+        }
         Editor = row.Open(Rig);
         const TFirstEdit edit = FirstEditOf(row);
         EXPECT_TRUE(Editor->Pages()->ShowPage(edit.Page));
@@ -507,6 +657,13 @@ struct TCutSend {
         Messages = Rig.Prompter.Messages();
         Rig.Prompter.Clear();
         faults = TSimFaults{};
+    }
+
+    // The profile's current copy in its folder; empty when there is none.
+    [[nodiscard]] QByteArray StoredCopy() const
+    {
+        QFile file(QDir(Rig.Profile.ProfileFolder()).filePath(TConfigFileStore::ConfigFileName(Rig.Profile.Type)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The logger's configuration registers as the profile's image holds
@@ -558,6 +715,41 @@ TEST(EditorSendFault, ASendCutAfterItsFirstWriteLeavesTheProfileAsTheLoggerHolds
             EXPECT_EQ(ShownText(*send.Editor, edit), QLatin1String(edit.Text));
             EXPECT_FALSE(send.Editor->Session()->Modified());
             EXPECT_TRUE(send.LoggerAsProfile(row));
+        }
+    }
+}
+
+// A Send cut after its first write stores what the logger now holds: the
+// profile's current copy takes the block the logger holds and keeps the
+// rest as it was, so that the profile opened again without the logger
+// shows what the logger holds, while the editor still open keeps the edit.
+TEST(EditorSendFault, ASendCutAfterItsFirstWriteStoresWhatTheLoggerHoldsInTheProfilesFiles)
+{
+    for (const TFirstWrite& row : FirstWrites()) {
+        for (const TCutCase& cut : kCuts) {
+            SCOPED_TRACE(testing::Message() << row.Name << ", " << cut.Name);
+            TCutSend send(row, cut, true);
+            ASSERT_TRUE(send.Connected);
+            ASSERT_TRUE(send.Sent);
+            const QByteArray stored = send.StoredCopy();
+            ASSERT_EQ(stored.size(), send.Retrieved.size());
+            EXPECT_NE(stored, send.Retrieved) << "the stored copy still holds what the logger held before";
+            EXPECT_EQ(stored.left(row.RegisterBytes),
+                      send.Rig.Sim.Device.RegisterImage(row.Base, row.RegisterBytes / 2));
+            EXPECT_EQ(stored, *send.Rig.Profile.ModelImage());
+            EXPECT_TRUE(send.Editor->Session()->Modified());
+
+            // Opened again from its folder, with no logger connected.
+            const TFirstEdit edit = FirstEditOf(row);
+            send.Editor.reset();
+            if (send.Rig.Comms.Connected())
+                (void)send.Rig.Comms.Disconnect();
+            *send.Rig.Profile.ModelImage() = send.Retrieved;
+            TConfigFileStore store({}, send.Rig.Prompter, send.Rig.Clock);
+            ASSERT_TRUE(store.LoadConfigFiles(&send.Rig.Profile, false));
+            const std::unique_ptr<TfrFixedEditor> reopened = row.Open(send.Rig);
+            EXPECT_EQ(ShownText(*reopened, edit), QLatin1String(edit.Text));
+            EXPECT_FALSE(reopened->Session()->Modified());
         }
     }
 }

@@ -219,7 +219,13 @@ TEST(TamrixK4FXEditorSend, AFailedSendKeepsWhatTheLoggerTookAndTheChangesForTheN
     EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), (std::set<int>{853, 854}));
     EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Now()) << "the profile holds the section the logger took";
     EXPECT_NE(*logger.Rig.Profile.ModelImage(), retrieved);
-    EXPECT_TRUE(ProfileConfigFiles(logger.Rig.Base.path()).isEmpty());
+    // Its current copy too, and no archive copy: that is for a send taken whole.
+    const QStringList stored = ProfileConfigFiles(logger.Rig.Base.path());
+    ASSERT_EQ(stored.size(), 1) << stored.join(u'|').toStdString();
+    EXPECT_FALSE(stored.first().contains(QLatin1String("Archive")));
+    QFile current(stored.first());
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), logger.Now());
 
     // Connected again, the next send takes every section the failed one did
     // not finish, and not the one the logger holds.

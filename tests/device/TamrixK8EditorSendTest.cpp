@@ -1060,6 +1060,49 @@ TEST(TamrixK8EditorSend, AFailureAfterTheCommitWentOutIsCalledPartlySent)
     }
 }
 
+// The link goes once the commit went out: the logger applied the site name
+// (the simulated logger's record says so), which nobody could ask. The
+// user types the name the profile holds back, or discards: the editor
+// still has the name to send, and the next Send puts the logger back to
+// what the editor shows.
+TEST(TamrixK8EditorSend, ASiteNameTheCutCommitMayHaveAppliedIsSentAgainOnceItsEditIsSetBack)
+{
+    // Requests: empty the hold, identifier, block, empty write, commit,
+    // identifier.
+    constexpr int kIdentifierAfterCommit = 6;
+    const struct {
+        const char* Name;
+        bool Discard;
+    } rows[] = {{"the edit discarded", true}, {"the name typed back", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TK8Rig rig;
+        ASSERT_TRUE(rig.Retrieved);
+        rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+        rig.Rig.Sim.Logger.Faults.DropAfter = rig.Rig.Sim.Logger.Counters.Requests + kIdentifierAfterCommit - 1;
+        rig.Rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        rig.Rig.Sim.Logger.Faults = TSimFaults{};
+        ASSERT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Lower Weir")) << "the logger applied it";
+        ASSERT_EQ(*rig.Rig.Profile.K8Image, FixtureImage());
+
+        rig.Rig.Prompter.Clear();
+        if (row.Discard) {
+            rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+        } else {
+            rig.Type("edtSiteName", QStringLiteral("Upper Dam"));
+        }
+        ASSERT_TRUE(rig.Rig.Connect(false));
+        EXPECT_TRUE(rig.Frame->Session()->Modified()) << "the logger may hold another name than the one shown";
+        ASSERT_TRUE(rig.Execute(kActionSendConfig)) << "Send is offered";
+        ASSERT_TRUE(rig.WaitForCommits(2));
+        EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Upper Dam"));
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+}
+
 // The Abort button pressed while Send waits on the logger, before anything
 // was committed and once the commit went out (the logger silent since):
 // the message names the cancel,

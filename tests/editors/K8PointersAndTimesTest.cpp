@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace k8_pointers_and_times_test {
 
@@ -234,6 +235,67 @@ TEST(K8Deletes, AnAlarmKeepsADeletedSensorHeldAndEveryPageAndSaveStayUsable)
         ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
         EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 1);
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
+// The wind wizard makes a pair in sensor slots 2 and 3, neither with a
+// source; the user gives some of them a source and copies one of the pair
+// before its partner has one. Every wind sensor in use then names a partner
+// in use or one that names it back, also once the copy gets a source.
+TEST(K8Deletes, ACopyOfAWizardPairsSensorMadeBeforeItsPartnerHasASourceNamesNoSensorOutOfUse)
+{
+    constexpr int kSpeed = 1;
+    constexpr int kDirection = 2;
+    constexpr int kCopy = 3;
+    const struct {
+        const char* Name;
+        std::vector<int> Sourced; // given a source before the copy
+        int Copied;
+        int CopyNames; // the copy's related number (1-based; 0 none)
+    } rows[] = {
+        {"the speed sourced, the speed copied", {kSpeed}, kSpeed, 0},
+        {"neither sourced, the speed copied", {}, kSpeed, 0},
+        {"the speed sourced, the direction copied", {kSpeed}, kDirection, kSpeed + 1},
+        {"the direction sourced, the speed copied", {kDirection}, kSpeed, kDirection + 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QByteArray image = BaseImage();
+        PutSensor(image, 0, "Level", 1);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::Sensors));
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnWindWizard"))->click();
+        ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + kDirection), nullptr) << "the pair";
+        const auto giveSource = [&rig](int slot) {
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor + slot));
+            auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+            ASSERT_NE(source, nullptr);
+            const int index = source->findData(1);
+            ASSERT_GE(index, 0);
+            source->setCurrentIndex(index);
+            emit source->activated(index);
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+            ASSERT_EQ(rig.Source(slot), 1);
+        };
+        for (const int slot : row.Sourced)
+            giveSource(slot);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        const QByteArray before = rig.Working();
+
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor + row.Copied));
+        QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + kCopy), nullptr) << "the copy";
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        EXPECT_EQ(K8PointerFaults(before, rig.Working(), 50, 100), QStringList());
+        EXPECT_EQ(K8ReadU16(rig.Working(), SensorAt(kCopy) + 14), row.CopyNames);
+        EXPECT_EQ(K8ReadU16(rig.Working(), SensorAt(kSpeed) + 14), kDirection + 1) << "the pair stays one";
+        EXPECT_EQ(K8ReadU16(rig.Working(), SensorAt(kDirection) + 14), kSpeed + 1);
+
+        // The copy given a source is a wind sensor in use.
+        const QByteArray copied = rig.Working();
+        giveSource(kCopy);
+        EXPECT_EQ(K8PointerFaults(copied, rig.Working(), 50, 100), QStringList());
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
     }
 }
 

@@ -282,10 +282,15 @@ void TConfigFileStore::AfterProfileOpened(TLoggerProfile* profile, TConfigStoreD
         return;
     const TStoreModel* model = FindModel(profile->Type);
     const bool alwaysReread = model && model->AlwaysReread;
-    if (configLoaded && stored == fromDevice && !alwaysReread)
+    if (configLoaded && stored == fromDevice && !alwaysReread && !profile->ConfigUnconfirmed)
         return;
     if (connected() && device->GetConfig() == 0) {
         configLoaded = true;
         SaveConfigFiles(*profile, false, WithSamplerBlock(*profile));
+        // The stored copy is the logger's again.
+        if (profile->ConfigUnconfirmed) {
+            profile->ConfigUnconfirmed = false;
+            (void)profile->SaveIdentity();
+        }
     }
 }

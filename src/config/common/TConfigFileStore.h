@@ -51,7 +51,9 @@ public:
     // Retrieve Calibration: loads the stored copy when none is loaded and,
     // while connected, reads the configuration again when the device's
     // identifier differs (always for models whose identifier is not kept),
-    // and stores it. device may be null (not connected).
+    // and stores it; also when a send left the configuration unconfirmed
+    // (TLoggerProfile::ConfigUnconfirmed). device may be null (not
+    // connected).
     void AfterProfileOpened(TLoggerProfile* profile, TConfigStoreDevice* device, bool& configLoaded);
 
     // The model's configuration file name and image length; empty and 0

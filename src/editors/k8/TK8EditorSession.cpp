@@ -169,6 +169,9 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
             K8WriteU16(loaded, kK8CommsAddressOffset, K8CommsAddress(Padded(FProfile.K8Image.get())));
     };
     FEngine.SendStep = [this](const QByteArray& previous) { return SendChanges(previous); };
+    // The parameters of a send whose commit went out unconfirmed may be
+    // the logger's now, whatever the pages show: still to be sent.
+    FEngine.SentUnconfirmed = [this] { return !FUnconfirmed.empty(); };
     FEngine.NotSentNote = [this] {
         if (!FAddressMayHaveMoved)
             return QString();

@@ -821,6 +821,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK4OffsetTypedBeforeARefusedSendKeepsTheUsersForm",
             {8, kReferenceImage, 0, 3, 0,
              {{TStep::Set, 77, 0}, {TStep::Show, 1, 0}, {TStep::SendFault, 0, 0}, {TStep::Show, 0, 0}}}),
+        // Deep run (seeds 780 and 782, 60 cases), K8, reference image: a
+        // sensor copied, then a Send the logger refused at its first
+        // request: the editor took the copy it wrote as the logger's
+        // (9 bytes of sensor 2's multiplier and name) ((v)). Seed 783: the
+        // same after a sensor deleted.
+        Rows("AK8RecordCopiedOrDeletedThenARefusedSendLeavesTheLoadedImageAsTheLoggerHoldsIt",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::SendFault, 0, 0}}}}),
     };
     return rows;
 }

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimeZone>
 #include <QListWidget>
 #include <QPushButton>
@@ -535,6 +536,47 @@ TEST(K8EditorSequences, ARecordChangedThenASendTheLoggerDidNotTakeLeavesTheEdito
             EXPECT_EQ(ParametersUnlike(rig.Frame->Binder()->Loaded(), taken), "");
             EXPECT_FALSE(rig.Frame->Session()->Modified());
         }
+}
+
+// The site name typed and sent: the logger applies the records at the
+// commit, then refuses the read of its configuration's identifier that
+// follows, once. It answered, so the editor asks it again and learns that
+// it took the Send: the user is told so, and the profile, the binder's
+// loaded image and the working copy are what the logger holds.
+TEST(K8EditorSequences, AReadRefusedAfterTheCommitIsAskedAgainAndTheSendIsConfirmed)
+{
+    TSequenceRig rig(PointingImage());
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Frame->show();
+    const QByteArray read = *rig.Rig.Profile.K8Image;
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(site, nullptr);
+    site->setFocus();
+    site->selectAll();
+    QTest::keyClicks(site, QStringLiteral("1357"));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor));
+    rig.Rig.Prompter.Clear();
+
+    // Emptying the hold, the identifier, the block and its end, the
+    // commit: the identifier read after the commit is request 6.
+    TSimLogger& sim = rig.Rig.Sim.Logger;
+    sim.Faults = TSimFaults{};
+    sim.Faults.FailRequest(TSimFaults::TFrom::Refused, sim.Counters.Requests, 6);
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    EXPECT_EQ(WaitUntil(rig.Rig.Clock, 5000, 10, [&] { return !rig.Rig.Comms.CommandActive(); }),
+              TWaitResult::Done);
+    EXPECT_EQ(sim.Counters.Refused, 1) << "the read after the commit was refused";
+    sim.Faults = TSimFaults{};
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 1);
+
+    const QByteArray held = LoggerMemory(rig, read);
+    EXPECT_EQ(held.mid(14, 5), QByteArray("1357\0", 5)) << "the logger took the site name";
+    EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "Configuration sent successfully");
+    EXPECT_EQ(ParametersUnlike(*rig.Rig.Profile.K8Image, held), "") << "the profile";
+    EXPECT_EQ(ParametersUnlike(rig.Frame->Binder()->Loaded(), held), "") << "the binder's loaded image";
+    EXPECT_EQ(ParametersUnlike(rig.Working(), held), "") << "the working copy";
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
 namespace {

@@ -829,6 +829,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         Rows("AK8RecordCopiedOrDeletedThenARefusedSendLeavesTheLoadedImageAsTheLoggerHoldsIt",
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 0}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::SendFault, 0, 0}}}}),
+        // Deep run (seeds 780, 781 and 782, 60 cases), K8, reference image:
+        // the site name typed (or a sensor deleted, or copied) and sent; the
+        // logger applied the records at the commit and refused the read of
+        // its identifier that follows, and the editor took the Send as
+        // partly made and the logger's image as it was before it ((v)).
+        Rows("AK8SendWhoseReadAfterTheCommitWasRefusedIsWhatTheLoggerHolds",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 123}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::SendFault, 0, 159}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 195}}}}),
     };
     return rows;
 }

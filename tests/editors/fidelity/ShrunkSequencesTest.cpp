@@ -838,6 +838,16 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 123}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::SendFault, 0, 159}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 195}}}}),
+        // Deep run (seeds 783 and 784, 60 cases), K8, reference image: a
+        // sensor copied, then a text the logger cannot hold typed into its
+        // name (or a UTC offset out of range): the page check stopped the
+        // Send before it asked the logger anything, and the judge took the
+        // copy's record, which its page measures against until a Send
+        // reaches the logger, for a Send's ((v)).
+        Rows("AK8SendTheEditorsCheckStoppedLeavesTheEditorAsBeforeIt",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::TypeText, 0, 11}, {TStep::SendFault, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0,
+               {{TStep::Copy, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetRefused, 5, 7}, {TStep::SendFault, 0, 0}}}}),
     };
     return rows;
 }

@@ -844,6 +844,17 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Send before it asked the logger anything, and the judge took the
         // copy's record, which its page measures against until a Send
         // reaches the logger, for a Send's ((v)).
+        // Deep run (seeds 780 to 783, 60 cases, after the rows above were
+        // mended), K8, reference image: the site name typed (or a sensor
+        // copied) and sent; the logger applied the records at the commit,
+        // then the link was cut at the read that confirms it. The editor
+        // says the logger may hold some of the changes and sends them all
+        // again, but takes the image of before as the logger's ((v)): it
+        // does not ask the logger, once connected again, what it holds.
+        // Held off until mended.
+        Rows("DISABLED_AK8SendCutAtTheReadThatConfirmsTheCommitIsWhatTheLoggerHolds",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 124}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 196}}}}),
         Rows("AK8SendTheEditorsCheckStoppedLeavesTheEditorAsBeforeIt",
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::TypeText, 0, 11}, {TStep::SendFault, 0, 0}}},
               {17, kReferenceImage, 0, 0, 0,

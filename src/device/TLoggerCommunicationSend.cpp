@@ -260,6 +260,11 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
         SendBlocksTaken = 1;
         quint32 idAfter = 0;
         r = ReadK8ConfigId(newAddress, idAfter);
+        // A refusal is an answer: the logger is there, and a read changes
+        // nothing, so it is asked once more whether it applied the records
+        // rather than leaving the user not knowing what it holds.
+        if (r != TResultCode::Done && FProtocol->Status() == commsstatus::Refused)
+            r = ReadK8ConfigId(newAddress, idAfter);
         if (r == TResultCode::Done && idAfter != idBefore) {
             K8ConfirmedAddress = newAddress;
             FProfile->CommsAddrUnconfirmed.reset();

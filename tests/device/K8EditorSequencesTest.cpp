@@ -7,11 +7,15 @@
 // days the clocks change, at hours across the day, under each time option.
 #include "DeviceRig.h"
 
+#include "Clock.h"
 #include "HeldValues.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
+#include "Prompter.h"
 #include "TEditorSession.h"
+#include "TImageBinder.h"
 #include "TK8EditorSession.h"
+#include "TSimLogger.h"
 #include "TSimModels.h"
 #include "TestSupport.h"
 #include "TfrCfgTamrixK8.h"
@@ -19,11 +23,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimeZone>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -33,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -359,6 +366,217 @@ TEST(K8EditorSequences, EveryDeleteOfARecordPointedAtLeavesSoundPointersAndAWayO
     std::printf("K8 delete sequences: %d (%d deletes, each with each of 4 alarms seen last; every page, Save, "
                 "Send and an add of each kind after each)\n",
                 sequences, int(deletes.size()));
+}
+
+namespace {
+
+// What the logger holds: the image it gave at the rig's Retrieve with every
+// record a commit applied since (a record fills its parameter from the
+// start, and the logger clears the rest of it).
+QByteArray LoggerMemory(const TSequenceRig& rig, const QByteArray& read)
+{
+    QByteArray image = read;
+    for (const auto& [id, bytes] : rig.Rig.Sim.Device.K8Parameters)
+        if (const std::optional<TK8Field> field = K8FieldOf(id))
+            image.replace(field->Offset, field->Size, bytes.left(field->Size).leftJustified(field->Size, '\0'));
+    return image;
+}
+
+// The parameters two images hold differently ("id 47 @14"): the logger
+// holds its parameters, the rest of an image is the program's own.
+std::string ParametersUnlike(const QByteArray& a, const QByteArray& b)
+{
+    std::string unlike;
+    for (int i = 0; i < kK8ParameterCount; ++i) {
+        const TK8Field f = *K8FieldAt(i);
+        if (a.mid(f.Offset, f.Size) != b.mid(f.Offset, f.Size))
+            unlike += (unlike.empty() ? "" : ", ") + ("id " + std::to_string(f.Id) + " @" + std::to_string(f.Offset));
+    }
+    return unlike;
+}
+
+void PressInTree(TSequenceRig& rig, int node, Qt::Key key)
+{
+    ASSERT_TRUE(rig.Frame->ClickNode(node)) << node;
+    QTreeWidget* tree = rig.Frame->Tree();
+    tree->setFocus();
+    if (key == Qt::Key_Delete) {
+        rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+        QTest::keyClick(tree, Qt::Key_Delete);
+        return;
+    }
+    QTest::keyPress(tree, Qt::Key_Control);
+    QTest::keyClick(tree, key, Qt::ControlModifier);
+    QTest::keyRelease(tree, Qt::Key_Control);
+}
+
+void PickEntry(TSequenceRig& rig, const char* list, int entry)
+{
+    auto* box = rig.Frame->findChild<QComboBox*>(QLatin1String(list));
+    ASSERT_NE(box, nullptr) << list;
+    box->setCurrentIndex(entry);
+}
+
+} // namespace
+
+// A record deleted, copied or added in the tree (each kind: sensors, alarms,
+// SDI-12 devices, Modbus devices and their registers), then a Send the
+// logger refuses, whose link is cut, or whose block's reply is lost, before
+// the logger applies anything: the profile and the image the editor takes
+// as the logger's (its binder's loaded image, what set-backs and Discard
+// measure against) are what the logger holds, byte for byte; the record
+// stays a change in the working copy; and the next Send delivers it.
+TEST(K8EditorSequences, ARecordChangedThenASendTheLoggerDidNotTakeLeavesTheEditorOnWhatTheLoggerHolds)
+{
+    struct TChange {
+        std::string Name;
+        std::function<void(TSequenceRig&)> Make;
+    };
+    const auto press = [](int node, Qt::Key key) { return [=](TSequenceRig& rig) { PressInTree(rig, node, key); }; };
+    const auto addRegister = [](TSequenceRig& rig) {
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    };
+    const std::vector<TChange> changes = {
+        {"a sensor deleted", press(K8Node::FirstSensor, Qt::Key_Delete)},
+        {"a sensor copied", press(K8Node::FirstSensor, Qt::Key_C)},
+        {"a sensor added with a source",
+         [](TSequenceRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+             PickEntry(rig, "cboSensorSource", 1);
+         }},
+        {"an alarm deleted", press(K8Node::FirstAlarm, Qt::Key_Delete)},
+        {"an alarm copied", press(K8Node::FirstAlarm, Qt::Key_C)},
+        {"an alarm added on a sensor",
+         [](TSequenceRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddAlarm));
+             PickEntry(rig, "cboAlarmSensor", 1);
+         }},
+        {"an SDI-12 device deleted", press(K8Node::FirstSdi12Device, Qt::Key_Delete)},
+        {"an SDI-12 device copied", press(K8Node::FirstSdi12Device, Qt::Key_C)},
+        {"an SDI-12 device added",
+         [](TSequenceRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSdi12Device));
+             auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+             address->setCurrentIndex(address->findText(QStringLiteral("5")));
+             rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"))->setValue(3);
+         }},
+        {"a Modbus device deleted", press(K8Node::FirstModbusDevice, Qt::Key_Delete)},
+        {"a Modbus device copied", press(K8Node::FirstModbusDevice, Qt::Key_C)},
+        {"a Modbus device added",
+         [](TSequenceRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddModbusDevice));
+             rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+         }},
+        {"a Modbus register added", addRegister},
+        {"a Modbus register deleted",
+         [](TSequenceRig& rig) {
+             ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+             auto* rows = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+             ASSERT_EQ(rows->count(), 3);
+             rows->item(0)->setCheckState(Qt::Checked);
+             rig.Frame->findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+         }},
+    };
+    struct TFault {
+        std::string Name;
+        TSimFaults::TFrom Way;
+        int N; // the request (a reply lost: the change) of the Send it meets
+    };
+    // A Send empties the logger's hold, reads the configuration's
+    // identifier, then writes its first block and ends it (requests 1-4).
+    const TFault faults[] = {
+        {"refused at its first request", TSimFaults::TFrom::Refused, 1},
+        {"refused at its first block", TSimFaults::TFrom::Refused, 3},
+        {"the reply to its first block lost", TSimFaults::TFrom::ReplyLost, 2},
+        {"cut at its first block", TSimFaults::TFrom::Cut, 3},
+    };
+    for (const TChange& change : changes)
+        for (const TFault& fault : faults) {
+            SCOPED_TRACE(change.Name + ", then a Send " + fault.Name);
+            TSequenceRig rig(PointingImage());
+            ASSERT_TRUE(rig.Retrieved);
+            rig.Frame->show();
+            const QByteArray read = *rig.Rig.Profile.K8Image;
+            ASSERT_NO_FATAL_FAILURE(change.Make(rig));
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+            ASSERT_NE(ParametersUnlike(rig.Working(), read), "") << "the change is one";
+            rig.Rig.Prompter.Clear();
+
+            TSimLogger& sim = rig.Rig.Sim.Logger;
+            sim.Faults = TSimFaults{};
+            sim.Faults.FailRequest(fault.Way, sim.Counters.Requests, fault.N);
+            sim.Faults.LoseItsRetriesToo = fault.Way == TSimFaults::TFrom::ReplyLost;
+            const QByteArray working = rig.Working();
+            ASSERT_TRUE(rig.Execute(kActionSendConfig));
+            EXPECT_EQ(WaitUntil(rig.Rig.Clock, 5000, 10, [&] { return !rig.Rig.Comms.CommandActive(); }),
+                      TWaitResult::Done);
+            EXPECT_TRUE(sim.Counters.Refused > 0 || sim.Counters.RepliesLost > 0 || !rig.Rig.Comms.Connected())
+                << "the fault met the Send";
+            sim.Faults = TSimFaults{};
+
+            const QByteArray held = LoggerMemory(rig, read);
+            EXPECT_EQ(ParametersUnlike(held, read), "") << "the logger applied nothing";
+            EXPECT_EQ(ParametersUnlike(*rig.Rig.Profile.K8Image, held), "") << "the profile";
+            EXPECT_EQ(ParametersUnlike(rig.Frame->Binder()->Loaded(), held), "") << "the binder's loaded image";
+            EXPECT_EQ(ParametersUnlike(rig.Working(), working), "") << "the working copy keeps the change";
+            EXPECT_TRUE(rig.Frame->Session()->Modified());
+
+            // The user connects again and sends: the logger takes the change.
+            if (!rig.Rig.Comms.Connected())
+                ASSERT_TRUE(rig.Rig.ConnectAs(kK8Type));
+            const int commits = rig.Rig.Sim.Device.K8Commits;
+            rig.Rig.Prompter.Clear();
+            ASSERT_TRUE(rig.Execute(kActionSendConfig));
+            EXPECT_EQ(WaitUntil(rig.Rig.Clock, 5000, 10, [&] { return rig.Rig.Sim.Device.K8Commits > commits; }),
+                      TWaitResult::Done);
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "Configuration sent successfully");
+            const QByteArray taken = LoggerMemory(rig, read);
+            EXPECT_EQ(ParametersUnlike(rig.Working(), taken), "") << "the second Send delivers the change";
+            EXPECT_EQ(ParametersUnlike(rig.Frame->Binder()->Loaded(), taken), "");
+            EXPECT_FALSE(rig.Frame->Session()->Modified());
+        }
+}
+
+// The site name typed and sent: the logger applies the records at the
+// commit, then refuses the read of its configuration's identifier that
+// follows, once. It answered, so the editor asks it again and learns that
+// it took the Send: the user is told so, and the profile, the binder's
+// loaded image and the working copy are what the logger holds.
+TEST(K8EditorSequences, AReadRefusedAfterTheCommitIsAskedAgainAndTheSendIsConfirmed)
+{
+    TSequenceRig rig(PointingImage());
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Frame->show();
+    const QByteArray read = *rig.Rig.Profile.K8Image;
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+    auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(site, nullptr);
+    site->setFocus();
+    site->selectAll();
+    QTest::keyClicks(site, QStringLiteral("1357"));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor));
+    rig.Rig.Prompter.Clear();
+
+    // Emptying the hold, the identifier, the block and its end, the
+    // commit: the identifier read after the commit is request 6.
+    TSimLogger& sim = rig.Rig.Sim.Logger;
+    sim.Faults = TSimFaults{};
+    sim.Faults.FailRequest(TSimFaults::TFrom::Refused, sim.Counters.Requests, 6);
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    EXPECT_EQ(WaitUntil(rig.Rig.Clock, 5000, 10, [&] { return !rig.Rig.Comms.CommandActive(); }),
+              TWaitResult::Done);
+    EXPECT_EQ(sim.Counters.Refused, 1) << "the read after the commit was refused";
+    sim.Faults = TSimFaults{};
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 1);
+
+    const QByteArray held = LoggerMemory(rig, read);
+    EXPECT_EQ(held.mid(14, 5), QByteArray("1357\0", 5)) << "the logger took the site name";
+    EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "Configuration sent successfully");
+    EXPECT_EQ(ParametersUnlike(*rig.Rig.Profile.K8Image, held), "") << "the profile";
+    EXPECT_EQ(ParametersUnlike(rig.Frame->Binder()->Loaded(), held), "") << "the binder's loaded image";
+    EXPECT_EQ(ParametersUnlike(rig.Working(), held), "") << "the working copy";
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
 namespace {

@@ -32,6 +32,17 @@ QByteArray Padded(const QByteArray* image)
     return copy;
 }
 
+// The logger's image as the editor reads it when it opens on it: the
+// module words the log flags say are fitted, the SDI-12 devices' numbers of
+// variables from the measurements they own.
+QByteArray AsOpenedOn(const QByteArray& image, qint16 logFlags)
+{
+    QByteArray copy = Padded(&image);
+    SetModuleWordsFromLogFlags(copy, logFlags);
+    RelinkSdi12Counts(copy);
+    return copy;
+}
+
 // Whether the working copy differs from the logger's image. The module
 // words the editor sets from the log flags when it opens are set in the
 // logger's image alike: they say which modules are fitted, and opening the
@@ -272,6 +283,13 @@ int TK8EditorSession::SendChanges(const QByteArray& previous)
         // left uncommitted): the next send carries only what then differs.
         if (committed)
             FUnconfirmed.insert(sent.begin(), sent.end());
+        // The editor takes back what the logger holds as it knows it: the
+        // image of before, as the profile keeps it. A record the tree wrote
+        // whole (added, copied, deleted) was the page's own image until
+        // now; the logger holds none of it, so it stays a change from what
+        // the logger holds, and a set-back or Discard measures against that.
+        if (LoggerHolds)
+            LoggerHolds(AsOpenedOn(previous, FProfile.LogFlags));
         return result;
     }
     FUnconfirmed.clear();

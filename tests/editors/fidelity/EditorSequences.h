@@ -388,8 +388,13 @@ private:
     // what the logger holds, byte for byte; and neither the message nor an
     // editor with nothing left to send says the Send went through unless
     // the logger holds the whole working copy. heldBefore: what the logger
-    // held before the Send.
-    std::string JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefore, const std::string& told);
+    // held before the Send. A Send the editor's own check stopped before
+    // any request went out (reached false) leaves the editor as it stood
+    // before it was pressed: its loaded image is not judged then (a record
+    // the tree wrote whole is, for its page, as the tree made it, until a
+    // Send reaches the logger).
+    std::string JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefore, const std::string& told,
+                                 bool reached = true);
     // (ii), at a Load of the logger's own file; a K8 without a module gains
     // one (settled).
     std::string JudgeOwnFileOfNoModule(TDriven& e);

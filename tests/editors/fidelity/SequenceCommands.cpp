@@ -503,6 +503,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
                 WaitFor(Logger.Rig.Clock, 100, 10);
         }
         const bool met = sim.Counters.Refused > 0 || sim.Counters.RepliesLost > 0 || !Logger.Rig.Comms.Connected();
+        // The editor's own check may stop the Send before it asks anything.
+        const bool reached = sim.Counters.Requests > requestsBefore;
         sim.Faults = TSimFaults{};
         const std::string told = Prompter.Texts().join(u'|').left(240).toStdString();
         if (!offered) {
@@ -517,7 +519,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         // The user connects again as the window offers.
         if (!Logger.Rig.Comms.Connected() && !Logger.Rig.ConnectAs(M.Type))
             return "(v) the logger could not be reached again after the fault";
-        if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
+        if (std::string fault = JudgeLoggerHolds(e, heldBefore, told, reached); !fault.empty())
             return fault;
         ++FaultySendsJudged;
         const QByteArray held = Logger.Held();

@@ -316,7 +316,8 @@ std::string TSequences::JudgeSent(TDriven& e)
     return {};
 }
 
-std::string TSequences::JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefore, const std::string& told)
+std::string TSequences::JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefore, const std::string& told,
+                                         bool reached)
 {
     const QByteArray held = Logger.Held();
     const auto carried = [&](const QList<int>& offsets) {
@@ -327,7 +328,7 @@ std::string TSequences::JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefor
         return kept;
     };
     const std::vector<TBound> bound = e.Bound();
-    if (M.Logger != TLoggerKind::Module && !bound.empty() && bound.front().Binder) {
+    if (reached && M.Logger != TLoggerKind::Module && !bound.empty() && bound.front().Binder) {
         const QByteArray& loaded = bound.front().Binder->Loaded();
         QList<int> unlike = carried(Unlike(held, loaded));
         // A file loaded is what the editor measures against until the

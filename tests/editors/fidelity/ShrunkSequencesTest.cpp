@@ -821,6 +821,44 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK4OffsetTypedBeforeARefusedSendKeepsTheUsersForm",
             {8, kReferenceImage, 0, 3, 0,
              {{TStep::Set, 77, 0}, {TStep::Show, 1, 0}, {TStep::SendFault, 0, 0}, {TStep::Show, 0, 0}}}),
+        // Deep run (seeds 780 and 782, 60 cases), K8, reference image: a
+        // sensor copied, then a Send the logger refused at its first
+        // request: the editor took the copy it wrote as the logger's
+        // (9 bytes of sensor 2's multiplier and name) ((v)). Seed 783: the
+        // same after a sensor deleted.
+        Rows("AK8RecordCopiedOrDeletedThenARefusedSendLeavesTheLoadedImageAsTheLoggerHoldsIt",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::SendFault, 0, 0}}}}),
+        // Deep run (seeds 780, 781 and 782, 60 cases), K8, reference image:
+        // the site name typed (or a sensor deleted, or copied) and sent; the
+        // logger applied the records at the commit and refused the read of
+        // its identifier that follows, and the editor took the Send as
+        // partly made and the logger's image as it was before it ((v)).
+        Rows("AK8SendWhoseReadAfterTheCommitWasRefusedIsWhatTheLoggerHolds",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 123}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::SendFault, 0, 159}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 195}}}}),
+        // Deep run (seeds 783 and 784, 60 cases), K8, reference image: a
+        // sensor copied, then a text the logger cannot hold typed into its
+        // name (or a UTC offset out of range): the page check stopped the
+        // Send before it asked the logger anything, and the judge took the
+        // copy's record, which its page measures against until a Send
+        // reaches the logger, for a Send's ((v)).
+        // Deep run (seeds 780 to 783, 60 cases, after the rows above were
+        // mended), K8, reference image: the site name typed (or a sensor
+        // copied) and sent; the logger applied the records at the commit,
+        // then the link was cut at the read that confirms it. The editor
+        // says the logger may hold some of the changes and sends them all
+        // again, but takes the image of before as the logger's ((v)): it
+        // does not ask the logger, once connected again, what it holds.
+        // Held off until mended.
+        Rows("DISABLED_AK8SendCutAtTheReadThatConfirmsTheCommitIsWhatTheLoggerHolds",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 124}}},
+              {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 196}}}}),
+        Rows("AK8SendTheEditorsCheckStoppedLeavesTheEditorAsBeforeIt",
+             {{17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::TypeText, 0, 11}, {TStep::SendFault, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0,
+               {{TStep::Copy, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetRefused, 5, 7}, {TStep::SendFault, 0, 0}}}}),
     };
     return rows;
 }

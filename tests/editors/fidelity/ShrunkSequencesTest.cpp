@@ -845,6 +845,15 @@ const std::vector<TPropertyRow>& PropertyRows()
               {13, kFullDeviceImage, 0, 3, 0,
                {{TStep::Cell, 11, 1}, {TStep::Send, 0, 0}, {TStep::Retrieve, 0, 0}, {TStep::Cell, 3, 0},
                 {TStep::SetAllBack, 0, 0}}}}),
+        // Seed 4 (deep, 40 cases, the K8's refused Sends left out of the
+        // draw), K8, devices image: on Modbus device 1's page a register row
+        // ticked, its serial channel set to "Disabled" and the page shown
+        // again: the channel's 0 is a device not in use, while its block of
+        // the measurement map and sensor 5 on that block's third variable
+        // stay ((vi)). Held off until the editor decides what "Disabled"
+        // does to a device its sensors read.
+        Row("DISABLED_AK8ModbusDeviceWhoseChannelIsDisabledLeavesNoSensorOnAFreedDevice",
+            {17, kDeviceImage, 7, 0, 0, {{TStep::Cell, 0, 0}, {TStep::Set, 34, 0}, {TStep::Clock, 0, 0}}}),
         // The K8 with SDI-12 and Modbus devices and their register lists,
         // and with every device slot full: register rows ticked, devices
         // added where a slot is free (and refused where none is), a sensor

@@ -25,8 +25,11 @@
 #include "TEditorSession.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -401,10 +404,10 @@ QByteArray K9XLookup()
 }
 
 struct TK9XRig : TFixedRig<TfrCfgTamrixK9X> {
-    TK9XRig() : TFixedRig(10, K9XImage())
+    explicit TK9XRig(const QByteArray& lookup = K9XLookup()) : TFixedRig(10, K9XImage())
     {
         Frame->Clear();
-        *Profile.LookupTable = K9XLookup();
+        *Profile.LookupTable = lookup;
         Frame->Initialise();
     }
     static QByteArray K9XImage()
@@ -513,6 +516,153 @@ TEST(GridCellBinding, ALookupTableSetBackIsNoChange)
         EXPECT_EQ(table.Stored(), sent);
         TypeIntoTable(grid, 1, 1, shown);
         EXPECT_TRUE(table.Modified()) << "the row loaded before the Send is a change now";
+    }
+}
+
+namespace {
+
+// A K9 X lookup block of rows (input 100 r, output 25 r - 40) under a
+// count of its own.
+QByteArray K9XLookupCounted(int rows, int count)
+{
+    QByteArray block(2560, '\0');
+    for (int r = 0; r < rows; ++r) {
+        Put32(block, 8 * r, 100 * r);
+        Put32(block, 8 * r + 4, 25 * r - 40);
+    }
+    Put16(block, 2558, count);
+    return block;
+}
+
+// A K9 FX image whose table (1 or 2) holds rows (input r, output r / 2)
+// under a count of its own.
+QByteArray K9FXTableCounted(int table, int rows, int count)
+{
+    QByteArray image = K9FXImage();
+    const int offset = table == 1 ? 7400 : 9400;
+    for (int r = 0; r < rows; ++r) {
+        PutFloat(image, offset + 8 + 8 * r, float(r));
+        PutFloat(image, offset + 12 + 8 * r, float(r) / 2);
+    }
+    Put16(image, offset, count);
+    return image;
+}
+
+TTable K9FXTableOf(const QByteArray& image, int table)
+{
+    auto rig = std::make_shared<TK9FXRig>(image);
+    TTable t;
+    TableParts(t, rig, 12);
+    TK9FXRig* r = rig.get();
+    t.Grid = r->Frame->LookupGrid(table);
+    t.Stored = [r] { return r->Working(); };
+    // Each table on a tab of its own: the user opens the table's, after
+    // Discard too.
+    const auto showTab = [r, table] {
+        auto* tabs = r->template Control<QTabWidget>("pgcLookupTable");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(table - 1).center());
+    };
+    showTab();
+    t.Discard = [discard = t.Discard, showTab] {
+        discard();
+        showTab();
+    };
+    return t;
+}
+
+TTable K9XTableOf(const QByteArray& lookup)
+{
+    auto rig = std::make_shared<TK9XRig>(lookup);
+    TTable t;
+    TableParts(t, rig, 17);
+    TK9XRig* r = rig.get();
+    t.Grid = r->Frame->LookupGrid();
+    t.Stored = [r] { return r->Frame->LookupCopy(); };
+    return t;
+}
+
+// The grid's button whose name starts so (table 2's names end in "2").
+QPushButton* Button(TLookupTableGrid& grid, const char* name)
+{
+    for (QPushButton* button : grid.findChildren<QPushButton*>())
+        if (button->objectName().startsWith(QLatin1String(name)))
+            return button;
+    return nullptr;
+}
+
+// The user's change of a table: a cell typed over; a table with no row on
+// show, a row added with the grid's button and filled.
+void ChangeTable(TLookupTableGrid& grid)
+{
+    if (grid.Grid()->rowCount() == 0) {
+        QTest::mouseClick(Button(grid, "btnLookupAdd"), Qt::LeftButton);
+        TypeIntoTable(grid, 0, 0, QStringLiteral("5"));
+    }
+    TypeIntoTable(grid, 0, 1, QStringLiteral("77"));
+}
+
+// And its way back: the text typed back, or the row deleted with the
+// grid's button.
+void ChangeTableBack(TLookupTableGrid& grid, int rowsAtLoad, const QString& shown)
+{
+    if (rowsAtLoad > 0) {
+        TypeIntoTable(grid, 0, 1, shown);
+        return;
+    }
+    grid.Grid()->setCurrentCell(grid.Grid()->rowCount() - 1, 0);
+    QTest::mouseClick(Button(grid, "btnLookupDelete"), Qt::LeftButton);
+}
+
+} // namespace
+
+// A row count the logger holds that the grid cannot show (a negative one)
+// or beyond the rows the table holds: the grid shows what rows it can, and
+// the count stays the logger's while the table shows them: a cell typed
+// over and typed back (a row added and deleted where none shows), before
+// and after a write-back, and Discard give the logger's bytes again, and
+// the editor finds nothing changed.
+TEST(GridCellBinding, ALookupTableCountTheGridCannotShowStaysTheLoggers)
+{
+    const struct {
+        const char* Name;
+        std::function<TTable()> Open;
+        int Rows; // the grid shows
+    } tables[] = {
+        {"K9 X, 8 rows under a count of 400", [] { return K9XTableOf(K9XLookupCounted(8, 400)); }, 319},
+        {"K9 X, 6 rows under a count of -3", [] { return K9XTableOf(K9XLookupCounted(6, -3)); }, 0},
+        {"K9 FX table 1, 3 rows under a count of 300", [] { return K9FXTableOf(K9FXTableCounted(1, 3, 300), 1); }, 249},
+        {"K9 FX table 2, 2 rows under a count of -1", [] { return K9FXTableOf(K9FXTableCounted(2, 2, -1), 2); }, 0},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.Name);
+        TTable table = t.Open();
+        TLookupTableGrid& grid = *table.Grid;
+        ASSERT_EQ(grid.Grid()->rowCount(), t.Rows);
+        const QByteArray loaded = table.Stored();
+        const QString shown = t.Rows > 0 ? grid.Rows().at(0).Output : QString();
+
+        ChangeTable(grid);
+        EXPECT_TRUE(table.Modified());
+        ChangeTableBack(grid, t.Rows, shown);
+        EXPECT_FALSE(table.Modified()) << "set back before any write-back";
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_EQ(table.Stored(), loaded);
+
+        ChangeTable(grid);
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_NE(table.Stored(), loaded);
+        ChangeTableBack(grid, t.Rows, shown);
+        EXPECT_FALSE(table.Modified()) << "set back after the write-back";
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_EQ(table.Stored(), loaded);
+        EXPECT_FALSE(table.Modified());
+
+        ChangeTable(grid);
+        ASSERT_TRUE(table.WriteBack());
+        table.Discard();
+        EXPECT_EQ(grid.Grid()->rowCount(), t.Rows);
+        EXPECT_EQ(table.Stored(), loaded);
+        EXPECT_FALSE(table.Modified());
     }
 }
 

@@ -107,6 +107,15 @@ enum TImageKind : int {
     kPointerImage,
     kWindPairImage,
     kFullImage, // the K8: every sensor and alarm slot used; the others: held levels and counts in their alarm grids
+    // The K8: SDI-12 and Modbus devices with their measurements and register
+    // lists, sensors reading them, a register word with a high byte of its
+    // own; the K9 X and K9 FX: lookup tables holding a row count beyond
+    // their limits and one their grids cannot show.
+    kDeviceImage,
+    // The K8: every SDI-12 and Modbus device slot used, every measurement
+    // slot taken, every sensor and alarm slot used; the K9 X and K9 FX:
+    // lookup tables full of rows, or holding a count their grids cannot show.
+    kFullDeviceImage,
     kImageKinds
 };
 const char* ImageKindName(int kind);
@@ -189,12 +198,35 @@ QByteArray WindPairImage();
 // The reference with every sensor slot used (an internal source, a name of
 // its own) and every alarm slot watching one of them.
 QByteArray FullImage();
+// The reference with devices as a logger in the field holds them: SDI-12
+// devices 1 and 2 (addresses "1" and "2", three and two measurements) and
+// Modbus devices 1 and 2 (three and two variables, one of them a word whose
+// high byte no list shows), each on a block of the measurement map, and
+// sensors reading a measurement of each.
+QByteArray DeviceImage();
+// Every record slot used: the full image's sensors and alarms, the ten
+// SDI-12 devices and the ten Modbus devices, whose blocks take every one of
+// the 192 measurement slots; some sensors read them.
+QByteArray FullDeviceImage();
 } // namespace k8
 
 // The model's reference with what its alarm grid cannot take as typed:
 // levels of NaN (with a payload), infinity and minus infinity, and counts
 // (a duration, a comms interval) beyond the grid's limits.
 QByteArray GridHeldImage(const TModelRow& model);
+
+// The K9 FX's reference with lookup tables holding counts: table 1 a count
+// beyond the 249 rows it holds (kDeviceImage) or full, 249 rows
+// (kFullDeviceImage); table 2 a negative count, which its grid cannot show,
+// with rows behind it (kDeviceImage) or a count beyond its rows
+// (kFullDeviceImage). Other models: their reference.
+QByteArray LookupHeldImage(const TModelRow& model, int kind);
+// The K9 X's lookup block for an image kind: six rows to edit for the full
+// image; eight rows under a count of 400, beyond the 319 the grid shows
+// (kDeviceImage); 319 rows under a negative count, which the grid shows as
+// none (kFullDeviceImage): the logger's count stays until the user changes
+// the table. No rows for the others.
+QByteArray K9XLookupBlock(int kind);
 
 // The fixed models' reference with pointers at freed records: an alarm and
 // the analogue output on a sensor that is off, a sensor on an SDI-12

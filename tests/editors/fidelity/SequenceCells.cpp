@@ -55,6 +55,14 @@ QWidget* OpenEditorOf(QAbstractItemView& view, int row, int column)
     return nullptr;
 }
 
+// A cell the user ticks: one that holds a check. A table widget's cells
+// are user-checkable by default, the lookup tables' too, but hold none and
+// are edited as text.
+bool IsCheck(const QModelIndex& index)
+{
+    return (index.model()->flags(index) & Qt::ItemIsUserCheckable) && index.data(Qt::CheckStateRole).isValid();
+}
+
 void Enter(QWidget* editor)
 {
     QTest::keyClick(editor, Qt::Key_Return);
@@ -82,7 +90,7 @@ std::vector<TSequences::TCellAt> TSequences::Cells(TDriven& editor)
                     const Qt::ItemFlags flags = model.flags(index);
                     if (view->indexWidget(index) || !(flags & Qt::ItemIsEnabled))
                         continue;
-                    if ((flags & Qt::ItemIsEditable) || (flags & Qt::ItemIsUserCheckable))
+                    if ((flags & Qt::ItemIsEditable) || IsCheck(index))
                         cells.push_back({view, row, column});
                 }
         }
@@ -92,7 +100,7 @@ std::vector<TSequences::TCellAt> TSequences::Cells(TDriven& editor)
 QString TSequences::CellText(const QAbstractItemView& view, int row, int column)
 {
     const QModelIndex index = view.model()->index(row, column);
-    if (view.model()->flags(index) & Qt::ItemIsUserCheckable)
+    if (IsCheck(index))
         return index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("checked")
                                                                       : QStringLiteral("unchecked");
     return index.data().toString();
@@ -102,7 +110,7 @@ std::string TSequences::ChangeCell(QAbstractItemView& view, int row, int column,
 {
     const QModelIndex index = view.model()->index(row, column);
     const QString before = CellText(view, row, column);
-    if (view.model()->flags(index) & Qt::ItemIsUserCheckable) {
+    if (IsCheck(index)) {
         view.setFocus();
         view.setCurrentIndex(index);
         QTest::keyClick(&view, Qt::Key_Space);
@@ -135,7 +143,7 @@ bool TSequences::PutCell(QAbstractItemView& view, int row, int column, const QSt
     if (CellText(view, row, column) == text)
         return true;
     const QModelIndex index = view.model()->index(row, column);
-    if (view.model()->flags(index) & Qt::ItemIsUserCheckable) {
+    if (IsCheck(index)) {
         view.setFocus();
         view.setCurrentIndex(index);
         QTest::keyClick(&view, Qt::Key_Space);
@@ -186,9 +194,13 @@ std::string TSequences::CellStep(TDriven& e, const TCommand& c, const std::funct
         const QList<QTreeWidgetItem*> nodes = Nodes(e.Tree());
         for (int k = 0; k < nodes.size() && cells.empty(); ++k) {
             QTreeWidgetItem* node = nodes[(c.A + k) % nodes.size()];
+            const int was = Current(e);
             ClickNode(e.Tree(), node);
-            if (Current(e) != NodeData(node))
-                break; // the page on show refuses to be left
+            // A group's node opens its first child's page (the sensors, the
+            // I/O): the user goes on from there; a node that leaves the
+            // user where he was is a page that refuses to be left.
+            if (Current(e) != NodeData(node) && (node->childCount() == 0 || Current(e) == was))
+                break;
             FPending = false;
             NoteFirstShown(e);
             cells = Cells(e);
@@ -226,6 +238,7 @@ std::string TSequences::CellStep(TDriven& e, const TCommand& c, const std::funct
     if (touched == FCells.end())
         FCells.push_back({stand, view.objectName(), at.Row, at.Column, shown, held});
     const QByteArray before = e.Working();
+    const QByteArray sideBefore = e.SideCopies();
     const bool modifiedBefore = e.Modified();
     Prompter.Calls.clear();
     const std::string did = ChangeCell(view, at.Row, at.Column, c.B / 3);
@@ -250,9 +263,22 @@ std::string TSequences::CellStep(TDriven& e, const TCommand& c, const std::funct
     if (const QList<int> unlike = Unlike(e.Working(), before); !unlike.isEmpty())
         return "(i) " + name.toStdString() + (held ? " typed back to its held text " : " set back to what it showed ") +
                "does not give the working copy as it was: " + FieldsAt(unlike).toStdString();
+    // A table the editor keeps beside the image (the K9 X's lookup block):
+    // its bytes as they were, the logger's row count among them.
+    if (const QByteArray side = e.SideCopies(); side != sideBefore) {
+        int at = 0;
+        while (at < side.size() && at < sideBefore.size() && side[at] == sideBefore[at])
+            ++at;
+        return "(i) " + name.toStdString() + (held ? " typed back to its held text " : " set back to what it showed ") +
+               "does not give the block beside the image as it was: byte " + std::to_string(at) + " differs";
+    }
     // A Save to Disk's stamp is a change by design once a control is
     // written (the leave question is the stamp's).
-    if (e.Modified() != modifiedBefore && !FSavedToDisk)
+    // A change the editor found that is no difference from what the logger
+    // holds (a Load of the logger's own file, until a page is stored)
+    // goes with the cell's edit, as the editor follows the difference.
+    const bool noDifference = Unlike(e.Working(), FLoggerLoaded).isEmpty() && e.SideCopies() == FLoggerSide;
+    if (e.Modified() != modifiedBefore && !FSavedToDisk && !(modifiedBefore && noDifference))
         return "(i) " + name.toStdString() + " set back: the editor " +
                (modifiedBefore ? "no longer finds the change made before" : "finds a change");
     if (held && !IsHeldCell(view.model()->index(at.Row, at.Column)))

@@ -10,7 +10,10 @@
 // SequenceInvariants.cpp.
 #include "EditorSequences.h"
 
+#include "K8ModbusRemap.h"
+#include "K8RegisterMap.h"
 #include "Property.h"
+#include "Sdi12Remap.h"
 #include "TestDepth.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <tuple>
 
@@ -50,7 +54,10 @@ const char* ImageKindName(int kind)
 {
     static const char* const names[] = {"reference",   "all 0x00",    "all 0xFF", "values held",
                                         "pointers at freed records", "a wind pair",
-                                        "full records, held grid values"};
+                                        "full records, held grid values",
+                                        "devices and register lists, held lookup counts",
+                                        "full device slots, full lookup tables"};
+    static_assert(std::size(names) == kImageKinds);
     return names[kind];
 }
 
@@ -201,7 +208,172 @@ QByteArray FullImage()
     }
     return image;
 }
+namespace {
+// An SDI-12 device in use at address character at, named, with its
+// measurements on a block of the map (map entry entry, from slot first).
+void PutSdi12Device(QByteArray& image, int device, char address, const char* name, int measurements, int entry,
+                    int first)
+{
+    const int at = kSdi12 + kK8Sdi12DeviceSize * device;
+    image[at] = address;
+    image.replace(at + 1, int(qstrlen(name)) + 1, QByteArray(name).append('\0'));
+    K8WriteU32(image, at + kK8Sdi12VariablesField, quint32(measurements));
+    K8WriteU32(image, kMap + kK8MapEntrySize * entry, quint32(Sdi12CharToCode(quint8(address))));
+    image[kMap + kK8MapEntrySize * entry + kK8MapFirstSlotField] = char(first);
+    image[kMap + kK8MapEntrySize * entry + kK8MapSlotCountField] = char(measurements);
+}
+
+// A Modbus device in use on a serial channel with its register list (the
+// map's words from position), its register total and a block of the map.
+// Returns the position after its words.
+int PutModbusDevice(QByteArray& image, int device, int channel, const std::vector<quint16>& words, int position,
+                    int entry, int first)
+{
+    const int at = kK8ModbusDeviceBase + kK8ModbusDeviceSize * device;
+    image[at + kK8ModbusChannelField] = char(channel);
+    K8WriteU16(image, at + 24, quint16(10 + device)); // slave address
+    K8WriteU16(image, at + 28, quint16(100 + device)); // start register
+    const QByteArray name = QStringLiteral("Meter%1").arg(device + 1).toLatin1();
+    image.replace(at + 8, name.size() + 1, QByteArray(name).append('\0'));
+    int registers = 0;
+    for (const quint16 word : words) {
+        K8WriteU16(image, kK8RegisterMapOffset + 2 * position++, word);
+        registers += RegistersOfType(word & 0xFF);
+    }
+    K8WriteU16(image, at + 26, quint16(registers));
+    K8WriteU32(image, kMap + kK8MapEntrySize * entry, quint32(kK8ModbusKeyBase + device));
+    image[kMap + kK8MapEntrySize * entry + kK8MapFirstSlotField] = char(first);
+    image[kMap + kK8MapEntrySize * entry + kK8MapSlotCountField] = char(words.size());
+    return position;
+}
+
+void ReadMeasurement(QByteArray& image, int slot, const char* name, int measurement)
+{
+    K8WriteU16(image, SensorAt(slot) + 12, quint16(kMeasurementSource + measurement));
+    K8WriteU32(image, SensorAt(slot) + 8, 0x3F800000u);
+    image.replace(SensorAt(slot) + 16, int(qstrlen(name)) + 1, QByteArray(name).append('\0'));
+}
+} // namespace
+
+QByteArray DeviceImage()
+{
+    QByteArray image = K8Reference();
+    PutSdi12Device(image, 0, '1', "Soil", 3, 0, 0);
+    PutSdi12Device(image, 1, '2', "Stage", 2, 1, 3);
+    // A FLOAT, an S_INT16 whose word's high byte the list does not show,
+    // and a U_INT32; then two U_INT16.
+    int position = PutModbusDevice(image, 0, 1, {6, 0x0101, 4}, 0, 2, 5);
+    (void)PutModbusDevice(image, 1, 1, {0, 0}, position, 3, 8);
+    ReadMeasurement(image, 1, "Moisture", 1);
+    ReadMeasurement(image, 2, "Depth", 3);
+    ReadMeasurement(image, 4, "Flow", 7);
+    ReadMeasurement(image, 5, "Volume", 8);
+    return image;
+}
+
+QByteArray FullDeviceImage()
+{
+    QByteArray image = FullImage();
+    // Ten SDI-12 devices of nine measurements (slots 0-89), ten Modbus
+    // devices of ten or eleven variables (slots 90-191).
+    int first = 0;
+    for (int device = 0; device < kK8Sdi12DeviceCount; ++device) {
+        const QByteArray name = QStringLiteral("Probe%1").arg(device + 1).toLatin1();
+        PutSdi12Device(image, device, char('0' + device), name.constData(), 9, device, first);
+        first += 9;
+    }
+    int position = 0;
+    for (int device = 0; device < kK8ModbusDevices; ++device) {
+        const int variables = device < 2 ? 11 : 10;
+        std::vector<quint16> words;
+        for (int v = 0; v < variables; ++v)
+            words.push_back(quint16((device + v) % 8));
+        position = PutModbusDevice(image, device, 1 + device % 2, words, position, kK8Sdi12DeviceCount + device, first);
+        first += variables;
+    }
+    // Sensors 11 to 20 on the SDI-12 devices' first measurements, 21 to 30
+    // on the Modbus devices' last variables.
+    for (int n = 0; n < 10; ++n) {
+        const QByteArray name = QStringLiteral("D%1").arg(n + 11).toLatin1();
+        ReadMeasurement(image, 10 + n, name.constData(), 9 * n);
+    }
+    int last = 90;
+    for (int device = 0; device < kK8ModbusDevices; ++device) {
+        last += device < 2 ? 11 : 10;
+        const QByteArray name = QStringLiteral("M%1").arg(device + 21).toLatin1();
+        ReadMeasurement(image, 20 + device, name.constData(), last - 1);
+    }
+    return image;
+}
 } // namespace k8
+
+QByteArray LookupHeldImage(const TModelRow& model, int kind)
+{
+    QByteArray image = model.Reference();
+    if (model.Type != 13)
+        return image;
+    constexpr int kTable1 = kK9FXLookupTable1Offset;
+    constexpr int kTable2 = kK9FXLookupTable2Offset;
+    constexpr int kMaxRows = kK9FXLookupMaxRows;
+    if (kind == kDeviceImage) {
+        // Table 1: its rows as the reference holds them under a count of 300;
+        // table 2: two rows behind a count of -1.
+        Put16(image, kTable1, 300);
+        for (int r = 0; r < 2; ++r) {
+            PutFloat(image, kTable2 + 8 + 8 * r, float(r * 10));
+            PutFloat(image, kTable2 + 12 + 8 * r, float(r) * 2.5f);
+        }
+        Put16(image, kTable2, 0xFFFF);
+    } else {
+        // Table 1 full; table 2 five rows under a count of 1,000.
+        for (int r = 0; r < kMaxRows; ++r) {
+            PutFloat(image, kTable1 + 8 + 8 * r, float(r));
+            PutFloat(image, kTable1 + 12 + 8 * r, float(r) * 0.5f);
+        }
+        Put16(image, kTable1, kMaxRows);
+        for (int r = 0; r < 5; ++r) {
+            PutFloat(image, kTable2 + 8 + 8 * r, float(r * 4));
+            PutFloat(image, kTable2 + 12 + 8 * r, float(r * 3));
+        }
+        Put16(image, kTable2, 1000);
+    }
+    return image;
+}
+
+QByteArray K9XLookupBlock(int kind)
+{
+    QByteArray side(int(kK9XLookupBlockSize), '\0');
+    const auto put = [&](int offset, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            side[offset + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    const auto rows = [&](int count) {
+        for (int row = 0; row < count; ++row) {
+            put(8 * row, quint32(row * 100), 4);
+            put(8 * row + 4, quint32(row * 25 - 40), 4);
+        }
+    };
+    switch (kind) {
+    case kFullImage:
+        // Rows to edit in its grid.
+        rows(6);
+        put(2558, 6, 2);
+        break;
+    case kDeviceImage:
+        // Eight rows under a count of 400: the grid shows 319.
+        rows(8);
+        put(2558, 400, 2);
+        break;
+    case kFullDeviceImage:
+        // Every row the grid shows, under a count of -3, which it cannot show.
+        rows(319);
+        put(2558, 0xFFFD, 2);
+        break;
+    default:
+        break;
+    }
+    return side;
+}
 
 QByteArray GridHeldImage(const TModelRow& model)
 {
@@ -476,6 +648,10 @@ QByteArray TSequences::ImageOf(int kind, int rows)
         return M.Type == 17 ? k8::WindPairImage() : FixedPointerImage(M);
     case kFullImage:
         return M.Type == 17 ? k8::FullImage() : GridHeldImage(M);
+    case kDeviceImage:
+        return M.Type == 17 ? k8::DeviceImage() : LookupHeldImage(M, kind);
+    case kFullDeviceImage:
+        return M.Type == 17 ? k8::FullDeviceImage() : LookupHeldImage(M, kind);
     default:
         return M.Reference();
     }
@@ -485,23 +661,8 @@ QByteArray TSequences::Side() const
 {
     if (M.Type == 13)
         return K9FXTest::FixtureSampler();
-    if (M.Type == 10) {
-        QByteArray side(int(kK9XLookupBlockSize), '\0');
-        // A full image's lookup table has rows to edit in its grid.
-        if (FImageKind == kFullImage) {
-            const auto put = [&](int offset, quint32 value, int bytes) {
-                for (int i = 0; i < bytes; ++i)
-                    side[offset + i] = char((value >> (8 * i)) & 0xFF);
-            };
-            constexpr int kRows = 6;
-            for (int row = 0; row < kRows; ++row) {
-                put(8 * row, quint32(row * 100), 4);
-                put(8 * row + 4, quint32(row * 25 - 40), 4);
-            }
-            put(2558, kRows, 2);
-        }
-        return side;
-    }
+    if (M.Type == 10)
+        return K9XLookupBlock(FImageKind);
     return QByteArray();
 }
 

@@ -838,12 +838,6 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 123}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Delete, 0, 0}, {TStep::SendFault, 0, 159}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 195}}}}),
-        // Deep run (seeds 783 and 784, 60 cases), K8, reference image: a
-        // sensor copied, then a text the logger cannot hold typed into its
-        // name (or a UTC offset out of range): the page check stopped the
-        // Send before it asked the logger anything, and the judge took the
-        // copy's record, which its page measures against until a Send
-        // reaches the logger, for a Send's ((v)).
         // Deep run (seeds 780 to 783, 60 cases, after the rows above were
         // mended), K8, reference image: the site name typed (or a sensor
         // copied) and sent; the logger applied the records at the commit,
@@ -855,10 +849,60 @@ const std::vector<TPropertyRow>& PropertyRows()
         Rows("DISABLED_AK8SendCutAtTheReadThatConfirmsTheCommitIsWhatTheLoggerHolds",
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 124}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 196}}}}),
+        // Deep run (seeds 783 and 784, 60 cases), K8, reference image: a
+        // sensor copied, then a text the logger cannot hold typed into its
+        // name (or a UTC offset out of range): the page check stopped the
+        // Send before it asked the logger anything, and the judge took the
+        // copy's record, which its page measures against until a Send
+        // reaches the logger, for a Send's ((v)).
         Rows("AK8SendTheEditorsCheckStoppedLeavesTheEditorAsBeforeIt",
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::TypeText, 0, 11}, {TStep::SendFault, 0, 0}}},
               {17, kReferenceImage, 0, 0, 0,
                {{TStep::Copy, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetRefused, 5, 7}, {TStep::SendFault, 0, 0}}}}),
+        // Seed 2 (deep, 40 cases), K9 X, full image (a lookup table of six
+        // rows), and seed 4 (deep, 40 cases), K9 FX, reference image: a cell
+        // changed (or typed over with what it showed), the logger's own file
+        // loaded, and a cell set and set back on the page still on show: the
+        // Load's change, no difference from what the logger holds, went
+        // with the cell's edit as the editor follows the difference; the
+        // harness took it for a change the set-back lost ((i)).
+        Rows("AGridCellSetBackAfterALoadOfTheLoggersOwnFileLeavesNothingChanged",
+             {{10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Cell, 0, 34}}},
+              {13, kReferenceImage, 0, 0, 0, {{TStep::Cell, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Cell, 0, 46}}}}),
+        // The K9 X's and K9 FX's lookup tables holding row counts the grids
+        // cannot show (beyond their rows, negative) and full: cells set and
+        // set back, a Send, another file loaded and set back again, Discard.
+        Rows("ALookupTableHoldingACountItCannotShowKeepsItThroughCellsSendsAndLoads",
+             {{10, kDeviceImage, 0, 1, 0,
+               {{TStep::Cell, 5, 1}, {TStep::Cell, 9, 0}, {TStep::Send, 0, 0}, {TStep::Cell, 9, 1},
+                {TStep::SetAllBack, 0, 0}, {TStep::LoadFile, 0, 2}, {TStep::Discard, 0, 0}}},
+              {10, kFullDeviceImage, 0, 2, 0, {{TStep::Set, 3, 0}, {TStep::Send, 0, 0}, {TStep::Retrieve, 0, 0}}},
+              {13, kDeviceImage, 0, 1, 0,
+               {{TStep::Show, 40, 0}, {TStep::Cell, 7, 0}, {TStep::Cell, 400, 1}, {TStep::Send, 0, 0},
+                {TStep::SetAllBack, 0, 0}, {TStep::Discard, 0, 0}}},
+              {13, kFullDeviceImage, 0, 3, 0,
+               {{TStep::Cell, 11, 1}, {TStep::Send, 0, 0}, {TStep::Retrieve, 0, 0}, {TStep::Cell, 3, 0},
+                {TStep::SetAllBack, 0, 0}}}}),
+        // Seed 4 (deep, 40 cases, the K8's refused Sends left out of the
+        // draw), K8, devices image: on Modbus device 1's page a register row
+        // ticked, its serial channel set to "Disabled" and the page shown
+        // again: the channel's 0 is a device not in use, while its block of
+        // the measurement map and sensor 5 on that block's third variable
+        // stay ((vi)). Held off until the editor decides what "Disabled"
+        // does to a device its sensors read.
+        Row("DISABLED_AK8ModbusDeviceWhoseChannelIsDisabledLeavesNoSensorOnAFreedDevice",
+            {17, kDeviceImage, 7, 0, 0, {{TStep::Cell, 0, 0}, {TStep::Set, 34, 0}, {TStep::Clock, 0, 0}}}),
+        // The K8 with SDI-12 and Modbus devices and their register lists,
+        // and with every device slot full: register rows ticked, devices
+        // added where a slot is free (and refused where none is), a sensor
+        // deleted, a Send, and every control set back.
+        Rows("AK8WithDevicesAndRegisterListsKeepsThemThroughCellsAddsDeletesAndSends",
+             {{17, kDeviceImage, 0, 0, 0,
+               {{TStep::Show, 8, 0}, {TStep::Cell, 0, 1}, {TStep::Cell, 5, 1}, {TStep::Add, 2, 0},
+                {TStep::Add, 3, 0}, {TStep::Send, 0, 0}, {TStep::Delete, 30, 0}, {TStep::SetAllBack, 0, 0}}},
+              {17, kFullDeviceImage, 0, 1, 1,
+               {{TStep::Show, 8, 0}, {TStep::Cell, 0, 1}, {TStep::Add, 2, 0}, {TStep::Add, 3, 0},
+                {TStep::Copy, 12, 0}, {TStep::Delete, 30, 0}, {TStep::Send, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
     };
     return rows;
 }
@@ -1127,6 +1171,22 @@ TEST(EditorPropertyRows, AK8PageShownAgainAfterTheClocksChangeFollowingARefusedC
                 SCOPED_TRACE(RowText(row));
                 RunRow(row);
             }
+}
+
+// The Cell command reaches the K9 X's lookup table, on the page after the
+// sensors' group (whose node opens its first sensor), and edits its cells
+// as texts (a table widget's cells are checkable by default, but hold no
+// check): a cell set and set back is judged ((i)).
+TEST(EditorPropertyRows, TheCellCommandReachesAndSetsBackTheK9XLookupTable)
+{
+    for (const int image : {int(kFullImage), int(kDeviceImage)}) {
+        SCOPED_TRACE(ImageKindName(image));
+        TSequences run(Models()[std::size_t(ModelIndex(10))]);
+        run.HoldOff = false;
+        EXPECT_EQ(run.Run(image, 0, 0, 0, {{TStep::Cell, 0, 1}, {TStep::Cell, 5, 1}}), "");
+        EXPECT_EQ(run.Done["Cell"], 2);
+        EXPECT_EQ(run.JudgedSetBack, 2);
+    }
 }
 
 } // namespace editor_fidelity

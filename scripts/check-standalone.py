@@ -17,8 +17,10 @@ another compiler; its syntax-only pass costs about what g++'s did.
 
 A whole check costs about as much as compiling the tree file by file again,
 which is what the batches save, so the test command checks a share each run:
-every source the last ten commits of the main line brought (a merge's
-whole), and one in sixty-four of the others, chosen by the day so that
+every source the last five commits of the main line brought (a merge's
+whole; each is so checked in five runs, where ten cost the test command
+minutes of a core after a few large merges), and one in sixty-four of the
+others, chosen by the day so that
 every source is checked within two months
 (a whole check takes about an hour of a core).
 VANTELO_STANDALONE_ALL=1 checks every source.
@@ -80,19 +82,23 @@ def chosen_compiler():
     return shutil.which("clang++")
 
 
-def recently_changed(top):
-    """Sources the last ten commits of the main line brought in, merges whole.
+# The commits of the main line whose sources every run checks.
+RECENT = 5
 
-    A merge's own commits can be many more than ten, and by date they
-    interleave with older ones, so the last ten commits of the log miss
-    sources a large merge brought. The difference from the tenth commit back
-    along the first parents holds all of them. A history of ten commits or
-    fewer, or a shallow clone, is taken from its oldest commit on.
+
+def recently_changed(top):
+    """Sources the last RECENT commits of the main line brought in, merges whole.
+
+    A merge's own commits can be many more than RECENT, and by date they
+    interleave with older ones, so the last commits of the log miss sources
+    a large merge brought. The difference from the RECENT-th commit back
+    along the first parents holds all of them. A history of RECENT commits
+    or fewer, or a shallow clone, is taken from its oldest commit on.
     """
     def git(*args):
         return subprocess.run(["git", "-C", top, *args], stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True)
-    base = git("rev-parse", "--verify", "-q", "HEAD~10^{commit}")
+    base = git("rev-parse", "--verify", "-q", f"HEAD~{RECENT}^{{commit}}")
     if base.returncode == 0:
         r = git("diff", "--name-only", base.stdout.strip(), "HEAD")
     else:

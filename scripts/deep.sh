@@ -26,6 +26,7 @@ deepTests=(
     'SerialStations\.'
     'EveryInputWhileAWaitHoldsTheWindowTest\.RandomInputsDuringTheMoveActNot$'
     'UnloadFlowProperty\.EveryStoredSampleAndPictureReachesTheExportFolder$'
+    'EditorTimesOfDay\.EveryTimeTypedOnAClockChangeDayIsStoredAsTyped/'
     'shell_every_press_asan_[0-9]+$'
 )
 deep="^($(IFS='|'; echo "${deepTests[*]}"))"

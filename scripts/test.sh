@@ -29,14 +29,16 @@ cd build
 jobs=$(($(nproc) * 3))
 for loc in C de_DE.UTF-8 en_US.UTF-8; do
     echo "== Tests in the locale $loc"
-    # The sanitized runs of the editors' presses are left to scripts/sanitize.sh.
+    # The sanitized runs of the editors' presses and of the Disconnect sweep
+    # (label sanitize_only) are left to scripts/sanitize.sh; the sweep runs
+    # here unsanitized.
     # The tests run in batches, a process of their executable for each sixteen
     # (cmake/LabelRegionalTests.cmake); VANTELO_ALONE=1 runs each test in a
     # process of its own. Under German and US settings only the regional
     # tests run again.
     alone="${VANTELO_ALONE:-${VANTELO_REGIONAL_ALONE:-0}}"
-    labels=(-LE '^(alone|shell_asan_editors|regional_batch)$')
-    if [ "$alone" = 1 ]; then labels=(-LE '^(batch|shell_asan_editors|regional_batch)$'); fi
+    labels=(-LE '^(alone|sanitize_only|regional_batch)$')
+    if [ "$alone" = 1 ]; then labels=(-LE '^(batch|sanitize_only|regional_batch)$'); fi
     if [ "$loc" != C ]; then
         labels=(-L '^regional_batch$')
         if [ "$alone" = 1 ]; then labels=(-L '^regional$'); fi

@@ -11,7 +11,9 @@
 // through the PC's zone. Typed through the widgets with the PC in Berlin and
 // on Lord Howe on both days their clocks change in 2026, and on Kiritimati,
 // with the PC's clock on that day, at times across the day (those the change
-// skips or repeats among them); then a page change, Save and Send to the
+// skips or repeats among them; the test command types on each day the times
+// its change puts in question, scripts/deep.sh every time on every day);
+// then a page change, Save and Send to the
 // simulated logger. The image, the saved file and the logger hold exactly
 // the time typed, read at the bytes the second reading gives, and every
 // page shows it back as typed in the form the reading says.
@@ -48,6 +50,7 @@
 #include "ModelPlans.h"
 #include "QuendalFXImage.h"
 #include "TImageBinder.h"
+#include "TestDepth.h"
 #include "TestSupport.h"
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
@@ -519,14 +522,42 @@ const QTime kTyped[] = {QTime(0, 0),      QTime(0, 20, 5),   QTime(1, 30),    QT
                         QTime(2, 0),      QTime(2, 10, 30),  QTime(2, 29, 59), QTime(2, 30),    QTime(2, 50),
                         QTime(3, 0),      QTime(12, 0),      QTime(23, 59, 59)};
 
+// The zone's changes on the day (none on a plain day).
+QTimeZone::OffsetDataList ChangesOf(const TDay& day)
+{
+    const QTimeZone zone{QByteArray(day.Zone)};
+    const QDateTime from = QDateTime(day.Day, QTime(0, 0), zone).addSecs(-6 * 3600);
+    return zone.transitions(from, from.addDays(1));
+}
+
 // The UTC instant of the zone's change on the day (its local midnight where
 // it has none).
 QDateTime ChangeOf(const TDay& day)
 {
+    const QTimeZone::OffsetDataList changes = ChangesOf(day);
+    return changes.isEmpty() ? QDateTime(day.Day, QTime(0, 0), QTimeZone{QByteArray(day.Zone)}).toUTC()
+                             : changes.front().atUtc;
+}
+
+// Whether time is typed on day. The deep run (scripts/deep.sh) types every
+// time on every day; the test command types on each day midnight, the last
+// second and, where the clocks change, every time the change skips or
+// repeats on the wall clock with its edges (the second before it and its
+// end), on the plain day also the minutes after midnight and midday: each
+// time is typed on a day where its hour is in question, and the PC's clock
+// moves on by the times left out as by those typed.
+bool TypedOn(const TDay& day, const QTime& time)
+{
+    if (DeepRun() || time == QTime(0, 0) || time == QTime(23, 59, 59))
+        return true;
+    const QTimeZone::OffsetDataList changes = ChangesOf(day);
+    if (changes.isEmpty())
+        return time == QTime(0, 20, 5) || time == QTime(12, 0);
     const QTimeZone zone{QByteArray(day.Zone)};
-    const QDateTime from = QDateTime(day.Day, QTime(0, 0), zone).addSecs(-6 * 3600);
-    const QTimeZone::OffsetDataList changes = zone.transitions(from, from.addDays(1));
-    return changes.isEmpty() ? QDateTime(day.Day, QTime(0, 0), zone).toUTC() : changes.front().atUtc;
+    const QDateTime at = changes.front().atUtc;
+    const QTime before = at.toOffsetFromUtc(zone.offsetFromUtc(at.addSecs(-1))).time();
+    const QTime after = at.toOffsetFromUtc(changes.front().offsetFromUtc).time();
+    return time >= std::min(before, after).addSecs(-1) && time <= std::max(before, after);
 }
 
 } // namespace
@@ -564,6 +595,7 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
 
     int typed = 0;
     int judged = 0;
+    int timesTyped = 0; // (day, time) pairs typed
     std::set<quint32> reached;
     for (const TDay& day : kDays) {
         SCOPED_TRACE(std::string(day.Zone) + " " + day.Day.toString(Qt::ISODate).toStdString() +
@@ -600,6 +632,11 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
         // time control has nothing to type).
         std::set<int> timeNodes;
         for (const QTime& time : kTyped) {
+            if (!TypedOn(day, time)) {
+                logger.Rig.Clock.Advance(30 * 60 * 1000);
+                continue;
+            }
+            ++timesTyped;
             SCOPED_TRACE("typed " + time.toString().toStdString() + " at " +
                          logger.Rig.Clock.NowUtc().toTimeZone(zone).toString(Qt::ISODateWithMs).toStdString());
             // Every node, every time control it shows.
@@ -738,9 +775,10 @@ TEST_P(EditorTimesOfDay, EveryTimeTypedOnAClockChangeDayIsStoredAsTyped)
     }
     std::printf("%s times typed on clock-change days: %d of %d time controls reached (%d hh:mm, %d hh:mm:ss of "
                 "which %d intervals, %d hour spins); %d typed, %d judged in image, file, logger and profile "
-                "(%d days, %d times each)\n",
+                "(%d days, %d of their %d times typed%s)\n",
                 model.Name, rowsReached, int(rows.size()), hhmm, seconds, intervals, hours, typed, judged,
-                int(std::size(kDays)), int(std::size(kTyped)));
+                int(std::size(kDays)), timesTyped, int(std::size(kDays) * std::size(kTyped)),
+                DeepRun() ? "" : "; VANTELO_DEEP=1 types every time on every day");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFixedModels, EditorTimesOfDay, testing::Range(0, int(Models().size())),

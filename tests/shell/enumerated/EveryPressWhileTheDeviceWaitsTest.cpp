@@ -96,6 +96,9 @@
 #endif
 #ifdef EVERY_PRESS_ASAN
 #include <sanitizer/common_interface_defs.h>
+#else
+#include <csignal>
+#include <unistd.h>
 #endif
 
 #include "../ShellWindowTest.h"
@@ -682,6 +685,22 @@ extern "C" void TellCurrentRun()
     std::fprintf(stderr, "The program failed in the run: %s\n", CurrentRun().c_str());
 }
 
+#ifndef EVERY_PRESS_ASAN
+// Unsanitized, a use of a freed object ends the program by a signal: the
+// run is named first (with write, which a signal handler may call), and the
+// signal then ends the program as it would have.
+extern "C" void TellCurrentRunAtSignal(int signal)
+{
+    static const char kFailed[] = "The program failed in the run: ";
+    const std::string& run = CurrentRun();
+    (void)!::write(STDERR_FILENO, kFailed, sizeof kFailed - 1);
+    (void)!::write(STDERR_FILENO, run.data(), run.size());
+    (void)!::write(STDERR_FILENO, "\n", 1);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+#endif
+
 // Runs can be chosen by their name (as a failure or a crash names them)
 // to look at one again: EVERY_PRESS_ONLY and EVERY_PRESS_SKIP hold regular
 // expressions. Unset, every run is made.
@@ -908,6 +927,9 @@ protected:
         };
 #ifdef EVERY_PRESS_ASAN
         __sanitizer_set_death_callback(TellCurrentRun);
+#else
+        for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+            std::signal(signal, TellCurrentRunAtSignal);
 #endif
 
         QObject::connect(&FHand, &QTimer::timeout, [this] { Hand(); });
@@ -2486,7 +2508,8 @@ INSTANTIATE_TEST_SUITE_P(Models, GTCalibrationRetrieveWhileSilent, ::testing::Va
 // logger (the commands the sweep finds, each once): it is at hand, the
 // command ends as aborted, nothing more of it reaches the logger, and the
 // link closes once the command has returned (the device object is never
-// taken from under it; the sanitized build runs this too).
+// taken from under it). The test command runs it unsanitized, with glibc
+// filling freed blocks (test_shell_sweep); the sanitized build runs it too.
 class DisconnectWhileACommandWaits : public EveryPressWhileTheDeviceWaits {};
 
 TEST_P(DisconnectWhileACommandWaits, AbortsTheCommandAndClosesTheLinkOnceItHasReturned)

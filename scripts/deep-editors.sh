@@ -54,6 +54,7 @@ done | xargs -P "$jobs" -L 1 bash -c '
 
 # The figures of every model, summed over its processes.
 status=0
+ended_early=()
 printf '\n%-12s %9s %10s %12s %10s  %s\n' model processes sequences commands "a second" "sequences that broke"
 for model in "${models[@]}"; do
     awk -v model="$model" '
@@ -67,9 +68,14 @@ for model in "${models[@]}"; do
         /^EditorProperty .*sequence\(s\) as drawn broke/ { match($0, /: [0-9]+ sequence/); broke += substr($0, RSTART + 2, RLENGTH - 11) }
         END { printf "%-12s %9d %10d %12d %10.0f  %d\n", model, procs, seqs, cmds, (ms > 0 ? cmds * 1000 / ms : 0), broke }
     ' "$logs/$model"-*.log
-    if grep -q '^\[  FAILED  \]' "$logs/$model"-*.log; then
-        status=1
-    fi
+    # A process passed only where gtest says so: one that crashed or was
+    # stopped prints no FAILED line either.
+    for log in "$logs/$model"-*.log; do
+        if ! grep -q '^\[  PASSED  \] [1-9]' "$log" || grep -q '^\[  FAILED  \]' "$log"; then
+            status=1
+            grep -q '^\[  FAILED  \]' "$log" || ended_early+=("build/$log")
+        fi
+    done
 done
 echo "(commands: drawn, without the shrinking of a failure; a second: a process's, on the average)"
 if ((status != 0)); then
@@ -78,5 +84,9 @@ if ((status != 0)); then
     for log in $(grep -l '^\[  FAILED  \]' "$logs"/*.log); do
         grep -h '^([ivx]\+) ' "$log" | sed 's/[0-9]\+/#/g' | sort -u | sed "s|\$|\t${log##*/}|"
     done | sort | awk -F'\t' '{ n[$1]++; logs[$1] = logs[$1] " " $2 } END { for (k in n) printf "  %s\n    in%s\n", k, logs[k] }'
+    if ((${#ended_early[@]} > 0)); then
+        echo "Ended without a result (a crash or an abort), with their logs:"
+        printf '  %s\n' "${ended_early[@]}"
+    fi
 fi
 exit $status

@@ -69,7 +69,11 @@ echo "(commands: drawn, without the shrinking of a failure; a second: a process'
 # A process that failed, or ended without passing (a crash), fails the run.
 broken=()
 for ((part = 0; part < parts; part++)); do
-    grep -q '^\[  PASSED  \]' "$logs/part-$part.log" || broken+=("build/$logs/part-$part.log")
+    # "[  PASSED  ] 0 tests." is also printed when the test failed.
+    log="$logs/part-$part.log"
+    if ! grep -q '^\[  PASSED  \] [1-9]' "$log" || grep -q '^\[  FAILED  \]' "$log"; then
+        broken+=("build/$log")
+    fi
 done
 if ((${#broken[@]} > 0)); then
     status=1

@@ -1821,6 +1821,14 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // rename it under this one.
         if (Globals().BaseFolder != baseBefore && ProfileOpen && LoggerProfile)
             FSession->MarkProfileOpen();
+        // The other windows of this program go with it at once, each
+        // profile marked open where its data is now: a rename or delete in
+        // this window, or another process, finds them there before their
+        // next command (one whose device command runs follows once it ends).
+        if (Globals().BaseFolder != baseBefore)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* other = qobject_cast<TfrmMain*>(top); other && other != this && !other->GateHeld())
+                    other->FSession->FollowDataFolder();
         // The temporary folder follows the data folder; where it has none
         // yet, the journal lies below the data folder's own.
         SetReplaceJournalFolder(SubFolder(Globals().TempFolder.isEmpty()

@@ -201,11 +201,36 @@ QString TLoggerProfile::GetSensorFormat(int index) const
     return fallback;
 }
 
+namespace {
+
+// Whether the profile name, filed by its name under base and naming serial
+// in its file, stays filed so beside another profile that went under serial
+// first (a filing under the number was refused, or left by the repair pass,
+// for that folder was in the way): the number's folder is then the other
+// profile's, and nothing of this one goes there.
+bool FiledByNameBesideAnother(const QString& base, const QString& name, const QString& serial)
+{
+    if (!IsValidProfileName(name) || SameNameKey(name, serial) || !ProfileFolderExists(base, name))
+        return false;
+    const auto fileOf = [&base](const QString& key) {
+        return QDir(QDir(base).filePath(key)).filePath(key + QStringLiteral(".ini"));
+    };
+    if (!QFileInfo::exists(fileOf(name))
+        || !SameNameKey(TIniFile(fileOf(name)).ReadString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QString()),
+                        serial))
+        return false;
+    const QString other = TIniFile(fileOf(serial)).ReadString(QStringLiteral("Logger"), QStringLiteral("Name"), QString());
+    return !other.isEmpty() && !SameNameKey(other, name);
+}
+
+} // namespace
+
 QString TLoggerProfile::ProfileKey() const
 {
     if (FBaseFolder.isEmpty())
         return QString();
-    if (!SerialNo.isEmpty() && ProfileFolderExists(FBaseFolder, SerialNo))
+    if (!SerialNo.isEmpty() && ProfileFolderExists(FBaseFolder, SerialNo)
+        && !FiledByNameBesideAnother(FBaseFolder, Name, SerialNo))
         return SerialNo;
     return IsValidProfileName(Name) ? Name : QString();
 }

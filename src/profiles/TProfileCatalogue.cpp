@@ -560,6 +560,7 @@ bool TProfileCatalogue::CanNameAFolder(const QString& serial)
 bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
 {
     FLastError.clear();
+    FNumberTakenElsewhere = false;
     const QString& name = profile.Name;
     const QString& serial = profile.SerialNo;
     if (serial.isEmpty() || SameNameKey(serial, name) || !QFile::exists(FilePath()))
@@ -592,6 +593,7 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
         FLastError = QStringLiteral("The profile \"%1\" is filed under the logger's serial number \"%2\"; \"%3\" stays "
                                     "as it was stored. Open \"%1\" to work with this logger.")
                          .arg(other, serial, name);
+        FNumberTakenElsewhere = true;
         return false;
     }
     if (const QString twin = TwinOf(serial, name); !twin.isEmpty()) {

@@ -125,6 +125,10 @@ public:
 
     // Why the last SaveWorkingProfile, FileUnderSerialNumber or RemoveProfile failed.
     [[nodiscard]] const QString& LastError() const { return FLastError; }
+    // Whether the last FileUnderSerialNumber was refused because another
+    // profile is filed under the number: the number is that profile's, and
+    // the profile given no longer goes by it.
+    [[nodiscard]] bool NumberTakenElsewhere() const { return FNumberTakenElsewhere; }
 
     // Whether another profile than the one under ownKey already goes by
     // name: a profile folder of that name, or a listed profile whose name it
@@ -169,4 +173,5 @@ private:
 
     QString FBaseFolder;
     QString FLastError;
+    bool FNumberTakenElsewhere = false;
 };

@@ -127,8 +127,15 @@ public:
     // process moved the data folder whole (its setting names another
     // folder now), this session goes there too, the profile it has (never
     // one open at the old place: such a move is refused) and its device's
-    // stores with it, so that nothing is made again at the old place.
+    // stores with it, so that nothing is made again at the old place. So
+    // too when another window of this process moved it (its Preferences).
     void FollowDataFolder();
+    // Why no command may act on the data folder now: the folder this
+    // session worked in is not there any more, and nothing it can read
+    // names where it went (a station whose settings are its own, after
+    // another station moved the folder; or a drive or share out of reach).
+    // Said naming the folder; empty while the folder is there.
+    [[nodiscard]] QString DataFolderGone() const;
 
     // The recent-profiles list: entries are profile keys (a serial number
     // once a device was filed) or names; the first is the latest. Every
@@ -163,6 +170,14 @@ public:
     // Files a working profile under the serial number it has learnt; the
     // problem when it could not be (empty when filed or nothing to file).
     [[nodiscard]] QString SaveWorkingProfile();
+    // Whether the last SaveWorkingProfile found the logger's number filed
+    // under another profile, and so closed the link (the connection does
+    // not go on).
+    bool FNumberLetGo = false;
+    // The open profile, filed by its name, lets go of the serial number
+    // another profile is filed under, and the link to that logger closes;
+    // what the user is told, refused (why the filing was refused) first.
+    QString LetGoOfTakenNumber(const QString& refused);
     // After the connection dialog gave the open profile a new name: a name
     // another profile has is refused, a profile filed under its name moves
     // with its folder. On refusal the old name is back and the user told.
@@ -586,6 +601,10 @@ private:
     [[nodiscard]] TCommandEnd CommandEndFrom(TResultCode r, const QString& step) const;
     std::unique_ptr<TForwardingPrompter> FPrompter;
     std::unique_ptr<TProfileOpenMark> FOpenMark;
+    // The data folder this session last worked in, and the last one it
+    // found there as a folder.
+    QString FWorkedIn;
+    QString FSeenBaseFolder;
     // The gate the running command holds, and whether it shows the Abort bar.
     std::unique_ptr<TLoggerCommunication::TCommand> FCommandGate;
     bool FCommandAbortable = false;

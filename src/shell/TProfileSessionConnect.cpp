@@ -233,9 +233,15 @@ TProfileSession::TConnectEnd TProfileSession::ConnectSteps(bool scan, const TLin
     if (StateChanged)
         StateChanged();
     ReportProfileProblems({SaveWorkingProfile()});
+    // The logger's number is another profile's: the link is closed and the
+    // connection goes no further (told).
+    if (FNumberLetGo)
+        return TConnectEnd::NotGoingOn;
     NoteRecentProfile(false);
     (void)Profile->LoadUnloadPointers();
     ReportProfileProblems({SaveWorkingProfile()});
+    if (FNumberLetGo)
+        return TConnectEnd::NotGoingOn;
     // The profile is open under what names it now (its serial number once
     // filed so): marked anew, as every open profile.
     MarkProfileOpen();

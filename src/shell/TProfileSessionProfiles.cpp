@@ -164,17 +164,38 @@ QString TProfileSession::BaseFolder() const
 
 void TProfileSession::FollowDataFolder()
 {
-    const QString was = FollowStoredBaseFolder(Globals());
-    if (was.isEmpty())
-        return;
+    const QString followed = FollowStoredBaseFolder(Globals());
     const QString base = BaseFolder();
-    if (Profile && WithSeparator(Profile->BaseFolder()) == WithSeparator(was))
+    // Where this session worked until now: the folder the setting named
+    // before another process moved it, or the one another window of this
+    // process moved away from (its Preferences set this process's data
+    // folder and the setting both, so the setting shows no change here).
+    const QString was = followed.isEmpty() ? FWorkedIn : followed;
+    FWorkedIn = base;
+    if (QFileInfo(base).isDir())
+        FSeenBaseFolder = WithSeparator(base);
+    if (was.isEmpty() || WithSeparator(was) == WithSeparator(base))
+        return;
+    const bool profileMoves = Profile && WithSeparator(Profile->BaseFolder()) == WithSeparator(was);
+    if (profileMoves)
         Profile->SetBaseFolder(base);
     if (Comms)
         Comms->BaseFolder = base;
-    // Marked where its folder is now (a profile not yet stored included).
-    if (Profile && FOpenMark)
+    // Marked where its folder is now (a profile not yet stored included);
+    // the window that moved the folder marked its own profile already.
+    if (Profile && FOpenMark && (profileMoves || !followed.isEmpty()))
         MarkProfileOpen();
+}
+
+QString TProfileSession::DataFolderGone() const
+{
+    const QString base = WithSeparator(BaseFolder());
+    if (base.isEmpty() || base != FSeenBaseFolder || QFileInfo(base).isDir())
+        return QString();
+    return QStringLiteral("The data folder %1 is not there any more: another station may have moved it, or the drive "
+                          "or share that holds it is out of reach. Nothing was done, and nothing was made there; "
+                          "choose where the data folder is now in Preferences.")
+        .arg(QDir::toNativeSeparators(base));
 }
 
 std::unique_ptr<TLoggerProfile> TProfileSession::NewProfile() const
@@ -204,16 +225,45 @@ QString TProfileSession::SaveWorkingProfile()
 {
     if (!Profile)
         return {};
+    FNumberLetGo = false;
     TProfileCatalogue catalogue(BaseFolder());
     // A profile that has just learnt its serial number moves to that folder
     // now, before anything is stored under the number.
-    if (!catalogue.SaveWorkingProfile(TempProfileName(), *Profile) || !catalogue.FileUnderSerialNumber(*Profile))
+    if (!catalogue.SaveWorkingProfile(TempProfileName(), *Profile))
         return catalogue.LastError();
+    if (!catalogue.FileUnderSerialNumber(*Profile))
+        return catalogue.NumberTakenElsewhere() ? LetGoOfTakenNumber(catalogue.LastError()) : catalogue.LastError();
     // A connection made without a name, once filed under its logger's serial
     // number, goes by that number (its file says so too).
     if (IsWorkingProfileName(Profile->Name) && Profile->ProfileKey() == Profile->SerialNo)
         Profile->Name = Profile->SerialNo;
     return {};
+}
+
+QString TProfileSession::LetGoOfTakenNumber(const QString& refused)
+{
+    // The profile's key is its serial number wherever a folder of that
+    // number exists: holding a number another profile is filed under, every
+    // later save of this window (an edit, a connection, unload pointers, a
+    // configuration sent) would go into that profile's file and folder. The
+    // number is that profile's, so this one goes by it no more, here and in
+    // its own file, and the link to that logger is closed: nothing more of
+    // it is stored in this profile.
+    FNumberLetGo = true;
+    QString said = refused;
+    const QString name = Profile->Name;
+    Profile->SerialNo.clear();
+    if (!Profile->SaveProfile())
+        said += QStringLiteral("\r\n") + FormatText(Tr(Mainstrings::ProfileNotSaved), {Profile->LastError()});
+    TellChangedElsewhere();
+    if (Comms && Comms->Connected())
+        Comms->CloseLink();
+    said += QStringLiteral("\r\nThe connection was closed; \"%1\" keeps no serial number, and nothing more of this "
+                           "logger is stored in it.")
+                .arg(name);
+    if (FOpenMark)
+        MarkProfileOpen();
+    return said;
 }
 
 QString TProfileSession::FiledMeanwhile(const QString& name, const QString& key) const

@@ -27,6 +27,7 @@
 
 #include "ConnectionEntry.h"
 #include "DataFolderMove.h"
+#include "FolderPath.h"
 #include "HeldElsewhere.h"
 #include "HookedPrompter.h"
 #include "NameKey.h"
@@ -34,6 +35,7 @@
 #include "ProfileChooserRows.h"
 #include "ProfileMigration.h"
 #include "ProfileOpenMark.h"
+#include "PmFrame.h"
 #include "PmReplies.h"
 #include "ProfileTypes.h"
 #include "Registry.h"
@@ -698,8 +700,11 @@ namespace {
 // too), a connection and its end, a rename while the other window has the
 // profile open (refused), one while it has closed it (which goes through
 // unless another process has the profile open; the other window opens the
-// profile again after), and a save of who the logger is (its IMEI, as the
-// device's service stores it) apart from a connection.
+// profile again after), a save of who the logger is (its IMEI, as the
+// device's service stores it) apart from a connection, and a move of the
+// data folder in the window's Preferences (whole into an empty folder, or
+// merged into a data folder that holds no profile yet) while the other
+// window has the profile open.
 enum TOpKind {
     EditRetries,
     EditRetryTime,
@@ -711,6 +716,7 @@ enum TOpKind {
     Rename,
     RenameAlone,
     IdentitySave,
+    MoveHere,
     kOpKinds
 };
 
@@ -898,6 +904,8 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
         QDir().mkpath(FBase + (byName ? QStringLiteral("Weir 3") : byNumber));
         Globals().BaseFolder = FBase;
         Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        // The settings name it (Preferences move what they name).
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
         {
             TLoggerProfile stored(FBase);
             stored.Name = QStringLiteral("Weir 3");
@@ -906,9 +914,23 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             RC_ASSERT(stored.SaveProfile());
         }
         const std::pair<QString, QString> chosen{QStringLiteral("Weir 3"), byName ? QString() : byNumber};
+        // What a window's Preferences does when MoveHere runs it: the data
+        // folder typed, and OK.
+        TfrmMain* moving = nullptr;
+        QString moveTo;
+        const auto services = [this, &moving, &moveTo](TPrompter& p) {
+            TMainServices s = Services(p);
+            s.RunPreferences = [&moving, &moveTo, &p](TLocalizer* localizer) {
+                TfrmPreferences dialog(moving, localizer, p);
+                dialog.show();
+                dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(moveTo);
+                dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            };
+            return s;
+        };
         std::unique_ptr<TWindow> windows[2];
         for (auto& w : windows) {
-            w = Open([this](TPrompter& p) { return Services(p); }, chosen);
+            w = Open(services, chosen);
             RC_ASSERT(w->Window->ProfileOpen);
         }
         // Where the profile is filed now: the one folder of it.
@@ -923,8 +945,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
         };
         const auto reopen = [&](int i) {
             windows[i].reset();
-            windows[i] = Open([this](TPrompter& p) { return Services(p); },
-                              {name, QFileInfo::exists(FBase + byNumber) ? byNumber : QString()});
+            windows[i] = Open(services, {name, QFileInfo::exists(FBase + byNumber) ? byNumber : QString()});
             RC_ASSERT(windows[i]->Window->ProfileOpen);
         };
         const auto heldText = [](const TLoggerProfile& p, int key) {
@@ -970,9 +991,15 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             return stored == QLatin1String("(none)") ? QString() : stored;
         };
         int moves = 0;
+        // Where the data folder was before each move of it here: nothing is
+        // made there again.
+        QStringList movedFrom;
         for (const auto& [drawnKind, index, value, otherDrawn, elsewhereDrawn] : ops) {
             TWindow& w = *windows[index];
-            const TElsewhere elsewhere = TElsewhere(elsewhereDrawn);
+            // A move here goes beside no other process that has the profile
+            // open (a whole move would be refused, and a merge would leave it
+            // behind: both are drawn by the other process's moves).
+            const TElsewhere elsewhere = drawnKind == MoveHere ? TElsewhere::Nothing : TElsewhere(elsewhereDrawn);
             if (elsewhere == TElsewhere::MovesTheFolder || elsewhere == TElsewhere::MergesTheFolder) {
                 const QString target = root + QStringLiteral("case%1-moved%2/").arg(run).arg(++moves);
                 const auto before = ContentOf(FBase);
@@ -1006,7 +1033,9 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             const THold hold = THold(otherDrawn % 3);
             // One that holds the list lets it go at the command's wait, and
             // stores nothing: the command holds the folder then.
-            const int otherKey = hold == THold::List ? -1 : otherDrawn / 3 - 1;
+            // Nor does one beside a move here, which knows the data folder
+            // only as it was when it began.
+            const int otherKey = hold == THold::List || kind == MoveHere ? -1 : otherDrawn / 3 - 1;
             const QString otherText = otherKey == 2 ? QStringLiteral("o%1").arg(value) : QString::number(value + 5);
             std::optional<TOtherProcess> other;
             if (hold != THold::Nothing || otherKey >= 0) {
@@ -1124,6 +1153,20 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 heldImei[index] = told;
                 break;
             }
+            case MoveHere: {
+                const bool merge = value % 2 == 0;
+                const QString from = FBase;
+                moveTo = root + QStringLiteral("case%1-here%2/").arg(run).arg(++moves);
+                if (merge)
+                    RC_ASSERT(WriteAll(moveTo + QStringLiteral("ProfileList.ini"), "[Profiles]\r\n"));
+                moving = w.Window.get();
+                RC_ASSERT(w.Window->ExecuteAction(107));
+                RC_ASSERT(WithSeparator(Globals().BaseFolder) == moveTo);
+                FBase = moveTo;
+                if (!merge)
+                    movedFrom << from;
+                break;
+            }
             }
             if (other && other->Running())
                 otherDone = other->Finish();
@@ -1146,7 +1189,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             }
             // A rename another process's opening refused stores nothing; nor
             // does a save of who the logger is store any key followed here.
-            const bool aSave = kind != Rename && kind != IdentitySave && !(kind == RenameAlone && opened);
+            const bool aSave = kind != Rename && kind != IdentitySave && kind != MoveHere && !(kind == RenameAlone && opened);
             if (aSave && !refused) {
                 // A save: told of each value of its own the other replaced.
                 for (int key = 0; key < kFollowed; ++key) {
@@ -1206,6 +1249,10 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
             RC_ASSERT(rows.front().Key == key);
             RC_ASSERT(rows.front().Name == Stored(file, "Logger", "Name"));
             RC_ASSERT(rows.front().Connection == ConnectionTypeText(inFile[3].toInt()));
+            // The windows go on with the profile where it is now, and nothing
+            // is made where the data folder was.
+            for (const QString& was : movedFrom)
+                RC_ASSERT(!QFileInfo::exists(was));
         }
     });
     std::cout << "[property] " << drawn << " commands drawn, " << waitedForTheOther
@@ -1445,6 +1492,77 @@ TEST_F(SecondWindowSavesTest, AWindowFollowsTheDataFolderAnotherProcessMovedWhol
     EXPECT_EQ(rows.front().Key, QStringLiteral("SIM0001"));
     EXPECT_EQ(rows.front().Name, QStringLiteral("Weir 3"));
     EXPECT_FALSE(QFileInfo::exists(from)) << "the old data folder was made again";
+}
+
+// A station whose settings are its own (another computer) works in the data
+// folder; another station moves that folder whole, and this station's
+// settings still name the old place. Its next command (opening a profile,
+// a Quick Connect under a new name, an edit of the profile it has open with
+// its marks kept elsewhere) is refused naming the folder: the old place is
+// not made anew, and what the move put in place is as the move left it.
+TEST_F(SecondWindowSavesTest, AStationWhoseDataFolderAnotherMovedRefusesNamingItAndMakesNothing)
+{
+    struct TCase {
+        const char* Name;
+        bool OpenBefore; // "Weir 3" open in the station before the move
+        int Tag;
+        TEdit Edit;
+    };
+    TSimRig rig(FClock, 13, 1);
+    const int port = rig.Start(TSimTransport::TcpClient).Port;
+    const TCase cases[] = {
+        {"opening a profile", false, 102, {}},
+        {"a quick connect under a new name", false, 113,
+         [&port](TLoggerProfile& profile, bool) -> std::optional<bool> {
+             profile.Name = QStringLiteral("Weir 9");
+             profile.Connection = Tcp(port);
+             return false;
+         }},
+        {"an edit of the profile open", true, 105, SetRetries(7)},
+    };
+    const QString top = FBase;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString from = top + QLatin1String(c.Name) + QStringLiteral("/Base/");
+        const QString target = QDir::cleanPath(from + QStringLiteral("../Other")) + QLatin1Char('/');
+        FBase = from;
+        Globals().BaseFolder = from;
+        Globals().LogsFolder = from + QStringLiteral("Logs/");
+        // Where this station marks what it has open: its own folder, which
+        // the other station does not read.
+        Globals().TempFolder = top + QLatin1String(c.Name) + QStringLiteral("/Marks/");
+        QDir().mkpath(Globals().TempFolder);
+        WriteRegString(QStringLiteral("BaseFolder"), from);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+        TWindow b;
+        {
+            TMainServices s = Services(b.Prompter);
+            s.EditConnection = [&b](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+                return b.Edit ? b.Edit(profile, editMode) : std::nullopt;
+            };
+            s.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+            b.Window = std::make_unique<TfrmMain>(std::move(s));
+        }
+        if (c.OpenBefore) {
+            ASSERT_TRUE(b.Window->ExecuteAction(102));
+            ASSERT_TRUE(b.Window->ProfileOpen) << qPrintable(b.Told());
+        }
+        int movedExit = -1;
+        RunBesideAnotherProcess(
+            [from, target] { return MoveDataStorage(from, target, {}).Result == TDataMoveResult::Moved; }, [] {},
+            movedExit);
+        ASSERT_EQ(movedExit, 0) << "the other station did not move the data folder";
+        ASSERT_FALSE(QFileInfo::exists(from));
+        const std::map<QString, QByteArray> moved = ContentOf(target);
+
+        b.Edit = c.Edit;
+        b.Prompter.Clear();
+        (void)b.Window->ExecuteAction(c.Tag);
+        EXPECT_FALSE(QFileInfo::exists(from)) << "the old data folder was made anew: " << qPrintable(b.Told());
+        EXPECT_TRUE(b.Told().contains(QDir::toNativeSeparators(from))) << qPrintable(b.Told());
+        EXPECT_TRUE(ContentOf(target) == moved) << qPrintable(b.Told());
+        b.Window.reset();
+    }
 }
 
 // File > Edit renames the open profile while another process is part-way
@@ -1739,6 +1857,133 @@ TEST_F(CatalogueBesideASaveTest, FilingUnderANumberAnotherProfileTookMeanwhileIs
     EXPECT_FALSE(done);
     EXPECT_TRUE(why.contains(QStringLiteral("\"River\""))) << qPrintable(why);
     EXPECT_TRUE(TreeOf(base) == filed) << "a profile changed: " << qPrintable(why);
+}
+
+namespace {
+
+// Files "River" under SIM0001 in base, as another process's run that
+// connected that logger does (under the list's lock, folder and entry).
+void RiverFiledElsewhere(const QString& base, int& exitCode)
+{
+    RunBesideAnotherProcess(
+        [base] {
+            const TProfileListLock list(base);
+            TIniFile ini(base + QStringLiteral("ProfileList.ini"));
+            ini.BeginUpdate();
+            ini.WriteString(QStringLiteral("Profiles"), QStringLiteral("SIM0001"), QString());
+            ini.WriteString(QStringLiteral("SIM0001"), QStringLiteral("Name"), QStringLiteral("River"));
+            ini.WriteString(QStringLiteral("SIM0001"), QStringLiteral("Connection"), QStringLiteral("TCP Client"));
+            return list.Held() && ini.EndUpdate()
+                   && WriteAll(base + QStringLiteral("SIM0001/SIM0001.ini"),
+                               "[Logger]\r\nName=River\r\nSerialNo=SIM0001\r\n\r\n[Connection]\r\nRetries=4\r\n");
+        },
+        [] {}, exitCode);
+}
+
+} // namespace
+
+// "Weir 3", filed by its name and never connected, connects to logger
+// SIM0001. Right after its save of what the logger told (which tells what
+// another process stored into the file meanwhile), another process files a
+// profile of its own, "River", under SIM0001, before this window files Weir
+// 3 under that number. The filing is refused naming River; nothing of this
+// window goes into River's file or folder, neither the connection's own
+// stores nor a later Edit or Connect, and the window does not go on with
+// the logger (no unload or Send can store into River's folder).
+TEST_F(SecondWindowSavesTest, AfterTheFilingIsRefusedTheWindowSavesOnlyItsOwnProfile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    std::unique_ptr<THookedPrompter> hooked;
+    std::unique_ptr<TWindow> w = Open([&](TPrompter& p) {
+        hooked = std::make_unique<THookedPrompter>(static_cast<TScriptedPrompter&>(p));
+        return Services(*hooked);
+    });
+    const QString weir = FBase + QStringLiteral("Weir 3/Weir 3.ini");
+    const QString riverFolder = FBase + QStringLiteral("SIM0001");
+    w->Edit = SetRetries(7);
+    ASSERT_TRUE(w->Window->ExecuteAction(105)) << qPrintable(w->Told());
+    int storedExit = -1;
+    RunBesideAnotherProcess(
+        [weir] {
+            const TProfileWriteLock lock(QFileInfo(weir).absolutePath());
+            return lock.Held() && TIniFile(weir).WriteString(QStringLiteral("Connection"), QStringLiteral("Retries"),
+                                                             QStringLiteral("9"));
+        },
+        [] {}, storedExit);
+    ASSERT_EQ(storedExit, 0);
+
+    int filedExit = -1;
+    std::map<QString, QByteArray> riverBefore;
+    hooked->OnMessage = [&](const QString& text) {
+        if (filedExit == -1 && text.contains(QStringLiteral(" is now "))) {
+            RiverFiledElsewhere(FBase, filedExit);
+            riverBefore = TreeOf(riverFolder);
+        }
+    };
+    w->Prompter.Clear();
+    (void)w->Window->ExecuteAction(111);
+    hooked->OnMessage = nullptr;
+    ASSERT_EQ(filedExit, 0) << "River was not filed after the save: " << qPrintable(w->Told());
+    EXPECT_TRUE(TreeOf(riverFolder) == riverBefore) << "the connection stored into River: " << qPrintable(w->Told());
+    EXPECT_TRUE(w->Told().contains(QStringLiteral("\"River\""))) << qPrintable(w->Told());
+    EXPECT_FALSE(w->Window->LoggerComms && w->Window->LoggerComms->Connected())
+        << "the window goes on with a logger whose number is River's";
+    EXPECT_EQ(w->Window->LoggerProfile->ProfileFilePath(), weir);
+
+    w->Edit = SetRetries(8);
+    w->Prompter.Clear();
+    EXPECT_TRUE(w->Window->ExecuteAction(105)) << qPrintable(w->Told());
+    EXPECT_EQ(Stored(weir, "Connection", "Retries"), QStringLiteral("8")) << qPrintable(w->Told());
+    EXPECT_TRUE(TreeOf(riverFolder) == riverBefore) << "the Edit wrote into River: " << qPrintable(w->Told());
+
+    w->Prompter.Clear();
+    (void)w->Window->ExecuteAction(111);
+    if (w->Window->LoggerComms && w->Window->LoggerComms->Connected())
+        (void)w->Window->ExecuteAction(112);
+    EXPECT_TRUE(TreeOf(riverFolder) == riverBefore) << "the Connect wrote into River: " << qPrintable(w->Told());
+    EXPECT_EQ(Stored(weir, "Logger", "Name"), QStringLiteral("Weir 3"));
+}
+
+// What a refused filing left stored: "Weir 3", filed by its name, whose file
+// names SIM0001, the number "River" is filed under. Opened in a window,
+// Weir 3's Edit, its save of who the logger is and its Connect write only
+// Weir 3's file; the Connect is refused naming River, and nothing of the
+// logger (its unload, a Send) can reach River's folder.
+TEST_F(SecondWindowSavesTest, AProfileFiledByNameBesideAnotherUnderItsNumberSavesOnlyItsOwnFile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    const QString weir = FBase + QStringLiteral("Weir 3/Weir 3.ini");
+    ASSERT_TRUE(TIniFile(weir).WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QStringLiteral("SIM0001")));
+    int filedExit = -1;
+    RiverFiledElsewhere(FBase, filedExit);
+    ASSERT_EQ(filedExit, 0);
+    const QString riverFolder = FBase + QStringLiteral("SIM0001");
+    const std::map<QString, QByteArray> riverBefore = TreeOf(riverFolder);
+    std::unique_ptr<TWindow> w = Open();
+    EXPECT_EQ(w->Window->LoggerProfile->ProfileFilePath(), weir);
+
+    w->Edit = SetRetries(7);
+    EXPECT_TRUE(w->Window->ExecuteAction(105)) << qPrintable(w->Told());
+    EXPECT_EQ(Stored(weir, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(w->Told());
+    EXPECT_TRUE(TreeOf(riverFolder) == riverBefore) << "the Edit wrote into River: " << qPrintable(w->Told());
+
+    w->Window->LoggerProfile->IMEI = QStringLiteral("351111");
+    (void)w->Window->LoggerProfile->SaveIdentity();
+    EXPECT_TRUE(TreeOf(riverFolder) == riverBefore) << "the identity save wrote into River";
+
+    w->Prompter.Clear();
+    (void)w->Window->ExecuteAction(111);
+    const bool connected = w->Window->LoggerComms && w->Window->LoggerComms->Connected();
+    if (connected)
+        (void)w->Window->ExecuteAction(112);
+    EXPECT_FALSE(connected) << "the window goes on with River's logger";
+    EXPECT_TRUE(w->Told().contains(QStringLiteral("\"River\""))) << qPrintable(w->Told());
+    EXPECT_TRUE(TreeOf(riverFolder) == riverBefore) << "the Connect wrote into River: " << qPrintable(w->Told());
+    EXPECT_EQ(Stored(weir, "Logger", "Name"), QStringLiteral("Weir 3"));
 }
 
 class CleanWorkingProfilesTest : public ShellFolderTest {};

@@ -158,6 +158,22 @@ private:
     int FRendered = 0; // bit 1: the small picture, bit 2: the large one
 };
 
+// The commands that neither read nor write below the data folder: they go
+// on while it is not there (Close Profile and Disconnect only let go).
+bool GoesOnWithoutDataFolder(int tag)
+{
+    switch (RouteTag(tag).Case) {
+    case TMainCase::Preferences:
+    case TMainCase::About:
+    case TMainCase::Abort:
+    case TMainCase::CheckWeb:
+    case TMainCase::AutoUpgrade:
+        return true;
+    default:
+        return tag == 106 || tag == 112;
+    }
+}
+
 bool IsViewAction(int tag)
 {
     for (const int viewTag : kViewActionTags)
@@ -1554,8 +1570,19 @@ void TfrmMain::ActionExecute(QAction& action)
     const int tag = action.data().toInt();
     // A command reads and writes where the data folder is now; not while a
     // device command runs, whose stores stay where it began them.
-    if (!GateHeld())
+    if (!GateHeld()) {
         FSession->FollowDataFolder();
+        // Where the data folder went is not known here: a command would make
+        // the old place anew, empty or with a profile no list of the moved
+        // folder holds. Only what does not touch the data folder goes on
+        // (Preferences choose where it is now; a link is ended, a profile
+        // closed).
+        if (const QString gone = FSession->DataFolderGone(); !gone.isEmpty() && !GoesOnWithoutDataFolder(tag)) {
+            FSession->Tell(gone, TDialogType::Error);
+            ScheduleActionUpdate();
+            return;
+        }
+    }
     // Whatever the command did (a send that marked the device busy and freed
     // it, a link that dropped), the commands follow it once it is over.
     ScheduleActionUpdate();
@@ -1794,6 +1821,14 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // rename it under this one.
         if (Globals().BaseFolder != baseBefore && ProfileOpen && LoggerProfile)
             FSession->MarkProfileOpen();
+        // The other windows of this program go with it at once, each
+        // profile marked open where its data is now: a rename or delete in
+        // this window, or another process, finds them there before their
+        // next command (one whose device command runs follows once it ends).
+        if (Globals().BaseFolder != baseBefore)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* other = qobject_cast<TfrmMain*>(top); other && other != this && !other->GateHeld())
+                    other->FSession->FollowDataFolder();
         // The temporary folder follows the data folder; where it has none
         // yet, the journal lies below the data folder's own.
         SetReplaceJournalFolder(SubFolder(Globals().TempFolder.isEmpty()

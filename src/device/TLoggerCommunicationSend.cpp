@@ -161,6 +161,17 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
     return TResultCode::Done;
 }
 
+TResultCode TLoggerCommunication::FailChange(TResultCode result, qint64 framesBefore)
+{
+    // Only the user's Abort: a link closed on purpose or lost is told as
+    // such, and a refusal is the logger's answer that it kept what it had.
+    const bool unawaited = result == TResultCode::Cancelled && !FClosedOnPurpose && WentOutUnanswered(framesBefore);
+    result = Fail(result);
+    if (unawaited && FGateDepth > 0 && FGateWork == TWork::Command)
+        FCommandEnd.ChangeUnawaited = true;
+    return result;
+}
+
 bool TLoggerCommunication::WentOutUnanswered(qint64 framesBefore) const
 {
     // A refusal is an answer: the logger kept what it had. A refusal after

@@ -675,6 +675,18 @@ void TellProgramCommandFailure(TLoggerCommunication& comms, TResultCode result, 
     prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
 }
 
+// An Abort that ended the wait for the answer to a change that had gone
+// out is no "nothing happened": the logger may have acted on it. Said in
+// one box naming the command; true when it was.
+bool TellSentUnawaited(TLoggerCommunication& comms, TResultCode result, const TText& command, TPrompter& prompter)
+{
+    if (result != TResultCode::Cancelled || !comms.CommandEnd().ChangeUnawaited)
+        return false;
+    prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::SentAnswerNotAwaited), {Tr(command)}),
+                            TDialogType::Warning, TButton::Ok);
+    return true;
+}
+
 } // namespace
 
 TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter)
@@ -683,6 +695,8 @@ TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPr
     // What the device did is read back; a command that failed is told, and
     // leaves the device's state unknown.
     const auto after = [&](TResultCode r, const TText& failedText) {
+        if (TellSentUnawaited(comms, r, failedText, prompter))
+            return TAfterProgramCommand::NotKnown;
         TellProgramCommandFailure(comms, r, failedText, prompter);
         return r == TResultCode::Done ? TAfterProgramCommand::ReadBack : TAfterProgramCommand::Rebuild;
     };
@@ -694,6 +708,8 @@ TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPr
             // The programs are untouched: the screen stays as it was, unless
             // the clear failed and the device's state is not known.
             const TResultCode r = comms.ClearLogs();
+            if (TellSentUnawaited(comms, r, Langs::Main_actClearLogs, prompter))
+                return TAfterProgramCommand::Unchanged;
             TellProgramCommandFailure(comms, r, Langs::Main_actClearLogs, prompter);
             return r == TResultCode::Done ? TAfterProgramCommand::Unchanged : TAfterProgramCommand::Rebuild;
         }

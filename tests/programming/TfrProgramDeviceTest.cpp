@@ -228,6 +228,44 @@ TEST(ProgramsScreen, StartAndStopShowTheStateReadBack)
     EXPECT_FALSE(s.Enabled(226));
 }
 
+// Start or Stop pressed on the screen, and Abort pressed while the logger
+// holds its answer: the logger acted on it, so the screen claims no state
+// of the programs (neither the figures read before nor Start or Stop that
+// follow them) until Refresh reads them again.
+TEST(ProgramsScreen, AnAbortWhileTheAnswerIsHeldShowsNoStateUntilRefreshReadsIt)
+{
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "Start Programs" : "Stop Programs");
+        TScreenRig s(5);
+        ASSERT_TRUE(s.Rig.ConnectAs(5));
+        s.Rig.Sim.Device.BankLoaded = {true, false, false};
+        s.Rig.Sim.Device.ProgramsRunning = !start;
+        s.Frame.Initialise();
+        s.Execute(202);
+        ASSERT_EQ(s.Text("lblBank1Status"), start ? QStringLiteral("Idle") : QStringLiteral("Running"));
+        s.Rig.Prompter.Clear();
+        s.Rig.Sim.Logger.Faults.HoldMs = 600000;
+        s.Rig.Sim.Logger.OnUnanswered = [&s](const TPmFrame&) { s.Rig.AbortFlag = true; };
+        s.Execute(start ? 225 : 226);
+        s.Rig.Sim.Logger.OnUnanswered = nullptr;
+        ASSERT_TRUE(s.Rig.AbortFlag) << "the logger held no answer";
+        EXPECT_EQ(s.Rig.Sim.Device.ProgramsRunning, start) << "the logger acted on the request";
+        EXPECT_EQ(s.Rig.Prompter.Messages().size(), 1) << "the user is told it was sent and not awaited";
+        EXPECT_FALSE(s.Enabled(225));
+        EXPECT_FALSE(s.Enabled(226));
+        EXPECT_TRUE(s.Text("lblBank1Status").isEmpty()) << qPrintable(s.Text("lblBank1Status"));
+        // The window lets the Abort go once the command has returned; the
+        // logger answers again.
+        s.Rig.AbortFlag = false;
+        s.Rig.Sim.Logger.Faults.HoldMs = 0;
+        s.Rig.Sim.Logger.ReleaseHeld(false);
+        s.Execute(202);
+        EXPECT_EQ(s.Text("lblBank1Status"), start ? QStringLiteral("Running") : QStringLiteral("Idle"));
+        EXPECT_EQ(s.Enabled(225), !start);
+        EXPECT_EQ(s.Enabled(226), start);
+    }
+}
+
 // A Tamrix K9 FX whose software is to be loaded by hand is first told which
 // comms type its own modem needs; without a known modem nothing is said.
 TEST(ProgramsScreen, K9FXManualSoftwareWarnsOfItsModem)

@@ -330,6 +330,10 @@ TResultCode TLoggerCommunication::WaitForFXActivation(bool tellSilence)
         if (r != TResultCode::Done) {
             if (r != TResultCode::Cancelled && r != TResultCode::Busy && FCommandFailed)
                 FCommandEnd.Told = true;
+            // The word went out: an Abort that ended the read after it
+            // leaves a logger that may run the new programs.
+            if (r == TResultCode::Cancelled && !FClosedOnPurpose)
+                NoteChangeUnawaited();
             return r;
         }
     }

@@ -167,9 +167,15 @@ TResultCode TLoggerCommunication::FailChange(TResultCode result, qint64 framesBe
     // such, and a refusal is the logger's answer that it kept what it had.
     const bool unawaited = result == TResultCode::Cancelled && !FClosedOnPurpose && WentOutUnanswered(framesBefore);
     result = Fail(result);
-    if (unawaited && FGateDepth > 0 && FGateWork == TWork::Command)
-        FCommandEnd.ChangeUnawaited = true;
+    if (unawaited)
+        NoteChangeUnawaited();
     return result;
+}
+
+void TLoggerCommunication::NoteChangeUnawaited()
+{
+    if (FGateDepth > 0 && FGateWork == TWork::Command)
+        FCommandEnd.ChangeUnawaited = true;
 }
 
 bool TLoggerCommunication::WentOutUnanswered(qint64 framesBefore) const

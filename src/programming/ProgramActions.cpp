@@ -183,6 +183,16 @@ TResultCode ActivateK8(TLoggerCommunication& comms, TPrompter& prompter, const s
     if (r != TResultCode::Done)
         return failed(r, Programmingstrings::K8ActivationFailedClosed);
     const std::optional<TK8VersionBlock> after = ReadK8Versions(comms, r);
+    if (!after && r == TResultCode::Cancelled && comms.CommandEnd().Outcome != TCommandOutcome::ClosedByProgram) {
+        // The word went out before the wait: an Abort that ended the read
+        // after it leaves a logger that may be restarting. Said so, and its
+        // link closed as after a failure.
+        prompter.ShowMessageBox(
+            FormatText(Tr(Programmingstrings::SentAnswerNotAwaited), {Tr(Programmingstrings::ActivateCommand)}),
+            TDialogType::Warning, TButton::Ok);
+        CloseAfterK8Failure(comms, closeLink, prompter, Programmingstrings::K8ActivationUnconfirmed, r, true);
+        return r;
+    }
     if (!after)
         return failed(r, Programmingstrings::K8ActivationUnconfirmed);
     // The pending version running now is not enough: a logger given the
@@ -237,6 +247,17 @@ TResultCode ActivateFX(TLoggerCommunication& comms, int type, TPrompter& prompte
     if (r != TResultCode::Done) {
         if (activation.Stage == TStage::ReadBefore)
             return tellSilence ? tell(Programmingstrings::FxActivationFailed, r) : r;
+        // The word went out before the wait: an Abort that ended the
+        // read after it is no "nothing happened".
+        const bool wordOut = activation.Stage == TStage::ReadAfter
+            || (activation.Stage == TStage::Activate && comms.CommandEnd().ChangeUnawaited);
+        if (wordOut && r == TResultCode::Cancelled && comms.CommandEnd().Outcome != TCommandOutcome::ClosedByProgram) {
+            prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::SentAnswerNotAwaited),
+                                               {Tr(Programmingstrings::ActivateCommand)}),
+                                    TDialogType::Warning, TButton::Ok);
+            told = true;
+            return r;
+        }
         if (activation.Stage == TStage::ReadAfter)
             return tell(Programmingstrings::FxActivationUnconfirmed, r);
         return r;

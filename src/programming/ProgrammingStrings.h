@@ -90,6 +90,8 @@ inline constexpr TText SentAnswerNotAwaited{
     "Programmingstrings", "SentAnswerNotAwaited",
     "%s was sent to the logger, but Abort ended the wait for its answer: the logger may have carried it out. "
     "Refresh reads what the logger holds now."};
+// The Programs screen's activation, as that message names it.
+inline constexpr TText ActivateCommand{"Programmingstrings", "ActivateCommand", "Activate"};
 // Why the Manual Upgrade page offers no OpenAT.
 inline constexpr TText OpenATNeedsSerial{
     "Programmingstrings", "OpenATNeedsSerial",

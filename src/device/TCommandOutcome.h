@@ -33,6 +33,11 @@ struct TCommandEnd {
     // The request that failed, as the user knows it ("reading the logger's
     // clock"); empty when the command did not name it.
     QString Request{};
+    // A request of the command that changes the logger went out, and Abort
+    // ended the wait for its answer (or for what the logger did after it
+    // took it): the logger may have acted on it, so a command cancelled so
+    // did not leave the logger as it was.
+    bool ChangeUnawaited = false;
 };
 
 // Whether a command's end closes the connection: a logger that left a

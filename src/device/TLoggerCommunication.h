@@ -610,6 +610,13 @@ private:
     // Whether the request that just failed went out after the protocol had
     // sent framesBefore frames and was not refused: the logger may hold it.
     [[nodiscard]] bool WentOutUnanswered(qint64 framesBefore) const;
+    // Fail for a command's change that started after the protocol had sent
+    // framesBefore frames: an Abort that ended its wait once it went out is
+    // noted in the command's end (ChangeUnawaited).
+    [[nodiscard]] TResultCode FailChange(TResultCode result, qint64 framesBefore);
+    // Notes in the command's end that a change went out and Abort ended the
+    // wait that followed it.
+    void NoteChangeUnawaited();
     // Whether the logger, asked after a write of step whose answer was
     // lost, holds what the write carried (words or bytes).
     [[nodiscard]] bool ReadsBackAsSent(const TPlanStep& step, QByteArrayView sent, int address);

@@ -96,9 +96,10 @@ TResultCode TLoggerCommunication::StopProgram()
     if (!FProtocol)
         return TResultCode::BadArgument;
     NameRequest(LCS::RequestStopProgram);
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->StopProgram(DeviceAddress(), false);
     if (r != TResultCode::Done)
-        return Fail(r);
+        return FailChange(r, framesBefore);
     ShowStatus(QString());
     return TResultCode::Done;
 }
@@ -112,9 +113,10 @@ TResultCode TLoggerCommunication::StartProgram()
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::StartingProgram));
     NameRequest(LCS::RequestStartProgram);
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->StartProgram(DeviceAddress(), false);
     if (r != TResultCode::Done)
-        return Fail(r);
+        return FailChange(r, framesBefore);
     ShowStatus(QString());
     return TResultCode::Done;
 }
@@ -142,7 +144,7 @@ TResultCode TLoggerCommunication::ClearDevice()
         // asks there.
         if (IsK8(type) && WentOutUnanswered(framesBefore))
             NoteUnconfirmedAddress(kK8ClearedAddress);
-        return Fail(r);
+        return FailChange(r, framesBefore);
     }
 
     // The erase runs in the device after its acknowledgement: wait until its
@@ -186,8 +188,9 @@ TResultCode TLoggerCommunication::ClearDevice()
     }
     // The erase not confirmed by a failed poll: that poll's failure is the
     // command's (noted now, while the protocol still tells what it was).
-    const TResultCode waitResult =
-        confirmed || FClosedOnPurpose || pollFailure == TResultCode::Done ? TResultCode::Done : Fail(pollFailure);
+    const TResultCode waitResult = confirmed || FClosedOnPurpose || pollFailure == TResultCode::Done
+        ? TResultCode::Done
+        : FailChange(pollFailure, framesBefore);
 
     // The logger took the clear: what the profile holds of it is cleared,
     // whatever the wait came to, so the next request finds a K8 on its new
@@ -279,11 +282,13 @@ TResultCode TLoggerCommunication::DeleteSoftwareBanks()
     case 8: case 12: case 15: banks = {1}; break;
     default: return TResultCode::Done;
     }
+    // A bank deleted before an Abort stays deleted.
+    const qint64 framesBefore = FProtocol->FramesSent();
     for (const int bank : banks) {
         NameRequest(FormatText(Tr(LCS::RequestDeleteBank), {QString::number(bank)}));
         const TResultCode r = FProtocol->DeleteSoftwareBank(bank, DeviceAddress(), false);
         if (r != TResultCode::Done)
-            return Fail(r);
+            return FailChange(r, framesBefore);
     }
     return TResultCode::Done;
 }
@@ -325,6 +330,10 @@ TResultCode TLoggerCommunication::WaitForFXActivation(bool tellSilence)
         if (r != TResultCode::Done) {
             if (r != TResultCode::Cancelled && r != TResultCode::Busy && FCommandFailed)
                 FCommandEnd.Told = true;
+            // The word went out: an Abort that ended the read after it
+            // leaves a logger that may run the new programs.
+            if (r == TResultCode::Cancelled && !FClosedOnPurpose)
+                NoteChangeUnawaited();
             return r;
         }
     }

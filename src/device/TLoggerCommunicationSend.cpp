@@ -164,6 +164,23 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
     return TResultCode::Done;
 }
 
+TResultCode TLoggerCommunication::FailChange(TResultCode result, qint64 framesBefore)
+{
+    // Only the user's Abort: a link closed on purpose or lost is told as
+    // such, and a refusal is the logger's answer that it kept what it had.
+    const bool unawaited = result == TResultCode::Cancelled && !FClosedOnPurpose && WentOutUnanswered(framesBefore);
+    result = Fail(result);
+    if (unawaited)
+        NoteChangeUnawaited();
+    return result;
+}
+
+void TLoggerCommunication::NoteChangeUnawaited()
+{
+    if (FGateDepth > 0 && FGateWork == TWork::Command)
+        FCommandEnd.ChangeUnawaited = true;
+}
+
 bool TLoggerCommunication::WentOutUnanswered(qint64 framesBefore) const
 {
     // A refusal is an answer: the logger kept what it had. A refusal after

@@ -58,9 +58,10 @@ TResultCode TLoggerCommunication::ClearLogs()
         return TResultCode::BadArgument;
     const quint16 zero = 0;
     NameRequest(LCS::RequestClearLogs);
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->WriteRegisters(&zero, DeviceMap::kClearLogsRegister, false, DeviceAddress(), 1);
     if (r != TResultCode::Done)
-        return Fail(r);
+        return FailChange(r, framesBefore);
     FPrompter.ShowInformation(Tr(LCS::LogsCleared));
     return TResultCode::Done;
 }

@@ -183,6 +183,16 @@ TResultCode ActivateK8(TLoggerCommunication& comms, TPrompter& prompter, const s
     if (r != TResultCode::Done)
         return failed(r, Programmingstrings::K8ActivationFailedClosed);
     const std::optional<TK8VersionBlock> after = ReadK8Versions(comms, r);
+    if (!after && r == TResultCode::Cancelled && comms.CommandEnd().Outcome != TCommandOutcome::ClosedByProgram) {
+        // The word went out before the wait: an Abort that ended the read
+        // after it leaves a logger that may be restarting. Said so, and its
+        // link closed as after a failure.
+        prompter.ShowMessageBox(
+            FormatText(Tr(Programmingstrings::SentAnswerNotAwaited), {Tr(Programmingstrings::ActivateCommand)}),
+            TDialogType::Warning, TButton::Ok);
+        CloseAfterK8Failure(comms, closeLink, prompter, Programmingstrings::K8ActivationUnconfirmed, r, true);
+        return r;
+    }
     if (!after)
         return failed(r, Programmingstrings::K8ActivationUnconfirmed);
     // The pending version running now is not enough: a logger given the
@@ -237,6 +247,17 @@ TResultCode ActivateFX(TLoggerCommunication& comms, int type, TPrompter& prompte
     if (r != TResultCode::Done) {
         if (activation.Stage == TStage::ReadBefore)
             return tellSilence ? tell(Programmingstrings::FxActivationFailed, r) : r;
+        // The word went out before the wait: an Abort that ended the
+        // read after it is no "nothing happened".
+        const bool wordOut = activation.Stage == TStage::ReadAfter
+            || (activation.Stage == TStage::Activate && comms.CommandEnd().ChangeUnawaited);
+        if (wordOut && r == TResultCode::Cancelled && comms.CommandEnd().Outcome != TCommandOutcome::ClosedByProgram) {
+            prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::SentAnswerNotAwaited),
+                                               {Tr(Programmingstrings::ActivateCommand)}),
+                                    TDialogType::Warning, TButton::Ok);
+            told = true;
+            return r;
+        }
         if (activation.Stage == TStage::ReadAfter)
             return tell(Programmingstrings::FxActivationUnconfirmed, r);
         return r;
@@ -675,6 +696,18 @@ void TellProgramCommandFailure(TLoggerCommunication& comms, TResultCode result, 
     prompter.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
 }
 
+// An Abort that ended the wait for the answer to a change that had gone
+// out is no "nothing happened": the logger may have acted on it. Said in
+// one box naming the command; true when it was.
+bool TellSentUnawaited(TLoggerCommunication& comms, TResultCode result, const TText& command, TPrompter& prompter)
+{
+    if (result != TResultCode::Cancelled || !comms.CommandEnd().ChangeUnawaited)
+        return false;
+    prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::SentAnswerNotAwaited), {Tr(command)}),
+                            TDialogType::Warning, TButton::Ok);
+    return true;
+}
+
 } // namespace
 
 TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter)
@@ -683,6 +716,8 @@ TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPr
     // What the device did is read back; a command that failed is told, and
     // leaves the device's state unknown.
     const auto after = [&](TResultCode r, const TText& failedText) {
+        if (TellSentUnawaited(comms, r, failedText, prompter))
+            return TAfterProgramCommand::NotKnown;
         TellProgramCommandFailure(comms, r, failedText, prompter);
         return r == TResultCode::Done ? TAfterProgramCommand::ReadBack : TAfterProgramCommand::Rebuild;
     };
@@ -694,6 +729,8 @@ TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPr
             // The programs are untouched: the screen stays as it was, unless
             // the clear failed and the device's state is not known.
             const TResultCode r = comms.ClearLogs();
+            if (TellSentUnawaited(comms, r, Langs::Main_actClearLogs, prompter))
+                return TAfterProgramCommand::Unchanged;
             TellProgramCommandFailure(comms, r, Langs::Main_actClearLogs, prompter);
             return r == TResultCode::Done ? TAfterProgramCommand::Unchanged : TAfterProgramCommand::Rebuild;
         }

@@ -123,6 +123,10 @@ enum class TAfterProgramCommand {
     Unchanged, // declined, or only the logs were cleared: the screen stays as it was
     Rebuild,   // the command failed: the screen starts afresh, as its device's state is not known
     ReadBack,  // the device did it: its program status is read again and shown
+    // Abort ended the wait for the answer to a request the device may have
+    // acted on (told in a box): nothing of its state is shown until it is
+    // read again.
+    NotKnown,
 };
 // Tags 224 to 227 (clear, start, stop, delete) with their questions; every
 // question whose Yes erases data is asked as destructive. A command that

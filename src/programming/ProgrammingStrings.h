@@ -85,6 +85,13 @@ inline constexpr TText ProgramsRunning{"Programmingstrings", "ProgramsRunning", 
 inline constexpr TText ProgramsStopped{"Programmingstrings", "ProgramsStopped", "The device's programs are stopped."};
 inline constexpr TText ProgramsStateUnknown{"Programmingstrings", "ProgramsStateUnknown",
                                             "The state of the device's programs could not be read back."};
+// A program command the user aborted once its request went out.
+inline constexpr TText SentAnswerNotAwaited{
+    "Programmingstrings", "SentAnswerNotAwaited",
+    "%s was sent to the logger, but Abort ended the wait for its answer: the logger may have carried it out. "
+    "Refresh reads what the logger holds now."};
+// The Programs screen's activation, as that message names it.
+inline constexpr TText ActivateCommand{"Programmingstrings", "ActivateCommand", "Activate"};
 // Why the Manual Upgrade page offers no OpenAT.
 inline constexpr TText OpenATNeedsSerial{
     "Programmingstrings", "OpenATNeedsSerial",

@@ -36,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace editor_send_address_test {
 
 namespace {
@@ -355,6 +358,72 @@ TEST(EditorSendAddress, AnAddressTakenWhoseAcknowledgementWasLostIsAskedAboutWhe
                     << messages.first().toStdString();
                 EXPECT_TRUE(editor->Session()->Modified()) << "the change stays to send again";
             }
+        }
+    }
+}
+
+// The address update reaches the logger, which takes it, and the user
+// presses Disconnect (the window stops the command as Abort does and closes
+// the link once it returned; or the link is closed under it) before its
+// answer is in. Nobody knows which address the logger took: the profile
+// keeps the old one and notes the new one as where the logger may answer
+// (in its file too), the message says so, nothing of the image goes out,
+// and the next Connect finds the logger at the new one.
+TEST(EditorSendAddress, ADisconnectAfterTheUpdateReachedTheLoggerLeavesTheProfileAbleToFindIt)
+{
+    for (const TAddressCase& c : AddressCases()) {
+        for (const bool abort : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (abort ? ", stopped as Abort stops it" : ", the link closed under it"));
+            TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+            const std::unique_ptr<TfrFixedEditor> editor =
+                OpenWithTheAddressReplyLost(rig, c, QStringLiteral("SIM0001"), false);
+            ASSERT_TRUE(editor);
+            bool closed = false;
+            rig.Sim.Logger.OnRequest = [&](const TPmFrame& request) {
+                if (closed || !TSimLogger::IsAnsweredChange(request)) // the address update comes first
+                    return;
+                closed = true;
+                QTimer::singleShot(0, editor.get(), [&] {
+                    if (abort)
+                        rig.AbortFlag = true;
+                    else
+                        rig.Comms.CloseLink();
+                });
+            };
+            const int registersBefore = rig.Sim.Logger.Counters.ByFunction[PmWire::kFuncRegisters];
+            editor->OnReconnect = [] { return false; };
+            rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+            (void)RunEditorAction(*editor, kActionSendConfig);
+            rig.Sim.Logger.OnRequest = nullptr;
+
+            ASSERT_TRUE(closed);
+            ASSERT_EQ(rig.Sim.Device.Address, kCarried) << "the logger took the address";
+            if (abort) {
+                rig.Comms.Disconnect(); // once the command has returned
+                rig.AbortFlag = false;
+            }
+            EXPECT_FALSE(rig.Comms.Connected());
+            EXPECT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress) << "no answer moves nothing";
+            EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(kCarried));
+            EXPECT_EQ(QSettings(rig.Profile.ProfileFilePath(), QSettings::IniFormat)
+                          .value(QStringLiteral("Logger/CommsAddrUnconfirmed"), -1)
+                          .toInt(),
+                      kCarried)
+                << "a later start asks there too";
+            EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[PmWire::kFuncRegisters], registersBefore)
+                << "nothing of the image went out";
+            EXPECT_TRUE(editor->Session()->Modified()) << "the change stays to send again";
+            const QStringList messages = rig.Prompter.Messages();
+            ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+            EXPECT_TRUE(messages.first().contains(
+                QStringLiteral("The logger may now answer at comms address 55 instead of 7.")))
+                << messages.first().toStdString();
+            // The next connection asks the logger (its type), finds nothing
+            // at the old address and its serial number at the new one.
+            QString why;
+            EXPECT_TRUE(rig.Connect(true, &why)) << "the next connection finds the logger: " << why.toStdString();
+            EXPECT_EQ(rig.Profile.CommsAddr, kCarried);
+            EXPECT_FALSE(rig.Profile.CommsAddrUnconfirmed);
         }
     }
 }

@@ -741,6 +741,66 @@ TEST(ProgramCommands, AnAbortStopsTheUsersStartButNeverAStartOnTheWayBack)
     }
 }
 
+// An Abort pressed while the logger holds the answer to a program command
+// that already went out: the logger acted on it, so the user is told it
+// was sent and its answer not awaited, and the screen is to show no state
+// of the logger's programs until it reads them again.
+TEST(ProgramCommands, AnAbortAfterTheRequestWentOutIsToldAsSentAndUnawaited)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Tag;
+        int Answer; // -1: no question
+        bool RunningBefore;
+        const char* Step;    // what the logger took
+        const char* Command; // as the box names it
+        TAfterProgramCommand After;
+    };
+    // A clear of the logs alone leaves the programs as the screen shows them.
+    const TCase cases[] = {
+        {"start", 5, 225, -1, false, "start", "Start Programs", TAfterProgramCommand::NotKnown},
+        {"stop", 5, 226, -1, true, "stop", "Stop Programs", TAfterProgramCommand::NotKnown},
+        {"delete", 5, 227, TModalResult::Yes, false, "", "Delete Programs", TAfterProgramCommand::NotKnown},
+        {"clear everything", 5, 224, TModalResult::Yes, false, "clear", "Clear Device",
+         TAfterProgramCommand::NotKnown},
+        {"clear logs only", 5, 224, TModalResult::YesToAll, false, "clear logs", "Clear Logs",
+         TAfterProgramCommand::Unchanged},
+        {"K4 FX clear everything", 12, 224, TModalResult::Yes, false, "clear", "Clear Device",
+         TAfterProgramCommand::NotKnown},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        rig.Sim.Device.ProgramsRunning = c.RunningBefore;
+        rig.Sim.Logger.RequestLog.clear();
+        if (c.Answer >= 0)
+            rig.Prompter.QueueResult(c.Answer);
+        // The logger acts on the request and holds its answer longer than
+        // the program waits; the user presses Abort meanwhile, and the
+        // window holds it until the command has returned.
+        rig.Sim.Logger.Faults.HoldMs = 600000;
+        rig.Sim.Logger.OnUnanswered = [&rig](const TPmFrame&) { rig.AbortFlag = true; };
+        const TAfterProgramCommand after = RunProgramCommand(c.Tag, rig.Comms, rig.Prompter);
+        rig.Sim.Logger.OnUnanswered = nullptr;
+        ASSERT_TRUE(rig.AbortFlag) << "the logger held no answer";
+        if (c.Step[0] != '\0')
+            EXPECT_TRUE(Steps(rig.Sim.Logger).contains(QLatin1String(c.Step)));
+        EXPECT_EQ(rig.Comms.CommandEnd().Outcome, TCommandOutcome::Cancelled);
+        QStringList boxes; // the command's question aside
+        for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+            if (call.Kind == QLatin1String("message") && !call.Destructive)
+                boxes << call.Text;
+        EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join('\n'));
+        EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("%1 was sent to the logger, but Abort ended the wait for "
+                                                            "its answer").arg(QLatin1String(c.Command))))
+            << qPrintable(boxes.value(0));
+        EXPECT_EQ(after, c.After);
+        EXPECT_TRUE(rig.Comms.Connected()) << "an Abort keeps the link";
+    }
+}
+
 // A program command whose request the logger refuses, leaves unanswered or
 // loses the link under, at each of its requests in turn: never told as
 // done, told in one error box that names the cause, and the screen starts

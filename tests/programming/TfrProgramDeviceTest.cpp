@@ -228,6 +228,44 @@ TEST(ProgramsScreen, StartAndStopShowTheStateReadBack)
     EXPECT_FALSE(s.Enabled(226));
 }
 
+// Start or Stop pressed on the screen, and Abort pressed while the logger
+// holds its answer: the logger acted on it, so the screen claims no state
+// of the programs (neither the figures read before nor Start or Stop that
+// follow them) until Refresh reads them again.
+TEST(ProgramsScreen, AnAbortWhileTheAnswerIsHeldShowsNoStateUntilRefreshReadsIt)
+{
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "Start Programs" : "Stop Programs");
+        TScreenRig s(5);
+        ASSERT_TRUE(s.Rig.ConnectAs(5));
+        s.Rig.Sim.Device.BankLoaded = {true, false, false};
+        s.Rig.Sim.Device.ProgramsRunning = !start;
+        s.Frame.Initialise();
+        s.Execute(202);
+        ASSERT_EQ(s.Text("lblBank1Status"), start ? QStringLiteral("Idle") : QStringLiteral("Running"));
+        s.Rig.Prompter.Clear();
+        s.Rig.Sim.Logger.Faults.HoldMs = 600000;
+        s.Rig.Sim.Logger.OnUnanswered = [&s](const TPmFrame&) { s.Rig.AbortFlag = true; };
+        s.Execute(start ? 225 : 226);
+        s.Rig.Sim.Logger.OnUnanswered = nullptr;
+        ASSERT_TRUE(s.Rig.AbortFlag) << "the logger held no answer";
+        EXPECT_EQ(s.Rig.Sim.Device.ProgramsRunning, start) << "the logger acted on the request";
+        EXPECT_EQ(s.Rig.Prompter.Messages().size(), 1) << "the user is told it was sent and not awaited";
+        EXPECT_FALSE(s.Enabled(225));
+        EXPECT_FALSE(s.Enabled(226));
+        EXPECT_TRUE(s.Text("lblBank1Status").isEmpty()) << qPrintable(s.Text("lblBank1Status"));
+        // The window lets the Abort go once the command has returned; the
+        // logger answers again.
+        s.Rig.AbortFlag = false;
+        s.Rig.Sim.Logger.Faults.HoldMs = 0;
+        s.Rig.Sim.Logger.ReleaseHeld(false);
+        s.Execute(202);
+        EXPECT_EQ(s.Text("lblBank1Status"), start ? QStringLiteral("Running") : QStringLiteral("Idle"));
+        EXPECT_EQ(s.Enabled(225), !start);
+        EXPECT_EQ(s.Enabled(226), start);
+    }
+}
+
 // A Tamrix K9 FX whose software is to be loaded by hand is first told which
 // comms type its own modem needs; without a known modem nothing is said.
 TEST(ProgramsScreen, K9FXManualSoftwareWarnsOfItsModem)
@@ -1806,6 +1844,74 @@ TEST(ProgramsScreen, AnFXActivationIsToldAsTheLoggerTookIt)
             }
         }
     }
+}
+
+// Activate pressed, and Abort pressed while the program waits for the logger
+// to come back from the activation: the word went out and the logger took
+// it, so the user is told it was sent and its outcome not awaited.
+TEST(ProgramsScreen, AnAbortAfterTheActivationWentOutIsToldAsSentAndUnawaited)
+{
+    TScreenRig s(12);
+    ASSERT_TRUE(s.Rig.ConnectAs(12));
+    TSimDevice& device = s.Rig.Sim.Device;
+    device.ActivationOfflineMs = 0;
+    // Pending firmware 2.20 and software 2.10 over running firmware 2.10.
+    QByteArray block(48, '\0');
+    qToLittleEndian<quint32>(1700000000u, block.data());
+    qToLittleEndian<quint16>(220, block.data() + 4);
+    qToLittleEndian<quint32>(1700000000u, block.data() + 8);
+    qToLittleEndian<quint16>(210, block.data() + 18);
+    qToLittleEndian<quint32>(1600000000u, block.data() + 20);
+    qToLittleEndian<quint16>(210, block.data() + 24);
+    device.SetVersionBlock(block);
+    s.Frame.Initialise();
+    s.Execute(202);
+    ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+    s.Rig.Prompter.Clear();
+    s.Rig.AbortOnText = QStringLiteral("activating FX");
+    s.Frame.btnActivatePendingSW->click();
+
+    ASSERT_TRUE(s.Rig.AbortFlag);
+    ASSERT_EQ(device.Activations, 1);
+    const QStringList boxes = s.Rig.Prompter.Messages();
+    ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join('|'));
+    EXPECT_TRUE(boxes.front().startsWith(
+        QStringLiteral("Activate was sent to the logger, but Abort ended the wait for its answer")))
+        << qPrintable(boxes.front());
+    EXPECT_TRUE(s.Rig.Comms.Connected());
+}
+
+// The same on a K8: the word went out and the logger took it, so it
+// restarts. The user is told it was sent and its outcome not awaited, and
+// the link is closed as the window's Disconnect closes it.
+TEST(ProgramsScreen, AnAbortAfterAK8ActivationWentOutIsToldAndClosesTheLink)
+{
+    TScreenRig s(17);
+    ASSERT_TRUE(s.Rig.ConnectAs(17));
+    s.Rig.Sim.Device.ActivationOfflineMs = 0;
+    LoadK8Versions(s.Rig, 10700u);
+    s.Rig.Sim.Device.K8SentFirmwareVersion = 10700;
+    int closes = 0;
+    s.Frame.OnDisconnect = [&] {
+        ++closes;
+        s.Rig.Comms.CloseLink();
+    };
+    s.Frame.Initialise();
+    s.Execute(202);
+    ASSERT_TRUE(s.Frame.btnK8ActivatePendingSW->isEnabled());
+    s.Rig.Prompter.Clear();
+    s.Rig.AbortOnText = QStringLiteral("activating firmware");
+    s.Frame.btnK8ActivatePendingSW->click();
+
+    ASSERT_TRUE(s.Rig.AbortFlag);
+    ASSERT_EQ(s.Rig.Sim.Device.Activations, 1);
+    const QStringList boxes = s.Rig.Prompter.Messages();
+    ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join('|'));
+    EXPECT_TRUE(boxes.front().startsWith(
+        QStringLiteral("Activate was sent to the logger, but Abort ended the wait for its answer")))
+        << qPrintable(boxes.front());
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(s.Rig.Comms.Connected());
 }
 
 // A logger whose firmware text is all zeros or erased (0xFF) has no version

@@ -704,6 +704,13 @@ void TfrProgramDevice::ActionExecute(QAction& action)
         switch (RunProgramCommand(tag, *LoggerComms, Prompts())) {
         case TAfterProgramCommand::Unchanged: break;
         case TAfterProgramCommand::Rebuild: Initialise(); break;
+        case TAfterProgramCommand::NotKnown:
+            // The logger may have acted on it: neither the figures read
+            // before nor Start and Stop that follow them stand until a
+            // refresh reads the logger again.
+            Initialise();
+            ClearFigures();
+            break;
         case TAfterProgramCommand::ReadBack:
             RefreshProgramStatus();
             if (tag == 225 || tag == 226)

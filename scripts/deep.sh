@@ -3,7 +3,8 @@
 # a sample, with their wider sampling (VANTELO_DEEP=1: tests/support/TestDepth.h;
 # the serial number stations' rounds at full size), and the six parts of the
 # presses while the device waits under AddressSanitizer (the test command
-# runs them too), in the test build (build/, as scripts/test.sh builds it).
+# runs them unsanitized), in the test build (build/, as scripts/test.sh
+# builds it, with the sanitized shell test program besides).
 # A test that takes a sample adds its name below.
 #
 #   scripts/deep.sh                     build and run them
@@ -16,7 +17,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=ON -DVANTELO_LINE_DEBUG_INFO=ON \
-    -DVANTELO_UNITY_BUILD=ON -DVANTELO_LLD=ON -DVANTELO_QUICK_TEST_CODE=ON -DVANTELO_QUICK_PROGRAM_CODE=ON
+    -DVANTELO_UNITY_BUILD=ON -DVANTELO_LLD=ON -DVANTELO_QUICK_TEST_CODE=ON -DVANTELO_QUICK_PROGRAM_CODE=ON \
+    -DVANTELO_SHELL_ASAN=ON
 export QT_QPA_PLATFORM=offscreen VANTELO_DEEP=1
 cd build
 jobs="${JOBS:-$(nproc)}"

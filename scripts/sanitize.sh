@@ -20,9 +20,11 @@ flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recove
 # build is: the sanitized build is the slower for its instrumentation alone.
 # The targets that are built with clang for their own sanitizer run are built
 # with GCC here: the whole build carries both sanitizers already, and GCC's
-# and clang's run-time libraries are not linked into one program.
+# and clang's run-time libraries are not linked into one program. The shell's
+# own sanitized test program (VANTELO_SHELL_ASAN), which the test command
+# leaves out, is built here, and its tests (label sanitize_only) run here.
 CC=gcc CXX=g++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=OFF -DVANTELO_CLANGXX=VANTELO_CLANGXX-NOTFOUND \
+    -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=OFF -DVANTELO_SHELL_ASAN=ON -DVANTELO_CLANGXX=VANTELO_CLANGXX-NOTFOUND \
     -DVANTELO_TEST_TIMEOUT=1800 -DVANTELO_UNITY_BUILD=ON -DVANTELO_LLD=ON -DVANTELO_LINE_DEBUG_INFO=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \

@@ -29,9 +29,10 @@ cd build
 jobs=$(($(nproc) * 3))
 for loc in C de_DE.UTF-8 en_US.UTF-8; do
     echo "== Tests in the locale $loc"
-    # The sanitized runs of the editors' presses and of the Disconnect sweep
-    # (label sanitize_only) are left to scripts/sanitize.sh; the sweep runs
-    # here unsanitized.
+    # The sanitized shell test program is not built here (VANTELO_SHELL_ASAN,
+    # scripts/build.sh leaves it off): its press sweeps and command holds run
+    # here unsanitized with freed blocks filled (tests/shell/test_shell_sweep),
+    # and sanitized in scripts/sanitize.sh (label sanitize_only).
     # The tests run in batches, a process of their executable for each sixteen
     # (cmake/LabelRegionalTests.cmake); VANTELO_ALONE=1 runs each test in a
     # process of its own. Under German and US settings only the regional

@@ -1,4 +1,11 @@
 // ctest-label: regional
+// ctest-regional-skip: UnloadData.
+// ctest-regional-skip: FetchPointers.
+// The unload writes its CSV copy with the locale the rig gives it (C) and
+// stamps records in the zone the run has (TZ, which the German and US reruns
+// leave as it is); the unload's code reads no other regional setting (no
+// default or system locale, no C library number or time formats): the
+// suite's German and US reruns would only repeat these tests.
 #include "DeviceRig.h"
 
 #include "NoPermissionOverride.h"

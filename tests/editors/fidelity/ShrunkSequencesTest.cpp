@@ -1,4 +1,9 @@
 // ctest-label: regional
+// ctest-regional-skip: EditorPropertyRows
+// Each row runs its sequence in the regional setting and zone it names
+// (TSequences::Run: the default locale, the C library's number formats and
+// TZ), as the property test does, and the editors read no other regional
+// setting: the suite's German and US reruns would only repeat them.
 // The shrunk failures of the random sequences, each kept as a row that runs
 // its sequence with nothing held off (RunRow), and the rows that run a
 // sequence on every model. A failure the property test tells as a row

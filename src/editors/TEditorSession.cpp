@@ -379,6 +379,17 @@ void TEditorSession::StoreWhatTheLoggerTook(bool securityTook)
                                           TConfigFileStore::WithSamplerBlock(FServices.Profile));
 }
 
+bool TEditorSession::StoreWhatTheLoggerTookWhole()
+{
+    // A sampler profile's block goes to its file with the rest, so that
+    // the next opening shows what the logger has.
+    const bool withSampler = TConfigFileStore::WithSamplerBlock(FServices.Profile);
+    const TConfigFileStore::TSaveResult archive = FServices.Store.SaveConfigFiles(FServices.Profile, true, withSampler);
+    const bool current =
+        !SendWritesCurrentCopy || FServices.Store.SaveConfigFiles(FServices.Profile, false, withSampler).Written;
+    return archive.Written && current;
+}
+
 bool TEditorSession::SendConfig()
 {
     // A send the device did not take keeps the editor and its changes; the
@@ -396,17 +407,11 @@ bool TEditorSession::SendConfig()
             // made while the device is busy with it stays a change.
             const quint64 changesSent = FChanges;
             if (Send(FModel.SendMask, true, &deviceFailed)) {
-                // A sampler profile's block goes to its file with the rest,
-                // so that the next opening shows what the logger has.
-                const bool withSampler = TConfigFileStore::WithSamplerBlock(FServices.Profile);
-                const TConfigFileStore::TSaveResult archive =
-                    FServices.Store.SaveConfigFiles(FServices.Profile, true, withSampler);
-                const bool current = !SendWritesCurrentCopy ||
-                    FServices.Store.SaveConfigFiles(FServices.Profile, false, withSampler).Written;
+                const bool stored = StoreWhatTheLoggerTookWhole();
                 // A send clears only what it sent: an edit typed (or a cell
                 // stored) while it waited still counts as a change.
                 FModified = FChanges != changesSent;
-                return archive.Written && current;
+                return stored;
             }
         }
         if (!deviceFailed || !OfferResend())
@@ -725,6 +730,11 @@ bool TEditorSession::ResetDevice()
             prompter.ShowMessageBox(NotSentText(), TDialogType::Error, TButton::Ok);
         return false;
     }
+    // The profile's files follow the defaults the logger now holds, as after
+    // a Send, or the profile opened again would show what it held before. The
+    // logger holds them whether or not a file could be written (a failed one
+    // was told): the reset is done.
+    (void)StoreWhatTheLoggerTookWhole();
     FModified = FChanges != changesSent;
     return true;
 }

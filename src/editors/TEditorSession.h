@@ -281,8 +281,8 @@ public:
 
     // How Discard asks before it drops the changes.
     TDialogType DiscardQuestionType = TDialogType::Warning;
-    // Whether a successful Send also rewrites the current configuration
-    // file beside the archive copy.
+    // Whether a successful Send or Reset Device also rewrites the current
+    // configuration file beside the archive copy.
     bool SendWritesCurrentCopy = true;
     // Whether Save proposes the file last chosen in Load or Save (its folder
     // and name) rather than only the folder of the last one.
@@ -336,6 +336,10 @@ private:
     // Tells the user a send failed and, where the editor can reconnect,
     // offers to; true when the link is open again for another try.
     [[nodiscard]] bool OfferResend() const;
+    // After a send the logger took whole (Send, Reset Device): the archive
+    // copy and, where the model keeps one, the current copy with its side
+    // files; true when both were written.
+    bool StoreWhatTheLoggerTookWhole();
     // After a failed send: the profile's files take what the logger took
     // of it (securityTook: the security string went).
     void StoreWhatTheLoggerTook(bool securityTook);

@@ -14,9 +14,11 @@
 #include "../config/models/K6TestImage.h"
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
+#include "ConfigHelpers.h"
 #include "TConfigFileStore.h"
 #include "TConfigStoreDevice.h"
 #include "TEditorSession.h"
+#include "TLoggerProfile.h"
 #include "TPageTree.h"
 #include "PmWire.h"
 #include "TfrCfgBrellow.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStringList>
 
 #include <functional>
 #include <set>
@@ -906,6 +909,155 @@ TEST(EditorSendFault, ARefusedSendOfAFileAsTheLoggerHoldsItLeavesNothingToAsk)
         rig.Prompter.Clear();
         EXPECT_TRUE(editor->CanLeave());
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+    }
+}
+
+} // namespace editor_send_fault_test
+
+namespace editor_send_fault_test {
+
+namespace {
+
+// The profile's archive copies in its folder.
+QStringList ArchiveCopies(const TLoggerProfile& profile)
+{
+    return QDir(QDir(profile.ProfileFolder()).filePath(QStringLiteral("Archive"))).entryList(QDir::Files);
+}
+
+// How Reset Device ends: the logger takes the defaults whole, or the send
+// is cut after its first write as in TCut.
+struct TResetCase {
+    const char* Name;
+    bool Whole;
+    TCut Cut;
+};
+
+const TResetCase kResets[] = {
+    {"taken whole", true, TCut::SecondRefused},
+    {"second write refused", false, TCut::SecondRefused},
+    {"answer to the first write lost", false, TCut::FirstAnswerLost},
+};
+
+} // namespace
+
+// Reset Device sends the defaults as a Send sends the working copy: the
+// profile's files follow what the logger now holds, whole (the current copy
+// and an archive copy) or in part (the current copy only), so that the
+// profile opened again, also without the logger, shows the defaults the
+// logger took, not the configuration from before.
+TEST(EditorSendFault, AResetDeviceTheLoggerTookStoresWhatItHoldsInTheProfilesFiles)
+{
+    const QByteArray site("Weir 9\0", 7);
+    for (const TFirstWrite& row : FirstWrites()) {
+        for (const TResetCase& reset : kResets) {
+            TDeviceRig rig(row.Type, TSimTransport::TcpClient);
+            rig.Sim.Device.LoadRegisterImage(row.Base, row.Image.left(row.RegisterBytes));
+            ASSERT_TRUE(rig.ConnectAs(row.Type) && rig.Comms.GetConfig() == TResultCode::Done);
+            std::unique_ptr<TfrFixedEditor> editor = row.Open(rig);
+            const char* defaultsFile = editor->Session()->Model().DefaultsFile;
+            if (*defaultsFile == '\0')
+                continue; // a model without Reset Device
+            SCOPED_TRACE(testing::Message() << row.Name << ", " << reset.Name);
+            const QByteArray retrieved = *rig.Profile.ModelImage();
+            TConfigFileStore store({}, rig.Prompter, rig.Clock);
+            ASSERT_TRUE(store.SaveConfigFiles(rig.Profile, false, TConfigFileStore::WithSamplerBlock(rig.Profile)).Written);
+            // The defaults differ from the logger's in the site name, which
+            // the first write of the send carries.
+            QByteArray defaults = retrieved;
+            defaults.replace(0, site.size(), site);
+            ASSERT_NE(defaults, retrieved);
+            ASSERT_TRUE(WriteDefaultsFile(rig, QString::fromUtf8(defaultsFile), defaults));
+
+            TSimFaults& faults = rig.Sim.Logger.Faults;
+            if (!reset.Whole && reset.Cut == TCut::SecondRefused) {
+                faults.RefuseChange(PmWire::kFuncRegisters, rig.Sim.Logger.Counters.Requests, 2);
+            } else if (!reset.Whole) {
+                faults.LoseChangeFrom = rig.Sim.Logger.Counters.Requests;
+                faults.LoseReplyToChange = 1;
+                faults.LoseItsRetriesToo = true;
+            }
+            editor->OnReconnect = [] {
+                ADD_FAILURE() << "Reset Device offered to reconnect";
+                return false;
+            };
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+            faults = TSimFaults{};
+            ASSERT_EQ(rig.Sim.Device.RegisterImage(row.Base, 4).left(site.size()), site) << "the logger took the site name";
+
+            QFile current(QDir(rig.Profile.ProfileFolder()).filePath(TConfigFileStore::ConfigFileName(row.Type)));
+            ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+            const QByteArray stored = current.readAll();
+            EXPECT_TRUE(stored == *rig.Profile.ModelImage()) << "the current copy is the profile's";
+            EXPECT_TRUE(stored.left(row.RegisterBytes) == rig.Sim.Device.RegisterImage(row.Base, row.RegisterBytes / 2))
+                << "the current copy is the logger's";
+            EXPECT_EQ(stored.left(site.size()), site);
+            // The archive keeps the configurations the logger took whole.
+            EXPECT_EQ(ArchiveCopies(rig.Profile).size(), reset.Whole ? 1 : 0) << ArchiveCopies(rig.Profile).join('|').toStdString();
+
+            // Opened again from its folder, with no logger connected.
+            editor.reset();
+            if (rig.Comms.Connected())
+                (void)rig.Comms.Disconnect();
+            *rig.Profile.ModelImage() = retrieved;
+            ASSERT_TRUE(store.LoadConfigFiles(&rig.Profile, false));
+            const std::unique_ptr<TfrFixedEditor> reopened = row.Open(rig);
+            EXPECT_EQ(ShownText(*reopened, {1, "edtSiteName", ""}), QStringLiteral("Weir 9"));
+            EXPECT_FALSE(reopened->Session()->Modified());
+        }
+    }
+}
+
+// The security string goes before the configuration and the logger takes
+// it; the configuration is then refused or cut off. The string is kept in
+// the profile's calibration block, and its file holds it too: the profile
+// opened again does not offer to write it once more, nor show the old one.
+TEST(EditorSendFault, ASecurityStringTheLoggerTookIsStoredWhenTheRestOfTheSendFails)
+{
+    const QString kGate = QStringLiteral("GATE7");
+    enum class TEnd { Refused, Silent };
+    const struct {
+        const char* Name;
+        TEnd End;
+    } ends[] = {{"configuration refused", TEnd::Refused}, {"logger silent at the configuration", TEnd::Silent}};
+    for (const TModelCase& model : Models()) {
+        for (const auto& end : ends) {
+            SCOPED_TRACE(testing::Message() << model.Name << ", " << end.Name);
+            TRetrieved logger(model);
+            ASSERT_TRUE(logger.Connected);
+            TConfigFileStore store({}, logger.Rig.Prompter, logger.Rig.Clock);
+            ASSERT_TRUE(store.SaveConfigFiles(logger.Rig.Profile, false, false).Written);
+            const QString infoPath = QDir(logger.Rig.Profile.ProfileFolder()).filePath(QStringLiteral("Info.tamrixInfo"));
+            const auto storedSecurity = [&infoPath] {
+                QFile info(infoPath);
+                return info.open(QIODevice::ReadOnly) ? SecurityStringOf(info.readAll()) : QStringLiteral("<no file>");
+            };
+            ASSERT_NE(storedSecurity(), kGate);
+            const QByteArray storedCopy = [&] {
+                QFile file(QDir(logger.Rig.Profile.ProfileFolder()).filePath(TConfigFileStore::ConfigFileName(model.Type)));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
+
+            TypeInto(*logger.Editor, "edtSecurityString", kGate);
+            TypeInto(*logger.Editor, "edtSiteName", QStringLiteral("Weir 9"));
+            TSimFaults& faults = logger.Rig.Sim.Logger.Faults;
+            if (end.End == TEnd::Refused)
+                faults.NakFunction = PmWire::kFuncRegisters;
+            else
+                faults.AnswerLimit = logger.Rig.Sim.Logger.Counters.Requests + 1;
+            logger.Editor->OnReconnect = [] { return false; };
+            logger.Rig.Prompter.QueueResult(TModalResult::No);
+            ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+            faults = TSimFaults{};
+            ASSERT_EQ(SecurityStringOf(logger.Rig.Profile.CalibrationBlock), kGate) << "the logger took the string";
+
+            EXPECT_EQ(storedSecurity(), kGate);
+            QFile file(QDir(logger.Rig.Profile.ProfileFolder()).filePath(TConfigFileStore::ConfigFileName(model.Type)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == storedCopy) << "the configuration the logger did not take is not stored";
+            EXPECT_TRUE(ArchiveCopies(logger.Rig.Profile).isEmpty());
+            EXPECT_TRUE(logger.Editor->Session()->Modified());
+        }
     }
 }
 

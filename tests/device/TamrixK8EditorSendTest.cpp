@@ -11,6 +11,7 @@
 #include "K8ConfigFiles.h"
 #include "K8Image.h"
 #include "PmWire.h"
+#include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TK8EditorSession.h"
 #include "TSimModels.h"
@@ -973,6 +974,15 @@ TEST(TamrixK8EditorSend, ResetDeviceSendsOnlyAWholeDefaultsImage)
         EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
         EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
         EXPECT_FALSE(rig.Frame->Session()->Modified());
+        // The profile's files hold the defaults the logger took, as after a
+        // Send: opened again, the profile shows them.
+        const QDir folder(rig.Rig.Profile.ProfileFolder());
+        QFile current(folder.filePath(TConfigFileStore::ConfigFileName(rig.Rig.Profile.Type)));
+        ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+        const QByteArray stored = current.readAll();
+        EXPECT_TRUE(stored == *rig.Rig.Profile.K8Image) << "the current copy is the profile's";
+        EXPECT_EQ(stored.mid(kSiteName, 9), QByteArray("Reset Dam"));
+        EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Archive"))).entryList(QDir::Files).size(), 1);
     }
 }
 

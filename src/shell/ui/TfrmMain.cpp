@@ -60,6 +60,7 @@
 #include "StaleReplaceFiles.h"
 #include "TInstanceLock.h"
 #include "TLoggerCommunication.h"
+#include "TConfigFileStore.h"
 #include "TLoggerProfile.h"
 #include "TMainDeviceOps.h"
 #include "TGuiPrompter.h"
@@ -1770,6 +1771,20 @@ bool TfrmMain::RunCase(QAction&, int tag)
                 ShowAbortBar(true);
                 FCommandToldAt = FToldCount;
                 const TResultCode read = command ? LoggerComms->GetConfig() : TResultCode::Busy;
+                // Read whole, the configuration is the logger's: the profile's
+                // current copy takes it (opened again, also without the
+                // logger, the profile shows it), and one a cut send left
+                // unconfirmed is confirmed, so the next connection need not
+                // read it again.
+                if (command && read == TResultCode::Done && LoggerProfile) {
+                    TConfigFileStore store({Globals().EncryptionEnabled, Globals().EncryptionKey}, Prompter(),
+                                           DeviceClock());
+                    (void)store.SaveConfigFiles(*LoggerProfile, false, TConfigFileStore::WithSamplerBlock(*LoggerProfile));
+                    if (LoggerProfile->ConfigUnconfirmed) {
+                        LoggerProfile->ConfigUnconfirmed = false;
+                        (void)LoggerProfile->SaveIdentity();
+                    }
+                }
                 if (command && read != TResultCode::Done) {
                     // Told from the read's outcome: a silent logger or a
                     // link gone closes the connection, a refusal keeps it.

@@ -9,6 +9,7 @@
 #include "K8Image.h"
 #include "K8ModbusRemap.h"
 #include "K8PointerRule.h"
+#include "K8SensorSource.h"
 #include "Sdi12Remap.h"
 #include "Prompter.h"
 #include "TEditorSession.h"
@@ -387,6 +388,9 @@ TEST(K8Deletes, TheSensorsOfADeletedDeviceReadNothingTheNextDeviceMeasures)
          K8Node::FirstModbusDevice,
          [](TRig& rig) {
              ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddModbusDevice));
+             // A device on "Disabled" owns no measurements: the new one is put on a channel.
+             auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+             channel->setCurrentIndex(channel->findText(QStringLiteral("DBA")));
              auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
              add->click();
              add->click();
@@ -1068,6 +1072,114 @@ TEST(K8Held, AHeldPinCodeAndTimeoutArePutBackOneStepBelowTheMinimum)
         EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsDIO")) << "the page check passes";
         EXPECT_TRUE(rig.Working() == before);
         EXPECT_EQ(rig.Frame->Session()->Changed(), changedAtOpen);
+    }
+}
+
+} // namespace k8_pointers_and_times_test
+
+namespace k8_pointers_and_times_test {
+
+// SDI-12 device 1 "ProbeA" (address '3', measurements 0-1) and Modbus
+// device 1 "Meter" (DBA, two variables, measurements 2-3); "Stage" reads the
+// probe's first variable, "Temp" the meter's second, "Level" an analogue
+// input. A device stopped being in use (its serial channel set to
+// "Disabled", or deleted) asks first, naming the sensors on it: Yes takes
+// them off it and gives its measurements up, so no sensor nor map entry
+// names a device that is not in use, and a sensor given its source
+// afterwards cannot read it; No keeps the device, its channel and its
+// sensors.
+TEST(K8Deletes, ADeviceNoLongerInUseAsksAndLeavesNoSensorOnIt)
+{
+    enum class TWay { ChannelDisabled, Deleted };
+    struct TCase {
+        const char* Name;
+        bool Modbus;
+        TWay Way;
+        bool Yes;
+    };
+    const TCase cases[] = {
+        {"Modbus channel Disabled, Yes", true, TWay::ChannelDisabled, true},
+        {"Modbus channel Disabled, No", true, TWay::ChannelDisabled, false},
+        {"Modbus deleted, Yes", true, TWay::Deleted, true},
+        {"Modbus deleted, No", true, TWay::Deleted, false},
+        {"SDI-12 deleted, Yes", false, TWay::Deleted, true},
+        {"SDI-12 deleted, No", false, TWay::Deleted, false},
+    };
+    QByteArray image = BaseImage();
+    image[kSdi12] = '3';
+    image.replace(kSdi12 + 1, 6, "ProbeA");
+    K8WriteU32(image, kSdi12 + 24, 2);
+    PutMapEntry(image, 0, 5, 0, 2);
+    image[kModbus + 4] = 1;
+    K8WriteU16(image, kModbus + 24, 1);
+    K8WriteU16(image, kModbus + 26, 2);
+    K8WriteU16(image, kModbus + 28, 1);
+    image.replace(kModbus + 51, 5, "Meter");
+    PutMapEntry(image, 1, 64, 2, 2);
+    PutSensor(image, 0, "Stage", kMeasurementSourceOf(0));
+    PutSensor(image, 1, "Temp", kMeasurementSourceOf(3));
+    PutSensor(image, 2, "Level", 1);
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        const int node = c.Modbus ? K8Node::FirstModbusDevice : K8Node::FirstSdi12Device;
+        const int reader = c.Modbus ? 1 : 0;
+        const int other = c.Modbus ? 0 : 1;
+        const int key = c.Modbus ? 64 : 5;
+        const QString named = c.Modbus ? QStringLiteral("Temp (sensor 2)") : QStringLiteral("Stage (sensor 1)");
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(c.Yes ? TModalResult::Yes : TModalResult::No);
+        ASSERT_TRUE(rig.Frame->ClickNode(node));
+        if (c.Way == TWay::ChannelDisabled) {
+            auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+            channel->setCurrentIndex(channel->findText(QStringLiteral("Disabled")));
+        } else {
+            rig.Frame->DeleteSelected();
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        const QStringList said = rig.Prompter.Messages();
+        if (said.isEmpty()) {
+            ADD_FAILURE() << "the user is not asked";
+            continue;
+        }
+        EXPECT_TRUE(said.first().contains(
+            QStringLiteral("These sensors read it and will be switched off (source \"Disabled\"): ") + named))
+            << said.first().toStdString();
+        EXPECT_EQ(rig.Source(other), c.Modbus ? kMeasurementSourceOf(0) : kMeasurementSourceOf(3))
+            << "the other device's sensor stays";
+        EXPECT_EQ(rig.Source(2), 1);
+        EXPECT_EQ(K8PointerFaults(image, rig.Working(), 50, 100), QStringList());
+        bool blockKept = false;
+        for (int e = 0; e < 64; ++e)
+            blockKept = blockKept || qint32(K8ReadU32(rig.Working(), kMap + 8 * e)) == key;
+        if (!c.Yes) {
+            EXPECT_EQ(rig.Source(reader), c.Modbus ? kMeasurementSourceOf(3) : kMeasurementSourceOf(0));
+            EXPECT_TRUE(blockKept);
+            EXPECT_NE(rig.Frame->NodeOf(node), nullptr);
+            if (c.Modbus) {
+                EXPECT_EQ(rig.Working()[kModbus + 4], 1) << "the device keeps its channel";
+                ASSERT_TRUE(rig.Frame->ClickNode(node));
+                EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"))->currentText(),
+                          QStringLiteral("DBA"));
+            }
+            continue;
+        }
+        EXPECT_EQ(rig.Source(reader), 0) << "the sensor on it is switched off";
+        EXPECT_FALSE(blockKept) << "the device's measurements are given up";
+
+        // The sensor given the device's source again is not offered the
+        // device: with no other device the source is refused.
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor + reader));
+        auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+        source->setCurrentIndex(source->findData(c.Modbus ? kK8SourceModbus : kK8SourceSdi12));
+        auto* devices =
+            rig.Frame->findChild<QComboBox*>(c.Modbus ? QStringLiteral("cboSSIDevice") : QStringLiteral("cboSDI12Device"));
+        EXPECT_LT(devices->findData(0), 0) << "the device is not on offer";
+        rig.Prompter.Clear();
+        (void)rig.Frame->ClickNode(K8Node::System);
+        EXPECT_EQ(rig.Source(reader), 0) << "the sensor reads no device that is not in use";
+        EXPECT_EQ(K8PointerFaults(image, rig.Working(), 50, 100), QStringList());
     }
 }
 

@@ -79,6 +79,37 @@ QList<TSensorSourceChange> RemapModbusSensors(QByteArray& image, int device, int
     return changes;
 }
 
+QList<TSensorSourceChange> ReleaseModbusBlock(QByteArray& image, int device, const TChangeLog& log)
+{
+    QList<TSensorSourceChange> changes;
+    if (image.size() < kK8ImageSize || device < 0 || device >= kK8ModbusDevices)
+        return changes;
+    const qint32 key = kK8ModbusKeyBase + device;
+    const TMeasurementUsage usage = MeasurementUsage(image);
+    for (int e = 0; e < kK8MapEntryCount; ++e) {
+        if (qint32(K8ReadU32(image, MapEntry(e))) != key)
+            continue;
+        const int first = quint8(image[MapEntry(e) + kK8MapFirstSlotField]);
+        const int count = quint8(image[MapEntry(e) + kK8MapSlotCountField]);
+        for (int i = first; i < std::min(first + count, kK8MeasurementSlots); ++i)
+            for (const int sensor : usage[size_t(i)].Sensors) {
+                const int at = SensorSourceAt(sensor - 1);
+                if (K8ReadU16(image, at) == 0)
+                    continue;
+                changes.append({sensor, K8ReadU16(image, at), 0});
+                K8WriteU16(image, at, 0);
+                if (log)
+                    log(QStringLiteral("Cleared Sensor %1 from %2: measurement released")
+                            .arg(sensor)
+                            .arg(kK8MeasurementSource + i));
+            }
+        K8WriteU32(image, MapEntry(e), 0);
+        image[MapEntry(e) + kK8MapFirstSlotField] = 0;
+        image[MapEntry(e) + kK8MapSlotCountField] = 0;
+    }
+    return changes;
+}
+
 bool ModbusDeviceOwnsItsMeasurements(const QByteArray& image, int device, int wanted)
 {
     if (wanted == 0)

@@ -25,6 +25,13 @@ inline constexpr int kK8ModbusKeyBase = 64;
 QList<TSensorSourceChange> RemapModbusSensors(QByteArray& image, int device, int wanted,
                                               const TChangeLog& log = {});
 
+// Gives up Modbus device d's measurements, as a device that is no longer in
+// use (its serial channel "Disabled") owns none: every map entry under its
+// key is freed and every sensor on one of their slots is taken off it
+// (source 0), so none reads what a block put there later measures. Each
+// sensor taken off gets a log line.
+QList<TSensorSourceChange> ReleaseModbusBlock(QByteArray& image, int device, const TChangeLog& log = {});
+
 // Whether Modbus device d owns the measurements its wanted variables ask
 // for: the first map entry under its key holds exactly that many (none are
 // needed for no variables). RemapModbusSensors changes nothing when no room

@@ -95,7 +95,12 @@ void TypeInto(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Delete);
     for (const char32_t letter : text.toUcs4()) {
         const QString one = QString::fromUcs4(&letter, 1);
-        if (letter < 0x80) {
+        // The keys of the control characters a keyboard has (backspace,
+        // tab, return, escape) and of the printable ASCII letters; another
+        // control character has no key of its own and comes as a letter.
+        const bool keyed = (letter >= 0x20 && letter < 0x7F) || letter == 0x08 || letter == 0x09 || letter == 0x0A ||
+                           letter == 0x0D || letter == 0x1B;
+        if (keyed) {
             QTest::keyClicks(edit, one);
         } else if (letter <= 0xFFFF) {
             // A key that types a letter of its own (a keyboard's other

@@ -893,9 +893,9 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ticked, its serial channel set to "Disabled" and the page shown
         // again: the channel's 0 is a device not in use, while its block of
         // the measurement map and sensor 5 on that block's third variable
-        // stay ((vi)). Held off until the editor decides what "Disabled"
-        // does to a device its sensors read.
-        Row("DISABLED_AK8ModbusDeviceWhoseChannelIsDisabledLeavesNoSensorOnAFreedDevice",
+        // stay ((vi)). The pick asks, naming the sensor; Yes takes it off
+        // and the device gives its measurements up.
+        Row("AK8ModbusDeviceWhoseChannelIsDisabledLeavesNoSensorOnAFreedDevice",
             {17, kDeviceImage, 7, 0, 0, {{TStep::Cell, 0, 0}, {TStep::Set, 34, 0}, {TStep::Clock, 0, 0}}}),
         // The K8 with SDI-12 and Modbus devices and their register lists,
         // and with every device slot full: register rows ticked, devices

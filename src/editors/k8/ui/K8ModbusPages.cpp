@@ -90,6 +90,7 @@ void TK8ModbusPages::Build(const TPageAdder& add)
     form->addRow(Named(new QLabel(QStringLiteral("&Authority Role:")), "lblAuthRole"), cboAuthorityRole);
     for (QComboBox* box : {cboSerialChanSrc, cboAuthorityRole})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { EnableByAuthorityRole(); });
+    connect(cboSerialChanSrc, &QComboBox::currentIndexChanged, this, [this] { ConfirmChannelOff(); });
     cboEnums = Combo("cboEnums");
     for (int code = 0; code < int(std::size(kDataTypeNames)); ++code)
         cboEnums->addItem(QString::fromLatin1(kDataTypeNames[code]), code);
@@ -221,6 +222,7 @@ QByteArray TK8ModbusPages::Variables(int device) const
 namespace {
 
 constexpr int kRegisterCountField = 26;
+constexpr int kModbusChannelField = 4;
 
 int ModbusBase(int device)
 {
@@ -249,6 +251,8 @@ void TK8ModbusPages::RegisterFields()
     // value, which reads the total written here.
     auto moved = std::make_shared<QStringList>();
     auto noRoom = std::make_shared<QString>();
+    // The sensors a device set to "Disabled" took off its measurements.
+    auto off = std::make_shared<QList<int>>();
     TCompositeField variables;
     variables.Controls = {lvRegisters};
     variables.Record = QStringLiteral("ModbusDevice");
@@ -273,8 +277,9 @@ void TK8ModbusPages::RegisterFields()
             return TFieldValue(qint64(K8ReadU16(Session()->WorkingCopy(), ModbusBase(device) + kRegisterCountField)));
         return TFieldValue(qint64(RegisterTotal(list)));
     };
-    variables.Write = [this, moved, noRoom](QByteArray& image, int device) {
+    variables.Write = [this, moved, noRoom, off](QByteArray& image, int device) {
         moved->clear();
+        off->clear();
         if (!Session() || device < 0 || device >= kK8ModbusDeviceCount)
             return TFieldResult::OutOfRange;
         const TK8RegisterList& list = Variables(device);
@@ -283,6 +288,18 @@ void TK8ModbusPages::RegisterFields()
         const bool changed = list != Session()->RegisterLists()[size_t(device)];
         if (changed)
             K8WriteU16(image, ModbusBase(device) + kRegisterCountField, quint16(RegisterTotal(list)));
+        // A device on "Disabled" is not in use and owns no measurements: one
+        // set so (its sensors were asked for at the pick), or one whose
+        // variables change while so, gives its block up, and a sensor on it
+        // reads nothing. One the logger holds so, looked at, stays as held.
+        const bool wasOn = Session()->WorkingCopy()[ModbusBase(device) + kModbusChannelField] != 0;
+        if (Binder()->IntValue(QStringLiteral("cboSerialChanSrc")) == 0) {
+            if (wasOn || changed)
+                for (const TSensorSourceChange& change : ReleaseModbusBlock(
+                         image, device, [moved](const QString& line) { moved->append(line); }))
+                    off->append(change.Sensor - 1);
+            return TFieldResult::Ok;
+        }
         // The sensors on the device's measurements follow their variables to
         // the rows the page's list gave them (a row deleted, a row dragged):
         // taken off before the block is fitted to the list, and set on it
@@ -328,7 +345,7 @@ void TK8ModbusPages::RegisterFields()
         // without measurements a sensor can read: the whole write-back is
         // refused, so nothing of it is stored, and the list shows what the
         // device keeps.
-        if (changed && !ModbusDeviceOwnsItsMeasurements(image, device, int(list.size()))) {
+        if ((changed || !wasOn) && !ModbusDeviceOwnsItsMeasurements(image, device, int(list.size()))) {
             *noRoom = QStringLiteral("The logger has no room left for the %1 variables of Modbus device \"%2\": "
                                      "nothing was changed; the device keeps its Registers as stored.")
                           .arg(list.size())
@@ -338,13 +355,14 @@ void TK8ModbusPages::RegisterFields()
         return TFieldResult::Ok;
     };
     variables.Refusal = [noRoom] { return *noRoom; };
-    variables.Accepted = [this, moved](int device) {
+    variables.Accepted = [this, moved, off](int device) {
         if (Session() && device >= 0 && device == PendingDevice()) {
             Session()->RegisterLists()[size_t(device)] = Variables(device);
             DropPending();
         }
         const QStringList lines = std::exchange(*moved, {});
         FHost.AppendRemapLog(lines);
+        FHost.ShowSensorsOff(std::exchange(*off, {}));
     };
     Binder()->AddComposite(QStringLiteral("lvRegisters"), std::move(variables));
 
@@ -521,10 +539,39 @@ void TK8ModbusPages::RemapDevice(int device)
 {
     if (!Session() || device < 0 || device >= kK8ModbusDeviceCount)
         return;
+    // A device on "Disabled" owns no measurements.
+    if (Session()->WorkingCopy()[ModbusBase(device) + kModbusChannelField] == 0)
+        return;
     QStringList lines;
     (void)RemapModbusSensors(Session()->WorkingCopy(), device, int(Variables(device).size()),
                              [&lines](const QString& line) { lines.append(line); });
     FHost.AppendRemapLog(lines);
+}
+
+void TK8ModbusPages::ConfirmChannelOff()
+{
+    // A channel the page fills in shows what the image holds: only a pick
+    // of "Disabled" for a device the working copy has on a channel asks.
+    if (!Session() || !Binder() || !Records() || Initialising())
+        return;
+    const int device = Binder()->RecordInstance(QStringLiteral("ModbusDevice"));
+    if (device < 0 || device >= kK8ModbusDeviceCount || device != FDevice ||
+        Binder()->IntValue(QStringLiteral("cboSerialChanSrc"), -1) != 0 ||
+        Session()->WorkingCopy()[ModbusBase(device) + kModbusChannelField] == 0)
+        return;
+    // Sensors on its measurements would read a device that is not in use:
+    // they are switched off with it (the write-back takes them off), or the
+    // device keeps its channel.
+    const QList<int> readers = Records()->SensorsReading(TK8Family::ModbusDevice, device);
+    if (readers.isEmpty())
+        return;
+    const QString name = Records()->AddedCaption(TK8Family::ModbusDevice, device, false);
+    const QString question = QStringLiteral("Set the serial channel of Modbus device \"%1\" to \"Disabled\"?\n\n").arg(name) +
+                             SensorsSwitchedOffText(FHost.SensorList(readers));
+    if (Prompter().ShowMessageBox(question, TDialogType::Confirmation, TButton::Yes | TButton::Cancel) ==
+        TModalResult::Yes)
+        return;
+    Binder()->Refill(QStringLiteral("cboSerialChanSrc"));
 }
 
 void TK8ModbusPages::EnableByAuthorityRole()

@@ -51,6 +51,9 @@ private:
     // empty when every row stays where it was.
     void RegisterListChanged(const QByteArray& list, const QList<int>& rows = {});
     void EnableByAuthorityRole();
+    // "Disabled" picked for a device whose sensors read it: asks, naming
+    // them; No shows the channel the device keeps.
+    void ConfirmChannelOff();
 
     QComboBox* cboEnums = nullptr;
     QListWidget* lvRegisters = nullptr;

@@ -259,7 +259,9 @@ void TK8SensorPages::BindFields()
         // A measurement the lists cannot name a device and variable of (one
         // no device owns, or one of a device they do not offer), picked
         // again as they show it: the source the sensor holds stays, and the
-        // one the logger held for it goes back as loaded.
+        // one the logger held for it goes back as loaded while the same
+        // device (or none, as loaded) still owns it: a device deleted or
+        // set to "Disabled" since is never read again.
         if (code < 0) {
             const QComboBox* device = modbus ? cboSSIDevice : cboSDI12Device;
             const QComboBox* variable = modbus ? cboSSIVariable : cboSDI12Variable;
@@ -267,7 +269,9 @@ void TK8SensorPages::BindFields()
             if (ListsShowMeasurement(image, K8ReadU16(image, at), cboSensorSource, device, variable))
                 return TFieldResult::Ok;
             const QByteArray& loaded = Binder()->Loaded();
-            if (loaded.size() == image.size() &&
+            const int measurement = loaded.size() == image.size() ? K8ReadU16(loaded, at) - kK8MeasurementSource : -1;
+            if (measurement >= 0 && measurement < kK8MeasurementSlots &&
+                MeasurementDeviceCode(image, measurement) == MeasurementDeviceCode(loaded, measurement) &&
                 ListsShowMeasurement(image, K8ReadU16(loaded, at), cboSensorSource, device, variable)) {
                 K8WriteU16(image, at, K8ReadU16(loaded, at));
                 return TFieldResult::Ok;
@@ -563,12 +567,14 @@ void TK8SensorPages::ShowSensorIds()
 
 void TK8SensorPages::FillModbusDeviceCombo()
 {
-    // The sensor page offers the devices that have variables.
+    // The sensor page offers the devices in use (on a serial channel, not
+    // "Disabled") that have variables.
     const QSignalBlocker block(cboSSIDevice);
     cboSSIDevice->clear();
     const QByteArray& image = Session()->WorkingCopy();
     for (int m = 0; m < kK8ModbusDeviceCount; ++m)
-        if (K8ReadU16(image, TK8Records::RecordOffset(TK8Family::ModbusDevice, m) + 26) != 0)
+        if (Records()->InUse(TK8Family::ModbusDevice, m) &&
+            K8ReadU16(image, TK8Records::RecordOffset(TK8Family::ModbusDevice, m) + 26) != 0)
             cboSSIDevice->addItem(Records()->AddedCaption(TK8Family::ModbusDevice, m, false), m);
 }
 

@@ -473,6 +473,44 @@ TEST_F(SecondWindowSavesTest, WhoTheLoggerIsAsAnotherWindowStoredItStaysThroughA
     }
 }
 
+// Windows A and B have "Weir 3" open, filed by its name and never
+// connected (the property's shrunk case). B connects: the profile is filed
+// under its logger's number. A's save of who the logger is (an IMEI, as the
+// device's service stores it) finds no file of its own and stores nothing;
+// B stores the same IMEI; then A connects.
+TEST_F(SecondWindowSavesTest, AnIdentityTheFirstWindowCouldNotStoreIsNoChangeItsConnectionStores)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    std::unique_ptr<TWindow> a = Open();
+    std::unique_ptr<TWindow> b = Open();
+    const QString heldByA = a->Window->LoggerProfile->IMEI;
+    ASSERT_TRUE(b->Window->ExecuteAction(111)) << qPrintable(b->Told());
+    ASSERT_TRUE(b->Window->LoggerComms && b->Window->LoggerComms->Connected()) << qPrintable(b->Told());
+    ASSERT_TRUE(b->Window->ExecuteAction(112));
+    const QString file = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+    ASSERT_TRUE(QFileInfo::exists(file)) << "filed under the serial number";
+    const QString toldByLogger = b->Window->LoggerProfile->IMEI;
+    ASSERT_EQ(toldByLogger, heldByA) << "the logger told another IMEI";
+
+    a->Window->LoggerProfile->IMEI = QStringLiteral("351111");
+    EXPECT_FALSE(a->Window->LoggerProfile->SaveIdentity()) << "A has no file of its own";
+    b->Window->LoggerProfile->IMEI = QStringLiteral("351111");
+    ASSERT_TRUE(b->Window->LoggerProfile->SaveIdentity()) << qPrintable(b->Window->LoggerProfile->LastError());
+    ASSERT_EQ(Stored(file, "Logger", "IMEI"), QStringLiteral("351111"));
+
+    a->Prompter.Clear();
+    (void)a->Window->ExecuteAction(111);
+    if (a->Window->LoggerComms && a->Window->LoggerComms->Connected())
+        (void)a->Window->ExecuteAction(112);
+    ASSERT_TRUE(a->Window->LoggerComms == nullptr || !a->Window->LoggerComms->Connected());
+    // A's logger told what A knew of the file: A changed no IMEI, and the
+    // one it held but never stored is gone, not written over B's.
+    EXPECT_EQ(a->Window->LoggerProfile->IMEI, toldByLogger);
+    EXPECT_EQ(Stored(file, "Logger", "IMEI"), QStringLiteral("351111")) << qPrintable(a->Told());
+}
+
 // Windows A and B have "Weir 3" open, filed by its name. A connects (the
 // profile is filed under its logger's serial number) and stores 7 retries;
 // then B connects, and finds its logger's profile is the one it has open:
@@ -986,6 +1024,10 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
         // window changed it.
         std::optional<QString> imei;
         QString heldImei[2];
+        // What each window last read or stored of it: a save writes the IMEI
+        // where the window's differs from this (one it held but could not
+        // store, its file gone, is no change another window loses to).
+        QString knownImei[2];
         const auto imeiInFile = [&](const QString& file) {
             const QString stored = Stored(file, "Logger", "IMEI");
             return stored == QLatin1String("(none)") ? QString() : stored;
@@ -1104,8 +1146,9 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 RC_ASSERT(w.Window->ExecuteAction(112));
                 // The logger told who it is: a change of the window's IMEI
                 // is stored, as a save of who the logger is.
-                if (w.Window->LoggerProfile->IMEI != heldImei[index]) {
-                    heldImei[index] = w.Window->LoggerProfile->IMEI;
+                heldImei[index] = w.Window->LoggerProfile->IMEI;
+                if (heldImei[index] != knownImei[index]) {
+                    knownImei[index] = heldImei[index];
                     imei = heldImei[index];
                 }
                 break;
@@ -1148,8 +1191,10 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 w.Window->LoggerProfile->IMEI = told;
                 const bool saved = w.Window->LoggerProfile->SaveIdentity();
                 RC_ASSERT(saved == itsFile);
-                if (saved && told != heldImei[index])
+                if (saved && told != knownImei[index])
                     imei = told;
+                if (saved)
+                    knownImei[index] = told;
                 heldImei[index] = told;
                 break;
             }
@@ -1186,6 +1231,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     storedBy[index][key].reset();
                 }
                 heldImei[index] = imeiInFile(windows[index]->Window->LoggerProfile->ProfileFilePath());
+                knownImei[index] = heldImei[index];
             }
             // A rename another process's opening refused stores nothing; nor
             // does a save of who the logger is store any key followed here.
@@ -1218,6 +1264,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                     storedBy[1 - index][key].reset();
                 }
                 heldImei[1 - index] = imeiInFile(windows[1 - index]->Window->LoggerProfile->ProfileFilePath());
+                knownImei[1 - index] = heldImei[1 - index];
             }
             const QString key = filedAs();
             const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");

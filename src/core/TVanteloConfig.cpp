@@ -258,6 +258,20 @@ void NoteStoredBaseFolder(TGlobalSettings& globals, const QString& folder)
     globals.StoredBaseFolderKnown = true;
 }
 
+void NoteDataFolderFound(const QString& folder)
+{
+    // Written only when it changed: every settings write waits for the disk.
+    const QString found = WithSeparator(folder);
+    if (!found.isEmpty() && WithSeparator(ReadRegString(QStringLiteral("BaseFolderFound"), QString())) != found)
+        WriteRegString(QStringLiteral("BaseFolderFound"), found);
+}
+
+bool DataFolderFoundBefore(const QString& folder)
+{
+    const QString found = WithSeparator(ReadRegString(QStringLiteral("BaseFolderFound"), QString()));
+    return !found.isEmpty() && found == WithSeparator(folder);
+}
+
 QString FollowStoredBaseFolder(TGlobalSettings& globals)
 {
     const QString stored = WithSeparator(ReadRegString(QStringLiteral("BaseFolder"), QString()));

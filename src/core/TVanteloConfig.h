@@ -109,3 +109,9 @@ void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals);
 QString FollowStoredBaseFolder(TGlobalSettings& globals);
 // This process stored folder as the data folder (its own move).
 void NoteStoredBaseFolder(TGlobalSettings& globals, const QString& folder);
+// The data folder as this station last found it there, kept in the
+// settings: a process that starts later knows the folder was there once, and
+// so that its absence means it was moved or is out of reach, not that this
+// is a first start on a fresh machine (where the folder is made).
+void NoteDataFolderFound(const QString& folder);
+[[nodiscard]] bool DataFolderFoundBefore(const QString& folder);

@@ -172,8 +172,10 @@ void TProfileSession::FollowDataFolder()
     // folder and the setting both, so the setting shows no change here).
     const QString was = followed.isEmpty() ? FWorkedIn : followed;
     FWorkedIn = base;
-    if (QFileInfo(base).isDir())
+    if (QFileInfo(base).isDir()) {
         FSeenBaseFolder = WithSeparator(base);
+        NoteDataFolderFound(base);
+    }
     if (was.isEmpty() || WithSeparator(was) == WithSeparator(base))
         return;
     const bool profileMoves = Profile && WithSeparator(Profile->BaseFolder()) == WithSeparator(was);
@@ -190,7 +192,9 @@ void TProfileSession::FollowDataFolder()
 QString TProfileSession::DataFolderGone() const
 {
     const QString base = WithSeparator(BaseFolder());
-    if (base.isEmpty() || base != FSeenBaseFolder || QFileInfo(base).isDir())
+    // A folder never found there (by this session, or by any process of
+    // this station before) is a first start's: it is made, not refused.
+    if (base.isEmpty() || QFileInfo(base).isDir() || (base != FSeenBaseFolder && !DataFolderFoundBefore(base)))
         return QString();
     return QStringLiteral("The data folder %1 is not there any more: another station may have moved it, or the drive "
                           "or share that holds it is out of reach. Nothing was done, and nothing was made there; "

@@ -78,6 +78,14 @@ bool TUnattendedRun::Open()
     FSession.FollowDataFolder();
     // Without its data folder the run has no profile to find: that is told
     // as what it is, naming the folder, not as a name nobody knows.
+    // One this station found there before was moved by another station, or
+    // is out of reach: it is not made anew (the run's stores would go where
+    // no list of the moved folder holds them); only a first start makes it.
+    if (const QString gone = FSession.DataFolderGone(); !gone.isEmpty()) {
+        Tell(gone);
+        End(1);
+        return false;
+    }
     const QString base = Globals().BaseFolder;
     if (!base.isEmpty() && !QFileInfo(base).isDir() && !QDir().mkpath(base)) {
         Tell(QStringLiteral("The data folder %1 could not be made.").arg(QDir::toNativeSeparators(base)));

@@ -76,6 +76,15 @@ struct TWindow {
     [[nodiscard]] QString Told() const { return Prompter.Messages().join(QLatin1Char('|')); }
 };
 
+// Whether the window's Connect left it with a link to its logger (a Connect
+// may end without one: it then has no connection at all). Asked as one
+// value: RapidCheck's RC_ASSERT takes `a && b` apart to show both sides,
+// and so reads b even when a is false.
+bool Linked(const TfrmMain& window)
+{
+    return window.LoggerComms && window.LoggerComms->Connected();
+}
+
 class SecondWindowSavesTest : public ShellWindowTest {
 protected:
     std::unique_ptr<TWindow> Open(const std::function<TMainServices(TPrompter&)>& services,
@@ -1142,7 +1151,7 @@ TEST_F(SecondWindowSavesTest, TwoWindowsOnOneProfileKeepEachLastChange)
                 break;
             case Connect:
                 RC_ASSERT(w.Window->ExecuteAction(111));
-                RC_ASSERT(w.Window->LoggerComms && w.Window->LoggerComms->Connected());
+                RC_ASSERT(Linked(*w.Window));
                 RC_ASSERT(w.Window->ExecuteAction(112));
                 // The logger told who it is: a change of the window's IMEI
                 // is stored, as a save of who the logger is.
@@ -1475,6 +1484,53 @@ TEST_F(SecondWindowSavesTest, AWholeFolderMoveCarriesNoMarkOfTheOldPlace)
 // the new place, an edit, the connection's filing and an unload from the
 // logger are stored there, B's chooser lists the profile there, and
 // nothing is made at the old place.
+// Windows A and B have "Weir 3" open, filed by its name; each in turn moves
+// the data folder whole in its Preferences (B first), the other window
+// following at once; then B stores Max Retries (the property's shrunk
+// case): the file where the data is now holds them, and B goes on with it.
+TEST_F(SecondWindowSavesTest, AnEditAfterEachWindowMovedTheDataFolderIsStoredWhereTheDataWent)
+{
+    const QString root = FBase;
+    FBase = root + QStringLiteral("Base/");
+    QDir().mkpath(FBase + QStringLiteral("Temp"));
+    Globals().BaseFolder = FBase;
+    Globals().TempFolder = FBase + QStringLiteral("Temp/");
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+    TfrmMain* moving = nullptr;
+    QString moveTo;
+    const auto services = [&](TPrompter& p) {
+        TMainServices s = Services(p);
+        s.RunPreferences = [&moving, &moveTo, &p](TLocalizer* localizer) {
+            TfrmPreferences dialog(moving, localizer, p);
+            dialog.show();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(moveTo);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        };
+        return s;
+    };
+    std::unique_ptr<TWindow> a = Open(services);
+    std::unique_ptr<TWindow> b = Open(services);
+    int moves = 0;
+    for (TWindow* w : {b.get(), a.get()}) {
+        moveTo = root + QStringLiteral("here%1/").arg(++moves);
+        moving = w->Window.get();
+        ASSERT_TRUE(w->Window->ExecuteAction(107)) << qPrintable(w->Told());
+        ASSERT_EQ(WithSeparator(Globals().BaseFolder), moveTo) << qPrintable(w->Told());
+    }
+    const QString file = moveTo + QStringLiteral("Weir 3/Weir 3.ini");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    b->Prompter.Clear();
+    b->Edit = SetRetries(2);
+    ASSERT_TRUE(b->Window->ExecuteAction(105));
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("2")) << qPrintable(b->Told());
+    EXPECT_EQ(b->Window->LoggerProfile->ProfileFilePath(), file);
+    EXPECT_EQ(a->Window->LoggerProfile->ProfileFilePath(), file);
+    for (const int i : {1, 2})
+        EXPECT_FALSE(QFileInfo::exists(root + (i == 1 ? QStringLiteral("Base") : QStringLiteral("here1"))))
+            << "a folder the data left is made anew";
+}
+
 TEST_F(SecondWindowSavesTest, AWindowFollowsTheDataFolderAnotherProcessMovedWhole)
 {
     FBase += QStringLiteral("move/Base/");

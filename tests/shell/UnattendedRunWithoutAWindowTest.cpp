@@ -310,6 +310,47 @@ TEST_F(UnattendedRunWithoutAWindowTest, ARunWhoseDataFolderCannotBeMadeNamesTheF
     EXPECT_TRUE(FRig->Logger.RequestLog.empty());
 }
 
+// The data folder the settings name is not there when a run starts. One
+// this station found there before (a run here used it) was moved away by
+// another station: the run refuses naming the folder, makes nothing there,
+// and never asks the logger. One never found before (a first run on a
+// fresh machine) is made, as the program's own folder.
+TEST_F(UnattendedRunWithoutAWindowTest, ARunWhoseDataFolderIsGoneRefusesUnlessItWasNeverThere)
+{
+    struct TCase {
+        const char* Name;
+        bool SeenBefore;
+    };
+    const TCase cases[] = {{"found here before, moved by another station", true},
+                           {"never there before (a fresh machine)", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prepare();
+        const QString logs = FDir.path() + QStringLiteral("/Logs-%1/").arg(c.SeenBefore ? 1 : 0);
+        QDir().mkpath(logs);
+        Globals().LogsFolder = logs;
+        QString base = FBase;
+        if (c.SeenBefore) {
+            // A run here found the folder (its profile name unknown).
+            ASSERT_EQ(Run(QStringLiteral("Weir 4")), 1);
+            ASSERT_TRUE(QDir().rename(FBase, FDir.path() + QStringLiteral("/Moved")));
+        } else {
+            base = FDir.path() + QStringLiteral("/Fresh/");
+            Globals().BaseFolder = base;
+        }
+        ASSERT_FALSE(QFileInfo::exists(base));
+        const int requests = int(FRig->Logger.RequestLog.size());
+        EXPECT_EQ(Run(), 1);
+        const QString log = QString::fromLatin1(ReadAll(logs + QStringLiteral("CommandLine.log")));
+        EXPECT_EQ(QFileInfo(base).isDir(), !c.SeenBefore) << qPrintable(log);
+        EXPECT_EQ(log.contains(QStringLiteral("The data folder %1 is not there any more")
+                                   .arg(QDir::toNativeSeparators(base))),
+                  c.SeenBefore)
+            << qPrintable(log);
+        EXPECT_EQ(int(FRig->Logger.RequestLog.size()), requests);
+    }
+}
+
 // The logger drops the link between the connection and the automatic
 // unload: the run ends as failed, and its log says why the unload could not
 // start, not only that it could not.

@@ -1836,6 +1836,11 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // rename it under this one.
         if (Globals().BaseFolder != baseBefore && ProfileOpen && LoggerProfile)
             FSession->MarkProfileOpen();
+        // This window works in the new folder from now on: a later move by
+        // another window starts from here, and this window's profile goes
+        // with that move too (not left where this one put it).
+        if (Globals().BaseFolder != baseBefore)
+            FSession->FollowDataFolder();
         // The other windows of this program go with it at once, each
         // profile marked open where its data is now: a rename or delete in
         // this window, or another process, finds them there before their

@@ -601,7 +601,7 @@ TEST_F(TfrmPreferencesTest, ExportFormatsNameTheWorkbookWrittenAndPathsShowTheir
 // another window chooses another export folder. OK here, with only "Show
 // website" changed, keeps what the other stored: it writes the keys this
 // dialog changed, not its copy of every key taken when it opened.
-TEST_F(TfrmPreferencesTest, DISABLED_OkKeepsASettingAnotherProcessStoredWhileTheDialogWasOpen)
+TEST_F(TfrmPreferencesTest, OkKeepsASettingAnotherProcessStoredWhileTheDialogWasOpen)
 {
     const QString moved = FDir.path() + QStringLiteral("/Moved/");
     const struct {
@@ -636,6 +636,26 @@ TEST_F(TfrmPreferencesTest, DISABLED_OkKeepsASettingAnotherProcessStoredWhileThe
 
         EXPECT_EQ(ReadRegString(key, {}), row.Stored) << "the other's setting was put back";
     }
+}
+
+// Both this dialog and another process changed the export folder while the
+// dialog was open: OK stores the user's choice here, and says that it
+// replaced a change made elsewhere, naming the setting.
+TEST_F(TfrmPreferencesTest, OkThatChangesASettingAnotherProcessAlsoChangedKeepsTheUsersAndSaysSo)
+{
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/export/"));
+    FPrompter.Clear();
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+    dialog.FormShow();
+    Globals().BaseFolder = FBase;
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/other/"));
+    Find<QLineEdit>(dialog, "edtDataFolder")->setText(QStringLiteral("/srv/mine/"));
+    Find<QPushButton>(dialog, "btnOK")->click();
+
+    EXPECT_EQ(ReadRegString(QStringLiteral("ExportFolder"), {}), QStringLiteral("/srv/mine/"));
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('|')));
+    EXPECT_TRUE(FPrompter.Messages().front().contains(QStringLiteral("ExportFolder")))
+        << qPrintable(FPrompter.Messages().front());
 }
 
 } // namespace tfrm_preferences_test

@@ -3259,7 +3259,7 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithTheExportOffTellsWhatI
 // noted "Weir 3" (its own copy of the list does not hold it) notes the
 // profile it opens: the other window's entry stays in the list, as the other
 // window's change of a profile's key stays in its file.
-TEST_F(ConnectToDeviceTest, DISABLED_AProfileAnotherWindowNotedStaysInTheRecentList)
+TEST_F(ConnectToDeviceTest, AProfileAnotherWindowNotedStaysInTheRecentList)
 {
     WriteRegString(QStringLiteral("BaseFolder"), FBase);
     WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("River\r\n"));
@@ -3278,6 +3278,27 @@ TEST_F(ConnectToDeviceTest, DISABLED_AProfileAnotherWindowNotedStaysInTheRecentL
     before.NoteRecentProfile(true);
     EXPECT_EQ(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})),
               (QStringList{QStringLiteral("Site D"), QStringLiteral("Weir 3"), QStringLiteral("River")}));
+}
+
+// The same when a window forgets an entry (its profile was deleted or
+// renamed there): only that entry goes from the list as stored; the entry
+// another window noted since stays.
+TEST_F(ConnectToDeviceTest, ForgettingAnEntryKeepsTheOneAnotherWindowNoted)
+{
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("River\r\nAlpha\r\n"));
+    TProfileSession before;
+    before.LoadRecentProfiles();
+    TProfileSession other;
+    other.LoadRecentProfiles();
+    other.Profile = std::make_unique<TLoggerProfile>(FBase);
+    other.Profile->Name = QStringLiteral("Weir 3");
+    other.NoteRecentProfile(true);
+
+    EXPECT_TRUE(before.ForgetRecentProfiles([](const QString& entry) { return entry == QLatin1String("Alpha"); }));
+    const QStringList expected{QStringLiteral("Weir 3"), QStringLiteral("River")};
+    EXPECT_EQ(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})), expected);
+    EXPECT_EQ(before.RecentProfiles, expected) << "the window shows what is stored";
 }
 
 } // namespace connect_to_device_test

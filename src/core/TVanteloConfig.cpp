@@ -241,7 +241,12 @@ bool TVanteloConfig::Save(QStringList* changedElsewhere) const
     for (std::size_t i = 0; i < mine.size(); ++i) {
         const auto& [name, value] = mine[i];
         const bool isEncryption = name == QLatin1String("EncryptionEnabled") || name == QLatin1String("EncryptionKey");
-        if (isEncryption ? !encryption : !changed(name))
+        if (isEncryption && !encryption)
+            continue;
+        // A setting this object left as loaded is written back only while
+        // the store still holds what was loaded (which puts it in the form
+        // the program writes): one another writer changed meanwhile stays.
+        if (!isEncryption && !changed(name) && stored[i].second != (*FLoaded)[i].second)
             continue;
         if (changedElsewhere && FLoaded && (*FLoaded)[i].second != stored[i].second && stored[i].second != value)
             *changedElsewhere << name;

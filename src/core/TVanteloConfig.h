@@ -53,7 +53,8 @@ public:
     // Writes the settings changed since Load (every one when not loaded):
     // the settings are one store that every window and process writes, and
     // a setting this object did not change keeps what another stored
-    // meanwhile. false when the store reports a write failure. changedElsewhere
+    // meanwhile (one nobody changed is written back as loaded, in the form
+    // the program writes). false when the store reports a write failure. changedElsewhere
     // (when given) receives the keys this object changed that another writer
     // had also changed since Load: this object's value was written over theirs.
     [[nodiscard]] bool Save(QStringList* changedElsewhere = nullptr) const;

@@ -50,64 +50,67 @@ TVanteloConfig::TVanteloConfig(TStoredKeyCodec codec, TDefaultFolderRoots roots)
 {
 }
 
+void TVanteloConfig::ReadFields(QSettings& k)
+{
+    // Names are put after the base folder: it always ends with a
+    // separator, also when it was stored without one.
+    BaseFolder = WithSeparator(ReadKeyString(k, QStringLiteral("BaseFolder"), QString()));
+    AutoLoadProfile = ReadKeyBool(k, QStringLiteral("AutoLoadProfile"), false);
+    AutoConnect = ReadKeyBool(k, QStringLiteral("AutoConnect"), false);
+    AutoUnload = ReadKeyBool(k, QStringLiteral("AutoUnload"), false);
+    AutoExport = ReadKeyBool(k, QStringLiteral("AutoExport"), true);
+    ShowWebsite = ReadKeyBool(k, QStringLiteral("ShowWebsite"), true);
+    WriteCSV = ReadKeyBool(k, QStringLiteral("WriteCSV"), true);
+    LoggerSOD = ReadKeyBool(k, QStringLiteral("LoggerSOD"), false);
+    ExportFolder = ReadKeyString(k, QStringLiteral("ExportFolder"), QString());
+    InstallerLoc = ReadKeyInt(k, QStringLiteral("InstallerLoc"), 0);
+    InstallerLocPath = ReadKeyString(k, QStringLiteral("InstallerLocPath"), QString());
+    ImageFolder = ReadKeyString(k, QStringLiteral("ImageFolder"), QString());
+    CSVFolder = ReadKeyString(k, QStringLiteral("CSVFolder"), QString());
+    ExportType = ReadKeyInt(k, QStringLiteral("ExportType"), 0);
+    TimeOption = ReadKeyInt(k, QStringLiteral("TimeOption"), 1);
+    ExportFileName = ReadKeyInt(k, QStringLiteral("ExportFileName"), 0);
+    ExportZRXPUseSiteName = ReadKeyBool(k, QStringLiteral("ExportZRXPUseSiteName"), false);
+    ExportZRXPAppendSuffix = ReadKeyBool(k, QStringLiteral("ExportZRXPAppendSuffix"), false);
+    // Each stands as one field of a ZRXP sample line, as the export
+    // reads them: another text is the default (and logged).
+    ExportZRXPNaNVal = CheckedFieldText(QStringLiteral("ExportZRXPNaNVal"),
+                                        ReadKeyString(k, QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-777")),
+                                        QStringLiteral("-777"));
+    ExportZRXPInclQuality = ReadKeyBool(k, QStringLiteral("ExportZRXPInclQuality"), false);
+    ExportZRXPQuality = CheckedFieldText(QStringLiteral("ExportZRXPQuality"),
+                                         ReadKeyString(k, QStringLiteral("ExportZRXPQuality"), QStringLiteral("200")),
+                                         QStringLiteral("200"));
+    QCConnectionType = ReadKeyInt(k, QStringLiteral("QCConnectionType"), 0);
+    QCIPAddress = ReadKeyString(k, QStringLiteral("QCIPAddress"), QString());
+    QCTCPPort = ReadKeyInt(k, QStringLiteral("QCTCPPort"), 0);
+    QCTCPServerPort = ReadKeyInt(k, QStringLiteral("QCTCPServerPort"), 0);
+    QCTCPServerAddress = ReadKeyInt(k, QStringLiteral("QCTCPServerAddress"), 0);
+    QCCOMPort = ReadKeyInt(k, QStringLiteral("QCCOMPort"), 0);
+    QCBaudRate = ReadKeyInt(k, QStringLiteral("QCBaudRate"), 0);
+    // The quick connection's dialog allows 1 to 100 retries of 1 to 120 s.
+    QCRetries = CheckedSetting(QStringLiteral("QCRetries"), ReadKeyInt(k, QStringLiteral("QCRetries"), 3), 1, 100, 3);
+    QCRetryTime =
+        CheckedSetting(QStringLiteral("QCRetryTime"), ReadKeyInt(k, QStringLiteral("QCRetryTime"), 3), 1, 120, 3);
+    QCSlowConnection = ReadKeyBool(k, QStringLiteral("QCSlowConnection"), false);
+    Locale = ReadKeyInt(k, QStringLiteral("Locale"), 1033);
+    EncryptionEnabled = ReadKeyBool(k, QStringLiteral("EncryptionEnabled"), true);
+    EncryptionKey = FCodec.Decode(ReadKeyString(k, QStringLiteral("EncryptionKey"), QString()));
+    WiFiIPAddress = ReadKeyString(k, QStringLiteral("WiFiIPAddress"), QStringLiteral("10.0.0.1"));
+    ProgramFolder = ReadKeyString(k, QStringLiteral("ProgramFolder"), QString());
+}
+
 bool TVanteloConfig::Load(TPrompter& prompter)
 {
     // One opened key for every value: opening the store per value made the
     // start noticeably slow.
-    {
-        auto key = OpenAppKey();
-        QSettings& k = *key;
-        // Names are put after the base folder: it always ends with a
-        // separator, also when it was stored without one.
-        BaseFolder = WithSeparator(ReadKeyString(k, QStringLiteral("BaseFolder"), QString()));
-        AutoLoadProfile = ReadKeyBool(k, QStringLiteral("AutoLoadProfile"), false);
-        AutoConnect = ReadKeyBool(k, QStringLiteral("AutoConnect"), false);
-        AutoUnload = ReadKeyBool(k, QStringLiteral("AutoUnload"), false);
-        AutoExport = ReadKeyBool(k, QStringLiteral("AutoExport"), true);
-        ShowWebsite = ReadKeyBool(k, QStringLiteral("ShowWebsite"), true);
-        WriteCSV = ReadKeyBool(k, QStringLiteral("WriteCSV"), true);
-        LoggerSOD = ReadKeyBool(k, QStringLiteral("LoggerSOD"), false);
-        ExportFolder = ReadKeyString(k, QStringLiteral("ExportFolder"), QString());
-        InstallerLoc = ReadKeyInt(k, QStringLiteral("InstallerLoc"), 0);
-        InstallerLocPath = ReadKeyString(k, QStringLiteral("InstallerLocPath"), QString());
-        ImageFolder = ReadKeyString(k, QStringLiteral("ImageFolder"), QString());
-        CSVFolder = ReadKeyString(k, QStringLiteral("CSVFolder"), QString());
-        ExportType = ReadKeyInt(k, QStringLiteral("ExportType"), 0);
-        TimeOption = ReadKeyInt(k, QStringLiteral("TimeOption"), 1);
-        ExportFileName = ReadKeyInt(k, QStringLiteral("ExportFileName"), 0);
-        ExportZRXPUseSiteName = ReadKeyBool(k, QStringLiteral("ExportZRXPUseSiteName"), false);
-        ExportZRXPAppendSuffix = ReadKeyBool(k, QStringLiteral("ExportZRXPAppendSuffix"), false);
-        // Each stands as one field of a ZRXP sample line, as the export
-        // reads them: another text is the default (and logged).
-        ExportZRXPNaNVal = CheckedFieldText(QStringLiteral("ExportZRXPNaNVal"),
-                                            ReadKeyString(k, QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-777")),
-                                            QStringLiteral("-777"));
-        ExportZRXPInclQuality = ReadKeyBool(k, QStringLiteral("ExportZRXPInclQuality"), false);
-        ExportZRXPQuality = CheckedFieldText(QStringLiteral("ExportZRXPQuality"),
-                                             ReadKeyString(k, QStringLiteral("ExportZRXPQuality"), QStringLiteral("200")),
-                                             QStringLiteral("200"));
-        QCConnectionType = ReadKeyInt(k, QStringLiteral("QCConnectionType"), 0);
-        QCIPAddress = ReadKeyString(k, QStringLiteral("QCIPAddress"), QString());
-        QCTCPPort = ReadKeyInt(k, QStringLiteral("QCTCPPort"), 0);
-        QCTCPServerPort = ReadKeyInt(k, QStringLiteral("QCTCPServerPort"), 0);
-        QCTCPServerAddress = ReadKeyInt(k, QStringLiteral("QCTCPServerAddress"), 0);
-        QCCOMPort = ReadKeyInt(k, QStringLiteral("QCCOMPort"), 0);
-        QCBaudRate = ReadKeyInt(k, QStringLiteral("QCBaudRate"), 0);
-        // The quick connection's dialog allows 1 to 100 retries of 1 to 120 s.
-        QCRetries = CheckedSetting(QStringLiteral("QCRetries"), ReadKeyInt(k, QStringLiteral("QCRetries"), 3), 1, 100, 3);
-        QCRetryTime =
-            CheckedSetting(QStringLiteral("QCRetryTime"), ReadKeyInt(k, QStringLiteral("QCRetryTime"), 3), 1, 120, 3);
-        QCSlowConnection = ReadKeyBool(k, QStringLiteral("QCSlowConnection"), false);
-        Locale = ReadKeyInt(k, QStringLiteral("Locale"), 1033);
-        EncryptionEnabled = ReadKeyBool(k, QStringLiteral("EncryptionEnabled"), true);
-        EncryptionKey = FCodec.Decode(ReadKeyString(k, QStringLiteral("EncryptionKey"), QString()));
-        FLoadedEncryption = std::make_pair(EncryptionEnabled, EncryptionKey);
-        WiFiIPAddress = ReadKeyString(k, QStringLiteral("WiFiIPAddress"), QStringLiteral("10.0.0.1"));
-    }
+    ReadFields(*OpenAppKey());
 
     if (BaseFolder.isEmpty()) {
-        if (!DefaultBaseFolder(prompter))
+        if (!DefaultBaseFolder(prompter)) {
+            FLoaded = Values();
             return false;
+        }
         WriteRegString(QStringLiteral("BaseFolder"), BaseFolder);
     }
     if (ExportFolder.isEmpty()) {
@@ -127,6 +130,7 @@ bool TVanteloConfig::Load(TPrompter& prompter)
     ProgramFolder = WithSeparator(BaseFolder) + QStringLiteral("Programs/");
     if (ReadRegString(QStringLiteral("ProgramFolder"), QString()) != ProgramFolder)
         WriteRegString(QStringLiteral("ProgramFolder"), ProgramFolder);
+    FLoaded = Values();
     return true;
 }
 
@@ -169,53 +173,97 @@ QString TVanteloConfig::DefaultDocumentsFolder(const QString& lastFolder) const
     return folder;
 }
 
-bool TVanteloConfig::Save() const
+TVanteloConfig::TStoredValues TVanteloConfig::Values() const
+{
+    // In the order they are written.
+    return {
+        {QStringLiteral("BaseFolder"), BaseFolder},
+        {QStringLiteral("AutoLoadProfile"), AutoLoadProfile},
+        {QStringLiteral("AutoConnect"), AutoConnect},
+        {QStringLiteral("AutoUnload"), AutoUnload},
+        {QStringLiteral("AutoExport"), AutoExport},
+        {QStringLiteral("ShowWebsite"), ShowWebsite},
+        {QStringLiteral("WriteCSV"), WriteCSV},
+        {QStringLiteral("LoggerSOD"), LoggerSOD},
+        {QStringLiteral("ExportFolder"), ExportFolder},
+        {QStringLiteral("ImageFolder"), ImageFolder},
+        {QStringLiteral("CSVFolder"), CSVFolder},
+        {QStringLiteral("ProgramFolder"), ProgramFolder},
+        {QStringLiteral("ExportType"), ExportType},
+        {QStringLiteral("TimeOption"), TimeOption},
+        {QStringLiteral("InstallerLoc"), InstallerLoc},
+        {QStringLiteral("InstallerLocPath"), InstallerLocPath},
+        {QStringLiteral("ExportFileName"), ExportFileName},
+        {QStringLiteral("ExportZRXPUseSiteName"), ExportZRXPUseSiteName},
+        {QStringLiteral("ExportZRXPAppendSuffix"), ExportZRXPAppendSuffix},
+        {QStringLiteral("ExportZRXPNaNVal"), ExportZRXPNaNVal},
+        {QStringLiteral("ExportZRXPInclQuality"), ExportZRXPInclQuality},
+        {QStringLiteral("ExportZRXPQuality"), ExportZRXPQuality},
+        {QStringLiteral("QCConnectionType"), QCConnectionType},
+        {QStringLiteral("QCIPAddress"), QCIPAddress},
+        {QStringLiteral("QCTCPPort"), QCTCPPort},
+        {QStringLiteral("QCTCPServerPort"), QCTCPServerPort},
+        {QStringLiteral("QCTCPServerAddress"), QCTCPServerAddress},
+        {QStringLiteral("QCCOMPort"), QCCOMPort},
+        {QStringLiteral("QCBaudRate"), QCBaudRate},
+        {QStringLiteral("QCRetries"), QCRetries},
+        {QStringLiteral("QCRetryTime"), QCRetryTime},
+        {QStringLiteral("QCSlowConnection"), QCSlowConnection},
+        {QStringLiteral("Locale"), Locale},
+        {QStringLiteral("EncryptionEnabled"), EncryptionEnabled},
+        {QStringLiteral("EncryptionKey"), EncryptionKey},
+        {QStringLiteral("WiFiIPAddress"), WiFiIPAddress},
+    };
+}
+
+bool TVanteloConfig::Save(QStringList* changedElsewhere) const
 {
     auto key = OpenAppKey();
     QSettings& k = *key;
-    WriteKeyString(k, QStringLiteral("BaseFolder"), BaseFolder);
-    WriteKeyBool(k, QStringLiteral("AutoLoadProfile"), AutoLoadProfile);
-    WriteKeyBool(k, QStringLiteral("AutoConnect"), AutoConnect);
-    WriteKeyBool(k, QStringLiteral("AutoUnload"), AutoUnload);
-    WriteKeyBool(k, QStringLiteral("AutoExport"), AutoExport);
-    WriteKeyBool(k, QStringLiteral("ShowWebsite"), ShowWebsite);
-    WriteKeyBool(k, QStringLiteral("WriteCSV"), WriteCSV);
-    WriteKeyBool(k, QStringLiteral("LoggerSOD"), LoggerSOD);
-    WriteKeyString(k, QStringLiteral("ExportFolder"), ExportFolder);
-    WriteKeyString(k, QStringLiteral("ImageFolder"), ImageFolder);
-    WriteKeyString(k, QStringLiteral("CSVFolder"), CSVFolder);
-    WriteKeyString(k, QStringLiteral("ProgramFolder"), ProgramFolder);
-    WriteKeyInt(k, QStringLiteral("ExportType"), ExportType);
-    WriteKeyInt(k, QStringLiteral("TimeOption"), TimeOption);
-    WriteKeyInt(k, QStringLiteral("InstallerLoc"), InstallerLoc);
-    WriteKeyString(k, QStringLiteral("InstallerLocPath"), InstallerLocPath);
-    WriteKeyInt(k, QStringLiteral("ExportFileName"), ExportFileName);
-    WriteKeyBool(k, QStringLiteral("ExportZRXPUseSiteName"), ExportZRXPUseSiteName);
-    WriteKeyBool(k, QStringLiteral("ExportZRXPAppendSuffix"), ExportZRXPAppendSuffix);
-    WriteKeyString(k, QStringLiteral("ExportZRXPNaNVal"), ExportZRXPNaNVal);
-    WriteKeyBool(k, QStringLiteral("ExportZRXPInclQuality"), ExportZRXPInclQuality);
-    WriteKeyString(k, QStringLiteral("ExportZRXPQuality"), ExportZRXPQuality);
-    WriteKeyInt(k, QStringLiteral("QCConnectionType"), QCConnectionType);
-    WriteKeyString(k, QStringLiteral("QCIPAddress"), QCIPAddress);
-    WriteKeyInt(k, QStringLiteral("QCTCPPort"), QCTCPPort);
-    WriteKeyInt(k, QStringLiteral("QCTCPServerPort"), QCTCPServerPort);
-    WriteKeyInt(k, QStringLiteral("QCTCPServerAddress"), QCTCPServerAddress);
-    WriteKeyInt(k, QStringLiteral("QCCOMPort"), QCCOMPort);
-    WriteKeyInt(k, QStringLiteral("QCBaudRate"), QCBaudRate);
-    WriteKeyInt(k, QStringLiteral("QCRetries"), QCRetries);
-    WriteKeyInt(k, QStringLiteral("QCRetryTime"), QCRetryTime);
-    WriteKeyBool(k, QStringLiteral("QCSlowConnection"), QCSlowConnection);
-    WriteKeyInt(k, QStringLiteral("Locale"), Locale);
-    // The switch and key are written only when changed since Load, so a
-    // save of other settings never stores a switch the user did not set.
-    if (!FLoadedEncryption || FLoadedEncryption->first != EncryptionEnabled
-        || FLoadedEncryption->second != EncryptionKey) {
-        WriteKeyBool(k, QStringLiteral("EncryptionEnabled"), EncryptionEnabled);
-        WriteKeyString(k, QStringLiteral("EncryptionKey"), FCodec.Encode(EncryptionKey));
+    // What the store holds now, to tell which of this object's changes
+    // went over another writer's.
+    TVanteloConfig now(FCodec, FRoots);
+    now.ReadFields(k);
+    const TStoredValues stored = now.Values();
+    const TStoredValues mine = Values();
+    const auto changed = [&](const QString& name) {
+        if (!FLoaded)
+            return true;
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            if (mine[i].first == name)
+                return (*FLoaded)[i].second != mine[i].second;
+        return true;
+    };
+    // The switch and the key are one setting: both are written when either
+    // changed, so a save of other settings never stores a switch the user
+    // did not set.
+    const bool encryption = changed(QStringLiteral("EncryptionEnabled")) || changed(QStringLiteral("EncryptionKey"));
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const auto& [name, value] = mine[i];
+        const bool isEncryption = name == QLatin1String("EncryptionEnabled") || name == QLatin1String("EncryptionKey");
+        if (isEncryption && !encryption)
+            continue;
+        // A setting this object left as loaded is written back only while
+        // the store still holds what was loaded (which puts it in the form
+        // the program writes): one another writer changed meanwhile stays.
+        if (!isEncryption && !changed(name) && stored[i].second != (*FLoaded)[i].second)
+            continue;
+        if (changedElsewhere && FLoaded && (*FLoaded)[i].second != stored[i].second && stored[i].second != value)
+            *changedElsewhere << name;
+        if (name == QLatin1String("EncryptionKey"))
+            WriteKeyString(k, name, FCodec.Encode(EncryptionKey));
+        else if (value.typeId() == QMetaType::Bool)
+            WriteKeyBool(k, name, value.toBool());
+        else if (value.typeId() == QMetaType::Int)
+            WriteKeyInt(k, name, value.toInt());
+        else
+            WriteKeyString(k, name, value.toString());
     }
-    WriteKeyString(k, QStringLiteral("WiFiIPAddress"), WiFiIPAddress);
     k.sync();
-    return k.status() == QSettings::NoError;
+    const bool saved = k.status() == QSettings::NoError;
+    if (saved)
+        FLoaded = mine;
+    return saved;
 }
 
 void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
+class QSettings;
 class TPrompter;
 struct TGlobalSettings;
 
@@ -46,8 +50,14 @@ public:
     // made, asks the user for one through prompter; false (with BaseFolder
     // empty and nothing written) when the user gives none.
     [[nodiscard]] bool Load(TPrompter& prompter);
-    // Writes every setting; false when the store reports a write failure.
-    [[nodiscard]] bool Save() const;
+    // Writes the settings changed since Load (every one when not loaded):
+    // the settings are one store that every window and process writes, and
+    // a setting this object did not change keeps what another stored
+    // meanwhile (one nobody changed is written back as loaded, in the form
+    // the program writes). false when the store reports a write failure. changedElsewhere
+    // (when given) receives the keys this object changed that another writer
+    // had also changed since Load: this object's value was written over theirs.
+    [[nodiscard]] bool Save(QStringList* changedElsewhere = nullptr) const;
 
     QString BaseFolder;
     bool AutoLoadProfile = false;
@@ -87,12 +97,19 @@ public:
     QString WiFiIPAddress;
 
 private:
+    using TStoredValues = std::vector<std::pair<QString, QVariant>>;
+    // Reads every setting from k into the fields, as stored (no defaults
+    // made or written).
+    void ReadFields(QSettings& k);
+    // Every setting by its key, in the form compared (the key plain).
+    [[nodiscard]] TStoredValues Values() const;
     bool DefaultBaseFolder(TPrompter& prompter);
     [[nodiscard]] QString DefaultDocumentsFolder(const QString& lastFolder) const;
 
     TStoredKeyCodec FCodec;
     TDefaultFolderRoots FRoots;
-    std::optional<std::pair<bool, QString>> FLoadedEncryption; // as Load read them
+    // As Load left them; a Save makes what it wrote the values to compare with.
+    mutable std::optional<TStoredValues> FLoaded;
 };
 
 // Start of the program: copies every mirrored setting into the global record

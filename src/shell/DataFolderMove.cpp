@@ -83,6 +83,9 @@ QString OpenByAnother(const QString& base, const QString& name)
     return QStringLiteral("The profile \"%1\" is open in %2").arg(name, TProfileOpenMark::Who(*other));
 }
 
+// Said after OpenByAnother's words for the target folder's holder.
+const QString kAtTheNewPlace = QStringLiteral(" at the new place; it was left at the old place");
+
 bool FilesEqual(const QString& a, const QString& b)
 {
     QFile fa(a);
@@ -232,10 +235,17 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
         // their savers until the move has ended.
         if (!LockFolder(source, locks, outcome) || !LockFolder(target + name, locks, outcome))
             break;
-        // One another process has open stays where it is.
+        // One another process has open stays where it is, at either place:
+        // the user's consent to replace the target's profile does not take
+        // it from under the one who works in it there.
         if (const QString open = OpenByAnother(current, name); !open.isEmpty()) {
             outcome.LeftBehind << name;
             outcome.OpenElsewhere << open;
+            continue;
+        }
+        if (const QString open = OpenByAnother(target, name); !open.isEmpty()) {
+            outcome.LeftBehind << name;
+            outcome.OpenElsewhere << open + kAtTheNewPlace;
             continue;
         }
         const QString staging = target + QStringLiteral(".") + name + QStringLiteral(".moving");
@@ -294,6 +304,14 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
     };
     for (const TStaged& s : staged) {
         const QString destination = target + s.Name;
+        // Opened at the new place while it was copied: that one stays, and
+        // this profile stays at the old place only.
+        if (const QString open = OpenByAnother(target, s.Name); !open.isEmpty()) {
+            QDir(s.Staging).removeRecursively();
+            outcome.LeftBehind << s.Name;
+            outcome.OpenElsewhere << open + kAtTheNewPlace;
+            continue;
+        }
         TPlaced p{s.Name, s.Staging, QString()};
         if (QFileInfo(destination).exists() || QFileInfo(destination).isSymLink()) {
             p.Aside = target + QStringLiteral(".") + s.Name + QStringLiteral(".replaced");
@@ -325,10 +343,10 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
         return rollBack(kProfileList);
     }
     targetList.BeginUpdate();
-    for (const TStaged& s : staged) {
-        for (const auto& [key, value] : currentList.ReadSectionValues(s.Name))
-            targetList.WriteString(s.Name, key, value);
-        targetList.WriteString(kProfilesSection, s.Name, QString());
+    for (const TPlaced& p : placed) {
+        for (const auto& [key, value] : currentList.ReadSectionValues(p.Name))
+            targetList.WriteString(p.Name, key, value);
+        targetList.WriteString(kProfilesSection, p.Name, QString());
     }
     if (!targetList.EndUpdate())
         return rollBack(kProfileList);

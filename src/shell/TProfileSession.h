@@ -592,7 +592,10 @@ private:
     // The running command left without an end (an exception passed): the
     // session out of "command running", no end counted.
     void LeaveCommand();
-    void StoreRecentProfiles();
+    // Reads the stored recent-profiles list, makes change to it and stores
+    // it (when it changed); this window's copy becomes what is stored. True
+    // when change changed it.
+    bool ChangeRecentProfiles(const std::function<void(QStringList& entries)>& change);
     QStringList FReportedProfileProblems;
     // Unloads the range given and tells a failure.
     TCommandEnd RunRangeUnload(TUnloadKind kind, const TLoggerCommunication::TUnloadRange& range);

@@ -74,11 +74,22 @@ void TProfileSession::LoadRecentProfiles()
         RecentChanged();
 }
 
-void TProfileSession::StoreRecentProfiles()
+bool TProfileSession::ChangeRecentProfiles(const std::function<void(QStringList& entries)>& change)
 {
-    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(RecentProfiles));
+    // The list is one setting every window and process writes: the change
+    // is made to the list as stored now, not to this window's copy, so an
+    // entry another window noted meanwhile stays.
+    const QString stored = ReadRegString(QStringLiteral("RecentProfiles"), {});
+    QStringList entries = CleanRecentProfiles(SplitRecentProfiles(stored));
+    const QStringList before = entries;
+    change(entries);
+    const bool changed = entries != before;
+    if (JoinRecentProfiles(entries) != stored)
+        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(entries));
+    RecentProfiles = entries;
     if (RecentChanged)
         RecentChanged();
+    return changed;
 }
 
 void TProfileSession::NoteRecentProfile(bool useName)
@@ -94,25 +105,23 @@ void TProfileSession::NoteRecentProfile(bool useName)
     // One entry per profile: whatever else led to this profile (its name,
     // its serial number, its key before it was filed) gives way.
     const QString folder = key.isEmpty() ? RecentProfileFolder(BaseFolder(), entry) : key;
-    RecentProfiles.removeIf([&](const QString& other) {
-        return other == entry || other == Profile->Name || (!Profile->SerialNo.isEmpty() && other == Profile->SerialNo)
-               || (!key.isEmpty() && other == key)
-               || (!folder.isEmpty() && RecentProfileFolder(BaseFolder(), other) == folder);
+    (void)ChangeRecentProfiles([&](QStringList& entries) {
+        entries.removeIf([&](const QString& other) {
+            return other == entry || other == Profile->Name
+                   || (!Profile->SerialNo.isEmpty() && other == Profile->SerialNo) || (!key.isEmpty() && other == key)
+                   || (!folder.isEmpty() && RecentProfileFolder(BaseFolder(), other) == folder);
+        });
+        entries.prepend(entry);
+        while (entries.size() > kRecentProfiles)
+            entries.removeLast();
     });
-    RecentProfiles.prepend(entry);
-    while (RecentProfiles.size() > kRecentProfiles)
-        RecentProfiles.removeLast();
-    StoreRecentProfiles();
 }
 
 bool TProfileSession::ForgetRecentProfiles(const std::function<bool(const QString& entry)>& which)
 {
-    const qsizetype before = RecentProfiles.size();
-    RecentProfiles.removeIf(which);
-    if (RecentProfiles.size() == before)
-        return false;
-    StoreRecentProfiles();
-    return true;
+    bool any = false;
+    (void)ChangeRecentProfiles([&](QStringList& entries) { any = entries.removeIf(which) > 0; });
+    return any;
 }
 
 void TProfileSession::DropStaleRecentProfiles(const std::function<QString(const QString& entry)>& found)

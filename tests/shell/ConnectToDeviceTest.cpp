@@ -60,6 +60,7 @@
 #include "K8SimConfig.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
+#include "ShellStartup.h"
 #include "TProfileSession.h"
 #include "TMainStatusBar.h"
 #include "TSimModem.h"
@@ -3251,6 +3252,53 @@ TEST_F(ConnectToDeviceTest, ARangeTheStoreHoldsAlreadyWithTheExportOffTellsWhatI
             << qPrintable(text);
         FWindow.reset();
     }
+}
+
+// The recent-profiles list is one setting that every window (and every
+// process) of the program writes. A window open since before another one
+// noted "Weir 3" (its own copy of the list does not hold it) notes the
+// profile it opens: the other window's entry stays in the list, as the other
+// window's change of a profile's key stays in its file.
+TEST_F(ConnectToDeviceTest, AProfileAnotherWindowNotedStaysInTheRecentList)
+{
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("River\r\n"));
+    TProfileSession before; // a window open since before
+    before.LoadRecentProfiles();
+    TProfileSession other;
+    other.LoadRecentProfiles();
+    other.Profile = std::make_unique<TLoggerProfile>(FBase);
+    other.Profile->Name = QStringLiteral("Weir 3");
+    other.NoteRecentProfile(true);
+    ASSERT_EQ(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})),
+              (QStringList{QStringLiteral("Weir 3"), QStringLiteral("River")}));
+
+    before.Profile = std::make_unique<TLoggerProfile>(FBase);
+    before.Profile->Name = QStringLiteral("Site D");
+    before.NoteRecentProfile(true);
+    EXPECT_EQ(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})),
+              (QStringList{QStringLiteral("Site D"), QStringLiteral("Weir 3"), QStringLiteral("River")}));
+}
+
+// The same when a window forgets an entry (its profile was deleted or
+// renamed there): only that entry goes from the list as stored; the entry
+// another window noted since stays.
+TEST_F(ConnectToDeviceTest, ForgettingAnEntryKeepsTheOneAnotherWindowNoted)
+{
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("River\r\nAlpha\r\n"));
+    TProfileSession before;
+    before.LoadRecentProfiles();
+    TProfileSession other;
+    other.LoadRecentProfiles();
+    other.Profile = std::make_unique<TLoggerProfile>(FBase);
+    other.Profile->Name = QStringLiteral("Weir 3");
+    other.NoteRecentProfile(true);
+
+    EXPECT_TRUE(before.ForgetRecentProfiles([](const QString& entry) { return entry == QLatin1String("Alpha"); }));
+    const QStringList expected{QStringLiteral("Weir 3"), QStringLiteral("River")};
+    EXPECT_EQ(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})), expected);
+    EXPECT_EQ(before.RecentProfiles, expected) << "the window shows what is stored";
 }
 
 } // namespace connect_to_device_test

@@ -328,6 +328,74 @@ TEST_F(DataFolderMoveTest, AProfileOpenElsewhereStaysWhereItIs)
     EXPECT_TRUE(QFileInfo::exists(FTarget + QStringLiteral("/Weir 3/Data/202601_1.dat")));
 }
 
+// A merge into a data folder another window or run works in: the target's
+// "Weir 3" is open there (its window marks it in the target's "Temp"). The
+// user's consent to replace the target's profile does not take it from
+// under the one who has it open: its file and samples stay, the merge names
+// the holder, and the old place keeps its own "Weir 3".
+TEST_F(DataFolderMoveTest, AProfileOpenAtTheTargetIsNotReplacedFromUnderItsHolder)
+{
+    const QString target = MakeMergeCase();
+    const QString marks = target + QStringLiteral("Temp");
+    QDir().mkpath(marks);
+    THeldElsewhere other([marks] {
+        static std::unique_ptr<TProfileOpenMark> mark;
+        mark = std::make_unique<TProfileOpenMark>(marks, QStringList{QStringLiteral("Weir 3")});
+        return true;
+    });
+    ASSERT_TRUE(other.Taken);
+    TDataMoveHooks hooks;
+    hooks.AskOverwrite = [](const QString&, const QString&, const QString&) { return true; };
+    const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, hooks);
+    EXPECT_EQ(ReadAll(target + QStringLiteral("Weir 3/Data/202601_1.dat")), QByteArray("target's own"))
+        << "the open profile's samples were replaced";
+    EXPECT_TRUE(QFileInfo::exists(FCurrent + QStringLiteral("Weir 3/Data/202601_1.dat")));
+    const QString why = outcome.OpenElsewhere.join(QLatin1Char('|')) + outcome.Error;
+    EXPECT_TRUE(why.contains(QStringLiteral("Weir 3")) && why.contains(QString::number(other.Pid())))
+        << qPrintable(why);
+}
+
+// The same, when the other window opens the target's "Weir 3" while the
+// merge copies: the copy is not put in its place, the target's profile and
+// its listing stay as they were, and the old place keeps its own.
+TEST_F(DataFolderMoveTest, AProfileOpenedAtTheTargetDuringTheCopyIsNotReplaced)
+{
+    const QString target = MakeMergeCase();
+    const QString marks = target + QStringLiteral("Temp");
+    QDir().mkpath(marks);
+    TIniFile(target + QStringLiteral("ProfileList.ini"))
+        .WriteString(QStringLiteral("Weir 3"), QStringLiteral("SerialNo"), QStringLiteral("TARGET-SN"));
+    const auto listed = TIniFile(target + QStringLiteral("ProfileList.ini")).ReadSectionValues(QStringLiteral("Weir 3"));
+    THeldElsewhere other(
+        [marks] {
+            static std::unique_ptr<TProfileOpenMark> mark;
+            mark = std::make_unique<TProfileOpenMark>(marks, QStringList{QStringLiteral("Weir 3")});
+            return true;
+        },
+        true);
+    TDataMoveHooks hooks;
+    hooks.AskOverwrite = [](const QString&, const QString&, const QString&) { return true; };
+    hooks.CopyFile = [&other](const QString& source, const QString& destination) {
+        (void)other.Take();
+        return QFile::copy(source, destination);
+    };
+    const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, hooks);
+    ASSERT_TRUE(other.Taken);
+    EXPECT_EQ(ReadAll(target + QStringLiteral("Weir 3/Data/202601_1.dat")), QByteArray("target's own"));
+    EXPECT_TRUE(QFileInfo::exists(FCurrent + QStringLiteral("Weir 3/Data/202601_1.dat")));
+    EXPECT_TRUE(TIniFile(FCurrent + QStringLiteral("ProfileList.ini"))
+                    .ValueExists(QStringLiteral("Profiles"), QStringLiteral("Weir 3")));
+    EXPECT_TRUE(outcome.LeftBehind.contains(QStringLiteral("Weir 3"))) << qPrintable(outcome.LeftBehind.join(u'|'));
+    const QString why = outcome.OpenElsewhere.join(QLatin1Char('|'));
+    EXPECT_TRUE(why.contains(QStringLiteral("Weir 3")) && why.contains(QString::number(other.Pid())))
+        << qPrintable(why);
+    EXPECT_EQ(QDir(target).entryList({QStringLiteral(".*.moving")}, QDir::Dirs | QDir::Hidden), QStringList())
+        << "no staged copy is left";
+    EXPECT_EQ(TIniFile(target + QStringLiteral("ProfileList.ini")).ReadSectionValues(QStringLiteral("Weir 3")),
+              listed)
+        << "the target lists its own profile as before";
+}
+
 // A window's mark on "Weir 3" left behind at the old place by a program
 // that ended without letting go (it crashed, or its computer was switched
 // off): one of another computer on the shared folder, which cannot be

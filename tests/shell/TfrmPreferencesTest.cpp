@@ -595,4 +595,67 @@ TEST_F(TfrmPreferencesTest, ExportFormatsNameTheWorkbookWrittenAndPathsShowTheir
     }
 }
 
+// The settings are one file that every window and process of the program
+// writes. While this window's Preferences is open, another process moves the
+// data folder (its setting names the new place; the old one is gone) or
+// another window chooses another export folder. OK here, with only "Show
+// website" changed, keeps what the other stored: it writes the keys this
+// dialog changed, not its copy of every key taken when it opened.
+TEST_F(TfrmPreferencesTest, OkKeepsASettingAnotherProcessStoredWhileTheDialogWasOpen)
+{
+    const QString moved = FDir.path() + QStringLiteral("/Moved/");
+    const struct {
+        const char* Name;
+        const char* Key;
+        QString Stored;
+    } rows[] = {
+        {"the data folder another process moved", "BaseFolder", moved},
+        {"the export folder another window chose", "ExportFolder", QStringLiteral("/srv/other/")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempSettings settings;
+        Globals() = TGlobalSettings{};
+        QDir(FDir.path()).removeRecursively();
+        QDir().mkpath(FBase);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/export/"));
+        TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+        dialog.FormShow();
+        Globals().BaseFolder = FBase;
+
+        const QString key = QString::fromLatin1(row.Key);
+        if (key == QLatin1String("BaseFolder")) {
+            QDir().mkpath(moved);
+            QDir(FBase).removeRecursively();
+        }
+        WriteRegString(key, row.Stored);
+        auto* website = Find<QCheckBox>(dialog, "cbxShowWebsite");
+        website->setChecked(!website->isChecked());
+        Find<QPushButton>(dialog, "btnOK")->click();
+
+        EXPECT_EQ(ReadRegString(key, {}), row.Stored) << "the other's setting was put back";
+    }
+}
+
+// Both this dialog and another process changed the export folder while the
+// dialog was open: OK stores the user's choice here, and says that it
+// replaced a change made elsewhere, naming the setting.
+TEST_F(TfrmPreferencesTest, OkThatChangesASettingAnotherProcessAlsoChangedKeepsTheUsersAndSaysSo)
+{
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/export/"));
+    FPrompter.Clear();
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+    dialog.FormShow();
+    Globals().BaseFolder = FBase;
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/other/"));
+    Find<QLineEdit>(dialog, "edtDataFolder")->setText(QStringLiteral("/srv/mine/"));
+    Find<QPushButton>(dialog, "btnOK")->click();
+
+    EXPECT_EQ(ReadRegString(QStringLiteral("ExportFolder"), {}), QStringLiteral("/srv/mine/"));
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('|')));
+    EXPECT_TRUE(FPrompter.Messages().front().contains(QStringLiteral("ExportFolder")))
+        << qPrintable(FPrompter.Messages().front());
+}
+
 } // namespace tfrm_preferences_test

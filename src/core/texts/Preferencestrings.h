@@ -25,8 +25,12 @@ inline constexpr TText SetAsideLeftAt{"Preferencestrings", "SetAsideLeftAt", "Th
 // the sample lines: the field's name follows.
 inline constexpr TText NotOneField{"Preferencestrings", "NotOneField", "\"%s\" must be one word: it cannot be empty or hold a blank or a control character. Nothing has been saved."};
 
+// OK in Preferences wrote settings another window or process had changed
+// while the dialog was open: their names follow, one a line.
+inline constexpr TText ChangedElsewhereKept{"Preferencestrings", "ChangedElsewhereKept", "These settings were changed in another window or program while Preferences was open; your choice has replaced that change:\r\n\r\n%s"};
+
 inline constexpr const TText* All[] = {
     &MoveDirectoryError, &DuplicateProfiles, &ProfilesLeftBehind, &MoveNotBegun, &MoveUndoneInPart, &CopyLeftAt,
-    &SetAsideLeftAt, &NotOneField
+    &SetAsideLeftAt, &NotOneField, &ChangedElsewhereKept
 };
 } // namespace Preferencestrings

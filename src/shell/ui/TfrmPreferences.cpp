@@ -557,9 +557,19 @@ void TfrmPreferences::btnOKClick()
         c.Locale = cboLanguages->currentData().toInt();
         g.Locale = c.Locale;
     }
-    if (!c.Save())
+    // Only what this dialog changed is written: a setting another window or
+    // process stored while it was open (a data-folder move, an export
+    // folder) stays. Where both changed one, the user's choice here wins,
+    // and the user is told.
+    QStringList changedElsewhere;
+    if (!c.Save(&changedElsewhere)) {
         FPrompter.ShowError(Tr(Mainstrings::SettingsNotSaved));
-    else
+    } else {
         NoteStoredBaseFolder(g, c.BaseFolder);
+        if (!changedElsewhere.isEmpty())
+            FPrompter.ShowMessageBox(FormatText(Tr(Preferencestrings::ChangedElsewhereKept),
+                                                {changedElsewhere.join(QStringLiteral("\r\n"))}),
+                                     TDialogType::Warning, TButton::Ok);
+    }
     accept();
 }

@@ -74,6 +74,23 @@ TEST(TfrmEncryptionManagerTest, FirstStartOffersNoEncryptionAndSavesOnlyWhenAske
     }
 }
 
+// The settings are one store every window and process writes: OK here
+// stores the encryption choice, and a folder another process stored while
+// the dialog was open stays as that process left it.
+TEST(TfrmEncryptionManagerTest, OkKeepsASettingAnotherProcessStoredWhileTheDialogWasOpen)
+{
+    TManagerFixture fixture(true, QString());
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/export/"));
+    TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+    dialog.show();
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/other/"));
+    dialog.chkNoPromptAgain->setChecked(true);
+    dialog.btnOk->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(ReadRegBool(QStringLiteral("EncryptionEnabled"), true));
+    EXPECT_EQ(ReadRegString(QStringLiteral("ExportFolder"), {}), QStringLiteral("/srv/other/"));
+}
+
 TEST(TfrmEncryptionManagerTest, EncryptingConvertsFilesAndStoresTheKeyEncoded)
 {
     TManagerFixture fixture(true, QString());

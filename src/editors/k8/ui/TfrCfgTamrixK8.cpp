@@ -1041,6 +1041,21 @@ void TfrCfgTamrixK8::ShowSelectedPage()
     ShowPageOf(data);
 }
 
+void TfrCfgTamrixK8::LinkReopened()
+{
+    // A send cut once its commit went out leaves the logger holding its
+    // records or those of before, and nobody knows which: with the link
+    // back the logger is asked, and the editor measures against what it
+    // holds rather than against a guess. A read that fails leaves it
+    // unconfirmed, asked again at the next connection.
+    if (!FSession || FSession->Running() || !FSession->Unconfirmed() || !LoggerComms || !LoggerComms->Connected())
+        return;
+    if (LoggerComms->GetConfig() != TResultCode::Done)
+        return;
+    FSession->ConfigurationRead();
+    Status(QString(), true);
+}
+
 bool TfrCfgTamrixK8::CanLeave()
 {
     if (!FSession)

@@ -850,6 +850,13 @@ const std::vector<TPropertyRow>& PropertyRows()
         Rows("AK8SendCutAtTheReadThatConfirmsTheCommitIsWhatTheLoggerHolds",
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 124}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 196}}}}),
+        // Deep run (seed 788, 60 cases), K8, reference image: "+ Add SDI-12
+        // Device" clicked on a logger whose firmware takes none: refused,
+        // the System page shown, but the add node stayed chosen; a Save to
+        // Disk then showed the chosen node's page, the SDI-12 group's,
+        // taking the page the user saw away ((vii)).
+        Row("AK8SdiDeviceAddRefusedForTheFirmwareThenASaveToDiskKeepsThePageOnShow",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Add, 494, 0}, {TStep::SaveFile, 0, 0}}}),
         // Deep run (seeds 783 and 784, 60 cases), K8, reference image: a
         // sensor copied, then a text the logger cannot hold typed into its
         // name (or a UTC offset out of range): the page check stopped the

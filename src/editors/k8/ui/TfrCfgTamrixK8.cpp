@@ -771,6 +771,10 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
             AddRecord(TK8Family::Sdi12Device, false);
         } else {
             ShowFirmwareNotice();
+            // The System page goes on show with its own node chosen: an
+            // action that shows the chosen node's page again afterwards (a
+            // Save to Disk) keeps the user on the page he sees.
+            Select(NodeOf(K8Node::System));
             ShowSingle(page("tbsSystem"));
         }
         return;

@@ -356,6 +356,21 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     return true;
 }
 
+void TEditorSession::ConfigurationRead(const QByteArray& held)
+{
+    FUnconfirmed.clear();
+    NoteConfigUnconfirmed(false);
+    // The current copy is the logger's again, as a connection that reads
+    // the configuration stores it.
+    if (SendWritesCurrentCopy)
+        (void)FServices.Store.SaveConfigFiles(FServices.Profile, false,
+                                              TConfigFileStore::WithSamplerBlock(FServices.Profile));
+    if (LoggerHolds)
+        LoggerHolds(held);
+    FModified = Changed() || (ShowsUnheldRecords && ShowsUnheldRecords());
+    FSettledLive = false;
+}
+
 void TEditorSession::NoteConfigUnconfirmed(bool unconfirmed)
 {
     TLoggerProfile& profile = FServices.Profile;

@@ -179,6 +179,19 @@ public:
     // copy with the current page's controls composed into a copy of it, and
     // the comms address and security string the page holds.
     [[nodiscard]] bool ChangedWith(const QByteArray& working, quint16 address, const QString& security) const;
+    // Whether a failed send left parts of the configuration whose fate
+    // nobody knows: the logger may hold them as sent, or as before, until
+    // its configuration is read again (ConfigurationRead).
+    [[nodiscard]] bool Unconfirmed() const
+    {
+        return !FUnconfirmed.empty() || (SentUnconfirmed && SentUnconfirmed());
+    }
+    // The logger's configuration was read again into the profile's image,
+    // its image as the editor reads it being held: the profile's files, and
+    // the image set-backs, Discard and the changes still to send measure
+    // against, take it; the working copy keeps the user's edits, a change
+    // where it differs from it. Nothing is unconfirmed from here on.
+    void ConfigurationRead(const QByteArray& held);
     // Follows the difference as the user edits (after SetModified): an
     // editor whose pages, composed, are as it was loaded has nothing to send
     // or discard. Nothing is written; never marks a change itself.

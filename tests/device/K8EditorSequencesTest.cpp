@@ -579,6 +579,91 @@ TEST(K8EditorSequences, AReadRefusedAfterTheCommitIsAskedAgainAndTheSendIsConfir
     EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
+// A change made (the site name typed, a sensor copied) and sent; the link
+// is cut at the commit (the logger applies nothing) or at the read of the
+// identifier that confirms it (the logger applied the records): nobody
+// knows which, and the editor says the logger may hold some of the
+// changes, keeps them to send and marks the profile's configuration
+// unconfirmed. Once the window opens the link again the logger is asked:
+// the profile, its files, the binder's loaded image and the changes left
+// to send are what the logger holds, byte for byte, and a Send the logger
+// took leaves nothing to send.
+TEST(K8EditorSequences, ASendCutAfterItsBlocksIsAskedAtTheNextConnectionWhatTheLoggerHolds)
+{
+    struct TCase {
+        std::string Name;
+        std::function<void(TSequenceRig&)> Make;
+        int CutAt; // the request of the Send the link is cut at
+        bool Applied;
+    };
+    const auto typeSiteName = [](TSequenceRig& rig) {
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        ASSERT_NE(site, nullptr);
+        site->setFocus();
+        site->selectAll();
+        QTest::keyClicks(site, QStringLiteral("1357"));
+    };
+    const auto copySensor = [](TSequenceRig& rig) { PressInTree(rig, K8Node::FirstSensor, Qt::Key_C); };
+    // Emptying the hold, the identifier, the block and its end, the commit
+    // (request 5), the identifier read that confirms it (request 6).
+    const TCase cases[] = {
+        {"the site name typed, the link cut at the read after the commit", typeSiteName, 6, true},
+        {"a sensor copied, the link cut at the read after the commit", copySensor, 6, true},
+        {"the site name typed, the link cut at the commit", typeSiteName, 5, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSequenceRig rig(PointingImage());
+        ASSERT_TRUE(rig.Retrieved);
+        rig.Frame->show();
+        const QByteArray read = *rig.Rig.Profile.K8Image;
+        ASSERT_NO_FATAL_FAILURE(c.Make(rig));
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        rig.Rig.Prompter.Clear();
+
+        TSimLogger& sim = rig.Rig.Sim.Logger;
+        sim.Faults = TSimFaults{};
+        sim.Faults.FailRequest(TSimFaults::TFrom::Cut, sim.Counters.Requests, c.CutAt);
+        const QByteArray working = rig.Working();
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        EXPECT_EQ(WaitUntil(rig.Rig.Clock, 5000, 10, [&] { return !rig.Rig.Comms.CommandActive(); }),
+                  TWaitResult::Done);
+        sim.Faults = TSimFaults{};
+        ASSERT_FALSE(rig.Rig.Comms.Connected()) << "the link was cut";
+        EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, c.Applied ? 1 : 0);
+        const QByteArray held = LoggerMemory(rig, read);
+        EXPECT_EQ(ParametersUnlike(held, read).empty(), !c.Applied) << "the logger applied the records or none";
+        EXPECT_NE(rig.Rig.Prompter.Messages().join(u'|').toStdString().find("may hold"), std::string::npos)
+            << rig.Rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_TRUE(rig.Frame->Session()->Modified()) << "the changes go again";
+        EXPECT_TRUE(rig.Rig.Profile.ConfigUnconfirmed);
+
+        // The window opens the link again, keeping the editor.
+        ASSERT_TRUE(rig.Rig.ConnectAs(kK8Type));
+        static_cast<TfrContentFrame&>(*rig.Frame).LinkReopened();
+        EXPECT_EQ(ParametersUnlike(*rig.Rig.Profile.K8Image, held), "") << "the profile";
+        EXPECT_EQ(ParametersUnlike(rig.Frame->Binder()->Loaded(), held), "") << "the binder's loaded image";
+        // What the user made, with what the logger holds after a text's end
+        // where it took the text.
+        EXPECT_EQ(ParametersUnlike(rig.Working(), c.Applied ? held : working), "") << "the working copy";
+        EXPECT_FALSE(rig.Rig.Profile.ConfigUnconfirmed);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), !c.Applied) << "left to send: only what the logger lacks";
+        if (!c.Applied) {
+            // The change still goes, and the logger takes it.
+            const int commits = rig.Rig.Sim.Device.K8Commits;
+            rig.Rig.Prompter.Clear();
+            ASSERT_TRUE(rig.Execute(kActionSendConfig));
+            EXPECT_EQ(WaitUntil(rig.Rig.Clock, 5000, 10, [&] { return rig.Rig.Sim.Device.K8Commits > commits; }),
+                      TWaitResult::Done);
+            EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "Configuration sent successfully");
+            EXPECT_EQ(ParametersUnlike(LoggerMemory(rig, read), rig.Working()), "");
+            EXPECT_EQ(LoggerMemory(rig, read).mid(14, 5), QByteArray("1357\0", 5));
+            EXPECT_FALSE(rig.Frame->Session()->Modified());
+        }
+    }
+}
+
 namespace {
 
 // What a typed wall-clock time stands for: its next occurrence from now,

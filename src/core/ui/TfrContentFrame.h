@@ -40,6 +40,11 @@ public:
     // told once the view's own code that used it has returned. A view drops
     // what it showed of the device.
     virtual void ConnectionClosed() { LoggerComms = nullptr; }
+    // The window opened its link to the device again and lent the frame the
+    // object, keeping the frame (an editor's unsent changes). A view that
+    // does not know what the device holds (a send cut after the device may
+    // have applied it) asks it now.
+    virtual void LinkReopened() {}
 
     // The programming view's running operation and the calibration view's
     // bench run; while set the main window disables its commands.

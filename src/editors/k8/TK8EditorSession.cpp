@@ -300,6 +300,41 @@ int TK8EditorSession::SendChanges(const QByteArray& previous)
     return result;
 }
 
+bool TK8EditorSession::Unconfirmed() const
+{
+    return FEngine.Unconfirmed() || FProfile.ConfigUnconfirmed;
+}
+
+void TK8EditorSession::ConfigurationRead()
+{
+    EnsureProfileImage();
+    FUnconfirmed.clear();
+    FAddressMayHaveMoved.reset();
+    const QByteArray held = AsOpenedOn(*FProfile.K8Image, FProfile.LogFlags);
+    // A parameter whose record from the working copy leaves the logger's
+    // as it is (a text it took, the working copy keeping the letters a
+    // longer one left after its end) is the logger's byte for byte: no
+    // change, as after a send it took.
+    QByteArray& working = FEngine.WorkingCopy();
+    TK8ChangeList unlike;
+    DiffConfigImages(unlike, working, held, false);
+    for (const std::int32_t index : unlike) {
+        const std::optional<TK8Field> f = K8FieldAt(index);
+        if (!f || f->Offset + f->Size > qMin(working.size(), held.size()))
+            continue;
+        QByteArray block(kK8TransferBlockSize, '\0');
+        TK8ChangeList one{index};
+        const int length = BuildDeltaRecords(block, one, working, int(block.size()));
+        if (length <= 0)
+            continue;
+        QByteArray applied = held;
+        (void)ApplyDeltaRecords(block, applied, length);
+        if (applied.mid(f->Offset, f->Size) == held.mid(f->Offset, f->Size))
+            working.replace(f->Offset, f->Size, held.mid(f->Offset, f->Size));
+    }
+    FEngine.ConfigurationRead(held);
+}
+
 TK8ChangeList TK8EditorSession::WithUnconfirmed(const QByteArray& working, const QByteArray& profile) const
 {
     TK8ChangeList changes;

@@ -130,6 +130,15 @@ public:
     // action did not go through.
     bool ActionExecute(int tag);
 
+    // Whether a failed send left parameters the logger may hold as sent or
+    // as before: its configuration is to be read again.
+    [[nodiscard]] bool Unconfirmed() const;
+    // The logger's configuration was read again into the profile's image:
+    // the editor and the profile's files take it as what the logger holds
+    // (the engine's ConfigurationRead), and no parameter goes again only
+    // because an earlier send left it unconfirmed.
+    void ConfigurationRead();
+
     bool SendConfig();
     bool DiscardChanges() { return FEngine.DiscardChanges(); }
     bool LoadConfig() { return FEngine.LoadConfig(); }

@@ -527,8 +527,10 @@ bool TfrmMain::ReconnectInPlace()
     // run on the new link (a send sent again) says.
     FLostCheckAfterGate = false;
     FLostMessageKept.clear();
-    if (ContentFrame)
+    if (ContentFrame) {
         ContentFrame->LoggerComms = LoggerComms;
+        ContentFrame->LinkReopened();
+    }
     UpdateStatus();
     return true;
 }

@@ -16,6 +16,7 @@
 // (and edits and sends again) and, on the K8, opens the editor again under
 // another time option.
 #include "EditorSequences.h"
+#include "TfrContentFrame.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -522,8 +523,16 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         sim.Counters.Refused = 0;
         sim.Counters.RepliesLost = 0;
         // The user connects again as the window offers.
-        if (!Logger.Rig.Comms.Connected() && !Logger.Rig.ConnectAs(M.Type))
-            return "(v) the logger could not be reached again after the fault";
+        if (!Logger.Rig.Comms.Connected()) {
+            if (!Logger.Rig.ConnectAs(M.Type))
+                return "(v) the logger could not be reached again after the fault";
+            // The window tells the editor it kept that the link is back: one
+            // that does not know what the logger holds (a cut after the
+            // logger may have applied the Send) asks it. From there the
+            // editor measures against what the logger holds, as judged below.
+            if (auto* frame = qobject_cast<TfrContentFrame*>(&e.Frame()))
+                frame->LinkReopened();
+        }
         if (std::string fault = JudgeLoggerHolds(e, heldBefore, told, reached); !fault.empty())
             return fault;
         ++FaultySendsJudged;

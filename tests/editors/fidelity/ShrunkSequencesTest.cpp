@@ -848,12 +848,20 @@ const std::vector<TPropertyRow>& PropertyRows()
         // copied) and sent; the logger applied the records at the commit,
         // then the link was cut at the read that confirms it. The editor
         // says the logger may hold some of the changes and sends them all
-        // again, but takes the image of before as the logger's ((v)): it
-        // does not ask the logger, once connected again, what it holds.
-        // Held off until mended.
-        Rows("DISABLED_AK8SendCutAtTheReadThatConfirmsTheCommitIsWhatTheLoggerHolds",
+        // again, but took the image of before as the logger's ((v)): it did
+        // not ask the logger, once connected again, what it holds. The
+        // window now tells the editor the link is back, the editor reads
+        // the logger's configuration, and (v) judges it against that.
+        Rows("AK8SendCutAtTheReadThatConfirmsTheCommitIsWhatTheLoggerHolds",
              {{17, kReferenceImage, 0, 0, 0, {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 124}}},
               {17, kReferenceImage, 0, 0, 0, {{TStep::Copy, 0, 0}, {TStep::SendFault, 0, 196}}}}),
+        // Deep run (seed 788, 60 cases), K8, reference image: "+ Add SDI-12
+        // Device" clicked on a logger whose firmware takes none: refused,
+        // the System page shown, but the add node stayed chosen; a Save to
+        // Disk then showed the chosen node's page, the SDI-12 group's,
+        // taking the page the user saw away ((vii)).
+        Row("AK8SdiDeviceAddRefusedForTheFirmwareThenASaveToDiskKeepsThePageOnShow",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Add, 494, 0}, {TStep::SaveFile, 0, 0}}}),
         // Deep run (seeds 783 and 784, 60 cases), K8, reference image: a
         // sensor copied, then a text the logger cannot hold typed into its
         // name (or a UTC offset out of range): the page check stopped the

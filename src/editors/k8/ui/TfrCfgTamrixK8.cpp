@@ -771,6 +771,10 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
             AddRecord(TK8Family::Sdi12Device, false);
         } else {
             ShowFirmwareNotice();
+            // The System page goes on show with its own node chosen: an
+            // action that shows the chosen node's page again afterwards (a
+            // Save to Disk) keeps the user on the page he sees.
+            Select(NodeOf(K8Node::System));
             ShowSingle(page("tbsSystem"));
         }
         return;
@@ -1039,6 +1043,21 @@ void TfrCfgTamrixK8::ShowSelectedPage()
         data = K8Node::System;
     Select(NodeOf(data));
     ShowPageOf(data);
+}
+
+void TfrCfgTamrixK8::LinkReopened()
+{
+    // A send cut once its commit went out leaves the logger holding its
+    // records or those of before, and nobody knows which: with the link
+    // back the logger is asked, and the editor measures against what it
+    // holds rather than against a guess. A read that fails leaves it
+    // unconfirmed, asked again at the next connection.
+    if (!FSession || FSession->Running() || !FSession->Unconfirmed() || !LoggerComms || !LoggerComms->Connected())
+        return;
+    if (LoggerComms->GetConfig() != TResultCode::Done)
+        return;
+    FSession->ConfigurationRead();
+    Status(QString(), true);
 }
 
 bool TfrCfgTamrixK8::CanLeave()

@@ -77,6 +77,9 @@ public:
     void ActionUpdate(QAction& action) override;
     void ActionExecute(QAction& action) override;
     [[nodiscard]] bool CanLeave() override;
+    // After a send cut once the logger may have applied it, the logger's
+    // configuration is read again and the editor takes it.
+    void LinkReopened() override;
 
     // For tests and the shell.
     [[nodiscard]] TK8EditorSession* Session() const override { return FSession.get(); }

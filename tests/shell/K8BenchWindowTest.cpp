@@ -6,6 +6,7 @@
 // and its simulated bench.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -675,6 +676,55 @@ TEST_F(K8BenchWindowTest, AnAbortWhileCheckSwvStopsTheProgramsSendsNothingAfterI
             << "a step after the Abort reached the logger";
     EXPECT_EQ(sent.back(), kStartFunction) << "the programs were started again";
     EXPECT_TRUE(rig.Device.ProgramsRunning);
+    FWindow.reset();
+}
+
+// A run asks about a number on record for another unit before it starts,
+// and stores its records at each step minutes later. Another station that
+// records the number for its own unit while this run waits for the operator
+// at its first switch prompt has made it another unit's number: the run's
+// store does not replace that unit's record (its calibration, its QC pass
+// kept for a board that never passed) without the question it asks at the
+// press, now that the record is there.
+TEST_F(K8BenchWindowTest, DISABLED_ANumberAnotherStationRecordsWhileTheRunWaitsKeepsItsRecord)
+{
+    TSimRig rig(FClock, kK8, 1);
+    LoadK8(rig.Device, "K8W60002");
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TSimBench bench(rig.Device);
+    ASSERT_NO_FATAL_FAILURE(ReadyBench(bench));
+    ASSERT_NO_FATAL_FAILURE(StoreK8Profile(QStringLiteral("K8 Two"), QStringLiteral("K8W60002"), link.Port));
+    const auto otherRecord = [] {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        EXPECT_TRUE(db.Open().Ok());
+        const auto row = db.FindLoggerDetails(QStringLiteral("K8W60042"));
+        return row.Ok() && row.Value() ? row.Value()->CalibrationBlock : QByteArray();
+    };
+
+    TBenchOperator bencher(bench);
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(bencher, QStringLiteral("K8 Two"), QStringLiteral("K8W60002")));
+    TfrmMain& window = *FWindow;
+    const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
+    auto* serial = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    auto* firstStep = window.ContentFrame->findChild<QCheckBox*>(QStringLiteral("chkDoAin1"));
+    ASSERT_TRUE(serial && firstStep);
+    // The number is on record for nobody at the press; the run's first
+    // prompt comes before anything is sent or stored.
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("K8W60042"));
+    firstStep->setChecked(false);
+    QByteArray otherBefore;
+    const QDateTime then(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    bencher.OnMessage = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("(2)")) || !otherBefore.isEmpty())
+            return;
+        RecordUnitThatPassedQc(QStringLiteral("K8W60042"), then);
+        otherBefore = otherRecord();
+    };
+    bencher.Messages.clear();
+    (void)window.ExecuteAction(406);
+    ASSERT_FALSE(otherBefore.isEmpty()) << said();
+    EXPECT_EQ(otherRecord(), otherBefore) << "the other station's unit keeps its record: " << said();
     FWindow.reset();
 }
 

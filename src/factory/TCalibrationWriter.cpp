@@ -271,7 +271,12 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     if (!CheckedSerial(screen.SerialNo, Tr(Serialstr::FieldSerialNumber)))
         return TWriteOutcome::Refused;
     TManufacturingDb::TDetailsSave save = agreed.value_or(TManufacturingDb::TDetailsSave::SameDevice);
-    if (!ownNumber && !agreed && ConfirmOtherDevice(screen.SerialNo, save) != TWriteOutcome::Stored)
+    // An agreement made at a run's press ("nobody else's number") holds for
+    // the record as it was then: a record another station made for its own
+    // unit since is asked about again, before anything is sent. Once the
+    // logger holds the number, nothing is asked.
+    const bool askAgain = !agreed || *agreed == TManufacturingDb::TDetailsSave::SameDevice;
+    if (!ownNumber && askAgain && ConfirmOtherDevice(screen.SerialNo, save) != TWriteOutcome::Stored)
         return TWriteOutcome::Declined;
     TCalibrationBlock block = screen.Block;
     QByteArray k8Table;
@@ -370,6 +375,12 @@ bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen, TMa
     if (!profile || !IsK8Family(profile->Type) || !profile->K8CalibrationTable)
         return false;
     if (!CheckedSerial(screen.SerialNo, Tr(Serialstr::FieldSerialNumber)))
+        return false;
+    // As at each send: a record another station made under the number since
+    // the press is not replaced without the question (none is asked when the
+    // logger already holds the number).
+    if (save == TManufacturingDb::TDetailsSave::SameDevice
+        && ConfirmOtherDevice(screen.SerialNo, save) != TWriteOutcome::Stored)
         return false;
     TCalibrationBlock block = screen.Block;
     QByteArray identityTable; // the table keeps the identity it was sent with

@@ -686,7 +686,7 @@ TEST_F(K8BenchWindowTest, AnAbortWhileCheckSwvStopsTheProgramsSendsNothingAfterI
 // store does not replace that unit's record (its calibration, its QC pass
 // kept for a board that never passed) without the question it asks at the
 // press, now that the record is there.
-TEST_F(K8BenchWindowTest, DISABLED_ANumberAnotherStationRecordsWhileTheRunWaitsKeepsItsRecord)
+TEST_F(K8BenchWindowTest, ANumberAnotherStationRecordsWhileTheRunWaitsKeepsItsRecord)
 {
     TSimRig rig(FClock, kK8, 1);
     LoadK8(rig.Device, "K8W60002");

@@ -1836,6 +1836,11 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // rename it under this one.
         if (Globals().BaseFolder != baseBefore && ProfileOpen && LoggerProfile)
             FSession->MarkProfileOpen();
+        // This window works in the new folder from now on: a later move made
+        // in another window is then followed from here, its profile and mark
+        // with it, and not taken for a folder this window never left.
+        if (Globals().BaseFolder != baseBefore)
+            FSession->FollowDataFolder();
         // The other windows of this program go with it at once, each
         // profile marked open where its data is now: a rename or delete in
         // this window, or another process, finds them there before their

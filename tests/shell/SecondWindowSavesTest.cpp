@@ -1478,6 +1478,67 @@ TEST_F(SecondWindowSavesTest, AWholeFolderMoveCarriesNoMarkOfTheOldPlace)
     }
 }
 
+// Windows A and B have "Weir 3" open. A moves the data folder in its
+// Preferences, and B goes with it; then B moves it on, whole or merged into
+// another data folder. A goes with the second move too: B's rename is
+// refused while A has the profile open, and A's next edit is stored where
+// the profile is now.
+TEST_F(SecondWindowSavesTest, AWindowThatMovedTheDataFolderFollowsTheOtherWindowsLaterMove)
+{
+    const QString root = FBase;
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged into another data folder" : "moved into an empty folder");
+        FBase = root + (merge ? QStringLiteral("merge/Base/") : QStringLiteral("move/Base/"));
+        QDir().mkpath(FBase + QStringLiteral("Temp"));
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(1)));
+        TfrmMain* moving = nullptr;
+        QString moveTo;
+        const auto services = [this, &moving, &moveTo](TPrompter& p) {
+            TMainServices s = Services(p);
+            s.RunPreferences = [&moving, &moveTo, &p](TLocalizer* localizer) {
+                TfrmPreferences dialog(moving, localizer, p);
+                dialog.show();
+                dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(moveTo);
+                dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            };
+            return s;
+        };
+        std::unique_ptr<TWindow> a = Open(services);
+        std::unique_ptr<TWindow> b = Open(services);
+        const auto moveIn = [&](TWindow& w, const QString& folder) {
+            moveTo = QFileInfo(FBase + QStringLiteral("../") + folder).absoluteFilePath() + QLatin1Char('/');
+            if (merge)
+                WriteAll(moveTo + QStringLiteral("ProfileList.ini"), "[Profiles]\r\n");
+            moving = w.Window.get();
+            ASSERT_TRUE(w.Window->ExecuteAction(107)) << qPrintable(w.Told());
+            ASSERT_EQ(WithSeparator(Globals().BaseFolder), moveTo) << qPrintable(w.Told());
+        };
+        ASSERT_NO_FATAL_FAILURE(moveIn(*a, QStringLiteral("here0")));
+        ASSERT_NO_FATAL_FAILURE(moveIn(*b, QStringLiteral("here1")));
+        const QString file = moveTo + QStringLiteral("Weir 3/Weir 3.ini");
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(a->Window->LoggerProfile->ProfileFilePath(), file);
+
+        b->Prompter.Clear();
+        b->Edit = [](TLoggerProfile& p, bool) -> std::optional<bool> {
+            p.Name = QStringLiteral("Weir 9");
+            return false;
+        };
+        (void)b->Window->ExecuteAction(105);
+        EXPECT_TRUE(b->Told().contains(QStringLiteral("is open in"))) << qPrintable(b->Told());
+        EXPECT_TRUE(QFileInfo::exists(file)) << "not renamed under A";
+        EXPECT_EQ(b->Window->LoggerProfile->Name, QStringLiteral("Weir 3"));
+
+        a->Prompter.Clear();
+        a->Edit = SetRetries(7);
+        EXPECT_TRUE(a->Window->ExecuteAction(105)) << qPrintable(a->Told());
+        EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(a->Told());
+    }
+}
+
 // Window B shows the data folder, no profile open, when another process
 // moves the data folder whole (its Preferences: the move, then the setting
 // it stores). B's next commands follow the setting: the profile opens from

@@ -336,7 +336,16 @@ TEST(TEditorSession, ResetDeviceAsksAndSendsTheDefaults)
             EXPECT_FALSE(rig.Session->Modified());
         }
         EXPECT_EQ(rig.Busy, (QList<bool>{true, false})); // marked busy for the action, on every path
-        EXPECT_TRUE(rig.Files().isEmpty());          // no configuration file is written
+        if (c.Sent) {
+            // The logger holds the defaults now: the profile's files say so,
+            // as after a Send (an archive copy, the current copy).
+            const QString archive = "Archive/" + rig.Clock.NowUtc().toLocalTime().toString("yyyy MM dd-HH mm ss") +
+                                    "_Config.Brellowcfg";
+            EXPECT_EQ(rig.Files(), (QStringList{archive, "Config.Brellowcfg", "Info.tamrixInfo"}));
+            EXPECT_EQ(ReadAll(rig.Base.filePath("River/Config.Brellowcfg")), rig.SentImages[0]);
+        } else {
+            EXPECT_TRUE(rig.Files().isEmpty()); // nothing went: no file is written
+        }
     }
 }
 

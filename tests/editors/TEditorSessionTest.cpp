@@ -342,7 +342,7 @@ TEST(TEditorSession, ResetDeviceAsksAndSendsTheDefaults)
             const QString archive = "Archive/" + rig.Clock.NowUtc().toLocalTime().toString("yyyy MM dd-HH mm ss") +
                                     "_Config.Brellowcfg";
             EXPECT_EQ(rig.Files(), (QStringList{archive, "Config.Brellowcfg", "Info.tamrixInfo"}));
-            EXPECT_EQ(ReadAll(rig.Base.filePath("River/Config.Brellowcfg")), rig.SentImages[0]);
+            EXPECT_EQ(ReadAll(rig.Base.filePath("River/Config.Brellowcfg")), rig.Session->WorkingCopy());
         } else {
             EXPECT_TRUE(rig.Files().isEmpty()); // nothing went: no file is written
         }

@@ -30,7 +30,7 @@ struct TLockFileKind {
 };
 
 // Every lock file the program makes.
-inline constexpr std::array<TLockFileKind, 7> kLockFiles{{
+inline constexpr std::array<TLockFileKind, 8> kLockFiles{{
     {"profile write lock", "Writes.lock", "the profile's folder", TLockKind::System},
     {"profile list lock", "(the base folder itself)", "the base data folder", TLockKind::System},
     {"open marks", "*.window.lock", "the folder of the runs' locks", TLockKind::Record},
@@ -39,6 +39,7 @@ inline constexpr std::array<TLockFileKind, 7> kLockFiles{{
     {"export writer", "Exports.lock", "the profile's folder", TLockKind::System},
     {"command copies and package folders", ".command-files.owner, .package.owner",
      "each .command-files-XXXXXX and .package-XXXXXX folder", TLockKind::Record},
+    {"settings store", "Writes.lock", "the settings file's folder", TLockKind::System},
 }};
 
 // A record lock file that names nobody (empty or damaged: its program was

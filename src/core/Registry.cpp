@@ -82,6 +82,13 @@ QString CurrentAppKeyFile()
     return AppKeyFile();
 }
 
+QString SettingsFilePath()
+{
+    if (!AppKeyFile().isEmpty())
+        return AppKeyFile();
+    return QSettings(QStringLiteral("Torvesk Solutions"), QStringLiteral("Vantelo3")).fileName();
+}
+
 QString ReadKeyString(QSettings& key, const QString& name, const QString& def)
 {
     const QVariant v = key.value(name);

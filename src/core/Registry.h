@@ -18,6 +18,9 @@
 // the previous major version's key during migration). Empty restores it.
 void SetAppKeyFile(const QString& iniPath);
 [[nodiscard]] QString CurrentAppKeyFile();
+// The file the settings store is kept in now (the one set above, else the
+// system's place for the program's settings).
+[[nodiscard]] QString SettingsFilePath();
 
 [[nodiscard]] QString ReadKeyString(QSettings& key, const QString& name, const QString& def);
 [[nodiscard]] int ReadKeyInt(QSettings& key, const QString& name, int def);

@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "Prompter.h"
 #include "Registry.h"
+#include "TSettingsTurn.h"
 #include "texts/Mainstrings.h"
 
 namespace {
@@ -218,6 +219,12 @@ TVanteloConfig::TStoredValues TVanteloConfig::Values() const
 
 bool TVanteloConfig::Save(QStringList* changedElsewhere) const
 {
+    // What the store holds is read, and this object's changes written, in
+    // one turn of the store's writers: another process's key written in
+    // between would be lost otherwise. Without the turn nothing is written.
+    const TSettingsTurn turn;
+    if (!turn.Held())
+        return false;
     auto key = OpenAppKey();
     QSettings& k = *key;
     // What the store holds now, to tell which of this object's changes

@@ -57,6 +57,10 @@ TCommandEnd CommandEndOf(TResultCode result, const TLoggerCommunication* comms, 
 TCommandEnd CommandEndWithNoted(TResultCode result, const TLoggerCommunication& comms, const QString& step)
 {
     TCommandEnd end = CommandEndOf(result, &comms, step);
+    // An Abort once a change had gone out leaves the logger as it may have
+    // acted on it: the caller tells that, not "nothing happened".
+    if (result == TResultCode::Cancelled)
+        end.ChangeUnawaited = comms.CommandEnd().ChangeUnawaited;
     if (result == TResultCode::Done || result == TResultCode::Cancelled)
         return end;
     const TCommandEnd& noted = comms.CommandEnd();

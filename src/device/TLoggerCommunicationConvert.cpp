@@ -146,8 +146,15 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
         steps.push_back(syncToUtc);
     for (const auto& next : steps) {
         r = next();
-        if (r != TResultCode::Done)
+        if (r != TResultCode::Done) {
+            // The logger is the new model already and holds what went
+            // before: an Abort from here on leaves it part-converted, and is
+            // noted so (a step that stopped before its own first request
+            // does not note it itself).
+            if (r == TResultCode::Cancelled && !FClosedOnPurpose)
+                NoteChangeUnawaited();
             return r;
+        }
     }
 
     FProfile->SOD = 0;

@@ -487,12 +487,24 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         FHeldBefore = held;
     }
 
+    // An Abort once something of the upgrade went out (the stop, a block of
+    // a file) leaves a logger that may hold part of it: noted in the
+    // command's end, so that it is told and what the logger holds is read
+    // again, never taken for "nothing happened".
+    const qint64 changeFrom = FProtocol->FramesSent();
+    const auto notePartSent = [&](TResultCode r) {
+        if (r == TResultCode::Cancelled && !FClosedOnPurpose && WentOutUnanswered(changeFrom))
+            NoteChangeUnawaited();
+        return r;
+    };
     bool stopped = false;
     if (classic && stop && !onlyOpenAT) {
         ShowStatus(Tr(LCS::StoppingProgram));
         const TResultCode r = FProtocol->StopProgram(DeviceAddress(), false);
+        // A stop whose answer Abort cut may have been taken: told so (no
+        // start goes out over the answer still on its way).
         if (r != TResultCode::Done)
-            return Fail(r);
+            return notePartSent(Fail(r));
         stopped = true;
     }
     // Whatever fails after the stop, the logger is not left without its
@@ -512,10 +524,10 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
             const QString what = FormatText(Tr(LCS::FirmwareFile), {QFileInfo(firmwareFile).fileName()});
             r = SettleLostEndBlock(r, what, 0, endBefore, failedBefore);
             if (r != TResultCode::Done)
-                return endStopped(r);
+                return endStopped(notePartSent(r));
         }
         if (r != TResultCode::Done)
-            return endStopped(Fail(r));
+            return endStopped(notePartSent(Fail(r)));
     }
     // The conversion file turns the logger into another model, which is
     // started by its own activation later.
@@ -524,7 +536,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     if (!softwareList.isEmpty()) {
         const TResultCode r = SendSoftwareList(softwareList);
         if (r != TResultCode::Done)
-            return endStopped(r);
+            return endStopped(notePartSent(r));
     }
     // The module's failures were told to the user inside; the logger's own
     // upgrade goes on to its start and version check.
@@ -534,7 +546,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     if (stopped) {
         const TResultCode r = StartStoppedPrograms();
         if (r != TResultCode::Done) {
-            const TResultCode failure = Fail(r);
+            const TResultCode failure = notePartSent(Fail(r));
             if (!FClosedOnPurpose && failure != TResultCode::Cancelled && failure != TResultCode::Busy)
                 TellFailure(FormatText(Tr(LCS::UpgradeSentNotStarted), {OutcomeReason(FCommandEnd, r)}));
             return failure;
@@ -546,7 +558,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     const TResultCode r =
         FProtocol->ReadCalibrationBlock(DeviceAddress(), reinterpret_cast<quint8*>(calibration.data()), false);
     if (r != TResultCode::Done) {
-        const TResultCode failure = Fail(r);
+        const TResultCode failure = notePartSent(Fail(r));
         if (!FClosedOnPurpose)
             TellFailure(RequestFailureText(FProtocol.get(), FConnected, QStringLiteral("Reading the logger's details")));
         return failure;

@@ -42,9 +42,10 @@ TResultCode TLoggerCommunication::SyncClock(int minutes)
     }
 
     NameRequest(LCS::RequestSetClock);
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->SetClock(DeviceAddress(), false, time);
     if (r != TResultCode::Done)
-        return Fail(r);
+        return FailChange(r, framesBefore);
     ShowStatus(QString());
     return TResultCode::Done;
 }

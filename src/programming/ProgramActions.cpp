@@ -298,7 +298,25 @@ std::optional<QString> UnusableFile(const TProgramFiles& files)
 }
 } // namespace
 
+bool AbortedAfterPartWent(const TLoggerCommunication& comms, TResultCode result)
+{
+    const TCommandEnd& end = comms.CommandEnd();
+    return result == TResultCode::Cancelled && end.ChangeUnawaited && end.Outcome != TCommandOutcome::ClosedByProgram;
+}
+
 namespace {
+// An upgrade or conversion the user aborted once part of it went out: said
+// in one box naming it, in place of a plain failure; true when it was.
+bool TellPartSentAborted(const TLoggerCommunication& comms, TResultCode result, const QString& command,
+                         TPrompter& prompter)
+{
+    if (!AbortedAfterPartWent(comms, result))
+        return false;
+    prompter.ShowMessageBox(FormatText(Tr(Programmingstrings::PartSentAborted), {command}), TDialogType::Warning,
+                            TButton::Ok);
+    return true;
+}
+
 // A Brellow GT store whose line went once the file went out to the module:
 // the module may hold it, and only the module can tell, at the next
 // connection's status read. Told so, not as a plain failure.
@@ -331,8 +349,10 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
     // A failure the device told in a box of its own (the read of the
     // logger's details that follows the files) is not told again.
     const auto failed = [&](TResultCode r, const TText& k8Text) {
-        if (r == TResultCode::Cancelled || r == TResultCode::Busy)
+        if (r == TResultCode::Cancelled || r == TResultCode::Busy) {
+            (void)TellPartSentAborted(comms, r, Tr(Programmingstrings::AutoUpgradeCommand), prompter);
             return r;
+        }
         const bool told = comms.CommandEnd().Told;
         if (k8)
             CloseAfterK8Failure(comms, closeLink, prompter, k8Text, r, told);
@@ -523,7 +543,9 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
         // A failure the device told in a box of its own is not told again.
         const bool told = comms.CommandEnd().Told;
         const bool toldCut = IsGT(request.LoggerType) && TellGTStoreCut(comms, prompter);
-        if (!told && !toldCut && !IsK8(request.LoggerType))
+        const bool toldPart =
+            !told && !toldCut && TellPartSentAborted(comms, r, Tr(Programmingstrings::ManualUpgradeCommand), prompter);
+        if (!told && !toldCut && !toldPart && !IsK8(request.LoggerType))
             prompter.ShowMessageBox(WithOutcomeCause(Tr(Programstrings::ProgramFailure), comms.CommandEnd(), r), TDialogType::Error,
                                     TButton::Ok);
         else if (!told && IsK8(request.LoggerType) && r != TResultCode::Cancelled && r != TResultCode::Busy)
@@ -811,6 +833,8 @@ TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& p
     }
     const TResultCode r = k9 ? comms.ConvertToK9FX(*software, files.FirmwareFile, openAT, conversion)
                              : comms.ConvertToK4FX(*software, files.FirmwareFile, conversion);
+    if (TellPartSentAborted(comms, r, Filled(Programmingstrings::ConversionCommand, modelText), prompter))
+        return r;
     prompter.ShowMessageBox(
         WithOutcomeCause(Filled(r == TResultCode::Done ? Programstrings::UpgradeProcessSuccess
                                                        : Programstrings::UpgradeProcessFail,

@@ -60,6 +60,11 @@ struct TProgramActionState {
                                          TPrompter& prompter, const std::function<void()>& closeLink = {},
                                          const TCommandFiles* copy = nullptr);
 
+// Whether a command ended by the user's Abort once part of what it sends had
+// gone out (an upgrade's stop or file blocks): the logger may hold part of
+// it, so what it runs is not known until it is read again.
+[[nodiscard]] bool AbortedAfterPartWent(const TLoggerCommunication& comms, TResultCode result);
+
 // The manual pages: which files are to be sent.
 struct TManualUpgradeRequest {
     int LoggerType = 0;

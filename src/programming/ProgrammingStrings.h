@@ -90,6 +90,14 @@ inline constexpr TText SentAnswerNotAwaited{
     "Programmingstrings", "SentAnswerNotAwaited",
     "%s was sent to the logger, but Abort ended the wait for its answer: the logger may have carried it out. "
     "Refresh reads what the logger holds now."};
+// An upgrade or a conversion the user aborted once part of it went out.
+inline constexpr TText PartSentAborted{
+    "Programmingstrings", "PartSentAborted",
+    "%s was stopped by Abort after part of it had gone to the logger: the logger may hold some of what was sent. "
+    "Refresh reads what the logger holds now."};
+inline constexpr TText AutoUpgradeCommand{"Programmingstrings", "AutoUpgradeCommand", "Auto Upgrade"};
+inline constexpr TText ManualUpgradeCommand{"Programmingstrings", "ManualUpgradeCommand", "Manual Upgrade"};
+inline constexpr TText ConversionCommand{"Programmingstrings", "ConversionCommand", "The upgrade to a %s"};
 // The Programs screen's activation, as that message names it.
 inline constexpr TText ActivateCommand{"Programmingstrings", "ActivateCommand", "Activate"};
 // Why the Manual Upgrade page offers no OpenAT.

@@ -398,10 +398,13 @@ TDataMoveOutcome MoveDataStorage(const QString& current, const QString& newLocat
     if (QFileInfo::exists(to + kProfileList))
         return Merge(from, to, hooks, outcome);
 
-    // The whole tree moves: every profile folder in it is held first.
+    // The whole tree moves: every profile folder in it is held first, and
+    // the folder of that name the copy writes into at the new place (a
+    // profile another window or run works in there is kept from its saves
+    // as a merge keeps it).
     TFolderLocks locks;
     for (const QString& name : ProfileFolders(from))
-        if (!LockFolder(from + name, locks, outcome))
+        if (!LockFolder(from + name, locks, outcome) || !LockFolder(to + name, locks, outcome))
             return outcome;
     // The list moves with the tree: no run changes it meanwhile.
     const TProfileListLock listLock(from);
@@ -411,15 +414,22 @@ TDataMoveOutcome MoveDataStorage(const QString& current, const QString& newLocat
         outcome.Result = TDataMoveResult::Failed;
         return outcome;
     }
-    // Nothing is moved from under another process that has a profile open.
+    // Nothing is moved from under another process that has a profile open,
+    // at the old place, nor copied over one another has open at the new
+    // place (read as a merge reads them): a whole move cannot leave one
+    // behind, so it is refused, naming the holder.
     const auto openByAnother = [&] {
-        for (const QString& name : ProfileFolders(from))
-            if (const QString open = OpenByAnother(from, name); !open.isEmpty()) {
-                outcome.Error = open + QStringLiteral(" at the old place; close it there, then move the data folder");
-                outcome.Failures << name;
-                outcome.Result = TDataMoveResult::Failed;
-                return true;
-            }
+        for (const QString& name : ProfileFolders(from)) {
+            const QString old = OpenByAnother(from, name);
+            const QString open = old.isEmpty() ? OpenByAnother(to, name) : old;
+            if (open.isEmpty())
+                continue;
+            const QString where = old.isEmpty() ? QStringLiteral(" at the new place") : QStringLiteral(" at the old place");
+            outcome.Error = open + where + QStringLiteral("; close it there, then move the data folder");
+            outcome.Failures << name;
+            outcome.Result = TDataMoveResult::Failed;
+            return true;
+        }
         return false;
     };
     if (openByAnother())

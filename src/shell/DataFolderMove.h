@@ -29,10 +29,11 @@
 //
 // A profile that another process (a window, an unattended run, another
 // station on a shared folder) has open at the old place is never removed
-// from under it: a whole move is refused, naming the profile and who has
-// it, and a merge leaves that profile where it is. Who has it open is read
-// once the locks are held, and again before the old place gives anything
-// up. A window of this process follows the move at its next read.
+// from under it, nor one open at the new place replaced: a whole move is
+// refused, naming the profile, who has it and where, and a merge leaves
+// that profile where it is. Who has it open is read once the locks are
+// held, and again before the old place gives anything up. A window of this
+// process follows the move at its next read.
 
 // Why a location cannot take the data.
 enum class TDataTargetCheck {

@@ -437,6 +437,9 @@ public:
     // its own is marked told; a message that says the connection was closed
     // is the loss told (no lost-link prompt follows: one failure, one box).
     void TellCommandFailure(TCommandEnd& end);
+    // Tells a command the user aborted once its change had gone out, naming
+    // the command and the way on; false when the end was no such Abort.
+    bool TellChangeUnawaited(const TCommandEnd& end, const QString& command, const QString& wayOn);
 
     // A command the user started failed on the device (no answer, or the
     // link dropped under it): once its code has returned, the user is told

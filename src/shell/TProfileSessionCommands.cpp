@@ -34,12 +34,24 @@
 #include "TSampleStore.h"
 #include "TShellDeviceOps.h"
 #include "Texts.h"
+#include "texts/Langs.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
 
 TCommandEnd TProfileSession::CommandEndFrom(TResultCode r, const QString& step) const
 {
     return Comms ? CommandEndWithNoted(r, *Comms, step) : CommandEndOf(r, nullptr, step);
+}
+
+bool TProfileSession::TellChangeUnawaited(const TCommandEnd& end, const QString& command, const QString& wayOn)
+{
+    // An Abort is otherwise the user's own "nothing more": once the change
+    // went out, the logger may hold it, and that is said.
+    if (end.Outcome != TCommandOutcome::Cancelled || !end.ChangeUnawaited)
+        return false;
+    Prompter().ShowMessageBox(FormatText(Tr(Mainstrings::ChangeSentUnawaited), {command, wayOn}),
+                              TDialogType::Warning, TButton::Ok);
+    return true;
 }
 
 TCommandEnd TProfileSession::FetchPointers()
@@ -71,7 +83,8 @@ TCommandEnd TProfileSession::ClearLogs()
     TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::ClearLogsFailed));
     if (EndClosesConnection(end))
         Comms->Disconnect();
-    TellCommandFailure(end);
+    if (!TellChangeUnawaited(end, Tr(Langs::Main_actClearLogs), Tr(Mainstrings::ClearLogsUnawaited)))
+        TellCommandFailure(end);
     return run.End(end);
 }
 
@@ -86,7 +99,8 @@ TCommandEnd TProfileSession::SyncClock()
     TCommandEnd end = CommandEndFrom(r, Tr(Mainstrings::SyncClockFailed));
     if (EndClosesConnection(end))
         Comms->Disconnect();
-    if (end.Outcome != TCommandOutcome::Done)
+    if (end.Outcome != TCommandOutcome::Done &&
+        !TellChangeUnawaited(end, Tr(Mainstrings::SyncClockCommand), Tr(Mainstrings::SyncClockUnawaited)))
         TellCommandFailure(end);
     return run.End(end);
 }

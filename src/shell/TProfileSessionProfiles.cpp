@@ -18,6 +18,7 @@
 #include "Globals.h"
 #include "RecentProfileCheck.h"
 #include "Registry.h"
+#include "TSettingsTurn.h"
 #include "ShellStartup.h"
 #include "RegionalText.h"
 #include "StoreTime.h"
@@ -65,10 +66,13 @@ void TProfileSession::TakeOfflineProfile(std::unique_ptr<TLoggerProfile> profile
 void TProfileSession::LoadRecentProfiles()
 {
     // The cleaned list is stored only when cleaning changed it: writing the
-    // settings file is a flush the start would otherwise wait for.
+    // settings file is a flush the start would otherwise wait for. It is
+    // stored in the store's turn only (another process's entry noted
+    // between the read and the write would be lost).
+    const TSettingsTurn turn;
     const QString stored = ReadRegString(QStringLiteral("RecentProfiles"), {});
     RecentProfiles = CleanRecentProfiles(SplitRecentProfiles(stored));
-    if (JoinRecentProfiles(RecentProfiles) != stored)
+    if (turn.Held() && JoinRecentProfiles(RecentProfiles) != stored)
         WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(RecentProfiles));
     if (RecentChanged)
         RecentChanged();
@@ -78,7 +82,12 @@ bool TProfileSession::ChangeRecentProfiles(const std::function<void(QStringList&
 {
     // The list is one setting every window and process writes: the change
     // is made to the list as stored now, not to this window's copy, so an
-    // entry another window noted meanwhile stays.
+    // entry another window noted meanwhile stays; the read and the write
+    // are one turn of the store's writers. Without the turn nothing is
+    // changed (the list is a convenience: no box for it).
+    const TSettingsTurn turn;
+    if (!turn.Held())
+        return false;
     const QString stored = ReadRegString(QStringLiteral("RecentProfiles"), {});
     QStringList entries = CleanRecentProfiles(SplitRecentProfiles(stored));
     const QStringList before = entries;

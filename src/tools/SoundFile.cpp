@@ -238,6 +238,7 @@ TSoundFileResult WaveToSoundFile(const QString& wavPath, int partition)
     if (!WriteWholeFile(SoundFilePath(wavPath), bytes, &result.Error))
         return result;
     result.Written = true;
+    result.Bytes = bytes;
     result.Pages = SoundFilePages(result.Check.Samples.size());
     const int limit = PartitionPageLimit(partition);
     result.Fits = limit < 0 || result.Pages <= limit;

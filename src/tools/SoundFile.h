@@ -49,6 +49,7 @@ struct TSoundFileResult {
     bool Fits = false;     // and fits the partition
     int Pages = 0;
     QString Error;         // a file that could not be written, with the reason
+    QByteArray Bytes;      // what was written
 };
 // Converts a WAV file into its sound file beside it (replacing one that is
 // there). Nothing is written for an unusable file; a file too long for the

@@ -3,6 +3,9 @@
 #include "FormatText.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
+#include "SoundFile.h"
+#include "TOwnSoundFile.h"
+#include "ToolsTexts.h"
 #include "texts/Cfgstr.h"
 
 #include <QDir>
@@ -26,6 +29,7 @@ QString TAudioScript::SoundPath(const QString& name) const
 bool TAudioScript::Validate(const QString& scriptPath)
 {
     FEntries.clear();
+    FSounds.clear();
     const std::optional<QStringList> lines = ReadAudioScriptLines(scriptPath);
     if (!lines) {
         FPrompter.ShowError(Tr(Cfgstr::AudioScriptMissing));
@@ -40,6 +44,7 @@ bool TAudioScript::Validate(const QString& scriptPath)
 bool TAudioScript::ValidateLines(const QStringList& lines)
 {
     std::vector<TAudioScriptEntry> entries;
+    std::vector<QByteArray> sounds;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         if (line.trimmed().isEmpty())
@@ -66,11 +71,14 @@ bool TAudioScript::ValidateLines(const QStringList& lines)
             FPrompter.ShowError(FormatText(Tr(Cfgstr::AudioVal404), {QDir::toNativeSeparators(wav)}));
             return false;
         }
-        if (!FConverter(wav, e.Partition))
+        std::optional<QByteArray> sound = FConverter(wav, e.Partition);
+        if (!sound)
             return false;
         entries.push_back(e);
+        sounds.push_back(std::move(*sound));
     }
     FEntries = std::move(entries);
+    FSounds = std::move(sounds);
     return true;
 }
 
@@ -114,13 +122,28 @@ TAudioScript::TRunOutcome TAudioScript::Run(const QString& scriptPath, TLoggerCo
             failed = true;
             FPrompter.ShowError(Tr(Cfgstr::AudioProgStopFail));
         } else {
-            for (const TAudioScriptEntry& e : FEntries) {
-                const TResultCode r = comms.SendAudioFile(SoundPath(e.Name), e.Partition, e.Index);
+            for (std::size_t i = 0; i < FEntries.size(); ++i) {
+                const TAudioScriptEntry& e = FEntries[i];
+                const TOwnSoundFile own(SoundPath(e.Name), FSounds[i]);
+                if (own.Path().isEmpty()) {
+                    failed = true;
+                    FPrompter.ShowError(FormatText(Tr(Toolsstr::AudioSoundFileNotWritten),
+                                                   {QDir::toNativeSeparators(SoundPath(e.Name)), own.Error()}));
+                    break;
+                }
+                const TResultCode r = comms.SendAudioFile(own.Path(), e.Partition, e.Index);
                 if (r == TResultCode::Done)
                     continue;
                 if (r == TResultCode::Cancelled) {
                     aborted = true;
-                    FPrompter.ShowInformation(Tr(Cfgstr::AudioScriptAbort));
+                    // Blocks of this message that went may be in its slot:
+                    // said, naming the slot, as a single Send says it.
+                    QString told = Tr(Cfgstr::AudioScriptAbort);
+                    if (comms.SendBlocksTaken > 0)
+                        told += QStringLiteral("\r\n\r\n")
+                                + FormatText(Tr(Cfgstr::AudioPartlySent),
+                                             {QString::number(e.Index), QString::number(e.Partition)});
+                    FPrompter.ShowInformation(told);
                 } else {
                     failed = true;
                     FPrompter.ShowError(Tr(Cfgstr::AudioScriptError));

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TLoggerCommunication;
@@ -17,9 +20,9 @@ class TPrompter;
 class TAudioScript {
 public:
     // Converts a WAV file into its sound file for a partition and shows what
-    // it found (the audio view's converter); true when the sound file was
-    // written and fits the partition.
-    using TConverter = std::function<bool(const QString& wavPath, int partition)>;
+    // it found (the audio view's converter); the bytes written when the
+    // sound file was written and fits the partition, nothing otherwise.
+    using TConverter = std::function<std::optional<QByteArray>(const QString& wavPath, int partition)>;
     // Shows (true) or hides (false) the Abort control; showing it clears the
     // abort flag.
     using TAbortBar = std::function<void(bool show)>;
@@ -38,7 +41,8 @@ public:
     // Asks, validates, then stops the programs, uploads each entry's sound
     // file and starts the programs again, showing the outcome. Uploads
     // exactly the entries validated, so a script changed in between cannot
-    // send a line that was never checked.
+    // send a line that was never checked, each as its validation converted
+    // it (a sound file another window writes beside meanwhile is not sent).
     TRunOutcome Run(const QString& scriptPath, TLoggerCommunication& comms, const TAbortBar& abortBar);
 
     // Called when a validation that read its script ends, whatever the
@@ -55,4 +59,5 @@ private:
     TPrompter& FPrompter;
     TConverter FConverter;
     std::vector<TAudioScriptEntry> FEntries;
+    std::vector<QByteArray> FSounds; // each entry's sound file, as converted
 };

@@ -72,6 +72,31 @@ TEST(ConversionRun, ConvertsAndReconnectsAsTheNewModel)
     }
 }
 
+// Abort pressed once the conversion file and the firmware went: the logger
+// is already another model holding part of the package, and the message
+// says that instead of "errors were encountered".
+TEST(ConversionRun, AnAbortAfterPartOfItWentIsToldAsSentInPart)
+{
+    TModuleRig m(8);
+    LoadSimModel(m.Rig.Sim.Device, 2);
+    m.Rig.Modem.VersionAnswer = "R7.46.0 Q26Elite";
+    ASSERT_TRUE(m.Rig.ConnectAs(8));
+    m.Rig.Profile.Connection.BaudRate = 19200;
+    m.Rig.Profile.CalibrationBlock = Calibration();
+    ASSERT_TRUE(m.Rig.Profile.SaveProfile());
+    const QString programs = m.Rig.Comms.BaseFolder + QStringLiteral("Programs/");
+    WriteConversionPackage(programs, QString::fromUtf8(kConversionCatalogue));
+    m.Rig.AbortOnText = QStringLiteral("Sending Software Bank 1");
+
+    EXPECT_EQ(RunConversion(305, m.Rig.Comms, programs, m.Rig.Prompter), TResultCode::Cancelled);
+    EXPECT_EQ(m.Rig.Sim.Device.LoggerType, 12) << "the conversion file went";
+    const QStringList told = m.Rig.Prompter.Messages();
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join('|'));
+    EXPECT_TRUE(told.front().startsWith(
+        QStringLiteral("The upgrade to a Tamrix K4FX was stopped by Abort after part of it had gone to the logger")))
+        << qPrintable(told.front());
+}
+
 // The K9 FX's clock is set to UTC as the last step of the conversion, after
 // minutes of loads and two activations. The offset from the PC's clock to
 // UTC is the one in force at that step: a daylight change during the loads

@@ -8,6 +8,7 @@
 #include "LockFiles.h"
 #include "ProfileOpenMark.h"
 #include "ProgramsFolderLock.h"
+#include "TSettingsTurn.h"
 #include "TProfileCatalogue.h"
 #include "TProfileLock.h"
 #include "TProfileWriteLock.h"
@@ -229,6 +230,17 @@ TLockPlace PlaceOf(const std::string& name)
                 [](const QString& base) {
                     const TProgramsFolderLock lock(base + QStringLiteral("/Programs/"), 200);
                     return TTaken{lock.Held(), lock.Problem()};
+                }};
+    if (name == "settings store")
+        return {[](const QString& base, TLeft left, std::unique_ptr<TChild>& child) {
+                    const QString folder = base + QStringLiteral("/Settings");
+                    QDir().mkpath(folder);
+                    LeaveSystem(TProfileWriteLock::LockFilePath(folder), TProfileWriteLock::LockFilePath(folder), left,
+                                child);
+                },
+                [](const QString& base) {
+                    const TSettingsTurn turn(base + QStringLiteral("/Settings/Vantelo3.ini"));
+                    return TTaken{turn.Held(), turn.Error()};
                 }};
     if (name == "export writer")
         return {[](const QString& base, TLeft left, std::unique_ptr<TChild>& child) {

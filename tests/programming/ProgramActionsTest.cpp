@@ -801,6 +801,53 @@ TEST(ProgramCommands, AnAbortAfterTheRequestWentOutIsToldAsSentAndUnawaited)
     }
 }
 
+// An upgrade stopped by Abort once some of its files went to the logger has
+// changed the logger: told so in one box, never as a plain failure, and the
+// logger's programs are not left stopped.
+TEST(UpgradeAbort, AnAbortAfterPartOfTheFilesWentIsToldAsSentInPart)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Manual;
+        const char* Command; // as the box names it
+        QStringList Steps;   // what the logger took
+    };
+    const TCase cases[] = {
+        {"Auto Upgrade, K9 FX, at bank 2", 13, false, "Auto Upgrade", {"firmware", "bank 1"}},
+        {"Auto Upgrade, K6, at bank 2", 5, false, "Auto Upgrade", {"stop", "firmware", "bank 1", "start"}},
+        {"Manual Upgrade, Brellow, at bank 2", 11, true, "Manual Upgrade", {"stop", "bank 1", "start"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        rig.Sim.Device.ActivationOfflineMs = 0;
+        rig.Sim.Logger.RequestLog.clear();
+        // The window holds the Abort until the command has returned.
+        rig.AbortOnText = QStringLiteral("Sending Software Bank 2");
+        const TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), c.Type == 13 ? 3 : 2);
+        TResultCode r = TResultCode::Done;
+        if (c.Manual) {
+            const TManualUpgradeRequest request{c.Type, true, false, false, files.SoftwareFiles, "", ""};
+            rig.Prompter.QueueResult(TModalResult::Ok);
+            r = RunManualUpgrade(rig.Comms, request, rig.Prompter);
+        } else {
+            r = RunAutoUpgrade(rig.Comms, c.Type, files, rig.Prompter);
+        }
+        EXPECT_EQ(r, TResultCode::Cancelled);
+        EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
+        QStringList boxes; // the manual upgrade's question aside
+        for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+            if (call.Kind == QLatin1String("message") && call.Buttons == TButton::Ok)
+                boxes << call.Text;
+        EXPECT_EQ(boxes.size(), 1) << qPrintable(boxes.join('\n'));
+        EXPECT_TRUE(boxes.value(0).startsWith(
+            QStringLiteral("%1 was stopped by Abort after part of it had gone to the logger").arg(QLatin1String(c.Command))))
+            << qPrintable(boxes.value(0));
+    }
+}
+
 // A program command whose request the logger refuses, leaves unanswered or
 // loses the link under, at each of its requests in turn: never told as
 // done, told in one error box that names the cause, and the screen starts

@@ -266,6 +266,47 @@ TEST(ProgramsScreen, AnAbortWhileTheAnswerIsHeldShowsNoStateUntilRefreshReadsIt)
     }
 }
 
+// A manual upgrade stopped by Abort once some of its files went: the logger
+// may hold them, so the screen claims no state of its programs until
+// Refresh reads them again.
+TEST(ProgramsScreen, AnUpgradeAbortedAfterPartOfItWentShowsNoStateUntilRefreshReadsIt)
+{
+    TScreenRig s(11);
+    ASSERT_TRUE(s.Rig.ConnectAs(11));
+    s.Rig.Sim.Device.BankLoaded = {true, false, false};
+    s.Rig.Sim.Device.ProgramsRunning = true;
+    s.Frame.Initialise();
+    s.Execute(202);
+    ASSERT_EQ(s.Text("lblBank1Status"), QStringLiteral("Running"));
+    s.Execute(223);
+    const QString bank = s.Rig.Base.path() + QStringLiteral("/bank.bin");
+    ASSERT_TRUE(WriteAll(bank, QByteArray(3000, 'S')));
+    s.Frame.cbxIncludeSoftware->setChecked(true);
+    for (QLineEdit* edit : {s.Frame.edtBank1, s.Frame.edtBank2, s.Frame.edtBank3})
+        edit->setText(bank);
+    ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+    s.Rig.Prompter.Clear();
+    s.Rig.Prompter.QueueResult(TModalResult::Ok);
+    // The window holds the Abort until the command has returned.
+    s.Rig.AbortOnText = QStringLiteral("Sending Software Bank 2");
+    s.Frame.btnManualOK->click();
+    ASSERT_TRUE(s.Rig.AbortFlag);
+    const QStringList told = s.Rig.Prompter.Messages();
+    ASSERT_EQ(told.size(), 2) << qPrintable(told.join('|')); // the question, then what happened
+    EXPECT_TRUE(told.back().startsWith(QStringLiteral("Manual Upgrade was stopped by Abort after part of it had gone")))
+        << qPrintable(told.back());
+    EXPECT_TRUE(s.Text("lblBank1Status").isEmpty()) << qPrintable(s.Text("lblBank1Status"));
+    EXPECT_FALSE(s.Enabled(225));
+    EXPECT_FALSE(s.Enabled(226));
+    // Once the command has returned the Abort goes; Refresh reads again.
+    s.Rig.AbortFlag = false;
+    s.Rig.AbortOnText.clear();
+    if (!s.Rig.Comms.Connected())
+        ASSERT_TRUE(s.Rig.Connect(false));
+    s.Execute(202);
+    EXPECT_EQ(s.Text("lblBank1Status"), QStringLiteral("Running"));
+}
+
 // A Tamrix K9 FX whose software is to be loaded by hand is first told which
 // comms type its own modem needs; without a known modem nothing is said.
 TEST(ProgramsScreen, K9FXManualSoftwareWarnsOfItsModem)

@@ -328,6 +328,50 @@ TEST_F(DataFolderMoveTest, AProfileOpenElsewhereStaysWhereItIs)
     EXPECT_TRUE(QFileInfo::exists(FTarget + QStringLiteral("/Weir 3/Data/202601_1.dat")));
 }
 
+// A plain move (the target holds no profile list) onto a folder where
+// another window or run has "Weir 3" open, before the move or from during
+// its copy: the holder's profile is not replaced from under it, the move
+// is refused naming the holder, and the old place keeps everything.
+TEST_F(DataFolderMoveTest, APlainMoveOntoAProfileOpenAtTheTargetIsRefusedNamingItsHolder)
+{
+    for (const bool duringTheCopy : {false, true}) {
+        SCOPED_TRACE(duringTheCopy ? "opened during the copy" : "open before the move");
+        QDir(FCurrent).removeRecursively();
+        QDir(FTarget).removeRecursively();
+        MakeBase(FCurrent);
+        const QStringList before = Tree(FCurrent);
+        const QString target = FTarget + QLatin1Char('/');
+        WriteAll(target + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\n");
+        WriteAll(target + QStringLiteral("Weir 3/Data/202601_1.dat"), "target's own");
+        ASSERT_FALSE(QFileInfo::exists(target + QStringLiteral("ProfileList.ini"))) << "a plain move, not a merge";
+        const QString marks = target + QStringLiteral("Temp");
+        QDir().mkpath(marks);
+        THeldElsewhere other(
+            [marks] {
+                static std::unique_ptr<TProfileOpenMark> mark;
+                mark = std::make_unique<TProfileOpenMark>(marks, QStringList{QStringLiteral("Weir 3")});
+                return true;
+            },
+            duringTheCopy);
+        TDataMoveHooks hooks;
+        hooks.CopyFile = [&other](const QString& source, const QString& destination) {
+            (void)other.Take();
+            return QFile::copy(source, destination);
+        };
+        const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, hooks);
+        ASSERT_TRUE(other.Taken);
+        EXPECT_EQ(outcome.Result, TDataMoveResult::Failed);
+        EXPECT_EQ(Tree(FCurrent), before) << "the old place gave something up";
+        if (!duringTheCopy)
+            EXPECT_EQ(ReadAll(target + QStringLiteral("Weir 3/Data/202601_1.dat")), QByteArray("target's own"))
+                << "the open profile's samples were replaced";
+        EXPECT_TRUE(outcome.Error.contains(QStringLiteral("Weir 3")) &&
+                    outcome.Error.contains(QString::number(other.Pid())) &&
+                    outcome.Error.contains(QStringLiteral("new place")))
+            << qPrintable(outcome.Error);
+    }
+}
+
 // A merge into a data folder another window or run works in: the target's
 // "Weir 3" is open there (its window marks it in the target's "Temp"). The
 // user's consent to replace the target's profile does not take it from

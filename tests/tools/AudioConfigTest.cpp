@@ -4,6 +4,7 @@
 #include "DeviceRig.h"
 #include "Globals.h"
 #include "PmWire.h"
+#include "SoundFile.h"
 #include "Registry.h"
 #include "TSimLogger.h"
 #include "TestSupport.h"
@@ -112,6 +113,24 @@ TEST_F(TAudioConfigFixture, SendUploadsTheSoundFileIntoTheChosenSlot)
     EXPECT_EQ(Frame.cbxMsgIndex->currentText(), "Zero  (Language 1)");
     Frame.btnSendFileClick();
     EXPECT_EQ((Rig.Sim.Device.AudioFiles[{0, 1}]), lsf);
+}
+
+// Another window writes a sound file of the same name while this Send's
+// file converts (the conversion draws the window, so events run): the
+// logger gets what this Send converted and checked, never the other file.
+TEST_F(TAudioConfigFixture, SendUploadsWhatItConvertedWhateverAnotherWindowWritesBeside)
+{
+    const QString wav = AddWav(QStringLiteral("beside.wav"));
+    Choose(wav);
+    const QString lsfPath = QDir(Sounds).filePath(QStringLiteral("beside.lsf"));
+    const QByteArray lsf = ReadAll(lsfPath);
+    const QByteArray others = SoundFileBytes(QByteArray(30 * kSoundPageBytes, char(0x90)));
+    bool written = false;
+    QTimer::singleShot(0, &Frame, [&] { written = WriteAll(lsfPath, others); });
+    Frame.btnSendFileClick();
+    ASSERT_TRUE(written) << "the conversion let events run";
+    ASSERT_EQ(Rig.Sim.Device.AudioFiles.size(), 1u);
+    EXPECT_EQ(Rig.Sim.Device.AudioFiles.begin()->second, lsf);
 }
 
 // Send puts the file into the slot on show at the press, whatever is picked

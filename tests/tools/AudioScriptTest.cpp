@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QStringEncoder>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace audio_script_test {
@@ -139,9 +141,12 @@ protected:
     QString Sounds = Base.filePath(QStringLiteral("Sounds"));
     TScriptedPrompter Prompter;
     QStringList Converted;
-    TAudioScript Script{Sounds, Prompter, [this](const QString& wav, int partition) {
+    TAudioScript Script{Sounds, Prompter, [this](const QString& wav, int partition) -> std::optional<QByteArray> {
                             Converted << QFileInfo(wav).fileName();
-                            return WaveToSoundFile(wav, partition).Fits;
+                            const TSoundFileResult result = WaveToSoundFile(wav, partition);
+                            if (!result.Fits)
+                                return std::nullopt;
+                            return result.Bytes;
                         }};
 
     void AddWav(const QString& name, const TWav& wav = {})
@@ -322,6 +327,45 @@ TEST_F(TAudioScriptRun, AbortAtTheThirdUploadKeepsTheFirstTwoAndStartsTheProgram
     EXPECT_EQ(Requests(kStartFunction), 1);
     EXPECT_EQ(Prompter.Messages().last(), "Script was aborted.");
     EXPECT_EQ(Bars.last(), false);
+}
+
+// An Abort once blocks of a message went leaves part of that message in the
+// logger's slot: the run says so, naming the slot, as a Send does.
+TEST_F(TAudioScriptRun, AnAbortAfterPartOfAMessageWentNamesItsSlot)
+{
+    const QString script = WriteScript("0,1,m1\n3,11,m2\n0,3,m3\n");
+    Rig.AbortOnText = QStringLiteral("m2.lsf (Block 2");
+    Prompter.QueueResult(TModalResult::Yes);
+    EXPECT_EQ(Script.Run(script, Rig.Comms, AbortBar), TAudioScript::TRunOutcome::Aborted);
+    EXPECT_FALSE(Uploaded(3, 11).isEmpty()) << "blocks of the second message went in";
+    EXPECT_EQ(Uploaded(0, 3), QByteArray());
+    EXPECT_TRUE(Rig.Sim.Device.ProgramsRunning);
+    EXPECT_EQ(Prompter.Messages().last(),
+              "Script was aborted.\r\n\r\nPart of the sound file went to the logger before the send ended: the "
+              "logger may hold part of it in message 11 of partition 3. Send the file again to replace it.");
+}
+
+// Another window converts a WAV file of the same name while the run
+// uploads (its sound file lies beside the WAV file, where this run's does):
+// each slot gets what this run converted and checked for its partition,
+// never the other window's file, which is too long for it.
+TEST_F(TAudioScriptRun, EachSlotGetsWhatTheRunConvertedWhateverAnotherWindowWritesBeside)
+{
+    const QString script = WriteScript("0,1,m1\n0,2,m2\n");
+    const QString m2 = QDir(Sounds).filePath(QStringLiteral("m2.lsf"));
+    const QByteArray converted = SoundFileBytes(CheckWaveFile(QDir(Sounds).filePath(QStringLiteral("m2.wav"))).Samples);
+    const QByteArray others = SoundFileBytes(QByteArray(30 * kSoundPageBytes, char(0x90)));
+    bool written = false;
+    Rig.Sim.Logger.OnRequest = [&](const TPmFrame& request) {
+        if (written || request.Function != kAudioFunction)
+            return;
+        written = WriteAll(m2, others);
+    };
+    Prompter.QueueResult(TModalResult::Yes);
+    EXPECT_EQ(Script.Run(script, Rig.Comms, AbortBar), TAudioScript::TRunOutcome::Succeeded);
+    Rig.Sim.Logger.OnRequest = nullptr;
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Uploaded(0, 2), converted);
 }
 
 // The window holds an Abort until the command it cut has ended, so the

@@ -157,6 +157,16 @@ inline constexpr TText ManualEndOutside{
 inline constexpr TText FetchPointersFailed{"Mainstrings", "FetchPointersFailed", "Fetch Pointers failed: %s"};
 inline constexpr TText SyncClockFailed{"Mainstrings", "SyncClockFailed", "Sync Clock failed: %s"};
 inline constexpr TText ClearLogsFailed{"Mainstrings", "ClearLogsFailed", "Clear Logs failed: %s"};
+// A change of the window's own commands that went out, and whose answer
+// Abort ended the wait for: the logger may have carried it out.
+inline constexpr TText ChangeSentUnawaited{
+    "Mainstrings", "ChangeSentUnawaited",
+    "%s was sent to the logger, but Abort ended the wait for its answer: the logger may have carried it out. %s"};
+inline constexpr TText ClearLogsUnawaited{"Mainstrings", "ClearLogsUnawaited",
+                                          "Its logs may be erased: the next unload reads where its data ends now."};
+inline constexpr TText SyncClockCommand{"Mainstrings", "SyncClockCommand", "Sync Clock"};
+inline constexpr TText SyncClockUnawaited{"Mainstrings", "SyncClockUnawaited",
+                                          "Read shows the clock the logger keeps now."};
 inline constexpr TText ConnectionLost{"Mainstrings", "ConnectionLost",
                                       "The connection to the device was lost. Connect again to go on."};
 // A command the user started that the device left unanswered, or whose
@@ -312,7 +322,7 @@ inline constexpr const TText* All[] = {
     &UnloadDates,      &UnloadAlreadyStored, &UnloadAlreadyStoredExportDue, &UnloadAlreadyStoredNoExport, &UnloadAlreadyStoredSamples, &UnloadNewPictures, &UnloadNewPicture, &AutoExportWritesPictures, &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &UnloadBlockedWaiting, &UnloadBlockedClosing, &UnloadBlockedConnecting, &UnloadBlockedCommand, &UnloadBlockedLinkLost, &UnloadBlockedConfigNotRead, &UnloadBlockedNoProfile, &UnloadBlockedModel, &UnloadBlockedNoView, &UnloadBlockedTerminal, &UnloadBlockedViewBusy, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
-    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
+    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &ManualStartPastEnd, &ManualStartOutside, &ManualEndOutside, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ChangeSentUnawaited, &ClearLogsUnawaited, &SyncClockCommand, &SyncClockUnawaited, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &FailedRequest, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &ProfileFiledMeanwhile, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning, &DisconnectOnceCommandEnds,
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,

@@ -718,17 +718,23 @@ void TfrProgramDevice::ActionExecute(QAction& action)
             break;
         }
         break;
-    case 301: case 305:
+    case 301: case 305: {
         if (!LoggerComms)
             break;
+        bool partSent = false;
         {
             TFlagGuard running(UpgradeInProgress);
             StatusRefreshActions();
-            (void)RunConversion(tag, *LoggerComms, ProgramsFolder, Prompts());
+            const TResultCode r = RunConversion(tag, *LoggerComms, ProgramsFolder, Prompts());
+            partSent = LoggerComms && AbortedAfterPartWent(*LoggerComms, r);
         }
         Initialise();
+        // Part of it went: nothing read before stands until Refresh.
+        if (partSent)
+            ClearFigures();
         StatusRefreshActions();
         break;
+    }
     default: break;
     }
 }
@@ -940,6 +946,13 @@ void TfrProgramDevice::btnAutoOKClick()
         r = RunAutoUpgrade(*LoggerComms, type, files, Prompts(), RestartingLinkCloser(), &copy);
     }
     StatusRefreshActions();
+    // Stopped by Abort once part of it went: the logger is not asked under
+    // that Abort; the screen claims nothing until Refresh reads it.
+    if (LoggerComms && AbortedAfterPartWent(*LoggerComms, r)) {
+        Initialise();
+        ClearFigures();
+        return;
+    }
     RefreshProgramStatus();
     // Only a K8 that took and activated its firmware restarts; a failure
     // has been told, naming its cause.
@@ -1063,6 +1076,10 @@ void TfrProgramDevice::btnManualOKClick()
     // the upgrade ran, and a file may have been cleared meanwhile.
     CheckManualOKEnabled();
     StatusRefreshActions();
+    if (LoggerComms && AbortedAfterPartWent(*LoggerComms, r)) {
+        Initialise();
+        ClearFigures();
+    }
     if (r == TResultCode::Done) {
         RefreshProgramStatus();
         // The device's own result text is soon covered by the version read

@@ -14,6 +14,7 @@
 #include "Registry.h"
 #include "TAudioScript.h"
 #include "TLoggerCommunication.h"
+#include "TOwnSoundFile.h"
 #include "ToolsTexts.h"
 #include "texts/Cfgstr.h"
 
@@ -264,9 +265,12 @@ void TfrAudioConfig::PaintWavePreview(const QByteArray& samples)
     pnlBottom->setPixmap(strip);
 }
 
-bool TfrAudioConfig::WaveToSoundFile(const QString& wavPath, int partition, bool tellIncompatible)
+bool TfrAudioConfig::WaveToSoundFile(const QString& wavPath, int partition, bool tellIncompatible,
+                                     QByteArray* written)
 {
     const TSoundFileResult result = ::WaveToSoundFile(wavPath, partition);
+    if (written)
+        *written = result.Bytes;
     ShowWaveCheck(result.Check);
     if (result.Check.Usable())
         PaintWavePreview(result.Check.Samples);
@@ -357,9 +361,17 @@ void TfrAudioConfig::btnSendFileClick()
         }
     } restore{this};
     // A file that cannot be converted, written or held is told once, by
-    // what failed.
-    if (!WaveToSoundFile(wav, partition, true))
+    // what failed. What goes is what this conversion made: the sound file
+    // beside the WAV file is shared with every other window.
+    QByteArray converted;
+    if (!WaveToSoundFile(wav, partition, true, &converted))
         return;
+    const TOwnSoundFile own(SoundFilePath(wav), converted);
+    if (own.Path().isEmpty()) {
+        Prompts().ShowError(FormatText(Tr(Toolsstr::AudioSoundFileNotWritten),
+                                       {QDir::toNativeSeparators(SoundFilePath(wav)), own.Error()}));
+        return;
+    }
     if (!LoggerComms) {
         Prompts().ShowError(Tr(Cfgstr::AudioDLFail));
         return;
@@ -368,7 +380,7 @@ void TfrAudioConfig::btnSendFileClick()
         Prompts().ShowInformation(Tr(Cfgstr::AudioDLAbort));
         return;
     }
-    const TResultCode r = LoggerComms->SendAudioFile(SoundFilePath(wav), partition, message);
+    const TResultCode r = LoggerComms->SendAudioFile(own.Path(), partition, message);
     // A send that ended after blocks went out leaves part of the file there:
     // a failure then says it was sent in part, never that it was not sent.
     const bool partly = r != TResultCode::Done && LoggerComms && LoggerComms->SendBlocksTaken > 0;
@@ -398,7 +410,12 @@ void TfrAudioConfig::btnBrowseScriptClick()
 
 TAudioScript TfrAudioConfig::Script()
 {
-    TAudioScript script(SoundsFolder(), Prompts(), [this](const QString& wav, int p) { return WaveToSoundFile(wav, p); });
+    TAudioScript script(SoundsFolder(), Prompts(), [this](const QString& wav, int p) -> std::optional<QByteArray> {
+        QByteArray written;
+        if (!WaveToSoundFile(wav, p, false, &written))
+            return std::nullopt;
+        return written;
+    });
     script.OnValidationEnd = [this] { ClearWaveInfo(); };
     return script;
 }

@@ -46,7 +46,9 @@ public:
     // not be written and a message too long for the partition; with
     // tellIncompatible also a wave file it cannot convert. True when the
     // sound file was written and fits; false after one message at most.
-    bool WaveToSoundFile(const QString& wavPath, int partition, bool tellIncompatible = false);
+    // written, when given, takes the bytes of the sound file written.
+    bool WaveToSoundFile(const QString& wavPath, int partition, bool tellIncompatible = false,
+                         QByteArray* written = nullptr);
 
     [[nodiscard]] int SelectedPartition() const;
     // The message index that Send uploads: the list position plus 1.

@@ -1,0 +1,119 @@
+// The settings are one store that every window and process of the program
+// writes. A save reads what the store holds and then writes its changes:
+// both under one lock beside the settings file, so that another process's
+// key is never written over in between. Another process holds that lock
+// here (it has read the store and not yet written it).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "HeldElsewhere.h"
+#include "ShellStartup.h"
+#include "Registry.h"
+#include "TSettingsTurn.h"
+#include "ShellFolderTest.h"
+#include "TLoggerProfile.h"
+#include "TProfileSession.h"
+#include "TProfileWriteLock.h"
+#include "TVanteloConfig.h"
+
+namespace settings_store_turn_test {
+
+namespace {
+
+class SettingsStoreTurnTest : public ShellFolderTest {
+protected:
+    void SetUp() override
+    {
+        ShellFolderTest::SetUp();
+        FWaitBefore = TProfileWriteLock::Wait();
+        TProfileWriteLock::SetWait(std::chrono::milliseconds(200));
+    }
+    void TearDown() override
+    {
+        TProfileWriteLock::SetWait(FWaitBefore);
+        ShellFolderTest::TearDown();
+    }
+    std::chrono::milliseconds FWaitBefore{};
+    QTemporaryDir FRoots;
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTurnTest, NothingIsWrittenWhileAnotherProcessHoldsTheStoreAndItsKeyStaysAfterIt)
+{
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("River\r\nAlpha\r\n"));
+    const QString recentBefore = ReadRegString(QStringLiteral("RecentProfiles"), {});
+    struct TCase {
+        const char* Name;
+        // Makes the change and saves it; false when the save said it failed.
+        std::function<bool()> Save;
+        // Whether the store holds the change.
+        std::function<bool()> Stored;
+    };
+    TVanteloConfig config(DefaultStoredKeyCodec(),
+                          {FRoots.filePath(QStringLiteral("shared")), FRoots.filePath(QStringLiteral("documents"))});
+    ASSERT_TRUE(config.Load(FPrompter));
+    const bool autoUnload = config.AutoUnload;
+    TProfileSession session;
+    session.LoadRecentProfiles();
+    session.Profile = std::make_unique<TLoggerProfile>(FBase);
+    session.Profile->Name = QStringLiteral("Weir 3");
+    const TCase cases[] = {
+        {"OK in Preferences",
+         [&] {
+             config.AutoUnload = !autoUnload;
+             return config.Save();
+         },
+         [&] { return ReadRegBool(QStringLiteral("AutoUnload"), autoUnload) != autoUnload; }},
+        {"a profile noted in the recent list",
+         [&] {
+             session.NoteRecentProfile(true);
+             return true;
+         },
+         [] { return SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})).contains(QStringLiteral("Weir 3")); }},
+        {"an entry forgotten from the recent list",
+         [&] {
+             (void)session.ForgetRecentProfiles([](const QString& entry) { return entry == QLatin1String("Alpha"); });
+             return true;
+         },
+         [] { return !SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})).contains(QStringLiteral("Alpha")); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteRegString(QStringLiteral("RecentProfiles"), recentBefore);
+        WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/mine/"));
+        const QString file = FSettings.Path();
+        // The other process has read the store and writes its key before it
+        // lets go.
+        THeldElsewhere other([file] {
+            static std::unique_ptr<TSettingsTurn> turn;
+            turn = std::make_unique<TSettingsTurn>(file);
+            if (!turn->Held())
+                return false;
+            WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/elsewhere/"));
+            return true;
+        });
+        ASSERT_TRUE(other.Taken);
+        EXPECT_FALSE(c.Save() && c.Stored()) << "written while another process held the store";
+        EXPECT_FALSE(c.Stored());
+        EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), recentBefore);
+
+        other.Release();
+        EXPECT_TRUE(c.Save());
+        EXPECT_TRUE(c.Stored());
+        EXPECT_EQ(ReadRegString(QStringLiteral("ExportFolder"), {}), QStringLiteral("/elsewhere/"))
+            << "the other process's key was written over";
+    }
+}
+
+} // namespace settings_store_turn_test

@@ -238,6 +238,8 @@ public:
     // field's record here, so that Reset takes it with the image; an
     // invalid QVariant for nothing kept.
     [[nodiscard]] QVariant State(const QString& name, const QString& key) const;
+    // Whether anything is kept about the field of name (under any key).
+    [[nodiscard]] bool KeepsState(const QString& name) const;
     void SetState(const QString& name, const QString& key, const QVariant& value);
     void DropState(const QString& name, const QString& key);
     // Drops every field's state under a key which names (what an editor's

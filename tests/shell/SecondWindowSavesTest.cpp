@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -2198,6 +2199,90 @@ TEST_F(CleanWorkingProfilesTest, AWorkingFolderAnotherStationUsesStays)
         const int removed = CleanTempProfiles(FBase, temp);
         EXPECT_EQ(QFileInfo(FBase + name).isDir(), c.Stays);
         EXPECT_EQ(removed, c.Stays ? 0 : 1);
+    }
+}
+
+// Window B has "Weir 3" open, on its logger's link; while a command of B
+// waits on the logger (its Connect, an unload), window A of the same
+// program moves the data folder whole in its Preferences. B follows the
+// move only once its command has returned: what the command stores goes
+// where the profile's data is now (or the move leaves the profile where it
+// is, naming B), the old data folder is never made anew, and nothing the
+// command read is dropped on a reason the move made.
+TEST_F(SecondWindowSavesTest, DISABLED_ACommandInAnotherWindowWhileTheDataFolderMovesStoresWhereTheDataWent)
+{
+    struct TCase {
+        const char* Name;
+        bool ConnectFirst;
+        int Action;
+    };
+    const TCase cases[] = {
+        {"Connect", false, 111},
+        {"Unload", true, 131},
+    };
+    const QString root = FBase;
+    int row = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + QStringLiteral("row%1/Base/").arg(++row);
+        const QString target = QDir::cleanPath(FBase + QStringLiteral("../Other")) + QLatin1Char('/');
+        QDir().mkpath(FBase + QStringLiteral("Temp"));
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        TSimRig rig(FClock, 13, 1);
+        HoldSamples(rig.Device, 30);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        std::unique_ptr<TWindow> b = Open();
+        if (c.ConnectFirst) {
+            ASSERT_TRUE(b->Window->ExecuteAction(111)) << qPrintable(b->Told());
+            ASSERT_TRUE(Linked(*b->Window)) << qPrintable(b->Told());
+        }
+
+        TScriptedPrompter aSaid;
+        TfrmMain* aWindow = nullptr;
+        TMainServices services = Services(aSaid);
+        services.RunPreferences = [&aWindow, &aSaid, target](TLocalizer* localizer) {
+            TfrmPreferences dialog(aWindow, localizer, aSaid);
+            dialog.show();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        };
+        auto a = std::make_unique<TfrmMain>(std::move(services));
+        aWindow = a.get();
+
+        // A's Preferences run once B's command holds its logger and waits on it.
+        bool movedDuringTheCommand = false;
+        std::function<void()> moveOnceTheCommandWaits;
+        moveOnceTheCommandWaits = [&] {
+            if (!b->Window->LoggerComms || !b->Window->LoggerComms->CommandActive()) {
+                QTimer::singleShot(0, aWindow, moveOnceTheCommandWaits);
+                return;
+            }
+            movedDuringTheCommand = aWindow->ExecuteAction(107);
+        };
+        QTimer::singleShot(0, aWindow, moveOnceTheCommandWaits);
+        b->Prompter.Clear();
+        (void)b->Window->ExecuteAction(c.Action);
+        ASSERT_TRUE(movedDuringTheCommand) << qPrintable(aSaid.Messages().join(QLatin1Char('|')));
+        const QString told = aSaid.Messages().join(QLatin1Char('|')) + QLatin1Char('|') + b->Told();
+
+        if (WithSeparator(Globals().BaseFolder) == target) {
+            EXPECT_FALSE(QFileInfo::exists(FBase)) << "the data folder the data left is made anew: " << qPrintable(told);
+            const QString file = target + QStringLiteral("SIM0001/SIM0001.ini");
+            EXPECT_EQ(Stored(file, "Logger", "SerialNo"), QStringLiteral("SIM0001")) << qPrintable(told);
+            if (c.Action == 131) {
+                EXPECT_FALSE(QDir(target + QStringLiteral("SIM0001/Data")).entryList(QDir::Files).isEmpty())
+                    << "the unloaded samples are not where the profile is now: " << qPrintable(told);
+                EXPECT_EQ(Stored(file, "Logger", "SOD"), QStringLiteral("30")) << qPrintable(told);
+            }
+        } else {
+            EXPECT_TRUE(told.contains(QStringLiteral("is open in"))) << qPrintable(told);
+            EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("SIM0001")));
+        }
+        b.reset();
+        a.reset();
     }
 }
 

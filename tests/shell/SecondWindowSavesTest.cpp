@@ -35,6 +35,7 @@
 #include "OpenedWhileTheListWaits.h"
 #include "ProfileChooserRows.h"
 #include "ProfileMigration.h"
+#include "ProfileNames.h"
 #include "ProfileOpenMark.h"
 #include "PmFrame.h"
 #include "PmReplies.h"
@@ -2284,6 +2285,80 @@ TEST_F(SecondWindowSavesTest, DISABLED_ACommandInAnotherWindowWhileTheDataFolder
         b.reset();
         a.reset();
     }
+}
+
+// A connection made without a name in window B has stored who its logger
+// is (SIM0001) and reads the logger's configuration, when another run files
+// its own profile "River" under SIM0001 (that logger's, 7 retries). B's
+// connection then goes on in River as River is stored, or stops, naming
+// River: it never writes its own working copy (its retries, the number as
+// a name) over River's file or list entry.
+TEST_F(SecondWindowSavesTest, DISABLED_AConnectionWithoutANameWhoseLoggerAnotherFiledMeanwhileKeepsThatProfile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter said;
+    TMainServices services = Services(said);
+    services.EditConnection = [&link](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+        if (editMode) {
+            profile.Description = QStringLiteral("B's edit");
+            return false;
+        }
+        profile.Name.clear();
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    auto b = std::make_unique<TfrmMain>(std::move(services));
+    const QString river = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+    // The working profile's file names the logger once B's save of who it
+    // is has been made; River is filed while B then waits on the logger.
+    const auto workingFileNamesTheLogger = [this] {
+        for (const QString& folder : QDir(FBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (IsWorkingProfileName(folder)
+                && Stored(FBase + folder + QLatin1Char('/') + folder + QStringLiteral(".ini"), "Logger", "SerialNo")
+                       == QLatin1String("SIM0001"))
+                return true;
+        return false;
+    };
+    bool filed = false;
+    std::function<void()> fileRiverOnceKnown;
+    fileRiverOnceKnown = [&] {
+        if (filed)
+            return;
+        if (!b->LoggerComms || !b->LoggerComms->CommandActive() || !workingFileNamesTheLogger()) {
+            QTimer::singleShot(0, b.get(), fileRiverOnceKnown);
+            return;
+        }
+        filed = true;
+        QDir().mkpath(FBase + QStringLiteral("SIM0001"));
+        TLoggerProfile other(FBase);
+        other.Name = QStringLiteral("River");
+        other.SerialNo = QStringLiteral("SIM0001");
+        other.Connection = Tcp(1);
+        other.Connection.Retries = 7;
+        EXPECT_TRUE(other.SaveProfile()) << qPrintable(other.LastError());
+    };
+    QTimer::singleShot(0, b.get(), fileRiverOnceKnown);
+    (void)b->ExecuteAction(113);
+    const QString told = said.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(filed) << "River was not filed during the connection: " << qPrintable(told);
+    // B goes on under what the file it works in holds, and its next edit
+    // of that profile stores only what it changed.
+    if (b->LoggerProfile && b->LoggerProfile->ProfileKey() == QLatin1String("SIM0001")) {
+        EXPECT_EQ(b->LoggerProfile->Name, QStringLiteral("River")) << qPrintable(told);
+        if (b->LoggerComms && b->LoggerComms->Connected())
+            (void)b->ExecuteAction(112);
+        said.Clear();
+        (void)b->ExecuteAction(105);
+        EXPECT_EQ(Stored(river, "Logger", "Description"), QStringLiteral("B's edit"))
+            << qPrintable(said.Messages().join(QLatin1Char('|')));
+    }
+    b.reset();
+    EXPECT_EQ(Stored(river, "Logger", "Name"), QStringLiteral("River")) << qPrintable(told);
+    EXPECT_EQ(Stored(river, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+    EXPECT_EQ(Stored(FBase + QStringLiteral("ProfileList.ini"), "SIM0001", "Name"), QStringLiteral("River"))
+        << qPrintable(told);
 }
 
 } // namespace second_window_saves_test

@@ -53,6 +53,7 @@
 #include "TfrmMain.h"
 #include "TfrmPreferences.h"
 #include "TwoProcesses.h"
+#include "WeirProfile.h"
 
 // What a save of the open profile writes when another process holds a lock
 // it needs, and when a second window has the same profile open: a save
@@ -2359,6 +2360,59 @@ TEST_F(SecondWindowSavesTest, DISABLED_AConnectionWithoutANameWhoseLoggerAnother
     EXPECT_EQ(Stored(river, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
     EXPECT_EQ(Stored(FBase + QStringLiteral("ProfileList.ini"), "SIM0001", "Name"), QStringLiteral("River"))
         << qPrintable(told);
+}
+
+// Quick Connect makes a new profile "Weir 9" in window B; the name is free
+// when the dialog closes, but while B's save waits for the profile list,
+// another process stores a profile of its own under that very name (with a
+// description and 7 retries). Once B holds the list the name is taken: B
+// stores nothing over the other profile and says so.
+TEST_F(SecondWindowSavesTest, DISABLED_ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedLeavesThatProfile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    const QString base = FBase;
+    const QString file = FBase + QStringLiteral("Weir 9/Weir 9.ini");
+    TDoneWhileTheListWaits other(FBase, [base] {
+        QDir().mkpath(base + QStringLiteral("Weir 9"));
+        TIniFile profile(base + QStringLiteral("Weir 9/Weir 9.ini"));
+        profile.BeginUpdate();
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Description"), QStringLiteral("the other's"));
+        profile.WriteString(QStringLiteral("Connection"), QStringLiteral("Retries"), QStringLiteral("7"));
+        (void)profile.EndUpdate();
+        TIniFile list(base + QStringLiteral("ProfileList.ini"));
+        list.BeginUpdate();
+        list.WriteString(QStringLiteral("Profiles"), QStringLiteral("Weir 9"), QString());
+        list.WriteString(QStringLiteral("Weir 9"), QStringLiteral("SerialNo"), QString());
+        (void)list.EndUpdate();
+        return std::shared_ptr<void>();
+    });
+    ASSERT_TRUE(other.Taken);
+    TScriptedPrompter said;
+    TMainServices services = Services(said);
+    services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Weir 9");
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    TfrmMain b(std::move(services));
+    int waits = 0;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && !other.Done()) {
+                ++waits;
+                other.DoAndLetGo();
+            }
+            return true;
+        });
+        (void)b.ExecuteAction(113);
+    }
+    const QString told = said.Messages().join(QLatin1Char('|'));
+    ASSERT_GE(waits, 1) << "B's save did not wait for the list: " << qPrintable(told);
+    EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("the other's")) << qPrintable(told);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
 }
 
 } // namespace second_window_saves_test

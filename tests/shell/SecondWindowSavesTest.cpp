@@ -2206,7 +2206,8 @@ TEST_F(CleanWorkingProfilesTest, AWorkingFolderAnotherStationUsesStays)
 
 // Window B has "Weir 3" open, on its logger's link; while a command of B
 // waits on the logger (its Connect, an unload), window A of the same
-// program moves the data folder whole in its Preferences. B follows the
+// program moves the data folder in its Preferences (whole, or merged into
+// another data folder). B follows the
 // move only once its command has returned: what the command stores goes
 // where the profile's data is now (or the move leaves the profile where it
 // is, naming B), the old data folder is never made anew, and nothing the
@@ -2217,10 +2218,12 @@ TEST_F(SecondWindowSavesTest, DISABLED_ACommandInAnotherWindowWhileTheDataFolder
         const char* Name;
         bool ConnectFirst;
         int Action;
+        bool Merge; // into another data folder, not an empty one
     };
     const TCase cases[] = {
-        {"Connect", false, 111},
-        {"Unload", true, 131},
+        {"Connect", false, 111, false},
+        {"Unload", true, 131, false},
+        {"UnloadWhileMerged", true, 131, true},
     };
     const QString root = FBase;
     int row = 0;
@@ -2229,6 +2232,8 @@ TEST_F(SecondWindowSavesTest, DISABLED_ACommandInAnotherWindowWhileTheDataFolder
         FBase = root + QStringLiteral("row%1/Base/").arg(++row);
         const QString target = QDir::cleanPath(FBase + QStringLiteral("../Other")) + QLatin1Char('/');
         QDir().mkpath(FBase + QStringLiteral("Temp"));
+        if (c.Merge)
+            WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\n");
         Globals().BaseFolder = FBase;
         Globals().TempFolder = FBase + QStringLiteral("Temp/");
         WriteRegString(QStringLiteral("BaseFolder"), FBase);
@@ -2271,7 +2276,10 @@ TEST_F(SecondWindowSavesTest, DISABLED_ACommandInAnotherWindowWhileTheDataFolder
         const QString told = aSaid.Messages().join(QLatin1Char('|')) + QLatin1Char('|') + b->Told();
 
         if (WithSeparator(Globals().BaseFolder) == target) {
-            EXPECT_FALSE(QFileInfo::exists(FBase)) << "the data folder the data left is made anew: " << qPrintable(told);
+            if (!c.Merge)
+                EXPECT_FALSE(QFileInfo::exists(FBase)) << "the data folder the data left is made anew: " << qPrintable(told);
+            EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("SIM0001")))
+                << "the profile's folder is made anew where the data left: " << qPrintable(told);
             const QString file = target + QStringLiteral("SIM0001/SIM0001.ini");
             EXPECT_EQ(Stored(file, "Logger", "SerialNo"), QStringLiteral("SIM0001")) << qPrintable(told);
             if (c.Action == 131) {

@@ -658,4 +658,24 @@ TEST_F(TfrmPreferencesTest, OkThatChangesASettingAnotherProcessAlsoChangedKeepsT
         << qPrintable(FPrompter.Messages().front());
 }
 
+// While Preferences is open, another window chooses another export folder;
+// then the user opens the encryption manager from the dialog, which stores
+// its own change, and presses OK having changed nothing else. The export
+// folder the other window stored stays: the dialog's fields, shown before
+// that change, are no choice of the user's over it.
+TEST_F(TfrmPreferencesTest, DISABLED_OkAfterTheEncryptionManagerKeepsASettingAnotherWindowStoredMeanwhile)
+{
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/export/"));
+    FPrompter.Clear();
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter, [](QWidget*) { return 1; });
+    dialog.FormShow();
+    Globals().BaseFolder = FBase;
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/other/"));
+    Find<QPushButton>(dialog, "btnEncryption")->click();
+    Find<QPushButton>(dialog, "btnOK")->click();
+
+    EXPECT_EQ(ReadRegString(QStringLiteral("ExportFolder"), {}), QStringLiteral("/srv/other/"))
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('|')));
+}
+
 } // namespace tfrm_preferences_test

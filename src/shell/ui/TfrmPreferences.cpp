@@ -413,10 +413,12 @@ void TfrmPreferences::btnEncryptionClick()
 {
     if (!FEncryptionManager)
         return;
-    // The manager stores its change itself; reloading keeps OK from writing
-    // the old switch and key back.
-    if (FEncryptionManager(this) == 1)
-        (void)Config->Load(FPrompter);
+    // The manager stores its change itself; reading its two settings again
+    // keeps OK from writing the old switch and key back. Only those: a
+    // whole reload would take another window's change of a setting shown
+    // here as loaded, and OK would write the field's older value over it.
+    if (FEncryptionManager(this) == 1 && Config)
+        Config->ReloadEncryption();
 }
 
 bool TfrmPreferences::MoveDataStorage(const QString& target)

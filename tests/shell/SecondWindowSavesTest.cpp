@@ -2212,7 +2212,7 @@ TEST_F(CleanWorkingProfilesTest, AWorkingFolderAnotherStationUsesStays)
 // where the profile's data is now (or the move leaves the profile where it
 // is, naming B), the old data folder is never made anew, and nothing the
 // command read is dropped on a reason the move made.
-TEST_F(SecondWindowSavesTest, DISABLED_ACommandInAnotherWindowWhileTheDataFolderMovesStoresWhereTheDataWent)
+TEST_F(SecondWindowSavesTest, ACommandInAnotherWindowWhileTheDataFolderMovesStoresWhereTheDataWent)
 {
     struct TCase {
         const char* Name;

@@ -31,6 +31,7 @@
 #include "SettingRange.h"
 #include "ShellStartup.h"
 #include "TVanteloConfig.h"
+#include "TfrmMain.h"
 #include "texts/Langs.h"
 #include "texts/Mainstrings.h"
 #include "texts/Preferencestrings.h"
@@ -430,6 +431,20 @@ bool TfrmPreferences::MoveDataStorage(const QString& target)
     };
     hooks.CopyFile = FCopyFile;
     hooks.RenameBack = FRenameBack;
+    // A window of this program whose command waits on its logger stores
+    // what the command read below the folder the command began in, once it
+    // ends: the data cannot leave from under it (its samples would be
+    // refused, or land in a folder made anew at the old place). The move is
+    // refused, as one from under another program's open profile is, until
+    // the command has ended.
+    if (CheckDataStorageTarget(Globals().BaseFolder, target) == TDataTargetCheck::Ok) {
+        if (const QString busy = TfrmMain::CommandRunningInAWindow(); !busy.isEmpty()) {
+            FPrompter.ShowMessageBox(Tr(Preferencestrings::MoveNotBegun) + QStringLiteral("\r\n\r\n") + busy
+                                         + QLatin1Char('.'),
+                                     TDialogType::Warning, TButton::Ok);
+            return false;
+        }
+    }
     const TDataMoveOutcome outcome = ::MoveDataStorage(Globals().BaseFolder, target, hooks);
     // Which stayed, and of those another has open, who has them.
     if (outcome.Result == TDataMoveResult::Merged && (!outcome.LeftBehind.isEmpty() || !outcome.OpenElsewhere.isEmpty()))

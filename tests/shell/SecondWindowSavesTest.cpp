@@ -2375,7 +2375,7 @@ TEST_F(SecondWindowSavesTest, DISABLED_AConnectionWithoutANameWhoseLoggerAnother
 // another process stores a profile of its own under that very name (with a
 // description and 7 retries). Once B holds the list the name is taken: B
 // stores nothing over the other profile and says so.
-TEST_F(SecondWindowSavesTest, DISABLED_ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedLeavesThatProfile)
+TEST_F(SecondWindowSavesTest, ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedLeavesThatProfile)
 {
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
@@ -2421,6 +2421,9 @@ TEST_F(SecondWindowSavesTest, DISABLED_ANewProfileWhoseNameAnotherTookWhileItsSa
     ASSERT_GE(waits, 1) << "B's save did not wait for the list: " << qPrintable(told);
     EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("the other's")) << qPrintable(told);
     EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
+    EXPECT_FALSE(b.LoggerProfile && b.LoggerProfile->Name == QLatin1String("Weir 9"))
+        << "the window goes on in the other's profile: " << qPrintable(told);
 }
 
 } // namespace second_window_saves_test

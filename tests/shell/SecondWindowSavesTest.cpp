@@ -2302,7 +2302,7 @@ TEST_F(SecondWindowSavesTest, ACommandInAnotherWindowWhileTheDataFolderMovesStor
 // connection then goes on in River as River is stored, or stops, naming
 // River: it never writes its own working copy (its retries, the number as
 // a name) over River's file or list entry.
-TEST_F(SecondWindowSavesTest, DISABLED_AConnectionWithoutANameWhoseLoggerAnotherFiledMeanwhileKeepsThatProfile)
+TEST_F(SecondWindowSavesTest, AConnectionWithoutANameWhoseLoggerAnotherFiledMeanwhileKeepsThatProfile)
 {
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
@@ -2356,6 +2356,7 @@ TEST_F(SecondWindowSavesTest, DISABLED_AConnectionWithoutANameWhoseLoggerAnother
     // of that profile stores only what it changed.
     if (b->LoggerProfile && b->LoggerProfile->ProfileKey() == QLatin1String("SIM0001")) {
         EXPECT_EQ(b->LoggerProfile->Name, QStringLiteral("River")) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("\"River\""))) << "not told which profile it went on in: " << qPrintable(told);
         if (b->LoggerComms && b->LoggerComms->Connected())
             (void)b->ExecuteAction(112);
         said.Clear();

@@ -273,6 +273,21 @@ bool TVanteloConfig::Save(QStringList* changedElsewhere) const
     return saved;
 }
 
+void TVanteloConfig::ReloadEncryption()
+{
+    auto key = OpenAppKey();
+    TVanteloConfig now(FCodec, FRoots);
+    now.ReadFields(*key);
+    EncryptionEnabled = now.EncryptionEnabled;
+    EncryptionKey = now.EncryptionKey;
+    if (!FLoaded)
+        return;
+    const TStoredValues stored = now.Values();
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (stored[i].first == QLatin1String("EncryptionEnabled") || stored[i].first == QLatin1String("EncryptionKey"))
+            (*FLoaded)[i].second = stored[i].second;
+}
+
 void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals)
 {
     globals.BaseFolder = WithSeparator(config.BaseFolder);

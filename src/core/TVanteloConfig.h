@@ -58,6 +58,13 @@ public:
     // (when given) receives the keys this object changed that another writer
     // had also changed since Load: this object's value was written over theirs.
     [[nodiscard]] bool Save(QStringList* changedElsewhere = nullptr) const;
+    // Reads the encryption switch and key again, as stored, into the fields
+    // and into what Save compares with; every other setting keeps its field
+    // and its loaded value. For a change the encryption manager stored
+    // itself while this object was loaded: the other settings' fields may
+    // show what was loaded, and a Save then still keeps what another writer
+    // stored meanwhile.
+    void ReloadEncryption();
 
     QString BaseFolder;
     bool AutoLoadProfile = false;

@@ -497,9 +497,10 @@ TProfileCatalogue::TOpenResult TProfileCatalogue::OpenProfileByName(const QStrin
     return TOpenResult::NotFound;
 }
 
-bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLoggerProfile& openProfile)
+bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, TLoggerProfile& openProfile)
 {
     FLastError.clear();
+    FWentOnIn.clear();
     if (!IsWorkingProfileName(workingName) || !ProfileFolderExists(FBaseFolder, workingName)
         || !QFile::exists(FilePath()) || !QFile::exists(ProfileFile(FBaseFolder, workingName)))
         return true;
@@ -525,6 +526,14 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
         ini.DeleteKey(kProfiles, workingName);
         if (!ini.EndUpdate())
             FLastError = ini.LastError();
+        // The connection made without a name learnt its logger's number
+        // before another window or run filed a profile of its own under it:
+        // it goes on in that profile as it is stored (the IdentifyLogger
+        // way of a known logger), read while the list is held. Going on by
+        // the number as its name would store that name, and this
+        // connection's settings, over the other's at its next save.
+        if (FLastError.isEmpty() && SameNameKey(openProfile.Name, workingName))
+            TakeOverStoredProfile(openProfile, ini.ReadString(openProfile.SerialNo, kName, QString()));
         return FLastError.isEmpty();
     }
     const QString serial = StoredSerial(FBaseFolder, workingName);
@@ -544,6 +553,31 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
     if (!file.WriteString(QStringLiteral("Logger"), kName, serial))
         FLastError = file.LastError();
     return FLastError.isEmpty();
+}
+
+void TProfileCatalogue::TakeOverStoredProfile(TLoggerProfile& openProfile, const QString& listedName)
+{
+    const QString& key = openProfile.SerialNo;
+    TLoggerProfile stored(FBaseFolder);
+    stored.SerialNo = key;
+    stored.Name = listedName;
+    if (stored.Name.isEmpty())
+        stored.Name = TIniFile(ProfileFile(FBaseFolder, key)).ReadString(QStringLiteral("Logger"), kName, QString());
+    if (stored.Name.isEmpty())
+        stored.Name = key;
+    // What it took of the file is what that file held: its next save
+    // writes only what this connection changed, so what the other stored
+    // stays.
+    if (stored.LoadProfile()) {
+        openProfile.Name = stored.Name;
+        openProfile.Description = stored.Description;
+        openProfile.Connection = stored.Connection;
+        openProfile.KnowFileOf(stored);
+    } else {
+        openProfile.Name = stored.Name;
+        openProfile.ForgetStoredFile();
+    }
+    FWentOnIn = openProfile.Name;
 }
 
 bool TProfileCatalogue::CanNameAFolder(const QString& serial)

@@ -78,7 +78,14 @@ public:
     // Files the working profile workingName under the serial number its file
     // names, or removes it when the device of the open profile already has a
     // profile folder. False when something was in the way (nothing changed).
-    bool SaveWorkingProfile(const QString& workingName, const TLoggerProfile& openProfile);
+    // Removed, while openProfile is that working profile: openProfile goes on
+    // in the logger's stored profile, as read under the same locks (its
+    // name, description and connection, and what its file held), and
+    // WentOnIn names that profile.
+    bool SaveWorkingProfile(const QString& workingName, TLoggerProfile& openProfile);
+    // The profile the open working profile went on in at the last
+    // SaveWorkingProfile; empty when it did not.
+    [[nodiscard]] const QString& WentOnIn() const { return FWentOnIn; }
 
     // Files a named profile under the serial number its device reported, as
     // the repair pass would at its next run, but at once: a profile first
@@ -155,6 +162,9 @@ public:
 private:
     // Whether a serial number can name a profile's folder; if not, LastError says why.
     bool CanNameAFolder(const QString& serial);
+    // openProfile goes on in the profile filed under its serial number,
+    // listed by listedName (empty: its file's name, else the number).
+    void TakeOverStoredProfile(TLoggerProfile& openProfile, const QString& listedName);
     // Rewrites the catalogue entry from `from` to `to`, then moves folder
     // `from` to `to` and renames its profile file; a failure of either puts
     // the list (and the folder) back. Empty on success, else why nothing was
@@ -174,4 +184,5 @@ private:
     QString FBaseFolder;
     QString FLastError;
     bool FNumberTakenElsewhere = false;
+    QString FWentOnIn;
 };

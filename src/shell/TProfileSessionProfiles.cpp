@@ -253,6 +253,13 @@ QString TProfileSession::SaveWorkingProfile()
     // now, before anything is stored under the number.
     if (!catalogue.SaveWorkingProfile(TempProfileName(), *Profile))
         return catalogue.LastError();
+    // The logger was filed under a profile of its own while this connection
+    // read it: the user learns which profile it now goes on in.
+    if (const QString& wentOnIn = catalogue.WentOnIn(); !wentOnIn.isEmpty())
+        Tell(QStringLiteral("Another window or program filed this logger (%1) under the profile \"%2\" while it "
+                            "was being read: the connection goes on in \"%2\", as that profile is stored.")
+                 .arg(Profile->SerialNo, wentOnIn),
+             TDialogType::Information);
     if (!catalogue.FileUnderSerialNumber(*Profile))
         return catalogue.NumberTakenElsewhere() ? LetGoOfTakenNumber(catalogue.LastError()) : catalogue.LastError();
     // A connection made without a name, once filed under its logger's serial
@@ -378,6 +385,20 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
 }
 
 namespace {
+
+// Why a new profile may not be stored under name: the profile list names a
+// profile by it, or a profile file of that name is there. Empty when the
+// name is free. The profile's own folder may be there already (it is made
+// before the save, and holds the save's lock): only a file or entry makes
+// the name another's.
+QString NewNameTaken(const QString& base, const QString& name)
+{
+    const QString folder = ProfileFolderPath(base, name);
+    bool taken = !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".ini")));
+    for (const TProfileCatalogue::TEntry& entry : TProfileCatalogue(base).Entries())
+        taken = taken || SameNameKey(entry.Key, name) || SameNameKey(entry.Name, name);
+    return taken ? FormatText(Tr(Mainstrings::ProfileNameTaken), {name}) : QString();
+}
 
 bool ToldIfNotSaved(const TProfileSession& session, bool saved)
 {
@@ -778,8 +799,9 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
         return;
     }
     ReleaseComms(false);
-    setAside.reset();
     const bool named = !Profile->Name.isEmpty();
+    if (!named || editMode)
+        setAside.reset();
     if (named && editMode) {
         if (!ApplyProfileRename(oldName, oldKey)) {
             // Refused: nothing of the dialog is stored, nothing connects.
@@ -806,10 +828,31 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
         Show(ShowState);
         connect(*scan);
     } else if (named) {
+        const bool configLoaded = ConfigLoaded;
         ProfileOpened(false);
         MakeProfileFolders();
+        // The name was free when the dialog closed; another window or
+        // program may have stored a profile of that name while the save
+        // waited for the locks. Asked again once they are held: nothing is
+        // stored over that profile, and nothing of its folder is removed.
+        QString taken;
+        const bool saved = Profile->SaveProfile([&] {
+            taken = NewNameTaken(BaseFolder(), Profile->Name);
+            return taken;
+        });
+        if (!saved && !taken.isEmpty()) {
+            Tell(taken, TDialogType::Error);
+            ReplaceProfile(std::move(setAside));
+            ProfileOpen = false;
+            ConfigLoaded = configLoaded;
+            Show(ShowState);
+            return;
+        }
+        setAside.reset();
+        ToldIfNotSaved(*this, saved);
+        TellChangedElsewhere();
         // Without its files the new profile would connect and be lost.
-        if (!SaveOpenProfile() || !SaveOpenPointers()) {
+        if (!saved || !SaveOpenPointers()) {
             Show(ShowState);
             return;
         }

@@ -293,6 +293,32 @@ TEST(TProfileCatalogueTest, WorkingProfileIsFiledOrDiscarded)
     }
 }
 
+// The open working profile of a connection made without a name gives way
+// to the profile its logger was filed under meanwhile: it goes on in that
+// one, by its listed name, with the description and connection stored
+// there, not by the number with its own settings.
+TEST(TProfileCatalogueTest, AnOpenWorkingProfileGoesOnInTheProfileItsLoggerIsFiledUnder)
+{
+    QTemporaryDir dir;
+    MakeTree(dir.path(),
+             {{"ProfileList.ini", "[Profiles]\r\ntemp512=\r\n1234=\r\n[temp512]\r\n[1234]\r\nName=River\r\n"},
+              {"temp512/temp512.ini", "[Logger]\r\nName=temp512\r\nSerialNo=1234\r\n"},
+              {"1234/1234.ini", "[Logger]\r\nName=River\r\nSerialNo=1234\r\nDescription=the river's\r\n"
+                                "[Connection]\r\nRetries=7\r\n"}});
+    TLoggerProfile open(dir.path() + QLatin1Char('/'));
+    open.Name = QStringLiteral("temp512");
+    open.SerialNo = QStringLiteral("1234");
+    open.Connection.Retries = 2;
+    TProfileCatalogue catalogue(dir.path());
+    ASSERT_TRUE(catalogue.SaveWorkingProfile("temp512", open)) << catalogue.LastError().toStdString();
+    EXPECT_EQ(catalogue.WentOnIn(), QStringLiteral("River"));
+    EXPECT_EQ(open.Name, QStringLiteral("River"));
+    EXPECT_EQ(open.Description, QStringLiteral("the river's"));
+    EXPECT_EQ(open.Connection.Retries, 7);
+    EXPECT_EQ(open.ProfileKey(), QStringLiteral("1234"));
+    EXPECT_FALSE(FilesOf(dir.path()).count("temp512/temp512.ini"));
+}
+
 TEST(TProfileCatalogueTest, WorkingProfileWithHostileSerialStaysWhereItIs)
 {
     QTemporaryDir dir;
@@ -577,10 +603,11 @@ TEST(TProfileCatalogueTest, FailuresOfTheWorkingProfileSayWhy)
     MakeTree(dir.path(), {{"ProfileList.ini", "[Profiles]\r\ntemp7=\r\n[temp7]\r\n"},
                           {"temp7/temp7.ini", "[Logger]\r\nSerialNo=../x\r\n"}});
     TProfileCatalogue catalogue(dir.path());
-    EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", TLoggerProfile()));
+    TLoggerProfile open;
+    EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", open));
     EXPECT_TRUE(catalogue.LastError().contains("../x")) << catalogue.LastError().toStdString();
     MakeTree(dir.path(), {{"temp7/temp7.ini", "[Logger]\r\nSerialNo=1234\r\n"}, {"1234/keep", "k"}});
-    EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", TLoggerProfile()));
+    EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", open));
     EXPECT_TRUE(catalogue.LastError().contains("already exists")) << catalogue.LastError().toStdString();
     EXPECT_TRUE(FilesOf(dir.path()).count("temp7/temp7.ini")) << "nothing is lost";
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "OpenedWhileTheListWaits.h"
 #include "ProfileChooserRows.h"
 #include "ProfileMigration.h"
+#include "ProfileNames.h"
 #include "ProfileOpenMark.h"
 #include "PmFrame.h"
 #include "PmReplies.h"
@@ -51,6 +53,7 @@
 #include "TfrmMain.h"
 #include "TfrmPreferences.h"
 #include "TwoProcesses.h"
+#include "WeirProfile.h"
 
 // What a save of the open profile writes when another process holds a lock
 // it needs, and when a second window has the same profile open: a save
@@ -2199,6 +2202,229 @@ TEST_F(CleanWorkingProfilesTest, AWorkingFolderAnotherStationUsesStays)
         EXPECT_EQ(QFileInfo(FBase + name).isDir(), c.Stays);
         EXPECT_EQ(removed, c.Stays ? 0 : 1);
     }
+}
+
+// Window B has "Weir 3" open, on its logger's link; while a command of B
+// waits on the logger (its Connect, an unload), window A of the same
+// program moves the data folder in its Preferences (whole, or merged into
+// another data folder). B follows the
+// move only once its command has returned: what the command stores goes
+// where the profile's data is now (or the move leaves the profile where it
+// is, naming B), the old data folder is never made anew, and nothing the
+// command read is dropped on a reason the move made.
+TEST_F(SecondWindowSavesTest, ACommandInAnotherWindowWhileTheDataFolderMovesStoresWhereTheDataWent)
+{
+    struct TCase {
+        const char* Name;
+        bool ConnectFirst;
+        int Action;
+        bool Merge; // into another data folder, not an empty one
+    };
+    const TCase cases[] = {
+        {"Connect", false, 111, false},
+        {"Unload", true, 131, false},
+        {"UnloadWhileMerged", true, 131, true},
+    };
+    const QString root = FBase;
+    int row = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = root + QStringLiteral("row%1/Base/").arg(++row);
+        const QString target = QDir::cleanPath(FBase + QStringLiteral("../Other")) + QLatin1Char('/');
+        QDir().mkpath(FBase + QStringLiteral("Temp"));
+        if (c.Merge)
+            WriteAll(target + QStringLiteral("ProfileList.ini"), "[Profiles]\r\n");
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        TSimRig rig(FClock, 13, 1);
+        HoldSamples(rig.Device, 30);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        std::unique_ptr<TWindow> b = Open();
+        if (c.ConnectFirst) {
+            ASSERT_TRUE(b->Window->ExecuteAction(111)) << qPrintable(b->Told());
+            ASSERT_TRUE(Linked(*b->Window)) << qPrintable(b->Told());
+        }
+
+        TScriptedPrompter aSaid;
+        TfrmMain* aWindow = nullptr;
+        TMainServices services = Services(aSaid);
+        services.RunPreferences = [&aWindow, &aSaid, target](TLocalizer* localizer) {
+            TfrmPreferences dialog(aWindow, localizer, aSaid);
+            dialog.show();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDataStorageLocation"))->setText(target);
+            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        };
+        auto a = std::make_unique<TfrmMain>(std::move(services));
+        aWindow = a.get();
+
+        // A's Preferences run once B's command holds its logger and waits on it.
+        bool movedDuringTheCommand = false;
+        std::function<void()> moveOnceTheCommandWaits;
+        moveOnceTheCommandWaits = [&] {
+            if (!b->Window->LoggerComms || !b->Window->LoggerComms->CommandActive()) {
+                QTimer::singleShot(0, aWindow, moveOnceTheCommandWaits);
+                return;
+            }
+            movedDuringTheCommand = aWindow->ExecuteAction(107);
+        };
+        QTimer::singleShot(0, aWindow, moveOnceTheCommandWaits);
+        b->Prompter.Clear();
+        (void)b->Window->ExecuteAction(c.Action);
+        ASSERT_TRUE(movedDuringTheCommand) << qPrintable(aSaid.Messages().join(QLatin1Char('|')));
+        const QString told = aSaid.Messages().join(QLatin1Char('|')) + QLatin1Char('|') + b->Told();
+
+        if (WithSeparator(Globals().BaseFolder) == target) {
+            if (!c.Merge)
+                EXPECT_FALSE(QFileInfo::exists(FBase)) << "the data folder the data left is made anew: " << qPrintable(told);
+            EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("SIM0001")))
+                << "the profile's folder is made anew where the data left: " << qPrintable(told);
+            const QString file = target + QStringLiteral("SIM0001/SIM0001.ini");
+            EXPECT_EQ(Stored(file, "Logger", "SerialNo"), QStringLiteral("SIM0001")) << qPrintable(told);
+            if (c.Action == 131) {
+                EXPECT_FALSE(QDir(target + QStringLiteral("SIM0001/Data")).entryList(QDir::Files).isEmpty())
+                    << "the unloaded samples are not where the profile is now: " << qPrintable(told);
+                EXPECT_EQ(Stored(file, "Logger", "SOD"), QStringLiteral("30")) << qPrintable(told);
+            }
+        } else {
+            EXPECT_TRUE(told.contains(QStringLiteral("is open in"))) << qPrintable(told);
+            EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("SIM0001")));
+        }
+        b.reset();
+        a.reset();
+    }
+}
+
+// A connection made without a name in window B has stored who its logger
+// is (SIM0001) and reads the logger's configuration, when another run files
+// its own profile "River" under SIM0001 (that logger's, 7 retries). B's
+// connection then goes on in River as River is stored, or stops, naming
+// River: it never writes its own working copy (its retries, the number as
+// a name) over River's file or list entry.
+TEST_F(SecondWindowSavesTest, AConnectionWithoutANameWhoseLoggerAnotherFiledMeanwhileKeepsThatProfile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    TScriptedPrompter said;
+    TMainServices services = Services(said);
+    services.EditConnection = [&link](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+        if (editMode) {
+            profile.Description = QStringLiteral("B's edit");
+            return false;
+        }
+        profile.Name.clear();
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    auto b = std::make_unique<TfrmMain>(std::move(services));
+    const QString river = FBase + QStringLiteral("SIM0001/SIM0001.ini");
+    // The working profile's file names the logger once B's save of who it
+    // is has been made; River is filed while B then waits on the logger.
+    const auto workingFileNamesTheLogger = [this] {
+        for (const QString& folder : QDir(FBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (IsWorkingProfileName(folder)
+                && Stored(FBase + folder + QLatin1Char('/') + folder + QStringLiteral(".ini"), "Logger", "SerialNo")
+                       == QLatin1String("SIM0001"))
+                return true;
+        return false;
+    };
+    bool filed = false;
+    std::function<void()> fileRiverOnceKnown;
+    fileRiverOnceKnown = [&] {
+        if (filed)
+            return;
+        if (!b->LoggerComms || !b->LoggerComms->CommandActive() || !workingFileNamesTheLogger()) {
+            QTimer::singleShot(0, b.get(), fileRiverOnceKnown);
+            return;
+        }
+        filed = true;
+        QDir().mkpath(FBase + QStringLiteral("SIM0001"));
+        TLoggerProfile other(FBase);
+        other.Name = QStringLiteral("River");
+        other.SerialNo = QStringLiteral("SIM0001");
+        other.Connection = Tcp(1);
+        other.Connection.Retries = 7;
+        EXPECT_TRUE(other.SaveProfile()) << qPrintable(other.LastError());
+    };
+    QTimer::singleShot(0, b.get(), fileRiverOnceKnown);
+    (void)b->ExecuteAction(113);
+    const QString told = said.Messages().join(QLatin1Char('|'));
+    ASSERT_TRUE(filed) << "River was not filed during the connection: " << qPrintable(told);
+    // B goes on under what the file it works in holds, and its next edit
+    // of that profile stores only what it changed.
+    if (b->LoggerProfile && b->LoggerProfile->ProfileKey() == QLatin1String("SIM0001")) {
+        EXPECT_EQ(b->LoggerProfile->Name, QStringLiteral("River")) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("\"River\""))) << "not told which profile it went on in: " << qPrintable(told);
+        if (b->LoggerComms && b->LoggerComms->Connected())
+            (void)b->ExecuteAction(112);
+        said.Clear();
+        (void)b->ExecuteAction(105);
+        EXPECT_EQ(Stored(river, "Logger", "Description"), QStringLiteral("B's edit"))
+            << qPrintable(said.Messages().join(QLatin1Char('|')));
+    }
+    b.reset();
+    EXPECT_EQ(Stored(river, "Logger", "Name"), QStringLiteral("River")) << qPrintable(told);
+    EXPECT_EQ(Stored(river, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+    EXPECT_EQ(Stored(FBase + QStringLiteral("ProfileList.ini"), "SIM0001", "Name"), QStringLiteral("River"))
+        << qPrintable(told);
+}
+
+// Quick Connect makes a new profile "Weir 9" in window B; the name is free
+// when the dialog closes, but while B's save waits for the profile list,
+// another process stores a profile of its own under that very name (with a
+// description and 7 retries). Once B holds the list the name is taken: B
+// stores nothing over the other profile and says so.
+TEST_F(SecondWindowSavesTest, ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedLeavesThatProfile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    const QString base = FBase;
+    const QString file = FBase + QStringLiteral("Weir 9/Weir 9.ini");
+    TDoneWhileTheListWaits other(FBase, [base] {
+        QDir().mkpath(base + QStringLiteral("Weir 9"));
+        TIniFile profile(base + QStringLiteral("Weir 9/Weir 9.ini"));
+        profile.BeginUpdate();
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Description"), QStringLiteral("the other's"));
+        profile.WriteString(QStringLiteral("Connection"), QStringLiteral("Retries"), QStringLiteral("7"));
+        (void)profile.EndUpdate();
+        TIniFile list(base + QStringLiteral("ProfileList.ini"));
+        list.BeginUpdate();
+        list.WriteString(QStringLiteral("Profiles"), QStringLiteral("Weir 9"), QString());
+        list.WriteString(QStringLiteral("Weir 9"), QStringLiteral("SerialNo"), QString());
+        (void)list.EndUpdate();
+        return std::shared_ptr<void>();
+    });
+    ASSERT_TRUE(other.Taken);
+    TScriptedPrompter said;
+    TMainServices services = Services(said);
+    services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Weir 9");
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    TfrmMain b(std::move(services));
+    int waits = 0;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && !other.Done()) {
+                ++waits;
+                other.DoAndLetGo();
+            }
+            return true;
+        });
+        (void)b.ExecuteAction(113);
+    }
+    const QString told = said.Messages().join(QLatin1Char('|'));
+    ASSERT_GE(waits, 1) << "B's save did not wait for the list: " << qPrintable(told);
+    EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("the other's")) << qPrintable(told);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
+    EXPECT_FALSE(b.LoggerProfile && b.LoggerProfile->Name == QLatin1String("Weir 9"))
+        << "the window goes on in the other's profile: " << qPrintable(told);
 }
 
 } // namespace second_window_saves_test

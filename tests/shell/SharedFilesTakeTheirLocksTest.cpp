@@ -225,7 +225,8 @@ std::vector<TWriter> Writers()
          [](const QString& base) { return TProfileCatalogue(base).LoadProfileList().isEmpty(); }},
         {"a working profile filed under its number", kWorking, "temp512", kList | kFolder,
          [](const QString& base) {
-             return TProfileCatalogue(base).SaveWorkingProfile(QStringLiteral("temp512"), TLoggerProfile());
+             TLoggerProfile open;
+             return TProfileCatalogue(base).SaveWorkingProfile(QStringLiteral("temp512"), open);
          },
          {"src/profiles/TProfileCatalogue.cpp#TProfileCatalogue::SaveWorkingProfile"}},
         {"the start's clean-up of working profiles", kWorking, "temp512", kList | kFolder,

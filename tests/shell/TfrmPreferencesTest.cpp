@@ -658,4 +658,48 @@ TEST_F(TfrmPreferencesTest, OkThatChangesASettingAnotherProcessAlsoChangedKeepsT
         << qPrintable(FPrompter.Messages().front());
 }
 
+// While Preferences is open, another window chooses another export folder;
+// then the user opens the encryption manager from the dialog, which stores
+// its own change, and presses OK having changed nothing else. The export
+// folder the other window stored stays: the dialog's fields, shown before
+// that change, are no choice of the user's over it.
+TEST_F(TfrmPreferencesTest, OkAfterTheEncryptionManagerKeepsASettingAnotherWindowStoredMeanwhile)
+{
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/export/"));
+    FPrompter.Clear();
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter, [](QWidget*) { return 1; });
+    dialog.FormShow();
+    Globals().BaseFolder = FBase;
+    WriteRegString(QStringLiteral("ExportFolder"), QStringLiteral("/srv/other/"));
+    Find<QPushButton>(dialog, "btnEncryption")->click();
+    Find<QPushButton>(dialog, "btnOK")->click();
+
+    EXPECT_EQ(ReadRegString(QStringLiteral("ExportFolder"), {}), QStringLiteral("/srv/other/"))
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('|')));
+}
+
+// The encryption manager opened from the dialog stores its own switch and
+// key; OK afterwards, with nothing else changed, leaves the manager's
+// choice in the store.
+TEST_F(TfrmPreferencesTest, OkAfterTheEncryptionManagerKeepsWhatTheManagerStored)
+{
+    FPrompter.Clear();
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter, [this](QWidget*) {
+        TVanteloConfig config;
+        EXPECT_TRUE(config.Load(FPrompter));
+        config.EncryptionEnabled = true;
+        config.EncryptionKey = QStringLiteral("Schluessel 9");
+        EXPECT_TRUE(config.Save());
+        return 1;
+    });
+    dialog.FormShow();
+    Find<QPushButton>(dialog, "btnEncryption")->click();
+    Find<QPushButton>(dialog, "btnOK")->click();
+
+    TVanteloConfig stored;
+    ASSERT_TRUE(stored.Load(FPrompter));
+    EXPECT_TRUE(stored.EncryptionEnabled);
+    EXPECT_EQ(stored.EncryptionKey, QStringLiteral("Schluessel 9"));
+}
+
 } // namespace tfrm_preferences_test

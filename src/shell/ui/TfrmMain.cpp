@@ -529,6 +529,21 @@ bool TfrmMain::GateHeld() const
     return FSession->GateHeld();
 }
 
+QString TfrmMain::CommandRunningInAWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const auto* window = qobject_cast<TfrmMain*>(top);
+        if (!window || !window->GateHeld())
+            continue;
+        const QString name = window->ProfileOpen && window->LoggerProfile ? window->LoggerProfile->Name : QString();
+        return (name.isEmpty() ? QStringLiteral("A connection to a logger")
+                               : QStringLiteral("The profile \"%1\"").arg(name))
+               + QStringLiteral(" is open in a window of this program whose command on the logger is still running; "
+                                "wait for the command to end, or abort it there, then move the data folder");
+    }
+    return QString();
+}
+
 bool TfrmMain::RefusedWhileGateBusy(int tag)
 {
     // About and Abort stay at hand: Abort is how a running command is stopped.

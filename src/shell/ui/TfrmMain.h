@@ -127,6 +127,11 @@ public:
     void ActionExecute(QAction& action);
     // Runs an action as a button press does: update first, run only when enabled.
     bool ExecuteAction(int tag);
+    // Why the data folder cannot move now, as the user reads it: a window
+    // of this program runs a command on its logger (its gate is held), and
+    // that command stores what it read where its profile was when it began.
+    // Empty when no window does.
+    [[nodiscard]] static QString CommandRunningInAWindow();
     int ReportMessage(const QString& text, TDialogType type);
     void SetLanguage(int locale);
     void ApplyMainTexts();

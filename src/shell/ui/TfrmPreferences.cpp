@@ -31,6 +31,7 @@
 #include "SettingRange.h"
 #include "ShellStartup.h"
 #include "TVanteloConfig.h"
+#include "TfrmMain.h"
 #include "texts/Langs.h"
 #include "texts/Mainstrings.h"
 #include "texts/Preferencestrings.h"
@@ -413,10 +414,12 @@ void TfrmPreferences::btnEncryptionClick()
 {
     if (!FEncryptionManager)
         return;
-    // The manager stores its change itself; reloading keeps OK from writing
-    // the old switch and key back.
-    if (FEncryptionManager(this) == 1)
-        (void)Config->Load(FPrompter);
+    // The manager stores its change itself; reading its two settings again
+    // keeps OK from writing the old switch and key back. Only those: a
+    // whole reload would take another window's change of a setting shown
+    // here as loaded, and OK would write the field's older value over it.
+    if (FEncryptionManager(this) == 1 && Config)
+        Config->ReloadEncryption();
 }
 
 bool TfrmPreferences::MoveDataStorage(const QString& target)
@@ -428,6 +431,20 @@ bool TfrmPreferences::MoveDataStorage(const QString& target)
     };
     hooks.CopyFile = FCopyFile;
     hooks.RenameBack = FRenameBack;
+    // A window of this program whose command waits on its logger stores
+    // what the command read below the folder the command began in, once it
+    // ends: the data cannot leave from under it (its samples would be
+    // refused, or land in a folder made anew at the old place). The move is
+    // refused, as one from under another program's open profile is, until
+    // the command has ended.
+    if (CheckDataStorageTarget(Globals().BaseFolder, target) == TDataTargetCheck::Ok) {
+        if (const QString busy = TfrmMain::CommandRunningInAWindow(); !busy.isEmpty()) {
+            FPrompter.ShowMessageBox(Tr(Preferencestrings::MoveNotBegun) + QStringLiteral("\r\n\r\n") + busy
+                                         + QLatin1Char('.'),
+                                     TDialogType::Warning, TButton::Ok);
+            return false;
+        }
+    }
     const TDataMoveOutcome outcome = ::MoveDataStorage(Globals().BaseFolder, target, hooks);
     // Which stayed, and of those another has open, who has them.
     if (outcome.Result == TDataMoveResult::Merged && (!outcome.LeftBehind.isEmpty() || !outcome.OpenElsewhere.isEmpty()))

@@ -742,7 +742,10 @@ namespace {
 // How a send is cut after its first write: the logger refuses the second,
 // or takes the first and every answer to it is lost while it still answers
 // what it is asked.
-enum class TCut { SecondRefused, FirstAnswerLost };
+// Or the first write goes out and the link is cut at its retry before the
+// logger could be asked: it took the write (its answer lost) or never got
+// it (the request lost), and nobody knows which.
+enum class TCut { SecondRefused, FirstAnswerLost, FirstTakenThenCut, FirstLostThenCut };
 
 struct TCutCase {
     const char* Name;
@@ -803,13 +806,22 @@ struct TCutSend {
         TypeInto(*Editor, edit.Field, QLatin1String(edit.Text));
         EXPECT_TRUE(Editor->Pages()->ShowPage(1));
         TSimFaults& faults = Rig.Sim.Logger.Faults;
-        if (cut.Cut == TCut::SecondRefused) {
-            faults.RefuseChange(PmWire::kFuncRegisters, Rig.Sim.Logger.Counters.Requests, 2);
-        } else {
-            faults.LoseChangeFrom = Rig.Sim.Logger.Counters.Requests;
+        const int requests = Rig.Sim.Logger.Counters.Requests;
+        switch (cut.Cut) {
+        case TCut::SecondRefused: faults.RefuseChange(PmWire::kFuncRegisters, requests, 2); break;
+        case TCut::FirstAnswerLost:
+        case TCut::FirstTakenThenCut:
+            faults.LoseChangeFrom = requests;
             faults.LoseReplyToChange = 1;
             faults.LoseItsRetriesToo = true;
+            break;
+        case TCut::FirstLostThenCut:
+            faults.LoseCountFrom = requests;
+            faults.LoseRequest = 1;
+            break;
         }
+        if (cut.Cut == TCut::FirstTakenThenCut || cut.Cut == TCut::FirstLostThenCut)
+            faults.DropAfter = requests + 1;
         Editor->OnReconnect = [] {
             ADD_FAILURE() << "reconnected although the user declined";
             return false;
@@ -913,6 +925,56 @@ TEST(EditorSendFault, ASendCutAfterItsFirstWriteStoresWhatTheLoggerHoldsInThePro
             const std::unique_ptr<TfrFixedEditor> reopened = row.Open(send.Rig);
             EXPECT_EQ(ShownText(*reopened, edit), QLatin1String(edit.Text));
             EXPECT_FALSE(reopened->Session()->Modified());
+        }
+    }
+}
+
+// The first write of a Send goes out and the link is cut at its retry: the
+// logger took it or never got it, and nobody knows which. When the window
+// opens the link again, keeping the editor, the editor asks the logger: the
+// profile, its files and the binder's loaded image become what the logger
+// holds, the configuration is no longer unconfirmed, and what is left to
+// send is only what the logger lacks, which the next Send delivers.
+TEST(EditorSendFault, ALinkOpenedAgainAfterACutThatLeftABlockUnknownReadsWhatTheLoggerHolds)
+{
+    const struct {
+        TCutCase Cut;
+        bool Taken;
+    } cuts[] = {
+        {{"first write taken, its answer lost, the link cut", TCut::FirstTakenThenCut, true}, true},
+        {{"first write lost, the link cut", TCut::FirstLostThenCut, true}, false},
+    };
+    for (const TFirstWrite& row : FirstWrites()) {
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE(testing::Message() << row.Name << ", " << cut.Cut.Name);
+            TCutSend send(row, cut.Cut, true);
+            ASSERT_TRUE(send.Connected);
+            ASSERT_TRUE(send.Sent);
+            ASSERT_FALSE(send.Rig.Comms.Connected()) << "the link was cut";
+            EXPECT_TRUE(send.Rig.Profile.ConfigUnconfirmed);
+            EXPECT_EQ(send.LoggerAsProfile(row), !cut.Taken);
+            const TFirstEdit edit = FirstEditOf(row);
+
+            ASSERT_TRUE(send.Rig.Connect(false));
+            static_cast<TfrContentFrame&>(*send.Editor).LinkReopened();
+            EXPECT_TRUE(send.LoggerAsProfile(row)) << "the profile";
+            EXPECT_EQ(send.Editor->Binder()->Loaded(), *send.Rig.Profile.ModelImage()) << "the binder's loaded image";
+            EXPECT_EQ(send.StoredCopy(), *send.Rig.Profile.ModelImage()) << "the profile's current copy";
+            EXPECT_FALSE(send.Rig.Profile.ConfigUnconfirmed);
+            EXPECT_EQ(send.Editor->Session()->Modified(), !cut.Taken) << "left to send: only what the logger lacks";
+            EXPECT_EQ(ShownText(*send.Editor, edit), QLatin1String(edit.Text));
+            EXPECT_TRUE(send.Editor->Pages()->ShowPage(1));
+            if (cut.Taken) {
+                EXPECT_TRUE(send.Editor->CanLeave());
+                EXPECT_TRUE(send.Rig.Prompter.Calls().empty()) << "leaving asks nothing";
+                continue;
+            }
+            // (The K4 never sends its stamp: the profile keeps the new one.)
+            EXPECT_TRUE(RunEditorAction(*send.Editor, kActionSendConfig));
+            EXPECT_FALSE(send.Editor->Session()->Modified());
+            const QByteArray sent = send.Editor->Session()->WorkingCopy().mid(row.Byte, 8);
+            EXPECT_EQ(send.Rig.Sim.Device.RegisterImage(row.Register, 4), sent) << "the logger took the edit";
+            EXPECT_EQ(send.Rig.Profile.ModelImage()->mid(row.Byte, 8), sent);
         }
     }
 }

@@ -916,6 +916,13 @@ const std::vector<TPropertyRow>& PropertyRows()
               {17, kFullDeviceImage, 0, 1, 1,
                {{TStep::Show, 8, 0}, {TStep::Cell, 0, 1}, {TStep::Add, 2, 0}, {TStep::Add, 3, 0},
                 {TStep::Copy, 12, 0}, {TStep::Delete, 30, 0}, {TStep::Send, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+        // Seed 793 (deep, 60 cases), K8, reference image: the user timeout
+        // (held 0, below the box's 60) typed over with a number beyond the
+        // box, set back, then set to 60: the working copy held 60 while
+        // Discard and Send were not offered ((ii)).
+        Row("AK8HeldSpinValueSetBackThenSetToTheBoxsMinimumIsAChange",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::SetRefused, 375, 63}, {TStep::SetAllBack, 0, 0}, {TStep::Set, 359, 0}, {TStep::Discard, 0, 0}}}),
     };
     return rows;
 }

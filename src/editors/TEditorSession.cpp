@@ -1,5 +1,7 @@
 #include "TEditorSession.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,7 +102,7 @@ bool TEditorSession::ChangedWith(const QByteArray& working, quint16 address, con
     const TLoggerProfile& profile = FServices.Profile;
     // The logger may hold, where a cut send left it unknown, other bytes
     // than the profile: the editor has those to send whatever it shows.
-    if (!FUnconfirmed.empty() || (SentUnconfirmed && SentUnconfirmed()))
+    if (Unconfirmed())
         return true;
     if (FDevice.UpdateCommsAddress && profile.CommsAddr >= 0 && profile.CommsAddr != address)
         return true;
@@ -310,6 +312,11 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
             for (const auto& range : FHeld.UnknownRanges)
                 if (range.first >= 0 && range.second > 0)
                     FUnconfirmed.push_back(range);
+            // A side block keeps the profile's copy where its fate is
+            // unknown too: it goes again with the next send.
+            for (const int block : FHeld.UnknownSideBlocks)
+                if (!SideBlockUnconfirmed(block))
+                    FSideUnconfirmed.push_back(block);
         }
         // A stamp the logger took with a block stays.
         unstamp(*image);
@@ -347,6 +354,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         TargetCommsAddress = quint16(profile.CommsAddr);
     // Every block a cut send left unknown went again with this one.
     FUnconfirmed.clear();
+    FSideUnconfirmed.clear();
     NoteConfigUnconfirmed(false);
     // What went out is what the logger holds: the editor's rules read it as
     // loaded from now on, also when an edit made meanwhile is in the working
@@ -356,9 +364,15 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     return true;
 }
 
+bool TEditorSession::SideBlockUnconfirmed(int block) const
+{
+    return std::find(FSideUnconfirmed.begin(), FSideUnconfirmed.end(), block) != FSideUnconfirmed.end();
+}
+
 void TEditorSession::ConfigurationRead(const QByteArray& held)
 {
     FUnconfirmed.clear();
+    FSideUnconfirmed.clear();
     NoteConfigUnconfirmed(false);
     // The current copy is the logger's again, as a connection that reads
     // the configuration stores it.
@@ -504,7 +518,7 @@ bool TEditorSession::DiscardChanges()
     Initialise();
     // Blocks a cut send left unknown are still to be sent: the editor shows
     // the profile's bytes there, and the logger may hold others.
-    FModified = !FUnconfirmed.empty() || (SentUnconfirmed && SentUnconfirmed());
+    FModified = Unconfirmed();
     if (DiscardSideBlocks)
         DiscardSideBlocks();
     if (OnReload)

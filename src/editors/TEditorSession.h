@@ -64,6 +64,10 @@ struct TSendHeld {
     int Planned = 0;
     std::vector<std::pair<qsizetype, qsizetype>> UnknownRanges;
     int Unknown = 0;
+    // The blocks kept beside the image (a sampler or lookup block, by the
+    // number the model gives it) that a block whose fate nobody knows was
+    // written to.
+    std::vector<int> UnknownSideBlocks;
 };
 
 // The device as an editor sees it, provided by the device layer. Unset
@@ -184,8 +188,13 @@ public:
     // its configuration is read again (ConfigurationRead).
     [[nodiscard]] bool Unconfirmed() const
     {
-        return !FUnconfirmed.empty() || (SentUnconfirmed && SentUnconfirmed());
+        return !FUnconfirmed.empty() || !FSideUnconfirmed.empty() || (SentUnconfirmed && SentUnconfirmed());
     }
+    // Whether the side block (by the number the model gives it, as in
+    // TSendHeld) was written by a failed send whose fate nobody knows: the
+    // next Send writes it again, also where the editor's copy is the
+    // profile's (SendMaskFor takes it in).
+    [[nodiscard]] bool SideBlockUnconfirmed(int block) const;
     // The logger's configuration was read again into the profile's image,
     // its image as the editor reads it being held: the profile's files, and
     // the image set-backs, Discard and the changes still to send measure
@@ -389,6 +398,8 @@ private:
     // nobody knows: the profile keeps what it had there, and every later
     // send writes them again, until one the logger takes whole.
     std::vector<std::pair<qsizetype, qsizetype>> FUnconfirmed;
+    // The same of the blocks kept beside the image, by their number.
+    std::vector<int> FSideUnconfirmed;
     // The comms address the last failed Send wrote unanswered, which the
     // logger may have taken: it may answer there now.
     std::optional<quint16> FAddressUnconfirmed;

@@ -18,8 +18,11 @@
 #include "TConfigFileStore.h"
 #include "TConfigStoreDevice.h"
 #include "TEditorSession.h"
+#include "TImageBinder.h"
+#include "TLookupTableGrid.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
+#include "TfrContentFrame.h"
 #include "PmWire.h"
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
@@ -35,6 +38,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QStringList>
 
 #include <functional>
@@ -534,6 +539,161 @@ const std::vector<TFirstWrite>& FirstWrites()
 
 } // namespace
 
+namespace {
+
+// A block a model keeps beside its image, on the simulated logger: the K9 X
+// lookup table (device memory 0x7400, in pieces of 200 bytes) and the K9 FX
+// sampler block (70 registers at 9900, on a logger with the sampler).
+struct TSideBlock {
+    const char* Name;
+    int Type;
+    std::function<void(TDeviceRig&)> Load;
+    std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&)> Open;
+    // An edit of the block through its page, stored by a page change.
+    std::function<void(TfrFixedEditor&)> Edit;
+    TSimWrite::TSpace Space;
+    quint16 Address; // of the block's first write
+    std::function<QByteArray(const TDeviceRig&)> LoggerBlock;
+    std::function<QByteArray(const TDeviceRig&)> ProfileBlock;
+};
+
+QByteArray K9XLookup()
+{
+    // Rows (0, 0) and (100, 2500); the row count at 2558.
+    QByteArray block(2560, '\0');
+    block[8] = char(100);
+    block[12] = char(2500 & 0xFF);
+    block[13] = char(2500 >> 8);
+    block[2558] = 2;
+    return block;
+}
+
+const std::vector<TSideBlock>& SideBlocks()
+{
+    static const std::vector<TSideBlock> blocks = {
+        {"K9 X lookup table", 10,
+         [](TDeviceRig& rig) {
+             rig.Sim.Device.LoadRegisterImage(3000, K9XImage());
+             rig.Sim.Device.LoadMemory(0x7400, K9XLookup());
+         },
+         Opener<TfrCfgTamrixK9X>(),
+         [](TfrFixedEditor& editor) {
+             ASSERT_TRUE(editor.Pages()->ShowPage(17));
+             static_cast<TfrCfgTamrixK9X&>(editor).LookupGrid()->Grid()->item(1, 1)->setText(QStringLiteral("2600"));
+             ASSERT_TRUE(editor.Pages()->ShowPage(1));
+         },
+         TSimWrite::TSpace::Memory, 0x7400,
+         [](const TDeviceRig& rig) { return rig.Sim.Device.Memory(0x7400, 2560); },
+         [](const TDeviceRig& rig) { return rig.Profile.LookupTable ? *rig.Profile.LookupTable : QByteArray(); }},
+        {"K9 FX sampler block", 13,
+         [](TDeviceRig& rig) {
+             const QByteArray image = K9FXTest::FixtureImage();
+             rig.Sim.Device.LoadRegisterImage(3000, image.left(7400));
+             rig.Sim.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+             rig.Sim.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+             rig.Sim.Device.SetRegister(110, 0x0009); // the log flags: a sampler
+             rig.Sim.Device.LoadRegisterImage(9900, K9FXTest::FixtureSampler());
+         },
+         Opener<TfrCfgTamrixK9FX>(),
+         [](TfrFixedEditor& editor) {
+             ASSERT_TRUE(editor.Pages()->ShowPage(13));
+             auto* bottles = editor.findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
+             ASSERT_NE(bottles, nullptr);
+             bottles->setValue(bottles->value() + 1);
+             ASSERT_TRUE(editor.Pages()->ShowPage(1));
+         },
+         TSimWrite::TSpace::Registers, 9900,
+         [](const TDeviceRig& rig) { return rig.Sim.Device.RegisterImage(9900, 70); },
+         [](const TDeviceRig& rig) { return rig.Profile.SamplerBlock ? *rig.Profile.SamplerBlock : QByteArray(); }},
+    };
+    return blocks;
+}
+
+// The logger of a side block's row, its configuration retrieved and the
+// editor open on it.
+struct TSideRig {
+    explicit TSideRig(const TSideBlock& block) : Rig(block.Type, TSimTransport::TcpClient)
+    {
+        block.Load(Rig);
+        Connected = Rig.ConnectAs(block.Type);
+        // The profile of a logger with the sampler says so, as its
+        // connection's identity read leaves it.
+        if (block.Type == 13)
+            Rig.Profile.LogFlags = 0x0009;
+        Connected = Connected && Rig.Comms.GetConfig() == TResultCode::Done;
+        Editor = block.Open(Rig);
+    }
+    TDeviceRig Rig;
+    bool Connected = false;
+    std::unique_ptr<TfrFixedEditor> Editor;
+};
+
+} // namespace
+
+// The write of a side block goes out, the logger takes it, its answer is
+// lost and the link is cut at the retry: nobody knows whether the logger
+// holds the edit. The profile keeps the block it had, and the block goes
+// again with the next Send, also once Discard has put the editor's copy
+// back to the profile's, so that the logger ends with the block the editor
+// shows.
+TEST(EditorSendFault, ASideBlockWhoseFateALinkCutLeftUnknownIsSentAgainAfterItsEditIsDiscarded)
+{
+    for (const TSideBlock& block : SideBlocks()) {
+        SCOPED_TRACE(block.Name);
+        // Where the block's first write stands among the writes of a Send
+        // of the edit the logger takes whole.
+        int nth = 0;
+        {
+            TSideRig good(block);
+            ASSERT_TRUE(good.Connected);
+            ASSERT_NO_FATAL_FAILURE(block.Edit(*good.Editor));
+            good.Rig.Sim.Device.Writes.clear();
+            ASSERT_TRUE(RunEditorAction(*good.Editor, kActionSendConfig));
+            const std::vector<TSimWrite>& writes = good.Rig.Sim.Device.Writes;
+            for (size_t k = 0; k < writes.size() && nth == 0; ++k)
+                if (writes[k].Space == block.Space && writes[k].Address == block.Address)
+                    nth = int(k) + 1;
+            ASSERT_GT(nth, 0) << "the Send wrote the block";
+        }
+
+        TSideRig logger(block);
+        ASSERT_TRUE(logger.Connected);
+        const QByteArray before = block.LoggerBlock(logger.Rig);
+        ASSERT_EQ(block.ProfileBlock(logger.Rig).left(before.size()), before);
+        ASSERT_NO_FATAL_FAILURE(block.Edit(*logger.Editor));
+        TSimFaults& faults = logger.Rig.Sim.Logger.Faults;
+        const int sent = logger.Rig.Sim.Logger.Counters.Requests;
+        faults.FailRequest(TSimFaults::TFrom::ReplyLost, sent, nth);
+        faults.LoseItsRetriesToo = true;
+        faults.DropAfter = sent + nth;
+        logger.Editor->OnReconnect = [] {
+            ADD_FAILURE() << "reconnected although the user declined";
+            return false;
+        };
+        logger.Rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+        faults = TSimFaults{};
+        ASSERT_FALSE(logger.Rig.Comms.Connected()) << "the link was cut";
+        ASSERT_NE(block.LoggerBlock(logger.Rig), before) << "the logger took the edit";
+        EXPECT_EQ(block.ProfileBlock(logger.Rig).left(before.size()), before) << "the profile keeps its block";
+        EXPECT_TRUE(logger.Rig.Profile.ConfigUnconfirmed) << "the next connection reads the configuration";
+
+        logger.Rig.Prompter.Clear();
+        logger.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionDiscardChanges));
+        ASSERT_TRUE(logger.Rig.Connect(false));
+        EXPECT_TRUE(logger.Editor->Session()->Modified()) << "the logger may hold another block than the one shown";
+        const bool offered = RunEditorAction(*logger.Editor, kActionSendConfig);
+        EXPECT_TRUE(offered) << "Send is offered";
+        if (!offered)
+            continue;
+        EXPECT_FALSE(logger.Editor->Session()->Modified());
+        EXPECT_EQ(block.LoggerBlock(logger.Rig), before);
+        EXPECT_EQ(block.ProfileBlock(logger.Rig).left(before.size()), before);
+        EXPECT_TRUE(logger.Editor->CanLeave());
+    }
+}
+
 // The logger takes the first write of a send, but its answer is lost and it
 // falls silent: the window must not say "not sent" while the logger holds
 // that block. Declining the resend leaves the editor and the profile as they
@@ -582,7 +742,10 @@ namespace {
 // How a send is cut after its first write: the logger refuses the second,
 // or takes the first and every answer to it is lost while it still answers
 // what it is asked.
-enum class TCut { SecondRefused, FirstAnswerLost };
+// Or the first write goes out and the link is cut at its retry before the
+// logger could be asked: it took the write (its answer lost) or never got
+// it (the request lost), and nobody knows which.
+enum class TCut { SecondRefused, FirstAnswerLost, FirstTakenThenCut, FirstLostThenCut };
 
 struct TCutCase {
     const char* Name;
@@ -643,13 +806,22 @@ struct TCutSend {
         TypeInto(*Editor, edit.Field, QLatin1String(edit.Text));
         EXPECT_TRUE(Editor->Pages()->ShowPage(1));
         TSimFaults& faults = Rig.Sim.Logger.Faults;
-        if (cut.Cut == TCut::SecondRefused) {
-            faults.RefuseChange(PmWire::kFuncRegisters, Rig.Sim.Logger.Counters.Requests, 2);
-        } else {
-            faults.LoseChangeFrom = Rig.Sim.Logger.Counters.Requests;
+        const int requests = Rig.Sim.Logger.Counters.Requests;
+        switch (cut.Cut) {
+        case TCut::SecondRefused: faults.RefuseChange(PmWire::kFuncRegisters, requests, 2); break;
+        case TCut::FirstAnswerLost:
+        case TCut::FirstTakenThenCut:
+            faults.LoseChangeFrom = requests;
             faults.LoseReplyToChange = 1;
             faults.LoseItsRetriesToo = true;
+            break;
+        case TCut::FirstLostThenCut:
+            faults.LoseCountFrom = requests;
+            faults.LoseRequest = 1;
+            break;
         }
+        if (cut.Cut == TCut::FirstTakenThenCut || cut.Cut == TCut::FirstLostThenCut)
+            faults.DropAfter = requests + 1;
         Editor->OnReconnect = [] {
             ADD_FAILURE() << "reconnected although the user declined";
             return false;
@@ -753,6 +925,56 @@ TEST(EditorSendFault, ASendCutAfterItsFirstWriteStoresWhatTheLoggerHoldsInThePro
             const std::unique_ptr<TfrFixedEditor> reopened = row.Open(send.Rig);
             EXPECT_EQ(ShownText(*reopened, edit), QLatin1String(edit.Text));
             EXPECT_FALSE(reopened->Session()->Modified());
+        }
+    }
+}
+
+// The first write of a Send goes out and the link is cut at its retry: the
+// logger took it or never got it, and nobody knows which. When the window
+// opens the link again, keeping the editor, the editor asks the logger: the
+// profile, its files and the binder's loaded image become what the logger
+// holds, the configuration is no longer unconfirmed, and what is left to
+// send is only what the logger lacks, which the next Send delivers.
+TEST(EditorSendFault, ALinkOpenedAgainAfterACutThatLeftABlockUnknownReadsWhatTheLoggerHolds)
+{
+    const struct {
+        TCutCase Cut;
+        bool Taken;
+    } cuts[] = {
+        {{"first write taken, its answer lost, the link cut", TCut::FirstTakenThenCut, true}, true},
+        {{"first write lost, the link cut", TCut::FirstLostThenCut, true}, false},
+    };
+    for (const TFirstWrite& row : FirstWrites()) {
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE(testing::Message() << row.Name << ", " << cut.Cut.Name);
+            TCutSend send(row, cut.Cut, true);
+            ASSERT_TRUE(send.Connected);
+            ASSERT_TRUE(send.Sent);
+            ASSERT_FALSE(send.Rig.Comms.Connected()) << "the link was cut";
+            EXPECT_TRUE(send.Rig.Profile.ConfigUnconfirmed);
+            EXPECT_EQ(send.LoggerAsProfile(row), !cut.Taken);
+            const TFirstEdit edit = FirstEditOf(row);
+
+            ASSERT_TRUE(send.Rig.Connect(false));
+            static_cast<TfrContentFrame&>(*send.Editor).LinkReopened();
+            EXPECT_TRUE(send.LoggerAsProfile(row)) << "the profile";
+            EXPECT_EQ(send.Editor->Binder()->Loaded(), *send.Rig.Profile.ModelImage()) << "the binder's loaded image";
+            EXPECT_EQ(send.StoredCopy(), *send.Rig.Profile.ModelImage()) << "the profile's current copy";
+            EXPECT_FALSE(send.Rig.Profile.ConfigUnconfirmed);
+            EXPECT_EQ(send.Editor->Session()->Modified(), !cut.Taken) << "left to send: only what the logger lacks";
+            EXPECT_EQ(ShownText(*send.Editor, edit), QLatin1String(edit.Text));
+            EXPECT_TRUE(send.Editor->Pages()->ShowPage(1));
+            if (cut.Taken) {
+                EXPECT_TRUE(send.Editor->CanLeave());
+                EXPECT_TRUE(send.Rig.Prompter.Calls().empty()) << "leaving asks nothing";
+                continue;
+            }
+            // (The K4 never sends its stamp: the profile keeps the new one.)
+            EXPECT_TRUE(RunEditorAction(*send.Editor, kActionSendConfig));
+            EXPECT_FALSE(send.Editor->Session()->Modified());
+            const QByteArray sent = send.Editor->Session()->WorkingCopy().mid(row.Byte, 8);
+            EXPECT_EQ(send.Rig.Sim.Device.RegisterImage(row.Register, 4), sent) << "the logger took the edit";
+            EXPECT_EQ(send.Rig.Profile.ModelImage()->mid(row.Byte, 8), sent);
         }
     }
 }

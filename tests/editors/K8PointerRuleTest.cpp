@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -419,6 +420,72 @@ TEST(K8PointerRule, AddSensorSaysWhyWhenTheOnlyFreeSlotIsKeptForAnAlarm)
     full.Prompter.Clear();
     ASSERT_TRUE(full.Frame->ClickNode(K8Node::AddSensor));
     EXPECT_TRUE(full.Prompter.Messages().isEmpty());
+}
+
+// A Pindrel whose table of one kind is full: its "+ Add" node clicked from
+// the System page adds nothing, and the editor stays as it was, the System
+// node chosen and its page on show with what the image holds; a Save to
+// Disk the user cancels afterwards leaves it there too.
+TEST(K8PointerRule, AnAddRefusedForAFullTableLeavesTheTreeAndThePageAsTheyWere)
+{
+    const struct {
+        const char* Name;
+        int AddNode;
+        std::function<void(QByteArray&)> Fill;
+    } rows[] = {
+        {"sensors", K8Node::AddSensor,
+         [](QByteArray& image) {
+             for (int i = 0; i < 20; ++i)
+                 PutSensor(image, i, "S", 1);
+         }},
+        {"alarms", K8Node::AddAlarm,
+         [](QByteArray& image) {
+             for (int j = 0; j < 40; ++j) {
+                 image[kAlarm + 36 * j + 12] = 1;
+                 image.replace(kAlarm + 36 * j + 15, 4, "High");
+             }
+         }},
+        {"SDI-12 devices", K8Node::AddSdi12Device,
+         [](QByteArray& image) {
+             for (int d = 0; d < 10; ++d)
+                 PutSdi12Device(image, d, char('0' + d), "Probe", 0);
+         }},
+        {"Modbus devices", K8Node::AddModbusDevice,
+         [](QByteArray& image) {
+             for (int d = 0; d < 10; ++d)
+                 PutModbusDevice(image, d, "Meter", 0);
+         }},
+    };
+    const auto nodes = [](const TRig& rig) {
+        QList<int> data;
+        for (QTreeWidgetItemIterator it(rig.Frame->Tree()); *it; ++it)
+            data << (*it)->data(0, K8Kit::kNodeDataRole).toInt();
+        return data;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QByteArray image = BaseImage();
+        PutSensor(image, 0, "Level", 1);
+        row.Fill(image);
+        TRig rig(image, 18);
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        ASSERT_NE(site, nullptr);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        ASSERT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        const QList<int> before = nodes(rig);
+
+        ASSERT_TRUE(rig.Frame->ClickNode(row.AddNode));
+        EXPECT_EQ(nodes(rig), before) << "no node added";
+        EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(K8Node::System));
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        EXPECT_EQ(site->text(), QStringLiteral("Upper Dam"));
+        EXPECT_EQ(rig.Working(), rig.Before);
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+
+        rig.Execute(kActionSaveConfig);
+        EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(K8Node::System));
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+    }
 }
 
 // "Log SDI12 info" and the sensors' change log, into a Logs folder that is

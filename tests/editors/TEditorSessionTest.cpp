@@ -334,6 +334,18 @@ TEST(TEditorSession, ResetDeviceAsksAndSendsTheDefaults)
         if (c.Sent) {
             EXPECT_EQ(rig.SentImages[0].left(kStampOffset), defaults.left(kStampOffset));
             EXPECT_FALSE(rig.Session->Modified());
+            // The Brellow's bytes no write carries (20-21, between the site
+            // name and the power mode, and 916-933: no field shows them)
+            // stay what the logger holds, as after any Send: the editor
+            // holds what the logger holds, not what the file said of bytes
+            // that never reached it. The stamp is the reset's.
+            const QByteArray held = Pattern(kImageSize, 1);
+            QByteArray expected = defaults;
+            expected.replace(20, 2, held.mid(20, 2));
+            expected.replace(916, 18, held.mid(916, 18));
+            expected.replace(kStampOffset, 4, rig.SentImages[0].mid(kStampOffset, 4));
+            EXPECT_EQ(rig.Session->WorkingCopy(), expected);
+            EXPECT_EQ(*rig.Profile.ModelImage(), rig.Session->WorkingCopy());
         }
         EXPECT_EQ(rig.Busy, (QList<bool>{true, false})); // marked busy for the action, on every path
         if (c.Sent) {

@@ -137,20 +137,28 @@ bool HeldNotYetLetGo(const QObject* sender, const QWidget* page)
         return control && !qobject_cast<const QComboBox*>(control) && !control->property(kFilling).toBool() &&
                HeldMark(control) && !HeldTakenBack(control);
     };
-    if (waits(sender) || waits(QApplication::focusWidget()))
+    // A held box or time edit whose value has left the held marker is being
+    // let go (its release follows this change), also one the user had set
+    // back to its held value: composed now, it would still read as held.
+    const auto leaving = [](const QObject* object) {
+        const auto* edit = qobject_cast<const QAbstractSpinBox*>(object);
+        if (!edit || edit->property(kFilling).toBool() || !HeldMark(edit))
+            return false;
+        if (const auto* spin = qobject_cast<const QSpinBox*>(edit))
+            return spin->value() != spin->minimum();
+        if (const auto* time = qobject_cast<const QTimeEdit*>(edit))
+            return time->time() != time->minimumTime();
+        return false;
+    };
+    if (waits(sender) || waits(QApplication::focusWidget()) || leaving(sender))
         return true;
     // A value set without the focus (the wheel over a box, a value set from
     // outside): a held box or time edit whose value left its held offer has
     // not been let go of yet either.
     if (page)
-        for (const QAbstractSpinBox* edit : page->findChildren<QAbstractSpinBox*>()) {
-            if (!waits(edit))
-                continue;
-            if (const auto* spin = qobject_cast<const QSpinBox*>(edit); spin && spin->value() != spin->minimum())
+        for (const QAbstractSpinBox* edit : page->findChildren<QAbstractSpinBox*>())
+            if (leaving(edit))
                 return true;
-            if (const auto* time = qobject_cast<const QTimeEdit*>(edit); time && time->time() != time->minimumTime())
-                return true;
-        }
     return false;
 }
 

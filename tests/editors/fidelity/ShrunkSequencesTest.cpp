@@ -916,6 +916,23 @@ const std::vector<TPropertyRow>& PropertyRows()
               {17, kFullDeviceImage, 0, 1, 1,
                {{TStep::Show, 8, 0}, {TStep::Cell, 0, 1}, {TStep::Add, 2, 0}, {TStep::Add, 3, 0},
                 {TStep::Copy, 12, 0}, {TStep::Delete, 30, 0}, {TStep::Send, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+        // Seed 793 (deep, 60 cases), K8, reference image: the user timeout
+        // (held 0, below the box's 60) typed over with a number beyond the
+        // box, set back, then set to 60: the working copy held 60 while
+        // Discard and Send were not offered ((ii)).
+        Row("AK8HeldSpinValueSetBackThenSetToTheBoxsMinimumIsAChange",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::SetRefused, 375, 63}, {TStep::SetAllBack, 0, 0}, {TStep::Set, 359, 0}, {TStep::Discard, 0, 0}}}),
+        // Seeds 4243 (Brellow, reference image) and 4244 (K9 FX, all-0x00
+        // image) (deep, 40 cases): a new comms address (the serial number's,
+        // or a loaded file's) sent, the logger takes the address write and
+        // its reply is lost; the Send says the logger may now answer at the
+        // new address, but the Retrieve that follows asks at the old one and
+        // reads nothing ((viii)). Held off until mended.
+        Rows("DISABLED_AnAddressTheLoggerMayHaveTakenInACutSendIsWhereRetrieveAsks",
+             {{11, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 233, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 326}, {TStep::Retrieve, 0, 0}}},
+              {13, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::SendFault, 0, 38}, {TStep::Retrieve, 0, 0}}}}),
     };
     return rows;
 }

@@ -126,9 +126,12 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
         for (const TLoggerCommunication::TBlockHeld& block : f->LoggerComms->SendBlocksHeld)
             if (block.Source == TPlanSource::Image)
                 held.ImageRanges.emplace_back(qsizetype(block.First), qsizetype(block.Length));
-        for (const TLoggerCommunication::TBlockHeld& block : f->LoggerComms->SendBlocksUnknown)
+        for (const TLoggerCommunication::TBlockHeld& block : f->LoggerComms->SendBlocksUnknown) {
             if (block.Source == TPlanSource::Image)
                 held.UnknownRanges.emplace_back(qsizetype(block.First), qsizetype(block.Length));
+            else if (block.Source != TPlanSource::Constant)
+                held.UnknownSideBlocks.push_back(int(block.Source));
+        }
         held.Blocks = int(f->LoggerComms->SendBlocksHeld.size());
         held.Unknown = int(f->LoggerComms->SendBlocksUnknown.size());
         held.Planned = f->LoggerComms->SendBlocksPlanned;

@@ -10,6 +10,7 @@
 #include "ConfigHelpers.h"
 #include "ConfigTree.h"
 #include "ImageCodec.h"
+#include "ModelPlans.h"
 #include "Prompter.h"
 #include "TCommandOutcome.h"
 #include "TConfigFileStore.h"
@@ -280,6 +281,46 @@ void TfrFixedEditor::Clear()
         FSession->Clear();
     FSession.reset();
     FStore.reset();
+}
+
+void TfrFixedEditor::LinkReopened()
+{
+    // A block a cut send wrote and nobody could ask about after: the logger
+    // holds it as sent or as before. With the link back the logger is
+    // asked, and the profile, its files and what the rules and Send
+    // measure against become what it holds rather than a guess. A read
+    // that fails leaves it unconfirmed, read at the next connection.
+    if (!FSession || !LoggerProfile || FSession->Running() ||
+        !(FSession->Unconfirmed() || LoggerProfile->ConfigUnconfirmed) || !LoggerComms || !LoggerComms->Connected())
+        return;
+    const QByteArray* image = LoggerProfile->ModelImage();
+    const QByteArray before = image ? *image : QByteArray();
+    if (LoggerComms->GetConfig() != TResultCode::Done || !(image = LoggerProfile->ModelImage()))
+        return;
+    QByteArray held = *image;
+    // Bytes the read never carries (kept by the program alone) stay what
+    // the profile held: the logger has nothing to say of them.
+    if (const TImagePlan* plan = PlanForLoggerType(LoggerProfile->Type); plan && before.size() == held.size()) {
+        std::vector<bool> read(size_t(held.size()), false);
+        for (const TPlanStep& step : plan->Read)
+            if (step.Source == TPlanSource::Image)
+                for (quint32 at = step.First; at < step.First + step.Length && at < quint32(read.size()); ++at)
+                    read[at] = true;
+        for (qsizetype at = 0; at < held.size(); ++at)
+            if (!read[size_t(at)])
+                held[at] = before[at];
+        *LoggerProfile->ModelImage() = held;
+    }
+    // The time stamp is no edit of the user's: where the logger took the
+    // block that carried it, the working copy has the logger's.
+    const qsizetype stamp = FShape.Model.StampOffset;
+    QByteArray& working = FSession->WorkingCopy();
+    if (stamp >= 0 && stamp + 4 <= qMin(working.size(), held.size()))
+        working.replace(stamp, 4, held.mid(stamp, 4));
+    FSession->ConfigurationRead(held);
+    if (lblConfigurationVersion)
+        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
+    Status(QString(), true);
 }
 
 void TfrFixedEditor::LoggerTook(const QByteArray& held)

@@ -46,6 +46,10 @@ public:
     void ActionUpdate(QAction& action) override;
     void ActionExecute(QAction& action) override;
     [[nodiscard]] bool CanLeave() override;
+    // After a send cut where the logger may or may not hold a block of it,
+    // the logger's configuration is read again and the editor measures
+    // against it.
+    void LinkReopened() override;
 
     // For tests and the shell: the session once initialised.
     [[nodiscard]] TEditorSession* Session() const { return FSession.get(); }

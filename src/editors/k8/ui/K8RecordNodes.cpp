@@ -77,15 +77,15 @@ void TfrCfgTamrixK8::ShowFirmwareNotice()
     Prompter().ShowInformation(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
 }
 
-void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
+bool TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
 {
     if (!FRecords)
-        return;
+        return false;
     const int selected = SelectedData();
     std::optional<int> source;
     if (copy) {
         if (FamilyOf(selected) != family)
-            return;
+            return false;
         source = selected - TK8Records::FirstNodeData(family);
     }
     QTreeWidgetItem* group = GroupOf(family);
@@ -94,13 +94,13 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     if (family == TK8Family::Sensor && !copy && selected == K8Node::WindDevice) {
         parent = tvConfig->currentItem();
         if (parent->childCount() >= 2)
-            return;
+            return false;
     }
     const std::optional<int> slot = FRecords->Add(family, source);
     if (!slot) {
         if (family == TK8Family::Sensor)
             TellSensorSlotsHeld();
-        return;
+        return false;
     }
     // A Modbus device's variables live beside its block: a copy takes its
     // own copy of them, a new device starts with none.
@@ -143,11 +143,31 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     if (family == TK8Family::Alarm || family == TK8Family::Sensor)
         FillAlarmSensorList();
     if (copy)
-        return;
+        return true;
     group->setExpanded(true);
     parent->setExpanded(true);
     Select(item);
     ShowPageOf(item->data(0, kNodeDataRole).toInt());
+    return true;
+}
+
+void TfrCfgTamrixK8::AddFromNode(TK8Family family)
+{
+    // The click hid the page on show for the record's page to come. With
+    // no record added the tree is as it was, and so is the page area: the
+    // node on show before (its page filled from the image again), else the
+    // group's help, never an add node chosen over an empty area that the
+    // next action would fill with another page.
+    const int before = FShownNode;
+    if (AddRecord(family, false))
+        return;
+    int data = before;
+    const bool addNode = data == K8Node::AddSensor || data == K8Node::AddAlarm || data == K8Node::AddSdi12Device ||
+                         data == K8Node::AddModbusDevice;
+    if (addNode || data == K8Node::WindDevice || !NodeOf(data))
+        data = GroupOf(family)->data(0, kNodeDataRole).toInt();
+    Select(NodeOf(data));
+    ShowPageOf(data);
 }
 
 bool TfrCfgTamrixK8::ShowsUnheldRecords() const

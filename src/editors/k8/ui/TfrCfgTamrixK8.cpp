@@ -763,12 +763,12 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         }
         return;
     }
-    case K8Node::AddSensor: AddRecord(TK8Family::Sensor, false); return;
-    case K8Node::AddAlarm: AddRecord(TK8Family::Alarm, false); return;
-    case K8Node::AddModbusDevice: AddRecord(TK8Family::ModbusDevice, false); return;
+    case K8Node::AddSensor: AddFromNode(TK8Family::Sensor); return;
+    case K8Node::AddAlarm: AddFromNode(TK8Family::Alarm); return;
+    case K8Node::AddModbusDevice: AddFromNode(TK8Family::ModbusDevice); return;
     case K8Node::AddSdi12Device:
         if (FSdi12Supported) {
-            AddRecord(TK8Family::Sdi12Device, false);
+            AddFromNode(TK8Family::Sdi12Device);
         } else {
             ShowFirmwareNotice();
             // The System page goes on show with its own node chosen: an

@@ -138,7 +138,12 @@ private:
     void ShowSingle(QWidget* page);
     void ShowPageOf(int data) override;
     void ShowSelectedPage();
-    void AddRecord(TK8Family family, bool copy);
+    // Adds a record of family (a copy of the selected one); false when
+    // nothing was added (no free slot, a full wind pair).
+    bool AddRecord(TK8Family family, bool copy);
+    // A "+ Add" node clicked or entered: adds a record of family; refused,
+    // the editor shows again the node and page it showed before.
+    void AddFromNode(TK8Family family);
     // Whether the tree shows a record node the working copy does not hold:
     // an added sensor, alarm or device whose slot its page has not yet given
     // a value, shown until the tree is rebuilt from the image.

@@ -490,10 +490,16 @@ void TfrCfgTamrixK9FX::Initialise()
         return;
     FSession->SendMaskFor = [this](const QByteArray& profileImage, const QByteArray& working) {
         const bool sampler = SamplerProfile();
-        return K9FXSendMask({profileImage, working,
-                             sampler ? QByteArrayView(*LoggerProfile->SamplerBlock) : QByteArrayView(),
-                             sampler ? QByteArrayView(FSampler) : QByteArrayView(),
-                             LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate});
+        const quint32 mask = K9FXSendMask({profileImage, working,
+                                           sampler ? QByteArrayView(*LoggerProfile->SamplerBlock) : QByteArrayView(),
+                                           sampler ? QByteArrayView(FSampler) : QByteArrayView(),
+                                           LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate});
+        // A sampler block a cut send left unknown goes again, also when the
+        // editor's copy is the profile's once more: the logger may hold
+        // the values that went.
+        if (sampler && FSession->SideBlockUnconfirmed(int(TPlanSource::SamplerBlock)))
+            return mask | kK9FXSamplerSection;
+        return mask;
     };
     // A name ending in RTF or PDF (any case) asks for the configuration report.
     FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };

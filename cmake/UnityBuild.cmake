@@ -1,5 +1,5 @@
 # With VANTELO_UNITY_BUILD each target's sources are compiled in batches of
-# eight (a test folder's executable's in batches of sixteen, set in
+# eight (a test folder's executable's in batches of forty, set in
 # vantelo_test_folder): a batch reads the Qt, standard and GoogleTest
 # headers and generates their templates once, which takes a fifth of the
 # time of compiling its files one by one. The files listed in

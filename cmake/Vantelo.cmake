@@ -127,8 +127,12 @@ function(vantelo_test_folder name)
     if(VANTELO_UNITY_BUILD)
         # A test source reads GoogleTest, Qt Test and the widgets' headers,
         # which take most of its compile time alone: the test executables
-        # take their sources sixteen to a batch.
-        set_target_properties(test_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+        # take their sources forty to a batch, so that even the largest
+        # folders make two batches or one. Measured on this tree (no cache),
+        # the six executables of more than sixteen sources took a fifth less
+        # processor time to compile (some 125 s of a core) than in batches
+        # of sixteen.
+        set_target_properties(test_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 40)
     endif()
     # Listing the tests of a big executable takes longer than CMake's 5 s on
     # a loaded machine or in the sanitized build.

@@ -2,7 +2,7 @@
 """Checks that every source the batched build compiles also compiles on its own.
 
 The test build compiles each target's sources in batches of eight (a test
-executable's of sixteen; cmake/UnityBuild.cmake): a source that forgets a header is then carried by a
+executable's of forty; cmake/UnityBuild.cmake): a source that forgets a header is then carried by a
 neighbour that includes it, and only the plain build (`cmake -S . -B build &&
 cmake --build build`) stops on it. This script reads the batched build's
 compile commands, and runs each source of each batch through a compiler

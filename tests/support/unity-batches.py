@@ -2,7 +2,7 @@
 """Checks that the batches of the batched build compile as their files do alone.
 
 In the batched build (VANTELO_UNITY_BUILD) up to eight sources of a target
-(sixteen of a test executable) are compiled as one unit. A function that a file keeps to itself (static, or in an
+(forty of a test executable) are compiled as one unit. A function that a file keeps to itself (static, or in an
 unnamed namespace) is then seen by the files after it in its batch: if one of
 them keeps a function of the same name, a call there may pick the other file's
 function as a better overload, and the build still succeeds. A macro defined in

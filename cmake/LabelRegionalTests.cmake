@@ -14,6 +14,9 @@
 # (VANTELO_ALONE=1 runs each test alone instead), and `ctest -R <name>` still
 # finds a single test.
 #
+# A folder's swept tests (vantelo_test_folder's SWEPT) stay out of these
+# batches: the folder runs them in entries of its own, labelled "swept".
+#
 # The regional tests also run again in batches of their own, with the label
 # "regional_batch" (and not "regional"), which scripts/test.sh runs under
 # German and US settings.
@@ -90,11 +93,33 @@ function(vantelo_add_seconds a b out)
     math(EXPR tenth "${sum} % 10")
     set(${out} "${whole}.${tenth}" PARENT_SCOPE)
 endfunction()
+# The swept tests (swept, sweptBut: regular expressions of their GoogleTest
+# names) run in the folder's own entries with sweptEnvironment, not in the
+# plain batches; alone they run with it too.
+set(plain "")
 foreach(test IN LISTS tests)
-    set_tests_properties("${test}" PROPERTIES LABELS "${label};alone" FIXTURES_REQUIRED "${fixtures}"
-                         ENVIRONMENT "${environment}")
+    vantelo_gtest_name("${test}" name)
+    set(isSwept FALSE)
+    foreach(pattern IN LISTS swept)
+        if(name MATCHES "${pattern}")
+            set(isSwept TRUE)
+        endif()
+    endforeach()
+    foreach(pattern IN LISTS sweptBut)
+        if(name MATCHES "${pattern}")
+            set(isSwept FALSE)
+        endif()
+    endforeach()
+    if(isSwept)
+        set_tests_properties("${test}" PROPERTIES LABELS "${label};alone" FIXTURES_REQUIRED "${fixtures}"
+                             ENVIRONMENT "${environment};${sweptEnvironment}")
+    else()
+        set_tests_properties("${test}" PROPERTIES LABELS "${label};alone" FIXTURES_REQUIRED "${fixtures}"
+                             ENVIRONMENT "${environment}")
+        list(APPEND plain "${test}")
+    endif()
 endforeach()
-vantelo_batches(tests "${label}_batch_" "${label};batch")
+vantelo_batches(plain "${label}_batch_" "${label};batch")
 cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 if(NOT regional OR NOT EXISTS "${exe}")

@@ -108,8 +108,16 @@ endfunction()
 # FIXTURES: CTest fixtures every test of the executable requires besides the
 # real-home check (a server the run shares); ENVIRONMENT: variables set for
 # every test besides the offscreen platform.
+#
+# SWEPT: regular expressions of GoogleTest names (SWEPT_BUT: those of the
+# names among them that stay out) whose tests the folder runs in entries of
+# its own, labelled "swept", with SWEPT_ENVIRONMENT besides the rest (the
+# shell's command holds with freed blocks filled): they stay out of the plain
+# batches, so that the C run runs each once, in that form; alone, they run
+# with SWEPT_ENVIRONMENT too. batches_cover_every_test reads the swept
+# entries' filters back.
 function(vantelo_test_folder name)
-    cmake_parse_arguments(T "" "" "LIBS;FIXTURES;ENVIRONMENT;SUBDIRS" ${ARGN})
+    cmake_parse_arguments(T "" "" "LIBS;FIXTURES;ENVIRONMENT;SUBDIRS;SWEPT;SWEPT_BUT;SWEPT_ENVIRONMENT" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     # A subfolder named in SUBDIRS holds tests of the same executable, kept
     # apart by concern (tests/editors/fidelity/).
@@ -167,6 +175,9 @@ set(label [==[${name}]==])
 set(costs [==[${CMAKE_SOURCE_DIR}/tests/test-costs.txt]==])
 set(fixtures [==[VANTELO_REAL_HOME;${T_FIXTURES}]==])
 set(environment [==[QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}]==])
+set(swept [==[${T_SWEPT}]==])
+set(sweptBut [==[${T_SWEPT_BUT}]==])
+set(sweptEnvironment [==[${T_SWEPT_ENVIRONMENT}]==])
 set(tests \${test_${name}_TESTS})
 include([==[${CMAKE_SOURCE_DIR}/cmake/LabelRegionalTests.cmake]==])
 ")

@@ -31,15 +31,15 @@ for loc in C de_DE.UTF-8 en_US.UTF-8; do
     echo "== Tests in the locale $loc"
     # The sanitized shell test program is not built here (VANTELO_SHELL_ASAN,
     # scripts/build.sh leaves it off): its press sweeps and command holds run
-    # here unsanitized with freed blocks filled (tests/shell/test_shell_sweep),
-    # and sanitized in scripts/sanitize.sh (label sanitize_only).
+    # here unsanitized with freed blocks filled (test_shell's entries labelled
+    # "swept"), and sanitized in scripts/sanitize.sh (label sanitize_only).
     # The tests run in batches, a process of their executable for each sixteen
     # (cmake/LabelRegionalTests.cmake); VANTELO_ALONE=1 runs each test in a
-    # process of its own. Under German and US settings only the regional
-    # tests run again.
+    # process of its own (a swept one with freed blocks filled too). Under
+    # German and US settings only the regional tests run again.
     alone="${VANTELO_ALONE:-${VANTELO_REGIONAL_ALONE:-0}}"
     labels=(-LE '^(alone|sanitize_only|regional_batch)$')
-    if [ "$alone" = 1 ]; then labels=(-LE '^(batch|sanitize_only|regional_batch)$'); fi
+    if [ "$alone" = 1 ]; then labels=(-LE '^(batch|swept|sanitize_only|regional_batch)$'); fi
     if [ "$loc" != C ]; then
         labels=(-L '^regional_batch$')
         if [ "$alone" = 1 ]; then labels=(-L '^regional$'); fi

@@ -1,5 +1,14 @@
 // ctest-label: regional
 // ctest-regional-skip: EveryDeleteOfARecordPointedAt
+// ctest-regional-skip: ARecordChangedThenASendTheLoggerDidNotTake
+// (records added, copied and deleted through the tree, combo boxes and a
+// spin box set by value; it checks image bytes and the logger's memory, and
+// clears the prompts before its only message check: no regional text)
+// ctest-regional-skip: EveryTimeOfDayTypedOnAClockChangeDayIsStoredAsTheInstantTyped
+// (its times are set as values into the editor's fixed "HH:mm" and
+// "HH:mm:ss" edits, in zones it gives the editor itself: what it types and
+// checks is the same under every regional setting; the regional reruns of
+// the K8 editor's times and pages are K8Times and the Send tests' walks)
 // The K8 editor's sequences beyond one control at a time, as users meet
 // them: every delete of a record that another record points at, followed by
 // every page, Save and Send against the simulated logger and by an add of

@@ -1,4 +1,8 @@
 // ctest-label: regional
+// ctest-regional-skip: UtcOffsetShown.
+// (both tests give the editor the C, German and US forms themselves, with
+// the process's own form left at C, so that a place that took the
+// process's form instead fails too: the German and US reruns add nothing)
 // A stored UTC offset (minutes, shown in hours) on every fixed-layout
 // editor's page: the edit shows it exactly, whole, or marks it held and
 // names the stored value in its tool tip; typed back as shown it stays as
@@ -58,6 +62,14 @@ constexpr TOffsetCase kCases[] = {
     {-780, nullptr, "-13.0"},   {900, nullptr, "15.0"},
 };
 
+// The forms a user's regional settings give the editor: C, German (decimal
+// comma, point between thousands) and US (point, comma between thousands).
+// The editor shows and reads in the form it is given, whatever the
+// process's own: the default stays C, so a place that took the process's
+// form instead shows or reads the German and US offsets wrongly.
+const QLocale kForms[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                          QLocale(QLocale::English, QLocale::UnitedStates)};
+
 qint64 StoredOffset(const QByteArray& image, const TImageLayout& layout)
 {
     const TFieldValue value = ReadField(image, layout, QStringLiteral("edtUTCOffset"));
@@ -67,7 +79,7 @@ qint64 StoredOffset(const QByteArray& image, const TImageLayout& layout)
 template <typename TFrame>
 void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout, int imageSize)
 {
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
+    for (const QLocale& locale : kForms)
     for (const TOffsetCase& c : kCases) {
         SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(c.Minutes));
         const TRigLocaleScope regional(locale);
@@ -140,7 +152,7 @@ constexpr TTypedCase kTyped[] = {
 template <typename TFrame>
 void ExpectTypedOffsetsStored(int loggerType, const TImageLayout& layout, int imageSize)
 {
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
+    for (const QLocale& locale : kForms)
     for (const TTypedCase& c : kTyped) {
         SCOPED_TRACE(locale.name().toStdString() + " " + c.Typed);
         const TRigLocaleScope regional(locale);

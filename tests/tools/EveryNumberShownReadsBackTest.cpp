@@ -1,4 +1,9 @@
 // ctest-label: regional
+// ctest-regional-skip: EveryNumberShownReadsBack.
+// (each test sets the C, German and US forms itself, as the default locale
+// before it opens a frame or as the locale it hands the helpers, and the
+// listing of places reads sources: the German and US reruns would only
+// repeat them)
 #include "TfrIntegerDatabase.h"
 
 #include "ConfigHelpers.h"

@@ -2509,7 +2509,8 @@ INSTANTIATE_TEST_SUITE_P(Models, GTCalibrationRetrieveWhileSilent, ::testing::Va
 // command ends as aborted, nothing more of it reaches the logger, and the
 // link closes once the command has returned (the device object is never
 // taken from under it). The test command runs it unsanitized, with glibc
-// filling freed blocks (test_shell_sweep); the sanitized build runs it too.
+// filling freed blocks (test_shell's swept entries); the sanitized build
+// runs it too.
 class DisconnectWhileACommandWaits : public EveryPressWhileTheDeviceWaits {};
 
 TEST_P(DisconnectWhileACommandWaits, AbortsTheCommandAndClosesTheLinkOnceItHasReturned)

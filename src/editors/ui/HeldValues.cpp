@@ -56,13 +56,14 @@ std::shared_ptr<THeldStates> KeeperOf(const QWidget* control)
 }
 
 // Whether the control shows a held value: in its keeper's record, or on a
-// control kept nowhere.
+// control kept nowhere. (Asked of every bound control at every write-back:
+// its link is looked for once.)
 bool HeldMark(const QWidget* control)
 {
     if (!control)
         return false;
-    if (LinkOf(control)) {
-        const std::shared_ptr<THeldStates> states = KeeperOf(control);
+    if (const THeldLink* link = LinkOf(control)) {
+        const std::shared_ptr<THeldStates> states = link->States.lock();
         return states && states->Held(control);
     }
     return control->property(kHeld).toBool();
@@ -70,8 +71,8 @@ bool HeldMark(const QWidget* control)
 
 void SetHeldMark(QWidget* control, bool held)
 {
-    if (LinkOf(control)) {
-        if (const std::shared_ptr<THeldStates> states = KeeperOf(control))
+    if (const THeldLink* link = LinkOf(control)) {
+        if (const std::shared_ptr<THeldStates> states = link->States.lock())
             states->SetHeld(control, held);
         return;
     }

@@ -249,6 +249,7 @@ TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray
                 record.chop(1);
             binding.Record = record;
             binding.Instance = at.Index[0];
+            binding.RecordSlot = AddRecordSlot(record);
         }
         FBindingsByName[at.Name].push_back(FBindings.size());
         FBindings.push_back(binding);
@@ -353,7 +354,31 @@ void TImageBinder::ConnectChange(QWidget* control, const std::function<void()>& 
 
 bool TImageBinder::Shown(const TBinding& binding) const
 {
-    return binding.Control && (binding.Record.isEmpty() || binding.Instance == RecordInstance(binding.Record));
+    return binding.Control &&
+           (binding.RecordSlot < 0 || binding.Instance == FRecordInstances[std::size_t(binding.RecordSlot)]);
+}
+
+int TImageBinder::RecordSlot(const QString& recordName) const
+{
+    for (std::size_t slot = 0; slot < FRecordNames.size(); ++slot)
+        if (FRecordNames[slot] == recordName)
+            return int(slot);
+    return -1;
+}
+
+int TImageBinder::AddRecordSlot(const QString& recordName)
+{
+    if (const int slot = RecordSlot(recordName); slot >= 0)
+        return slot;
+    FRecordNames.push_back(recordName);
+    FRecordInstances.push_back(0);
+    return int(FRecordNames.size()) - 1;
+}
+
+int TImageBinder::RecordInstance(const QString& recordName) const
+{
+    const int slot = RecordSlot(recordName);
+    return slot < 0 ? 0 : FRecordInstances[std::size_t(slot)];
 }
 
 void TImageBinder::FillShown(const std::function<bool(const TBinding&)>& filter, const QByteArray* image)
@@ -782,8 +807,9 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
             continue;
         // A held value is written only once the user sets another, or
         // picks a list's held entry again once another code was stored.
-        const bool heldAgain = IsHeld(binding.Control) && HeldPickedAgain(binding, image);
-        if (IsHeld(binding.Control) && !heldAgain)
+        const bool held = IsHeld(binding.Control);
+        const bool heldAgain = held && HeldPickedAgain(binding, image);
+        if (held && !heldAgain)
             continue;
         // A number shown as it showed at load takes the loaded bytes.
         const bool loadedBack = !heldAgain && ShowsAsLoaded(binding, image, TAsLoaded::Again);
@@ -1014,7 +1040,7 @@ QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int
     QList<TBindError> errors = Read();
     if (!errors.isEmpty())
         return errors;
-    FInstances.insert(recordName, instance);
+    FRecordInstances[std::size_t(AddRecordSlot(recordName))] = instance;
     FillShown([&recordName](const TBinding& binding) { return binding.Record == recordName; });
     ShowComposites([&recordName](const TComposite& composite) { return composite.Field.Record == recordName; });
     return errors;

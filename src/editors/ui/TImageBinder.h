@@ -238,6 +238,8 @@ public:
     // field's record here, so that Reset takes it with the image; an
     // invalid QVariant for nothing kept.
     [[nodiscard]] QVariant State(const QString& name, const QString& key) const;
+    // Whether anything is kept about the field of name (under any key).
+    [[nodiscard]] bool KeepsState(const QString& name) const;
     void SetState(const QString& name, const QString& key, const QVariant& value);
     void DropState(const QString& name, const QString& key);
     // Drops every field's state under a key which names (what an editor's
@@ -316,7 +318,7 @@ public:
     // 0-based. Writes back the instance shown so far first; when that fails
     // the instance stays and the errors are returned.
     [[nodiscard]] QList<TBindError> SetRecordInstance(const QString& recordName, int instance);
-    [[nodiscard]] int RecordInstance(const QString& recordName) const { return FInstances.value(recordName, 0); }
+    [[nodiscard]] int RecordInstance(const QString& recordName) const;
 
     // A float field whose stored zero counts as one (a multiplier that
     // never scales to 0): it shows 1.0, held, and is written only once the
@@ -447,6 +449,11 @@ private:
         QString Record;      // top-level record name, empty for plain fields
         int Instance = -1;   // its instance
         QPointer<QWidget> Control;
+        // The record's place in FRecordNames (-1 for plain fields): whether a
+        // binding is on show is asked for every binding at every fill and
+        // write-back, so it reads the instance on show without a look-up
+        // by name.
+        int RecordSlot = -1;
     };
 
     // What a write-back wrote, by name (as the table names it and as its
@@ -524,7 +531,12 @@ private:
     // thousands of them.
     QHash<QString, std::vector<std::size_t>> FBindingsByName;
     std::vector<TComposite> FComposites;
-    QHash<QString, int> FInstances;
+    // The records shown one instance at a time, and the instance on show of
+    // each (0 until one is chosen), by the slot a binding keeps.
+    std::vector<QString> FRecordNames;
+    std::vector<int> FRecordInstances;
+    [[nodiscard]] int RecordSlot(const QString& recordName) const;
+    int AddRecordSlot(const QString& recordName);
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control
     QHash<const QWidget*, QVariant> FExact;  // what Fill showed of the stored value, when exact
     QHash<const QWidget*, QPair<int, int>> FSpinRanges; // the field's own range of each spin box

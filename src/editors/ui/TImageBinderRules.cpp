@@ -269,6 +269,12 @@ QVariant TImageBinder::State(const QString& name, const QString& key) const
     return field == FStates.constEnd() ? QVariant() : field->value(key);
 }
 
+bool TImageBinder::KeepsState(const QString& name) const
+{
+    const auto field = FStates.constFind(name);
+    return field != FStates.constEnd() && !field->isEmpty();
+}
+
 void TImageBinder::SetState(const QString& name, const QString& key, const QVariant& value)
 {
     FStates[name].insert(key, value);

@@ -49,7 +49,10 @@ public:
     // field need not both show it held.
     [[nodiscard]] bool Held(const QWidget* control) const override
     {
-        return FBinder.State(Key(control), HeldKey(control)).toBool();
+        // Asked of every bound control at every write-back: the mark's own
+        // key is made only for a field that keeps anything.
+        const QString key = Key(control);
+        return FBinder.KeepsState(key) && FBinder.State(key, HeldKey(control)).toBool();
     }
 
     void SetHeld(const QWidget* control, bool held) override

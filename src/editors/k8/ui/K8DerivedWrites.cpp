@@ -21,6 +21,7 @@
 #include "TK8EditorSession.h"
 #include "TLoggerProfile.h"
 
+#include <QByteArrayView>
 #include <QComboBox>
 
 #include <algorithm>
@@ -39,6 +40,20 @@ QByteArray SpanBytes(const QByteArray& image, const TSpans& spans)
     for (const auto& [at, size] : spans)
         bytes += image.mid(at, size);
     return bytes;
+}
+
+// Whether two images of one size hold the same bytes in the spans (their
+// SpanBytes alike), without copying the bytes out.
+bool SameSpans(const QByteArray& a, const QByteArray& b, const TSpans& spans)
+{
+    for (const auto& [at, size] : spans) {
+        // As mid() cuts a span at the image's end.
+        const qsizetype from = std::clamp<qsizetype>(at, 0, a.size());
+        const qsizetype length = std::clamp<qsizetype>(size, 0, a.size() - from);
+        if (QByteArrayView(a).sliced(from, length) != QByteArrayView(b).sliced(from, length))
+            return false;
+    }
+    return true;
 }
 
 void PutSpanBytes(QByteArray& image, const TSpans& spans, const QByteArray& bytes)
@@ -475,6 +490,13 @@ void TfrCfgTamrixK8::TakeBackBlockWrites(const QByteArray& before)
     QStringList lines;
     for (const TBlockSource& source : kSources) {
         std::optional<TBlockWrite> kept = BlockWriteIn(*FBinder, source.Key);
+        // Every write-back asks each record: one this write-back left as it
+        // was, with nothing kept of an earlier change, has nothing to take
+        // back and nothing to keep.
+        if (!kept && SameSpans(before, image, source.Spans)) {
+            KeepBlockWrite(*FBinder, source.Key, kept);
+            continue;
+        }
         const QByteArray recordWas = SpanBytes(before, source.Spans);
         const QByteArray recordNow = SpanBytes(image, source.Spans);
         // Changed beyond the write-backs (a delete, an add, a scan), or in

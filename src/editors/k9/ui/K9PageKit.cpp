@@ -137,9 +137,24 @@ bool CheckEndTimes(const QWidget& root,
         {"dtpDIO3Start", "dtpDIO3End", Cfgstr::InvalidDIOEndTime},
         {"dtpDIO4Start", "dtpDIO4End", Cfgstr::InvalidDIOEndTime},
     };
+    // Checked at every page change: the page's time edits are gathered in
+    // one walk of its widgets, not one walk a name. A name two edits share
+    // is left to findChild, which picks among them as it always did.
+    const QList<QTimeEdit*> edits = root.findChildren<QTimeEdit*>();
+    const auto named = [&](const char* name) -> QTimeEdit* {
+        const QLatin1String wanted(name);
+        QTimeEdit* found = nullptr;
+        for (QTimeEdit* edit : edits)
+            if (edit->objectName() == wanted) {
+                if (found)
+                    return root.findChild<QTimeEdit*>(wanted);
+                found = edit;
+            }
+        return found;
+    };
     for (const auto& s : schedules) {
-        auto* start = root.findChild<QTimeEdit*>(QLatin1String(s.Start));
-        auto* end = root.findChild<QTimeEdit*>(QLatin1String(s.End));
+        auto* start = named(s.Start);
+        auto* end = named(s.End);
         if (start && end && !check(start, end, s.Message))
             return false;
     }

@@ -299,10 +299,18 @@ QStringList TfrCfgTamrixK9X::SensorUsers(const QByteArray& image, int sensor) co
     return users;
 }
 
+QWidget* TfrCfgTamrixK9X::RowControl(const char* name)
+{
+    QPointer<QWidget>& kept = FRowControls[QByteArray(name)];
+    if (!kept)
+        kept = Find(*this, name);
+    return kept;
+}
+
 void TfrCfgTamrixK9X::UpdateVisibility()
 {
     const bool fromSerial = FieldOn(chkSerialNumAsAddress);
-    K9Kit::ShowRow(Find(*this, "spnAddressOffset"), fromSerial);
+    K9Kit::ShowRow(RowControl("spnAddressOffset"), fromSerial);
     spnCommsAddress->setReadOnly(fromSerial);
 
     // One word, two meanings: the control of the IP mode on show writes it.
@@ -310,15 +318,15 @@ void TfrCfgTamrixK9X::UpdateVisibility()
     const bool tcp = int(FieldInt(cboIPMode, -1)) == kIPModeTCP;
     K9Kit::ShowRow(cboIPMode, ip);
     for (const char* name : {"spnTCPServerUpTime", "chkTCPServerModeOnly"}) {
-        K9Kit::ShowRow(Find(*this, name), ip && tcp);
-        Find(*this, name)->setEnabled(tcp);
+        K9Kit::ShowRow(RowControl(name), ip && tcp);
+        RowControl(name)->setEnabled(tcp);
     }
-    K9Kit::ShowRow(Find(*this, "chkInhibitUDPAnnouncement"), ip && !tcp);
-    Find(*this, "chkInhibitUDPAnnouncement")->setEnabled(!tcp);
+    K9Kit::ShowRow(RowControl("chkInhibitUDPAnnouncement"), ip && !tcp);
+    RowControl("chkInhibitUDPAnnouncement")->setEnabled(!tcp);
 
     const int source = int(FieldInt(cboSensorSource, -1));
     for (const char* name : {"cboSDI12Address", "cboSDI12Variable"})
-        K9Kit::ShowRow(Find(*this, name), source == kSourceSDI12);
+        K9Kit::ShowRow(RowControl(name), source == kSourceSDI12);
     K9Kit::ShowRow(btnScalingWizard, source >= 1 && source <= 4);
 }
 

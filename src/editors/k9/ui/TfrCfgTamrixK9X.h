@@ -3,6 +3,8 @@
 #include "TfrFixedEditor.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +52,10 @@ private:
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void UpdateVisibility() override;
     [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
+    // A control whose row UpdateVisibility shows or hides, found by name
+    // once (it runs at every page change and every pick of a list it
+    // follows) and again only once it is gone.
+    [[nodiscard]] QWidget* RowControl(const char* name);
 
     QByteArray FLookup;
     TLookupTableGrid* FTable = nullptr;
@@ -58,4 +64,5 @@ private:
     QComboBox* cboIPMode = nullptr;
     QComboBox* cboSensorSource = nullptr;
     QPushButton* btnScalingWizard = nullptr;
+    QHash<QByteArray, QPointer<QWidget>> FRowControls;
 };

@@ -14,6 +14,7 @@
 //                           from the command it judges;
 //   ShrunkSequencesTest.cpp the shrunk failures, a row each.
 #include "EditorHarness.h"
+#include "PmFrame.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -298,6 +299,7 @@ public:
     bool Shrinking = false; // one broke an invariant: RapidCheck shrinks it
     std::map<std::string, int> Done; // steps that did something, by kind
     int JudgedSetBack = 0;           // (i) judged
+    int JudgedUnknown = 0;           // of those, where a cut Send's write left bytes unknown
     int SendsJudged = 0;             // (v) judged: Sends the logger took
     int FaultySendsJudged = 0;       // (v) judged: Sends a fault met
     int Replayed = 0;                // (ii) judged by a replay
@@ -465,6 +467,16 @@ private:
                                bool checked, const std::string& told);
     // The bytes the logger's own address takes, which a Load keeps.
     QSet<int> LoggerAddressBytes() const;
+    // The image bytes a write request carries (a register or memory write
+    // of a fixed model's image); none for a read, a block beside the image
+    // or an address kept apart from it.
+    std::set<int> ImageBytesOf(const TPmFrame& request) const;
+    // The image bytes a write of length bytes at address carries (registers:
+    // the first register, words low byte first).
+    std::set<int> ImageBytesAt(bool registers, int address, int length) const;
+    // (v), after a Send the logger took whole: it carried again every byte
+    // of FUnknown (writes the logger took from writesFrom on).
+    std::string JudgeUnknownSentAgain(std::size_t writesFrom) const;
     // What the logger holds becomes what set-backs and Discard judge
     // against (after a Send or a Retrieve).
     void RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArray& held);
@@ -549,6 +561,14 @@ private:
     QByteArray FLoggerLoaded;
     QByteArray FLoggerSide;
     std::optional<int> FLoggerTarget;
+    // The image bytes of a write a Send's link was cut at (a fixed model's):
+    // the request went out and no answer came, so the editor cannot know
+    // whether the logger took them. They stay a change, also set back or
+    // discarded, and go again with the next Send, until a Send the logger
+    // takes whole; an editor newly opened (a Retrieve among them) knows
+    // nothing of them. The K8 needs none: once the link is back it reads
+    // what the logger holds.
+    std::set<int> FUnknown;
     bool FFromFile = false; // the editor holds a file loaded since the last reset
     bool FSavedToDisk = false; // a Save to Disk since the last reset: its stamp is a change
     QString FResetFile;     // the file the last reset loaded (LoadFile)

@@ -896,6 +896,18 @@ const std::vector<TPropertyRow>& PropertyRows()
               {13, kFullDeviceImage, 0, 3, 0,
                {{TStep::Cell, 11, 1}, {TStep::Send, 0, 0}, {TStep::Retrieve, 0, 0}, {TStep::Cell, 3, 0},
                 {TStep::SetAllBack, 0, 0}}}}),
+        // Seed 4242 (deep, 20 cases), K9 X, reference image: the site name
+        // typed and sent, the link cut at the Send's fourth request (a write
+        // of the image; the logger took three blocks), Discard, the name
+        // typed and typed back: leaving asked. The editor keeps the block
+        // whose write went out unanswered as a change, also discarded and
+        // set back, as the logger may hold it; the harness knew nothing of
+        // such a block and took the question for a change the set-back
+        // lost ((i)).
+        Row("ABlockACutSendLeftUnknownStaysAChangeAfterDiscardAndASetBack",
+            {10, kReferenceImage, 0, 0, 0,
+             {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 262}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
         // Seed 4 (deep, 40 cases, the K8's refused Sends left out of the
         // draw), K8, devices image: on Modbus device 1's page a register row
         // ticked, its serial channel set to "Disabled" and the page shown
@@ -1184,6 +1196,33 @@ TEST(EditorPropertyRows, AK8PageShownAgainAfterTheClocksChangeFollowingARefusedC
                 SCOPED_TRACE(RowText(row));
                 RunRow(row);
             }
+}
+
+// The twins of ABlockACutSendLeftUnknownStaysAChangeAfterDiscardAndASetBack:
+// on every model a Send reaches over the link, the link cut at the Send's
+// first and second request, then Discard and a set-back. A fixed model's
+// editor keeps a write that went out unanswered as a change, and the Send
+// at the end carries it again ((i)); the K8 reads what the logger holds
+// once the link is back, and has nothing left unknown. (The replay of (ii)
+// on an editor newly opened judges the set-back again.)
+TEST(EditorPropertyRows, AWriteACutSendLeftUnknownStaysAChangeThroughDiscardAndASetBackOnEveryModel)
+{
+    const std::vector<TCommand> ways = {{TStep::SendFault, 0, 1}, {TStep::SendFault, 0, 4}};
+    for (const TModelRow& model : Models()) {
+        if (model.Logger == TLoggerKind::Module)
+            continue;
+        for (const TCommand& cut : ways) {
+            const TSequenceRow row{model.Type, kReferenceImage, 0, 0, 0,
+                                   {{TStep::Set, 0, 0}, cut, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
+                                    {TStep::SetAllBack, 0, 0}}};
+            SCOPED_TRACE(RowText(row));
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
+            EXPECT_GE(run.JudgedSetBack, 1);
+            EXPECT_EQ(run.JudgedUnknown, model.Logger == TLoggerKind::Delta ? 0 : 1);
+        }
+    }
 }
 
 // The Cell command reaches the K9 X's lookup table, on the page after the

@@ -908,6 +908,14 @@ const std::vector<TPropertyRow>& PropertyRows()
             {10, kReferenceImage, 0, 0, 0,
              {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 262}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Seed 4245 (deep, 20 cases), K9 X, reference image: a PIN code of
+        // -1 typed and refused at the page change, then a Send cut at its
+        // fourth request, a write of the image: the editor had no change
+        // left (the refused value went back), so after the cut it offered
+        // neither Send nor Discard and leaving would not ask, though the
+        // logger may hold the block that went out unanswered ((v)).
+        Row("ASendWithNoChangeCutAtAWriteLeavesTheBlockToSendAgain",
+            {10, kReferenceImage, 0, 0, 0, {{TStep::SetRefused, 0, 0}, {TStep::Show, 1, 0}, {TStep::SendFault, 0, 370}}}),
         // Seed 4 (deep, 40 cases, the K8's refused Sends left out of the
         // draw), K8, devices image: on Modbus device 1's page a register row
         // ticked, its serial channel set to "Disabled" and the page shown

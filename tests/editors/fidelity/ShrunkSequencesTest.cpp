@@ -916,6 +916,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         // logger may hold the block that went out unanswered ((v)).
         Row("ASendWithNoChangeCutAtAWriteLeavesTheBlockToSendAgain",
             {10, kReferenceImage, 0, 0, 0, {{TStep::SetRefused, 0, 0}, {TStep::Show, 1, 0}, {TStep::SendFault, 0, 370}}}),
+        // Seed 4244 (deep, 20 cases), K9 X, all-0xFF image: a user setting
+        // (a spin box holding the stored -1) set to 0, set back to its held
+        // value, then set to 0 again: Discard was not offered, nor Send,
+        // and the page stored 0 over the logger's -1 ((ii)). The editor
+        // judged the change while the spin box still read as held.
+        Row("AHeldSpinBoxSetBackThenChangedAgainIsAChange",
+            {10, kFFImage, 0, 0, 0,
+             {{TStep::Cell, 253, 0}, {TStep::Set, 193, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Set, 303, 0},
+              {TStep::Discard, 0, 0}}}),
         // Seed 4 (deep, 40 cases, the K8's refused Sends left out of the
         // draw), K8, devices image: on Modbus device 1's page a register row
         // ticked, its serial channel set to "Disabled" and the page shown

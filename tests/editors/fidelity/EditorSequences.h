@@ -266,6 +266,9 @@ public:
     // for a value neither on nor off): the node and the input that reach
     // each, as Show and Set pick them (under the C settings).
     std::vector<THeldNumber> HeldChecks(int image);
+    // The spin boxes and time edits held at load on the pages of an image
+    // (showing a held value's text), as HeldChecks finds its boxes.
+    std::vector<THeldNumber> HeldSpinsAndTimes(int image);
 
     // The sensors with a source list and an offset edit, with the last
     // other entry of the list after which the offset is offered (a pulse or

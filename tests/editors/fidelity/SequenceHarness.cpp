@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimeEdit>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include <rapidcheck.h>
@@ -512,6 +514,17 @@ std::vector<TSequences::THeldNumber> TSequences::HeldChecks(int image)
         [](const TInput& input) {
             const auto* check = qobject_cast<QCheckBox*>(input.Control);
             return check && check->checkState() == Qt::PartiallyChecked;
+        },
+        [](const TInput& input) { return input.Control->objectName(); });
+}
+
+std::vector<TSequences::THeldNumber> TSequences::HeldSpinsAndTimes(int image)
+{
+    return HeldControls(
+        image,
+        [](const TInput& input) {
+            return (qobject_cast<QSpinBox*>(input.Control) || qobject_cast<QTimeEdit*>(input.Control)) &&
+                   IsHeld(input.Control);
         },
         [](const TInput& input) { return input.Control->objectName(); });
 }

@@ -1041,6 +1041,34 @@ TEST(EditorPropertyRows, ACheckBoxHeldAtLoadTickedAndSetBackAfterAPageChangeIsAs
                                                                    "set back partly checked and judged"));
 }
 
+// The twins of AHeldSpinBoxSetBackThenChangedAgainIsAChange: every spin box,
+// time edit and check box of every model held at load on an all-0xFF image,
+// changed, set back to its held value and changed again: Discard is offered
+// and goes back to the logger's image ((ii)).
+TEST(EditorPropertyRows, AHeldControlSetBackThenChangedAgainIsAChangeOnEveryModel)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        TSequences finder(model);
+        std::vector<TSequences::THeldNumber> held = finder.HeldSpinsAndTimes(kFFImage);
+        for (const TSequences::THeldNumber& h : finder.HeldChecks(kFFImage))
+            held.push_back(h);
+        for (const TSequences::THeldNumber& h : held) {
+            SCOPED_TRACE(h.Name.toStdString());
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(kFFImage, 0, 0, 0,
+                              {{TStep::Show, h.Node, 0}, {TStep::Set, h.Input, 0}, {TStep::SetAllBack, 0, 0},
+                               {TStep::Set, h.Input, 0}, {TStep::Discard, 0, 0}}),
+                      "");
+            EXPECT_GE(run.Done["Discard"], 1) << "Discard offered after the second change";
+            ++judged;
+        }
+    }
+    ASSERT_GT(judged, 0);
+}
+
 // The twins of AK4FXPulseSourceAndOffsetSetBackAfterAPageChangeLeaveTheOffset
 // on every model: each sensor given the last other source, an offset typed, a
 // page change, and both set back: the working copy is the loaded image

@@ -303,6 +303,7 @@ public:
     std::map<std::string, int> Done; // steps that did something, by kind
     int JudgedSetBack = 0;           // (i) judged
     int JudgedUnknown = 0;           // of those, where a cut Send's write left bytes unknown
+    int ReadBackAfterACut = 0;       // cut Sends whose editor read those bytes once the link was back
     int SendsJudged = 0;             // (v) judged: Sends the logger took
     int FaultySendsJudged = 0;       // (v) judged: Sends a fault met
     int Replayed = 0;                // (ii) judged by a replay
@@ -474,6 +475,8 @@ private:
     // of a fixed model's image); none for a read, a block beside the image
     // or an address kept apart from it.
     std::set<int> ImageBytesOf(const TPmFrame& request) const;
+    // The image bytes a read request asks for.
+    std::set<int> ImageBytesReadBy(const TPmFrame& request) const;
     // The image bytes a write of length bytes at address carries (registers:
     // the first register, words low byte first).
     std::set<int> ImageBytesAt(bool registers, int address, int length) const;

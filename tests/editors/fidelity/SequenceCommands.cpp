@@ -534,15 +534,10 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             std::to_string(sim.Counters.Requests - requestsBefore) + " request(s))" + (met ? "" : ", the fault not met") +
             (cutBytes.empty() ? "" : ", a write of the image cut") + (e.Modified() ? ", changes left to send" : "") +
             "; told: " + told);
-        if (!cutBytes.empty()) {
-            const QList<int> cut(cutBytes.begin(), cutBytes.end());
-            if (!e.Modified())
-                return "(v) a Send cut at a write of the image left nothing to send, yet the logger may hold other "
-                       "bytes there than the editor: " + FieldsAt(cut).toStdString();
-            if (!flagged)
-                return "(v) a Send cut at a write of the image left the profile's configuration not marked to be "
-                       "read again at the next connection: " + FieldsAt(cut).toStdString();
-        }
+        if (!cutBytes.empty() && !flagged)
+            return "(v) a Send cut at a write of the image left the profile's configuration not marked to be "
+                   "read again at the next connection: " +
+                   FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
         sim.Counters.Refused = 0;
         sim.Counters.RepliesLost = 0;
         // The user connects again as the window offers.
@@ -553,9 +548,23 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             // that does not know what the logger holds (a cut after the
             // logger may have applied the Send) asks it. From there the
             // editor measures against what the logger holds, as judged below.
+            const std::size_t readFrom = sim.RequestLog.size();
             if (auto* frame = qobject_cast<TfrContentFrame*>(&e.Frame()))
                 frame->LinkReopened();
+            // What the editor read of the logger there it knows again.
+            const std::size_t unknown = cutBytes.size();
+            for (std::size_t i = readFrom; i < sim.RequestLog.size(); ++i)
+                for (const int at : ImageBytesReadBy(sim.RequestLog[i]))
+                    cutBytes.erase(at);
+            if (cutBytes.size() < unknown) {
+                ++ReadBackAfterACut;
+                log("  the editor read the logger again once the link was back");
+            }
         }
+        if (!cutBytes.empty() && !e.Modified())
+            return "(v) a Send cut at a write of the image left nothing to send, yet the logger may hold other "
+                   "bytes there than the editor: " +
+                   FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
         if (std::string fault = JudgeLoggerHolds(e, heldBefore, told, reached); !fault.empty())
             return fault;
         ++FaultySendsJudged;

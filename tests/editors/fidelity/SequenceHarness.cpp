@@ -852,6 +852,17 @@ std::set<int> TSequences::ImageBytesOf(const TPmFrame& request) const
     return {};
 }
 
+std::set<int> TSequences::ImageBytesReadBy(const TPmFrame& request) const
+{
+    // A register read's body is its count of words; a memory read's the
+    // address and the count of bytes.
+    if (request.Function == PmWire::kFuncRegisters && request.Class == PmWire::kClassRead)
+        return ImageBytesAt(true, request.DestIntDB, 2 * int(GetU16(request.Body, 0)));
+    if (request.Function == PmWire::kFuncMemoryRead)
+        return ImageBytesAt(false, GetU16(request.Body, 0), int(GetU16(request.Body, 2)));
+    return {};
+}
+
 QSet<int> TSequences::LoggerAddressBytes() const
 {
     if (M.Type == 16)

@@ -1247,9 +1247,10 @@ TEST(EditorPropertyRows, AK8PageShownAgainAfterTheClocksChangeFollowingARefusedC
 // on every model a Send reaches over the link, the link cut at the Send's
 // first and second request, then Discard and a set-back. A fixed model's
 // editor keeps a write that went out unanswered as a change, and the Send
-// at the end carries it again ((i)); the K8 reads what the logger holds
-// once the link is back, and has nothing left unknown. (The replay of (ii)
-// on an editor newly opened judges the set-back again.)
+// at the end carries it again ((i)), unless it read the logger once the
+// link was back; the K8 reads what the logger holds then, and has nothing
+// left unknown. (The replay of (ii) on an editor newly opened judges the
+// set-back again.)
 TEST(EditorPropertyRows, AWriteACutSendLeftUnknownStaysAChangeThroughDiscardAndASetBackOnEveryModel)
 {
     const std::vector<TCommand> ways = {{TStep::SendFault, 0, 1}, {TStep::SendFault, 0, 4}};
@@ -1265,7 +1266,11 @@ TEST(EditorPropertyRows, AWriteACutSendLeftUnknownStaysAChangeThroughDiscardAndA
             run.HoldOff = false;
             EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
             EXPECT_GE(run.JudgedSetBack, 1);
-            EXPECT_EQ(run.JudgedUnknown, model.Logger == TLoggerKind::Delta ? 0 : 1);
+            // Judged as unknown, or read again once the link was back.
+            if (model.Logger == TLoggerKind::Delta)
+                EXPECT_EQ(run.JudgedUnknown, 0);
+            else
+                EXPECT_EQ(run.JudgedUnknown + run.ReadBackAfterACut, 1);
         }
     }
 }

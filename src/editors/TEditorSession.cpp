@@ -318,6 +318,11 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
                 if (!SideBlockUnconfirmed(block))
                     FSideUnconfirmed.push_back(block);
         }
+        // Such a block is a change from here on, also where the editor had
+        // none left when Send was pressed (a refused value gone back): Send
+        // and Discard stay offered and leaving asks.
+        if (!FUnconfirmed.empty())
+            FModified = true;
         // A stamp the logger took with a block stays.
         unstamp(*image);
         // A block that went and could not be asked after leaves the stored

@@ -14,6 +14,7 @@
 //                           from the command it judges;
 //   ShrunkSequencesTest.cpp the shrunk failures, a row each.
 #include "EditorHarness.h"
+#include "PmFrame.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -265,6 +266,9 @@ public:
     // for a value neither on nor off): the node and the input that reach
     // each, as Show and Set pick them (under the C settings).
     std::vector<THeldNumber> HeldChecks(int image);
+    // The spin boxes and time edits held at load on the pages of an image
+    // (showing a held value's text), as HeldChecks finds its boxes.
+    std::vector<THeldNumber> HeldSpinsAndTimes(int image);
 
     // The sensors with a source list and an offset edit, with the last
     // other entry of the list after which the offset is offered (a pulse or
@@ -298,6 +302,8 @@ public:
     bool Shrinking = false; // one broke an invariant: RapidCheck shrinks it
     std::map<std::string, int> Done; // steps that did something, by kind
     int JudgedSetBack = 0;           // (i) judged
+    int JudgedUnknown = 0;           // of those, where a cut Send's write left bytes unknown
+    int ReadBackAfterACut = 0;       // cut Sends whose editor read those bytes once the link was back
     int SendsJudged = 0;             // (v) judged: Sends the logger took
     int FaultySendsJudged = 0;       // (v) judged: Sends a fault met
     int Replayed = 0;                // (ii) judged by a replay
@@ -465,6 +471,18 @@ private:
                                bool checked, const std::string& told);
     // The bytes the logger's own address takes, which a Load keeps.
     QSet<int> LoggerAddressBytes() const;
+    // The image bytes a write request carries (a register or memory write
+    // of a fixed model's image); none for a read, a block beside the image
+    // or an address kept apart from it.
+    std::set<int> ImageBytesOf(const TPmFrame& request) const;
+    // The image bytes a read request asks for.
+    std::set<int> ImageBytesReadBy(const TPmFrame& request) const;
+    // The image bytes a write of length bytes at address carries (registers:
+    // the first register, words low byte first).
+    std::set<int> ImageBytesAt(bool registers, int address, int length) const;
+    // (v), after a Send the logger took whole: it carried again every byte
+    // of FUnknown (writes the logger took from writesFrom on).
+    std::string JudgeUnknownSentAgain(std::size_t writesFrom) const;
     // What the logger holds becomes what set-backs and Discard judge
     // against (after a Send or a Retrieve).
     void RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArray& held);
@@ -549,6 +567,14 @@ private:
     QByteArray FLoggerLoaded;
     QByteArray FLoggerSide;
     std::optional<int> FLoggerTarget;
+    // The image bytes of a write a Send's link was cut at (a fixed model's):
+    // the request went out and no answer came, so the editor cannot know
+    // whether the logger took them. They stay a change, also set back or
+    // discarded, and go again with the next Send, until a Send the logger
+    // takes whole; an editor newly opened (a Retrieve among them) knows
+    // nothing of them. The K8 needs none: once the link is back it reads
+    // what the logger holds.
+    std::set<int> FUnknown;
     bool FFromFile = false; // the editor holds a file loaded since the last reset
     bool FSavedToDisk = false; // a Save to Disk since the last reset: its stamp is a change
     QString FResetFile;     // the file the last reset loaded (LoadFile)

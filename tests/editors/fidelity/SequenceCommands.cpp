@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <string>
 #include <ostream>
 
@@ -447,6 +448,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
     }
     case TStep::Send: {
         const QByteArray heldBefore = Logger.Held();
+        const std::size_t writesFrom = Logger.Rig.Sim.Device.Writes.size();
         Prompter.Calls.clear();
         const bool offered = e.Run(kActionSendConfig);
         if (offered && M.Type == 17)
@@ -465,6 +467,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         if (std::string fault = JudgeSent(e); !fault.empty())
             return fault;
         if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
+            return fault;
+        if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
             return fault;
         const QByteArray held = Logger.Held();
         RebaseOnLogger(e, index, TStep::Send, held);
@@ -500,6 +504,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         sim.Faults.FailRequest(ways[way], sim.Counters.Requests, n);
         sim.Faults.LoseItsRetriesToo = ways[way] == TSimFaults::TFrom::ReplyLost;
         const int requestsBefore = sim.Counters.Requests;
+        const std::size_t logFrom = sim.RequestLog.size();
+        const std::size_t writesFrom = Logger.Rig.Sim.Device.Writes.size();
         const QByteArray heldBefore = Logger.Held();
         Prompter.Calls.clear();
         const bool offered = e.Run(kActionSendConfig);
@@ -511,6 +517,13 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         const bool met = sim.Counters.Refused > 0 || sim.Counters.RepliesLost > 0 || !Logger.Rig.Comms.Connected();
         // The editor's own check may stop the Send before it asks anything.
         const bool reached = sim.Counters.Requests > requestsBefore;
+        // The request the link was cut at went out and no answer came: a
+        // write of the image there leaves the editor not knowing whether
+        // the logger took it.
+        std::set<int> cutBytes;
+        if (ways[way] == TSimFaults::TFrom::Cut && sim.RequestLog.size() >= logFrom + std::size_t(n))
+            cutBytes = ImageBytesOf(sim.RequestLog[logFrom + std::size_t(n) - 1]);
+        const bool flagged = Logger.Rig.Profile.ConfigUnconfirmed;
         sim.Faults = TSimFaults{};
         const std::string told = Prompter.Texts().join(u'|').left(240).toStdString();
         if (!offered) {
@@ -519,7 +532,12 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         }
         log(std::string("sent, ") + wayNames[way] + " " + std::to_string(n) + " (" +
             std::to_string(sim.Counters.Requests - requestsBefore) + " request(s))" + (met ? "" : ", the fault not met") +
-            (e.Modified() ? ", changes left to send" : "") + "; told: " + told);
+            (cutBytes.empty() ? "" : ", a write of the image cut") + (e.Modified() ? ", changes left to send" : "") +
+            "; told: " + told);
+        if (!cutBytes.empty() && !flagged)
+            return "(v) a Send cut at a write of the image left the profile's configuration not marked to be "
+                   "read again at the next connection: " +
+                   FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
         sim.Counters.Refused = 0;
         sim.Counters.RepliesLost = 0;
         // The user connects again as the window offers.
@@ -530,14 +548,30 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             // that does not know what the logger holds (a cut after the
             // logger may have applied the Send) asks it. From there the
             // editor measures against what the logger holds, as judged below.
+            const std::size_t readFrom = sim.RequestLog.size();
             if (auto* frame = qobject_cast<TfrContentFrame*>(&e.Frame()))
                 frame->LinkReopened();
+            // What the editor read of the logger there it knows again.
+            const std::size_t unknown = cutBytes.size();
+            for (std::size_t i = readFrom; i < sim.RequestLog.size(); ++i)
+                for (const int at : ImageBytesReadBy(sim.RequestLog[i]))
+                    cutBytes.erase(at);
+            if (cutBytes.size() < unknown) {
+                ++ReadBackAfterACut;
+                log("  the editor read the logger again once the link was back");
+            }
         }
+        if (!cutBytes.empty() && !e.Modified())
+            return "(v) a Send cut at a write of the image left nothing to send, yet the logger may hold other "
+                   "bytes there than the editor: " +
+                   FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
         if (std::string fault = JudgeLoggerHolds(e, heldBefore, told, reached); !fault.empty())
             return fault;
         ++FaultySendsJudged;
         const QByteArray held = Logger.Held();
         if (!e.Modified()) {
+            if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
+                return fault;
             RebaseOnLogger(e, index, TStep::SendFault, held);
             if (auto* k8 = qobject_cast<TfrCfgTamrixK8*>(&e.Frame());
                 k8 && k8->Session()->ActionEnabled(kActionDiscardChanges)) {
@@ -562,6 +596,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         FReset = -1;
         FStructural = true;
         FResetBy = TStep::SendFault;
+        FUnknown.insert(cutBytes.begin(), cutBytes.end());
         // What the logger holds, and the profile's own bytes beside it.
         FImage = Logger.ProfileImage();
         for (int i = 0; i < FImage.size() && i < held.size(); ++i)

@@ -12,8 +12,11 @@
 
 #include "K8ModbusRemap.h"
 #include "K8RegisterMap.h"
+#include "PmFrame.h"
+#include "PmWire.h"
 #include "Property.h"
 #include "Sdi12Remap.h"
+#include "TSimLogger.h"
 #include "TestDepth.h"
 
 #include <QApplication>
@@ -21,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimeEdit>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include <rapidcheck.h>
@@ -30,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -512,6 +518,17 @@ std::vector<TSequences::THeldNumber> TSequences::HeldChecks(int image)
         [](const TInput& input) { return input.Control->objectName(); });
 }
 
+std::vector<TSequences::THeldNumber> TSequences::HeldSpinsAndTimes(int image)
+{
+    return HeldControls(
+        image,
+        [](const TInput& input) {
+            return (qobject_cast<QSpinBox*>(input.Control) || qobject_cast<QTimeEdit*>(input.Control)) &&
+                   IsHeld(input.Control);
+        },
+        [](const TInput& input) { return input.Control->objectName(); });
+}
+
 std::vector<TSequences::TSourceOffset> TSequences::SourceOffsets(int image)
 {
     const TSequenceSetting& s = SequenceSettings()[0];
@@ -721,6 +738,7 @@ std::unique_ptr<TDriven> TSequences::OpenEditor(std::string* fault)
     FLoggerSide = FLoadedSide;
     FLoggerTarget = FLoadedTarget;
     FFromFile = false;
+    FUnknown.clear();
     return editor;
 }
 
@@ -750,6 +768,9 @@ void TSequences::RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArra
     FImage = Logger.ProfileImage();
     if (!Logger.ProfileSide().isEmpty())
         FSentSide = Logger.ProfileSide();
+    // A Send the logger took whole carried every block a cut left unknown
+    // (JudgeUnknownSentAgain); a Retrieve read them.
+    FUnknown.clear();
     Reset(index);
     FResetBy = by;
     FResetStand = Stand(e);
@@ -798,6 +819,48 @@ QString TSequences::OtherImageFile(int b)
         return {};
     FOtherFiles[kind] = path;
     return path;
+}
+
+std::set<int> TSequences::ImageBytesAt(bool registers, int address, int length) const
+{
+    std::set<int> bytes;
+    if (M.Logger != TLoggerKind::Registers)
+        return bytes;
+    if (registers) {
+        const int from = (address - int(M.FirstRegister)) * 2;
+        for (int at = std::max(from, 0); at < std::min(from + length, M.RegisterBytes); ++at)
+            bytes.insert(at);
+        return bytes;
+    }
+    for (const auto& [offset, first, size] : M.Memory)
+        for (int at = std::max(address, int(first)); at < std::min(address + length, int(first) + size); ++at)
+            bytes.insert(offset + at - int(first));
+    return bytes;
+}
+
+std::set<int> TSequences::ImageBytesOf(const TPmFrame& request) const
+{
+    if (!TSimLogger::IsAnsweredChange(request))
+        return {};
+    // As the logger reads them: a register write's first register is the
+    // frame's and its words the body; a memory write's body starts with
+    // the address and two bytes more before its data.
+    if (request.Function == PmWire::kFuncRegisters)
+        return ImageBytesAt(true, request.DestIntDB, int(request.Body.size()));
+    if (request.Function == PmWire::kFuncMemoryWrite && request.Body.size() > 4)
+        return ImageBytesAt(false, GetU16(request.Body, 0), int(request.Body.size()) - 4);
+    return {};
+}
+
+std::set<int> TSequences::ImageBytesReadBy(const TPmFrame& request) const
+{
+    // A register read's body is its count of words; a memory read's the
+    // address and the count of bytes.
+    if (request.Function == PmWire::kFuncRegisters && request.Class == PmWire::kClassRead)
+        return ImageBytesAt(true, request.DestIntDB, 2 * int(GetU16(request.Body, 0)));
+    if (request.Function == PmWire::kFuncMemoryRead)
+        return ImageBytesAt(false, GetU16(request.Body, 0), int(GetU16(request.Body, 2)));
+    return {};
 }
 
 QSet<int> TSequences::LoggerAddressBytes() const
@@ -1324,10 +1387,10 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     if (run.Shrunk.Sequences > 0)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
-    std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d, (ii) %d, (iii) %d, "
+    std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d (%d after a cut write), (ii) %d, (iii) %d, "
                 "(iv) %d, (v) %d (%d a fault met), (vi) %d, (vii) %d, (viii) %d, (ix) %d; left unjudged on a path held off: %d; "
                 "not set back: %d\n",
-                run.Commands, ms, done.c_str(), run.JudgedSetBack, run.Replayed, run.PagesJudged, run.PointersJudged,
+                run.Commands, ms, done.c_str(), run.JudgedSetBack, run.JudgedUnknown, run.Replayed, run.PagesJudged, run.PointersJudged,
                 run.SendsJudged, run.FaultySendsJudged, run.EveryPointerJudged, run.UntouchedJudged, run.ReloadsJudged, run.TextsJudged,
                 run.Unjudged, run.NotSetBack);
     for (const auto& [why, count] : run.NotSetBackWhy)

@@ -6,10 +6,14 @@
 // invariants, which need no second answer:
 //   (i)   once every control is set back to what it showed at load, the
 //         working copy is the loaded image byte for byte (its stamp aside),
-//         leaving asks nothing and Send leaves the logger as it was;
+//         leaving asks nothing and Send leaves the logger as it was; but
+//         where a cut Send's write went out unanswered the logger may hold
+//         other bytes, and leaving asks until a Send the logger takes whole
+//         carries them again;
 //   (ii)  after Discard, or a Load of the logger's own file, the editor is
 //         one newly opened: the steps that follow give the image they give
-//         on an editor newly opened;
+//         on an editor newly opened (the bytes of such a write stay a
+//         change in the editor that sent them);
 //   (iii) after a page change every control of the page shows what the
 //         working copy holds, or is marked held (as the enumeration reads
 //         it back);
@@ -212,12 +216,20 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
     Prompter.AnswerYes = false;
     const bool left = e.CanLeave();
     Prompter.AnswerYes = true;
+    // Bytes whose write a cut link met are no set-back's: the logger may
+    // hold the new ones there, so leaving asks until a Send settles them.
+    if (!FUnknown.empty())
+        ++JudgedUnknown;
+    if (!FUnknown.empty() && left && Prompter.Calls.empty())
+        return "(i) every control set back, leaving asked nothing, yet the logger may hold other bytes than the "
+               "editor where a cut Send's write went out unanswered: " +
+               FieldsAt(QList<int>(FUnknown.begin(), FUnknown.end())).toStdString();
     // A Save to Disk writes the configuration's version stamp into the
     // working copy, and the stamp counts in the test of unsaved changes:
     // leaving then asks, by design, when the stamp is all that differs.
     const bool savesStamp = FSavedToDisk && e.Working() != Logger.ProfileImage() &&
                             Unlike(e.Working(), Logger.ProfileImage()).isEmpty();
-    if ((!left || !Prompter.Calls.empty()) && !savesStamp) {
+    if ((!left || !Prompter.Calls.empty()) && !savesStamp && FUnknown.empty()) {
         std::string why;
         if (auto* fixed = qobject_cast<TfrFixedEditor*>(&e.Frame()); fixed && fixed->Session()) {
             TEditorSession& session = *fixed->Session();
@@ -232,9 +244,15 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
     }
     Prompter.Calls.clear();
     if (e.Modified()) {
+        const std::size_t writesFrom = Logger.Rig.Sim.Device.Writes.size();
         (void)e.Run(kActionSendConfig);
         if (M.Type == 17)
             WaitFor(Logger.Rig.Clock, 100, 10);
+        if (!e.Modified()) {
+            if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
+                return fault;
+            FUnknown.clear();
+        }
         QList<int> moved;
         for (const int offset : Unlike(Logger.Held(), FHeld))
             if (Logger.Carried(offset))
@@ -277,9 +295,29 @@ std::string TSequences::JudgeDiscarded(TDriven& e, bool offered)
         return "(ii) after Discard the working copy is not what the logger holds: " + FieldsAt(unlike).toStdString();
     if (!offered && e.Modified())
         return "(ii) Discard not offered, yet the pages written back are a change";
+    // What a cut Send's unanswered write carried may be in the logger:
+    // Discard shows the profile's bytes there, still to be sent.
+    if (!FUnknown.empty() && !e.Modified())
+        return std::string("(ii) ") + (offered ? "after Discard" : "Discard not offered, and") +
+               " the editor has nothing to send, yet the logger may hold other bytes where a cut Send's write went "
+               "out unanswered: " + FieldsAt(QList<int>(FUnknown.begin(), FUnknown.end())).toStdString();
     if (e.SideCopies() != FLoadedSide)
         return "(ii) after Discard the blocks beside the image are not the logger's";
     return {};
+}
+
+std::string TSequences::JudgeUnknownSentAgain(std::size_t writesFrom) const
+{
+    std::set<int> left = FUnknown;
+    const std::vector<TSimWrite>& writes = Logger.Rig.Sim.Device.Writes;
+    for (std::size_t i = writesFrom; i < writes.size(); ++i)
+        for (const int at : ImageBytesAt(writes[i].Space == TSimWrite::TSpace::Registers, writes[i].Address,
+                                         int(writes[i].Bytes.size())))
+            left.erase(at);
+    if (left.empty())
+        return {};
+    return "(v) a Send the logger took whole did not carry again what a cut Send's unanswered write carried: " +
+           FieldsAt(QList<int>(left.begin(), left.end())).toStdString();
 }
 
 // (v), a Send the page check refused: nothing of it reached the profile.

@@ -896,6 +896,35 @@ const std::vector<TPropertyRow>& PropertyRows()
               {13, kFullDeviceImage, 0, 3, 0,
                {{TStep::Cell, 11, 1}, {TStep::Send, 0, 0}, {TStep::Retrieve, 0, 0}, {TStep::Cell, 3, 0},
                 {TStep::SetAllBack, 0, 0}}}}),
+        // Seed 4242 (deep, 20 cases), K9 X, reference image: the site name
+        // typed and sent, the link cut at the Send's fourth request (a write
+        // of the image; the logger took three blocks), Discard, the name
+        // typed and typed back: leaving asked. The editor keeps the block
+        // whose write went out unanswered as a change, also discarded and
+        // set back, as the logger may hold it; the harness knew nothing of
+        // such a block and took the question for a change the set-back
+        // lost ((i)).
+        Row("ABlockACutSendLeftUnknownStaysAChangeAfterDiscardAndASetBack",
+            {10, kReferenceImage, 0, 0, 0,
+             {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 262}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
+        // Seed 4245 (deep, 20 cases), K9 X, reference image: a PIN code of
+        // -1 typed and refused at the page change, then a Send cut at its
+        // fourth request, a write of the image: the editor had no change
+        // left (the refused value went back), so after the cut it offered
+        // neither Send nor Discard and leaving would not ask, though the
+        // logger may hold the block that went out unanswered ((v)).
+        Row("ASendWithNoChangeCutAtAWriteLeavesTheBlockToSendAgain",
+            {10, kReferenceImage, 0, 0, 0, {{TStep::SetRefused, 0, 0}, {TStep::Show, 1, 0}, {TStep::SendFault, 0, 370}}}),
+        // Seed 4244 (deep, 20 cases), K9 X, all-0xFF image: a user setting
+        // (a spin box holding the stored -1) set to 0, set back to its held
+        // value, then set to 0 again: Discard was not offered, nor Send,
+        // and the page stored 0 over the logger's -1 ((ii)). The editor
+        // judged the change while the spin box still read as held.
+        Row("AHeldSpinBoxSetBackThenChangedAgainIsAChange",
+            {10, kFFImage, 0, 0, 0,
+             {{TStep::Cell, 253, 0}, {TStep::Set, 193, 0}, {TStep::SetAllBack, 0, 0}, {TStep::Set, 303, 0},
+              {TStep::Discard, 0, 0}}}),
         // Seed 4 (deep, 40 cases, the K8's refused Sends left out of the
         // draw), K8, devices image: on Modbus device 1's page a register row
         // ticked, its serial channel set to "Disabled" and the page shown
@@ -1027,6 +1056,34 @@ TEST(EditorPropertyRows, ACheckBoxHeldAtLoadTickedAndSetBackAfterAPageChangeIsAs
 {
     ASSERT_NO_FATAL_FAILURE(SetBackEachHeldControlAfterAPageChange(&TSequences::HeldChecks,
                                                                    "set back partly checked and judged"));
+}
+
+// The twins of AHeldSpinBoxSetBackThenChangedAgainIsAChange: every spin box,
+// time edit and check box of every model held at load on an all-0xFF image,
+// changed, set back to its held value and changed again: Discard is offered
+// and goes back to the logger's image ((ii)).
+TEST(EditorPropertyRows, AHeldControlSetBackThenChangedAgainIsAChangeOnEveryModel)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        TSequences finder(model);
+        std::vector<TSequences::THeldNumber> held = finder.HeldSpinsAndTimes(kFFImage);
+        for (const TSequences::THeldNumber& h : finder.HeldChecks(kFFImage))
+            held.push_back(h);
+        for (const TSequences::THeldNumber& h : held) {
+            SCOPED_TRACE(h.Name.toStdString());
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(kFFImage, 0, 0, 0,
+                              {{TStep::Show, h.Node, 0}, {TStep::Set, h.Input, 0}, {TStep::SetAllBack, 0, 0},
+                               {TStep::Set, h.Input, 0}, {TStep::Discard, 0, 0}}),
+                      "");
+            EXPECT_GE(run.Done["Discard"], 1) << "Discard offered after the second change";
+            ++judged;
+        }
+    }
+    ASSERT_GT(judged, 0);
 }
 
 // The twins of AK4FXPulseSourceAndOffsetSetBackAfterAPageChangeLeaveTheOffset
@@ -1201,6 +1258,38 @@ TEST(EditorPropertyRows, AK8PageShownAgainAfterTheClocksChangeFollowingARefusedC
                 SCOPED_TRACE(RowText(row));
                 RunRow(row);
             }
+}
+
+// The twins of ABlockACutSendLeftUnknownStaysAChangeAfterDiscardAndASetBack:
+// on every model a Send reaches over the link, the link cut at the Send's
+// first and second request, then Discard and a set-back. A fixed model's
+// editor keeps a write that went out unanswered as a change, and the Send
+// at the end carries it again ((i)), unless it read the logger once the
+// link was back; the K8 reads what the logger holds then, and has nothing
+// left unknown. (The replay of (ii) on an editor newly opened judges the
+// set-back again.)
+TEST(EditorPropertyRows, AWriteACutSendLeftUnknownStaysAChangeThroughDiscardAndASetBackOnEveryModel)
+{
+    const std::vector<TCommand> ways = {{TStep::SendFault, 0, 1}, {TStep::SendFault, 0, 4}};
+    for (const TModelRow& model : Models()) {
+        if (model.Logger == TLoggerKind::Module)
+            continue;
+        for (const TCommand& cut : ways) {
+            const TSequenceRow row{model.Type, kReferenceImage, 0, 0, 0,
+                                   {{TStep::Set, 0, 0}, cut, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
+                                    {TStep::SetAllBack, 0, 0}}};
+            SCOPED_TRACE(RowText(row));
+            TSequences run(model);
+            run.HoldOff = false;
+            EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
+            EXPECT_GE(run.JudgedSetBack, 1);
+            // Judged as unknown, or read again once the link was back.
+            if (model.Logger == TLoggerKind::Delta)
+                EXPECT_EQ(run.JudgedUnknown, 0);
+            else
+                EXPECT_EQ(run.JudgedUnknown + run.ReadBackAfterACut, 1);
+        }
+    }
 }
 
 // The Cell command reaches the K9 X's lookup table, on the page after the

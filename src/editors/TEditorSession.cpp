@@ -321,7 +321,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         // Such a block is a change from here on, also where the editor had
         // none left when Send was pressed (a refused value gone back): Send
         // and Discard stay offered and leaving asks.
-        if (!FUnconfirmed.empty())
+        if (Unconfirmed())
             FModified = true;
         // A stamp the logger took with a block stays.
         unstamp(*image);

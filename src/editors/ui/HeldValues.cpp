@@ -126,36 +126,16 @@ bool IsHeld(const QWidget* control)
     return HeldMark(control);
 }
 
-namespace {
-
-// Whether a control still marked held shows another value than its held
-// one: the user changed it, and the release that follows the change has
-// not run yet (it is told of the change after the pages are).
-bool LeftHeldValue(const QWidget* control)
-{
-    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
-        return spin->value() != spin->minimum() || spin->specialValueText().isEmpty();
-    if (const auto* time = qobject_cast<const QTimeEdit*>(control))
-        return time->time() != time->minimumTime();
-    if (const auto* check = qobject_cast<const QCheckBox*>(control))
-        return check->checkState() != Qt::PartiallyChecked;
-    return false;
-}
-
-} // namespace
-
 bool HeldNotYetLetGo(const QObject* sender, const QWidget* page)
 {
     // A list's held entry is an entry the user picks like any other: picked,
     // the list shows it at once. Only the controls that let go on a change.
     // So too a check box, spin box or time edit the user set back to its
-    // held value: the held value is then his pick; but changed from there
-    // again, the control reads as held until its release, and the change
-    // must stay one.
+    // held value: the held value is then his pick.
     const auto waits = [](const QObject* object) {
         const auto* control = qobject_cast<const QWidget*>(object);
         return control && !qobject_cast<const QComboBox*>(control) && !control->property(kFilling).toBool() &&
-               HeldMark(control) && (!HeldTakenBack(control) || LeftHeldValue(control));
+               HeldMark(control) && !HeldTakenBack(control);
     };
     // A held box or time edit whose value has left the held marker is being
     // let go (its release follows this change), also one the user had set

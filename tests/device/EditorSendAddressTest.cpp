@@ -543,15 +543,25 @@ TEST(EditorSendAddress, AReconnectionWithoutASerialNumberAsksAboutTheNewAddress)
 // the new address, where its serial number says it is this logger, the
 // profile (and its file) follows it there; one that did not move after all
 // answers at the old address, where the profile stays. Either way the
-// note is settled and the read is the logger's.
+// note is settled and the read is the logger's. A logger at the new address
+// whose serial number is not the profile's is not this one: the read fails,
+// says why, and the profile stays where it was, still noting the address.
 TEST(EditorSendAddress, ARetrieveAfterACutAddressUpdateReadsWhereTheLoggerAnswers)
 {
+    enum class TEnd { Moved, Kept, AnotherThere };
+    const struct {
+        const char* Name;
+        TEnd End;
+    } ends[] = {{"the logger moved", TEnd::Moved},
+                {"the logger kept its address", TEnd::Kept},
+                {"another serial number at the new address", TEnd::AnotherThere}};
     for (const TAddressCase& c : AddressCases()) {
-        for (const bool moved : {true, false}) {
-            SCOPED_TRACE(std::string(c.Name) + (moved ? ", the logger moved" : ", the logger kept its address"));
+        for (const auto& end : ends) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + end.Name);
+            const bool moved = end.End != TEnd::Kept;
             TDeviceRig rig(c.Type, TSimTransport::TcpClient);
-            const std::unique_ptr<TfrFixedEditor> editor =
-                OpenWithTheAddressReplyLost(rig, c, QStringLiteral("SIM0001"), false);
+            const std::unique_ptr<TfrFixedEditor> editor = OpenWithTheAddressReplyLost(
+                rig, c, end.End == TEnd::AnotherThere ? QStringLiteral("SIM0002") : QStringLiteral("SIM0001"), false);
             ASSERT_TRUE(editor);
             bool closed = false;
             rig.Sim.Logger.OnRequest = [&](const TPmFrame& request) {
@@ -575,7 +585,20 @@ TEST(EditorSendAddress, ARetrieveAfterACutAddressUpdateReadsWhereTheLoggerAnswer
             rig.Sim.Device.LoadRegisterImage(c.FirstRegister, held);
 
             ASSERT_TRUE(rig.Connect(false));
+            rig.Prompter.Clear();
+            if (end.End == TEnd::AnotherThere) {
+                EXPECT_NE(rig.Comms.GetConfig(), TResultCode::Done);
+                const QStringList told = rig.Prompter.Messages();
+                ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+                EXPECT_TRUE(told.first().contains(QStringLiteral("the profile keeps comms address 7")))
+                    << told.first().toStdString();
+                EXPECT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress);
+                EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(kCarried));
+                EXPECT_FALSE(rig.Profile.ModelImage()->contains("Mill"));
+                continue;
+            }
             EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::Done) << rig.Prompter.Messages().join('|').toStdString();
+            EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
             const quint16 answers = moved ? kCarried : TDeviceRig::kAddress;
             EXPECT_EQ(rig.Profile.CommsAddr, answers) << "the profile names where the logger answers";
             EXPECT_EQ(SavedCommsAddress(rig.Profile), answers) << "and so does its file";

@@ -403,6 +403,25 @@ bool TLoggerCommunication::Connect(bool checkType, QString& reason)
     }
     if (!checkType)
         return true;
+    if (AnswersWhereItMayHaveMoved(reason))
+        return true;
+    if (!reason.isEmpty()) {
+        Disconnect();
+        return false;
+    }
+    if (tcpServer
+        && FPrompter.ShowMessageBox(Tr(LCS::TerminalOnTCPServer), TDialogType::Confirmation,
+                                    TButton::Yes | TButton::No)
+            == TModalResult::Yes) {
+        reason = QStringLiteral("TERMINAL");
+        return true;
+    }
+    Disconnect();
+    return false;
+}
+
+bool TLoggerCommunication::AnswersWhereItMayHaveMoved(QString& reason)
+{
     int type = 0;
     if (FProtocol->ReadDeviceType(type, DeviceAddress(), false) == TResultCode::Done) {
         if (FProfile && FProfile->CommsAddrUnconfirmed && !IsGT()) {
@@ -425,21 +444,7 @@ bool TLoggerCommunication::Connect(bool checkType, QString& reason)
         }
         return true;
     }
-    if (FollowedUnconfirmedAddress(reason))
-        return true;
-    if (!reason.isEmpty()) {
-        Disconnect();
-        return false;
-    }
-    if (tcpServer
-        && FPrompter.ShowMessageBox(Tr(LCS::TerminalOnTCPServer), TDialogType::Confirmation,
-                                    TButton::Yes | TButton::No)
-            == TModalResult::Yes) {
-        reason = QStringLiteral("TERMINAL");
-        return true;
-    }
-    Disconnect();
-    return false;
+    return FollowedUnconfirmedAddress(reason);
 }
 
 TResultCode TLoggerCommunication::ReadDeviceDetails()

@@ -664,6 +664,12 @@ private:
     // is this logger. reason is set when a logger answered there that the
     // profile does not take.
     [[nodiscard]] bool FollowedUnconfirmedAddress(QString& reason);
+    // Whether the logger answers at the profile's address, or (nothing
+    // answering there) was found at the one a send may have moved it to,
+    // where the profile follows it. One answering at the profile's address
+    // while another is noted is held against its serial number: this
+    // logger's clears the note. reason as for FollowedUnconfirmedAddress.
+    [[nodiscard]] bool AnswersWhereItMayHaveMoved(QString& reason);
     // Shows the command's failure in a box of its own: its end is marked
     // told, so that the caller does not tell it a second time.
     void TellFailure(const QString& text);

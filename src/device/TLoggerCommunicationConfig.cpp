@@ -50,6 +50,23 @@ TResultCode TLoggerCommunication::GetConfig()
         return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
+    // A send cut after the logger may have taken a new address leaves the
+    // profile noting it: the logger answers at one of the two, and a read
+    // asked only at the old one would find nothing where the logger moved.
+    // It is asked where it is first, as a connection asks, and the profile
+    // (with the read below) follows it there.
+    // Nothing answering at the old address while the one at the new
+    // address is not taken (another logger's serial number, or the user
+    // said no) leaves the read nowhere to go: the user is told why, as a
+    // connection tells it.
+    if (FProfile->CommsAddrUnconfirmed && FProfile->CommsAddr >= 0 && !IsGT()) {
+        QString reason;
+        if (!AnswersWhereItMayHaveMoved(reason) && !reason.isEmpty()) {
+            const TResultCode failed = Fail(TResultCode::NoReply);
+            TellFailure(reason);
+            return failed;
+        }
+    }
     const int type = FProfile->Type;
     TResultCode r = TResultCode::BadArgument;
     if (type == 16 || type == 19)

@@ -536,4 +536,76 @@ TEST(EditorSendAddress, AReconnectionWithoutASerialNumberAsksAboutTheNewAddress)
     }
 }
 
+// The address update reaches the logger and the link is closed before its
+// answer is in; the link is opened again without asking anything (as after
+// the window's reconnection the editor reads the logger) and the user
+// retrieves the configuration. The read asks where the logger answers: at
+// the new address, where its serial number says it is this logger, the
+// profile (and its file) follows it there; one that did not move after all
+// answers at the old address, where the profile stays. Either way the
+// note is settled and the read is the logger's. A logger at the new address
+// whose serial number is not the profile's is not this one: the read fails,
+// says why, and the profile stays where it was, still noting the address.
+TEST(EditorSendAddress, ARetrieveAfterACutAddressUpdateReadsWhereTheLoggerAnswers)
+{
+    enum class TEnd { Moved, Kept, AnotherThere };
+    const struct {
+        const char* Name;
+        TEnd End;
+    } ends[] = {{"the logger moved", TEnd::Moved},
+                {"the logger kept its address", TEnd::Kept},
+                {"another serial number at the new address", TEnd::AnotherThere}};
+    for (const TAddressCase& c : AddressCases()) {
+        for (const auto& end : ends) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + end.Name);
+            const bool moved = end.End != TEnd::Kept;
+            TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+            const std::unique_ptr<TfrFixedEditor> editor = OpenWithTheAddressReplyLost(
+                rig, c, end.End == TEnd::AnotherThere ? QStringLiteral("SIM0002") : QStringLiteral("SIM0001"), false);
+            ASSERT_TRUE(editor);
+            bool closed = false;
+            rig.Sim.Logger.OnRequest = [&](const TPmFrame& request) {
+                if (closed || !TSimLogger::IsAnsweredChange(request))
+                    return;
+                closed = true;
+                QTimer::singleShot(0, editor.get(), [&] { rig.Comms.CloseLink(); });
+            };
+            editor->OnReconnect = [] { return false; };
+            rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+            (void)RunEditorAction(*editor, kActionSendConfig);
+            rig.Sim.Logger.OnRequest = nullptr;
+            ASSERT_TRUE(closed);
+            ASSERT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(kCarried));
+            if (!moved)
+                rig.Sim.Device.Address = TDeviceRig::kAddress;
+            // The logger's configuration changed meanwhile: the read must
+            // be its own, not the profile's copy.
+            QByteArray held = c.Image;
+            held.replace(40, 4, "Mill");
+            rig.Sim.Device.LoadRegisterImage(c.FirstRegister, held);
+
+            ASSERT_TRUE(rig.Connect(false));
+            rig.Prompter.Clear();
+            if (end.End == TEnd::AnotherThere) {
+                EXPECT_NE(rig.Comms.GetConfig(), TResultCode::Done);
+                const QStringList told = rig.Prompter.Messages();
+                ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+                EXPECT_TRUE(told.first().contains(QStringLiteral("the profile keeps comms address 7")))
+                    << told.first().toStdString();
+                EXPECT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress);
+                EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(kCarried));
+                EXPECT_FALSE(rig.Profile.ModelImage()->contains("Mill"));
+                continue;
+            }
+            EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::Done) << rig.Prompter.Messages().join('|').toStdString();
+            EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+            const quint16 answers = moved ? kCarried : TDeviceRig::kAddress;
+            EXPECT_EQ(rig.Profile.CommsAddr, answers) << "the profile names where the logger answers";
+            EXPECT_EQ(SavedCommsAddress(rig.Profile), answers) << "and so does its file";
+            EXPECT_FALSE(rig.Profile.CommsAddrUnconfirmed);
+            EXPECT_TRUE(rig.Profile.ModelImage()->contains("Mill")) << "the logger's configuration was read";
+        }
+    }
+}
+
 } // namespace editor_send_address_test

@@ -1338,6 +1338,45 @@ TEST(TamrixK8EditorSend, TheNextConnectionAsksWhereALinkLostAtTheConfirmationLef
     EXPECT_TRUE(rig.Rig.Prompter.Messages().isEmpty());
 }
 
+// The same cut send, and the link opened again without asking anything (as
+// after the window's reconnection the editor reads the logger): Retrieve
+// finds nothing at the old address and reads the logger where its serial
+// number says it moved; the profile (and its file) follows it there, and
+// what it read is what the logger applied.
+TEST(TamrixK8EditorSend, ARetrieveAfterALinkLostAtTheConfirmationReadsWhereTheLoggerMoved)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    ASSERT_EQ(rig.Rig.Comms.ReadSerialNumber(), TResultCode::Done);
+    rig.Rig.Profile.CommsAddr = TDeviceRig::kAddress;
+    ASSERT_TRUE(rig.Rig.Profile.SaveProfile());
+    rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(250);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    // Requests: empty the hold, identifier, block, empty write, commit,
+    // identifier (at the new address: the link goes with it).
+    rig.Rig.Sim.Logger.Faults.DropAfter = rig.Rig.Sim.Logger.Counters.Requests + 5;
+    rig.Rig.Prompter.QueueResult(TModalResult::No); // no reconnection from the editor
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_EQ(rig.Rig.Sim.Device.Address, 250) << "the logger took the address";
+    ASSERT_EQ(rig.Rig.Profile.CommsAddrUnconfirmed, std::optional<int>(250));
+
+    rig.Rig.Sim.Logger.Faults.DropAfter = -1;
+    rig.Rig.Comms.Disconnect();
+    rig.Rig.Prompter.Clear();
+    ASSERT_TRUE(rig.Rig.Connect(false));
+    EXPECT_EQ(rig.Rig.Comms.GetConfig(), TResultCode::Done) << rig.Rig.Prompter.Messages().join('|').toStdString();
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, 250);
+    EXPECT_EQ(QSettings(rig.Rig.Profile.ProfileFilePath(), QSettings::IniFormat)
+                  .value(QStringLiteral("Logger/CommsAddr"), -1)
+                  .toInt(),
+              250)
+        << "a later start finds the logger too";
+    EXPECT_FALSE(rig.Rig.Profile.CommsAddrUnconfirmed.has_value());
+    ASSERT_TRUE(rig.Rig.Profile.K8Image);
+    EXPECT_TRUE(rig.Rig.Profile.K8Image->contains("Lower Weir")) << "the configuration the logger applied was read";
+    EXPECT_TRUE(rig.Rig.Prompter.Messages().isEmpty()) << rig.Rig.Prompter.Messages().join('|').toStdString();
+}
+
 // Send pressed while another command holds the device (the window's poll
 // waiting on the logger): nothing goes out, the message says the device is
 // busy rather than that it did not confirm, the link stays open, no

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTimeZone>
 
 #include <functional>
@@ -136,6 +137,53 @@ TEST_F(RetrieveConfigStores, ARetrieveTheLoggerAnsweredWholeStoresItAndConfirmsT
             }
             FWindow.reset();
         }
+    }
+}
+
+// A cut send that carried a new comms address leaves the profile noting it:
+// the logger took it (the reply was lost), and answers only there now.
+// Retrieve Config through the window finds nothing at the old address and
+// reads the logger where its serial number says it moved: the profile and
+// its file follow it there, the note goes, and nothing is told.
+TEST_F(RetrieveConfigStores, ARetrieveAfterACutSendThatMovedTheLoggerReadsItAtItsNewAddress)
+{
+    constexpr int kMoved = 42;
+    for (const TModel& model : kModels) {
+        SCOPED_TRACE(model.Name);
+        FPrompter.Clear();
+        TSimRig rig(FClock, model.Type, 1);
+        model.Load(rig, false);
+        TMainServices services = Services();
+        services.Zone = QTimeZone::utc();
+        TfrmMain& window = OpenWindow(rig, std::move(services));
+        ASSERT_TRUE(window.ExecuteAction(kConnect)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(window.ShowContent(model.Content));
+        TLoggerProfile& profile = *window.LoggerProfile;
+        ASSERT_FALSE(profile.SerialNo.isEmpty()) << "the connection read the logger's serial number";
+        ASSERT_NE(profile.CommsAddr, kMoved);
+
+        model.Load(rig, true);
+        rig.Device.Address = kMoved;
+        profile.CommsAddrUnconfirmed = kMoved;
+        profile.ConfigUnconfirmed = true;
+        ASSERT_TRUE(profile.SaveIdentity());
+        FPrompter.Clear();
+        (void)window.ExecuteAction(kRetrieveConfig);
+        QCoreApplication::processEvents();
+
+        ASSERT_TRUE(window.LoggerProfile && window.LoggerProfile->ModelImage());
+        const TLoggerProfile& after = *window.LoggerProfile;
+        EXPECT_TRUE(FPrompter.Messages().isEmpty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(after.CommsAddr, kMoved) << "the profile names where the logger answers";
+        EXPECT_FALSE(after.CommsAddrUnconfirmed);
+        EXPECT_FALSE(after.ConfigUnconfirmed);
+        EXPECT_TRUE(CurrentCopy(after) == *after.ModelImage()) << "the configuration read is stored";
+        EXPECT_EQ(QSettings(after.ProfileFilePath(), QSettings::IniFormat)
+                      .value(QStringLiteral("Logger/CommsAddr"), -1)
+                      .toInt(),
+                  kMoved)
+            << "a later start finds the logger too";
+        FWindow.reset();
     }
 }
 

@@ -30,6 +30,7 @@
 #include "BrellowImage.h"
 #include "ConfigHelpers.h"
 #include "ConfigTree.h"
+#include "DeviceMap.h"
 #include "HeldValues.h"
 #include "ImageCodec.h"
 #include "ModelPlans.h"
@@ -591,6 +592,11 @@ public:
         Rig.Profile.SetLoggerType(M.Type);
         Rig.Profile.CommsAddr = profileAddress;
         Rig.Profile.SerialNo = QStringLiteral("TX123456");
+        // The logger tells the number the profile names: where a send may
+        // have moved it, that number is what says it is this logger.
+        QByteArray serial("TX123456");
+        serial.append(QByteArray(DeviceMap::kCalSerialSize - serial.size(), '\0'));
+        Rig.Sim.Device.LoadMemory(quint16(DeviceMap::kSerialNumberMemory), serial);
         if (M.Type == 17) {
             if (Rig.Comms.GetConfig() != TResultCode::Done)
                 return false;

@@ -957,8 +957,9 @@ const std::vector<TPropertyRow>& PropertyRows()
         // or a loaded file's) sent, the logger takes the address write and
         // its reply is lost; the Send says the logger may now answer at the
         // new address, but the Retrieve that follows asks at the old one and
-        // reads nothing ((viii)). Held off until mended.
-        Rows("DISABLED_AnAddressTheLoggerMayHaveTakenInACutSendIsWhereRetrieveAsks",
+        // reads nothing ((viii)). The Retrieve now asks where the logger
+        // answers, and the profile follows it there.
+        Rows("AnAddressTheLoggerMayHaveTakenInACutSendIsWhereRetrieveAsks",
              {{11, kReferenceImage, 0, 0, 0,
                {{TStep::Show, 233, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 326}, {TStep::Retrieve, 0, 0}}},
               {13, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::SendFault, 0, 38}, {TStep::Retrieve, 0, 0}}}}),

@@ -2427,4 +2427,65 @@ TEST_F(SecondWindowSavesTest, ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedL
         << "the window goes on in the other's profile: " << qPrintable(told);
 }
 
+// As above, the other process filing its "Weir 9" under its logger's
+// serial number (folder SIM0002, listed by that number with the name
+// "Weir 9"). B's refused save stores nothing, and leaves nothing of its own
+// behind under the refused name either.
+TEST_F(SecondWindowSavesTest, DISABLED_ANewProfileRefusedForANameAnotherFiledUnderItsNumberLeavesNoFolderOfThatName)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    const QString base = FBase;
+    const QString file = FBase + QStringLiteral("SIM0002/SIM0002.ini");
+    TDoneWhileTheListWaits other(FBase, [base] {
+        QDir().mkpath(base + QStringLiteral("SIM0002"));
+        TIniFile profile(base + QStringLiteral("SIM0002/SIM0002.ini"));
+        profile.BeginUpdate();
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QStringLiteral("SIM0002"));
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Description"), QStringLiteral("the other's"));
+        profile.WriteString(QStringLiteral("Connection"), QStringLiteral("Retries"), QStringLiteral("7"));
+        (void)profile.EndUpdate();
+        TIniFile list(base + QStringLiteral("ProfileList.ini"));
+        list.BeginUpdate();
+        list.WriteString(QStringLiteral("Profiles"), QStringLiteral("SIM0002"), QString());
+        list.WriteString(QStringLiteral("SIM0002"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+        list.WriteString(QStringLiteral("SIM0002"), QStringLiteral("SerialNo"), QStringLiteral("SIM0002"));
+        (void)list.EndUpdate();
+        return std::shared_ptr<void>();
+    });
+    ASSERT_TRUE(other.Taken);
+    TScriptedPrompter said;
+    TMainServices services = Services(said);
+    services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Weir 9");
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    TfrmMain b(std::move(services));
+    int waits = 0;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && !other.Done()) {
+                ++waits;
+                other.DoAndLetGo();
+            }
+            return true;
+        });
+        (void)b.ExecuteAction(113);
+    }
+    const QString told = said.Messages().join(QLatin1Char('|'));
+    ASSERT_GE(waits, 1) << "B's save did not wait for the list: " << qPrintable(told);
+    EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("the other's")) << qPrintable(told);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
+    EXPECT_FALSE(b.LoggerProfile && b.LoggerProfile->Name == QLatin1String("Weir 9"))
+        << "the window goes on in the other's profile: " << qPrintable(told);
+    // Nothing was stored: no folder of the refused name stays beside the
+    // other's profile (the list and the chooser know no profile of it).
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 9")))
+        << "left: " << qPrintable(QDir(FBase + QStringLiteral("Weir 9")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(','))) << "; told: " << qPrintable(told);
+}
+
 } // namespace second_window_saves_test

@@ -711,7 +711,7 @@ TEST_F(TfrmPreferencesTest, OkAfterTheEncryptionManagerKeepsWhatTheManagerStored
 // every other process) looks in: the data are found where it says, or the
 // user is told where they went. "The settings could not be saved" alone
 // leaves the data where no setting leads.
-TEST_F(TfrmPreferencesTest, DISABLED_AMoveWhoseNewPlaceCannotBeStoredLeavesTheDataWhereTheSettingLeads)
+TEST_F(TfrmPreferencesTest, AMoveWhoseNewPlaceCannotBeStoredLeavesTheDataWhereTheSettingLeads)
 {
     WriteAll(FBase + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\n");
     const std::chrono::milliseconds waitBefore = TProfileWriteLock::Wait();

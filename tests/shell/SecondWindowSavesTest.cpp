@@ -2431,7 +2431,7 @@ TEST_F(SecondWindowSavesTest, ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedL
 // serial number (folder SIM0002, listed by that number with the name
 // "Weir 9"). B's refused save stores nothing, and leaves nothing of its own
 // behind under the refused name either.
-TEST_F(SecondWindowSavesTest, DISABLED_ANewProfileRefusedForANameAnotherFiledUnderItsNumberLeavesNoFolderOfThatName)
+TEST_F(SecondWindowSavesTest, ANewProfileRefusedForANameAnotherFiledUnderItsNumberLeavesNoFolderOfThatName)
 {
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -42,6 +43,8 @@
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
+
+Q_LOGGING_CATEGORY(lcRecentProfiles, "vantelo.profiles.recent")
 
 void TProfileSession::CloseProfile()
 {
@@ -87,8 +90,11 @@ bool TProfileSession::ChangeRecentProfiles(const std::function<void(QStringList&
     // are one turn of the store's writers. Without the turn nothing is
     // changed (the list is a convenience: no box for it).
     const TSettingsTurn turn;
-    if (!turn.Held())
+    if (!turn.Held()) {
+        qCWarning(lcRecentProfiles).noquote()
+            << QStringLiteral("The list of recent profiles was left as it is: %1.").arg(turn.Error());
         return false;
+    }
     const QString stored = ReadRegString(QStringLiteral("RecentProfiles"), {});
     QStringList entries = CleanRecentProfiles(SplitRecentProfiles(stored));
     const QStringList before = entries;

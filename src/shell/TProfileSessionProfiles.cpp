@@ -296,9 +296,7 @@ QString TProfileSession::SaveWorkingProfile()
     // The logger was filed under a profile of its own while this connection
     // read it: the user learns which profile it now goes on in.
     if (const QString& wentOnIn = catalogue.WentOnIn(); !wentOnIn.isEmpty())
-        Tell(QStringLiteral("Another window or program filed this logger (%1) under the profile \"%2\" while it "
-                            "was being read: the connection goes on in \"%2\", as that profile is stored.")
-                 .arg(Profile->SerialNo, wentOnIn),
+        Tell(FormatText(Tr(Mainstrings::ConnectionGoesOnIn), {Profile->SerialNo, wentOnIn, wentOnIn}),
              TDialogType::Information);
     if (!catalogue.FileUnderSerialNumber(*Profile))
         return catalogue.NumberTakenElsewhere() ? LetGoOfTakenNumber(catalogue.LastError()) : catalogue.LastError();

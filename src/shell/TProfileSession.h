@@ -164,7 +164,8 @@ public:
     // A new, empty profile under the base folder.
     [[nodiscard]] std::unique_ptr<TLoggerProfile> NewProfile() const;
     // The folder the profile's files go to, with its Data and CDS folders.
-    void MakeProfileFolders();
+    // True when the profile's folder was made here, now.
+    [[nodiscard]] bool MakeProfileFolders();
     // Removes a working profile's own folder (never another's).
     void RemoveWorkingFolder();
     // Files a working profile under the serial number it has learnt; the

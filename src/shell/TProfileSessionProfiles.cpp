@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "ProfileOpenMark.h"
 #include "FolderPath.h"
 #include "TProfileCatalogue.h"
+#include "TProfileWriteLock.h"
 #include "SerialNumberTexts.h"
 #include "TSerialNumber.h"
 #include "TempProfileName.h"
@@ -41,6 +43,8 @@
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
+
+Q_LOGGING_CATEGORY(lcRecentProfiles, "vantelo.profiles.recent")
 
 void TProfileSession::CloseProfile()
 {
@@ -86,8 +90,11 @@ bool TProfileSession::ChangeRecentProfiles(const std::function<void(QStringList&
     // are one turn of the store's writers. Without the turn nothing is
     // changed (the list is a convenience: no box for it).
     const TSettingsTurn turn;
-    if (!turn.Held())
+    if (!turn.Held()) {
+        qCWarning(lcRecentProfiles).noquote()
+            << QStringLiteral("The list of recent profiles was left as it is: %1.").arg(turn.Error());
         return false;
+    }
     const QString stored = ReadRegString(QStringLiteral("RecentProfiles"), {});
     QStringList entries = CleanRecentProfiles(SplitRecentProfiles(stored));
     const QStringList before = entries;
@@ -225,16 +232,49 @@ std::unique_ptr<TLoggerProfile> TProfileSession::NewProfile() const
     return std::make_unique<TLoggerProfile>(BaseFolder());
 }
 
-void TProfileSession::MakeProfileFolders()
+bool TProfileSession::MakeProfileFolders()
 {
     // The folder the profile's files go to: its serial number's once the
     // device has been filed, else its name's.
     const QString folder = Profile ? Profile->ProfileFolder() : QString();
     if (folder.isEmpty())
-        return;
+        return false;
+    const bool made = !QFileInfo::exists(folder);
     QDir().mkpath(folder + QStringLiteral("/Data"));
     QDir().mkpath(folder + QStringLiteral("/CDS"));
+    return made && QFileInfo(folder).isDir();
 }
+
+namespace {
+
+// Removes the folder a refused save of a new profile made, where it still
+// holds only what that save made: the empty Data and CDS folders and the
+// save's lock file. Whatever else is in it is someone else's, and then
+// nothing is removed. The folder's lock is taken (without waiting) for the
+// look and the removal, so no other save is writing in it meanwhile; each
+// part goes only while empty, so nothing that appears after the look is
+// lost either.
+void RemoveFolderMadeForNothing(const QString& folder)
+{
+    const TProfileWriteLock lock(folder, TProfileWriteLock::TTarget::LockFile, TProfileWriteLock::TWaiting::NoWait);
+    if (!lock.Held())
+        return;
+    const QStringList ours{QStringLiteral("CDS"), QStringLiteral("Data"), QLatin1String(TProfileWriteLock::kFileName)};
+    QDir dir(folder);
+    if (dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name) != ours)
+        return;
+    for (const QString& sub : {QStringLiteral("Data"), QStringLiteral("CDS")}) {
+        const QFileInfo info(dir.filePath(sub));
+        if (!info.isDir() || info.isSymLink() || !dir.rmdir(sub))
+            return;
+    }
+    if (!QFileInfo(dir.filePath(QLatin1String(TProfileWriteLock::kFileName))).isFile())
+        return;
+    (void)dir.remove(QLatin1String(TProfileWriteLock::kFileName));
+    (void)QDir().rmdir(folder);
+}
+
+} // namespace
 
 void TProfileSession::RemoveWorkingFolder()
 {
@@ -256,9 +296,7 @@ QString TProfileSession::SaveWorkingProfile()
     // The logger was filed under a profile of its own while this connection
     // read it: the user learns which profile it now goes on in.
     if (const QString& wentOnIn = catalogue.WentOnIn(); !wentOnIn.isEmpty())
-        Tell(QStringLiteral("Another window or program filed this logger (%1) under the profile \"%2\" while it "
-                            "was being read: the connection goes on in \"%2\", as that profile is stored.")
-                 .arg(Profile->SerialNo, wentOnIn),
+        Tell(FormatText(Tr(Mainstrings::ConnectionGoesOnIn), {Profile->SerialNo, wentOnIn, wentOnIn}),
              TDialogType::Information);
     if (!catalogue.FileUnderSerialNumber(*Profile))
         return catalogue.NumberTakenElsewhere() ? LetGoOfTakenNumber(catalogue.LastError()) : catalogue.LastError();
@@ -811,7 +849,7 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
             Show(ShowState);
             return;
         }
-        MakeProfileFolders();
+        (void)MakeProfileFolders();
         if (!SaveOpenProfile()) {
             // Not stored (the wait for another process's save stopped or
             // given up, or the write failed): nothing connects, as a
@@ -830,7 +868,8 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
     } else if (named) {
         const bool configLoaded = ConfigLoaded;
         ProfileOpened(false);
-        MakeProfileFolders();
+        const QString folder = Profile->ProfileFolder();
+        const bool madeFolder = MakeProfileFolders();
         // The name was free when the dialog closed; another window or
         // program may have stored a profile of that name while the save
         // waited for the locks. Asked again once they are held: nothing is
@@ -841,6 +880,10 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
             return taken;
         });
         if (!saved && !taken.isEmpty()) {
+            // Nothing was stored: the folder made for it goes too, unless
+            // someone else has put something in it meanwhile.
+            if (madeFolder)
+                RemoveFolderMadeForNothing(folder);
             Tell(taken, TDialogType::Error);
             ReplaceProfile(std::move(setAside));
             ProfileOpen = false;
@@ -862,7 +905,7 @@ void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::f
         connect(*scan);
     } else {
         Profile->Name = TempProfileName();
-        MakeProfileFolders();
+        (void)MakeProfileFolders();
         // Marked open while it is in use: a first start on another computer
         // sharing the data folder (whose instances this one cannot see)
         // leaves it alone.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -2425,6 +2426,150 @@ TEST_F(SecondWindowSavesTest, ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedL
     EXPECT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
     EXPECT_FALSE(b.LoggerProfile && b.LoggerProfile->Name == QLatin1String("Weir 9"))
         << "the window goes on in the other's profile: " << qPrintable(told);
+}
+
+// As above, the other process filing its "Weir 9" under its logger's
+// serial number (folder SIM0002, listed by that number with the name
+// "Weir 9"). B's refused save stores nothing, and leaves nothing of its own
+// behind under the refused name either.
+TEST_F(SecondWindowSavesTest, ANewProfileRefusedForANameAnotherFiledUnderItsNumberLeavesNoFolderOfThatName)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+    const QString base = FBase;
+    const QString file = FBase + QStringLiteral("SIM0002/SIM0002.ini");
+    TDoneWhileTheListWaits other(FBase, [base] {
+        QDir().mkpath(base + QStringLiteral("SIM0002"));
+        TIniFile profile(base + QStringLiteral("SIM0002/SIM0002.ini"));
+        profile.BeginUpdate();
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QStringLiteral("SIM0002"));
+        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Description"), QStringLiteral("the other's"));
+        profile.WriteString(QStringLiteral("Connection"), QStringLiteral("Retries"), QStringLiteral("7"));
+        (void)profile.EndUpdate();
+        TIniFile list(base + QStringLiteral("ProfileList.ini"));
+        list.BeginUpdate();
+        list.WriteString(QStringLiteral("Profiles"), QStringLiteral("SIM0002"), QString());
+        list.WriteString(QStringLiteral("SIM0002"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+        list.WriteString(QStringLiteral("SIM0002"), QStringLiteral("SerialNo"), QStringLiteral("SIM0002"));
+        (void)list.EndUpdate();
+        return std::shared_ptr<void>();
+    });
+    ASSERT_TRUE(other.Taken);
+    TScriptedPrompter said;
+    TMainServices services = Services(said);
+    services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Weir 9");
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    TfrmMain b(std::move(services));
+    int waits = 0;
+    {
+        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+            if (notice.First && !other.Done()) {
+                ++waits;
+                other.DoAndLetGo();
+            }
+            return true;
+        });
+        (void)b.ExecuteAction(113);
+    }
+    const QString told = said.Messages().join(QLatin1Char('|'));
+    ASSERT_GE(waits, 1) << "B's save did not wait for the list: " << qPrintable(told);
+    EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("the other's")) << qPrintable(told);
+    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
+    EXPECT_FALSE(b.LoggerProfile && b.LoggerProfile->Name == QLatin1String("Weir 9"))
+        << "the window goes on in the other's profile: " << qPrintable(told);
+    // Nothing was stored: no folder of the refused name stays beside the
+    // other's profile (the list and the chooser know no profile of it).
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 9")))
+        << "left: " << qPrintable(QDir(FBase + QStringLiteral("Weir 9")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(','))) << "; told: " << qPrintable(told);
+}
+
+// The refused save removes only the folder it made, and only while that
+// holds nothing but what it made: a folder of the name that was there
+// before the save, or one another process put a file into meanwhile, stays
+// with everything in it.
+TEST_F(SecondWindowSavesTest, ANewProfileRefusedForATakenNameLeavesAFolderItDidNotMakeOrThatHoldsAnothersFile)
+{
+    struct TCase {
+        const char* Name;
+        bool MadeBefore; // the "Weir 9" folder is there before the save
+        bool FileMeanwhile; // another puts a file into it while the save waits
+    };
+    const TCase cases[] = {
+        {"a folder that was there before the save", true, false},
+        {"a file another put into it while the save waited", false, true},
+    };
+    const QString root = FBase;
+    int run = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A data folder of its own per case.
+        FBase = root + QStringLiteral("case%1/").arg(++run);
+        QDir().mkpath(FBase);
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(Globals().TempFolder);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        TSimRig rig(FClock, 13, 1);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        const QString folder = FBase + QStringLiteral("Weir 9");
+        if (c.MadeBefore)
+            ASSERT_TRUE(QDir().mkpath(folder));
+        const QString base = FBase;
+        const bool fileMeanwhile = c.FileMeanwhile;
+        TDoneWhileTheListWaits other(FBase, [base, fileMeanwhile] {
+            QDir().mkpath(base + QStringLiteral("SIM0002"));
+            TIniFile profile(base + QStringLiteral("SIM0002/SIM0002.ini"));
+            profile.BeginUpdate();
+            profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+            profile.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QStringLiteral("SIM0002"));
+            (void)profile.EndUpdate();
+            TIniFile list(base + QStringLiteral("ProfileList.ini"));
+            list.BeginUpdate();
+            list.WriteString(QStringLiteral("Profiles"), QStringLiteral("SIM0002"), QString());
+            list.WriteString(QStringLiteral("SIM0002"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+            list.WriteString(QStringLiteral("SIM0002"), QStringLiteral("SerialNo"), QStringLiteral("SIM0002"));
+            (void)list.EndUpdate();
+            if (fileMeanwhile) {
+                QFile note(base + QStringLiteral("Weir 9/Data/theirs.txt"));
+                if (note.open(QIODevice::WriteOnly))
+                    note.write("kept");
+            }
+            return std::shared_ptr<void>();
+        });
+        ASSERT_TRUE(other.Taken);
+        TScriptedPrompter said;
+        TMainServices services = Services(said);
+        services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = QStringLiteral("Weir 9");
+            profile.Connection = Tcp(link.Port);
+            return false;
+        };
+        TfrmMain b(std::move(services));
+        {
+            const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+                if (notice.First && !other.Done())
+                    other.DoAndLetGo();
+                return true;
+            });
+            (void)b.ExecuteAction(113);
+        }
+        const QString told = said.Messages().join(QLatin1Char('|'));
+        // A folder of the name there before is refused at once (the save
+        // never begins); a file put in meanwhile is met after the wait.
+        if (c.FileMeanwhile)
+            ASSERT_TRUE(other.Done()) << qPrintable(told);
+        ASSERT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << qPrintable(told);
+        if (c.FileMeanwhile)
+            EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Data/theirs.txt")));
+    }
 }
 
 } // namespace second_window_saves_test

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLoggingCategory>
+#include <QtGlobal>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "HeldElsewhere.h"
 #include "ShellStartup.h"
@@ -46,7 +50,85 @@ protected:
     QTemporaryDir FRoots;
 };
 
+// The program's warnings while one lives (the recent list's refusals go
+// to the log only: no box is shown for a convenience list).
+class TWarningsCaught {
+public:
+    TWarningsCaught() { FPrevious = qInstallMessageHandler(&Handler); }
+    ~TWarningsCaught() { qInstallMessageHandler(FPrevious); }
+    TWarningsCaught(const TWarningsCaught&) = delete;
+    TWarningsCaught& operator=(const TWarningsCaught&) = delete;
+    [[nodiscard]] static QStringList Taken()
+    {
+        const std::lock_guard<std::mutex> hold(Mutex());
+        return std::exchange(Lines(), {});
+    }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Handler(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtWarningMsg)
+            return;
+        const std::lock_guard<std::mutex> hold(Mutex());
+        Lines() << text;
+    }
+    QtMessageHandler FPrevious = nullptr;
+};
+
 } // namespace
+
+// A change of the recent list that cannot have the store's turn is given
+// up without a box, but not without a trace: the log says the list was
+// left as it is, and why (the lock's own reason, naming the store's folder).
+TEST_F(SettingsStoreTurnTest, ARecentListChangeGivenUpForTheStoresTurnIsLogged)
+{
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("River\r\nAlpha\r\n"));
+    TProfileSession session;
+    session.LoadRecentProfiles();
+    session.Profile = std::make_unique<TLoggerProfile>(FBase);
+    session.Profile->Name = QStringLiteral("Weir 3");
+    const QString file = FSettings.Path();
+    THeldElsewhere other([file] {
+        static std::unique_ptr<TSettingsTurn> turn;
+        turn = std::make_unique<TSettingsTurn>(file);
+        return turn->Held();
+    });
+    ASSERT_TRUE(other.Taken);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const TCase cases[] = {
+        {"a profile noted", [&] { session.NoteRecentProfile(true); }},
+        {"an entry forgotten",
+         [&] { (void)session.ForgetRecentProfiles([](const QString& entry) { return entry == QLatin1String("Alpha"); }); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList warnings;
+        {
+            const TWarningsCaught caught;
+            (void)TWarningsCaught::Taken();
+            c.Change();
+            warnings = TWarningsCaught::Taken();
+        }
+        EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("River\r\nAlpha\r\n"));
+        const QString said = warnings.join(QLatin1Char('|'));
+        EXPECT_TRUE(said.contains(QStringLiteral("recent profiles")) && said.contains(folder))
+            << "logged: " << qPrintable(said);
+    }
+}
 
 TEST_F(SettingsStoreTurnTest, NothingIsWrittenWhileAnotherProcessHoldsTheStoreAndItsKeyStaysAfterIt)
 {

@@ -13,17 +13,20 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Globals.h"
+#include "HeldElsewhere.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TLocalizer.h"
 #include "TProfileCatalogue.h"
 #include "TProfileWriteLock.h"
+#include "TSettingsTurn.h"
 #include "TVanteloConfig.h"
 #include "TestSupport.h"
 #include "TfrmPreferences.h"
@@ -700,6 +703,45 @@ TEST_F(TfrmPreferencesTest, OkAfterTheEncryptionManagerKeepsWhatTheManagerStored
     ASSERT_TRUE(stored.Load(FPrompter));
     EXPECT_TRUE(stored.EncryptionEnabled);
     EXPECT_EQ(stored.EncryptionKey, QStringLiteral("Schluessel 9"));
+}
+
+// OK moves the data folder while another process holds the settings store
+// past the store's wait: the data go to the new place, and then the new
+// place cannot be stored. The stored setting is what the next start (and
+// every other process) looks in: the data are found where it says, or the
+// user is told where they went. "The settings could not be saved" alone
+// leaves the data where no setting leads.
+TEST_F(TfrmPreferencesTest, AMoveWhoseNewPlaceCannotBeStoredLeavesTheDataWhereTheSettingLeads)
+{
+    WriteAll(FBase + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\n");
+    const std::chrono::milliseconds waitBefore = TProfileWriteLock::Wait();
+    TProfileWriteLock::SetWait(std::chrono::milliseconds(200));
+    const auto restoreWait = qScopeGuard([waitBefore] { TProfileWriteLock::SetWait(waitBefore); });
+    FPrompter.Clear();
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+    dialog.FormShow();
+    Globals().BaseFolder = FBase;
+    const QString target = FDir.path() + QStringLiteral("/Moved/");
+    const QString settingsFile = FSettings.Path();
+    THeldElsewhere other([settingsFile] {
+        static std::unique_ptr<TSettingsTurn> turn;
+        turn = std::make_unique<TSettingsTurn>(settingsFile);
+        return turn->Held();
+    });
+    ASSERT_TRUE(other.Taken);
+    Find<QLineEdit>(dialog, "edtDataStorageLocation")->setText(target);
+    Find<QPushButton>(dialog, "btnOK")->click();
+    other.Release();
+
+    const QString told = FPrompter.Messages().join(QLatin1Char('|'));
+    QString stored = ReadRegString(QStringLiteral("BaseFolder"), {});
+    if (!stored.endsWith(QLatin1Char('/')))
+        stored += QLatin1Char('/');
+    EXPECT_TRUE(QFileInfo::exists(stored + QStringLiteral("Weir 3/Weir 3.ini"))
+                || told.contains(QDir::toNativeSeparators(QDir::cleanPath(target))))
+        << "the setting names " << qPrintable(stored) << ", the profile is at "
+        << (QFileInfo::exists(target + QStringLiteral("Weir 3/Weir 3.ini")) ? "the new place" : "neither")
+        << "; told: " << qPrintable(told);
 }
 
 } // namespace tfrm_preferences_test

@@ -314,6 +314,20 @@ inline constexpr TText KnownLoggerKept{
     "Mainstrings", "KnownLoggerKept",
     "The logger \"%s\" already has the profile \"%s\". The profile \"%s\" holds files of its own and stays as it "
     "is; the connection was closed and nothing was stored. Open \"%s\" to work with this logger."};
+// The logger a connection read was filed under a profile of its own by
+// another window or program meanwhile: the connection goes on in that one.
+inline constexpr TText ConnectionGoesOnIn{
+    "Mainstrings", "ConnectionGoesOnIn",
+    "Another window or program filed this logger (%s) under the profile \"%s\" while it was being read: the "
+    "connection goes on in \"%s\", as that profile is stored."};
+// The data folder is not moved from under a window whose command on its
+// logger still runs: that command stores below the folder it began in.
+inline constexpr TText MoveWaitsForCommand{
+    "Mainstrings", "MoveWaitsForCommand",
+    "%s is open in a window of this program whose command on the logger is still running; wait for the command to "
+    "end, or abort it there, then move the data folder"};
+inline constexpr TText AConnectionToALogger{"Mainstrings", "AConnectionToALogger", "A connection to a logger"};
+inline constexpr TText TheProfileNamed{"Mainstrings", "TheProfileNamed", "The profile \"%s\""};
 
 inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
@@ -327,5 +341,6 @@ inline constexpr const TText* All[] = {
     &OtherLogger,      &OtherLoggerNoSerialNo, &GTSerialRefused, &GTSerialSilent, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged, &AutoExportNotTaken, &AutoExportNotSettled, &AutoExportLeftToOther,
     &UnloadExportedByOther, &UnloadExportedByOtherUnnamed, &UnloadPicturesExportedByOther, &ExportWroteOthers, &ExportWroteBrokenOff,
-    &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger};
+    &CommandRefused, &CommandFailedResult, &CommandCancelled, &LoggerRefused, &LinkLostReason, &ClosedByProgramReason, &ConnectRefused, &ViewWaitsForLogger,
+    &ConnectionGoesOnIn, &MoveWaitsForCommand, &AConnectionToALogger, &TheProfileNamed};
 } // namespace Mainstrings

@@ -536,10 +536,9 @@ QString TfrmMain::CommandRunningInAWindow()
         if (!window || !window->GateHeld())
             continue;
         const QString name = window->ProfileOpen && window->LoggerProfile ? window->LoggerProfile->Name : QString();
-        return (name.isEmpty() ? QStringLiteral("A connection to a logger")
-                               : QStringLiteral("The profile \"%1\"").arg(name))
-               + QStringLiteral(" is open in a window of this program whose command on the logger is still running; "
-                                "wait for the command to end, or abort it there, then move the data folder");
+        return FormatText(Tr(Mainstrings::MoveWaitsForCommand),
+                          {name.isEmpty() ? Tr(Mainstrings::AConnectionToALogger)
+                                          : FormatText(Tr(Mainstrings::TheProfileNamed), {name})});
     }
     return QString();
 }

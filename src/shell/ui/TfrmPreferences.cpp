@@ -2,6 +2,7 @@
 #include "FieldNames.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include "TLocalizer.h"
 #include "SettingRange.h"
 #include "ShellStartup.h"
+#include "TSettingsTurn.h"
 #include "TVanteloConfig.h"
 #include "TfrmMain.h"
 #include "texts/Langs.h"
@@ -559,6 +561,25 @@ void TfrmPreferences::btnOKClick()
     if (target != g.BaseFolder && !target.isEmpty() && !target.endsWith(QLatin1Char('/'))) {
         target += QLatin1Char('/');
         edtDataStorageLocation->setText(target);
+    }
+    // A move is made in the settings store's turn, held through the save
+    // below (the turn nests within this thread): a new place the store
+    // could not take after the data went there would leave the data where
+    // no setting leads, and every other process and the next start looking
+    // in the old place. Without the turn nothing moves and nothing is saved
+    // (the save would only wait for the same turn again). The turn is taken
+    // before the move's own list and folder locks, as every holder of both
+    // takes them.
+    std::optional<TSettingsTurn> turn;
+    if (target != g.BaseFolder) {
+        turn.emplace();
+        if (!turn->Held()) {
+            FPrompter.ShowMessageBox(Tr(Mainstrings::SettingsNotSaved) + QLatin1Char(' ') + Tr(Preferencestrings::MoveNotBegun)
+                                         + QStringLiteral("\r\n\r\n") + turn->Error() + QLatin1Char('.'),
+                                     TDialogType::Error, TButton::Ok);
+            accept();
+            return;
+        }
     }
     if (target != g.BaseFolder && MoveDataStorage(target)) {
         c.BaseFolder = WithSeparator(target);

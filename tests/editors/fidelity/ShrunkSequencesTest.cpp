@@ -963,6 +963,22 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{11, kReferenceImage, 0, 0, 0,
                {{TStep::Show, 233, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 326}, {TStep::Retrieve, 0, 0}}},
               {13, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::SendFault, 0, 38}, {TStep::Retrieve, 0, 0}}}}),
+        // Seed 936001 (deep, 101 cases), Brellow FX, reference image: a file
+        // of another logger loaded, a Send cut at its second request, then
+        // alarm 1's enable in the alarm grid unticked and ticked again: the
+        // alarm's enable word was not the one it held ((i), bytes 852-853).
+        Row("ABrellowFXAlarmEnableTickedAgainAfterALoadedFileAndACutSendIsAsItWas",
+            {14, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}}),
+        // Its twins: the file alone (the cell was judged against the logger's
+        // image, which shows alike), and the other alarm grids and the
+        // lookup tables, each cell of the first row of the first grid.
+        Rows("AGridCellSetBackAfterALoadedFileIsAsItWasOnEveryGrid",
+             {{14, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::Cell, 0, 40}}},
+              {13, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}},
+              {13, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::Cell, 0, 40}}},
+              {12, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}},
+              {15, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}}}),
     };
     return rows;
 }

@@ -969,6 +969,13 @@ const std::vector<TPropertyRow>& PropertyRows()
         // alarm's enable word was not the one it held ((i), bytes 852-853).
         Row("ABrellowFXAlarmEnableTickedAgainAfterALoadedFileAndACutSendIsAsItWas",
             {14, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}}),
+        // Seed 939000 (deep, 101 cases), Brellow GT, reference image: the
+        // unsafe values allowed and letters the logger cannot hold typed into
+        // the APN: the refusal names "Comms - APN", the field the label
+        // "*&APN:" shows, its asterisk marking a value the box guards ((ix)).
+        Row("ABrellowGTRefusalOfATextNamesAFieldWhoseLabelMarksItUnsafe",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 438, 0}, {TStep::TypeText, 0, 0}, {TStep::Set, 31, 0},
+             {TStep::SetBack, 0, 0}, {TStep::TypeText, 0, 47}}}),
         // Its twins: the file alone (the cell was judged against the logger's
         // image, which shows alike), and the other alarm grids and the
         // lookup tables, each cell of the first row of the first grid.

@@ -969,6 +969,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         // alarm's enable word was not the one it held ((i), bytes 852-853).
         Row("ABrellowFXAlarmEnableTickedAgainAfterALoadedFileAndACutSendIsAsItWas",
             {14, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}}),
+        // Its twins: the file alone (the cell was judged against the logger's
+        // image, which shows alike), the K9 FX alarm grid and the K9 X
+        // lookup table. (The K4 FX and Quendal FX grids hold bound controls,
+        // set back through the binder as any other control.)
+        Rows("AGridCellSetBackAfterALoadedFileIsAsItWasOnEveryCellGrid",
+             {{14, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::Cell, 0, 40}}},
+              {13, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}},
+              {13, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::Cell, 0, 40}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}}}),
         // Seed 939000 (deep, 101 cases), Brellow GT, reference image: the
         // unsafe values allowed and letters the logger cannot hold typed into
         // the APN: the refusal names "Comms - APN", the field the label
@@ -976,16 +985,6 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("ABrellowGTRefusalOfATextNamesAFieldWhoseLabelMarksItUnsafe",
             {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 438, 0}, {TStep::TypeText, 0, 0}, {TStep::Set, 31, 0},
              {TStep::SetBack, 0, 0}, {TStep::TypeText, 0, 47}}}),
-        // Its twins: the file alone (the cell was judged against the logger's
-        // image, which shows alike), and the other alarm grids and the
-        // lookup tables, each cell of the first row of the first grid.
-        Rows("AGridCellSetBackAfterALoadedFileIsAsItWasOnEveryGrid",
-             {{14, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::Cell, 0, 40}}},
-              {13, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}},
-              {13, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::Cell, 0, 40}}},
-              {12, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}},
-              {15, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}},
-              {10, kFullImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}}}),
     };
     return rows;
 }

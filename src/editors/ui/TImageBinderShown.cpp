@@ -348,8 +348,8 @@ TFieldResult TImageBinder::WriteCell(const QString& path, const TCellEntry& entr
     // What the working copy held when the cell was first entered since it
     // was taken (a Load, Discard, a Send the logger took): the grid showed
     // it. Set back to what it showed then, the cell gives those bytes back,
-    // also where the image the logger holds shows alike with others (a
-    // file's enable word of 1 beside the logger's 2).
+    // also where the image the logger holds shows alike with other bytes
+    // (a loaded file's enable word beside another the logger holds).
     if (inImage && !FCellsShown.contains(path))
         FCellsShown.insert(path, image.mid(field->Offset, width));
     QByteArray shownFirst;

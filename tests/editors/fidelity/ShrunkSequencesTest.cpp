@@ -985,6 +985,17 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("ABrellowGTRefusalOfATextNamesAFieldWhoseLabelMarksItUnsafe",
             {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 438, 0}, {TStep::TypeText, 0, 0}, {TStep::Set, 31, 0},
              {TStep::SetBack, 0, 0}, {TStep::TypeText, 0, 47}}}),
+        // Seeds 939023 (all-0xFF image) and 939025 (values-held image, a file
+        // of another logger loaded) (deep, 101 cases), Brellow GT: the
+        // address offset set on the Addressing page, then a page change (or
+        // the clock moved): the comms address shows "6732" for the stored
+        // -1 without a held marker, or for the stored 12 ((iii)). Held off
+        // until mended.
+        Rows("DISABLED_ABrellowGTAddressOffsetSetShowsTheStoredCommsAddressAfterAPageChange",
+             {{16, kFFImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 3, 106}, {TStep::Show, 0, 0}, {TStep::Clock, 0, 0}}},
+              {16, kHeldImage, 0, 0, 0,
+               {{TStep::Show, 373, 0}, {TStep::LoadFile, 0, 495}, {TStep::Set, 3, 56}, {TStep::Show, 0, 0},
+                {TStep::Show, 0, 0}, {TStep::Show, 109, 0}}}}),
     };
     return rows;
 }

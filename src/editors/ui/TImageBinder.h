@@ -214,11 +214,13 @@ public:
         std::function<TFieldResult(QByteArray& image)> Write;
     };
     // Writes the user's entry of the cell of path into the working copy. A
-    // cell that shows what it showed for the image loaded gives the loaded
-    // bytes back (a bit field only its own bits), whatever it can say of
-    // them (a NaN level, an enable word of 2, a sensor past the sensors);
-    // otherwise Write's result stands. WrongValueType for a path the table
-    // does not have.
+    // cell that shows what it showed before its first entry since the
+    // working copy was taken gives the bytes it showed back; else one that
+    // shows what it showed for the image loaded gives the loaded bytes back
+    // (a bit field only its own bits), whatever it can say of them (a NaN
+    // level, an enable word of 2, a sensor past the sensors); otherwise
+    // Write's result stands. WrongValueType for a path the table does not
+    // have.
     [[nodiscard]] TFieldResult WriteCell(const QString& path, const TCellEntry& entry);
     // Whether the cell of path shows a held value for image: a level no
     // number typed gives (NaN, infinity), which it shows in words, or a
@@ -566,6 +568,9 @@ private:
     // beside it, by name and key.
     QByteArray FLoaded;
     QHash<QString, QHash<QString, QVariant>> FStates;
+    // By path, the bytes a grid's cell showed when it was first entered
+    // since the working copy was taken (WriteCell).
+    QHash<QString, QByteArray> FCellsShown;
     QHash<QString, QString> FEmptyShownAs;
     // The held states of the controls, kept in the states of their fields;
     // the controls hold it weakly, as they outlive the binder.

@@ -202,6 +202,7 @@ QString ExactFloatText(float value, const QLocale& locale)
 void TImageBinder::Reset()
 {
     FStates.clear();
+    FCellsShown.clear();
     FEmptyShownAs.clear();
     ForgetReportedTimes();
     FLoaded = FImage;
@@ -222,8 +223,10 @@ void TImageBinder::TakeAsLoaded(int offset, int size)
         return;
     FLoaded.replace(offset, size, FImage.mid(offset, size));
     for (const TFieldAt& at : FlattenFields(FLayout))
-        if (at.Offset >= quint32(offset) && at.Offset < quint32(offset + size))
+        if (at.Offset >= quint32(offset) && at.Offset < quint32(offset + size)) {
             FStates.remove(at.Path);
+            FCellsShown.remove(at.Path);
+        }
 }
 
 void TImageBinder::TakeLoggerImage(const QByteArray& held)
@@ -232,6 +235,8 @@ void TImageBinder::TakeLoggerImage(const QByteArray& held)
         return;
     const QByteArray before = FLoaded;
     FLoaded = held;
+    // What the logger took is where a cell's set-back goes from now on.
+    FCellsShown.clear();
     // A control that offered what the logger held before beside what it
     // shows (a list's held entry, a held marker) offers what it holds now,
     // as on an editor newly opened; one the user changed meanwhile stays.

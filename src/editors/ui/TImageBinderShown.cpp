@@ -332,20 +332,40 @@ TFieldResult TImageBinder::WriteCell(const QString& path, const TCellEntry& entr
     QByteArray image = FImage;
     const TImageField& f = *field->Field;
     const quint32 width = FieldWidth(f);
-    const bool inLoaded = FLoaded.size() == image.size() && quint64(field->Offset) + width <= quint64(image.size());
-    if (inLoaded && entry.ShownFor && entry.ShownFor(FLoaded) == entry.Shown) {
-        // As the cell showed what the logger holds: its bytes, whatever
-        // the cell says of them; of a bit field only its own bits, the
-        // others of the word being other cells'.
-        if (f.BitCount > 0) {
-            const TFieldValue loaded = ReadField(FLoaded, f, field->Offset);
-            if (std::holds_alternative<std::monostate>(loaded))
-                return TFieldResult::OutOfBounds;
-            if (const TFieldResult result = WriteField(image, f, field->Offset, loaded); result != TFieldResult::Ok)
-                return result;
-        } else {
-            std::copy_n(FLoaded.constData() + field->Offset, width, image.data() + field->Offset);
+    const bool inImage = quint64(field->Offset) + width <= quint64(image.size());
+    // The field's bytes from: of a bit field only its own bits, the others
+    // of the word being other cells'.
+    const auto putBack = [&](const QByteArray& from) {
+        if (f.BitCount == 0) {
+            std::copy_n(from.constData() + field->Offset, width, image.data() + field->Offset);
+            return TFieldResult::Ok;
         }
+        const TFieldValue value = ReadField(from, f, field->Offset);
+        if (std::holds_alternative<std::monostate>(value))
+            return TFieldResult::OutOfBounds;
+        return WriteField(image, f, field->Offset, value);
+    };
+    // What the working copy held when the cell was first entered since it
+    // was taken (a Load, Discard, a Send the logger took): the grid showed
+    // it. Set back to what it showed then, the cell gives those bytes back,
+    // also where the image the logger holds shows alike with other bytes
+    // (a loaded file's enable word beside another the logger holds).
+    if (inImage && !FCellsShown.contains(path))
+        FCellsShown.insert(path, image.mid(field->Offset, width));
+    QByteArray shownFirst;
+    if (inImage) {
+        shownFirst = image;
+        shownFirst.replace(field->Offset, width, FCellsShown.value(path));
+    }
+    const bool inLoaded = FLoaded.size() == image.size() && inImage;
+    if (inImage && entry.ShownFor && entry.ShownFor(shownFirst) == entry.Shown) {
+        if (const TFieldResult result = putBack(shownFirst); result != TFieldResult::Ok)
+            return result;
+    } else if (inLoaded && entry.ShownFor && entry.ShownFor(FLoaded) == entry.Shown) {
+        // As the cell showed what the logger holds: its bytes, whatever
+        // the cell says of them.
+        if (const TFieldResult result = putBack(FLoaded); result != TFieldResult::Ok)
+            return result;
     } else {
         if (!entry.Write)
             return TFieldResult::WrongValueType;

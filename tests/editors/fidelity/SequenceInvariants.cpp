@@ -562,15 +562,28 @@ std::string TSequences::JudgeLoadedFile(TDriven& e, const QByteArray& fileImage,
 }
 
 // The text the page shows beside a control as its label (a label whose
-// buddy it is), without its accelerator and colon; empty when none.
+// buddy it is), as the user reads the field's name: without its
+// accelerator ("&&" reads as an ampersand), its colon, and the asterisk
+// that marks a value the unsafe-values box guards, before the name
+// ("*&APN:") or after it ("APN*:"), both naming "APN"; empty when none.
 QString LabelOf(const QWidget* control)
 {
     for (const QLabel* label : control->window()->findChildren<QLabel*>())
         if (label->buddy() == control) {
-            QString text = label->text();
-            text.remove(u'&');
+            const QString marked = label->text();
+            QString text;
+            for (qsizetype i = 0; i < marked.size(); ++i) {
+                if (marked[i] == u'&' && i + 1 < marked.size())
+                    ++i;
+                text += marked[i];
+            }
             text = text.trimmed();
             if (text.endsWith(u':'))
+                text.chop(1);
+            text = text.trimmed();
+            if (text.startsWith(u'*'))
+                text.remove(0, 1);
+            else if (text.endsWith(u'*'))
                 text.chop(1);
             return text.trimmed();
         }

@@ -963,6 +963,39 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{11, kReferenceImage, 0, 0, 0,
                {{TStep::Show, 233, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 326}, {TStep::Retrieve, 0, 0}}},
               {13, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::SendFault, 0, 38}, {TStep::Retrieve, 0, 0}}}}),
+        // Seed 936001 (deep, 101 cases), Brellow FX, reference image: a file
+        // of another logger loaded, a Send cut at its second request, then
+        // alarm 1's enable in the alarm grid unticked and ticked again: the
+        // alarm's enable word was not the one it held ((i), bytes 852-853).
+        Row("ABrellowFXAlarmEnableTickedAgainAfterALoadedFileAndACutSendIsAsItWas",
+            {14, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}}),
+        // Its twins: the file alone (the cell was judged against the logger's
+        // image, which shows alike), the K9 FX alarm grid and the K9 X
+        // lookup table. (The K4 FX and Quendal FX grids hold bound controls,
+        // set back through the binder as any other control.)
+        Rows("AGridCellSetBackAfterALoadedFileIsAsItWasOnEveryCellGrid",
+             {{14, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::Cell, 0, 40}}},
+              {13, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}},
+              {13, kReferenceImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::Cell, 0, 40}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::LoadFile, 0, 9}, {TStep::SendFault, 0, 4}, {TStep::Cell, 0, 40}}}}),
+        // Seed 939000 (deep, 101 cases), Brellow GT, reference image: the
+        // unsafe values allowed and letters the logger cannot hold typed into
+        // the APN: the refusal names "Comms - APN", the field the label
+        // "*&APN:" shows, its asterisk marking a value the box guards ((ix)).
+        Row("ABrellowGTRefusalOfATextNamesAFieldWhoseLabelMarksItUnsafe",
+            {16, kReferenceImage, 0, 0, 0, {{TStep::Show, 438, 0}, {TStep::TypeText, 0, 0}, {TStep::Set, 31, 0},
+             {TStep::SetBack, 0, 0}, {TStep::TypeText, 0, 47}}}),
+        // Seeds 939023 (all-0xFF image) and 939025 (values-held image, a file
+        // of another logger loaded) (deep, 101 cases), Brellow GT: the
+        // address offset set on the Addressing page, then a page change (or
+        // the clock moved): the comms address shows "6732" for the stored
+        // -1 without a held marker, or for the stored 12 ((iii)). Held off
+        // until mended.
+        Rows("DISABLED_ABrellowGTAddressOffsetSetShowsTheStoredCommsAddressAfterAPageChange",
+             {{16, kFFImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 3, 106}, {TStep::Show, 0, 0}, {TStep::Clock, 0, 0}}},
+              {16, kHeldImage, 0, 0, 0,
+               {{TStep::Show, 373, 0}, {TStep::LoadFile, 0, 495}, {TStep::Set, 3, 56}, {TStep::Show, 0, 0},
+                {TStep::Show, 0, 0}, {TStep::Show, 109, 0}}}}),
     };
     return rows;
 }

@@ -963,6 +963,15 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{11, kReferenceImage, 0, 0, 0,
                {{TStep::Show, 233, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 326}, {TStep::Retrieve, 0, 0}}},
               {13, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 0}, {TStep::SendFault, 0, 38}, {TStep::Retrieve, 0, 0}}}}),
+        // Seed 951001 (deep, 101 cases), K6, reference image: a sensor's name
+        // typed with letters the logger cannot hold (refused), its source set
+        // to "2. Analog In 2", the name set back, then every control set back:
+        // the multiplier of 0 the logger holds was left at the 1.0 the new
+        // source brought ((i)).
+        Row("AK6SourceSetBackAfterARefusedNameLeavesItsMultiplier",
+            {5, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 38, 0}, {TStep::TypeText, 0, 47}, {TStep::Set, 196, 1}, {TStep::SetBack, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

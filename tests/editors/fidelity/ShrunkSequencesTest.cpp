@@ -996,6 +996,15 @@ const std::vector<TPropertyRow>& PropertyRows()
               {16, kHeldImage, 0, 0, 0,
                {{TStep::Show, 373, 0}, {TStep::LoadFile, 0, 495}, {TStep::Set, 3, 56}, {TStep::Show, 0, 0},
                 {TStep::Show, 0, 0}, {TStep::Show, 109, 0}}}}),
+        // Seed 951001 (deep, 101 cases), K6, reference image: a sensor's name
+        // typed with letters the logger cannot hold (refused), its source set
+        // to "2. Analog In 2", the name set back, then every control set back:
+        // the multiplier of 0 the logger holds was left at the 1.0 the new
+        // source brought ((i)).
+        Row("AK6SourceSetBackAfterARefusedNameLeavesItsMultiplier",
+            {5, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 38, 0}, {TStep::TypeText, 0, 47}, {TStep::Set, 196, 1}, {TStep::SetBack, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

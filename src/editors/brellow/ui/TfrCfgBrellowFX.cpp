@@ -588,7 +588,7 @@ void TfrCfgBrellowFX::BuildPages()
         connect(rate, &QSpinBox::editingFinished, this, [this] { CheckSampleRate(); });
     connect(spnNormalLogRate, &QSpinBox::valueChanged, this, [this] { UpdateSensorControls(); });
     connect(findChild<QLineEdit*>(QStringLiteral("edtSensorName")), &QLineEdit::editingFinished, this, [this] {
-        if (FSession && FBinder && FBinder->Read().isEmpty()) {
+        if (FSession && FBinder && WriteBackQuietly()) {
             RefreshSensorCaptions();
             FillAlarmGrid();
         }

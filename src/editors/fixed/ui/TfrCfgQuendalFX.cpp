@@ -228,7 +228,7 @@ void TfrCfgQuendalFX::BuildPages()
     connect(cboDeviceMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(findChild<QLineEdit*>(QStringLiteral("edtSensorName")), &QLineEdit::editingFinished, this, [this] {
-        if (FSession && FBinder && FBinder->Read().isEmpty()) {
+        if (FSession && FBinder && WriteBackQuietly()) {
             RefreshSensorCaptions();
             RefreshAlarmSensorNames();
         }

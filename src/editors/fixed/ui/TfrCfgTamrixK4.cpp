@@ -197,7 +197,7 @@ void TfrCfgTamrixK4::BuildPages()
             RefreshSensorCaptions();
     });
     connect(edtSensorName, &QLineEdit::editingFinished, this, [this] {
-        if (FSession && FBinder && FBinder->Read().isEmpty())
+        if (FSession && FBinder && WriteBackQuietly())
             RefreshSensorCaptions();
     });
     connect(btnScalingWizard, &QPushButton::clicked, this,

@@ -256,7 +256,7 @@ void TfrCfgTamrixK6::BuildPages()
             RefreshSensorCaptions();
     });
     connect(findChild<QLineEdit*>(QStringLiteral("edtSensorName")), &QLineEdit::editingFinished, this, [this] {
-        if (FSession && FBinder && FBinder->Read().isEmpty())
+        if (FSession && FBinder && WriteBackQuietly())
             RefreshSensorCaptions();
     });
 }

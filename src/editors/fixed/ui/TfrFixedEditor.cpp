@@ -1274,12 +1274,21 @@ bool TfrFixedEditor::StorePending(bool quiet)
     // A grid cell typed but not yet written counts as an edit too.
     if (!FBinder || !FSession)
         return false;
+    if (!WriteBackQuietly())
+        return false;
+    return StorePendingMore();
+}
+
+bool TfrFixedEditor::WriteBackQuietly()
+{
+    if (!FBinder || !FSession)
+        return false;
     const QByteArray before = FSession->WorkingCopy();
     if (!FBinder->Read().isEmpty())
         return false;
     KeepHeldTextBytes();
     FollowBack(before);
-    return StorePendingMore();
+    return true;
 }
 
 bool TfrFixedEditor::CanLeave()

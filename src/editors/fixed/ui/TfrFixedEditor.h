@@ -87,6 +87,12 @@ protected:
     // The name a message gives the field of a control (a schedule time's):
     // its page and label, as the user finds it.
     [[nodiscard]] QString FieldTitle(const QString& name) const;
+    // Writes the bound controls into the working copy without a message
+    // (a sensor's name left): a value the working copy cannot take leaves
+    // it as it was. It takes the same steps after the binder's write as a
+    // checked write-back, so what a rule wrote with a field changed here
+    // (a new source's multiplier) follows that field back later.
+    [[nodiscard]] bool WriteBackQuietly();
     // What the model keeps outside the bound controls (grids, other blocks):
     // CheckMore checks it against image (the working copy with the page's
     // changes in) and writes nothing, false after showing its own message;

@@ -153,7 +153,7 @@ std::optional<TProfileOpenMark::TOther> ProfileOpenedBy(const QString& folder, c
             const auto here = HeldHere().find(mark);
             if (here != HeldHere().end()) {
                 if (thisProcess(here->second))
-                    return TProfileOpenMark::TOther{false, qint64(::getpid()), key};
+                    return TProfileOpenMark::TOther{false, qint64(::getpid()), key, {}, {}};
                 continue;
             }
         }

@@ -461,7 +461,7 @@ TUnloadFlow::TExported TUnloadFlow::Export()
                     ok = false;
                 } else {
                     files.push_back(
-                        {UnplacedExportName(place), place, samples, false, TUnplaced::TState::Planned, {}});
+                        {UnplacedExportName(place), place, samples, false, TUnplaced::TState::Planned, {}, {}});
                 }
             }
             if (out.PicturesPeriod) {
@@ -475,7 +475,7 @@ TUnloadFlow::TExported TUnloadFlow::Export()
                         const QString place =
                             QDir(settings.ImageFolder).filePath(PictureFileName(base.ToPc(t), site));
                         files.push_back({UnplacedExportName(place), place, {{camera, {t}}}, true,
-                                         TUnplaced::TState::Planned, {}});
+                                         TUnplaced::TState::Planned, {}, {}});
                     }
                 }
             }

@@ -925,6 +925,8 @@ TEST(ProgramCommands, AFailedRequestIsToldOnceAndNeverAsDone)
                     case TWay::Cut:
                         EXPECT_EQ(outcome, TCommandOutcome::Cut) << OutcomeName(outcome);
                         break;
+                    case TWay::ReplyLost:
+                        break; // not drawn here
                     }
                     // The request that failed is named, but by a read-back
                     // that tells its own step.

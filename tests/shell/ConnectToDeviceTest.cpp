@@ -1606,7 +1606,6 @@ TEST_F(ConnectToDeviceTest, UnattendedRunOfAWiFiProfileUnloadsAndEnds)
     StoreWiFiProfile();
     WriteRegString(QStringLiteral("WiFiIPAddress"), Globals().WiFiIPAddress); // the start reads the settings
     ASSERT_NO_FATAL_FAILURE(RunUnattended());
-    TfrmMain& window = *FWindow;
     const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log")));
     EXPECT_EQ(FRunExitCode, 0) << qPrintable(log);
     EXPECT_EQ(accessPoint->Connections(), 1);
@@ -2619,7 +2618,6 @@ TEST_F(ConnectToDeviceTest, UnattendedRunNeverConvertsAFormerK9)
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     StoreProfile(Tcp(link.Port));
     ASSERT_NO_FATAL_FAILURE(RunUnattended());
-    TfrmMain& window = *FWindow;
     QString log;
     for (const QString& name : QDir(FBase).entryList({QStringLiteral("*.log")}, QDir::Files))
         log += QString::fromLatin1(ReadAll(FBase + name));

@@ -53,7 +53,7 @@ TEST_F(EditorSaveStatusTest, AFailedSaveLeavesNoSavedFileOnTheStatusLine)
         // A configuration file, and a name that asks for the report where
         // the model has one: each written Save names its file; one into a
         // folder that is not there names none.
-        for (const QString suffix : {QStringLiteral("cfg"), QStringLiteral("rtf")}) {
+        for (const QString& suffix : {QStringLiteral("cfg"), QStringLiteral("rtf")}) {
             SCOPED_TRACE(suffix.toStdString());
             const QString good = FDir.filePath(QStringLiteral("saved%1.%2").arg(type).arg(suffix));
             const QString said = Save(good);

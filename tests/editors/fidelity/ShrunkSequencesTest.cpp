@@ -987,11 +987,12 @@ const std::vector<TPropertyRow>& PropertyRows()
              {TStep::SetBack, 0, 0}, {TStep::TypeText, 0, 47}}}),
         // Seeds 939023 (all-0xFF image) and 939025 (values-held image, a file
         // of another logger loaded) (deep, 101 cases), Brellow GT: the
-        // address offset set on the Addressing page, then a page change (or
-        // the clock moved): the comms address shows "6732" for the stored
-        // -1 without a held marker, or for the stored 12 ((iii)). Held off
-        // until mended.
-        Rows("DISABLED_ABrellowGTAddressOffsetSetShowsTheStoredCommsAddressAfterAPageChange",
+        // address offset typed up to 32767, which the serial number's
+        // address cannot take (refused at the page change), then the clock
+        // moved or the page shown again: the comms address showed "6732",
+        // what the offset's last keystroke but one gave, for the stored -1
+        // without a held marker, or for the stored 12 ((iii)).
+        Rows("ABrellowGTAddressOffsetSetShowsTheStoredCommsAddressAfterAPageChange",
              {{16, kFFImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 3, 106}, {TStep::Show, 0, 0}, {TStep::Clock, 0, 0}}},
               {16, kHeldImage, 0, 0, 0,
                {{TStep::Show, 373, 0}, {TStep::LoadFile, 0, 495}, {TStep::Set, 3, 56}, {TStep::Show, 0, 0},

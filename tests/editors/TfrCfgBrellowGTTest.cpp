@@ -252,6 +252,41 @@ TEST(TfrCfgBrellowGT, AnOffsetTheSerialNumberCannotTakeLeavesTheStoredCommsAddre
     }
 }
 
+// A base address (a DNS name) typed and stored, then taken by the logger
+// (as a Send leaves it): the page shows it as an editor newly opened on the
+// logger does, "0.0.0.0" for none and without its blanks, and stores
+// nothing more for it. One typed since, not yet stored, stays as typed.
+TEST(TfrCfgBrellowGT, ABaseAddressTheLoggerTookShowsAsOnAnEditorNewlyOpened)
+{
+    struct TCase {
+        const char* Typed;
+        const char* Shown;
+        bool Stored; // the page stored it before the logger took it
+    } const cases[] = {
+        {"", "0.0.0.0", true},
+        {"a a", "aa", true},
+        {"b b", "b b", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QByteArray image = GTImage();
+        Put16(image, 182, 1);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        rig.Type("edtPrimaryHostName", QLatin1String(c.Typed));
+        if (c.Stored)
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        const QByteArray held = rig.Working();
+        rig.Frame->Session()->LoggerHolds(held);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtPrimaryHostName")->text(), QLatin1String(c.Shown));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        QByteArray host = rig.Working().mid(kPrimaryHost, 40);
+        host.truncate(host.indexOf('\0'));
+        EXPECT_EQ(host, QByteArray(c.Typed)) << "the shown form stores nothing of its own";
+    }
+}
+
 TEST(TfrCfgBrellowGT, TheRegistryMakesTheEditorForItsContentId)
 {
     TFrameRegistry registry;

@@ -997,6 +997,18 @@ const std::vector<TPropertyRow>& PropertyRows()
               {16, kHeldImage, 0, 0, 0,
                {{TStep::Show, 373, 0}, {TStep::LoadFile, 0, 495}, {TStep::Set, 3, 56}, {TStep::Show, 0, 0},
                 {TStep::Show, 0, 0}, {TStep::Show, 109, 0}}}}),
+        // Seed 939028 (deep, 101 cases), Brellow GT, values-held image, a
+        // file of another logger loaded: the primary base (a DNS name)
+        // cleared, or typed "a a", and sent: shown again, the page showed
+        // "" and "a a" where an editor newly opened on the logger shows
+        // "0.0.0.0" and "aa" ((iii) after a Send).
+        Rows("ABrellowGTBaseAddressSentShowsAsOnAnEditorNewlyOpened",
+             {{16, kHeldImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 55}, {TStep::Show, 110, 0}, {TStep::TypeText, 0, 0}, {TStep::Show, 0, 0},
+                {TStep::Send, 0, 0}, {TStep::Show, 254, 0}}},
+              {16, kHeldImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 55}, {TStep::Show, 110, 0}, {TStep::TypeText, 0, 683}, {TStep::Show, 0, 0},
+                {TStep::Send, 0, 0}, {TStep::Show, 254, 0}}}}),
         // Seed 951001 (deep, 101 cases), K6, reference image: a sensor's name
         // typed with letters the logger cannot hold (refused), its source set
         // to "2. Analog In 2", the name set back, then every control set back:

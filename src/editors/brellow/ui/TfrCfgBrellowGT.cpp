@@ -299,6 +299,14 @@ QString TfrCfgBrellowGT::FieldMessage(const QString& name) const
     return TfrFixedEditor::FieldMessage(name);
 }
 
+QString TfrCfgBrellowGT::EmptyShownAs(const QString& name) const
+{
+    // No base address shows as "0.0.0.0".
+    return name == QLatin1String("edtPrimaryHostName") || name == QLatin1String("edtSecondaryHostName")
+               ? QStringLiteral("0.0.0.0")
+               : QString();
+}
+
 void TfrCfgBrellowGT::AfterFill()
 {
     for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,90 @@ TEST(TfrCfgBrellowGT, TheSerialNumberGivesTheCommsAddress)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 223);
     EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 223);
+}
+
+// With the serial number as address, each keystroke of the offset shows
+// the address it gives; the last one gives none the box can take (0123 +
+// 32767), so the write-back refuses the offset. The box shows the address
+// stored, as it can (held for the 0xFFFF it cannot show), not the one the
+// keystroke before gave, which nothing stores; so too once the refused
+// offset is put back and the page is shown again.
+TEST(TfrCfgBrellowGT, AnOffsetTheSerialNumberCannotTakeLeavesTheStoredCommsAddressShown)
+{
+    struct TCase {
+        const char* Name;
+        quint16 Stored;
+        bool Held;
+    } const cases[] = {
+        {"an address the box shows", 7, false},
+        {"an address beyond the box", 0xFFFF, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = GTImage();
+        Put16(image, 244, 1);
+        Put16(image, kCommsAddress, c.Stored);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        auto* offset = rig.Control<QSpinBox>("spnAddressOffset");
+        auto* address = rig.Control<QSpinBox>("spnCommsAddress");
+        offset->setFocus();
+        offset->selectAll();
+        QTest::keyClick(offset, Qt::Key_Delete);
+        QTest::keyClicks(offset, QStringLiteral("3276"));
+        ASSERT_EQ(address->value(), 123 + 3276) << "the address a valid offset gives is shown at once";
+        QTest::keyClicks(offset, QStringLiteral("7"));
+        ASSERT_EQ(offset->value(), 32767);
+        const auto expectStored = [&](const char* when) {
+            EXPECT_EQ(IsHeld(address), c.Held) << when;
+            if (!c.Held)
+                EXPECT_EQ(address->value(), c.Stored) << when;
+        };
+        expectStored("as the offset is typed");
+
+        EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+        expectStored("after the refusal");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        expectStored("on the page shown again");
+    }
+}
+
+// A base address (a DNS name) typed and stored, then taken by the logger
+// (as a Send leaves it): the page shows it as an editor newly opened on the
+// logger does, "0.0.0.0" for none and without its blanks, and stores
+// nothing more for it. One typed since, not yet stored, stays as typed.
+TEST(TfrCfgBrellowGT, ABaseAddressTheLoggerTookShowsAsOnAnEditorNewlyOpened)
+{
+    struct TCase {
+        const char* Typed;
+        const char* Shown;
+        bool Stored; // the page stored it before the logger took it
+    } const cases[] = {
+        {"", "0.0.0.0", true},
+        {"a a", "aa", true},
+        {"b b", "b b", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QByteArray image = GTImage();
+        Put16(image, 182, 1);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        rig.Type("edtPrimaryHostName", QLatin1String(c.Typed));
+        if (c.Stored)
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        const QByteArray held = rig.Working();
+        rig.Frame->Session()->LoggerHolds(held);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtPrimaryHostName")->text(), QLatin1String(c.Shown));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        QByteArray host = rig.Working().mid(kPrimaryHost, 40);
+        host.truncate(host.indexOf('\0'));
+        EXPECT_EQ(host, QByteArray(c.Typed)) << "the shown form stores nothing of its own";
+    }
 }
 
 TEST(TfrCfgBrellowGT, TheRegistryMakesTheEditorForItsContentId)

@@ -987,15 +987,28 @@ const std::vector<TPropertyRow>& PropertyRows()
              {TStep::SetBack, 0, 0}, {TStep::TypeText, 0, 47}}}),
         // Seeds 939023 (all-0xFF image) and 939025 (values-held image, a file
         // of another logger loaded) (deep, 101 cases), Brellow GT: the
-        // address offset set on the Addressing page, then a page change (or
-        // the clock moved): the comms address shows "6732" for the stored
-        // -1 without a held marker, or for the stored 12 ((iii)). Held off
-        // until mended.
-        Rows("DISABLED_ABrellowGTAddressOffsetSetShowsTheStoredCommsAddressAfterAPageChange",
+        // address offset typed up to 32767, which the serial number's
+        // address cannot take (refused at the page change), then the clock
+        // moved or the page shown again: the comms address showed "6732",
+        // what the offset's last keystroke but one gave, for the stored -1
+        // without a held marker, or for the stored 12 ((iii)).
+        Rows("ABrellowGTAddressOffsetSetShowsTheStoredCommsAddressAfterAPageChange",
              {{16, kFFImage, 0, 0, 0, {{TStep::Show, 5, 0}, {TStep::Set, 3, 106}, {TStep::Show, 0, 0}, {TStep::Clock, 0, 0}}},
               {16, kHeldImage, 0, 0, 0,
                {{TStep::Show, 373, 0}, {TStep::LoadFile, 0, 495}, {TStep::Set, 3, 56}, {TStep::Show, 0, 0},
                 {TStep::Show, 0, 0}, {TStep::Show, 109, 0}}}}),
+        // Seed 939028 (deep, 101 cases), Brellow GT, values-held image, a
+        // file of another logger loaded: the primary base (a DNS name)
+        // cleared, or typed "a a", and sent: shown again, the page showed
+        // "" and "a a" where an editor newly opened on the logger shows
+        // "0.0.0.0" and "aa" ((iii) after a Send).
+        Rows("ABrellowGTBaseAddressSentShowsAsOnAnEditorNewlyOpened",
+             {{16, kHeldImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 55}, {TStep::Show, 110, 0}, {TStep::TypeText, 0, 0}, {TStep::Show, 0, 0},
+                {TStep::Send, 0, 0}, {TStep::Show, 254, 0}}},
+              {16, kHeldImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 55}, {TStep::Show, 110, 0}, {TStep::TypeText, 0, 683}, {TStep::Show, 0, 0},
+                {TStep::Send, 0, 0}, {TStep::Show, 254, 0}}}}),
         // Seed 951001 (deep, 101 cases), K6, reference image: a sensor's name
         // typed with letters the logger cannot hold (refused), its source set
         // to "2. Analog In 2", the name set back, then every control set back:

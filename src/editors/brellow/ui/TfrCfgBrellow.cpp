@@ -291,6 +291,14 @@ void TfrCfgBrellow::BuildPages()
     CheckWhenLeft(*this);
 }
 
+QString TfrCfgBrellow::EmptyShownAs(const QString& name) const
+{
+    // No base address shows as "0.0.0.0", no GDSP number as its default.
+    if (name == QLatin1String("edtPrimaryIP") || name == QLatin1String("edtSecondaryIP"))
+        return QStringLiteral("0.0.0.0");
+    return name == QLatin1String("edtGDSPSMSNo") ? kGDSPDefault : QString();
+}
+
 void TfrCfgBrellow::AfterFill()
 {
     // Shown forms of what the image holds: placeholders as empty texts,

@@ -25,6 +25,7 @@ public:
 private:
     void BuildPages();
     void AfterFill() override;
+    [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void UpdateVisibility() override;
     [[nodiscard]] bool CheckAcross() override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;

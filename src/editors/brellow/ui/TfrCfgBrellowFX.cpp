@@ -641,6 +641,14 @@ quint32 TfrCfgBrellowFX::SectionsToSend(const QByteArray& sent, const QByteArray
     return ChangedSectionMask(*plan, sent, working);
 }
 
+QString TfrCfgBrellowFX::EmptyShownAs(const QString& name) const
+{
+    // No base address shows as "0.0.0.0", no GDSP number as its default.
+    if (name == QLatin1String("edtPrimaryHostName") || name == QLatin1String("edtSecondaryHostName"))
+        return QStringLiteral("0.0.0.0");
+    return name == QLatin1String("edtGDSPSMSNo") ? kGDSPDefault : QString();
+}
+
 void TfrCfgBrellowFX::AfterFill()
 {
     // Shown forms of what the image holds: placeholders as empty texts, base

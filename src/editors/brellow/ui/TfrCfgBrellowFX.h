@@ -84,6 +84,7 @@ private:
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void AfterFill() override;
+    [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
     [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;

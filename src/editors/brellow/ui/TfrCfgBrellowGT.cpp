@@ -299,6 +299,14 @@ QString TfrCfgBrellowGT::FieldMessage(const QString& name) const
     return TfrFixedEditor::FieldMessage(name);
 }
 
+QString TfrCfgBrellowGT::EmptyShownAs(const QString& name) const
+{
+    // No base address shows as "0.0.0.0".
+    return name == QLatin1String("edtPrimaryHostName") || name == QLatin1String("edtSecondaryHostName")
+               ? QStringLiteral("0.0.0.0")
+               : QString();
+}
+
 void TfrCfgBrellowGT::AfterFill()
 {
     for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
@@ -318,9 +326,23 @@ void TfrCfgBrellowGT::FieldChanged(const QString& name)
     // control stays untouched and the user's own typing stays the user's.
     if (!FBinder || (name != chkAddressFromSerNum->objectName() && name != spnAddressOffset->objectName()))
         return;
-    QByteArray composed;
-    if (!FBinder->Check(composed).isEmpty() || FBinder->Edited(spnCommsAddress->objectName()))
+    if (FBinder->Edited(spnCommsAddress->objectName()))
         return;
+    const auto showStored = [this] {
+        const bool loading = FLoading;
+        FLoading = true;
+        FBinder->Refill(spnCommsAddress->objectName());
+        FLoading = loading;
+    };
+    QByteArray composed;
+    if (!FBinder->Check(composed).isEmpty()) {
+        // An offset the write-back refuses (one too large to add to the
+        // serial number's address) gives no address: the box shows the
+        // one stored again (held where it cannot), not the one the offset
+        // gave a keystroke earlier, which the refusal never stores.
+        showStored();
+        return;
+    }
     const TFieldValue value = FBinder->StoredIn(composed, spnCommsAddress->objectName());
     const auto* address = std::get_if<qint64>(&value);
     if (!address || *address == spnCommsAddress->value())
@@ -328,12 +350,8 @@ void TfrCfgBrellowGT::FieldChanged(const QString& name)
     if (*address < spnCommsAddress->minimum() || *address > spnCommsAddress->maximum()) {
         // Back to an address the logger holds that the box cannot show:
         // shown held as at load, not the serial number's it showed.
-        if (FSession && FBinder->StoredIn(FSession->WorkingCopy(), spnCommsAddress->objectName()) == value) {
-            const bool loading = FLoading;
-            FLoading = true;
-            FBinder->Refill(spnCommsAddress->objectName());
-            FLoading = loading;
-        }
+        if (FSession && FBinder->StoredIn(FSession->WorkingCopy(), spnCommsAddress->objectName()) == value)
+            showStored();
         return;
     }
     const bool loading = FLoading;

@@ -41,6 +41,7 @@ private:
     [[nodiscard]] TEditorDevice EditorDevice() override;
     void PrepareBinder(TImageBinder& binder) override;
     void AfterFill() override;
+    [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void UpdateVisibility() override;
     void FieldChanged(const QString& name) override;
     void WarnOfLongDurations();

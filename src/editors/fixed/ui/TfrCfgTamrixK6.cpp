@@ -261,6 +261,13 @@ void TfrCfgTamrixK6::BuildPages()
     });
 }
 
+QString TfrCfgTamrixK6::EmptyShownAs(const QString& name) const
+{
+    // No base address shows as "0.0.0.0".
+    return name == QLatin1String("edtPrimaryIP") || name == QLatin1String("edtSecondaryIP") ? QStringLiteral("0.0.0.0")
+                                                                                             : QString();
+}
+
 void TfrCfgTamrixK6::AfterFill()
 {
     for (const char* name : {"edtSMSPrimary", "edtSMSSecondary"}) {

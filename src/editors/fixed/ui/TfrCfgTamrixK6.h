@@ -26,6 +26,7 @@ public:
 private:
     void BuildPages();
     void AfterFill() override;
+    [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     [[nodiscard]] bool CheckAcross() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     void UpdateVisibility() override;

@@ -328,6 +328,7 @@ void TfrFixedEditor::LoggerTook(const QByteArray& held)
     if (!FBinder)
         return;
     FBinder->TakeLoggerImage(held);
+    ShowStoredTextForms(held);
     // The serial number's address went out and the logger answers at it:
     // the address it stood in for is no longer one to come back to, and the
     // box cleared leaves the address the logger holds, as on an editor newly
@@ -338,6 +339,49 @@ void TfrFixedEditor::LoggerTook(const QByteArray& held)
         FBinder->DropState(spnCommsAddress->objectName(), kKeptTyped);
         SetSerialAddressShown(false);
     }
+}
+
+void TfrFixedEditor::ShowStoredTextForms(const QByteArray& held)
+{
+    // The binder shows a text the logger took as it is stored, where the
+    // page gives it a form of its own: a base address (whose empty form is
+    // "0.0.0.0") without its blanks, an empty text as its default. An
+    // editor newly opened on the logger shows those forms, which store
+    // nothing until the user changes them: so does this one from now on,
+    // wherever it shows a text the logger holds and nothing the user typed
+    // is pending.
+    if (!FSession)
+        return;
+    const QByteArray& working = FSession->WorkingCopy();
+    if (working.size() != held.size())
+        return;
+    const QString noAddress = QStringLiteral("0.0.0.0");
+    const bool loading = FLoading;
+    FLoading = true;
+    for (const QString& name : FBinder->BoundNames()) {
+        const QString empty = EmptyShownAs(name);
+        auto* edit = qobject_cast<QLineEdit*>(FBinder->Control(name));
+        const std::optional<TFieldAt> at = FindField(FShape.Layout, name);
+        if (empty.isEmpty() || !edit || !at || IsHeld(edit) || FBinder->Edited(name))
+            continue;
+        const qsizetype offset = qsizetype(at->Offset);
+        const qsizetype width = qsizetype(FieldWidth(*at->Field));
+        if (offset + width > held.size() ||
+            QByteArrayView(working).sliced(offset, width) != QByteArrayView(held).sliced(offset, width))
+            continue;
+        const TFieldValue stored = ReadField(working, *at->Field, at->Offset);
+        const auto* text = std::get_if<QString>(&stored);
+        if (!text || edit->text() != *text)
+            continue;
+        QString form = empty == noAddress ? StripSpaces(*text) : *text;
+        if (form.isEmpty())
+            form = empty;
+        if (form == edit->text())
+            continue;
+        edit->setText(form);
+        FBinder->SetUntouched(name);
+    }
+    FLoading = loading;
 }
 
 void TfrFixedEditor::LoadControls()

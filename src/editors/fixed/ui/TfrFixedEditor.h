@@ -158,6 +158,10 @@ protected:
     // The logger holds held (a Send or Reset Device is over): the binder and
     // what the model keeps beside the image measure against it from now on.
     virtual void LoggerTook(const QByteArray& held);
+    // After the logger took held: the texts it holds show the page's form
+    // of them (EmptyShownAs; a base address without blanks), as on an
+    // editor newly opened.
+    void ShowStoredTextForms(const QByteArray& held);
 
     void Changed();
     // Whether the editor, with the current page's controls composed into a

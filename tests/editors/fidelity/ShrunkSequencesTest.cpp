@@ -347,6 +347,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         // must be numeric", so every control set back cannot be stored.
         Row("AK8ModbusWriteValueOfFFBytesSetBackPassesThePageCheck",
             {17, kFFImage, 0, 0, 0, {{TStep::Show, 767, 0}, {TStep::Set, 681, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 954001 (deep, 101 cases), K8, all-0xFF image: Modbus device 1 (its
+        // channel a held 255, 192 variables and no block of the measurement
+        // map, none free) with a register row ticked, its role set to Slave,
+        // its channel to "Disabled" and its name typed, stored by the page
+        // check; every control set back, the page check refused "no room left
+        // for the 192 variables" ((i)). The device back on its channel is the
+        // logger's again, with the block it holds (none).
+        Row("AK8ModbusDeviceOfFFBytesSetBackOnItsChannelPassesThePageCheck",
+            {17, kFFImage, 0, 0, 0, {{TStep::Cell, 0, 0}, {TStep::Set, 404, 16}, {TStep::Set, 8, 0},
+             {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
 
         // Deep-run seed 9712: a K8 site name of 0xFF bytes typed over and set back
         // to what it showed: after a page change it shows the bytes without the

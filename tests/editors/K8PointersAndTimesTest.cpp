@@ -1184,3 +1184,137 @@ TEST(K8Deletes, ADeviceNoLongerInUseAsksAndLeavesNoSensorOnIt)
 }
 
 } // namespace k8_pointers_and_times_test
+
+namespace k8_pointers_and_times_test {
+
+// Modbus device 1 "Meter" (DBA, three U_INT16 variables) set to "Disabled",
+// stored by a page change, and set back to DBA: the device is as the
+// logger holds it again, so the page is stored as it passed at open and the
+// working copy is the loaded image, its block of the measurement map in
+// the entry and on the measurements the logger holds. Only where another
+// device took those measurements meanwhile is the device switched on anew,
+// and refused when no room is left for its variables.
+TEST(K8Deletes, AModbusDeviceSetBackOnItsChannelTakesBackTheMeasurementsTheLoggerHolds)
+{
+    enum class TMeanwhile { Nothing, PumpTakesTheSlots };
+    struct TCase {
+        const char* Name;
+        int MeterEntry; // -1: the logger holds no block for the meter
+        int MeterFirst;
+        int ProbeEntry; // SDI-12 device 1's block, on the measurements the meter leaves
+        int ProbeFirst;
+        int ProbeCount;
+        TMeanwhile Meanwhile;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        // Free entries and measurements before the meter's: a new block would go there.
+        {"block in entry 3 on measurements 10-12", 3, 10, 5, 13, 50, TMeanwhile::Nothing, false},
+        // The logger holds the variables without measurements, and no room is left for them.
+        {"no block and no room", -1, 0, 0, 0, 192, TMeanwhile::Nothing, false},
+        {"measurements taken meanwhile, no room left", 1, 0, 0, 3, 189, TMeanwhile::PumpTakesTheSlots, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = BaseImage();
+        image[kSdi12] = '3';
+        image.replace(kSdi12 + 1, 6, "ProbeA");
+        K8WriteU32(image, kSdi12 + 24, quint32(c.ProbeCount));
+        PutMapEntry(image, c.ProbeEntry, 5, c.ProbeFirst, c.ProbeCount);
+        for (const int device : {0, 1}) {
+            image[kModbus + 68 * device + 4] = 1;
+            K8WriteU16(image, kModbus + 68 * device + 24, 1);
+            K8WriteU16(image, kModbus + 68 * device + 28, 1);
+        }
+        image.replace(kModbus + 51, 5, "Meter");
+        image.replace(kModbus + 68 + 51, 4, "Pump");
+        K8WriteU16(image, kModbus + 26, 3);
+        if (c.MeterEntry >= 0)
+            PutMapEntry(image, c.MeterEntry, 64, c.MeterFirst, 3);
+        TRig rig(image);
+        const QByteArray loaded = rig.Working();
+        auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+        channel->setCurrentIndex(channel->findText(QStringLiteral("Disabled")));
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        ASSERT_EQ(rig.Working()[kModbus + 4], 0) << "the channel is stored";
+        if (c.Meanwhile == TMeanwhile::PumpTakesTheSlots) {
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice + 1));
+            auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+            for (int i = 0; i < 3; ++i)
+                add->click();
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+            ASSERT_EQ(MeasurementDeviceCode(rig.Working(), 0), 65) << "the pump holds the meter's measurements";
+        }
+        const QByteArray before = rig.Working();
+
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+        channel->setCurrentIndex(channel->findText(QStringLiteral("DBA")));
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        const bool left = rig.Frame->ActivePage() == QStringLiteral("tbsSystem");
+        const QStringList said = rig.Prompter.Messages();
+        if (c.Refused) {
+            EXPECT_FALSE(left);
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.first().contains(QStringLiteral("no room left for the 3 variables of Modbus device "
+                                                             "\"Meter\"")))
+                << said.first().toStdString();
+            EXPECT_EQ(rig.Working(), before) << "nothing of the refused page is stored";
+            continue;
+        }
+        EXPECT_TRUE(left);
+        EXPECT_EQ(said.join(u'|').toStdString(), "");
+        QStringList unlike;
+        for (int at = 0; at < loaded.size(); ++at)
+            if (rig.Working()[at] != loaded[at])
+                unlike << QString::number(at);
+        EXPECT_EQ(unlike.join(u' ').toStdString(), "") << "the working copy is the loaded image";
+    }
+}
+
+} // namespace k8_pointers_and_times_test
+
+namespace k8_pointers_and_times_test {
+
+// The logger holds Modbus device 1's block in entry 2 on measurements 5-7;
+// the working copy has it given up. The block goes back only into its own
+// entry and measurements while they are free: no other block there, no
+// sensor on them, and no block of the device's own elsewhere.
+TEST(K8Deletes, AModbusBlockTheLoggerHoldsGoesBackOnlyWhereItsEntryAndMeasurementsAreFree)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(QByteArray& image, QByteArray& loaded)> Meanwhile;
+        bool Back;
+    };
+    const TCase cases[] = {
+        {"free", [](QByteArray&, QByteArray&) {}, true},
+        {"its entry another device's", [](QByteArray& image, QByteArray&) { PutMapEntry(image, 2, 65, 20, 2); }, false},
+        {"a measurement another block's", [](QByteArray& image, QByteArray&) { PutMapEntry(image, 0, 5, 7, 3); },
+         false},
+        {"a measurement a sensor reads", [](QByteArray& image, QByteArray&) {
+             PutSensor(image, 0, "Stray", kMeasurementSourceOf(5));
+         }, false},
+        {"a block of its own elsewhere", [](QByteArray& image, QByteArray&) { PutMapEntry(image, 4, 64, 30, 3); },
+         false},
+        {"no block the logger holds", [](QByteArray&, QByteArray& loaded) { PutMapEntry(loaded, 2, 0, 0, 0); }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray loaded = BaseImage();
+        PutMapEntry(loaded, 2, 64, 5, 3);
+        QByteArray image = BaseImage();
+        c.Meanwhile(image, loaded);
+        const QByteArray before = image;
+        EXPECT_EQ(RestoreLoadedModbusBlocks(image, loaded, 0), c.Back);
+        if (!c.Back) {
+            EXPECT_EQ(image, before) << "nothing changes";
+            continue;
+        }
+        EXPECT_EQ(image.mid(kMap, 64 * 8), loaded.mid(kMap, 64 * 8)) << "the map is the logger's";
+    }
+}
+
+} // namespace k8_pointers_and_times_test

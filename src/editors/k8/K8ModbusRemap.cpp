@@ -122,6 +122,32 @@ bool ModbusDeviceOwnsItsMeasurements(const QByteArray& image, int device, int wa
     return false;
 }
 
+bool RestoreLoadedModbusBlocks(QByteArray& image, const QByteArray& loaded, int device)
+{
+    if (image.size() < kK8ImageSize || loaded.size() != image.size() || device < 0 || device >= kK8ModbusDevices)
+        return false;
+    const qint32 key = kK8ModbusKeyBase + device;
+    const TMeasurementUsage usage = MeasurementUsage(image);
+    QList<int> entries;
+    for (int e = 0; e < kK8MapEntryCount; ++e) {
+        if (qint32(K8ReadU32(image, MapEntry(e))) == key)
+            return false;
+        if (qint32(K8ReadU32(loaded, MapEntry(e))) != key)
+            continue;
+        if (K8ReadU32(image, MapEntry(e)) != 0)
+            return false;
+        const int first = quint8(loaded[MapEntry(e) + kK8MapFirstSlotField]);
+        const int count = quint8(loaded[MapEntry(e) + kK8MapSlotCountField]);
+        for (int i = first; i < std::min(first + count, kK8MeasurementSlots); ++i)
+            if (MeasurementTaken(usage[size_t(i)]))
+                return false;
+        entries << e;
+    }
+    for (const int e : std::as_const(entries))
+        image.replace(MapEntry(e), kK8MapEntrySize, loaded.mid(MapEntry(e), kK8MapEntrySize));
+    return true;
+}
+
 bool OtherSlaveOnChannel(const QByteArray& image, int device, int channel)
 {
     if (image.size() < kK8ModbusDeviceBase + kK8ModbusDeviceSize * kK8ModbusDevices || device < 0 ||

@@ -38,6 +38,15 @@ QList<TSensorSourceChange> ReleaseModbusBlock(QByteArray& image, int device, con
 // is free; this tells such a change from one that went through.
 [[nodiscard]] bool ModbusDeviceOwnsItsMeasurements(const QByteArray& image, int device, int wanted);
 
+// Gives Modbus device d back the blocks of the measurement map it owns in
+// loaded (the image the logger holds), each in its own entry and on its own
+// measurements: for a device set back to what the logger holds after it
+// gave its block up. Each entry must be free in image (a device holding no
+// block there) and each measurement taken by no block nor read by a sensor;
+// else, and where image already holds a block under d's key, false with
+// image unchanged. A device the logger holds without a block gets none.
+[[nodiscard]] bool RestoreLoadedModbusBlocks(QByteArray& image, const QByteArray& loaded, int device);
+
 // Whether another Modbus device is the Slave on the serial channel of
 // device d, which is set to channel (a device on "Disabled", 0, counts as
 // on "DBA", 1).

@@ -347,6 +347,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         // must be numeric", so every control set back cannot be stored.
         Row("AK8ModbusWriteValueOfFFBytesSetBackPassesThePageCheck",
             {17, kFFImage, 0, 0, 0, {{TStep::Show, 767, 0}, {TStep::Set, 681, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 954001 (deep, 101 cases), K8, all-0xFF image: Modbus device 1 (its
+        // channel a held 255, 192 variables and no block of the measurement
+        // map, none free) with a register row ticked, its role set to Slave,
+        // its channel to "Disabled" and its name typed, stored by the page
+        // check; every control set back, the page check refused "no room left
+        // for the 192 variables" ((i)). The device back on its channel is the
+        // logger's again, with the block it holds (none).
+        Row("AK8ModbusDeviceOfFFBytesSetBackOnItsChannelPassesThePageCheck",
+            {17, kFFImage, 0, 0, 0, {{TStep::Cell, 0, 0}, {TStep::Set, 404, 16}, {TStep::Set, 8, 0},
+             {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
 
         // Deep-run seed 9712: a K8 site name of 0xFF bytes typed over and set back
         // to what it showed: after a page change it shows the bytes without the
@@ -1018,6 +1028,21 @@ const std::vector<TPropertyRow>& PropertyRows()
             {5, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 38, 0}, {TStep::TypeText, 0, 47}, {TStep::Set, 196, 1}, {TStep::SetBack, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Seed 954219 (deep, 101 cases), K8, wind-pair image: a sensor node
+        // copied, sent, then its name typed empty: the steps after the Send
+        // give another sensor 3 name and catalogue codes than on an editor
+        // newly opened on what the logger holds, which shows no text field
+        // on the node ((ii) after Send). Held off until mended.
+        Row("DISABLED_AK8SensorCopiedAndSentShowsThePageAnEditorNewlyOpenedShows",
+            {17, kWindPairImage, 0, 0, 0,
+             {{TStep::Copy, 215, 0}, {TStep::Send, 0, 0}, {TStep::Cell, 17, 0}, {TStep::TypeText, 0, 0}}}),
+        // Seed 954631 (deep, 101 cases), K8, values-held image (rows 426): a
+        // sensor added, "Save unsafe values" set to YES, then a Save to Disk
+        // (told the new sensor without a source is left out, answered Yes):
+        // the box shows NO after the save ((vii)). Held off until mended.
+        Row("DISABLED_AK8SaveToDiskKeepsWhatTheUnsafeValuesBoxShows",
+            {17, kHeldImage, 426, 0, 0,
+             {{TStep::Add, 0, 0}, {TStep::Cell, 610, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}}}),
     };
     return rows;
 }

@@ -300,6 +300,20 @@ void TK8ModbusPages::RegisterFields()
                     off->append(change.Sensor - 1);
             return TFieldResult::Ok;
         }
+        // A device put on a channel again after it gave its block up, with
+        // the variables the logger holds for it, is the logger's device
+        // again: it takes back the measurements the logger holds for it as
+        // held (none where it holds none, however many variables it has),
+        // so setting it back asks for no room the logger did not give it.
+        // Where another block took them meanwhile it is switched on anew.
+        const QByteArray& loaded = Binder()->Loaded();
+        const int registerCount = ModbusBase(device) + kRegisterCountField;
+        if (!wasOn && loaded.size() == image.size() && loaded[ModbusBase(device) + kModbusChannelField] != 0 &&
+            list == K8RegisterLists(loaded)[size_t(device)] && RestoreLoadedModbusBlocks(image, loaded, device)) {
+            if (changed)
+                K8WriteU16(image, registerCount, K8ReadU16(loaded, registerCount));
+            return TFieldResult::Ok;
+        }
         // The sensors on the device's measurements follow their variables to
         // the rows the page's list gave them (a row deleted, a row dragged):
         // taken off before the block is fitted to the list, and set on it

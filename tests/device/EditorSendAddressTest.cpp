@@ -726,4 +726,77 @@ TEST(EditorSendAddress, AfterASendMovedTheLoggerTheEditorMeasuresFromWhereItAnsw
     }
 }
 
+// A Send's address update reaches the logger, which takes it, and the link
+// is cut before its answer is in, with changes of the image left unsent or
+// none. The editor is closed and opened again while the link is down: it
+// shows the address the profile names, the old one. The link comes back at
+// the logger's new address, the profile follows it there, and the editor is
+// told: it takes that address as the logger's, and nothing (Send, leaving)
+// counts the old one as a change to send the logger back to.
+TEST(EditorSendAddress, AnEditorOpenedWhileTheAddressWasUnknownTakesTheAddressTheLinkFound)
+{
+    for (const TAddressCase& c : AddressCases()) {
+        for (const bool blocksUnknown : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (blocksUnknown ? ", a block of the image unknown too" : ""));
+            TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+            std::unique_ptr<TfrFixedEditor> editor = OpenWithTheAddressReplyLost(rig, c, QStringLiteral("SIM0001"), true);
+            ASSERT_TRUE(editor);
+            if (!blocksUnknown)
+                rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+            // The address update is the first change; the second is the
+            // first block of the image, which the logger answers at its new
+            // address once the editor found it there.
+            const int cutAt = blocksUnknown ? 2 : 1;
+            int changes = 0;
+            bool closed = false;
+            rig.Sim.Logger.OnRequest = [&](const TPmFrame& request) {
+                if (closed || !TSimLogger::IsAnsweredChange(request) || ++changes < cutAt)
+                    return;
+                closed = true;
+                QTimer::singleShot(0, editor.get(), [&] { rig.Comms.CloseLink(); });
+            };
+            editor->OnReconnect = [] { return false; };
+            rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+            (void)RunEditorAction(*editor, kActionSendConfig);
+            rig.Sim.Logger.OnRequest = nullptr;
+            ASSERT_TRUE(closed);
+            ASSERT_EQ(rig.Sim.Device.Address, kCarried) << "the logger took the address";
+            rig.Comms.Disconnect();
+            const int profileAt = rig.Profile.CommsAddr;
+
+            // Left (its changes given up) and opened again on the profile.
+            rig.Prompter.Clear();
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(editor->CanLeave());
+            editor.reset();
+            editor = c.Open(rig);
+            auto* address = editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+            ASSERT_EQ(address->value(), profileAt);
+
+            QString why;
+            ASSERT_TRUE(rig.Connect(true, &why)) << why.toStdString();
+            ASSERT_EQ(rig.Profile.CommsAddr, kCarried) << "the profile follows the logger";
+            editor->LinkReopened();
+            EXPECT_EQ(editor->Session()->TargetCommsAddress, kCarried);
+            EXPECT_EQ(address->value(), kCarried);
+            ASSERT_TRUE(editor->ValidateGeneral());
+            // Where a block was unknown too, the link's return reads the
+            // logger's image into the profile, and the working copy opened
+            // before that is measured against it: only the address is
+            // judged there.
+            if (!blocksUnknown) {
+                EXPECT_FALSE(editor->Session()->Changed());
+                rig.Prompter.Clear();
+                EXPECT_TRUE(editor->CanLeave());
+                EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+            }
+            rig.Prompter.Clear();
+            rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+            if (RunEditorAction(*editor, kActionSendConfig))
+                EXPECT_EQ(rig.Sim.Device.Address, kCarried) << "a Send moved the logger back";
+            EXPECT_EQ(rig.Profile.CommsAddr, kCarried);
+        }
+    }
+}
+
 } // namespace editor_send_address_test

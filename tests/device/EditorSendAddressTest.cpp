@@ -608,4 +608,195 @@ TEST(EditorSendAddress, ARetrieveAfterACutAddressUpdateReadsWhereTheLoggerAnswer
     }
 }
 
+// A Send gives the logger another comms address (typed, or the serial
+// number's that a file of the user's brought), and goes through whole, or
+// the link is cut once the logger took the address (its answer in, or lost
+// with the link). Once the editor knows where the logger answers (the link
+// back, as the window opens it again), that address is what it holds:
+// Discard leaves the editor on it, a change set back leaves nothing to send,
+// and nothing sends the logger back to the address it had.
+TEST(EditorSendAddress, AfterASendMovedTheLoggerTheEditorMeasuresFromWhereItAnswers)
+{
+    enum class TWay { Whole, CutAfterTheAddress, AddressUnanswered };
+    const struct {
+        const char* Name;
+        TWay Way;
+    } ways[] = {{"sent whole", TWay::Whole},
+                {"the link cut after the address was taken", TWay::CutAfterTheAddress},
+                {"the address taken, its answer lost with the link", TWay::AddressUnanswered}};
+    for (const TAddressCase& c : AddressCases()) {
+        for (const bool fromFile : {false, true}) {
+            for (const auto& way : ways) {
+                SCOPED_TRACE(std::string(c.Name) + (fromFile ? ", the serial number's address from a file, " : ", ") +
+                             way.Name);
+                TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+                rig.Sim.Device.LoadRegisterImage(c.FirstRegister, c.Image);
+                ASSERT_TRUE(rig.ConnectAs(c.Type) && rig.Comms.GetConfig() == TResultCode::Done);
+                rig.Profile.SerialNo = QStringLiteral("SIM0001");
+                const std::unique_ptr<TfrFixedEditor> editor = c.Open(rig);
+                QCheckBox* fromSerial = FromSerialBox(*editor);
+                auto* offset = editor->findChild<QSpinBox*>(QStringLiteral("spnAddressOffset"));
+                if (fromFile && (!fromSerial || !offset))
+                    continue; // the model's files carry no address
+                auto* address = editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+                auto* site = editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+                ASSERT_TRUE(address && site);
+                if (fromFile) {
+                    // The file is saved from this editor and the edit
+                    // discarded: the editor shows the logger's again.
+                    if (!fromSerial->isChecked())
+                        fromSerial->click();
+                    offset->setValue(offset->value() + 1);
+                    TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
+                    const QString file = rig.Base.filePath(QStringLiteral("other"));
+                    rig.Prompter.QueueText(file);
+                    ASSERT_TRUE(RunEditorAction(*editor, kActionSaveConfig));
+                    rig.Prompter.QueueResult(TModalResult::Yes);
+                    ASSERT_TRUE(RunEditorAction(*editor, kActionDiscardChanges));
+                    ASSERT_EQ(editor->Session()->TargetCommsAddress, TDeviceRig::kAddress);
+                    rig.Prompter.QueueText(file);
+                    ASSERT_TRUE(RunEditorAction(*editor, kActionLoadConfig));
+                } else {
+                    if (fromSerial && fromSerial->isChecked())
+                        fromSerial->click();
+                    address->setValue(kCarried);
+                    TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
+                }
+                ASSERT_TRUE(editor->ValidateGeneral()) << rig.Prompter.Messages().join('|').toStdString();
+                const quint16 carried = editor->Session()->TargetCommsAddress;
+                ASSERT_NE(carried, TDeviceRig::kAddress) << "the Send gives the logger another address";
+
+                bool closed = false;
+                int changes = 0;
+                if (way.Way != TWay::Whole) {
+                    if (way.Way == TWay::AddressUnanswered)
+                        rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost,
+                                                          rig.Sim.Logger.Counters.Requests, 1);
+                    // The address update is the first change; the second
+                    // is the first block of the image.
+                    const int cutAt = way.Way == TWay::CutAfterTheAddress ? 2 : 1;
+                    rig.Sim.Logger.OnRequest = [&](const TPmFrame& request) {
+                        if (closed || !TSimLogger::IsAnsweredChange(request) || ++changes < cutAt)
+                            return;
+                        closed = true;
+                        QTimer::singleShot(0, editor.get(), [&] { rig.Comms.CloseLink(); });
+                    };
+                    editor->OnReconnect = [] { return false; };
+                    rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+                }
+                rig.Prompter.Clear();
+                (void)RunEditorAction(*editor, kActionSendConfig);
+                rig.Sim.Logger.OnRequest = nullptr;
+                ASSERT_EQ(rig.Sim.Device.Address, carried) << "the logger took the address";
+                if (way.Way != TWay::Whole) {
+                    ASSERT_TRUE(closed);
+                    ASSERT_TRUE(editor->Session()->Modified()) << "the cut Send leaves changes to send";
+                    // The window opens the link again, which finds the
+                    // logger where it answers, and tells the editor.
+                    rig.Comms.Disconnect();
+                    QString why;
+                    ASSERT_TRUE(rig.Connect(true, &why)) << why.toStdString();
+                    editor->LinkReopened();
+                }
+                ASSERT_EQ(rig.Profile.CommsAddr, carried) << "the profile follows the logger";
+
+                // What the logger did not take goes; the address it took stays.
+                rig.Prompter.Clear();
+                rig.Prompter.QueueResult(TModalResult::Yes);
+                (void)RunEditorAction(*editor, kActionDiscardChanges);
+                EXPECT_EQ(editor->Session()->TargetCommsAddress, carried);
+                EXPECT_EQ(address->value(), carried);
+                EXPECT_FALSE(editor->Session()->Modified());
+
+                // A change set back is no change: nothing is offered to
+                // send, and the logger stays where it answers.
+                const QString shown = site->text();
+                TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 10"));
+                ASSERT_TRUE(editor->ValidateGeneral());
+                EXPECT_TRUE(editor->Session()->Modified());
+                TypeInto(*editor, "edtSiteName", shown);
+                ASSERT_TRUE(editor->ValidateGeneral());
+                EXPECT_FALSE(editor->Session()->Modified());
+                EXPECT_TRUE(editor->CanLeave()) << rig.Prompter.Messages().join('|').toStdString();
+                EXPECT_FALSE(RunEditorAction(*editor, kActionSendConfig)) << "a Send offered with nothing to send";
+                EXPECT_EQ(rig.Sim.Device.Address, carried);
+                EXPECT_EQ(rig.Profile.CommsAddr, carried);
+            }
+        }
+    }
+}
+
+// A Send's address update reaches the logger, which takes it, and the link
+// is cut before its answer is in, with changes of the image left unsent or
+// none. The editor is closed and opened again while the link is down: it
+// shows the address the profile names, the old one. The link comes back at
+// the logger's new address, the profile follows it there, and the editor is
+// told: it takes that address as the logger's, and nothing (Send, leaving)
+// counts the old one as a change to send the logger back to.
+TEST(EditorSendAddress, AnEditorOpenedWhileTheAddressWasUnknownTakesTheAddressTheLinkFound)
+{
+    for (const TAddressCase& c : AddressCases()) {
+        for (const bool blocksUnknown : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (blocksUnknown ? ", a block of the image unknown too" : ""));
+            TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+            std::unique_ptr<TfrFixedEditor> editor = OpenWithTheAddressReplyLost(rig, c, QStringLiteral("SIM0001"), true);
+            ASSERT_TRUE(editor);
+            if (!blocksUnknown)
+                rig.Sim.Logger.Faults.FailRequest(TSimFaults::TFrom::ReplyLost, rig.Sim.Logger.Counters.Requests, 1);
+            // The address update is the first change; the second is the
+            // first block of the image, which the logger answers at its new
+            // address once the editor found it there.
+            const int cutAt = blocksUnknown ? 2 : 1;
+            int changes = 0;
+            bool closed = false;
+            rig.Sim.Logger.OnRequest = [&](const TPmFrame& request) {
+                if (closed || !TSimLogger::IsAnsweredChange(request) || ++changes < cutAt)
+                    return;
+                closed = true;
+                QTimer::singleShot(0, editor.get(), [&] { rig.Comms.CloseLink(); });
+            };
+            editor->OnReconnect = [] { return false; };
+            rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+            (void)RunEditorAction(*editor, kActionSendConfig);
+            rig.Sim.Logger.OnRequest = nullptr;
+            ASSERT_TRUE(closed);
+            ASSERT_EQ(rig.Sim.Device.Address, kCarried) << "the logger took the address";
+            rig.Comms.Disconnect();
+            const int profileAt = rig.Profile.CommsAddr;
+
+            // Left (its changes given up) and opened again on the profile.
+            rig.Prompter.Clear();
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(editor->CanLeave());
+            editor.reset();
+            editor = c.Open(rig);
+            auto* address = editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+            ASSERT_EQ(address->value(), profileAt);
+
+            QString why;
+            ASSERT_TRUE(rig.Connect(true, &why)) << why.toStdString();
+            ASSERT_EQ(rig.Profile.CommsAddr, kCarried) << "the profile follows the logger";
+            editor->LinkReopened();
+            EXPECT_EQ(editor->Session()->TargetCommsAddress, kCarried);
+            EXPECT_EQ(address->value(), kCarried);
+            ASSERT_TRUE(editor->ValidateGeneral());
+            // Where a block was unknown too, the link's return reads the
+            // logger's image into the profile, and the working copy opened
+            // before that is measured against it: only the address is
+            // judged there.
+            if (!blocksUnknown) {
+                EXPECT_FALSE(editor->Session()->Changed());
+                rig.Prompter.Clear();
+                EXPECT_TRUE(editor->CanLeave());
+                EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+            }
+            rig.Prompter.Clear();
+            rig.Prompter.QueueResult(TModalResult::No); // no reconnection, should one be offered
+            if (RunEditorAction(*editor, kActionSendConfig))
+                EXPECT_EQ(rig.Sim.Device.Address, kCarried) << "a Send moved the logger back";
+            EXPECT_EQ(rig.Profile.CommsAddr, kCarried);
+        }
+    }
+}
+
 } // namespace editor_send_address_test

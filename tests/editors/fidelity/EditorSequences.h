@@ -344,6 +344,9 @@ private:
     QByteArray ImageOf(int kind, int rows);
     QByteArray Side() const;
     std::optional<int> Target(TDriven& editor) const;
+    // The comms address the logger answers at, where the editor has one to
+    // send (Target): what a set-back must leave the editor sending.
+    std::optional<int> LoggerAnswersAt(TDriven& editor) const;
     std::unique_ptr<TDriven> Open(std::string* fault);
     void Reset(int step);
     // The "Allow changes to unsafe values" boxes ticked in the editor: the

@@ -604,7 +604,11 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
                 FImage[i] = held[i];
         FLoggerLoaded = FImage;
         FLoggerSide = e.SideCopies();
-        FLoggerTarget = Target(e);
+        // The address the editor would send stays the user's change; the
+        // logger is where it answers, at the old address or at the one the
+        // Send gave it, and the profile with it.
+        FLoggerTarget = LoggerAnswersAt(e);
+        FAddress = Logger.Rig.Profile.CommsAddr;
         FHeld = held;
         // A file loaded before stays what the editor measures against
         // until the logger takes all of it.

@@ -690,6 +690,17 @@ std::optional<int> TSequences::Target(TDriven& editor) const
     return std::nullopt;
 }
 
+std::optional<int> TSequences::LoggerAnswersAt(TDriven& editor) const
+{
+    // A module's address travels in its image, which judges it; a logger
+    // on the line answers where the simulated logger says, whatever the
+    // editor believes.
+    const std::optional<int> target = Target(editor);
+    if (!target || M.Logger != TLoggerKind::Registers)
+        return target;
+    return int(Logger.Rig.Sim.Device.Address);
+}
+
 std::unique_ptr<TDriven> TSequences::Open(std::string* fault)
 {
     TPhase phase("open");
@@ -731,7 +742,7 @@ std::unique_ptr<TDriven> TSequences::OpenEditor(std::string* fault)
     }
     FLoaded = editor->Working();
     FLoadedSide = editor->SideCopies();
-    FLoadedTarget = Target(*editor);
+    FLoadedTarget = LoggerAnswersAt(*editor);
     FHeld = Logger.Held();
     FAddress = Logger.Rig.Profile.CommsAddr;
     FLoggerLoaded = FLoaded;
@@ -781,7 +792,7 @@ void TSequences::RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArra
     FResetGates = GatesTicked(e);
     FLoaded = Logger.ProfileImage();
     FLoadedSide = e.SideCopies();
-    FLoadedTarget = Target(e);
+    FLoadedTarget = LoggerAnswersAt(e);
     FLoggerLoaded = FLoaded;
     FLoggerSide = FLoadedSide;
     FLoggerTarget = FLoadedTarget;

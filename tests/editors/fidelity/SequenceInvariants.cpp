@@ -245,6 +245,8 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
     Prompter.Calls.clear();
     if (e.Modified()) {
         const std::size_t writesFrom = Logger.Rig.Sim.Device.Writes.size();
+        // Where the logger answers now: a Send before may have moved it.
+        const int answeredAt = Logger.Rig.Sim.Device.Address;
         (void)e.Run(kActionSendConfig);
         if (M.Type == 17)
             WaitFor(Logger.Rig.Clock, 100, 10);
@@ -259,7 +261,7 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
                 moved << offset;
         if (!moved.isEmpty())
             return "(i) every control set back, Send changed the logger: " + FieldsAt(moved).toStdString();
-        if (Logger.Rig.Profile.CommsAddr != FAddress || Logger.Rig.Sim.Device.Address != TDeviceRig::kAddress)
+        if (Logger.Rig.Profile.CommsAddr != FAddress || Logger.Rig.Sim.Device.Address != answeredAt)
             return "(i) every control set back, Send moved the logger to " +
                    std::to_string(Logger.Rig.Sim.Device.Address);
         // The logger now holds the stamp of the Send: its own file

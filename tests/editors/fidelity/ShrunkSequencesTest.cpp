@@ -1043,6 +1043,46 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK8SaveToDiskKeepsWhatTheUnsafeValuesBoxShows",
             {17, kHeldImage, 426, 0, 0,
              {{TStep::Add, 0, 0}, {TStep::Cell, 610, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}}}),
+        // Seeds 930001 (Brellow), 944000 (K4), 962000 and 965002 (K9 X)
+        // (deep, 101 cases), reference image: "Serial Number as Address"
+        // ticked (or an address typed), sent whole (and read again) or cut
+        // after the address went, then every control set back and sent: the
+        // logger stays where the first Send moved it, which the harness once
+        // took for a move of the second ((i)).
+        Rows("ASetBackSendLeavesTheLoggerAtTheAddressAnEarlierSendGaveIt",
+             {{11, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 464, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::Clock, 0, 0},
+                {TStep::SetRefused, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {8, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 382, 0}, {TStep::SetRefused, 0, 0}, {TStep::SendFault, 0, 130}, {TStep::SaveFile, 0, 0},
+                {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {10, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 226, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 16}, {TStep::SetRefused, 0, 0},
+                {TStep::SaveFile, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {10, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 162, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::Retrieve, 0, 0},
+                {TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+        // Seed 970005 (deep, 101 cases), Brellow, reference image: a file of
+        // another logger loaded (its serial number's address, 3455), a Send
+        // whose address update the logger refused, Discard, a change set
+        // back: the logger is still at 7, where the editor sends it; the
+        // harness once took the address the editor meant to send for the
+        // logger's ((i)). The Send cut at the address update or its answer
+        // lost, where the logger may have moved: the editor goes where it
+        // answers.
+        Rows("AFileAddressASendMayHaveGivenTheLoggerIsWhereTheEditorGoesAfterDiscard",
+             {{11, kReferenceImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 201}, {TStep::SendFault, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {11, kReferenceImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 201}, {TStep::SendFault, 0, 1}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {11, kReferenceImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 201}, {TStep::SendFault, 0, 2}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {11, kReferenceImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 201}, {TStep::SendFault, 0, 4}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
+                {TStep::SetAllBack, 0, 0}}}}),
     };
     return rows;
 }

@@ -290,6 +290,10 @@ void TfrFixedEditor::LinkReopened()
     // asked, and the profile, its files and what the rules and Send
     // measure against become what it holds rather than a guess. A read
     // that fails leaves it unconfirmed, read at the next connection.
+    // An address update cut so leaves no block unknown, but the logger may
+    // answer elsewhere now: the connection asked, and the editor goes where
+    // the profile does.
+    FollowProfileAddress();
     if (!FSession || !LoggerProfile || FSession->Running() ||
         !(FSession->Unconfirmed() || LoggerProfile->ConfigUnconfirmed) || !LoggerComms || !LoggerComms->Connected())
         return;
@@ -1081,6 +1085,21 @@ void TfrFixedEditor::TakeBackSerialCommsAddress()
         ShowCommsAddress(LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)
                                                       : qint64(FSession->TargetCommsAddress));
     }
+    FLoading = loading;
+}
+
+void TfrFixedEditor::FollowProfileAddress()
+{
+    // An address the user typed, or the serial number's, is his change and
+    // stays one; a model whose image carries the address has it there.
+    if (!FSession || !FBinder || !LoggerProfile || FSession->Running() || LoggerProfile->CommsAddr < 0 ||
+        FBinder->Control(spnCommsAddress->objectName()) || TypedCommsAddress() || SerialAddressShown() ||
+        FSession->TargetCommsAddress == quint16(LoggerProfile->CommsAddr))
+        return;
+    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+    const bool loading = FLoading;
+    FLoading = true;
+    ShowCommsAddress(LoggerProfile->CommsAddr);
     FLoading = loading;
 }
 

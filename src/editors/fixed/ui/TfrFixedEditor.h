@@ -198,6 +198,10 @@ protected:
     // The address the serial number gave, put back to the one it stood in
     // for once the serial number no longer gives it.
     void TakeBackSerialCommsAddress();
+    // The link is back where the logger answers, which the connection may
+    // have found at another address than the profile named (a cut send
+    // moved it): an address the user did not set follows the profile there.
+    void FollowProfileAddress();
     void SerialAddressBoxClicked(bool checked);
     // Shows the address in spnCommsAddress, held where it cannot.
     void ShowCommsAddress(qint64 address);

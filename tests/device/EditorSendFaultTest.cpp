@@ -19,6 +19,10 @@
 #include "TConfigStoreDevice.h"
 #include "TEditorSession.h"
 #include "TImageBinder.h"
+#include "BrellowFXImage.h"
+#include "ImageCodec.h"
+#include "K4FXImage.h"
+#include "QuendalFXImage.h"
 #include "TLookupTableGrid.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
@@ -42,7 +46,9 @@
 #include <QTableWidget>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace editor_send_fault_test {
@@ -976,6 +982,74 @@ TEST(EditorSendFault, ALinkOpenedAgainAfterACutThatLeftABlockUnknownReadsWhatThe
             EXPECT_EQ(send.Rig.Sim.Device.RegisterImage(row.Register, 4), sent) << "the logger took the edit";
             EXPECT_EQ(send.Rig.Profile.ModelImage()->mid(row.Byte, 8), sent);
         }
+    }
+}
+
+// A file loaded whose first sensor has a multiplier of 1.0 where the logger
+// holds a 0, which the sensor's page shows as 1.0 too, both with the source
+// off; a Send cut at its first write and the logger read again once the link
+// is back. Showing the sensor's page and leaving it keeps the file's 1.0:
+// the page shows it, the working copy holds it and the next Send delivers it.
+TEST(EditorSendFault, ASensorPageShownAfterACutSendKeepsTheMultiplierAFileBrought)
+{
+    const struct {
+        const char* Name;
+        const TImageLayout& Layout;
+    } models[] = {{"K4 FX", kK4FXLayout}, {"Quendal FX", kQuendalFXLayout}, {"Brellow FX", kBrellowFXLayout}};
+    const QString multiplier = QStringLiteral("Sensor1/edtMultiplier");
+    for (const auto& model : models) {
+        const auto row = std::find_if(FirstWrites().begin(), FirstWrites().end(),
+                                      [&](const TFirstWrite& w) { return QLatin1String(w.Name) == QLatin1String(model.Name); });
+        ASSERT_NE(row, FirstWrites().end()) << model.Name;
+        SCOPED_TRACE(model.Name);
+        QByteArray held = row->Image;
+        ASSERT_EQ(WriteField(held, model.Layout, QStringLiteral("Sensor1/cboSensorSource"), TFieldValue(qint64(0))),
+                  TFieldResult::Ok);
+        ASSERT_EQ(WriteField(held, model.Layout, multiplier, TFieldValue(0.0)), TFieldResult::Ok);
+        QByteArray fromFile = held;
+        ASSERT_EQ(WriteField(fromFile, model.Layout, multiplier, TFieldValue(1.0)), TFieldResult::Ok);
+        const std::optional<TFieldAt> at = FindField(model.Layout, multiplier);
+        ASSERT_TRUE(at.has_value());
+        const auto bytesOf = [&at](const QByteArray& image) { return image.mid(int(at->Offset), 4); };
+
+        TDeviceRig rig(row->Type, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadRegisterImage(row->Base, held.left(row->RegisterBytes));
+        ASSERT_TRUE(rig.ConnectAs(row->Type) && rig.Comms.GetConfig() == TResultCode::Done);
+        const std::unique_ptr<TfrFixedEditor> editor = row->Open(rig);
+        const QString file = rig.Base.filePath(QStringLiteral("multiplier-one"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(fromFile), fromFile.size());
+        }
+        rig.Prompter.QueueText(file);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionLoadConfig));
+        ASSERT_EQ(bytesOf(editor->Session()->WorkingCopy()), bytesOf(fromFile));
+
+        TSimFaults& faults = rig.Sim.Logger.Faults;
+        const int requests = rig.Sim.Logger.Counters.Requests;
+        faults.LoseCountFrom = requests;
+        faults.LoseRequest = 1;
+        faults.DropAfter = requests + 1;
+        editor->OnReconnect = [] { return false; };
+        rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        faults = TSimFaults{};
+        ASSERT_TRUE(rig.Connect(false));
+        static_cast<TfrContentFrame&>(*editor).LinkReopened();
+        ASSERT_EQ(bytesOf(editor->Binder()->Loaded()), bytesOf(held)) << "the editor holds the logger's 0 as loaded";
+
+        ASSERT_TRUE(editor->Pages()->ShowPage(100));
+        auto* edit = editor->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("1.0"));
+        ASSERT_TRUE(editor->Pages()->ShowPage(1));
+        EXPECT_EQ(bytesOf(editor->Session()->WorkingCopy()), bytesOf(fromFile)) << "the file's 1.0 stays";
+        rig.Prompter.Clear();
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        EXPECT_FALSE(editor->Session()->Modified());
+        EXPECT_EQ(bytesOf(rig.Sim.Device.RegisterImage(row->Base, row->RegisterBytes / 2)), bytesOf(fromFile))
+            << "the logger holds the file's 1.0";
     }
 }
 

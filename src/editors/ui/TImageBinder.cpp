@@ -811,10 +811,16 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
         const bool heldAgain = held && HeldPickedAgain(binding, image);
         if (held && !heldAgain)
             continue;
-        // A number shown as it showed at load takes the loaded bytes.
-        const bool loadedBack = !heldAgain && ShowsAsLoaded(binding, image, TAsLoaded::Again);
+        // A number shown as it showed at load takes the loaded bytes: typed
+        // back so, or left so while this write-back brings what it depends
+        // on back as loaded. Left so while those stood as loaded already, it
+        // shows the working copy's own value (a file's 1.0 where the logger
+        // holds a 0 shown as 1.0), which showing the page must not change.
         const auto filled = FFilled.constFind(binding.Control.data());
-        if (!heldAgain && !loadedBack && filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
+        const bool untouched = filled != FFilled.constEnd() && *filled == ControlValue(binding.Control);
+        const bool loadedBack = !heldAgain && ShowsAsLoaded(binding, image, TAsLoaded::Again) &&
+                                (!untouched || !DependsOnAsLoaded(binding.Field, FImage));
+        if (!heldAgain && !loadedBack && untouched)
             continue; // untouched since it was filled
         TFieldValue value;
         TFieldResult result = TFieldResult::Ok;

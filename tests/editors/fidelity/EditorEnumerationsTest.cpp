@@ -744,6 +744,33 @@ TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at,
     return OwnBytes(after, at) == OwnBytes(before, at) ? TReadBack::Same : TReadBack::Differs;
 }
 
+// Whether a number edit whose read back wrote other bytes than the stored
+// ones (written) shows the stored value all the same: its text, read as a
+// number, gives the stored bytes again, and what the read back wrote is
+// what the editor holds as the logger's. The read back takes the edit as
+// typed; a text the logger's value shows in too (a 0 that counts as 1 shows
+// as 1.0, as a stored 1.0 does) typed again sets the field back to what
+// the logger holds, as a value set back does. Left as shown it writes
+// nothing (the page show's own read judges that).
+bool ShowsStoredTypedBackAsLoaded(const TBound& bound, const TFieldAt& at, const QWidget* control,
+                                  const QByteArray& written, const QLocale& locale)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(control);
+    const TImageField& f = *at.Field;
+    const QByteArray& loaded = bound.Binder->Loaded();
+    if (!edit || (f.Kind != TFieldKind::Float32 && f.Kind != TFieldKind::DecimalFloat) ||
+        loaded.size() != bound.Block->size() ||
+        written != OwnBytes(loaded, at))
+        return false;
+    bool ok = false;
+    double read = locale.toDouble(edit->text(), &ok);
+    if (!ok)
+        read = QLocale::c().toDouble(edit->text(), &ok);
+    QByteArray typed = *bound.Block;
+    return ok && WriteField(typed, f, at.Offset, TFieldValue(read)) == TFieldResult::Ok &&
+           OwnBytes(typed, at) == OwnBytes(*bound.Block, at);
+}
+
 // Whether a text field of image holds a control character (a line break
 // among them), which the module's text of one line per field cannot carry.
 bool HoldsControlCharacter(const TImageLayout& layout, const QByteArray& image)
@@ -1003,6 +1030,10 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
                            where);
                 break;
             case TReadBack::Differs:
+                if (ShowsStoredTypedBackAsLoaded(bound, at, bound.Binder->Control(name), shown, Setting->Locale)) {
+                    ++Figures.ShownAsLoaded;
+                    break;
+                }
                 Faults.Add('b', field,
                            QStringLiteral("shows %1 for the stored %2, not marked held")
                                .arg(QString::fromLatin1(shown.toHex()),
@@ -2144,6 +2175,10 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
     if (f.ReportLines > 0)
         std::printf("EditorFidelity %s: %d report lines compared with what their page shows\n", model.Name,
                     f.ReportLines);
+    if (f.ShownAsLoaded > 0)
+        std::printf("EditorFidelity %s: %d number edits showed the stored value in a text the logger's value shows "
+                    "in too, which typed again gives the logger's bytes\n",
+                    model.Name, f.ShownAsLoaded);
     for (const QString& seen : f.SettledSeen)
         std::printf("EditorFidelity %s: settled difference met: %s\n", model.Name, qPrintable(seen));
     if (f.GridCells > 0)

@@ -318,6 +318,7 @@ struct TFigures {
     int ReportLines = 0;          // report lines compared with what their page shows
     int HeldReportLines = 0;      // of those, lines of held controls compared with the stored value
     int Composites = 0;           // K8 fields the frame shows itself judged by the second reading
+    int ShownAsLoaded = 0;        // number edits showing the stored value in the text the logger's shows in (b)
     std::set<QString> SettledSeen; // the settled differences met, as "Model@Offset/BitShift what"
 };
 

@@ -1083,6 +1083,16 @@ const std::vector<TPropertyRow>& PropertyRows()
               {11, kReferenceImage, 0, 0, 0,
                {{TStep::LoadFile, 0, 201}, {TStep::SendFault, 0, 4}, {TStep::Discard, 0, 0}, {TStep::Set, 0, 0},
                 {TStep::SetAllBack, 0, 0}}}}),
+        // Seeds 947000 (K4 FX) and 968001 (Quendal FX) (deep, 101 cases), all
+        // 0x00 image, and the Brellow FX twin: a file of another image loaded
+        // (a sensor's multiplier 1.0, its source off as the logger's), a Send
+        // cut at its first write, the logger read again once the link was
+        // back, and the sensor's page shown: the next page check wrote the
+        // logger's 0 (shown as 1.0 too) over the file's 1.0 ((iii)).
+        Rows("AMultiplierAFileBroughtStaysWhenItsPageIsShownAfterACutSend",
+             {{12, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 1}, {TStep::SendFault, 0, 1}, {TStep::Show, 49, 0}}},
+              {15, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 1}, {TStep::SendFault, 0, 1}, {TStep::Show, 5, 0}}},
+              {14, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 1}, {TStep::SendFault, 0, 1}, {TStep::Show, 5, 0}}}}),
     };
     return rows;
 }

@@ -1005,6 +1005,19 @@ const std::vector<TPropertyRow>& PropertyRows()
             {5, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 38, 0}, {TStep::TypeText, 0, 47}, {TStep::Set, 196, 1}, {TStep::SetBack, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Seeds 963001 and 964001 (deep, 101 cases), K9 X, full records: a
+        // lookup table cell set, a Send the logger refused at its first
+        // request, and Discard: the editor's lookup block was the logger's,
+        // its cell as it held it, yet the harness took the editor's copy
+        // with the cell it never sent as the logger's ((ii)). Beside them:
+        // the logger refusing a later write of the image (it holds the
+        // blocks before it), a Send cut there and one whose reply was lost.
+        Rows("AK9XLookupBlockAfterARefusedSendAndDiscardIsTheLoggers",
+             {{10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 0}, {TStep::Discard, 0, 0}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 279}, {TStep::SendFault, 0, 0}, {TStep::Discard, 0, 0}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 9}, {TStep::Discard, 0, 0}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 10}, {TStep::Discard, 0, 0}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 5}, {TStep::Discard, 0, 0}}}}),
     };
     return rows;
 }

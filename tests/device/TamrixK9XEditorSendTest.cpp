@@ -3,6 +3,7 @@
 // block, the comms address and the security string.
 #include "FixedEditorDevice.h"
 
+#include "Clock.h"
 #include "PmWire.h"
 #include "TEditorSession.h"
 #include "TLookupTableGrid.h"
@@ -11,6 +12,7 @@
 
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,38 @@ TEST(TamrixK9XEditorSend, ALookupEditTheLoggerRefusedGoesWithTheNextSend)
         EXPECT_EQ(*k9.Rig.Profile.LookupTable, k9.Edited);
         EXPECT_FALSE(k9.Editor->Session()->Modified());
     }
+}
+
+// A lookup edit sent whole, then another edit sent while another command
+// holds the device: nothing goes out, and the profile keeps the block the
+// logger took, not what the earlier Send's writes carried over this edit.
+TEST(TamrixK9XEditorSend, ALookupEditSentWhileTheDeviceIsBusyStaysAChange)
+{
+    TLookupEdited k9;
+    ASSERT_TRUE(k9.Editor);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    ASSERT_EQ(k9.LoggerLookup(), k9.Edited);
+    ASSERT_FALSE(k9.Editor->Session()->Modified());
+
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(17));
+    k9.Editor->LookupGrid()->Grid()->item(1, 1)->setText("95");
+    bool pressed = false;
+    {
+        const TLoggerCommunication::TCommand other(k9.Rig.Comms);
+        ASSERT_TRUE(other);
+        QTimer::singleShot(0, k9.Editor.get(), [&] { pressed = RunEditorAction(*k9.Editor, kActionSendConfig); });
+        WaitFor(k9.Rig.Clock, 100, 10);
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(k9.LoggerLookup(), k9.Edited);
+    EXPECT_EQ(*k9.Rig.Profile.LookupTable, k9.Edited);
+    EXPECT_EQ(k9.Editor->LookupCopy()[12], char(95));
+    EXPECT_TRUE(k9.Editor->Session()->Modified());
+
+    k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionDiscardChanges));
+    EXPECT_EQ(k9.Editor->LookupCopy(), k9.Edited);
+    EXPECT_FALSE(k9.Editor->Session()->Modified());
 }
 
 } // namespace tamrix_k9_x_editor_send_test

@@ -391,6 +391,42 @@ TEST(TamrixK9FXEditorSend, DiscardPutsBackTheSamplerBlock)
     EXPECT_EQ(*k9.Rig.Profile.SamplerBlock, FixtureSampler());
 }
 
+// A sampler edit sent whole, then another sent while another command holds
+// the device: nothing goes out, and the profile keeps the block the logger
+// took, not what the earlier Send's writes carried over this edit.
+TEST(TamrixK9FXEditorSend, ASamplerEditSentWhileTheDeviceIsBusyStaysAChange)
+{
+    TK9FXRig k9(true);
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    auto* bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
+    ASSERT_NE(bottles, nullptr);
+    bottles->setValue(12);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    const QByteArray taken = k9.Rig.Sim.Device.RegisterImage(kSamplerRegister, 70);
+    ASSERT_EQ(Get16(taken, 8), 12);
+    ASSERT_FALSE(k9.Editor->Session()->Modified());
+
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    bottles->setValue(14);
+    bool pressed = false;
+    {
+        const TLoggerCommunication::TCommand other(k9.Rig.Comms);
+        ASSERT_TRUE(other);
+        QTimer::singleShot(0, k9.Editor.get(), [&] { pressed = RunEditorAction(*k9.Editor, kActionSendConfig); });
+        WaitFor(k9.Rig.Clock, 100, 10);
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(k9.Rig.Sim.Device.RegisterImage(kSamplerRegister, 70), taken);
+    EXPECT_EQ(*k9.Rig.Profile.SamplerBlock, taken);
+    EXPECT_EQ(Get16(k9.Editor->SamplerCopy(), 8), 14);
+    EXPECT_TRUE(k9.Editor->Session()->Modified());
+
+    k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionDiscardChanges));
+    EXPECT_EQ(k9.Editor->SamplerCopy(), taken);
+    EXPECT_FALSE(k9.Editor->Session()->Modified());
+}
+
 // Alarm 3 is 20 bytes at image byte 6640, its source sensor at +12: the
 // logger holds 77, past the 20 sensors, which the cell's list offers beside
 // them. Once the logger has taken another sensor, 77 is nothing it holds,

@@ -3,6 +3,8 @@
 // block, the comms address and the security string.
 #include "FixedEditorDevice.h"
 
+#include "Clock.h"
+#include "PmWire.h"
 #include "TEditorSession.h"
 #include "TLookupTableGrid.h"
 #include "TPageTree.h"
@@ -10,6 +12,7 @@
 
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,10 @@ constexpr quint16 kCommsAddressMemory = 1070;
 constexpr quint16 kSecurityStringMemory = 1236;
 constexpr int kStamp = 616;
 constexpr int kSerialAsAddress = 304;
+// The lookup block goes in pieces of 200 bytes, its row count (at 2558)
+// in the last.
+constexpr int kLookupPiece = 200;
+constexpr int kLookupPieces = 13;
 
 bool SentByte(int b)
 {
@@ -172,6 +179,153 @@ TEST(TamrixK9XEditorSend, ALookupTableEditDiscardedGoesWithTheImage)
     ASSERT_TRUE(frame.Pages()->ShowPage(3));
     EXPECT_FALSE(frame.Session()->Modified()) << "the discarded table edit still counts";
     EXPECT_TRUE(frame.CanLeave());
+}
+
+// A profile whose lookup table holds one row (5 -> 50), an editor opened on
+// it, row 1 set to 5 -> 60 and a row 9 -> 90 added (the first piece of the
+// block, and the row count in its last).
+struct TLookupEdited {
+    TDeviceRig Rig{kK9XType, TSimTransport::TcpClient};
+    QByteArray Before;
+    QByteArray Edited;
+    std::unique_ptr<TfrCfgTamrixK9X> Editor;
+
+    TLookupEdited()
+    {
+        if (!Rig.ConnectAs(kK9XType) || !Rig.Profile.LookupTable)
+            return;
+        Before = QByteArray(kLookupSize, '\0');
+        Before[0] = 5;
+        Before[4] = 50;
+        Before[2558] = 1;
+        *Rig.Profile.LookupTable = Before;
+        Rig.Sim.Device.LoadMemory(kLookupMemory, Before);
+        Editor = OpenFixedEditor<TfrCfgTamrixK9X>(Rig);
+        if (!Editor->Pages()->ShowPage(17))
+            return;
+        Editor->LookupGrid()->Grid()->item(0, 1)->setText("60");
+        Editor->LookupGrid()->AddRow();
+        Editor->LookupGrid()->Grid()->item(1, 0)->setText("9");
+        Editor->LookupGrid()->Grid()->item(1, 1)->setText("90");
+        Edited = Before;
+        Edited[4] = 60;
+        Edited[8] = 9;
+        Edited[12] = 90;
+        Edited[2558] = 2;
+    }
+    [[nodiscard]] QByteArray LoggerLookup() { return Rig.Sim.Device.Memory(kLookupMemory, kLookupSize); }
+};
+
+// The logger refuses a write of a Send of a lookup table edit: the image
+// writes come first, then the lookup block's pieces.
+struct TRefusedWrite {
+    const char* Name;
+    int Function;    // the request kind refused
+    int Nth;         // which of that kind in the Send
+    int PiecesTaken; // of the lookup block, the pieces the logger holds as sent
+    const char* ShownY; // row 1's y, as the logger holds it
+};
+constexpr TRefusedWrite kRefusedWrites[] = {
+    {"the first write of the image", PmWire::kFuncRegisters, 1, 0, "50"},
+    {"the lookup block's first piece", PmWire::kFuncMemoryWrite, 1, 0, "50"},
+    {"the lookup block's last piece", PmWire::kFuncMemoryWrite, kLookupPieces, kLookupPieces - 1, "60"},
+};
+
+QByteArray HeldAfter(const TLookupEdited& k9, int piecesTaken)
+{
+    QByteArray held = k9.Before;
+    held.replace(0, piecesTaken * kLookupPiece, k9.Edited.left(piecesTaken * kLookupPiece));
+    return held;
+}
+
+// After a Send the logger refused part-way, the profile's lookup block is
+// the logger's: the pieces it took as sent, the rest as before. The edit
+// stays a change; Discard puts the editor on the logger's block, with
+// nothing left to send.
+TEST(TamrixK9XEditorSend, ALookupEditTheLoggerRefusedIsDiscardedToTheBlockItHolds)
+{
+    for (const TRefusedWrite& row : kRefusedWrites) {
+        SCOPED_TRACE(row.Name);
+        TLookupEdited k9;
+        ASSERT_TRUE(k9.Editor);
+        TSimLogger& sim = k9.Rig.Sim.Logger;
+        sim.Faults.RefuseChange(row.Function, sim.Counters.Requests, row.Nth);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+        ASSERT_GT(sim.Counters.Refused, 0);
+        sim.Faults = TSimFaults{};
+        const QByteArray held = HeldAfter(k9, row.PiecesTaken);
+        ASSERT_EQ(k9.LoggerLookup(), held);
+
+        EXPECT_EQ(*k9.Rig.Profile.LookupTable, held);
+        EXPECT_EQ(k9.Editor->LookupCopy(), k9.Edited);
+        EXPECT_TRUE(k9.Editor->Session()->Modified());
+
+        k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionDiscardChanges));
+        EXPECT_EQ(k9.Editor->LookupCopy(), held);
+        EXPECT_EQ(*k9.Rig.Profile.LookupTable, held);
+        QTableWidget* grid = k9.Editor->LookupGrid()->Grid();
+        ASSERT_GE(grid->rowCount(), 1);
+        EXPECT_EQ(grid->item(0, 1)->text(), QLatin1String(row.ShownY));
+        EXPECT_FALSE(k9.Editor->Session()->Modified());
+        EXPECT_TRUE(k9.Editor->CanLeave());
+    }
+}
+
+// The refused edit stays to be sent: the next Send the logger takes whole
+// brings the whole block, and then nothing is left to send.
+TEST(TamrixK9XEditorSend, ALookupEditTheLoggerRefusedGoesWithTheNextSend)
+{
+    for (const TRefusedWrite& row : kRefusedWrites) {
+        SCOPED_TRACE(row.Name);
+        TLookupEdited k9;
+        ASSERT_TRUE(k9.Editor);
+        TSimLogger& sim = k9.Rig.Sim.Logger;
+        sim.Faults.RefuseChange(row.Function, sim.Counters.Requests, row.Nth);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+        sim.Faults = TSimFaults{};
+        ASSERT_EQ(k9.LoggerLookup(), HeldAfter(k9, row.PiecesTaken));
+        ASSERT_TRUE(k9.Editor->Session()->Modified());
+
+        if (!k9.Rig.Comms.Connected())
+            ASSERT_TRUE(k9.Rig.ConnectAs(kK9XType));
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+        EXPECT_EQ(k9.LoggerLookup(), k9.Edited);
+        EXPECT_EQ(*k9.Rig.Profile.LookupTable, k9.Edited);
+        EXPECT_FALSE(k9.Editor->Session()->Modified());
+    }
+}
+
+// A lookup edit sent whole, then another edit sent while another command
+// holds the device: nothing goes out, and the profile keeps the block the
+// logger took, not what the earlier Send's writes carried over this edit.
+TEST(TamrixK9XEditorSend, ALookupEditSentWhileTheDeviceIsBusyStaysAChange)
+{
+    TLookupEdited k9;
+    ASSERT_TRUE(k9.Editor);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    ASSERT_EQ(k9.LoggerLookup(), k9.Edited);
+    ASSERT_FALSE(k9.Editor->Session()->Modified());
+
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(17));
+    k9.Editor->LookupGrid()->Grid()->item(1, 1)->setText("95");
+    bool pressed = false;
+    {
+        const TLoggerCommunication::TCommand other(k9.Rig.Comms);
+        ASSERT_TRUE(other);
+        QTimer::singleShot(0, k9.Editor.get(), [&] { pressed = RunEditorAction(*k9.Editor, kActionSendConfig); });
+        WaitFor(k9.Rig.Clock, 100, 10);
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(k9.LoggerLookup(), k9.Edited);
+    EXPECT_EQ(*k9.Rig.Profile.LookupTable, k9.Edited);
+    EXPECT_EQ(k9.Editor->LookupCopy()[12], char(95));
+    EXPECT_TRUE(k9.Editor->Session()->Modified());
+
+    k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionDiscardChanges));
+    EXPECT_EQ(k9.Editor->LookupCopy(), k9.Edited);
+    EXPECT_FALSE(k9.Editor->Session()->Modified());
 }
 
 } // namespace tamrix_k9_x_editor_send_test

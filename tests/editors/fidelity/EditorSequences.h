@@ -428,8 +428,10 @@ private:
     // binder's loaded image, what set-backs and Discard measure against) is
     // what the logger holds, byte for byte; and neither the message nor an
     // editor with nothing left to send says the Send went through unless
-    // the logger holds the whole working copy. heldBefore: what the logger
-    // held before the Send. A Send the editor's own check stopped before
+    // the logger holds the whole working copy. The block beside the image
+    // is judged alike: the profile's is the logger's, and an editor with
+    // nothing left to send holds it too. heldBefore: what the logger held
+    // before the Send. A Send the editor's own check stopped before
     // any request went out (reached false) leaves the editor as it stood
     // before it was pressed: its loaded image is not judged then (a record
     // the tree wrote whole is, for its page, as the tree made it, until a

@@ -603,7 +603,10 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             if (Logger.Carried(i))
                 FImage[i] = held[i];
         FLoggerLoaded = FImage;
-        FLoggerSide = e.SideCopies();
+        // The block beside the image is the logger's too, not the editor's
+        // copy: that keeps the edits the logger did not take.
+        const QByteArray heldSide = Logger.HeldSide();
+        FLoggerSide = heldSide.isEmpty() ? e.SideCopies() : heldSide;
         // The address the editor would send stays the user's change; the
         // logger is where it answers, at the old address or at the one the
         // Send gave it, and the profile with it.

@@ -390,6 +390,17 @@ std::string TSequences::JudgeLoggerHolds(TDriven& e, const QByteArray& heldBefor
         if (text.Status == TGTParseStatus::Parsed)
             working = text.Image;
     }
+    // The block beside the image (the K9 X lookup, the K9 FX sampler): the
+    // profile holds what the logger holds of it, and an editor with
+    // nothing left to send holds it too.
+    if (const QByteArray side = Logger.HeldSide(); !side.isEmpty()) {
+        if (reached && Logger.ProfileSide() != side)
+            return "(v) after a Send the profile takes as the logger's block beside the image what the logger does "
+                   "not hold";
+        if (!e.Modified() && e.SideCopies() != side)
+            return "(v) after a Send the editor has nothing left to send, yet the logger does not hold its block "
+                   "beside the image";
+    }
     const QList<int> unsent = carried(Unlike(held, working));
     if (unsent.isEmpty())
         return {};

@@ -1093,6 +1093,19 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{12, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 1}, {TStep::SendFault, 0, 1}, {TStep::Show, 49, 0}}},
               {15, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 1}, {TStep::SendFault, 0, 1}, {TStep::Show, 5, 0}}},
               {14, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 1}, {TStep::SendFault, 0, 1}, {TStep::Show, 5, 0}}}}),
+        // Seeds 963001 and 964001 (deep, 101 cases), K9 X, full records: a
+        // lookup table cell set, a Send the logger refused at its first
+        // request, and Discard: the editor's lookup block was the logger's,
+        // its cell as it held it, yet the harness took the editor's copy
+        // with the cell it never sent as the logger's ((ii)). Beside them:
+        // the logger refusing a later write of the image (it holds the
+        // blocks before it), a Send cut there and one whose reply was lost.
+        Rows("AK9XLookupBlockAfterARefusedSendAndDiscardIsTheLoggers",
+             {{10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 0}, {TStep::Discard, 0, 0}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 279}, {TStep::SendFault, 0, 0}, {TStep::Discard, 0, 0}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 9}, {TStep::Discard, 0, 0}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 10}, {TStep::Discard, 0, 0}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 5}, {TStep::Discard, 0, 0}}}}),
     };
     return rows;
 }

@@ -147,10 +147,11 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
     return device;
 }
 
-QByteArray SideBlockHeld(const TfrContentFrame& frame, TPlanSource source, const QByteArray& previous, const QByteArray& sent)
+QByteArray SideBlockHeld(const TfrContentFrame& frame, TPlanSource source, const QByteArray& previous,
+                         const QByteArray& sent, int result)
 {
     QByteArray block = previous;
-    if (!frame.LoggerComms)
+    if (!frame.LoggerComms || result == int(TResultCode::Busy))
         return block;
     for (const TLoggerCommunication::TBlockHeld& held : frame.LoggerComms->SendBlocksHeld) {
         const qsizetype first = qsizetype(held.First);

@@ -97,10 +97,13 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 
 // The device object the window lends the frame, as the session sees it.
 [[nodiscard]] TEditorDevice DeviceOf(TfrContentFrame& frame);
-// A side block (the lookup or sampler block) of a send that failed: what
-// the logger held before, but for the pieces of it the logger holds as sent.
+// A side block (the lookup or sampler block) of a send that failed with
+// the device result `result`: what the logger held before, but for the
+// pieces of it the logger holds as sent. A send refused because another
+// command held the device sent nothing: the device's record of sent blocks
+// is still the last send's then.
 [[nodiscard]] QByteArray SideBlockHeld(const TfrContentFrame& frame, TPlanSource source, const QByteArray& previous,
-                                       const QByteArray& sent);
+                                       const QByteArray& sent, int result);
 
 // The message for a sensor or UTC field the binder refused; empty for other fields.
 [[nodiscard]] QString SharedBindErrorText(const QString& name);

@@ -1230,7 +1230,7 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
             *LoggerProfile->SamplerBlock = FSampler;
         const int result = send ? send(mask) : 1;
         if (result != 0 && sampler)
-            *LoggerProfile->SamplerBlock = SideBlockHeld(*this, TPlanSource::SamplerBlock, previous, FSampler);
+            *LoggerProfile->SamplerBlock = SideBlockHeld(*this, TPlanSource::SamplerBlock, previous, FSampler, result);
         return result;
     };
     return device;

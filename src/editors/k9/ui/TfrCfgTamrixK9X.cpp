@@ -408,7 +408,7 @@ TEditorDevice TfrCfgTamrixK9X::EditorDevice()
         *LoggerProfile->LookupTable = FLookup;
         const int result = send ? send(mask) : 1;
         if (result != 0)
-            *LoggerProfile->LookupTable = SideBlockHeld(*this, TPlanSource::LookupBlock, previous, FLookup);
+            *LoggerProfile->LookupTable = SideBlockHeld(*this, TPlanSource::LookupBlock, previous, FLookup, result);
         return result;
     };
     return device;

@@ -3555,6 +3555,39 @@ TEST(TfrCfgTamrixK8, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
     EXPECT_EQ(apnBytes(rig.Working()).left(11), QByteArray("internet.l\0", 11));
 }
 
+// A value the unsafe-values box guards, typed with a letter the logger
+// cannot hold: the refusal names the field as its label reads, without the
+// asterisk that marks it ("APN*:" names "APN"), on the page it is on.
+TEST(TfrCfgTamrixK8, ARefusedUnsafeValueIsNamedWithoutItsAsterisk)
+{
+    const struct {
+        const char* Field;
+        const char* Label;
+    } cases[] = {
+        {"edtAPN1", "APN"},
+        {"edtUsername1", "User Name"},
+        {"edtPassword1", "Password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        TRig rig(17, kModem);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        Click(*rig.Frame, "cbxSaveUnsafeValues1");
+        auto* field = rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        TypeLetters(*field, QString::fromUtf8("gate\u0142"));
+        const QByteArray before = rig.Working();
+        rig.Prompter.Clear();
+        EXPECT_FALSE(rig.Frame->ClickNode(1) && rig.Frame->ActivePage() != QLatin1String("tbsCommsModem"));
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('\n').toStdString();
+        const QString told = rig.Prompter.Messages().first();
+        EXPECT_TRUE(told.contains(QStringLiteral(" - %1.").arg(QLatin1String(c.Label)))) << told.toStdString();
+        EXPECT_FALSE(told.contains(u'*')) << told.toStdString();
+        EXPECT_EQ(rig.Working(), before);
+    }
+}
+
 TEST(TfrCfgTamrixK8, ACollapsedGroupShowsItsPageWithoutOpening)
 {
     TRig rig;

@@ -3588,6 +3588,53 @@ TEST(TfrCfgTamrixK8, ARefusedUnsafeValueIsNamedWithoutItsAsterisk)
     }
 }
 
+// A record's name the logger cannot hold, typed on its page: the node may
+// follow the typing, but the refusal names the record as the working copy
+// holds it (its node's caption before the typing), never by the refused
+// name. The devices are added and named first, the name stored.
+TEST(TfrCfgTamrixK8, ARefusedRecordNameIsToldUnderTheRecordAsStored)
+{
+    const struct {
+        const char* Name;
+        int AddNode; // 0: the record is in the fixture
+        int Node;
+        const char* Field;
+        const char* Stored; // typed and stored first, for an added record
+    } cases[] = {
+        {"a sensor", 0, 100, "edtSensorName", ""},
+        {"an alarm", 0, 200, "edtAlarmName", ""},
+        {"an SDI-12 device", 71, 300, "edtSDI12DeviceName", "Probe"},
+        {"a Modbus device", 72, 400, "edtSSIName", "Meter"},
+    };
+    const QString refused = QString::fromUtf8("\u0141\u00f3d\u017a");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        if (c.AddNode) {
+            ASSERT_TRUE(rig.Frame->ClickNode(c.AddNode));
+            ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+            TypeInto(*rig.Frame, c.Field, QLatin1String(c.Stored));
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        const QString caption = rig.Frame->NodeOf(c.Node)->text(0);
+        auto* name = rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Field));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        TypeLetters(*name, refused);
+        ASSERT_EQ(name->text(), refused);
+        const QByteArray before = rig.Working();
+        rig.Prompter.Clear();
+        rig.Frame->ClickNode(1);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('\n').toStdString();
+        const QString told = rig.Prompter.Messages().first();
+        EXPECT_TRUE(told.contains(caption + QStringLiteral(" - "))) << told.toStdString() << " / " << caption.toStdString();
+        EXPECT_FALSE(told.contains(refused)) << told.toStdString();
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(c.Node));
+    }
+}
+
 TEST(TfrCfgTamrixK8, ACollapsedGroupShowsItsPageWithoutOpening)
 {
     TRig rig;

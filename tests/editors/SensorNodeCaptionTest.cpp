@@ -1,6 +1,7 @@
 // Every fixed-layout editor with a sensor name field: the shown sensor's
 // tree node follows the name while it is typed, and the image takes the
-// name only when the page is stored.
+// name only when the page is stored; a message names the sensor as the
+// image holds it.
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgQuendalFX.h"
@@ -18,6 +19,7 @@
 #include "K6TestImage.h"
 #include "K9FXTestImage.h"
 #include "QuendalFXTestImage.h"
+#include "TypedLetters.h"
 
 #include <QTreeWidget>
 
@@ -71,24 +73,76 @@ void ExpectNodeFollowsTypedName(int loggerType, const QByteArray& image, const c
     }
 }
 
-TEST(SensorNodeCaption, TheSensorNodeFollowsTheNameAsItIsTyped)
+// A name the logger cannot hold typed over sensor 1's: the node shows it
+// as typed, but the refusal names the sensor as the image holds it, by the
+// caption its node had before the typing, never by the refused name. Once a
+// name is stored, a refusal names the sensor by that one.
+template <typename TFrame>
+void ExpectRefusalNamesTheStoredSensor(int loggerType, const QByteArray& image, const char* serialNo)
+{
+    TFixedRig<TFrame> rig(loggerType, image, serialNo);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    auto* tree = rig.Frame->template findChild<QTreeWidget*>(QStringLiteral("tvConfig"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    auto* name = rig.template Control<QLineEdit>("edtSensorName");
+    const QString refused = QString::fromUtf8("Łódź");
+    for (const char* stored : {"", "Weir"}) {
+        SCOPED_TRACE(*stored ? "after a name was stored" : "the name the image came with");
+        if (*stored) {
+            rig.Type("edtSensorName", QString::fromLatin1(stored));
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        }
+        const QString caption = tree->currentItem()->text(0);
+        const QByteArray before = rig.Working();
+        TypeLetters(*name, refused);
+        ASSERT_TRUE(tree->currentItem()->text(0).contains(refused)) << tree->currentItem()->text(0).toStdString();
+        rig.Prompter.Clear();
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        const QString told = rig.Prompter.Messages().first();
+        EXPECT_TRUE(told.contains(caption + QStringLiteral(" - "))) << told.toStdString() << " / " << caption.toStdString();
+        EXPECT_FALSE(told.contains(refused)) << told.toStdString();
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_EQ(name->text(), refused) << "kept to be mended";
+    }
+}
+
+// Runs check<TFrame>(loggerType, image, serialNo) on every fixed-layout
+// editor with a sensor name field.
+template <typename TCheck>
+void OnEveryEditor(const TCheck& check)
 {
     const std::pair<const char*, std::function<void()>> editors[] = {
-        {"Brellow", [] { ExpectNodeFollowsTypedName<TfrCfgBrellow>(11, BrellowTest::FixtureImage(), "AB121234"); }},
+        {"Brellow", [&] { check.template operator()<TfrCfgBrellow>(11, BrellowTest::FixtureImage(), "AB121234"); }},
         {"Brellow FX",
-         [] { ExpectNodeFollowsTypedName<TfrCfgBrellowFX>(14, BrellowFXTest::FixtureImage(), "BF001234"); }},
+         [&] { check.template operator()<TfrCfgBrellowFX>(14, BrellowFXTest::FixtureImage(), "BF001234"); }},
         {"Quendal FX",
-         [] { ExpectNodeFollowsTypedName<TfrCfgQuendalFX>(15, QuendalFXTest::FixtureImage(), "QF123456"); }},
-        {"K4", [] { ExpectNodeFollowsTypedName<TfrCfgTamrixK4>(8, K4Test::FixtureImage(), ""); }},
-        {"K4 FX", [] { ExpectNodeFollowsTypedName<TfrCfgTamrixK4FX>(12, K4FXTest::FixtureImage(), ""); }},
-        {"K6", [] { ExpectNodeFollowsTypedName<TfrCfgTamrixK6>(5, K6Test::FixtureImage(), ""); }},
-        {"K9 FX", [] { ExpectNodeFollowsTypedName<TfrCfgTamrixK9FX>(13, K9FXTest::FixtureImage(), ""); }},
-        {"K9 X", [] { ExpectNodeFollowsTypedName<TfrCfgTamrixK9X>(10, K9XImage(), ""); }},
+         [&] { check.template operator()<TfrCfgQuendalFX>(15, QuendalFXTest::FixtureImage(), "QF123456"); }},
+        {"K4", [&] { check.template operator()<TfrCfgTamrixK4>(8, K4Test::FixtureImage(), ""); }},
+        {"K4 FX", [&] { check.template operator()<TfrCfgTamrixK4FX>(12, K4FXTest::FixtureImage(), ""); }},
+        {"K6", [&] { check.template operator()<TfrCfgTamrixK6>(5, K6Test::FixtureImage(), ""); }},
+        {"K9 FX", [&] { check.template operator()<TfrCfgTamrixK9FX>(13, K9FXTest::FixtureImage(), ""); }},
+        {"K9 X", [&] { check.template operator()<TfrCfgTamrixK9X>(10, K9XImage(), ""); }},
     };
-    for (const auto& [name, check] : editors) {
+    for (const auto& [name, run] : editors) {
         SCOPED_TRACE(name);
-        check();
+        run();
     }
+}
+
+TEST(SensorNodeCaption, TheSensorNodeFollowsTheNameAsItIsTyped)
+{
+    OnEveryEditor([]<typename TFrame>(int loggerType, const QByteArray& image, const char* serialNo) {
+        ExpectNodeFollowsTypedName<TFrame>(loggerType, image, serialNo);
+    });
+}
+
+TEST(SensorNodeCaption, ARefusedNameIsToldUnderTheSensorAsStored)
+{
+    OnEveryEditor([]<typename TFrame>(int loggerType, const QByteArray& image, const char* serialNo) {
+        ExpectRefusalNamesTheStoredSensor<TFrame>(loggerType, image, serialNo);
+    });
 }
 
 } // namespace

@@ -3555,6 +3555,86 @@ TEST(TfrCfgTamrixK8, ClearingTheUnsafeValuesBoxTellsWhatThePageCannotStore)
     EXPECT_EQ(apnBytes(rig.Working()).left(11), QByteArray("internet.l\0", 11));
 }
 
+// A value the unsafe-values box guards, typed with a letter the logger
+// cannot hold: the refusal names the field as its label reads, without the
+// asterisk that marks it ("APN*:" names "APN"), on the page it is on.
+TEST(TfrCfgTamrixK8, ARefusedUnsafeValueIsNamedWithoutItsAsterisk)
+{
+    const struct {
+        const char* Field;
+        const char* Label;
+    } cases[] = {
+        {"edtAPN1", "APN"},
+        {"edtUsername1", "User Name"},
+        {"edtPassword1", "Password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        TRig rig(17, kModem);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        Click(*rig.Frame, "cbxSaveUnsafeValues1");
+        auto* field = rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        TypeLetters(*field, QString::fromUtf8("gate\u0142"));
+        const QByteArray before = rig.Working();
+        rig.Prompter.Clear();
+        EXPECT_FALSE(rig.Frame->ClickNode(1) && rig.Frame->ActivePage() != QLatin1String("tbsCommsModem"));
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('\n').toStdString();
+        const QString told = rig.Prompter.Messages().first();
+        EXPECT_TRUE(told.contains(QStringLiteral(" - %1.").arg(QLatin1String(c.Label)))) << told.toStdString();
+        EXPECT_FALSE(told.contains(u'*')) << told.toStdString();
+        EXPECT_EQ(rig.Working(), before);
+    }
+}
+
+// A record's name the logger cannot hold, typed on its page: the node may
+// follow the typing, but the refusal names the record as the working copy
+// holds it (its node's caption before the typing), never by the refused
+// name. The devices are added and named first, the name stored.
+TEST(TfrCfgTamrixK8, ARefusedRecordNameIsToldUnderTheRecordAsStored)
+{
+    const struct {
+        const char* Name;
+        int AddNode; // 0: the record is in the fixture
+        int Node;
+        const char* Field;
+        const char* Stored; // typed and stored first, for an added record
+    } cases[] = {
+        {"a sensor", 0, 100, "edtSensorName", ""},
+        {"an alarm", 0, 200, "edtAlarmName", ""},
+        {"an SDI-12 device", 71, 300, "edtSDI12DeviceName", "Probe"},
+        {"a Modbus device", 72, 400, "edtSSIName", "Meter"},
+    };
+    const QString refused = QString::fromUtf8("\u0141\u00f3d\u017a");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        if (c.AddNode) {
+            ASSERT_TRUE(rig.Frame->ClickNode(c.AddNode));
+            ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+            TypeInto(*rig.Frame, c.Field, QLatin1String(c.Stored));
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        const QString caption = rig.Frame->NodeOf(c.Node)->text(0);
+        auto* name = rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Field));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        TypeLetters(*name, refused);
+        ASSERT_EQ(name->text(), refused);
+        const QByteArray before = rig.Working();
+        rig.Prompter.Clear();
+        rig.Frame->ClickNode(1);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('\n').toStdString();
+        const QString told = rig.Prompter.Messages().first();
+        EXPECT_TRUE(told.contains(caption + QStringLiteral(" - "))) << told.toStdString() << " / " << caption.toStdString();
+        EXPECT_FALSE(told.contains(refused)) << told.toStdString();
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(c.Node));
+    }
+}
+
 TEST(TfrCfgTamrixK8, ACollapsedGroupShowsItsPageWithoutOpening)
 {
     TRig rig;

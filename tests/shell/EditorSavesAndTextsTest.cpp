@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "ContentTable.h"
+#include "FieldNames.h"
 #include "ImageCodec.h"
 #include "K8EditorLayout.h"
 #include "OfflineWindowTest.h"
@@ -94,12 +95,13 @@ void Type(QLineEdit* edit, const QString& text)
     }
 }
 
-// The text of the label that names a field, as the user reads it.
+// The text of the label that names a field, as the user reads it (and as
+// messages name the field).
 QString LabelOf(const QWidget* frame, const QLineEdit* edit)
 {
     for (const QLabel* label : frame->findChildren<QLabel*>())
         if (label->buddy() == edit)
-            return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+            return CaptionText(label->text());
     return {};
 }
 

@@ -2374,119 +2374,94 @@ TEST_F(SecondWindowSavesTest, AConnectionWithoutANameWhoseLoggerAnotherFiledMean
 
 // Quick Connect makes a new profile "Weir 9" in window B; the name is free
 // when the dialog closes, but while B's save waits for the profile list,
-// another process stores a profile of its own under that very name (with a
-// description and 7 retries). Once B holds the list the name is taken: B
-// stores nothing over the other profile and says so.
+// another process stores a profile of its own by that very name (with a
+// description and 7 retries): filed under the name, or under its logger's
+// serial number (listed by that number with the name "Weir 9"). Once B
+// holds the list the name is taken: B stores nothing over the other
+// profile and says so, and leaves nothing of its own behind under the
+// refused name either.
 TEST_F(SecondWindowSavesTest, ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedLeavesThatProfile)
 {
-    TSimRig rig(FClock, 13, 1);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
-    const QString base = FBase;
-    const QString file = FBase + QStringLiteral("Weir 9/Weir 9.ini");
-    TDoneWhileTheListWaits other(FBase, [base] {
-        QDir().mkpath(base + QStringLiteral("Weir 9"));
-        TIniFile profile(base + QStringLiteral("Weir 9/Weir 9.ini"));
-        profile.BeginUpdate();
-        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
-        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Description"), QStringLiteral("the other's"));
-        profile.WriteString(QStringLiteral("Connection"), QStringLiteral("Retries"), QStringLiteral("7"));
-        (void)profile.EndUpdate();
-        TIniFile list(base + QStringLiteral("ProfileList.ini"));
-        list.BeginUpdate();
-        list.WriteString(QStringLiteral("Profiles"), QStringLiteral("Weir 9"), QString());
-        list.WriteString(QStringLiteral("Weir 9"), QStringLiteral("SerialNo"), QString());
-        (void)list.EndUpdate();
-        return std::shared_ptr<void>();
-    });
-    ASSERT_TRUE(other.Taken);
-    TScriptedPrompter said;
-    TMainServices services = Services(said);
-    services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
-        profile.Name = QStringLiteral("Weir 9");
-        profile.Connection = Tcp(link.Port);
-        return false;
+    struct TCase {
+        const char* Name;
+        const char* Key;      // the other's folder and its key in the list
+        const char* SerialNo; // the other's logger; empty: none filed
     };
-    TfrmMain b(std::move(services));
-    int waits = 0;
-    {
-        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
-            if (notice.First && !other.Done()) {
-                ++waits;
-                other.DoAndLetGo();
-            }
-            return true;
-        });
-        (void)b.ExecuteAction(113);
-    }
-    const QString told = said.Messages().join(QLatin1Char('|'));
-    ASSERT_GE(waits, 1) << "B's save did not wait for the list: " << qPrintable(told);
-    EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("the other's")) << qPrintable(told);
-    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
-    EXPECT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
-    EXPECT_FALSE(b.LoggerProfile && b.LoggerProfile->Name == QLatin1String("Weir 9"))
-        << "the window goes on in the other's profile: " << qPrintable(told);
-}
-
-// As above, the other process filing its "Weir 9" under its logger's
-// serial number (folder SIM0002, listed by that number with the name
-// "Weir 9"). B's refused save stores nothing, and leaves nothing of its own
-// behind under the refused name either.
-TEST_F(SecondWindowSavesTest, ANewProfileRefusedForANameAnotherFiledUnderItsNumberLeavesNoFolderOfThatName)
-{
-    TSimRig rig(FClock, 13, 1);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
-    const QString base = FBase;
-    const QString file = FBase + QStringLiteral("SIM0002/SIM0002.ini");
-    TDoneWhileTheListWaits other(FBase, [base] {
-        QDir().mkpath(base + QStringLiteral("SIM0002"));
-        TIniFile profile(base + QStringLiteral("SIM0002/SIM0002.ini"));
-        profile.BeginUpdate();
-        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
-        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QStringLiteral("SIM0002"));
-        profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Description"), QStringLiteral("the other's"));
-        profile.WriteString(QStringLiteral("Connection"), QStringLiteral("Retries"), QStringLiteral("7"));
-        (void)profile.EndUpdate();
-        TIniFile list(base + QStringLiteral("ProfileList.ini"));
-        list.BeginUpdate();
-        list.WriteString(QStringLiteral("Profiles"), QStringLiteral("SIM0002"), QString());
-        list.WriteString(QStringLiteral("SIM0002"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
-        list.WriteString(QStringLiteral("SIM0002"), QStringLiteral("SerialNo"), QStringLiteral("SIM0002"));
-        (void)list.EndUpdate();
-        return std::shared_ptr<void>();
-    });
-    ASSERT_TRUE(other.Taken);
-    TScriptedPrompter said;
-    TMainServices services = Services(said);
-    services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
-        profile.Name = QStringLiteral("Weir 9");
-        profile.Connection = Tcp(link.Port);
-        return false;
+    const TCase cases[] = {
+        {"filed under the name", "Weir 9", ""},
+        {"filed under its logger's number", "SIM0002", "SIM0002"},
     };
-    TfrmMain b(std::move(services));
-    int waits = 0;
-    {
-        const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
-            if (notice.First && !other.Done()) {
-                ++waits;
-                other.DoAndLetGo();
-            }
-            return true;
+    const QString root = FBase;
+    int run = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A data folder of its own per case.
+        FBase = root + QStringLiteral("case%1/").arg(++run);
+        QDir().mkpath(FBase);
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(Globals().TempFolder);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        TSimRig rig(FClock, 13, 1);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        const QString base = FBase;
+        const QString key = QLatin1String(c.Key);
+        const QString serialNo = QLatin1String(c.SerialNo);
+        const QString file = FBase + key + QLatin1Char('/') + key + QStringLiteral(".ini");
+        TDoneWhileTheListWaits other(FBase, [base, key, serialNo] {
+            QDir().mkpath(base + key);
+            TIniFile profile(base + key + QLatin1Char('/') + key + QStringLiteral(".ini"));
+            profile.BeginUpdate();
+            profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Name"), QStringLiteral("Weir 9"));
+            if (!serialNo.isEmpty())
+                profile.WriteString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), serialNo);
+            profile.WriteString(QStringLiteral("Logger"), QStringLiteral("Description"), QStringLiteral("the other's"));
+            profile.WriteString(QStringLiteral("Connection"), QStringLiteral("Retries"), QStringLiteral("7"));
+            (void)profile.EndUpdate();
+            TIniFile list(base + QStringLiteral("ProfileList.ini"));
+            list.BeginUpdate();
+            list.WriteString(QStringLiteral("Profiles"), key, QString());
+            if (!serialNo.isEmpty())
+                list.WriteString(key, QStringLiteral("Name"), QStringLiteral("Weir 9"));
+            list.WriteString(key, QStringLiteral("SerialNo"), serialNo);
+            (void)list.EndUpdate();
+            return std::shared_ptr<void>();
         });
-        (void)b.ExecuteAction(113);
+        ASSERT_TRUE(other.Taken);
+        TScriptedPrompter said;
+        TMainServices services = Services(said);
+        services.EditConnection = [&link](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = QStringLiteral("Weir 9");
+            profile.Connection = Tcp(link.Port);
+            return false;
+        };
+        TfrmMain b(std::move(services));
+        int waits = 0;
+        {
+            const TProfileWriteLock::TWaitWatcherScope watcher([&](const TProfileWriteLock::TWaitNotice& notice) {
+                if (notice.First && !other.Done()) {
+                    ++waits;
+                    other.DoAndLetGo();
+                }
+                return true;
+            });
+            (void)b.ExecuteAction(113);
+        }
+        const QString told = said.Messages().join(QLatin1Char('|'));
+        ASSERT_GE(waits, 1) << "B's save did not wait for the list: " << qPrintable(told);
+        EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("the other's")) << qPrintable(told);
+        EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
+        EXPECT_FALSE(b.LoggerProfile && b.LoggerProfile->Name == QLatin1String("Weir 9"))
+            << "the window goes on in the other's profile: " << qPrintable(told);
+        // Nothing was stored: where the other's profile is filed under its
+        // number, no folder of the refused name stays beside it (the list
+        // and the chooser know no profile of it).
+        if (!serialNo.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 9")))
+                << "left: " << qPrintable(QDir(FBase + QStringLiteral("Weir 9")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(','))) << "; told: " << qPrintable(told);
     }
-    const QString told = said.Messages().join(QLatin1Char('|'));
-    ASSERT_GE(waits, 1) << "B's save did not wait for the list: " << qPrintable(told);
-    EXPECT_EQ(Stored(file, "Logger", "Description"), QStringLiteral("the other's")) << qPrintable(told);
-    EXPECT_EQ(Stored(file, "Connection", "Retries"), QStringLiteral("7")) << qPrintable(told);
-    EXPECT_TRUE(told.contains(QStringLiteral("named \"Weir 9\" already exists"))) << qPrintable(told);
-    EXPECT_FALSE(b.LoggerProfile && b.LoggerProfile->Name == QLatin1String("Weir 9"))
-        << "the window goes on in the other's profile: " << qPrintable(told);
-    // Nothing was stored: no folder of the refused name stays beside the
-    // other's profile (the list and the chooser know no profile of it).
-    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 9")))
-        << "left: " << qPrintable(QDir(FBase + QStringLiteral("Weir 9")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(','))) << "; told: " << qPrintable(told);
 }
 
 // The refused save removes only the folder it made, and only while that

@@ -43,6 +43,19 @@ QString GridCellLabel(const QWidget* control)
     return {};
 }
 
+// A caption already free of mnemonic marks, without the colon after it and
+// the asterisk that marks an unsafe value, before the name or after it
+// ("*APN:", "APN*:").
+QString WithoutMarks(const QString& plain)
+{
+    QString name = plain.simplified();
+    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char('*')))
+        name = name.chopped(1).trimmed();
+    while (name.startsWith(QLatin1Char('*')))
+        name = name.mid(1).trimmed();
+    return name;
+}
+
 } // namespace
 
 QString CaptionText(const QString& text)
@@ -53,12 +66,7 @@ QString CaptionText(const QString& text)
             ++i;
         plain += text[i];
     }
-    plain = plain.simplified();
-    while (plain.endsWith(QLatin1Char(':')))
-        plain = plain.chopped(1).trimmed();
-    while (plain.startsWith(QLatin1Char('*')))
-        plain = plain.mid(1).trimmed();
-    return plain;
+    return WithoutMarks(plain);
 }
 
 QString FieldLabel(const QWidget* control)
@@ -66,11 +74,8 @@ QString FieldLabel(const QWidget* control)
     if (!control)
         return {};
     // An accessible name is plain text (no mnemonic), perhaps with the
-    // colon of the label it was taken from.
-    QString name = control->accessibleName().simplified();
-    while (name.endsWith(QLatin1Char(':')))
-        name = name.chopped(1).trimmed();
-    if (!name.isEmpty())
+    // colon and the asterisk of the label it was taken from.
+    if (const QString name = WithoutMarks(control->accessibleName()); !name.isEmpty())
         return name;
     for (const QLabel* label : control->window()->findChildren<QLabel*>())
         if (label->buddy() == control && !CaptionText(label->text()).isEmpty())

@@ -9,7 +9,8 @@ class QWidget;
 
 // A caption as it reads: without its mnemonic marks ("&&" is an
 // ampersand), the colon after it and the asterisk that marks an unsafe
-// value ("*&APN:" reads "APN").
+// value before or after the name ("*&APN:" and "APN*:" read "APN"). Every
+// message that names a field takes its label through this.
 [[nodiscard]] QString CaptionText(const QString& text);
 
 // The label a field goes by on its page: its accessible name, else the

@@ -27,5 +27,6 @@ void ShowTypedSensorName(TPageTree& pages, const TImageLayout& layout, const QBy
     const TFieldValue source =
         ReadField(image, layout, QStringLiteral("Sensor%1/cboSensorSource").arg(sensor + 1));
     if (std::holds_alternative<qint64>(source))
-        pages.SetCaption(firstPage + sensor, SensorNameCaption(sensor, quint16(std::get<qint64>(source)), name));
+        pages.ShowTypedCaption(firstPage + sensor,
+                               SensorNameCaption(sensor, quint16(std::get<qint64>(source)), name));
 }

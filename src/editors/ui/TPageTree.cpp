@@ -78,6 +78,7 @@ QTreeWidgetItem* TPageTree::AddPage(int id, const QString& caption, QWidget* pag
         node = AddTreeNode(FTree, nullptr, id, caption);
     }
     FNodes.insert(id, node);
+    FStoredCaptions.insert(id, caption);
     if (page) {
         if (FPages->indexOf(page) < 0)
             FPages->addWidget(page);
@@ -91,6 +92,7 @@ void TPageTree::Clear()
     const QSignalBlocker block(FTree);
     FTree->clear();
     FNodes.clear();
+    FStoredCaptions.clear();
     FPageOf.clear();
     FCurrentId = -1;
 }
@@ -154,11 +156,18 @@ QString TPageTree::FieldTitle(const QWidget* control) const
     if (!records.isEmpty())
         ids = records;
     const int id = ids.contains(FCurrentId) ? FCurrentId : *std::min_element(ids.cbegin(), ids.cend());
-    const QTreeWidgetItem* node = FNodes.value(id);
-    return ::FieldTitle(control, FPageOf.value(id), node ? node->text(0) : QString());
+    return ::FieldTitle(control, FPageOf.value(id), FStoredCaptions.value(id));
 }
 
 void TPageTree::SetCaption(int id, const QString& caption)
+{
+    if (QTreeWidgetItem* node = FNodes.value(id)) {
+        node->setText(0, caption);
+        FStoredCaptions.insert(id, caption);
+    }
+}
+
+void TPageTree::ShowTypedCaption(int id, const QString& caption)
 {
     if (QTreeWidgetItem* node = FNodes.value(id))
         node->setText(0, caption);

@@ -46,10 +46,16 @@ public:
     bool ShowPageOf(QWidget* control);
     [[nodiscard]] QTreeWidgetItem* Node(int id) const { return FNodes.value(id); }
     // The field of control as messages name it (FieldTitle): under the
-    // caption of the node on show when its page holds control, else of the
-    // first node (by id) whose page does.
+    // stored caption of the node on show when its page holds control, else
+    // of the first node (by id) whose page does.
     [[nodiscard]] QString FieldTitle(const QWidget* control) const;
+    // Captions the node of id as the working copy names its record (or as
+    // it was added): the tree shows it and messages name the record by it.
     void SetCaption(int id, const QString& caption);
+    // Shows a caption that follows a value still being typed (a sensor's
+    // name): the tree shows it, but messages go on naming the record by its
+    // stored caption, since the typed value may yet be refused.
+    void ShowTypedCaption(int id, const QString& caption);
 
     // Makes id a group node (the Sensors node). A click or Enter on it
     // selects its first child, firstChildId, and so shows that child's page,
@@ -83,6 +89,7 @@ private:
     QObject* FViewport = nullptr;
     QStackedWidget* FPages;
     QHash<int, QTreeWidgetItem*> FNodes;
+    QHash<int, QString> FStoredCaptions; // node id -> its caption as stored
     QHash<int, QWidget*> FPageOf;
     QHash<int, int> FGroups;     // group node id -> its first child's id
     QSet<int> FJustCollapsed;     // groups collapsed since the last click

@@ -630,6 +630,17 @@ std::string TSequences::JudgeTypedText(TDriven& e, const TInput& input, const QS
             if (!letter.isSurrogate() && !message.contains(letter))
                 return "(ix) the refusal of \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
                        " does not name the letter " + QString(letter).toStdString() + ": " + told;
+        // The record the field is on goes by what the working copy holds: a
+        // text with a letter no stored name can hold is in the message only
+        // where it quotes the letters, never as the name of a record (a
+        // sensor's node that showed the name as it was typed).
+        const QString typed = shown.trimmed();
+        if (typed.size() > 1 && !EncodeWindows1252(typed).Whole()) {
+            static const QRegularExpression kQuoted(QStringLiteral("\"[^\"]*\""));
+            if (QString(message).remove(kQuoted).contains(typed))
+                return "(ix) the refusal of \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
+                       " names a record by the refused text: " + told;
+        }
         if (fieldOf(e.Working()) != fieldOf(before))
             return "(ix) \"" + shown.toStdString() + "\" typed into " + name.toStdString() +
                    " was refused, yet its field changed";

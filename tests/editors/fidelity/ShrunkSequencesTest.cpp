@@ -1106,6 +1106,15 @@ const std::vector<TPropertyRow>& PropertyRows()
               {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 9}, {TStep::Discard, 0, 0}}},
               {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 10}, {TStep::Discard, 0, 0}}},
               {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 285}, {TStep::SendFault, 0, 5}, {TStep::Discard, 0, 0}}}}),
+        // Seed 5101 (deep, 101 cases), K6, Brellow (reference image) and K9
+        // FX (all-0xFF image): a sensor's name typed with letters the logger
+        // cannot hold, on the sensor page the Sensors node opens: the refusal
+        // named the sensor by its node, which showed the refused name as
+        // typed ("1: Łódź - General - Name"), not as the image holds it ((ix)).
+        Rows("ARefusedSensorNameIsToldUnderTheSensorAsStored",
+             {{5, kReferenceImage, 0, 0, 0, {{TStep::Show, 55, 0}, {TStep::TypeText, 0, 47}}},
+              {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 124, 0}, {TStep::TypeText, 0, 47}}},
+              {13, kFFImage, 0, 0, 0, {{TStep::Show, 17, 0}, {TStep::TypeText, 0, 47}}}}),
     };
     return rows;
 }

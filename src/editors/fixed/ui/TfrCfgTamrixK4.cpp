@@ -2,6 +2,7 @@
 #include "FormBuddies.h"
 
 #include "Clock.h"
+#include "FieldNames.h"
 #include "FixedEditorKit.h"
 #include "ConfigHelpers.h"
 #include "ConfigImages.h"
@@ -94,10 +95,7 @@ void TfrCfgTamrixK4::BuildPages()
             control = field->layout()->itemAt(0)->widget();
         if (!label || !control)
             continue;
-        QString name = label->text().remove(QLatin1Char('&')).trimmed();
-        if (name.endsWith(QLatin1Char(':')))
-            name.chop(1);
-        control->setAccessibleName(name);
+        control->setAccessibleName(CaptionText(label->text()));
     }
 
     QWidget* power = Sheet(form, "tbsPower");

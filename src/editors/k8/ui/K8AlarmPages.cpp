@@ -57,7 +57,7 @@ void TK8AlarmPages::Build(const TPageAdder& add)
     form->addRow(alarmEnabled);
     auto* alarmName = Edit("edtAlarmName", 19);
     form->addRow(QStringLiteral("&Name:"), alarmName);
-    connect(alarmName, &QLineEdit::textEdited, this, [this] { UpdateCaption(); });
+    connect(alarmName, &QLineEdit::textEdited, this, [this] { UpdateCaption(true); });
     connect(alarmEnabled, &QCheckBox::clicked, this, [this] { UpdateCaption(); });
     cboAlarmSensor = Combo("cboAlarmSensor");
     form->addRow(QStringLiteral("Sensor:"), cboAlarmSensor);
@@ -150,7 +150,7 @@ QString TK8AlarmPages::HeldSensorText(qint64 sensor) const
     return QStringLiteral("%1 (deleted) %2").arg(name, HeldText(sensor));
 }
 
-void TK8AlarmPages::UpdateCaption()
+void TK8AlarmPages::UpdateCaption(bool typed)
 {
     const int data = FHost.SelectedData();
     if (Initialising() || data < K8Node::FirstAlarm || data >= K8Node::FirstAlarm + kK8AlarmCount)
@@ -160,8 +160,12 @@ void TK8AlarmPages::UpdateCaption()
     const TFieldValue value = Binder()->Value(QStringLiteral("edtAlarmName"));
     const QString name = std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString();
     const bool enabled = Binder()->IntValue(QStringLiteral("cbxEnabled"), 0) != 0;
-    FHost.SetSelectedCaption(data, (name.isEmpty() ? QStringLiteral("<no name>") : name) +
-                                 (enabled ? QString() : QStringLiteral(" (Disabled)")));
+    const QString caption =
+        (name.isEmpty() ? QStringLiteral("<no name>") : name) + (enabled ? QString() : QStringLiteral(" (Disabled)"));
+    if (typed)
+        FHost.ShowTypedCaption(data, caption);
+    else
+        FHost.SetSelectedCaption(data, caption);
 }
 
 void TK8AlarmPages::ShowUnits()

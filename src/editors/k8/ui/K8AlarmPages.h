@@ -21,7 +21,9 @@ public:
     void Load(int alarm);
 
 private:
-    void UpdateCaption();
+    // Captions the node on show from the page; typed: it follows a name
+    // being typed, which the record does not hold yet.
+    void UpdateCaption(bool typed = false);
     void ShowUnits();
 
     QComboBox* cboAlarmSensor = nullptr;

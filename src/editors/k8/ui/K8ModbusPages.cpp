@@ -71,7 +71,7 @@ void TK8ModbusPages::Build(const TPageAdder& add)
     form->addRow(QStringLiteral("&Name:"), modbusName);
     connect(modbusName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (FDevice >= 0)
-            FHost.SetSelectedCaption(K8Node::FirstModbusDevice + FDevice, text);
+            FHost.ShowTypedCaption(K8Node::FirstModbusDevice + FDevice, text);
     });
     cboSerialChanSrc = Combo("cboSerialChanSrc");
     form->addRow(QStringLiteral("&Serial Channel Source:"), cboSerialChanSrc);

@@ -53,6 +53,10 @@ public:
     [[nodiscard]] virtual int SelectedData() const = 0;
     virtual void Select(QTreeWidgetItem* item) = 0;
     virtual void SetSelectedCaption(int data, const QString& caption) = 0;
+    // As SetSelectedCaption, for a caption that follows a name still being
+    // typed: messages go on naming the record by the caption the node had
+    // before, as the working copy holds it, until the pages are written back.
+    virtual void ShowTypedCaption(int data, const QString& caption) = 0;
     [[nodiscard]] virtual QWidget* Page(const QString& name) const = 0;
     // The page on show, null while the tree fills the frame.
     [[nodiscard]] virtual QWidget* ShownPage() const = 0;

@@ -23,6 +23,9 @@ class QWidget;
 namespace K8Kit {
 
 inline constexpr int kNodeDataRole = Qt::UserRole;
+// A record node's caption as the working copy holds the record, kept while
+// the node shows a name still being typed (unset otherwise).
+inline constexpr int kStoredCaptionRole = Qt::UserRole + 1;
 inline constexpr int kKeepAliveMs = 20000;
 inline constexpr int kActionLogSdi12Info = 220;
 inline constexpr int kWiFiPasswordMin = 8;

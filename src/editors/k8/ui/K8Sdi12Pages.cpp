@@ -84,8 +84,8 @@ void TK8Sdi12Pages::Build(const TPageAdder& add, const std::function<void()>& sc
     // The device's node follows its name as it is typed.
     connect(sdi12Name, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (FDevice >= 0)
-            FHost.SetSelectedCaption(K8Node::FirstSdi12Device + FDevice,
-                               text.isEmpty() ? QStringLiteral("<no name>") : text);
+            FHost.ShowTypedCaption(K8Node::FirstSdi12Device + FDevice,
+                                   text.isEmpty() ? QStringLiteral("<no name>") : text);
     });
     cbxSDI12Address = Combo("cbxSDI12Address");
     cbxSDI12Address->setMaxVisibleItems(20);

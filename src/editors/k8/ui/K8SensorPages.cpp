@@ -72,7 +72,7 @@ void TK8SensorPages::Build(const TPageAdder& add, const std::function<void()>& w
     tbsSensorGen = Sheet(form, "tbsSensorGen");
     auto* sensorName = Edit("edtSensorName", 19);
     form->addRow(QStringLiteral("Name:"), sensorName);
-    connect(sensorName, &QLineEdit::textEdited, this, [this] { UpdateCaption(); });
+    connect(sensorName, &QLineEdit::textEdited, this, [this] { UpdateCaption(true); });
     cboSensorSource = Combo("cboSensorSource");
     for (const int id : K8SourceIds())
         cboSensorSource->addItem(K8SourceText(id), id);
@@ -481,16 +481,19 @@ void TK8SensorPages::UpdateSourceControls()
         ->setVisible(id == kK8SourceAnalogIn1 || id == kK8SourceAnalogIn2);
 }
 
-void TK8SensorPages::UpdateCaption()
+void TK8SensorPages::UpdateCaption(bool typed)
 {
     if (Initialising() || FCurrent < 0 || !Binder())
         return;
     const TFieldValue value = Binder()->Value(QStringLiteral("edtSensorName"));
     const QString name = std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString();
     const bool disabled = Binder()->IntValue(QStringLiteral("cboSensorSource"), -1) == 0;
-    FHost.SetSelectedCaption(K8Node::FirstSensor + FCurrent,
-                       (name.isEmpty() ? QStringLiteral("<no name>") : name) +
-                           (disabled ? QStringLiteral(" (Disabled)") : QString()));
+    const QString caption =
+        (name.isEmpty() ? QStringLiteral("<no name>") : name) + (disabled ? QStringLiteral(" (Disabled)") : QString());
+    if (typed)
+        FHost.ShowTypedCaption(K8Node::FirstSensor + FCurrent, caption);
+    else
+        FHost.SetSelectedCaption(K8Node::FirstSensor + FCurrent, caption);
 }
 
 void TK8SensorPages::Edited()

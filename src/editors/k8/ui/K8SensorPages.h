@@ -43,7 +43,9 @@ private:
     void ShowLoadedDevice();
     void FillModbusDeviceCombo();
     void UpdateSourceControls();
-    void UpdateCaption();
+    // Captions the node on show from the page; typed: it follows a name
+    // being typed, which the record does not hold yet.
+    void UpdateCaption(bool typed = false);
     void RunScalingWizard();
 
     QWidget* tbsSensorGen = nullptr;

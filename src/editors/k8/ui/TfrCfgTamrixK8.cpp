@@ -816,6 +816,22 @@ void TfrCfgTamrixK8::SetSelectedCaption(int data, const QString& caption)
         item->setText(0, caption);
 }
 
+void TfrCfgTamrixK8::ShowTypedCaption(int data, const QString& caption)
+{
+    QTreeWidgetItem* item = tvConfig->currentItem();
+    if (!item || item->data(0, kNodeDataRole).toInt() != data)
+        return;
+    if (!item->data(0, kStoredCaptionRole).isValid())
+        item->setData(0, kStoredCaptionRole, item->text(0));
+    item->setText(0, caption);
+}
+
+void TfrCfgTamrixK8::ForgetStoredCaptions()
+{
+    for (QTreeWidgetItemIterator it(tvConfig); *it; ++it)
+        (*it)->setData(0, kStoredCaptionRole, QVariant());
+}
+
 bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tvConfig->viewport() && FRecords &&
@@ -913,6 +929,8 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     }
     if (!AcceptBindErrors(FBinder->Read()))
         return false;
+    // What was typed is stored: the nodes name their records as they show them.
+    ForgetStoredCaptions();
     const bool codes = FSensors->WriteCatalogueCodes();
     // The address the serial number gave goes back only with a change of
     // the box or the offset that takes it back.
@@ -1108,12 +1126,16 @@ QString TfrCfgTamrixK8::FieldTitle(const QWidget* control) const
     QString caption = page->property("caption").toString();
     // A page that shows a record (a comms slot, an SDI-12 device) names the
     // record by the node it is shown for: while the page check of a move to
-    // another node runs, the tree already has that other node selected.
+    // another node runs, the tree already has that other node selected. The
+    // record goes by its caption as stored: a name being typed may be the
+    // very text refused.
     const QTreeWidgetItem* node = FShownNode >= 0 ? NodeOf(FShownNode) : nullptr;
     if (!node)
         node = tvConfig->currentItem();
-    if (node && (FShownTabs.contains(page) || pgcConfig->currentWidget() == page) && node->text(0) != caption)
-        caption = node->text(0) + QStringLiteral(" - ") + caption;
+    const QVariant stored = node ? node->data(0, kStoredCaptionRole) : QVariant();
+    const QString record = stored.isValid() ? stored.toString() : node ? node->text(0) : QString();
+    if (node && (FShownTabs.contains(page) || pgcConfig->currentWidget() == page) && record != caption)
+        caption = record + QStringLiteral(" - ") + caption;
     return ::FieldTitle(control, page, caption);
 }
 

@@ -213,6 +213,9 @@ private:
     void ShowFirmwareNotice();
     [[nodiscard]] QTimeZone Zone() const override;
     void SetSelectedCaption(int data, const QString& caption) override;
+    void ShowTypedCaption(int data, const QString& caption) override;
+    // Every node names its record as it shows it once the pages are written back.
+    void ForgetStoredCaptions();
     // Writes the lines of sensors a remap moved to the "TempLogging" log.
     // Says so when the Logs folder does not take the lines.
     void AppendRemapLog(const QStringList& lines) override;

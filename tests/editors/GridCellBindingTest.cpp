@@ -519,6 +519,50 @@ TEST(GridCellBinding, ALookupTableSetBackIsNoChange)
     }
 }
 
+// A lookup table's cell set back to what a write-back wrote gives those
+// bytes again at once, also after an entry between put the logger's bytes
+// back. A text that reads back otherwise ("77.0" writes the 77 shown "77")
+// shows the bytes it wrote: once the logger took them, another cell set
+// and set back is no change.
+TEST(GridCellBinding, ALookupTableSetBackGivesTheBytesItShowedBefore)
+{
+    for (const auto& kind : kTables) {
+        SCOPED_TRACE(kind.Name);
+        TTable table = kind.Open();
+        TLookupTableGrid& grid = *table.Grid;
+        ASSERT_GE(grid.Rows().size(), 2);
+        const QByteArray loaded = table.Stored();
+        const QString shown = grid.Rows().at(1).Output;
+
+        TypeIntoTable(grid, 1, 1, QStringLiteral("77.0"));
+        ASSERT_TRUE(table.WriteBack());
+        const QByteArray written = table.Stored();
+        ASSERT_NE(written, loaded);
+        TypeIntoTable(grid, 1, 1, shown);
+        EXPECT_EQ(table.Stored(), loaded);
+        EXPECT_FALSE(table.Modified());
+        TypeIntoTable(grid, 1, 1, QStringLiteral("77.0"));
+        EXPECT_EQ(table.Stored(), written) << "set back to what the write-back wrote";
+        EXPECT_TRUE(table.Modified());
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_EQ(table.Stored(), written);
+
+        if (!table.LoggerTakes)
+            continue;
+        table.LoggerTakes();
+        EXPECT_FALSE(table.Modified());
+        const QString first = grid.Rows().at(0).Input;
+        TypeIntoTable(grid, 0, 0, QStringLiteral("-5"));
+        EXPECT_TRUE(table.Modified());
+        TypeIntoTable(grid, 0, 0, first);
+        EXPECT_FALSE(table.Modified()) << "the logger holds what \"77.0\" wrote";
+        EXPECT_EQ(table.Stored(), written);
+        ASSERT_TRUE(table.WriteBack());
+        EXPECT_EQ(table.Stored(), written);
+        EXPECT_FALSE(table.Modified());
+    }
+}
+
 namespace {
 
 // A K9 X lookup block of rows (input 100 r, output 25 r - 40) under a

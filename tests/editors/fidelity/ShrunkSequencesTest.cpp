@@ -1115,6 +1115,21 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{5, kReferenceImage, 0, 0, 0, {{TStep::Show, 55, 0}, {TStep::TypeText, 0, 47}}},
               {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 124, 0}, {TStep::TypeText, 0, 47}}},
               {13, kFFImage, 0, 0, 0, {{TStep::Show, 17, 0}, {TStep::TypeText, 0, 47}}}}),
+        // Seed 958002 (deep, 101 cases), K9 FX, reference image: a cell of
+        // lookup table 1 set to -5, written back by a page change, then set
+        // to the 0 the logger holds and back to -5: the 0 put the logger's
+        // bytes back, and the -5 was left to the next write-back ((i) on
+        // LookupTable1/Output[1]). Its twin on the K9 X's lookup block.
+        Rows("ALookupCellSetBackAfterAWriteBackGivesTheBytesWrittenNotTheLoggers",
+             {{13, kReferenceImage, 0, 0, 0, {{TStep::Cell, 175, 153}, {TStep::Show, 0, 0}, {TStep::Cell, 175, 22}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 0, 6}, {TStep::Show, 0, 0}, {TStep::Cell, 0, 1}}}}),
+        // Seed 958000 (deep, 101 cases), K9 FX, reference image: a cell of
+        // lookup table 1 typed "99999999" and sent (the logger holds the
+        // 1e8 it wrote, shown "100000000"), then another cell set and set
+        // back: the editor found a change ((i)). Its twin on the K9 X.
+        Rows("ALookupCellTypedInATextThatReadsBackOtherwiseIsNoChangeOnceSent",
+             {{13, kReferenceImage, 0, 0, 0, {{TStep::Cell, 399, 222}, {TStep::Send, 0, 0}, {TStep::Cell, 0, 574}}},
+              {10, kFullImage, 0, 0, 0, {{TStep::Cell, 1, 12}, {TStep::Send, 0, 0}, {TStep::Cell, 0, 7}}}}),
     };
     return rows;
 }

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -256,6 +257,8 @@ void TLookupTableGrid::SaveToFile()
 
 namespace {
 const QString kTableEdited = QStringLiteral("edited");
+const QString kTableFirstShown = QStringLiteral("first shown");
+const QString kTableWritten = QStringLiteral("written");
 } // namespace
 
 bool LookupTableEdited(const TImageBinder* binder, const TLookupTableGrid& grid)
@@ -263,17 +266,53 @@ bool LookupTableEdited(const TImageBinder* binder, const TLookupTableGrid& grid)
     return binder && binder->State(grid.Grid()->objectName(), kTableEdited).toBool();
 }
 
-void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid, const std::optional<TLookupRows>& loaded,
-                           const std::function<void()>& putBack)
+void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid, const std::optional<QByteArray>& loaded,
+                           const TLookupTableBytes& bytes)
 {
     if (!binder)
         return;
     const QString name = grid.Grid()->objectName();
-    if (loaded && grid.Rows() == *loaded) {
-        if (putBack)
-            putBack();
-        binder->DropState(name, kTableEdited);
-    } else {
-        binder->SetState(name, kTableEdited, true);
-    }
+    const QByteArray held = bytes.Held();
+    // An edit before any other since the working copy was taken: the table
+    // still holds what the grid showed before it.
+    if (!binder->State(name, kTableFirstShown).isValid())
+        binder->SetState(name, kTableFirstShown, held);
+    const TLookupRows rows = grid.Rows();
+    const auto shows = [&](const QByteArray& table) {
+        if (bytes.RowsOf(table) == rows)
+            return true;
+        QByteArray written = table;
+        return bytes.Write(written, rows) && written == table;
+    };
+    std::vector<QByteArray> candidates{binder->State(name, kTableFirstShown).toByteArray()};
+    if (loaded && loaded->size() == held.size())
+        candidates.push_back(*loaded);
+    if (const QVariant written = binder->State(name, kTableWritten); written.isValid())
+        candidates.push_back(written.toByteArray());
+    candidates.push_back(held);
+    for (const QByteArray& table : candidates)
+        if (table.size() == held.size() && shows(table)) {
+            if (table != held)
+                bytes.Put(table);
+            binder->DropState(name, kTableEdited);
+            return;
+        }
+    binder->SetState(name, kTableEdited, true);
+}
+
+void NoteLookupTableWritten(TImageBinder* binder, const TLookupTableGrid& grid, const QByteArray& written)
+{
+    if (!binder)
+        return;
+    // What the grid shows is in: nothing of it is left to write.
+    binder->SetState(grid.Grid()->objectName(), kTableWritten, written);
+    binder->DropState(grid.Grid()->objectName(), kTableEdited);
+}
+
+void ForgetLookupTableBytes(TImageBinder* binder, const TLookupTableGrid& grid)
+{
+    if (!binder)
+        return;
+    binder->DropState(grid.Grid()->objectName(), kTableFirstShown);
+    binder->DropState(grid.Grid()->objectName(), kTableWritten);
 }

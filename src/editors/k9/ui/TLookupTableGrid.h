@@ -69,16 +69,37 @@ private:
     bool FFilling = false;
 };
 
+// Where the editor keeps a table's bytes (in the image, or in a block
+// beside it) and how rows go between them and the grid.
+struct TLookupTableBytes {
+    std::function<QByteArray()> Held;                   // the table's bytes as the editor holds them now
+    std::function<void(const QByteArray&)> Put;         // puts bytes there
+    std::function<TLookupRows(const QByteArray&)> RowsOf; // the rows bytes show
+    // Writes the rows over bytes as a write-back does; false, the bytes
+    // as they were, when a cell does not convert.
+    std::function<bool(QByteArray&, const TLookupRows&)> Write;
+};
+
 // Whether the table holds a change of the user's not yet measured against
 // the image: kept by the editor's binder beside the image, under the grid's
 // name, so that its reset (the editor opened, changes discarded, a file
 // loaded, the configuration retrieved) takes it with the image.
 [[nodiscard]] bool LookupTableEdited(const TImageBinder* binder, const TLookupTableGrid& grid);
 // Notes a change the grid told of (OnEdited). A change is a difference: a
-// table that shows again the rows it showed for the table the logger holds
-// (loaded: as loaded, or as the logger took it with a Send) is none, and
-// putBack puts the logger's bytes back where the editor keeps the table,
-// so that nothing of it is left to write. No loaded table: every change
-// counts.
-void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid, const std::optional<TLookupRows>& loaded,
-                           const std::function<void()>& putBack);
+// table that shows again the rows of bytes it held is none, and those bytes
+// go back where the editor keeps the table, so that nothing of it is left
+// to write. Rows show bytes when the bytes read as those texts, or when the
+// rows written over them leave them as they are (a cell typed "99999999"
+// shows the 1e8 it wrote). The bytes, in this order: those the table held
+// when it was first edited since the working copy was taken (a Load,
+// Discard, a Send the logger took), those of the table the logger holds
+// (loaded; none: not known), those the last write-back wrote, and those
+// held now.
+void NoteLookupTableEdited(TImageBinder* binder, const TLookupTableGrid& grid, const std::optional<QByteArray>& loaded,
+                           const TLookupTableBytes& bytes);
+// Notes the bytes a write-back wrote of the edited table, which holds what
+// the grid shows from then on.
+void NoteLookupTableWritten(TImageBinder* binder, const TLookupTableGrid& grid, const QByteArray& written);
+// Forgets the bytes the table was edited from and written to: the logger
+// took the table, and set-backs go to what it holds from now on.
+void ForgetLookupTableBytes(TImageBinder* binder, const TLookupTableGrid& grid);

@@ -347,22 +347,19 @@ void TfrCfgTamrixK9FX::BuildPages()
     }
     for (TLookupTableGrid* grid : {FTable1, FTable2}) {
         grid->OnEdited = [this, grid] {
-            // Set back to the rows shown for the table the logger holds: its
-            // bytes again.
+            // Set back to the rows shown for bytes the table held (as first
+            // shown, as the logger holds it, as last written): those bytes
+            // again.
             const int offset = grid == FTable1 ? kK9FXLookupTable1Offset : kK9FXLookupTable2Offset;
-            const QByteArray* loaded = FBinder && FSession && FBinder->Loaded().size() == FSession->WorkingCopy().size()
-                                           ? &FBinder->Loaded()
-                                           : nullptr;
-            if (loaded && loaded->size() >= offset + kK9FXLookupTableSize)
+            if (FBinder && FSession) {
+                const QByteArray& loaded = FBinder->Loaded();
                 NoteLookupTableEdited(
                     FBinder.get(), *grid,
-                    K9FXTableRows(QByteArrayView(*loaded).sliced(offset, kK9FXLookupTableSize), Locale()),
-                    [this, loaded, offset] {
-                        FSession->WorkingCopy().replace(offset, kK9FXLookupTableSize,
-                                                        loaded->mid(offset, kK9FXLookupTableSize));
-                    });
-            else
-                NoteLookupTableEdited(FBinder.get(), *grid, std::nullopt, nullptr);
+                    loaded.size() == FSession->WorkingCopy().size()
+                        ? std::optional<QByteArray>(loaded.mid(offset, kK9FXLookupTableSize))
+                        : std::nullopt,
+                    LookupTableBytes(offset));
+            }
             Changed();
         };
         grid->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
@@ -1206,8 +1203,17 @@ void TfrCfgTamrixK9FX::WriteBackMore()
         (void)FSamplerBinder->Read();
     for (const auto& [grid, offset] : {std::pair{FTable1, kK9FXLookupTable1Offset},
                                        std::pair{FTable2, kK9FXLookupTable2Offset}})
-        if (LookupTableEdited(FBinder.get(), *grid))
-            (void)WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale());
+        if (LookupTableEdited(FBinder.get(), *grid) &&
+            WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale()).Ok())
+            NoteLookupTableWritten(FBinder.get(), *grid, FSession->WorkingCopy().mid(offset, kK9FXLookupTableSize));
+}
+
+TLookupTableBytes TfrCfgTamrixK9FX::LookupTableBytes(int offset)
+{
+    return {[this, offset] { return FSession->WorkingCopy().mid(offset, kK9FXLookupTableSize); },
+            [this, offset](const QByteArray& table) { FSession->WorkingCopy().replace(offset, table.size(), table); },
+            [this](const QByteArray& table) { return K9FXTableRows(table, Locale()); },
+            [this](QByteArray& table, const TLookupRows& rows) { return WriteK9FXTable(table, 0, rows, Locale()).Ok(); }};
 }
 
 void TfrCfgTamrixK9FX::AfterFollowBack()
@@ -1239,6 +1245,9 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
 void TfrCfgTamrixK9FX::LoggerTook(const QByteArray& held)
 {
     TfrFixedEditor::LoggerTook(held);
+    // The tables are the logger's as sent: a set-back goes to them.
+    for (const TLookupTableGrid* grid : {FTable1, FTable2})
+        ForgetLookupTableBytes(FBinder.get(), *grid);
     // The source lists offer, beside the sensors, the number the logger
     // holds past them: once it holds another, the grid on show offers what
     // it holds now, as the page newly shown does (the pages are hidden

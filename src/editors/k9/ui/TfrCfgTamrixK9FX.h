@@ -18,6 +18,7 @@ class QTimer;
 class QTimeEdit;
 class TK9FXAlarmGrid;
 class TLookupTableGrid;
+struct TLookupTableBytes;
 struct TK9FXReportControls;
 
 inline constexpr TEditorModel kTamrixK9FXEditorModel{
@@ -65,6 +66,8 @@ private:
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     [[nodiscard]] bool CheckMore(const QByteArray& image) override;
     void WriteBackMore() override;
+    // Where table 1 or 2 (at offset of the image) keeps its bytes.
+    [[nodiscard]] TLookupTableBytes LookupTableBytes(int offset);
     void AfterFollowBack() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] bool ShowsChangeMore() override;

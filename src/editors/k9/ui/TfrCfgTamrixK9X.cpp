@@ -185,11 +185,17 @@ void TfrCfgTamrixK9X::BuildPages()
                                   {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows, Locale()},
                                   [this]() -> TPrompter& { return Prompter(); });
     FTable->OnEdited = [this] {
-        // Set back to the rows shown for the block the logger holds (the
-        // profile's): its bytes again.
+        // Set back to the rows shown for bytes the block held (as first
+        // shown, as the logger holds it, the profile's, as last written):
+        // those bytes again.
         if (LoggerProfile)
-            NoteLookupTableEdited(FBinder.get(), *FTable, K9XBlockRows(ProfileLookup(), Locale()),
-                                  [this] { FLookup = ProfileLookup(); });
+            NoteLookupTableEdited(
+                FBinder.get(), *FTable, ProfileLookup(),
+                {[this] { return FLookup; }, [this](const QByteArray& block) { FLookup = block; },
+                 [this](const QByteArray& block) { return K9XBlockRows(block, Locale()); },
+                 [this](QByteArray& block, const TLookupRows& rows) {
+                     return WriteK9XBlock(block, rows, Locale()).Ok();
+                 }});
         Changed();
     };
     FTable->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
@@ -391,8 +397,15 @@ bool TfrCfgTamrixK9X::CheckMore(const QByteArray& /*image*/)
 void TfrCfgTamrixK9X::WriteBackMore()
 {
     // CheckMore accepted the table: it goes in as checked.
-    if (LookupTableEdited(FBinder.get(), *FTable))
-        (void)WriteK9XBlock(FLookup, FTable->Rows(), Locale());
+    if (LookupTableEdited(FBinder.get(), *FTable) && WriteK9XBlock(FLookup, FTable->Rows(), Locale()).Ok())
+        NoteLookupTableWritten(FBinder.get(), *FTable, FLookup);
+}
+
+void TfrCfgTamrixK9X::LoggerTook(const QByteArray& held)
+{
+    TfrFixedEditor::LoggerTook(held);
+    // The block is the logger's as sent: a set-back goes to it.
+    ForgetLookupTableBytes(FBinder.get(), *FTable);
 }
 
 TEditorDevice TfrCfgTamrixK9X::EditorDevice()

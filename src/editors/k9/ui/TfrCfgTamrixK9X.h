@@ -48,6 +48,7 @@ private:
     void WriteBackMore() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] TEditorDevice EditorDevice() override;
+    void LoggerTook(const QByteArray& held) override;
     void AfterFill() override;
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void UpdateVisibility() override;

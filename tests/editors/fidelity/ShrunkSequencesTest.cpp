@@ -1005,6 +1005,14 @@ const std::vector<TPropertyRow>& PropertyRows()
             {5, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 38, 0}, {TStep::TypeText, 0, 47}, {TStep::Set, 196, 1}, {TStep::SetBack, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Seed 994006 (deep, 101 cases), K4 FX, reference image: sensor 2's
+        // name typed with letters the logger cannot hold (refused), its
+        // source set from "3. Pulse In 1" to "0. Disabled", then every
+        // control set back: the calibration offset the logger holds was
+        // left at the 0 the pulse source brought ((i), bytes 170-171).
+        Row("AK4FXPulseSourceSetBackAfterARefusedNameLeavesItsCalibrationOffset",
+            {12, kReferenceImage, 0, 0, 0,
+             {{TStep::Cell, 426, 0}, {TStep::TypeText, 0, 47}, {TStep::Set, 513, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -1013,6 +1013,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK4FXPulseSourceSetBackAfterARefusedNameLeavesItsCalibrationOffset",
             {12, kReferenceImage, 0, 0, 0,
              {{TStep::Cell, 426, 0}, {TStep::TypeText, 0, 47}, {TStep::Set, 513, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 995006 (deep, 101 cases), K6, reference image: "WXT5x0"
+        // ticked, saved to disk and that file loaded, then cleared (as the
+        // logger holds it, so Discard was not offered) and set back: the
+        // judge had taken the logger's image for the loaded one at the
+        // Discard not offered ((i) on chkWXT5x0@1278).
+        Row("AK6CheckBoxOfALoadedFileClearedAndSetBackIsTheFilesValue",
+            {5, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 694, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+              {TStep::Set, 0, 0}, {TStep::Discard, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -20,6 +20,7 @@
 #include "K9XImage.h"
 #include "QuendalFXImage.h"
 #include "SerialAddressEscape.h"
+#include "TypedLetters.h"
 
 #include "../config/models/BrellowFXTestImage.h"
 #include "../config/models/BrellowTestImage.h"
@@ -1123,6 +1124,38 @@ TEST(TakenBackSources, APulseSourceSetBackPutsTheStoredOffsetsBack)
                     rig->ClickNode(page);
                 }
                 PickSource(*rig, m.Pulse);
+                rig->ClickNode(rig->OtherPage());
+                ExpectAsTheLoggerHolds(*rig, m, image);
+                EXPECT_FALSE(rig->Frame().Session()->Changed());
+            }
+        // The same while a name the logger cannot hold is typed: no pick
+        // reaches the working copy until the name is set back (before the
+        // source or after it). The source was still taken back.
+        for (const bool nameFirst : {false, true})
+            for (const int away : {0, m.Plain}) {
+                SCOPED_TRACE(std::string(m.Name) + ", a pulse sensor switched to " + std::to_string(away) +
+                             " and set back behind a refused name, the name set back " +
+                             (nameFirst ? "first" : "last"));
+                const QByteArray image = SourceImage(m, m.Pulse, 2.0, true);
+                const std::unique_ptr<TAnyRig> rig = m.Make(image);
+                (void)OnSensorPage(*rig);
+                auto* name = rig->Control<QLineEdit>("edtSensorName");
+                const QString shown = name->text();
+                name->setFocus();
+                TypeLetters(*name, QStringLiteral("\u0141\u00f3d\u017a"));
+                QTest::keyClick(name, Qt::Key_Return);
+                PickSource(*rig, away);
+                EXPECT_EQ(rig->Working(), image) << "the refused name keeps the pick out";
+                const auto nameBack = [&] {
+                    name->setFocus();
+                    TypeInto(name, shown);
+                    QTest::keyClick(name, Qt::Key_Return);
+                };
+                if (nameFirst)
+                    nameBack();
+                PickSource(*rig, m.Pulse);
+                if (!nameFirst)
+                    nameBack();
                 rig->ClickNode(rig->OtherPage());
                 ExpectAsTheLoggerHolds(*rig, m, image);
                 EXPECT_FALSE(rig->Frame().Session()->Changed());

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "ConfigHelpers.h"
 #include "FieldNames.h"
@@ -322,6 +323,13 @@ void TImageBinder::Connect(QWidget* control, const QString& name)
         FConnections.append(QObject::connect(box, &QComboBox::activated, box, [this, box, name] {
             if (!FStoredPicks.remove(box))
                 FFilled.remove(box);
+            // A pick of another code than the working copy holds, noted
+            // until a write-back takes the picks: picked back before one
+            // did (a write-back refused meanwhile), it was still taken back.
+            if (const TBinding* binding = ShownBinding(name);
+                binding && ReadField(FImage, *binding->Field.Field, binding->Field.Offset) !=
+                               TFieldValue(box->currentData().toLongLong()))
+                FPickedAway.insert(binding->Field.Path);
             if (!FFilling && OnChanged)
                 OnChanged(name);
         }));
@@ -977,6 +985,7 @@ QList<TBindError> TImageBinder::Read()
     }
     FImage = image;
     FWrittenRecords = touched;
+    FLastPickedAway = std::exchange(FPickedAway, {});
     for (const TBinding* binding : written) {
         // A held time put back is filled with no time of its own, as a fill leaves it.
         FFilled.insert(binding->Control.data(),
@@ -1162,6 +1171,11 @@ const TImageBinder::TBinding* TImageBinder::ShownBinding(const QString& name) co
         if (Shown(FBindings[index]))
             return &FBindings[index];
     return nullptr;
+}
+
+bool TImageBinder::PickedAway(const QString& path) const
+{
+    return FLastPickedAway.contains(path);
 }
 
 TFieldValue TImageBinder::StoredIn(const QByteArray& image, const QString& name) const

@@ -311,6 +311,10 @@ public:
     // rule ran (the working copy's, or what its own control wrote then);
     // empty for a field no rule wrote.
     [[nodiscard]] QByteArray UnderRule(const QString& path) const;
+    // Whether the list of the field at path was picked to another code than
+    // the working copy held between the last two write-backs that took the
+    // controls (a pick a refused write-back kept from the working copy).
+    [[nodiscard]] bool PickedAway(const QString& path) const;
     // The path of the field the control of name shows now (a record's
     // field in the instance on show, "Sensor2/edtMultiplier"); empty for a
     // control that shows none.
@@ -555,6 +559,8 @@ private:
     QSet<QString> FWrittenRecords; // record instances ("Sensor3") the last Read wrote into
     QHash<QString, TWriter> FLastWriters; // who wrote each field the last Read wrote, by path
     QHash<QString, QByteArray> FLastRuleUnder; // UnderRule's bytes, by path
+    QSet<QString> FPickedAway;     // lists picked away from the working copy since the last Read, by path
+    QSet<QString> FLastPickedAway; // the same, as the last Read took them (PickedAway)
     QHash<QString, QByteArray> FComposedUnder; // the same, of the latest Compose
     // The lists the last Read wrote that nobody changed or filled since: a
     // pick of one of them that its handler already wrote back is taken.

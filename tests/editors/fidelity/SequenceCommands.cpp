@@ -442,9 +442,23 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             Reset(index);
             FResetBy = TStep::Discard;
             FResetStand = Stand(e);
+            BackToLogger();
+            return JudgeDiscarded(e, offered);
         }
+        // Not offered, it says that nothing differs from what the logger
+        // holds, and is judged so; it did nothing, so a file loaded stays
+        // what the controls set back are judged against, as they showed it.
+        const QByteArray loaded = FLoaded;
+        const QByteArray loadedSide = FLoadedSide;
+        const std::optional<int> loadedTarget = FLoadedTarget;
+        const bool fromFile = FFromFile;
         BackToLogger();
-        return JudgeDiscarded(e, offered);
+        std::string fault = JudgeDiscarded(e, offered);
+        FLoaded = loaded;
+        FLoadedSide = loadedSide;
+        FLoadedTarget = loadedTarget;
+        FFromFile = fromFile;
+        return fault;
     }
     case TStep::Send: {
         const QByteArray heldBefore = Logger.Held();

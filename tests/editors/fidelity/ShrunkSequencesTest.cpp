@@ -1130,6 +1130,23 @@ const std::vector<TPropertyRow>& PropertyRows()
         Rows("ALookupCellTypedInATextThatReadsBackOtherwiseIsNoChangeOnceSent",
              {{13, kReferenceImage, 0, 0, 0, {{TStep::Cell, 399, 222}, {TStep::Send, 0, 0}, {TStep::Cell, 0, 574}}},
               {10, kFullImage, 0, 0, 0, {{TStep::Cell, 1, 12}, {TStep::Send, 0, 0}, {TStep::Cell, 0, 7}}}}),
+        // Seed 994006 (deep, 101 cases), K4 FX, reference image: sensor 2's
+        // name typed with letters the logger cannot hold (refused), its
+        // source set from "3. Pulse In 1" to "0. Disabled", then every
+        // control set back: the calibration offset the logger holds was
+        // left at the 0 the pulse source brought ((i), bytes 170-171).
+        Row("AK4FXPulseSourceSetBackAfterARefusedNameLeavesItsCalibrationOffset",
+            {12, kReferenceImage, 0, 0, 0,
+             {{TStep::Cell, 426, 0}, {TStep::TypeText, 0, 47}, {TStep::Set, 513, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 995006 (deep, 101 cases), K6, reference image: "WXT5x0"
+        // ticked, saved to disk and that file loaded, then cleared (as the
+        // logger holds it, so Discard was not offered) and set back: the
+        // judge had taken the logger's image for the loaded one at the
+        // Discard not offered ((i) on chkWXT5x0@1278).
+        Row("AK6CheckBoxOfALoadedFileClearedAndSetBackIsTheFilesValue",
+            {5, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 694, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+              {TStep::Set, 0, 0}, {TStep::Discard, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

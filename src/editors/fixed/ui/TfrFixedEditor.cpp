@@ -1,6 +1,9 @@
 #include "TfrFixedEditor.h"
 
 #include <QSet>
+
+#include <algorithm>
+
 #include "ScrollingPages.h"
 
 #include "FieldMessages.h"
@@ -904,7 +907,13 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
     // was chosen, not taken back: what it put in order stands. Fields whose
     // rules follow one another (an SDI-12 device's name and measure
     // command, each written when the other is empty) go back together.
+    // A list picked to another entry and back while a refused value kept
+    // the working copy from taking the picks was taken back all the same.
     const QByteArray* logger = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    const auto pickedAway = [this](const TDependent& d) {
+        return std::any_of(d.Causes.begin(), d.Causes.end(),
+                           [this](const TFieldAt& cause) { return FBinder->PickedAway(cause.Path); });
+    };
     QHash<QString, QByteArray> unders;
     for (const TDependent& d : FDependents) {
         if (!logger || logger->size() != image.size() ||
@@ -913,7 +922,8 @@ void TfrFixedEditor::FollowBack(const QByteArray& before)
             continue;
         const QByteArray under = FBinder->UnderRule(d.At.Path);
         if (under.size() != qsizetype(FieldWidth(*d.At.Field)) || valueOf(under, d.At) != valueAt(*logger, d.At) ||
-            causesOf(before, d) == causesOf(*logger, d) || valueAt(image, d.At) == valueOf(under, d.At))
+            (causesOf(before, d) == causesOf(*logger, d) && !pickedAway(d)) ||
+            valueAt(image, d.At) == valueOf(under, d.At))
             continue;
         unders.insert(d.At.Path, under);
     }

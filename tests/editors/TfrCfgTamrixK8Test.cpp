@@ -4534,6 +4534,83 @@ TEST(TfrCfgTamrixK8, ACopiedWindSensorStaysInTheTree)
     EXPECT_EQ(rig.Children(61), (QList<int>{101, 102}));
 }
 
+// The sensors group as a tree of node data, each node with its children.
+QString SensorTree(const QTreeWidgetItem* node)
+{
+    QString shown = QString::number(node->data(0, Qt::UserRole).toInt());
+    if (node->childCount() == 0)
+        return shown;
+    QStringList children;
+    for (int i = 0; i < node->childCount(); ++i)
+        children << SensorTree(node->child(i));
+    return shown + QLatin1Char('(') + children.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+// A copy of either sensor of a wind pair stands in the tree, from the copy
+// on, where an editor newly opened on the image puts it: the page a node
+// shows after a Send is the one opening the logger again shows.
+TEST(TfrCfgTamrixK8, ACopiedWindSensorStandsWhereAnEditorNewlyOpenedPutsIt)
+{
+    for (const int original : {101, 102}) {
+        SCOPED_TRACE(original);
+        TRig rig;
+        QByteArray& held = *rig.Profile.K8Image;
+        for (const int i : {1, 2}) {
+            const int base = kSensor + kSensorSize * i;
+            K8WriteU16(held, base + 12, 1);
+            K8WriteU32(held, base + 8, 0x3F800000u);
+            K8WriteU32(held, base + 104, i == 1 ? 4 : 5);
+            K8WriteU16(held, base + 14, i == 1 ? 3 : 2);
+            const QByteArray name = i == 1 ? "Speed" : "Dirn";
+            held.replace(base + 16, name.size(), name);
+        }
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(original));
+        QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_NE(rig.Frame->NodeOf(104), nullptr);
+        EXPECT_EQ(SensorTree(rig.Frame->NodeOf(6)).toStdString(), "6(60 100 61(101 102) 103 61(104))");
+
+        // As sent: the image the copy leaves, opened again.
+        TRig opened;
+        *opened.Profile.K8Image = rig.Working();
+        opened.Frame->Clear();
+        opened.Frame->Initialise();
+        EXPECT_EQ(SensorTree(rig.Frame->NodeOf(6)).toStdString(), SensorTree(opened.Frame->NodeOf(6)).toStdString());
+        for (TRig* r : {&rig, &opened}) {
+            ASSERT_TRUE(r->Frame->ClickNode(104));
+            EXPECT_EQ(r->Frame->ActivePage(), QStringLiteral("tbsSensorGen"));
+        }
+    }
+}
+
+// Allowing unsafe values holds while the module's pages stand: a Save to
+// Disk or a report shows them again with the box as it was, and only
+// another module, or a new image (Discard), locks them again.
+TEST(TfrCfgTamrixK8, ASaveKeepsTheUnsafeValuesAllowed)
+{
+    TRig rig(17, kModem);
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* box = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxSaveUnsafeValues1"));
+    auto* apn = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAPN1"));
+    ASSERT_TRUE(box && apn);
+    Click(*rig.Frame, "cbxSaveUnsafeValues1");
+    ASSERT_TRUE(box->isChecked());
+    TypeInto(*rig.Frame, "edtAPN1", QStringLiteral("telemetry.apn"));
+
+    rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("kept.tamrixk8cfg")));
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsModem"));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(apn->isEnabled());
+    EXPECT_EQ(apn->text(), QStringLiteral("telemetry.apn"));
+
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(apn->isEnabled());
+}
+
 // The pop-up menu of each kind of node, by its items' names.
 TEST(TfrCfgTamrixK8, EachKindOfNodeHasItsNamedMenu)
 {

@@ -1032,15 +1032,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         // copied, sent, then its name typed empty: the steps after the Send
         // give another sensor 3 name and catalogue codes than on an editor
         // newly opened on what the logger holds, which shows no text field
-        // on the node ((ii) after Send). Held off until mended.
-        Row("DISABLED_AK8SensorCopiedAndSentShowsThePageAnEditorNewlyOpenedShows",
+        // on the node ((ii) after Send).
+        Row("AK8SensorCopiedAndSentShowsThePageAnEditorNewlyOpenedShows",
             {17, kWindPairImage, 0, 0, 0,
              {{TStep::Copy, 215, 0}, {TStep::Send, 0, 0}, {TStep::Cell, 17, 0}, {TStep::TypeText, 0, 0}}}),
         // Seed 954631 (deep, 101 cases), K8, values-held image (rows 426): a
         // sensor added, "Save unsafe values" set to YES, then a Save to Disk
         // (told the new sensor without a source is left out, answered Yes):
-        // the box shows NO after the save ((vii)). Held off until mended.
-        Row("DISABLED_AK8SaveToDiskKeepsWhatTheUnsafeValuesBoxShows",
+        // the box shows NO after the save ((vii)).
+        Row("AK8SaveToDiskKeepsWhatTheUnsafeValuesBoxShows",
             {17, kHeldImage, 426, 0, 0,
              {{TStep::Add, 0, 0}, {TStep::Cell, 610, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}}}),
         // Seeds 930001 (Brellow), 944000 (K4), 962000 and 965002 (K9 X)

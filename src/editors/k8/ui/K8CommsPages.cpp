@@ -528,15 +528,20 @@ void TK8CommsPages::RegisterFields()
     }
 }
 
-void TK8CommsPages::ShowSlot(int slot)
+void TK8CommsPages::ShowSlot(int slot, bool again)
 {
+    // The module's pages shown again as they stood (after a Save, a Send or
+    // a report) keep the unsafe values allowed; another module, or pages
+    // filled anew, start with them locked.
+    const bool keepAllowed = again && slot == FSlot;
     FLoading = true;
     for (const char* record : {"CommsModule", "SerialPort", "GoesAlarm", "FtpServers", "Ethernet"})
         (void)Binder()->SetRecordInstance(QLatin1String(record), slot);
     LoadTimes(slot);
     LoadDisplay(slot);
     FLoading = false;
-    cbxSaveUnsafeValues1->setChecked(false);
+    if (!keepAllowed)
+        cbxSaveUnsafeValues1->setChecked(false);
 }
 
 void TK8CommsPages::LoadTimes(int slot)

@@ -16,7 +16,8 @@ public:
     void Build(const TPageAdder& add);
     void RegisterFields();
     // Fills the pages of comms slot (0 or 1): none of it is a change.
-    void ShowSlot(int slot);
+    // again: the pages of the module on show are shown again after an action.
+    void ShowSlot(int slot, bool again = false);
     // The slot on show (-1: none, as after a load).
     [[nodiscard]] int Slot() const { return FSlot; }
     void ForgetSlot() { FSlot = -1; }

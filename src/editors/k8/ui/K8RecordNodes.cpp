@@ -139,7 +139,18 @@ bool TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
         }
     auto* item = new QTreeWidgetItem(QStringList{FRecords->AddedCaption(family, *slot, copy)});
     item->setData(0, kNodeDataRole, data);
-    parent->insertChild(place, item);
+    // A copied wind sensor names the original's partner, which does not
+    // name it back: the tree of an editor opened on the image gives it a
+    // Wind Device node of its own, and so does this one.
+    if (family == TK8Family::Sensor && parent == group && SensorShownInPair(data)) {
+        auto* pair = new QTreeWidgetItem(QStringList{Tr(Cfgstr::WindDevice)});
+        pair->setData(0, kNodeDataRole, K8Node::WindDevice);
+        pair->addChild(item);
+        parent->insertChild(place, pair);
+        pair->setExpanded(true);
+    } else {
+        parent->insertChild(place, item);
+    }
     if (family == TK8Family::Alarm || family == TK8Family::Sensor)
         FillAlarmSensorList();
     if (copy)
@@ -149,6 +160,16 @@ bool TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     Select(item);
     ShowPageOf(item->data(0, kNodeDataRole).toInt());
     return true;
+}
+
+bool TfrCfgTamrixK8::SensorShownInPair(int data) const
+{
+    for (const TK8TreeNode& node : FRecords->Nodes(TK8Family::Sensor))
+        if (node.Data == K8Node::WindDevice &&
+            std::any_of(node.Children.begin(), node.Children.end(),
+                        [data](const TK8TreeNode& child) { return child.Data == data; }))
+            return true;
+    return false;
 }
 
 void TfrCfgTamrixK8::AddFromNode(TK8Family family)

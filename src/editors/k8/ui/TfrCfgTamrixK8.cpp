@@ -749,7 +749,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case K8Node::CommsModule2: {
         const int slot = data == K8Node::CommsModule1 ? 0 : 1;
         const int offset = slot == 0 ? kK8ModuleWord1Offset : kK8ModuleWord2Offset;
-        FComms->ShowSlot(slot);
+        FComms->ShowSlot(slot, FShowingAgain);
         switch (K8ReadU32(FSession->WorkingCopy(), offset)) {
         case 1:
             ShowPages({page("tbsCommsModem"), page("tbsCommsSchedule"), page("tbsCommsFTP1"), page("tbsCommsFTP2"),
@@ -1060,7 +1060,9 @@ void TfrCfgTamrixK8::ShowSelectedPage()
         (data >= K8Node::FirstSensor && !FamilyOf(data)))
         data = K8Node::System;
     Select(NodeOf(data));
+    FShowingAgain = true;
     ShowPageOf(data);
+    FShowingAgain = false;
 }
 
 void TfrCfgTamrixK8::LinkReopened()

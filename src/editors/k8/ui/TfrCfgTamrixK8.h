@@ -155,6 +155,8 @@ private:
     [[nodiscard]] QList<int> SensorsWithoutSource() const;
     // The sensor nodes the records show (node data).
     [[nodiscard]] QSet<int> SensorNodesHeld() const;
+    // Whether the sensor node of this data stands under a Wind Device node in a rebuilt tree.
+    [[nodiscard]] bool SensorShownInPair(int data) const;
     // One line per such sensor: "Sensor 3 "Pump" has no source".
     [[nodiscard]] QStringList NoSourceLines(const QList<int>& sensors) const;
     // Send refuses before anything goes out while a sensor has no source,
@@ -283,6 +285,7 @@ private:
     QStackedWidget* pgcConfig = nullptr;
     QList<QWidget*> FShownTabs;
     int FShownNode = -1; // the node selected when the page on show was shown
+    bool FShowingAgain = false; // the page of the chosen node goes on show again after an action
     QTimer* tmrKeepAlive = nullptr;
     bool FScanning = false;
 };

@@ -5,6 +5,7 @@
 // again; success is reported only when the logger holds the whole
 // configuration the profile keeps. "Not sent" is said only when the logger
 // refused.
+// ctest-label: regional
 #include "FixedEditorDevice.h"
 
 #include "../config/models/BrellowFXTestImage.h"
@@ -15,6 +16,7 @@
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
 #include "ConfigHelpers.h"
+#include "RegionalText.h"
 #include "TConfigFileStore.h"
 #include "TConfigStoreDevice.h"
 #include "TEditorSession.h"
@@ -42,6 +44,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QStringList>
@@ -1042,7 +1045,8 @@ TEST(EditorSendFault, ASensorPageShownAfterACutSendKeepsTheMultiplierAFileBrough
         ASSERT_TRUE(editor->Pages()->ShowPage(100));
         auto* edit = editor->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
         ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(edit->text(), QStringLiteral("1.0"));
+        // The file's 1.0 as the regional settings write it.
+        EXPECT_EQ(NumberFromUserText(edit->text(), QLocale()), std::optional<double>(1.0)) << qPrintable(edit->text());
         ASSERT_TRUE(editor->Pages()->ShowPage(1));
         EXPECT_EQ(bytesOf(editor->Session()->WorkingCopy()), bytesOf(fromFile)) << "the file's 1.0 stays";
         rig.Prompter.Clear();

@@ -4471,14 +4471,10 @@ TEST(TfrCfgTamrixK8, ASensorsModbusSourceTakesABlockOnlyWithTheWriteBack)
     EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 65 + 1);
 }
 
-// Sensors 2 and 3 (records 1 and 2 of 108 bytes at 4528) are a wind pair:
-// process modes 4 and 5 (i32 +104), each naming the other (u16 +14). A
-// copy of one keeps its record, so it names a partner that does not name
-// it back; saved and loaded, or opened again, it keeps a node of its own.
-TEST(TfrCfgTamrixK8, ACopiedWindSensorStaysInTheTree)
+namespace {
+// Sensors 2 and 3 of held made a wind pair "Speed" and "Dirn".
+void HoldAWindPair(QByteArray& held)
 {
-    TRig rig;
-    QByteArray& held = *rig.Profile.K8Image;
     for (const int i : {1, 2}) {
         const int base = kSensor + kSensorSize * i;
         K8WriteU16(held, base + 12, 1);
@@ -4488,6 +4484,17 @@ TEST(TfrCfgTamrixK8, ACopiedWindSensorStaysInTheTree)
         const QByteArray name = i == 1 ? "Speed" : "Dirn";
         held.replace(base + 16, name.size(), name);
     }
+}
+} // namespace
+
+// Sensors 2 and 3 (records 1 and 2 of 108 bytes at 4528) are a wind pair:
+// process modes 4 and 5 (i32 +104), each naming the other (u16 +14). A
+// copy of one keeps its record, so it names a partner that does not name
+// it back; saved and loaded, or opened again, it keeps a node of its own.
+TEST(TfrCfgTamrixK8, ACopiedWindSensorStaysInTheTree)
+{
+    TRig rig;
+    HoldAWindPair(*rig.Profile.K8Image);
     rig.Frame->Clear();
     rig.Frame->Initialise();
     ASSERT_EQ(rig.Children(6), (QList<int>{60, 100, 61, 103}));
@@ -4554,16 +4561,7 @@ TEST(TfrCfgTamrixK8, ACopiedWindSensorStandsWhereAnEditorNewlyOpenedPutsIt)
     for (const int original : {101, 102}) {
         SCOPED_TRACE(original);
         TRig rig;
-        QByteArray& held = *rig.Profile.K8Image;
-        for (const int i : {1, 2}) {
-            const int base = kSensor + kSensorSize * i;
-            K8WriteU16(held, base + 12, 1);
-            K8WriteU32(held, base + 8, 0x3F800000u);
-            K8WriteU32(held, base + 104, i == 1 ? 4 : 5);
-            K8WriteU16(held, base + 14, i == 1 ? 3 : 2);
-            const QByteArray name = i == 1 ? "Speed" : "Dirn";
-            held.replace(base + 16, name.size(), name);
-        }
+        HoldAWindPair(*rig.Profile.K8Image);
         rig.Frame->Clear();
         rig.Frame->Initialise();
         ASSERT_TRUE(rig.Frame->ClickNode(original));

@@ -113,6 +113,17 @@ protected:
         return TIniFile(file).ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("(none)"));
     }
 
+    // A data folder of its own for the n-th case of a table, below root.
+    void UseDataFolderOfCase(const QString& root, int n)
+    {
+        FBase = root + QStringLiteral("case%1/").arg(n);
+        QDir().mkpath(FBase);
+        Globals().BaseFolder = FBase;
+        Globals().TempFolder = FBase + QStringLiteral("Temp/");
+        QDir().mkpath(Globals().TempFolder);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    }
+
     // File > Edit in w (its rename) while watch, given the count of waits
     // for the list it sees, watches them; the count.
     static int RenameWhileItWaits(TWindow& w,
@@ -2395,13 +2406,7 @@ TEST_F(SecondWindowSavesTest, ANewProfileWhoseNameAnotherTookWhileItsSaveWaitedL
     int run = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        // A data folder of its own per case.
-        FBase = root + QStringLiteral("case%1/").arg(++run);
-        QDir().mkpath(FBase);
-        Globals().BaseFolder = FBase;
-        Globals().TempFolder = FBase + QStringLiteral("Temp/");
-        QDir().mkpath(Globals().TempFolder);
-        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        UseDataFolderOfCase(root, ++run);
         TSimRig rig(FClock, 13, 1);
         const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
         ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
@@ -2483,13 +2488,7 @@ TEST_F(SecondWindowSavesTest, ANewProfileRefusedForATakenNameLeavesAFolderItDidN
     int run = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        // A data folder of its own per case.
-        FBase = root + QStringLiteral("case%1/").arg(++run);
-        QDir().mkpath(FBase);
-        Globals().BaseFolder = FBase;
-        Globals().TempFolder = FBase + QStringLiteral("Temp/");
-        QDir().mkpath(Globals().TempFolder);
-        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        UseDataFolderOfCase(root, ++run);
         TSimRig rig(FClock, 13, 1);
         const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
         ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));

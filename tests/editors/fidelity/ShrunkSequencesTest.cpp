@@ -1147,6 +1147,13 @@ const std::vector<TPropertyRow>& PropertyRows()
             {5, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 694, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
               {TStep::Set, 0, 0}, {TStep::Discard, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1002006 (deep, 101 cases), Brellow GT, all 0x00 image: the
+        // primary host, held empty and shown "0.0.0.0", emptied: the page
+        // rightly refuses an empty IP address, but the text is no difference
+        // from the image, so Discard is not offered to put "0.0.0.0" back
+        // ((ii)). Held off until mended.
+        Row("DISABLED_ABrellowGTHostHeldEmptyAndEmptiedOffersDiscard",
+            {16, kZeroImage, 0, 0, 0, {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 0}, {TStep::Discard, 0, 0}}}),
     };
     return rows;
 }

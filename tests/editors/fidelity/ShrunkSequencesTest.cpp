@@ -1043,6 +1043,12 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8SaveToDiskKeepsWhatTheUnsafeValuesBoxShows",
             {17, kHeldImage, 426, 0, 0,
              {{TStep::Add, 0, 0}, {TStep::Cell, 610, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}}}),
+        // Seed 985004 (deep, 101 cases), K8, devices and register lists: a
+        // Modbus device deleted (its sensors told they go off), then a Save
+        // to Disk: the save's write-back changes the register map at 1456,
+        // 1458-1460 that the Delete left ((vii)). Held off until mended.
+        Row("DISABLED_AK8ModbusDeviceDeletedThenSavedToDiskKeepsTheWorkingCopy",
+            {17, kDeviceImage, 0, 0, 0, {{TStep::Delete, 112, 0}, {TStep::SaveFile, 0, 0}}}),
         // Seeds 930001 (Brellow), 944000 (K4), 962000 and 965002 (K9 X)
         // (deep, 101 cases), reference image: "Serial Number as Address"
         // ticked (or an address typed), sent whole (and read again) or cut

@@ -4,7 +4,8 @@
 # libegl-dev and libglu1-mesa-dev are optional OpenGL parts that configure
 # finds when present: installed so every machine configures alike. clang
 # builds the update source's AddressSanitizer test; lld links the test build;
-# python3 runs the checks of the test tree.
+# python3 runs the checks of the test tree; gdb shows where a test process
+# that overruns its time waits.
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,7 @@ packages=(
     libsqlite3-dev postgresql libqt6sql6-psql socat lrzsz xvfb xauth
     libegl-dev libglu1-mesa-dev
     poppler-utils unrtf
-    python3 python3-openpyxl libxml2-utils
+    python3 python3-openpyxl libxml2-utils gdb
 )
 
 missing=()

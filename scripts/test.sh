@@ -27,6 +27,10 @@ cd build
 # as they compute: at two at a time per core a two-core run left a third of
 # its processor time idle; three at a time per core keeps the cores busy.
 jobs=$(($(nproc) * 3))
+# A test process still running a minute before its time is up prints where
+# its threads stand (tests/support/HangReport.h), so a wait that never ends
+# on this machine is told where it waits.
+export VANTELO_HANG_REPORT_SECONDS=540
 for loc in C de_DE.UTF-8 en_US.UTF-8; do
     echo "== Tests in the locale $loc"
     # The sanitized shell test program is not built here (VANTELO_SHELL_ASAN,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "HangReport.h"
 #include "RegionalText.h"
 #include "TestHome.h"
 #include "TestSupport.h"
@@ -37,5 +38,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantelo3"));
     ::testing::InitGoogleTest(&argc, argv);
     TTempSettings settings; // one temporary store for the run; tests may make their own
+    StartHangReport();
     return RUN_ALL_TESTS();
 }

@@ -24,9 +24,10 @@
 //         working copy byte for byte, and from then on set-backs ((i)) and
 //         Discard ((ii)) judge against what the logger holds: the steps that
 //         follow give the image they give on an editor newly opened on it;
-//   (vi)  after every command (K8) every pointer of the image names a
-//         record in use, unless it named it before the command or the
-//         logger holds it so (the one pointer rule, K8PointerFaults);
+//   (vi)  after every command every pointer of the image names a record
+//         in use, unless it named it before the command or the logger
+//         holds it so (the one pointer rule of the model: K8PointerFaults,
+//         or the fixed model's, FixedPointerRule.h);
 //   (vii) a report, a Save to Disk (its stamp aside) and the clock moved
 //         across a clock change change nothing: the working copy, the
 //         blocks beside it, what is offered, the profile, the logger and
@@ -45,6 +46,7 @@
 // A failure names its seed and the shrunk sequence, with what each of its
 // steps did; each is kept as a row (ShrunkSequencesTest.cpp).
 #include "EditorSequences.h"
+#include "FixedPointerRule.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -722,12 +724,38 @@ std::string TSequences::ReplayFromReset(std::unique_ptr<TDriven>& editor, const 
     return {};
 }
 
+// The pointer rule of a fixed model, null for one whose records point at
+// none (the Brellow, the Brellow GT, the K4, the K6).
+using TFixedPointerRule = QStringList (*)(const QByteArray&, const QByteArray&);
+static TFixedPointerRule FixedPointerRuleOf(int type)
+{
+    switch (type) {
+    case 12: return K4FXPointerFaults;
+    case 13: return K9FXPointerFaults;
+    case 10: return K9XPointerFaults;
+    case 14: return BrellowFXPointerFaults;
+    case 15: return QuendalFXPointerFaults;
+    default: return nullptr;
+    }
+}
+
 // (vi): no pointer names a record not in use that it did not name
 // before the command, nor the logger held so (a Discard or Load brings
 // those back).
 std::string TSequences::EveryPointerInUse(const QByteArray& before, const QByteArray& after)
 {
-    if (M.Type != 17 || after.size() != kK8ImageSize || before.size() != kK8ImageSize)
+    if (M.Type != 17) {
+        const TFixedPointerRule rule = FixedPointerRuleOf(M.Type);
+        if (!rule)
+            return {};
+        ++EveryPointerJudged;
+        const QStringList fromLoaded = rule(FLoaded, after);
+        for (const QString& fault : rule(before, after))
+            if (fromLoaded.contains(fault))
+                return "(vi) " + fault.toStdString();
+        return {};
+    }
+    if (after.size() != kK8ImageSize || before.size() != kK8ImageSize)
         return {};
     ++EveryPointerJudged;
     // The one exception the editor makes by design: an alarm keeps the

@@ -24,6 +24,8 @@
 //         working copy byte for byte, and from then on set-backs ((i)) and
 //         Discard ((ii)) judge against what the logger holds: the steps that
 //         follow give the image they give on an editor newly opened on it;
+//         and the logger answers at the comms address the editor sent and
+//         shows, where the profile goes to it;
 //   (vi)  after every command every pointer of the image names a record
 //         in use, unless it named it before the command or the logger
 //         holds it so (the one pointer rule of the model: K8PointerFaults,
@@ -47,8 +49,10 @@
 // steps did; each is kept as a row (ShrunkSequencesTest.cpp).
 #include "EditorSequences.h"
 #include "FixedPointerRule.h"
+#include "K8EditorRules.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -355,6 +359,40 @@ std::string TSequences::JudgeSent(TDriven& e)
         return "(v) after a Send the logger does not hold the working copy: " + FieldsAt(unlike).toStdString();
     if (const QList<int> profile = Unlike(Logger.ProfileImage(), e.Working()); !profile.isEmpty())
         return "(v) after a Send the profile does not hold the working copy: " + FieldsAt(profile).toStdString();
+    return {};
+}
+
+std::string TSequences::JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore)
+{
+    // A module's address travels in its image (JudgeSent); a profile
+    // without an address has none to send.
+    if (M.Logger == TLoggerKind::Module || FAddress < 0)
+        return {};
+    ++AddressesJudged;
+    const int answers = int(Logger.Rig.Sim.Device.Address);
+    std::optional<int> sent;
+    if (M.Type == 17) {
+        // The K8's address is a parameter of its image: a Send that
+        // carried a new one in range moves the logger there.
+        const int now = qint16(K8ReadU16(e.Working(), kK8CommsAddressOffset));
+        const int was = heldBefore.size() >= kK8CommsAddressOffset + 2
+                            ? qint16(K8ReadU16(heldBefore, kK8CommsAddressOffset))
+                            : now;
+        if (now != was && now >= 1 && now <= kK8MaxCommsAddress)
+            sent = now;
+    } else {
+        sent = Target(e);
+        if (auto* box = e.Frame().findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+            sent && box && !IsHeld(box) && box->value() != *sent)
+            return "(v) after a Send the logger took whole, the editor shows comms address " +
+                   std::to_string(box->value()) + " but sent " + std::to_string(*sent);
+    }
+    if (sent && answers != *sent)
+        return "(v) after a Send the logger took whole, the logger answers at address " + std::to_string(answers) +
+               ", not at " + std::to_string(*sent) + ", the address the editor sent";
+    if (Logger.Rig.Profile.CommsAddr != answers)
+        return "(v) after a Send the logger took whole, the profile goes to address " +
+               std::to_string(Logger.Rig.Profile.CommsAddr) + ", the logger answers at " + std::to_string(answers);
     return {};
 }
 

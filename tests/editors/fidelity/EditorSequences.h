@@ -217,7 +217,8 @@ QByteArray FullDeviceImage();
 QByteArray GridHeldImage(const TModelRow& model);
 
 // The K9 FX's reference with lookup tables holding counts: table 1 a count
-// beyond the 249 rows it holds (kDeviceImage) or full, 249 rows
+// beyond the 249 rows it holds, with a NaN and an infinity among its cells
+// (kDeviceImage), or full, 249 rows
 // (kFullDeviceImage); table 2 a negative count, which its grid cannot show,
 // with rows behind it (kDeviceImage) or a count beyond its rows
 // (kFullDeviceImage). Other models: their reference.

@@ -289,6 +289,44 @@ TEST(TamrixK9FXEditorSend, ASamplerOnlyChangeIsSentAndKept)
     EXPECT_EQ(bottles->value(), 12);
 }
 
+// A profile whose sampler block is stored shorter than the 140 bytes the
+// editor keeps (the editor reads zeros past its end). A sampler edit whose
+// Send the logger refuses after it took the block: the profile holds the
+// block the logger holds, also past the stored end, and Discard shows it.
+TEST(TamrixK9FXEditorSend, ASamplerBlockStoredShortHoldsWhatTheLoggerTookOfIt)
+{
+    for (const int stored : {100, 8, 0}) {
+        SCOPED_TRACE(stored);
+        TK9FXRig k9(true);
+        k9.Editor.reset();
+        ASSERT_TRUE(k9.Rig.Profile.SamplerBlock);
+        *k9.Rig.Profile.SamplerBlock = FixtureSampler().left(stored);
+        k9.Editor = OpenFixedEditor<TfrCfgTamrixK9FX>(k9.Rig);
+        ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+        auto* bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
+        ASSERT_NE(bottles, nullptr);
+        bottles->setValue(12);
+        ASSERT_TRUE(k9.Editor->Pages()->ShowPage(1));
+        // The sampler block goes first, the section of the stamp after it:
+        // the logger refuses that.
+        TSimLogger& sim = k9.Rig.Sim.Logger;
+        sim.Faults.RefuseChange(PmWire::kFuncRegisters, sim.Counters.Requests, 2);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+        sim.Faults = TSimFaults{};
+        ASSERT_GT(sim.Counters.Refused, 0);
+        const QByteArray held = k9.Rig.Sim.Device.RegisterImage(kSamplerRegister, 70);
+        ASSERT_EQ(Get16(held, 8), 12) << "the logger took the sampler block";
+
+        EXPECT_EQ(*k9.Rig.Profile.SamplerBlock, held);
+        // Discard (where a change is left) goes to what the logger holds.
+        k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+        (void)RunEditorAction(*k9.Editor, kActionDiscardChanges);
+        EXPECT_EQ(k9.Editor->SamplerCopy(), held);
+        ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+        EXPECT_EQ(bottles->value(), 12);
+    }
+}
+
 TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
 {
     TK9FXRig k9;

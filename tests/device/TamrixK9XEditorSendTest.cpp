@@ -296,6 +296,53 @@ TEST(TamrixK9XEditorSend, ALookupEditTheLoggerRefusedGoesWithTheNextSend)
     }
 }
 
+// A profile whose lookup block is stored shorter than the 2,560 bytes the
+// editor keeps (a block of 400 bytes: the editor reads zeros past its end,
+// its row count among them, and shows no rows). Sixty rows typed in reach
+// past the stored end; the logger refuses the block's last piece. The
+// profile holds every piece the logger took as sent, those past the stored
+// end too, and Discard shows the rows the logger holds.
+TEST(TamrixK9XEditorSend, ALookupBlockStoredShortHoldsThePiecesTheLoggerTookPastItsEnd)
+{
+    TDeviceRig rig(kK9XType, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(kK9XType));
+    ASSERT_TRUE(rig.Profile.LookupTable);
+    QByteArray logger(kLookupSize, '\0');
+    logger[0] = 5;
+    logger[4] = 50;
+    logger[2558] = 1;
+    rig.Sim.Device.LoadMemory(kLookupMemory, logger);
+    *rig.Profile.LookupTable = logger.left(400);
+    const std::unique_ptr<TfrCfgTamrixK9X> editor = OpenFixedEditor<TfrCfgTamrixK9X>(rig);
+    ASSERT_TRUE(editor->Pages()->ShowPage(17));
+    TLookupTableGrid& table = *editor->LookupGrid();
+    ASSERT_EQ(table.Grid()->rowCount(), 0);
+    constexpr int kRows = 60; // 480 bytes of rows
+    for (int r = 0; r < kRows; ++r) {
+        table.AddRow();
+        table.Grid()->item(r, 0)->setText(QString::number(r + 1));
+        table.Grid()->item(r, 1)->setText(QString::number(10 * (r + 1)));
+    }
+    ASSERT_TRUE(editor->Pages()->ShowPage(1));
+    TSimLogger& sim = rig.Sim.Logger;
+    sim.Faults.RefuseChange(PmWire::kFuncMemoryWrite, sim.Counters.Requests, kLookupPieces);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    sim.Faults = TSimFaults{};
+    ASSERT_GT(sim.Counters.Refused, 0);
+    const QByteArray held = rig.Sim.Device.Memory(kLookupMemory, kLookupSize);
+    constexpr int kTaken = (kLookupPieces - 1) * kLookupPiece;
+    ASSERT_EQ(held.mid(8 * (kRows - 1), 8), editor->LookupCopy().mid(8 * (kRows - 1), 8))
+        << "the logger took the last row";
+
+    EXPECT_EQ(rig.Profile.LookupTable->left(kTaken), held.left(kTaken));
+    EXPECT_LE(rig.Profile.LookupTable->size(), kLookupSize);
+    // Discard shows the profile's block, as the editor reads it: the rows
+    // the logger holds, under the row count it stored (none).
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionDiscardChanges));
+    EXPECT_EQ(editor->LookupCopy().left(kTaken), held.left(kTaken));
+}
+
 // A lookup edit sent whole, then another edit sent while another command
 // holds the device: nothing goes out, and the profile keeps the block the
 // logger took, not what the earlier Send's writes carried over this edit.

@@ -4,6 +4,7 @@
 #include "TLookupTableGrid.h"
 
 #include "GridCellEditing.h"
+#include "HeldValues.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TestSupport.h"
@@ -182,6 +183,34 @@ TEST(TLookupTableGrid, EditingButtonsKeepPairsTogether)
     EXPECT_EQ(rig.Edits, 4);
     EXPECT_TRUE(rig.Grid.Check());
     EXPECT_EQ(rig.Prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
+}
+
+// A held cell moves with its row: Sort, Insert and Delete leave it held
+// where its row goes, and the cells beside it unmarked.
+TEST(TLookupTableGrid, AHeldCellStaysHeldWhereItsRowGoes)
+{
+    TGridRig rig;
+    rig.Grid.SetRows({{"3", "nan"}, {"1", "10"}, {"2", "20"}});
+    rig.Grid.HoldCells({{0, 1}});
+    const auto heldCells = [&] {
+        QList<std::pair<int, int>> held;
+        for (int row = 0; row < rig.Grid.Grid()->rowCount(); ++row)
+            for (int column = 0; column < 2; ++column)
+                if (IsHeldCell(rig.Grid.Grid()->model()->index(row, column)))
+                    held.append({row, column});
+        return held;
+    };
+    ASSERT_EQ(heldCells(), (QList<std::pair<int, int>>{{0, 1}}));
+    rig.Grid.Sort();
+    EXPECT_EQ(rig.Grid.Rows(), (TLookupRows{{"1", "10"}, {"2", "20"}, {"3", "nan"}}));
+    EXPECT_EQ(heldCells(), (QList<std::pair<int, int>>{{2, 1}}));
+    rig.Grid.Grid()->setCurrentCell(0, 0);
+    rig.Grid.InsertRow();
+    rig.Grid.Grid()->setCurrentCell(1, 0);
+    rig.Grid.DeleteRow();
+    EXPECT_EQ(rig.Grid.Rows(), (TLookupRows{{"", ""}, {"2", "20"}, {"3", "nan"}}));
+    EXPECT_EQ(heldCells(), (QList<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(rig.Edits, 3);
 }
 
 // The grid reads its numbers in the editor's regional form, which the

@@ -7,6 +7,7 @@
 #include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "GridCellEditing.h"
+#include "HeldValues.h"
 #include "K9FXTestImage.h"
 #include "SerialAddressEscape.h"
 #include "TK9FXAlarmGrid.h"
@@ -27,6 +28,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +384,60 @@ TEST(TfrCfgTamrixK9FX, LookupTablesGoIntoTheImageWhenEditedAndOnlyThen)
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
     EXPECT_TRUE(rig.Prompter.Messages().first().startsWith("There is an error in row 5 of the Lookup Table (1)."));
     EXPECT_EQ(rig.Working(), before);
+}
+
+// A lookup cell whose stored float no number typed gives (a NaN with its
+// payload, an infinity) shows held, with what is stored in its tip; typed
+// back as it showed it leaves the table as the logger holds it and stays
+// held, and another number typed takes the mark away. The cells beside it
+// show their numbers unmarked.
+TEST(TfrCfgTamrixK9FX, ALookupCellNoNumberGivesShowsHeldUntilTheUserTypesANumber)
+{
+    const struct {
+        const char* Name;
+        int Row;
+        int Column;
+        quint32 Bits;
+    } cases[] = {
+        {"a NaN with a payload as output", 1, 1, 0x7FC00123u},
+        {"infinity as input", 2, 0, 0x7F800000u},
+        {"minus infinity as output", 0, 1, 0xFF800000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        qToLittleEndian<quint32>(c.Bits, image.data() + kLookupTable1 + 8 + 8 * c.Row + 4 * c.Column);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+        QTableWidget& grid = *rig.Frame->LookupGrid(1)->Grid();
+        ASSERT_EQ(grid.rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 2; ++column)
+                EXPECT_EQ(IsHeldCell(grid.model()->index(row, column)), row == c.Row && column == c.Column)
+                    << "cell " << row << "," << column << " shows " << grid.item(row, column)->text().toStdString();
+        const QString shown = grid.item(c.Row, c.Column)->text();
+        EXPECT_EQ(grid.item(c.Row, c.Column)->toolTip(), HeldText(shown));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), image);
+
+        // Typed back as it showed.
+        auto* editor = OpenCellEditor<QLineEdit>(grid, c.Row, c.Column);
+        ASSERT_NE(editor, nullptr);
+        TypeAndEnter(editor, shown);
+        EXPECT_EQ(grid.item(c.Row, c.Column)->text(), shown);
+        EXPECT_TRUE(IsHeldCell(grid.model()->index(c.Row, c.Column)));
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), image);
+
+        // A number typed: the cell shows it, unmarked.
+        editor = OpenCellEditor<QLineEdit>(grid, c.Row, c.Column);
+        ASSERT_NE(editor, nullptr);
+        TypeAndEnter(editor, QStringLiteral("7"));
+        EXPECT_EQ(grid.item(c.Row, c.Column)->text(), "7");
+        EXPECT_FALSE(IsHeldCell(grid.model()->index(c.Row, c.Column)));
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+    }
 }
 
 TEST(TfrCfgTamrixK9FX, LeavingSeesTheEditOnShowAndTheSampler)

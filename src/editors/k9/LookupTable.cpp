@@ -126,6 +126,20 @@ TLookupRows K9FXTableRows(QByteArrayView table, const QLocale& locale)
     return rows;
 }
 
+QList<std::pair<int, int>> K9FXTableHeldCells(QByteArrayView table)
+{
+    QList<std::pair<int, int>> held;
+    if (table.size() < 2)
+        return held;
+    const int count = ClampedCount(qFromLittleEndian<qint16>(table.data()), kK9FXLookupMaxRows,
+                                   int(qMin<qsizetype>(table.size(), kK9FXLookupTableSize)), kK9FXFirstRow);
+    for (int r = 0; r < count; ++r)
+        for (int column = 0; column < 2; ++column)
+            if (!std::isfinite(qFromLittleEndian<float>(table.data() + kK9FXFirstRow + kRowBytes * r + 4 * column)))
+                held.append({r, column});
+    return held;
+}
+
 TLookupWriteResult WriteK9FXTable(QByteArray& image, int offset, const TLookupRows& rows, const QLocale& locale)
 {
     TLookupWriteResult result;

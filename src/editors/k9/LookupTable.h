@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <utility>
+
 // The lookup (rating) tables of the K9 family: rows of an input and an
 // output value, both rising. The editors keep them as texts in grid cells
 // (so that what the user typed or a file held stays as it was until it is
@@ -46,6 +48,10 @@ struct TLookupWriteResult {
 // The rows of a K9FX table (count clamped to 0..249 and to the bytes given),
 // as texts in the locale.
 [[nodiscard]] TLookupRows K9FXTableRows(QByteArrayView table, const QLocale& locale);
+// The cells of a K9FX table's rows (as K9FXTableRows gives them) whose
+// stored value no number typed gives, a NaN or an infinity: {row, column},
+// both from 0.
+[[nodiscard]] QList<std::pair<int, int>> K9FXTableHeldCells(QByteArrayView table);
 // Writes the rows into the 2,000 bytes at offset of the image: count, rows,
 // and zero everywhere else. The image is left as it was on any error.
 [[nodiscard]] TLookupWriteResult WriteK9FXTable(QByteArray& image, int offset, const TLookupRows& rows,

@@ -217,7 +217,8 @@ QByteArray FullDeviceImage();
 QByteArray GridHeldImage(const TModelRow& model);
 
 // The K9 FX's reference with lookup tables holding counts: table 1 a count
-// beyond the 249 rows it holds (kDeviceImage) or full, 249 rows
+// beyond the 249 rows it holds, with a NaN and an infinity among its cells
+// (kDeviceImage), or full, 249 rows
 // (kFullDeviceImage); table 2 a negative count, which its grid cannot show,
 // with rows behind it (kDeviceImage) or a count beyond its rows
 // (kFullDeviceImage). Other models: their reference.
@@ -305,6 +306,7 @@ public:
     int JudgedUnknown = 0;           // of those, where a cut Send's write left bytes unknown
     int ReadBackAfterACut = 0;       // cut Sends whose editor read those bytes once the link was back
     int SendsJudged = 0;             // (v) judged: Sends the logger took
+    int AddressesJudged = 0;         // (v) judged: where the logger answers after a Send it took whole
     int FaultySendsJudged = 0;       // (v) judged: Sends a fault met
     int Replayed = 0;                // (ii) judged by a replay
     int PagesJudged = 0;             // (iii) judged
@@ -424,6 +426,12 @@ private:
     // working copy; after one refused, the profile is as it was.
     std::string JudgeSent(TDriven& e);
     std::string JudgeNotSent();
+    // (v), after a Send the logger took whole: the logger answers at the
+    // address the editor sent and shows (a fixed model's target, a K8's
+    // address parameter where the Send carried a new one; else where it
+    // answered before), and the profile goes to it there. heldBefore: what
+    // the logger held before the Send.
+    std::string JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore);
     // (v), after any Send: the image the editor takes as the logger's (its
     // binder's loaded image, what set-backs and Discard measure against) is
     // what the logger holds, byte for byte; and neither the message nor an

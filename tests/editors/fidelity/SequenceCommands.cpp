@@ -484,6 +484,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             return fault;
         if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
             return fault;
+        if (std::string fault = JudgeAnswersAt(e, heldBefore); !fault.empty())
+            return fault;
         const QByteArray held = Logger.Held();
         RebaseOnLogger(e, index, TStep::Send, held);
         // A record added in the tree that the image cannot hold yet (a
@@ -585,6 +587,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         const QByteArray held = Logger.Held();
         if (!e.Modified()) {
             if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
+                return fault;
+            if (std::string fault = JudgeAnswersAt(e, heldBefore); !fault.empty())
                 return fault;
             RebaseOnLogger(e, index, TStep::SendFault, held);
             if (auto* k8 = qobject_cast<TfrCfgTamrixK8*>(&e.Frame());

@@ -27,6 +27,7 @@
 #include <QTimeEdit>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QtEndian>
 
 #include <rapidcheck.h>
 
@@ -61,7 +62,7 @@ const char* ImageKindName(int kind)
     static const char* const names[] = {"reference",   "all 0x00",    "all 0xFF", "values held",
                                         "pointers at freed records", "a wind pair",
                                         "full records, held grid values",
-                                        "devices and register lists, held lookup counts",
+                                        "devices and register lists, held lookup counts and cells",
                                         "full device slots, full lookup tables"};
     static_assert(std::size(names) == kImageKinds);
     return names[kind];
@@ -322,9 +323,12 @@ QByteArray LookupHeldImage(const TModelRow& model, int kind)
     constexpr int kTable2 = kK9FXLookupTable2Offset;
     constexpr int kMaxRows = kK9FXLookupMaxRows;
     if (kind == kDeviceImage) {
-        // Table 1: its rows as the reference holds them under a count of 300;
-        // table 2: two rows behind a count of -1.
+        // Table 1: its rows as the reference holds them under a count of 300,
+        // row 2's output a NaN with a payload and row 3's input infinity,
+        // which no number typed gives; table 2: two rows behind a count of -1.
         Put16(image, kTable1, 300);
+        qToLittleEndian<quint32>(0x7FC00123u, image.data() + kTable1 + 8 + 8 * 1 + 4);
+        qToLittleEndian<quint32>(0x7F800000u, image.data() + kTable1 + 8 + 8 * 2);
         for (int r = 0; r < 2; ++r) {
             PutFloat(image, kTable2 + 8 + 8 * r, float(r * 10));
             PutFloat(image, kTable2 + 12 + 8 * r, float(r) * 2.5f);
@@ -1399,10 +1403,10 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
     std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d (%d after a cut write), (ii) %d, (iii) %d, "
-                "(iv) %d, (v) %d (%d a fault met), (vi) %d, (vii) %d, (viii) %d, (ix) %d; left unjudged on a path held off: %d; "
+                "(iv) %d, (v) %d (%d a fault met, %d where the logger answers), (vi) %d, (vii) %d, (viii) %d, (ix) %d; left unjudged on a path held off: %d; "
                 "not set back: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.JudgedUnknown, run.Replayed, run.PagesJudged, run.PointersJudged,
-                run.SendsJudged, run.FaultySendsJudged, run.EveryPointerJudged, run.UntouchedJudged, run.ReloadsJudged, run.TextsJudged,
+                run.SendsJudged, run.FaultySendsJudged, run.AddressesJudged, run.EveryPointerJudged, run.UntouchedJudged, run.ReloadsJudged, run.TextsJudged,
                 run.Unjudged, run.NotSetBack);
     for (const auto& [why, count] : run.NotSetBackWhy)
         std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());

@@ -24,9 +24,12 @@
 //         working copy byte for byte, and from then on set-backs ((i)) and
 //         Discard ((ii)) judge against what the logger holds: the steps that
 //         follow give the image they give on an editor newly opened on it;
-//   (vi)  after every command (K8) every pointer of the image names a
-//         record in use, unless it named it before the command or the
-//         logger holds it so (the one pointer rule, K8PointerFaults);
+//         and the logger answers at the comms address the editor sent and
+//         shows, where the profile goes to it;
+//   (vi)  after every command every pointer of the image names a record
+//         in use, unless it named it before the command or the logger
+//         holds it so (the one pointer rule of the model: K8PointerFaults,
+//         or the fixed model's, FixedPointerRule.h);
 //   (vii) a report, a Save to Disk (its stamp aside) and the clock moved
 //         across a clock change change nothing: the working copy, the
 //         blocks beside it, what is offered, the profile, the logger and
@@ -45,8 +48,11 @@
 // A failure names its seed and the shrunk sequence, with what each of its
 // steps did; each is kept as a row (ShrunkSequencesTest.cpp).
 #include "EditorSequences.h"
+#include "FixedPointerRule.h"
+#include "K8EditorRules.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -353,6 +359,40 @@ std::string TSequences::JudgeSent(TDriven& e)
         return "(v) after a Send the logger does not hold the working copy: " + FieldsAt(unlike).toStdString();
     if (const QList<int> profile = Unlike(Logger.ProfileImage(), e.Working()); !profile.isEmpty())
         return "(v) after a Send the profile does not hold the working copy: " + FieldsAt(profile).toStdString();
+    return {};
+}
+
+std::string TSequences::JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore)
+{
+    // A module's address travels in its image (JudgeSent); a profile
+    // without an address has none to send.
+    if (M.Logger == TLoggerKind::Module || FAddress < 0)
+        return {};
+    ++AddressesJudged;
+    const int answers = int(Logger.Rig.Sim.Device.Address);
+    std::optional<int> sent;
+    if (M.Type == 17) {
+        // The K8's address is a parameter of its image: a Send that
+        // carried a new one in range moves the logger there.
+        const int now = qint16(K8ReadU16(e.Working(), kK8CommsAddressOffset));
+        const int was = heldBefore.size() >= kK8CommsAddressOffset + 2
+                            ? qint16(K8ReadU16(heldBefore, kK8CommsAddressOffset))
+                            : now;
+        if (now != was && now >= 1 && now <= kK8MaxCommsAddress)
+            sent = now;
+    } else {
+        sent = Target(e);
+        if (auto* box = e.Frame().findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+            sent && box && !IsHeld(box) && box->value() != *sent)
+            return "(v) after a Send the logger took whole, the editor shows comms address " +
+                   std::to_string(box->value()) + " but sent " + std::to_string(*sent);
+    }
+    if (sent && answers != *sent)
+        return "(v) after a Send the logger took whole, the logger answers at address " + std::to_string(answers) +
+               ", not at " + std::to_string(*sent) + ", the address the editor sent";
+    if (Logger.Rig.Profile.CommsAddr != answers)
+        return "(v) after a Send the logger took whole, the profile goes to address " +
+               std::to_string(Logger.Rig.Profile.CommsAddr) + ", the logger answers at " + std::to_string(answers);
     return {};
 }
 
@@ -722,12 +762,38 @@ std::string TSequences::ReplayFromReset(std::unique_ptr<TDriven>& editor, const 
     return {};
 }
 
+// The pointer rule of a fixed model, null for one whose records point at
+// none (the Brellow, the Brellow GT, the K4, the K6).
+using TFixedPointerRule = QStringList (*)(const QByteArray&, const QByteArray&);
+static TFixedPointerRule FixedPointerRuleOf(int type)
+{
+    switch (type) {
+    case 12: return K4FXPointerFaults;
+    case 13: return K9FXPointerFaults;
+    case 10: return K9XPointerFaults;
+    case 14: return BrellowFXPointerFaults;
+    case 15: return QuendalFXPointerFaults;
+    default: return nullptr;
+    }
+}
+
 // (vi): no pointer names a record not in use that it did not name
 // before the command, nor the logger held so (a Discard or Load brings
 // those back).
 std::string TSequences::EveryPointerInUse(const QByteArray& before, const QByteArray& after)
 {
-    if (M.Type != 17 || after.size() != kK8ImageSize || before.size() != kK8ImageSize)
+    if (M.Type != 17) {
+        const TFixedPointerRule rule = FixedPointerRuleOf(M.Type);
+        if (!rule)
+            return {};
+        ++EveryPointerJudged;
+        const QStringList fromLoaded = rule(FLoaded, after);
+        for (const QString& fault : rule(before, after))
+            if (fromLoaded.contains(fault))
+                return "(vi) " + fault.toStdString();
+        return {};
+    }
+    if (after.size() != kK8ImageSize || before.size() != kK8ImageSize)
         return {};
     ++EveryPointerJudged;
     // The one exception the editor makes by design: an alarm keeps the

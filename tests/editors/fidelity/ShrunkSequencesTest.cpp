@@ -1160,6 +1160,13 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ((ii)). Held off until mended.
         Row("DISABLED_ABrellowGTHostHeldEmptyAndEmptiedOffersDiscard",
             {16, kZeroImage, 0, 0, 0, {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 0}, {TStep::Discard, 0, 0}}}),
+        // Seed 1250001 (deep, 200 cases), K4 FX, the image of devices and
+        // held lookup counts (its reference): another image's file loaded, a
+        // Send cut at its first request and the link opened again, then a
+        // sensor added with the SDI-12 source reads device 1, which is off
+        // ((iv)). Held off until mended.
+        Row("DISABLED_AK4FXSensorAddedAsSDI12AfterACutSendOfALoadedFileReadsNoDeviceThatIsOff",
+            {12, kDeviceImage, 0, 0, 0, {{TStep::LoadFile, 0, 114}, {TStep::SendFault, 0, 1}, {TStep::Add, 0, 847}}}),
     };
     return rows;
 }

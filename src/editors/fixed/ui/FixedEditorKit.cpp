@@ -156,8 +156,14 @@ QByteArray SideBlockHeld(const TfrContentFrame& frame, TPlanSource source, const
     for (const TLoggerCommunication::TBlockHeld& held : frame.LoggerComms->SendBlocksHeld) {
         const qsizetype first = qsizetype(held.First);
         const qsizetype length = qsizetype(held.Length);
-        if (held.Source == source && first + length <= qMin(block.size(), sent.size()))
-            block.replace(first, length, sent.mid(first, length));
+        if (held.Source != source || first + length > sent.size())
+            continue;
+        // A block stored shorter than the editor's reads as zeros past its
+        // end (the editor took it so): a piece the logger took there is
+        // held all the same.
+        if (block.size() < first + length)
+            block.append(QByteArray(first + length - block.size(), '\0'));
+        block.replace(first, length, sent.mid(first, length));
     }
     return block;
 }

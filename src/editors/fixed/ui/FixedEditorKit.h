@@ -101,7 +101,8 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 // the device result `result`: what the logger held before, but for the
 // pieces of it the logger holds as sent. A send refused because another
 // command held the device sent nothing: the device's record of sent blocks
-// is still the last send's then.
+// is still the last send's then. A previous block shorter than the sent one
+// grows, with zeros, only as far as a piece the logger holds reaches.
 [[nodiscard]] QByteArray SideBlockHeld(const TfrContentFrame& frame, TPlanSource source, const QByteArray& previous,
                                        const QByteArray& sent, int result);
 

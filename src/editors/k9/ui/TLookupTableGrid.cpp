@@ -1,6 +1,7 @@
 #include "TLookupTableGrid.h"
 
 #include "TImageBinder.h"
+#include "HeldValues.h"
 #include "RegionalText.h"
 
 #include "Prompter.h"
@@ -30,6 +31,8 @@ const QString kFolderValue = QStringLiteral("RatingTblManualDirectory");
 const QString kFilter = QStringLiteral(
     "Torvesk Solutions Rating Table (*.tbl);;Torvesk Solutions Rating Table (*.csv)");
 constexpr int kInputColumnWidth = 88;
+// The text a held cell showed for the value the logger stores.
+constexpr int kHeldOfferRole = kHeldCellRole + 1;
 
 QString CellText(const QTableWidget& grid, int row, int column)
 {
@@ -54,6 +57,7 @@ TLookupTableGrid::TLookupTableGrid(TNames names, TModel model, std::function<TPr
     auto* cells = new TGridCellDelegate(FModel.Locale, FGrid);
     cells->SetNumberColumn(0);
     cells->SetNumberColumn(1);
+    cells->CellOffer = [](const QModelIndex& index) { return index.data(kHeldOfferRole).toString(); };
     FGrid->setItemDelegate(cells);
     layout->addWidget(FGrid, 1);
 
@@ -88,10 +92,36 @@ TLookupTableGrid::TLookupTableGrid(TNames names, TModel model, std::function<TPr
         nav->addWidget(button, at / 4, at % 4);
     }
     layout->addLayout(nav);
-    connect(FGrid, &QTableWidget::itemChanged, this, [this] {
-        if (!FFilling)
-            Edit();
+    connect(FGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (FFilling)
+            return;
+        CellEdited(item);
+        Edit();
     });
+}
+
+void TLookupTableGrid::HoldCells(const QList<std::pair<int, int>>& cells)
+{
+    FFilling = true;
+    for (const auto& [row, column] : cells)
+        if (QTableWidgetItem* item = FGrid->item(row, column)) {
+            item->setData(kHeldOfferRole, item->text());
+            MarkHeldCell(FGrid->model(), FGrid->model()->index(row, column), true);
+        }
+    FFilling = false;
+}
+
+void TLookupTableGrid::CellEdited(QTableWidgetItem* item)
+{
+    const QString offer = item ? item->data(kHeldOfferRole).toString() : QString();
+    if (offer.isEmpty())
+        return;
+    const bool held = item->text() == offer;
+    if (held == IsHeldCell(FGrid->model()->index(item->row(), item->column())))
+        return;
+    FFilling = true;
+    MarkHeldCell(FGrid->model(), FGrid->model()->index(item->row(), item->column()), held);
+    FFilling = false;
 }
 
 void TLookupTableGrid::SetRows(const TLookupRows& rows)
@@ -181,21 +211,27 @@ bool TLookupTableGrid::Check()
 
 void TLookupTableGrid::Sort()
 {
-    // Rows keep their pairs; rows without a number as input go last, in order.
-    TLookupRows rows = Rows();
+    // Rows keep their pairs; rows without a number as input go last, in
+    // order. The cells move with their rows: a held one stays held.
     const QLocale& locale = FModel.Locale;
-    const auto key = [&locale](const TLookupRow& row) {
-        const std::optional<double> value = NumberFromUserText(row.Input, locale);
+    const auto key = [&](int row) {
+        const std::optional<double> value = NumberFromUserText(CellText(*FGrid, row, 0), locale);
         return std::pair{!value, value.value_or(0.0)};
     };
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&key](const TLookupRow& a, const TLookupRow& b) { return key(a) < key(b); });
-    if (rows == Rows())
+    std::vector<int> order(std::size_t(FGrid->rowCount()));
+    for (std::size_t r = 0; r < order.size(); ++r)
+        order[r] = int(r);
+    std::stable_sort(order.begin(), order.end(), [&key](int a, int b) { return key(a) < key(b); });
+    if (std::is_sorted(order.begin(), order.end()))
         return;
+    std::vector<std::pair<QTableWidgetItem*, QTableWidgetItem*>> items;
+    for (const int r : order)
+        items.emplace_back(FGrid->takeItem(r, 0), FGrid->takeItem(r, 1));
     FFilling = true;
-    FGrid->setRowCount(0);
-    for (const TLookupRow& row : rows)
-        AppendRow(row);
+    for (int r = 0; r < int(items.size()); ++r) {
+        FGrid->setItem(r, 0, items[std::size_t(r)].first ? items[std::size_t(r)].first : new QTableWidgetItem);
+        FGrid->setItem(r, 1, items[std::size_t(r)].second ? items[std::size_t(r)].second : new QTableWidgetItem);
+    }
     FFilling = false;
     Edit();
 }

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QTableWidget;
+class QTableWidgetItem;
 class TImageBinder;
 class TPrompter;
 
@@ -36,6 +38,12 @@ public:
 
     // Shows the rows.
     void SetRows(const TLookupRows& rows);
+    // Marks cells of the rows on show held ({row, column}): each shows a
+    // value the logger stores that no number typed gives (a NaN level). Its
+    // text stays on offer in the cell's editor: typed back, the cell is held
+    // again; any other text takes the mark away. Filled again, the grid
+    // holds no cell until marked anew.
+    void HoldCells(const QList<std::pair<int, int>>& cells);
     [[nodiscard]] TLookupRows Rows() const;
     [[nodiscard]] QTableWidget* Grid() const { return FGrid; }
 
@@ -58,6 +66,8 @@ public:
 
 private:
     void Edit();
+    // A cell the user changed: held while it shows the text it held.
+    void CellEdited(QTableWidgetItem* item);
     void AppendRow(const TLookupRow& row);
     [[nodiscard]] QString StartFolder() const;
     void RememberFolder(const QString& fileName) const;

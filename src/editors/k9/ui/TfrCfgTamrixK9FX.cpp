@@ -656,8 +656,12 @@ void TfrCfgTamrixK9FX::AfterFill()
                          ftpModule || LoggerProfile->SerialNo.isEmpty());
     FAlarms->Locale = Locale();
     FAlarms->Fill(&image);
-    FTable1->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable1Offset, kK9FXLookupTableSize), Locale()));
-    FTable2->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable2Offset, kK9FXLookupTableSize), Locale()));
+    for (const auto& [grid, offset] : {std::pair{FTable1, kK9FXLookupTable1Offset},
+                                       std::pair{FTable2, kK9FXLookupTable2Offset}}) {
+        const QByteArrayView table = QByteArrayView(image).sliced(offset, kK9FXLookupTableSize);
+        grid->SetRows(K9FXTableRows(table, Locale()));
+        grid->HoldCells(K9FXTableHeldCells(table));
+    }
     if (SamplerProfile()) {
         if (!FSamplerBinder) {
             FSamplerBinder = std::make_unique<TImageBinder>(kK9FXSamplerLayout, FSamplerPage, FSampler, Locale(),

@@ -119,9 +119,11 @@ protected:
     // holds beside the image; nothing is written (ShowsChange).
     [[nodiscard]] virtual bool ShowsChangeMore() { return false; }
     // Whether the pages show an entry the model's CheckAcross refuses,
-    // judged without a message or a write: a base address emptied where the
-    // logger holds none writes what the logger holds, yet it is refused, so
-    // it counts as a change (ShowsChange) and Discard stays offered.
+    // judged without a message or a write. Such an entry may write just
+    // what the logger holds (a base address emptied where the logger holds
+    // none, rates set back to ones the logger holds that the rule refuses),
+    // yet it keeps the editor open: it counts as a change (ShowsChange), so
+    // Discard stays offered.
     [[nodiscard]] virtual bool ShowsRefusedEntry() const { return false; }
     // Writes what the model keeps outside the bound controls without a
     // message, before Discard compares; false when something could not be

@@ -1355,6 +1355,90 @@ TEST(TakenBackTexts, AnEmptyTextShownAsItsDefaultFilledAgainStillShowsIt)
     }
 }
 
+// A base address the logger holds none of (empty or blanks) shows
+// "0.0.0.0"; typed empty or blank, what is typed may write just what the
+// logger holds, yet the page refuses it. Discard is offered, at once and
+// after the refusal, and shows the logger's again; a page that puts the
+// stored address back itself stores nothing. Either way the editor is then
+// left without a word.
+TEST(RefusedEntries, ABaseAddressEmptiedWhereTheLoggerHoldsNoneHasAWayBack)
+{
+    const QString primary = QStringLiteral("Invalid primary IP address. Please re-enter.");
+    const QString secondary = QStringLiteral("Invalid secondary IP address. Please re-enter.");
+    const struct {
+        const char* Name;
+        std::function<std::unique_ptr<TAnyRig>(const QByteArray&)> Make;
+        std::function<QByteArray()> Image;
+        const TImageLayout& Layout;
+        const char* Field;
+        const char* Held;  // what the logger holds in the field
+        const char* Typed; // what the user types over "0.0.0.0"
+        QString Message;
+        bool PutBack; // the page shows the stored address again itself
+    } cases[] = {
+        {"Brellow primary emptied", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage, kBrellowLayout,
+         "edtPrimaryIP", "", "", primary, false},
+        {"Brellow secondary blank", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage, kBrellowLayout,
+         "edtSecondaryIP", "", "   ", secondary, false},
+        {"Brellow primary held blank, typed as held", Maker<TfrCfgBrellow>(11), &BrellowTest::FixtureImage,
+         kBrellowLayout, "edtPrimaryIP", "  ", "  ", primary, false},
+        {"Brellow FX primary emptied", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage, kBrellowFXLayout,
+         "edtPrimaryHostName", "", "", primary, false},
+        {"Brellow FX primary held blank, typed as held", Maker<TfrCfgBrellowFX>(14), &BrellowFXTest::FixtureImage,
+         kBrellowFXLayout, "edtPrimaryHostName", " ", " ", primary, false},
+        {"Brellow GT primary emptied", Maker<TfrCfgBrellowGT>(16), &GTImage, kBrellowGTLayout, "edtPrimaryHostName",
+         "", "", primary, false},
+        {"Brellow GT secondary blank", Maker<TfrCfgBrellowGT>(16), &GTImage, kBrellowGTLayout, "edtSecondaryHostName",
+         "", "  ", secondary, false},
+        {"Brellow GT secondary held blank, typed as held", Maker<TfrCfgBrellowGT>(16), &GTImage, kBrellowGTLayout,
+         "edtSecondaryHostName", "  ", "  ", secondary, false},
+        {"K6 primary emptied", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout, "edtPrimaryIP", "", "",
+         primary, false},
+        {"K6 secondary held blank, typed as held", Maker<TfrCfgTamrixK6>(5), &K6Test::FixtureImage, kK6Layout,
+         "edtSecondaryIP", "   ", "   ", secondary, false},
+        {"K9 X primary blank", Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X, kK9XLayout, "edtPrimaryIP", "",
+         "   ", primary, false},
+        {"K9 X secondary held blank, typed as held", Maker<TfrCfgTamrixK9X>(10), &EditorReference::K9X, kK9XLayout,
+         "edtSecondaryIP", "  ", "  ", secondary, false},
+        {"K9 FX primary emptied", Maker<TfrCfgTamrixK9FX>(13), &K9FXTest::FixtureImage, kK9FXLayout,
+         "edtPrimaryHostName", "", "", primary, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = c.Image();
+        const TFieldAt at = FieldOf(c.Layout, c.Field);
+        ASSERT_EQ(WriteField(image, *at.Field, at.Offset, QString::fromLatin1(c.Held)), TFieldResult::Ok);
+        const std::unique_ptr<TAnyRig> rig = c.Make(image);
+        ASSERT_TRUE(rig->ShowControl(c.Field));
+        auto* host = rig->Control<QLineEdit>(c.Field);
+        ASSERT_EQ(host->text(), QStringLiteral("0.0.0.0"));
+        TypeInto(*rig, c.Field, QLatin1String(c.Typed));
+        TEditorSession& session = *rig->Frame().Session();
+        if (!c.PutBack)
+            EXPECT_TRUE(session.ActionEnabled(kActionDiscardChanges)) << "typed, before any check";
+        rig->Prompter().Clear();
+        EXPECT_EQ(rig->Frame().ValidateGeneral(), c.PutBack);
+        EXPECT_EQ(rig->Prompter().Messages(), QStringList{c.Message});
+        EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+        if (c.PutBack) {
+            EXPECT_EQ(host->text(), QStringLiteral("0.0.0.0"));
+        } else {
+            EXPECT_EQ(host->text(), QLatin1String(c.Typed)) << "left to be mended";
+            const bool offered = session.ActionEnabled(kActionDiscardChanges);
+            EXPECT_TRUE(offered) << "refused, Discard is the way back";
+            if (!offered)
+                continue;
+            rig->Execute(kActionDiscardChanges);
+            EXPECT_EQ(host->text(), QStringLiteral("0.0.0.0"));
+        }
+        EXPECT_EQ(ImageDifferences(rig->Working(), image), QList<int>());
+        EXPECT_FALSE(session.ActionEnabled(kActionDiscardChanges));
+        rig->Prompter().Clear();
+        EXPECT_TRUE(rig->Frame().CanLeave());
+        EXPECT_TRUE(rig->Prompter().Calls().empty()) << rig->Prompter().Messages().join('|').toStdString();
+    }
+}
+
 namespace {
 
 // The bytes of a text the edit cannot show exactly.

@@ -576,6 +576,35 @@ TEST(TfrCfgTamrixK4FX, TheSensorsSampleRateMustFitItsLogRates)
     }
 }
 
+// Rates the logger holds that the check refuses: one changed and set back
+// writes just what the logger holds, yet the page refuses the rates. Discard
+// is offered, and the editor it puts back as opened is left without a word.
+TEST(TfrCfgTamrixK4FX, RatesTheLoggerHoldsRefusedAfterASetBackLeaveDiscardOffered)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, Sensor(1) + kProcessMode, 1);
+    Put16(image, Sensor(1) + kSampleRate, 120);
+    Put16(image, Sensor(1) + kNormalLogRate, 1);
+    Put16(image, Sensor(1) + kAlarmLogRate, 2);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    auto* sample = rig.Control<QSpinBox>("spnSampleRate");
+    ASSERT_EQ(sample->value(), 120);
+    sample->setValue(60);
+    sample->setValue(120);
+    EXPECT_TRUE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges)) << "set back, before any check";
+    EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+    ASSERT_TRUE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges)) << "refused, Discard is the way back";
+    rig.Prompter.Clear();
+    rig.Execute(kActionDiscardChanges);
+    EXPECT_EQ(sample->value(), 120);
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+}
+
 TEST(TfrCfgTamrixK4FX, AChosenPulseSourceWritesNoCalibrationOffset)
 {
     TRig rig;

@@ -1158,7 +1158,7 @@ const std::vector<TPropertyRow>& PropertyRows()
         // rightly refuses an empty IP address, but the text is no difference
         // from the image, so Discard is not offered to put "0.0.0.0" back
         // ((ii)). Held off until mended.
-        Row("DISABLED_ABrellowGTHostHeldEmptyAndEmptiedOffersDiscard",
+        Row("ABrellowGTHostHeldEmptyAndEmptiedOffersDiscard",
             {16, kZeroImage, 0, 0, 0, {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 0}, {TStep::Discard, 0, 0}}}),
         // Seed 1250001 (deep, 200 cases), K4 FX, the image of devices and
         // held lookup counts (its reference): another image's file loaded, a

@@ -393,6 +393,11 @@ bool TfrCfgBrellow::ComputeCommsAddress(const QByteArray& image, bool apply)
     return ComputeSerialCommsAddress(chkSerialNumAsAddress, spnAddressOffset, image, apply);
 }
 
+bool TfrCfgBrellow::ShowsRefusedEntry() const
+{
+    return BaseAddressRefused(nullptr, edtPrimaryIP) || BaseAddressRefused(nullptr, edtSecondaryIP);
+}
+
 bool TfrCfgBrellow::CheckAcross()
 {
     // Checks across fields come first, so that a refusal writes nothing.

@@ -28,6 +28,7 @@ private:
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void UpdateVisibility() override;
     [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool ShowsRefusedEntry() const override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void UpdateModemControls();
     void UpdateAddressControls();

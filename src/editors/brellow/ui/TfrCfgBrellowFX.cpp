@@ -782,6 +782,12 @@ void TfrCfgBrellowFX::CheckSampleRate()
         Prompter().ShowMessageBox(Tr(Cfgstr::SampleRateTooHigh), TDialogType::Warning, TButton::Ok);
 }
 
+bool TfrCfgBrellowFX::ShowsRefusedEntry() const
+{
+    return BaseAddressRefused(chkPrimaryUseDNS, edtPrimaryHostName) ||
+           BaseAddressRefused(chkSecondaryUseDNS, edtSecondaryHostName);
+}
+
 bool TfrCfgBrellowFX::CheckAcross()
 {
     // Checks across fields first, so that a refusal writes nothing.

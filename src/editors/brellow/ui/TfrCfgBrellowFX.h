@@ -81,6 +81,7 @@ private:
     QWidget* BuildGPS();
 
     [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool ShowsRefusedEntry() const override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void AfterFill() override;

@@ -370,6 +370,12 @@ void TfrCfgBrellowGT::UpdateVisibility()
     spnCommsAddress->setReadOnly(FieldOn(chkAddressFromSerNum));
 }
 
+bool TfrCfgBrellowGT::ShowsRefusedEntry() const
+{
+    return BaseAddressRefused(chkPrimaryUseDNS, edtPrimaryHostName) ||
+           BaseAddressRefused(chkSecondaryUseDNS, edtSecondaryHostName);
+}
+
 bool TfrCfgBrellowGT::CheckAcross()
 {
     // A text the user typed that the module cannot take is refused on its

@@ -32,6 +32,7 @@ public:
 private:
     void BuildPages();
     [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool ShowsRefusedEntry() const override;
     // False, with the field named where the user finds it, when a text
     // holds a character the module cannot take: of the texts the user
     // changed (typedOnly), or of all the working copy holds.

@@ -287,14 +287,19 @@ void TfrCfgTamrixK6::UpdateVisibility()
         control->setVisible(sdi12);
 }
 
+bool TfrCfgTamrixK6::ShowsRefusedEntry() const
+{
+    return BaseAddressRefused(nullptr, edtPrimaryIP) || BaseAddressRefused(nullptr, edtSecondaryIP);
+}
+
 bool TfrCfgTamrixK6::CheckAcross()
 {
     // Checks across fields first, so that a refusal writes nothing.
-    if (NoBlanks(edtPrimaryIP->text()).isEmpty()) {
+    if (BaseAddressRefused(nullptr, edtPrimaryIP)) {
         ShowErrorAt(edtPrimaryIP, Tr(Cfgstr::InvalidPrimaryIP));
         return false;
     }
-    if (NoBlanks(edtSecondaryIP->text()).isEmpty()) {
+    if (BaseAddressRefused(nullptr, edtSecondaryIP)) {
         ShowErrorAt(edtSecondaryIP, Tr(Cfgstr::InvalidSecondaryIP));
         return false;
     }

@@ -28,6 +28,7 @@ private:
     void AfterFill() override;
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool ShowsRefusedEntry() const override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     void UpdateVisibility() override;
 

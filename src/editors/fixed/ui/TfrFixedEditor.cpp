@@ -149,8 +149,10 @@ bool TfrFixedEditor::ShowsChange()
     // A value the image cannot take yet (a number half typed) or an edit
     // kept beside the image counts as a change until it is written. What a
     // rule wrote that its causes set back would take back, or a refused
-    // value, shows as a change until the page is stored.
-    if (!FBinder || HoldsUnwrittenMore())
+    // value, shows as a change until the page is stored. So does an entry
+    // the checks across fields refuse: the page keeps the editor until it is
+    // mended, and Discard is the way back.
+    if (!FBinder || HoldsUnwrittenMore() || ShowsRefusedEntry())
         return true;
     FJudgingChange = true;
     FChangedWhileJudging = false;
@@ -1204,15 +1206,20 @@ void TfrFixedEditor::ShowStoredEnd(QTimeEdit* end)
     FLoading = loading;
 }
 
+bool TfrFixedEditor::BaseAddressRefused(const QCheckBox* dns, const QLineEdit* host) const
+{
+    return !(dns && FieldOn(dns)) && StripSpaces(host->text()).isEmpty();
+}
+
 bool TfrFixedEditor::CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message)
 {
-    if (dns && FieldOn(dns))
-        return true;
-    const QString stripped = StripSpaces(host->text());
-    if (stripped.isEmpty()) {
+    if (BaseAddressRefused(dns, host)) {
         ShowErrorAt(host, Tr(message));
         return false;
     }
+    if (dns && FieldOn(dns))
+        return true;
+    const QString stripped = StripSpaces(host->text());
     if (stripped != host->text())
         host->setText(stripped);
     return true;

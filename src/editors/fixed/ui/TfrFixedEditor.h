@@ -118,6 +118,13 @@ protected:
     // sampler values), as they now show, differ from what the profile
     // holds beside the image; nothing is written (ShowsChange).
     [[nodiscard]] virtual bool ShowsChangeMore() { return false; }
+    // Whether the pages show an entry the model's CheckAcross refuses,
+    // judged without a message or a write. Such an entry may write just
+    // what the logger holds (a base address emptied where the logger holds
+    // none, rates set back to ones the logger holds that the rule refuses),
+    // yet it keeps the editor open: it counts as a change (ShowsChange), so
+    // Discard stays offered.
+    [[nodiscard]] virtual bool ShowsRefusedEntry() const { return false; }
     // Writes what the model keeps outside the bound controls without a
     // message, before Discard compares; false when something could not be
     // written (it then counts as a change).
@@ -241,6 +248,9 @@ protected:
     // its blanks and may not be empty (message); a DNS host name stands as
     // typed.
     [[nodiscard]] bool CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message);
+    // Whether CheckBaseAddress refuses what host shows; nothing is shown or
+    // changed.
+    [[nodiscard]] bool BaseAddressRefused(const QCheckBox* dns, const QLineEdit* host) const;
     // The device as the session uses it; a model whose address travels in
     // its image leaves out the separate address and security-string writes.
     [[nodiscard]] virtual TEditorDevice EditorDevice();

@@ -817,22 +817,33 @@ bool TfrCfgTamrixK4FX::CheckAcross()
 {
     if (!CheckEndAfterStart(dtpDIOStart, dtpDIOEnd, Cfgstr::InvalidDIOEndTime))
         return false;
-    if (FBinder->State(spnSampleRate->objectName(), kRatesEdited).toBool()) {
-        // The rates as the binder holds them: a held rate is the stored one,
-        // never its marker.
-        switch (K4FX::CheckSampleRate(int(FieldInt(spnSampleRate)), int(FieldInt(spnNormalLogRate)),
-                                      int(FieldInt(spnAlarmLogRate)), int(FieldInt(cboSensorProcessMode, -1)))) {
-        case K4FX::TSampleRateCheck::TooHigh:
-            ShowErrorAt(spnSampleRate, Tr(Cfgstr::SampleRateTooHigh));
-            return false;
-        case K4FX::TSampleRateCheck::NotFactor:
-            ShowErrorAt(spnSampleRate, Tr(Cfgstr::SampleRateNotFactor));
-            return false;
-        case K4FX::TSampleRateCheck::Ok:
-            break;
-        }
+    switch (EditedRatesCheck()) {
+    case K4FX::TSampleRateCheck::TooHigh:
+        ShowErrorAt(spnSampleRate, Tr(Cfgstr::SampleRateTooHigh));
+        return false;
+    case K4FX::TSampleRateCheck::NotFactor:
+        ShowErrorAt(spnSampleRate, Tr(Cfgstr::SampleRateNotFactor));
+        return false;
+    case K4FX::TSampleRateCheck::Ok:
+        break;
     }
     return true;
+}
+
+K4FX::TSampleRateCheck TfrCfgTamrixK4FX::EditedRatesCheck() const
+{
+    if (!FBinder || !FBinder->State(spnSampleRate->objectName(), kRatesEdited).toBool())
+        return K4FX::TSampleRateCheck::Ok;
+    // The rates as the binder holds them: a held rate is the stored one,
+    // never its marker.
+    return K4FX::CheckSampleRate(int(FieldInt(spnSampleRate)), int(FieldInt(spnNormalLogRate)),
+                                 int(FieldInt(spnAlarmLogRate)), int(FieldInt(cboSensorProcessMode, -1)));
+}
+
+bool TfrCfgTamrixK4FX::ShowsRefusedEntry() const
+{
+    // Rates set back to ones the logger holds that the rule refuses.
+    return EditedRatesCheck() != K4FX::TSampleRateCheck::Ok;
 }
 
 QString TfrCfgTamrixK4FX::FieldMessage(const QString& name) const

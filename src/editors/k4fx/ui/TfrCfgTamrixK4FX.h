@@ -1,5 +1,6 @@
 #pragma once
 
+#include "K4FXRules.h"
 #include "TfrFixedEditor.h"
 
 #include <QList>
@@ -55,6 +56,10 @@ private:
     void Connect();
 
     [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool ShowsRefusedEntry() const override;
+    // The sample-rate rule over the shown sensor's rates, once one of them
+    // changed since the sensor was shown; Ok before.
+    [[nodiscard]] K4FX::TSampleRateCheck EditedRatesCheck() const;
     [[nodiscard]] bool CheckMore(const QByteArray& image) override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;

@@ -336,6 +336,16 @@ void TfrCfgTamrixK9X::UpdateVisibility()
     K9Kit::ShowRow(btnScalingWizard, source >= 1 && source <= 4);
 }
 
+bool TfrCfgTamrixK9X::ShowsRefusedEntry() const
+{
+    for (const char* name : {"edtPrimaryIP", "edtSecondaryIP"}) {
+        const auto* host = findChild<const QLineEdit*>(QLatin1String(name));
+        if (host && host->text().size() >= kBaseAddressShortest && BaseAddressRefused(nullptr, host))
+            return true;
+    }
+    return false;
+}
+
 bool TfrCfgTamrixK9X::CheckAcross()
 {
     // A schedule that ends before it starts is refused; its end shows what

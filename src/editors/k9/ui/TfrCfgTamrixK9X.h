@@ -42,6 +42,7 @@ private:
     [[nodiscard]] bool SideBlocksChanged() const override;
     void DiscardSideBlocks() override;
     [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool ShowsRefusedEntry() const override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     [[nodiscard]] bool CheckMore(const QByteArray& image) override;

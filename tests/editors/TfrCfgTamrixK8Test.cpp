@@ -6182,4 +6182,69 @@ TEST(TfrCfgTamrixK8, DeletingOrCopyingAModbusDeviceKeepsTheRegisterMapInStep)
     }
 }
 
+// The register list of a Modbus device edited on its page: the register map
+// (16-bit entries at 1456) follows in the same write-back, every variable
+// with its own word (the high byte the list does not show too), the next
+// device's words moved along; a Save to Disk that follows changes nothing of
+// the working copy. Devices 0 and 2 hold two U_INT16 each, the first word of
+// each with a high byte (1 and 2).
+TEST(TfrCfgTamrixK8, EditingAModbusRegisterListKeepsTheRegisterMapInStep)
+{
+    using TWords = QList<quint16>;
+    struct TCase {
+        const char* Name;
+        std::function<void(TfrCfgTamrixK8&)> Edit;
+        TWords Map; // the map's first words afterwards, zeros after them
+    };
+    const auto addFloat = [](TfrCfgTamrixK8& frame) {
+        auto* types = frame.findChild<QComboBox*>(QStringLiteral("cboEnums"));
+        types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
+        frame.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    };
+    const auto deleteRow = [](TfrCfgTamrixK8& frame, int row) {
+        frame.findChild<QListWidget*>(QStringLiteral("lvRegisters"))->item(row)->setCheckState(Qt::Checked);
+        frame.findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+    };
+    const TCase cases[] = {
+        {"a FLOAT added", addFloat, {0x0100, 0, 6, 0x0200, 0}},
+        {"the first variable deleted", [&](TfrCfgTamrixK8& f) { deleteRow(f, 0); }, {0, 0x0200, 0}},
+        {"a FLOAT added and deleted again",
+         [&](TfrCfgTamrixK8& f) {
+             addFloat(f);
+             deleteRow(f, 2);
+         },
+         {0x0100, 0, 0x0200, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        for (const int device : {0, 2}) {
+            const int at = 776 + 68 * device;
+            image[at + 4] = 1;
+            K8WriteU16(image, at + 26, 2);
+            K8WriteU16(image, 1456 + 4 * (device / 2), quint16(0x0100 * (1 + device / 2)));
+            const int entry = kK8MapBase + kK8MapEntrySize * device;
+            K8WriteU32(image, entry, quint32(64 + device));
+            image[entry + kK8MapFirstSlotField] = char(5 * device);
+            image[entry + kK8MapSlotCountField] = 2;
+        }
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        c.Edit(*rig.Frame);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+
+        TWords map;
+        for (int entry = 0; entry < c.Map.size() + 2; ++entry)
+            map << K8ReadU16(rig.Working(), 1456 + 2 * entry);
+        EXPECT_EQ(map, (c.Map + TWords{0, 0}));
+        const QByteArray before = rig.Working();
+        rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("list.tamrixk8cfg")));
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        EXPECT_EQ(rig.Working().left(kK8StampOffset), before.left(kK8StampOffset));
+        EXPECT_EQ(rig.Working().mid(kK8StampOffset + 4), before.mid(kK8StampOffset + 4));
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

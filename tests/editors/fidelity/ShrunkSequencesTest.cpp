@@ -1172,6 +1172,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Disk: the list shows "Device not found" again ((vii)).
         Row("AK8SensorsSdi12DevicePickedThenSavedToDiskShowsWhatItShowed",
             {17, kFFImage, 0, 0, 0, {{TStep::Show, 220, 0}, {TStep::Set, 62, 0}, {TStep::SaveFile, 0, 0}}}),
+        // Seed 1006014 (deep, 101 cases), K8, reference image: sensor 1
+        // deleted (its alarm keeps its number, held), the alarm copied, the
+        // copy's sensor set to None and every control set back: the alarm
+        // names sensor 1, which is not in use ((vi)). Held off until mended.
+        Row("DISABLED_AK8AlarmCopiedFromOneOnADeletedSensorAndSetBackNamesNoSensorOutOfUse",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Delete, 0, 0}, {TStep::Copy, 3, 0}, {TStep::Set, 401, 0}, {TStep::Cell, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -6026,4 +6026,225 @@ TEST(TfrCfgTamrixK8, ACopyPointsAtNoRecordThatIsNotInUse)
     }
 }
 
+// A sensor source the list holds as stored (a code past the last
+// measurement, which reads as a measurement no device owns) offers no device
+// or variable to pick: a pick there would be stored nowhere, and the page
+// would show it until it is filled again (after a Save, say). A slot no
+// block owns is an SDI-12 source whose device is not found, and picking
+// "SDI-12" for a held code offers the devices.
+TEST(TfrCfgTamrixK8, AHeldSourceOffersNoDeviceToPick)
+{
+    struct TCase {
+        const char* Name;
+        int Stored;
+        const char* Shown; // text of cboSensorSource
+        bool Devices;      // the SDI-12 device and variable lists are offered
+    };
+    const TCase cases[] = {
+        {"the highest code", 0xFFFF, "(stored: 65535)", false},
+        {"the first code past the slots", 65 + kK8MeasurementSlots, "(stored: 257)", false},
+        {"a slot no block owns", 65 + 100, "SDI-12", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = '3';
+        image.replace(4048 + 1, 5, "Probe");
+        K8WriteU32(image, 14680, 5);
+        image[14680 + 4] = 10;
+        image[14680 + 5] = 4;
+        K8WriteU16(image, kSensor + 12, quint16(c.Stored));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+        auto* device = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+        const auto offered = [&rig](const char* name) {
+            return !rig.Frame->findChild<QWidget*>(QLatin1String(name))->isHidden();
+        };
+        EXPECT_EQ(source->currentText(), QLatin1String(c.Shown));
+        for (const char* name : {"cboSDI12Device", "cboSDI12Variable"})
+            EXPECT_EQ(offered(name), c.Devices) << name;
+        for (const char* name : {"cboSSIDevice", "cboSSIVariable"})
+            EXPECT_FALSE(offered(name)) << name;
+
+        // A Save to Disk leaves the page as it showed it.
+        const QString shown = device->currentText();
+        rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("saved.tamrixk8cfg")));
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        EXPECT_EQ(source->currentText(), QLatin1String(c.Shown));
+        EXPECT_EQ(offered("cboSDI12Device"), c.Devices);
+        EXPECT_EQ(device->currentText(), shown);
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), c.Stored);
+
+        // "SDI-12" picked offers the devices, the one the block names among them.
+        source->setCurrentIndex(source->findText(QStringLiteral("SDI-12")));
+        EXPECT_TRUE(offered("cboSDI12Device"));
+        EXPECT_TRUE(offered("cboSDI12Variable"));
+        EXPECT_GE(device->findText(QStringLiteral("Probe")), 0);
+    }
+}
+
+// Modbus devices (68-byte records at 776: channel +4, register total +26)
+// with their words in the register map (16-bit entries at 1456, the
+// devices' variables one after the other) and their blocks in the
+// measurement map. A device deleted or copied in the tree leaves the map
+// holding every device's variables where the devices now put them, each
+// variable with its own word (the high byte the list does not show too):
+// a Save to Disk that follows changes nothing of the working copy, and
+// the file holds that map.
+TEST(TfrCfgTamrixK8, DeletingOrCopyingAModbusDeviceKeepsTheRegisterMapInStep)
+{
+    constexpr int kDevice = 776;
+    constexpr int kDeviceSize = 68;
+    constexpr int kRegisterMap = 1456;
+    using TWords = QList<quint16>;
+    // Devices 0 and 2 (slot 1 free): a FLOAT, an S_INT16 whose word's high
+    // byte is 1, a U_INT32; then two U_INT16, the second with high byte 2.
+    const TWords first{6, 0x0101, 4};
+    const TWords second{0, 0x0200};
+    const auto put = [](QByteArray& image, int device, const TWords& words, int position, int entry, int slot) {
+        const int at = kDevice + kDeviceSize * device;
+        image[at + 4] = 1;
+        int registers = 0;
+        for (const quint16 word : words) {
+            K8WriteU16(image, kRegisterMap + 2 * position++, word);
+            registers += RegistersOfType(word & 0xFF);
+        }
+        K8WriteU16(image, at + 26, quint16(registers));
+        K8WriteU32(image, kK8MapBase + kK8MapEntrySize * entry, quint32(64 + device));
+        image[kK8MapBase + kK8MapEntrySize * entry + kK8MapFirstSlotField] = char(slot);
+        image[kK8MapBase + kK8MapEntrySize * entry + kK8MapSlotCountField] = char(words.size());
+        return position;
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void(TRig&)> Act;
+        TWords Map; // the map's first words afterwards, zeros after them
+    };
+    const auto select = [](TRig& rig, int node) { ASSERT_TRUE(rig.Frame->ClickNode(node)); };
+    const TCase cases[] = {
+        {"the first device deleted",
+         [&](TRig& r) {
+             select(r, 400);
+             r.Prompter.QueueResult(TModalResult::Yes);
+             r.Frame->DeleteSelected();
+         },
+         second},
+        // No device reads the words it leaves behind: the map stays as it is.
+        {"the last device deleted",
+         [&](TRig& r) {
+             select(r, 402);
+             r.Prompter.QueueResult(TModalResult::Yes);
+             r.Frame->DeleteSelected();
+         },
+         first + second},
+        {"the first device copied into the slot between them",
+         [&](TRig& r) {
+             select(r, 400);
+             QTest::keyClick(r.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+         },
+         first + first + second},
+        {"the last device copied into the slot between them",
+         [&](TRig& r) {
+             select(r, 402);
+             QTest::keyClick(r.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+         },
+         first + second + second},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        const int position = put(image, 0, first, 0, 0, 0);
+        (void)put(image, 2, second, position, 1, 3);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        c.Act(rig);
+
+        TWords map;
+        for (int entry = 0; entry < c.Map.size() + 2; ++entry)
+            map << K8ReadU16(rig.Working(), kRegisterMap + 2 * entry);
+        EXPECT_EQ(map, (c.Map + TWords{0, 0}));
+        const QByteArray before = rig.Working();
+        const QString path = rig.Base.filePath(QStringLiteral("devices.tamrixk8cfg"));
+        rig.Prompter.QueueText(path);
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        EXPECT_EQ(rig.Working().left(kK8StampOffset), before.left(kK8StampOffset));
+        EXPECT_EQ(rig.Working().mid(kK8StampOffset + 4), before.mid(kK8StampOffset + 4));
+
+        TRig other;
+        other.Prompter.QueueText(path);
+        ASSERT_TRUE(other.Execute(kActionLoadConfig));
+        EXPECT_EQ(other.Working().mid(kRegisterMap, 2 * (c.Map.size() + 2)),
+                  before.mid(kRegisterMap, 2 * (c.Map.size() + 2)));
+    }
+}
+
+// The register list of a Modbus device edited on its page: the register map
+// (16-bit entries at 1456) follows in the same write-back, every variable
+// with its own word (the high byte the list does not show too), the next
+// device's words moved along; a Save to Disk that follows changes nothing of
+// the working copy. Devices 0 and 2 hold two U_INT16 each, the first word of
+// each with a high byte (1 and 2).
+TEST(TfrCfgTamrixK8, EditingAModbusRegisterListKeepsTheRegisterMapInStep)
+{
+    using TWords = QList<quint16>;
+    struct TCase {
+        const char* Name;
+        std::function<void(TfrCfgTamrixK8&)> Edit;
+        TWords Map; // the map's first words afterwards, zeros after them
+    };
+    const auto addFloat = [](TfrCfgTamrixK8& frame) {
+        auto* types = frame.findChild<QComboBox*>(QStringLiteral("cboEnums"));
+        types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
+        frame.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    };
+    const auto deleteRow = [](TfrCfgTamrixK8& frame, int row) {
+        frame.findChild<QListWidget*>(QStringLiteral("lvRegisters"))->item(row)->setCheckState(Qt::Checked);
+        frame.findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+    };
+    const TCase cases[] = {
+        {"a FLOAT added", addFloat, {0x0100, 0, 6, 0x0200, 0}},
+        {"the first variable deleted", [&](TfrCfgTamrixK8& f) { deleteRow(f, 0); }, {0, 0x0200, 0}},
+        {"a FLOAT added and deleted again",
+         [&](TfrCfgTamrixK8& f) {
+             addFloat(f);
+             deleteRow(f, 2);
+         },
+         {0x0100, 0, 0x0200, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        for (const int device : {0, 2}) {
+            const int at = 776 + 68 * device;
+            image[at + 4] = 1;
+            K8WriteU16(image, at + 26, 2);
+            K8WriteU16(image, 1456 + 4 * (device / 2), quint16(0x0100 * (1 + device / 2)));
+            const int entry = kK8MapBase + kK8MapEntrySize * device;
+            K8WriteU32(image, entry, quint32(64 + device));
+            image[entry + kK8MapFirstSlotField] = char(5 * device);
+            image[entry + kK8MapSlotCountField] = 2;
+        }
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        c.Edit(*rig.Frame);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+
+        TWords map;
+        for (int entry = 0; entry < c.Map.size() + 2; ++entry)
+            map << K8ReadU16(rig.Working(), 1456 + 2 * entry);
+        EXPECT_EQ(map, (c.Map + TWords{0, 0}));
+        const QByteArray before = rig.Working();
+        rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("list.tamrixk8cfg")));
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        EXPECT_EQ(rig.Working().left(kK8StampOffset), before.left(kK8StampOffset));
+        EXPECT_EQ(rig.Working().mid(kK8StampOffset + 4), before.mid(kK8StampOffset + 4));
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

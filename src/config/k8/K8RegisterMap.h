@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <array>
 
@@ -17,6 +18,8 @@ inline constexpr int kK8ModbusDeviceCount = 10;
 
 using TK8RegisterList = QByteArray; // one data-type byte per variable
 using TK8RegisterLists = std::array<TK8RegisterList, kK8ModbusDeviceCount>;
+// Each device's map words (data type in the low byte), in list order.
+using TK8RegisterWords = std::array<QList<quint16>, kK8ModbusDeviceCount>;
 
 // Registers a data type takes.
 [[nodiscard]] int RegistersOfType(int dataType);
@@ -34,6 +37,15 @@ using TK8RegisterLists = std::array<TK8RegisterList, kK8ModbusDeviceCount>;
 // entries; the result is the number of variables that did not fit (0 when
 // all did).
 int RebuildK8RegisterMap(QByteArray& image, const TK8RegisterLists& lists);
+
+// The devices' words as K8RegisterLists reads their lists: the whole word
+// of each entry, the high byte no list shows too.
+[[nodiscard]] TK8RegisterWords K8RegisterWords(const QByteArray& image);
+
+// As above, but a device's variable keeps the word words gives it (its own
+// word where it stood before, wherever the device's variables stand now)
+// while its data type stays; another variable gets its data type alone.
+int RebuildK8RegisterMap(QByteArray& image, const TK8RegisterLists& lists, const TK8RegisterWords& words);
 
 // Whether the map already holds the lists: read with the image's register
 // counts it gives them back, so a rebuild would only clear words no device

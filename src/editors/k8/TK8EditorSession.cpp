@@ -119,6 +119,20 @@ void TK8EditorSession::SettleModifiedTo(const QByteArray& composed)
     FEngine.SettleModifiedTo(FEngine.ChangedWith(composed, FEngine.TargetCommsAddress, FEngine.SecurityString));
 }
 
+void TK8EditorSession::KeepRegisterMap(const TK8RegisterWords& words)
+{
+    QByteArray& working = FEngine.WorkingCopy();
+    if (working.size() < kK8ImageSize)
+        return;
+    // Types alone may read alike where a word moved (a U_INT16 and a zero
+    // word): every device is to read its own words, high bytes too.
+    QByteArray rebuilt = working;
+    (void)RebuildK8RegisterMap(rebuilt, FLists, words);
+    if (K8RegisterWords(rebuilt) != K8RegisterWords(working))
+        working.replace(kK8RegisterMapOffset, 2 * kK8RegisterMapEntries,
+                        rebuilt.mid(kK8RegisterMapOffset, 2 * kK8RegisterMapEntries));
+}
+
 TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
     : FProfile(services.Profile), FPrompter(services.Prompter), FBaseFolder(services.BaseFolder),
       FDevice(std::move(device)),

@@ -81,6 +81,12 @@ public:
     [[nodiscard]] QByteArray& WorkingCopy() { return FEngine.WorkingCopy(); }
     [[nodiscard]] const QByteArray& WorkingCopy() const { return FEngine.WorkingCopy(); }
     [[nodiscard]] TK8RegisterLists& RegisterLists() { return FLists; }
+    // Puts the working copy's register map in step with the lists once the
+    // devices' register counts changed (a device deleted or copied in the
+    // tree), so that a Send or a Save finds nothing left to rebuild; each
+    // variable keeps the word words gives it. A map whose devices read those
+    // words already stays as it is, words no device reads too.
+    void KeepRegisterMap(const TK8RegisterWords& words);
     [[nodiscard]] bool Modified() const { return FEngine.Modified(); }
     // Send or Reset Device is under way.
     [[nodiscard]] bool Running() const { return FEngine.Running(); }

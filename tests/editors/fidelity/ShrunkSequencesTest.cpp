@@ -1046,8 +1046,8 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Seed 985004 (deep, 101 cases), K8, devices and register lists: a
         // Modbus device deleted (its sensors told they go off), then a Save
         // to Disk: the save's write-back changes the register map at 1456,
-        // 1458-1460 that the Delete left ((vii)). Held off until mended.
-        Row("DISABLED_AK8ModbusDeviceDeletedThenSavedToDiskKeepsTheWorkingCopy",
+        // 1458-1460 that the Delete left ((vii)).
+        Row("AK8ModbusDeviceDeletedThenSavedToDiskKeepsTheWorkingCopy",
             {17, kDeviceImage, 0, 0, 0, {{TStep::Delete, 112, 0}, {TStep::SaveFile, 0, 0}}}),
         // Seeds 930001 (Brellow), 944000 (K4), 962000 and 965002 (K9 X)
         // (deep, 101 cases), reference image: "Serial Number as Address"
@@ -1167,6 +1167,26 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ((iv)). Held off until mended.
         Row("DISABLED_AK4FXSensorAddedAsSDI12AfterACutSendOfALoadedFileReadsNoDeviceThatIsOff",
             {12, kDeviceImage, 0, 0, 0, {{TStep::LoadFile, 0, 114}, {TStep::SendFault, 0, 1}, {TStep::Add, 0, 847}}}),
+        // Seed 1006006 (deep, 101 cases), K8, devices and register lists: a
+        // sensor added, a Modbus device copied (into the slot before the
+        // second device), then a Save to Disk (told the new sensor without
+        // a source is left out): the save's write-back moves the second
+        // device's words in the register map at 1466-1470 ((vii)).
+        Row("AK8ModbusDeviceCopiedThenSavedToDiskKeepsTheWorkingCopy",
+            {17, kDeviceImage, 0, 0, 0, {{TStep::Add, 0, 0}, {TStep::Copy, 878, 0}, {TStep::SaveFile, 0, 0}}}),
+        // Seed 1101009 (deep, 101 cases), K8, all 0xFF image: a sensor's
+        // "SDI-12 Device" picked over "Device not found", then a Save to
+        // Disk: the list shows "Device not found" again ((vii)).
+        Row("AK8SensorsSdi12DevicePickedThenSavedToDiskShowsWhatItShowed",
+            {17, kFFImage, 0, 0, 0, {{TStep::Show, 220, 0}, {TStep::Set, 62, 0}, {TStep::SaveFile, 0, 0}}}),
+        // Seed 1006014 (deep, 101 cases), K8, reference image: sensor 1
+        // deleted (its alarm keeps its number, held), the alarm copied, the
+        // copy's sensor set to None and every control set back: the alarm
+        // names sensor 1, which is not in use ((vi)). Held off until mended.
+        Row("DISABLED_AK8AlarmCopiedFromOneOnADeletedSensorAndSetBackNamesNoSensorOutOfUse",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Delete, 0, 0}, {TStep::Copy, 3, 0}, {TStep::Set, 401, 0}, {TStep::Cell, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -229,6 +229,22 @@ int ModbusBase(int device)
     return TK8Records::RecordOffset(TK8Family::ModbusDevice, device);
 }
 
+// The words of a device's new list: each variable kept (rows, when not
+// empty, gives each stored variable's row in the new list, -1 for one
+// deleted) brings its word; a new one has none.
+QList<quint16> MovedWords(const QList<quint16>& stored, const TK8RegisterList& list, const QList<int>& rows)
+{
+    QList<quint16> words(list.size(), 0);
+    for (int i = 0; i < list.size(); ++i)
+        words[i] = quint8(list[i]);
+    for (int k = 0; k < stored.size(); ++k) {
+        const int row = rows.isEmpty() ? k : k < rows.size() ? rows[k] : -1;
+        if (row >= 0 && row < list.size() && (stored[k] & 0xFF) == quint8(list[row]))
+            words[row] = stored[k];
+    }
+    return words;
+}
+
 int RegisterTotal(const TK8RegisterList& list)
 {
     int registers = 0;
@@ -288,6 +304,25 @@ void TK8ModbusPages::RegisterFields()
         const bool changed = list != Session()->RegisterLists()[size_t(device)];
         if (changed)
             K8WriteU16(image, ModbusBase(device) + kRegisterCountField, quint16(RegisterTotal(list)));
+        // The register map follows the list in the same write-back: each
+        // variable keeps its word (the high byte no list shows too), those
+        // of the devices after it as well, wherever they now stand.
+        const auto keepMap = [this, &image, &list, device] {
+            TK8RegisterLists lists = Session()->RegisterLists();
+            lists[size_t(device)] = list;
+            TK8RegisterWords words = K8RegisterWords(Session()->WorkingCopy());
+            words[size_t(device)] = MovedWords(words[size_t(device)], list,
+                                               device == PendingDevice() ? PendingRows() : QList<int>());
+            // The list the logger holds, set back: its words as the logger holds them.
+            const QByteArray& loaded = Binder()->Loaded();
+            if (loaded.size() == image.size() && list == K8RegisterLists(loaded)[size_t(device)])
+                words[size_t(device)] = K8RegisterWords(loaded)[size_t(device)];
+            QByteArray rebuilt = image;
+            (void)RebuildK8RegisterMap(rebuilt, lists, words);
+            if (K8RegisterWords(rebuilt) != K8RegisterWords(image))
+                image.replace(kK8RegisterMapOffset, 2 * kK8RegisterMapEntries,
+                              rebuilt.mid(kK8RegisterMapOffset, 2 * kK8RegisterMapEntries));
+        };
         // A device on "Disabled" is not in use and owns no measurements: one
         // set so (its sensors were asked for at the pick), or one whose
         // variables change while so, gives its block up, and a sensor on it
@@ -298,6 +333,7 @@ void TK8ModbusPages::RegisterFields()
                 for (const TSensorSourceChange& change : ReleaseModbusBlock(
                          image, device, [moved](const QString& line) { moved->append(line); }))
                     off->append(change.Sensor - 1);
+            keepMap();
             return TFieldResult::Ok;
         }
         // A device put on a channel again after it gave its block up, with
@@ -312,6 +348,7 @@ void TK8ModbusPages::RegisterFields()
             list == K8RegisterLists(loaded)[size_t(device)] && RestoreLoadedModbusBlocks(image, loaded, device)) {
             if (changed)
                 K8WriteU16(image, registerCount, K8ReadU16(loaded, registerCount));
+            keepMap();
             return TFieldResult::Ok;
         }
         // The sensors on the device's measurements follow their variables to
@@ -366,6 +403,7 @@ void TK8ModbusPages::RegisterFields()
                           .arg(Records() ? Records()->AddedCaption(TK8Family::ModbusDevice, device, false) : QString());
             return TFieldResult::OutOfRange;
         }
+        keepMap();
         return TFieldResult::Ok;
     };
     variables.Refusal = [noRoom] { return *noRoom; };

@@ -96,6 +96,7 @@ bool TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
         if (parent->childCount() >= 2)
             return false;
     }
+    TK8RegisterWords words = K8RegisterWords(FSession->WorkingCopy());
     const std::optional<int> slot = FRecords->Add(family, source);
     if (!slot) {
         if (family == TK8Family::Sensor)
@@ -107,6 +108,11 @@ bool TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     if (family == TK8Family::ModbusDevice) {
         TK8RegisterLists& lists = FSession->RegisterLists();
         lists[size_t(*slot)] = source ? lists[size_t(*source)] : TK8RegisterList();
+        // The map holds the copy's variables where its slot puts them, each
+        // with the original's word, and those of the devices after it where
+        // they then stand.
+        words[size_t(*slot)] = source ? words[size_t(*source)] : QList<quint16>();
+        FSession->KeepRegisterMap(words);
         // No device answers at slave address 0 and no register is numbered
         // 0: a new device starts at 1 for both, as its page offers.
         for (const int field : {kModbusSlaveAddressField, kModbusStartRegisterField}) {
@@ -343,6 +349,8 @@ void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot)
     // A sensor added later in the slot is a new one.
     if (family == TK8Family::Sensor)
         FSensorNodesBuilt.remove(K8Node::FirstSensor + slot);
+    // The words of the devices' variables as they stand before the device goes.
+    TK8RegisterWords words = K8RegisterWords(FSession->WorkingCopy());
     QStringList lines;
     QList<int> off;
     for (const TSensorSourceChange& change : FRecords->Delete(family, slot)) {
@@ -352,9 +360,13 @@ void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot)
     AppendRemapLog(lines);
     ShowSensorsOff(off);
     // The variables go with the device, so a device added in its slot later
-    // does not show them.
-    if (family == TK8Family::ModbusDevice)
+    // does not show them; the devices after it read theirs from where the
+    // map now puts them.
+    if (family == TK8Family::ModbusDevice) {
         FSession->RegisterLists()[size_t(slot)].clear();
+        words[size_t(slot)].clear();
+        FSession->KeepRegisterMap(words);
+    }
 }
 
 std::optional<TK8Family> TfrCfgTamrixK8::EditableFamily(int data)

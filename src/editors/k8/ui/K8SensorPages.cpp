@@ -471,7 +471,11 @@ void TK8SensorPages::FillSourceVariables()
 
 void TK8SensorPages::UpdateSourceControls()
 {
-    const qint64 id = Binder() ? Binder()->IntValue(QStringLiteral("cboSensorSource"), -1) : -1;
+    // A code the list holds as stored (one past the last measurement reads
+    // as a measurement of no device) names no device: no device or variable
+    // is offered for it, as a pick there would store nothing.
+    const bool held = IsHeldEntry(cboSensorSource, cboSensorSource->currentIndex());
+    const qint64 id = Binder() && !held ? Binder()->IntValue(QStringLiteral("cboSensorSource"), -1) : -1;
     for (const char* name : {"lblSDI12Device", "cboSDI12Device", "lblSDI12Variable", "cboSDI12Variable"})
         Child<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceSdi12);
     for (const char* name : {"lblSSIDevice", "cboSSIDevice", "lblSSIVariable", "cboSSIVariable"})

@@ -12,7 +12,9 @@
 #include "EditorSequences.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -1160,6 +1162,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ((ii)). Held off until mended.
         Row("DISABLED_ABrellowGTHostHeldEmptyAndEmptiedOffersDiscard",
             {16, kZeroImage, 0, 0, 0, {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 0}, {TStep::Discard, 0, 0}}}),
+        // Seed 1006005 (deep, 101 cases), K8, wind pair image, Berlin's
+        // spring change, time option 2: Retrieve, the DIO page, the clock
+        // moved past the change, the DIO mode set to Schedule and its start
+        // to 00:00 ((ii) on byte 3988). The replay on an editor newly opened
+        // had moved the clock on from where the first run left it, to the
+        // autumn change, where 00:00 is another UTC time.
+        Row("AK8ScheduleStartTypedAfterTheClockMovedPastTheSpringChangeIsReplayedOnTheSameClock",
+            {17, kWindPairImage, 0, 1, 2,
+             {{TStep::Retrieve, 0, 0}, {TStep::Show, 4, 0}, {TStep::Clock, 0, 0}, {TStep::Set, 0, 0}, {TStep::Set, 74, 0}}}),
     };
     return rows;
 }
@@ -1455,6 +1466,48 @@ TEST(EditorPropertyRows, AK8PageShownAgainAfterTheClocksChangeFollowingARefusedC
                 const TSequenceRow row{17, kPointerImage, 0, setting, option, steps};
                 SCOPED_TRACE(RowText(row));
                 RunRow(row);
+            }
+}
+
+// The twins of AK8ScheduleStartTypedAfterTheClockMovedPastTheSpringChange...:
+// after a Retrieve, a Discard or a Send, the clock moved past the zone's
+// next change and the DIO start typed, under each time option, on the days
+// Berlin and Lord Howe change their clocks and in Kiritimati, which keeps
+// none. The replay of (ii) on an editor newly opened moves the clock to the
+// same change as the first run did, so it finds the same image.
+TEST(EditorPropertyRows, AK8ScheduleTimeTypedAfterTheClocksChangeIsReplayedOnTheClockOfTheReset)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const auto utc = [](int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC); };
+    const TSequenceSetting zones[] = {
+        {{"Europe/Berlin, German, the spring change", "Europe/Berlin", german}, utc(2026, 3, 29, 0, 30)},
+        {{"Europe/Berlin, US, the autumn change", "Europe/Berlin", us}, utc(2026, 10, 25, 0, 30)},
+        {{"Australia/Lord_Howe, US, the April change", "Australia/Lord_Howe", us}, utc(2026, 4, 4, 14, 45)},
+        {{"Australia/Lord_Howe, German, the October change", "Australia/Lord_Howe", german}, utc(2026, 10, 3, 15, 15)},
+        {{"Pacific/Kiritimati, US, Berlin's spring change", "Pacific/Kiritimati", us}, utc(2026, 3, 29, 0, 30)},
+    };
+    const struct {
+        const char* Name;
+        std::vector<TCommand> Steps;
+    } sequences[] = {
+        {"Retrieve",
+         {{TStep::Retrieve, 0, 0}, {TStep::Show, 4, 0}, {TStep::Clock, 0, 0}, {TStep::Set, 0, 0}, {TStep::Set, 74, 0}}},
+        {"Discard",
+         {{TStep::Show, 4, 0}, {TStep::Set, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Clock, 7, 0}, {TStep::Set, 0, 0},
+          {TStep::Set, 74, 0}}},
+        {"Send",
+         {{TStep::Show, 4, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::Clock, 30, 0}, {TStep::Set, 74, 0}}},
+    };
+    for (const TSequenceSetting& zone : zones)
+        for (int option = 0; option < 3; ++option)
+            for (const auto& sequence : sequences) {
+                SCOPED_TRACE(std::string(zone.Setting.Name) + ", time option " + std::to_string(option) + ", after " +
+                             sequence.Name);
+                TSequences run(Models()[std::size_t(ModelIndex(17))]);
+                run.HoldOff = false;
+                EXPECT_EQ(run.RunUnder(zone, kWindPairImage, 0, option, sequence.Steps), "");
+                EXPECT_EQ(run.Replayed, 1);
             }
 }
 

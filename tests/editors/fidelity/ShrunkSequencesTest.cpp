@@ -1171,6 +1171,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8ScheduleStartTypedAfterTheClockMovedPastTheSpringChangeIsReplayedOnTheSameClock",
             {17, kWindPairImage, 0, 1, 2,
              {{TStep::Retrieve, 0, 0}, {TStep::Show, 4, 0}, {TStep::Clock, 0, 0}, {TStep::Set, 0, 0}, {TStep::Set, 74, 0}}}),
+        // K8, reference image (its date byte 0x00 holds no format the list
+        // offers): the date format set to dd/mm/yyyy and sent, then the
+        // held entry "(stored: 0x00)" picked again: the list still offered
+        // the format the logger no longer holds, which an editor newly
+        // opened does not ((ii) on cboDateSep@10, the date byte).
+        Row("AK8DateFormatSentNoLongerOffersTheHeldFormatTheLoggerGaveUp",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 0, 0}, {TStep::Set, 4, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}}),
     };
     return rows;
 }
@@ -1508,6 +1516,23 @@ TEST(EditorPropertyRows, AK8ScheduleTimeTypedAfterTheClocksChangeIsReplayedOnThe
                 run.HoldOff = false;
                 EXPECT_EQ(run.RunUnder(zone, kWindPairImage, 0, option, sequence.Steps), "");
                 EXPECT_EQ(run.Replayed, 1);
+            }
+}
+
+// The twins of AK8DateFormatSentNoLongerOffersTheHeldFormatTheLoggerGaveUp:
+// on every model, from images that hold values no list offers, each of the
+// first controls of the first page set and sent, then a held entry picked
+// again: a control whose held value the logger gave up offers it no more,
+// as on an editor newly opened ((ii)).
+TEST(EditorPropertyRows, AHeldEntryTheLoggerGaveUpInASendIsNoLongerOfferedOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (const int image : {int(kZeroImage), int(kFFImage), int(kHeldImage)})
+            for (int control = 0; control < 6; ++control) {
+                const TSequenceRow row{model.Type, image, 0, 0, 0,
+                                       {{TStep::Set, control, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}};
+                SCOPED_TRACE(std::string(model.Name) + ", " + ImageKindName(image) + ", control " + std::to_string(control));
+                RunRow(row);
             }
 }
 

@@ -540,7 +540,6 @@ TFieldResult TImageBinder::WriteRuleValue(QByteArray& image, const TFieldAt& at,
     return result;
 }
 
-
 void TImageBinder::NoteLoadedShown(const TComposite& composite)
 {
     if (!composite.Field.Bytes || FLoaded.size() != FImage.size())

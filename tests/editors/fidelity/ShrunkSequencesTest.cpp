@@ -1179,6 +1179,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8DateFormatSentNoLongerOffersTheHeldFormatTheLoggerGaveUp",
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 0, 0}, {TStep::Set, 4, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}}),
+        // Seed 1220001 (deep, 200 cases), K8, all 0xFF image: sensor 1
+        // copied, the logger's own file loaded, the sensor's source (held
+        // 65535) set to Disabled and its name emptied, then every control
+        // set back: bytes 4540-4541 and the sensor's RIR code value and
+        // minimum were left as the Disabled source wrote them ((i)). Held
+        // off until mended.
+        Row("DISABLED_AK8HeldSensorSourceSetToDisabledAndBackAfterALoadLeavesItsRirCode",
+            {17, kFFImage, 0, 0, 0,
+             {{TStep::Copy, 190, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Set, 133, 0}, {TStep::TypeText, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

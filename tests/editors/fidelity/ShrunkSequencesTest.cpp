@@ -1189,6 +1189,13 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kFFImage, 0, 0, 0,
              {{TStep::Copy, 190, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Set, 133, 0}, {TStep::TypeText, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1220005 (deep, 200 cases), K8, all 0xFF image: sensor 1
+        // copied, its SDI-12 device set to the entry of 0xFF letters (was
+        // "Device not found"), then saved to disk: the Save changed what the
+        // device list shows, 0 before and 10 after ((vii)). Held off until
+        // mended.
+        Row("DISABLED_AK8SensorOfACopiedSlotGivenAnSdi12DeviceKeepsItsPickThroughASaveToDisk",
+            {17, kFFImage, 0, 0, 0, {{TStep::Copy, 190, 0}, {TStep::Set, 374, 0}, {TStep::SaveFile, 0, 0}}}),
     };
     return rows;
 }

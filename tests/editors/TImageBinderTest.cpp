@@ -981,6 +981,52 @@ TEST(TImageBinder, AFieldOfTheEditorsOwnIsShownReadAndWrittenAsATablesField)
     EXPECT_EQ(Get16(image, 2), 98) << "the first record keeps its pair";
 }
 
+// A Send the logger took: a field the editor shows itself is shown again
+// where the logger now holds another value than it held, as on an editor
+// newly opened (a held entry of the old value goes); where it holds what it
+// held, or the user changed the field after the write-back, it stays as it
+// shows, the user's pick with it.
+TEST(TImageBinder, AFieldOfTheEditorsOwnIsShownAgainWhereASendGaveUpWhatTheLoggerHeld)
+{
+    const struct {
+        const char* Name;
+        bool Sent;         // the pair changed and written back before the Send
+        bool ChangedAfter; // the pair changed again after the write-back
+        int Shows;
+        qint64 Value;
+    } cases[] = {
+        {"the pair sent", true, false, 1, 47},
+        {"nothing of the pair sent", false, false, 0, 42},
+        {"the pair changed again once written", true, true, 0, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRowsForm form;
+        QByteArray image = RowsWithAnEchoedPair();
+        TImageBinder binder(kRowsLayout, &form.Root, image, QLocale::c());
+        int shows = 0;
+        TCompositeField pair = PairField(form);
+        pair.Show = [&shows, show = pair.Show](const QByteArray& shown, int instance) {
+            ++shows;
+            show(shown, instance);
+        };
+        binder.AddComposite("Pair", std::move(pair));
+        binder.Reset();
+        if (c.Sent) {
+            form.Units->setCurrentIndex(7);
+            ASSERT_TRUE(binder.Read().isEmpty());
+        }
+        if (c.ChangedAfter)
+            form.Units->setCurrentIndex(8);
+        shows = 0;
+        const QByteArray held = image;
+        binder.TakeLoggerImage(held);
+        EXPECT_EQ(shows, c.Shows);
+        EXPECT_EQ(binder.IntValue("Pair"), c.Value);
+        EXPECT_EQ(binder.Edited("Pair"), c.ChangedAfter);
+    }
+}
+
 // What a rule gives shows as soon as the user changes what it follows, and
 // the next write-back writes it; a refusal carries the field's own words;
 // the binder tells which record instances its last write-back wrote.

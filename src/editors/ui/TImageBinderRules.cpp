@@ -217,6 +217,20 @@ bool TImageBinder::FirstTimeReport(int offset, const QString& stored)
     return true;
 }
 
+namespace {
+const QString kLoadedShownKey = QStringLiteral("loadedShown/");
+
+// Whether every span lies in both images and holds the same bytes.
+bool SpansAlike(const QByteArray& a, const QByteArray& b, const QList<std::pair<int, int>>& spans)
+{
+    return std::all_of(spans.begin(), spans.end(), [&](const std::pair<int, int>& span) {
+        const auto [at, length] = span;
+        return at >= 0 && length >= 0 && qint64(at) + length <= a.size() && qint64(at) + length <= b.size()
+               && QByteArrayView(a).sliced(at, length) == QByteArrayView(b).sliced(at, length);
+    });
+}
+} // namespace
+
 void TImageBinder::TakeAsLoaded(int offset, int size)
 {
     if (offset < 0 || size <= 0 || FLoaded.size() != FImage.size() || qint64(offset) + size > FImage.size())
@@ -249,6 +263,22 @@ void TImageBinder::TakeLoggerImage(const QByteArray& held)
             const QByteArrayView was = QByteArrayView(before).sliced(at, width);
             const QByteArrayView now = QByteArrayView(held).sliced(at, width);
             return was != now && QByteArrayView(FImage).sliced(at, width) == now && !Edited(binding.Field.Name);
+        });
+    // So does a field a page shows itself (a date byte's held format): its
+    // bytes where it names them, else the value it stores.
+    if (before.size() == held.size())
+        ShowComposites([this, &before, &held](const TComposite& composite) {
+            if (composite.Changed || (!composite.Field.Record.isEmpty() && RecordKeyOf(composite).isEmpty()))
+                return false;
+            const int instance = InstanceOf(composite);
+            if (composite.Field.Bytes) {
+                const QList<std::pair<int, int>> spans = composite.Field.Bytes(instance);
+                return !SpansAlike(before, held, spans) && SpansAlike(FImage, held, spans);
+            }
+            if (!composite.Field.Stored)
+                return false;
+            const TFieldValue now = composite.Field.Stored(held, instance);
+            return composite.Field.Stored(before, instance) != now && composite.Field.Stored(FImage, instance) == now;
         });
     for (const TFieldAt& at : FlattenFields(FLayout)) {
         const qsizetype width = qsizetype(FieldWidth(*at.Field));
@@ -509,20 +539,6 @@ TFieldResult TImageBinder::WriteRuleValue(QByteArray& image, const TFieldAt& at,
     }
     return result;
 }
-
-namespace {
-const QString kLoadedShownKey = QStringLiteral("loadedShown/");
-
-// Whether every span lies in both images and holds the same bytes.
-bool SpansAlike(const QByteArray& a, const QByteArray& b, const QList<std::pair<int, int>>& spans)
-{
-    return std::all_of(spans.begin(), spans.end(), [&](const std::pair<int, int>& span) {
-        const auto [at, length] = span;
-        return at >= 0 && length >= 0 && qint64(at) + length <= a.size() && qint64(at) + length <= b.size()
-               && QByteArrayView(a).sliced(at, length) == QByteArrayView(b).sliced(at, length);
-    });
-}
-} // namespace
 
 void TImageBinder::NoteLoadedShown(const TComposite& composite)
 {

@@ -251,6 +251,10 @@ public:
 
     // Runs one sequence; "" or the invariant it broke, with what each step did.
     std::string Run(int image, int rows, int setting, int timeOption, const std::vector<TCommand>& commands);
+    // As Run, under a setting of the caller's (not one the property draws),
+    // which must outlive the run.
+    std::string RunUnder(const TSequenceSetting& setting, int image, int rows, int timeOption,
+                         const std::vector<TCommand>& commands);
 
     // The number edits held at load on the pages of an image (a value
     // outside their range, or one they cannot show exactly) that show a
@@ -567,6 +571,7 @@ private:
     int FReset = -1;          // the step of the last Discard, Load, Send or new editor
     TStep FResetBy = TStep::Discard;
     TStand FResetStand;
+    QDateTime FResetClock;   // the logger's clock at the last reset: the replay of (ii) starts from it
     QStringList FResetGates; // the unsafe values' boxes ticked when the last Send reset
     // "SaveDefault" met in this sequence: its stamp outlives a Discard that
     // finds nothing to discard.

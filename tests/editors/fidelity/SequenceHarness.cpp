@@ -447,7 +447,12 @@ QByteArray FixedPointerImage(const TModelRow& model)
 // Runs one sequence; "" or the invariant it broke, with what each step did.
 std::string TSequences::Run(int image, int rows, int setting, int timeOption, const std::vector<TCommand>& commands)
 {
-    const TSequenceSetting& s = SequenceSettings()[std::size_t(setting)];
+    return RunUnder(SequenceSettings()[std::size_t(setting)], image, rows, timeOption, commands);
+}
+
+std::string TSequences::RunUnder(const TSequenceSetting& s, int image, int rows, int timeOption,
+                                 const std::vector<TCommand>& commands)
+{
     TSettingScope scope(s.Setting);
     Judge.Setting = &s.Setting;
     FSetting = &s.Setting;
@@ -911,6 +916,7 @@ void TSequences::Reset(int step)
     FStructural = false;
     FPending = false;
     FReset = step;
+    FResetClock = Logger.Rig.Clock.NowUtc();
     FHeldBack.clear();
     FTypedForms.clear();
     FResetGates.clear();

@@ -721,6 +721,10 @@ std::string TSequences::ReplayFromReset(std::unique_ptr<TDriven>& editor, const 
     const QByteArray end = editor->Working();
     const QStringList gates = FResetGates;
     editor.reset();
+    // The editor newly opened is opened at the instant the reset left, so
+    // the steps that follow meet the clock as they met it the first time
+    // (a clock moved to the zone's next change moves to the same change).
+    Logger.Rig.Clock.Advance(Logger.Rig.Clock.NowUtc().msecsTo(FResetClock));
     editor = Open(&fault);
     if (!editor)
         return fault;

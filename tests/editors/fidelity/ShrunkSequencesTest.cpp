@@ -12,7 +12,9 @@
 #include "EditorSequences.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -1187,6 +1189,40 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Delete, 0, 0}, {TStep::Copy, 3, 0}, {TStep::Set, 401, 0}, {TStep::Cell, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1006005 (deep, 101 cases), K8, wind pair image, Berlin's
+        // spring change, time option 2: Retrieve, the DIO page, the clock
+        // moved past the change, the DIO mode set to Schedule and its start
+        // to 00:00 ((ii) on byte 3988). The replay on an editor newly opened
+        // had moved the clock on from where the first run left it, to the
+        // autumn change, where 00:00 is another UTC time.
+        Row("AK8ScheduleStartTypedAfterTheClockMovedPastTheSpringChangeIsReplayedOnTheSameClock",
+            {17, kWindPairImage, 0, 1, 2,
+             {{TStep::Retrieve, 0, 0}, {TStep::Show, 4, 0}, {TStep::Clock, 0, 0}, {TStep::Set, 0, 0}, {TStep::Set, 74, 0}}}),
+        // K8, reference image (its date byte 0x00 holds no format the list
+        // offers): the date format set to dd/mm/yyyy and sent, then the
+        // held entry "(stored: 0x00)" picked again: the list still offered
+        // the format the logger no longer holds, which an editor newly
+        // opened does not ((ii) on cboDateSep@10, the date byte).
+        Row("AK8DateFormatSentNoLongerOffersTheHeldFormatTheLoggerGaveUp",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 0, 0}, {TStep::Set, 4, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}}),
+        // Seed 1220001 (deep, 200 cases), K8, all 0xFF image: sensor 1
+        // copied, the logger's own file loaded, the sensor's source (held
+        // 65535) set to Disabled and its name emptied, then every control
+        // set back: bytes 4540-4541 and the sensor's RIR code value and
+        // minimum were left as the Disabled source wrote them ((i)). Held
+        // off until mended.
+        Row("DISABLED_AK8HeldSensorSourceSetToDisabledAndBackAfterALoadLeavesItsRirCode",
+            {17, kFFImage, 0, 0, 0,
+             {{TStep::Copy, 190, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Set, 133, 0}, {TStep::TypeText, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1220005 (deep, 200 cases), K8, all 0xFF image: sensor 1
+        // copied, its SDI-12 device set to the entry of 0xFF letters (was
+        // "Device not found"), then saved to disk: the Save changed what the
+        // device list shows, 0 before and 10 after ((vii)). Held off until
+        // mended.
+        Row("DISABLED_AK8SensorOfACopiedSlotGivenAnSdi12DeviceKeepsItsPickThroughASaveToDisk",
+            {17, kFFImage, 0, 0, 0, {{TStep::Copy, 190, 0}, {TStep::Set, 374, 0}, {TStep::SaveFile, 0, 0}}}),
     };
     return rows;
 }
@@ -1481,6 +1517,65 @@ TEST(EditorPropertyRows, AK8PageShownAgainAfterTheClocksChangeFollowingARefusedC
             for (const std::vector<TCommand>& steps : sequences) {
                 const TSequenceRow row{17, kPointerImage, 0, setting, option, steps};
                 SCOPED_TRACE(RowText(row));
+                RunRow(row);
+            }
+}
+
+// The twins of AK8ScheduleStartTypedAfterTheClockMovedPastTheSpringChange...:
+// after a Retrieve, a Discard or a Send, the clock moved past the zone's
+// next change and the DIO start typed, under each time option, on the days
+// Berlin and Lord Howe change their clocks and in Kiritimati, which keeps
+// none. The replay of (ii) on an editor newly opened moves the clock to the
+// same change as the first run did, so it finds the same image.
+TEST(EditorPropertyRows, AK8ScheduleTimeTypedAfterTheClocksChangeIsReplayedOnTheClockOfTheReset)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const auto utc = [](int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC); };
+    const TSequenceSetting zones[] = {
+        {{"Europe/Berlin, German, the spring change", "Europe/Berlin", german}, utc(2026, 3, 29, 0, 30)},
+        {{"Europe/Berlin, US, the autumn change", "Europe/Berlin", us}, utc(2026, 10, 25, 0, 30)},
+        {{"Australia/Lord_Howe, US, the April change", "Australia/Lord_Howe", us}, utc(2026, 4, 4, 14, 45)},
+        {{"Australia/Lord_Howe, German, the October change", "Australia/Lord_Howe", german}, utc(2026, 10, 3, 15, 15)},
+        {{"Pacific/Kiritimati, US, Berlin's spring change", "Pacific/Kiritimati", us}, utc(2026, 3, 29, 0, 30)},
+    };
+    const struct {
+        const char* Name;
+        std::vector<TCommand> Steps;
+    } sequences[] = {
+        {"Retrieve",
+         {{TStep::Retrieve, 0, 0}, {TStep::Show, 4, 0}, {TStep::Clock, 0, 0}, {TStep::Set, 0, 0}, {TStep::Set, 74, 0}}},
+        {"Discard",
+         {{TStep::Show, 4, 0}, {TStep::Set, 0, 0}, {TStep::Discard, 0, 0}, {TStep::Clock, 7, 0}, {TStep::Set, 0, 0},
+          {TStep::Set, 74, 0}}},
+        {"Send",
+         {{TStep::Show, 4, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::Clock, 30, 0}, {TStep::Set, 74, 0}}},
+    };
+    for (const TSequenceSetting& zone : zones)
+        for (int option = 0; option < 3; ++option)
+            for (const auto& sequence : sequences) {
+                SCOPED_TRACE(std::string(zone.Setting.Name) + ", time option " + std::to_string(option) + ", after " +
+                             sequence.Name);
+                TSequences run(Models()[std::size_t(ModelIndex(17))]);
+                run.HoldOff = false;
+                EXPECT_EQ(run.RunUnder(zone, kWindPairImage, 0, option, sequence.Steps), "");
+                EXPECT_EQ(run.Replayed, 1);
+            }
+}
+
+// The twins of AK8DateFormatSentNoLongerOffersTheHeldFormatTheLoggerGaveUp:
+// on every model, from images that hold values no list offers, each of the
+// first controls of the first page set and sent, then a held entry picked
+// again: a control whose held value the logger gave up offers it no more,
+// as on an editor newly opened ((ii)).
+TEST(EditorPropertyRows, AHeldEntryTheLoggerGaveUpInASendIsNoLongerOfferedOnEveryModel)
+{
+    for (const TModelRow& model : Models())
+        for (const int image : {int(kZeroImage), int(kFFImage), int(kHeldImage)})
+            for (int control = 0; control < 6; ++control) {
+                const TSequenceRow row{model.Type, image, 0, 0, 0,
+                                       {{TStep::Set, control, 0}, {TStep::Send, 0, 0}, {TStep::SetHeld, 0, 0}}};
+                SCOPED_TRACE(std::string(model.Name) + ", " + ImageKindName(image) + ", control " + std::to_string(control));
                 RunRow(row);
             }
 }

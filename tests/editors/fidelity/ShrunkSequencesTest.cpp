@@ -1160,6 +1160,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ((ii)). Held off until mended.
         Row("DISABLED_ABrellowGTHostHeldEmptyAndEmptiedOffersDiscard",
             {16, kZeroImage, 0, 0, 0, {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 0}, {TStep::Discard, 0, 0}}}),
+        // Seed 1101006 (deep, 101 cases), K8, all-0xFF image: on the SMS
+        // Numbers page "Ignore SMS from unlisted numbers" ticked (the byte
+        // of 0xFF shows unticked), number 1 typed empty (the page check
+        // stores the tick), then every control set back: the untick wrote
+        // 1, not the 0xFF loaded ((i) on cbxDisableUnlistedSMS@15632).
+        Row("AK8UnlistedSmsByteOfFFTickedAndSetBackIsAsLoaded",
+            {17, kFFImage, 0, 0, 0,
+             {{TStep::Show, 185, 0}, {TStep::Set, 10, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -908,6 +908,8 @@ void TSequences::Reset(int step)
     FPending = false;
     FReset = step;
     FHeldBack.clear();
+    FKeptOnDeleted.clear();
+    FPickedBack.clear();
     FTypedForms.clear();
     FResetGates.clear();
     FSavedToDisk = false;
@@ -1287,7 +1289,7 @@ std::string TSequences::Drive(const std::vector<TCommand>& commands)
         const QByteArray before = editor->Working();
         if (fault = Step(editor, commands[i], int(i)); !fault.empty())
             return fault;
-        if (fault = EveryPointerInUse(before, editor->Working()); !fault.empty())
+        if (fault = EveryPointerInUse(*editor, before, editor->Working(), commands[i].Step); !fault.empty())
             return fault;
     }
     return ReplayFromReset(editor, commands);

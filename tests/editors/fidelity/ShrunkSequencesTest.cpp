@@ -1168,6 +1168,29 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8UnlistedSmsByteOfFFTickedAndSetBackIsAsLoaded",
             {17, kFFImage, 0, 0, 0,
              {{TStep::Show, 185, 0}, {TStep::Set, 10, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Deep run (seeds 1101000 to 1101020, 101 cases), K8, reference
+        // image: sensor 1 deleted (alarm 1 keeps its number, shown "Level1
+        // (deleted)"), alarm 1 copied (the user stays on it), its sensor set
+        // to None (written as the Cell step left the page), then every
+        // control set back: the held entry, which the list still offers,
+        // picked again, alarm 1 watches the deleted sensor as the Delete
+        // left it, which the harness took for a new pointer at a freed slot
+        // ((vi)). Beside it: Level4 picked and written by a page change, then
+        // the held entry picked again, written by the next page change.
+        Rows("AK8AlarmSetBackToTheDeletedSensorItKeptWatchesItAgain",
+             {{17, kReferenceImage, 0, 0, 0,
+               {{TStep::Delete, 0, 0}, {TStep::Copy, 1, 0}, {TStep::Set, 2, 0}, {TStep::Cell, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0,
+               {{TStep::Delete, 0, 0}, {TStep::Copy, 1, 0}, {TStep::Set, 2, 1}, {TStep::Show, 0, 0},
+                {TStep::Show, 15, 0}, {TStep::SetHeld, 0, 0}, {TStep::Show, 0, 0}}}}),
+        // Its guard: the alarm given None, its page left and shown again:
+        // the page's fill gives the alarm back no sensor the user did not
+        // pick, the deleted one least of all ((vi)).
+        Row("AK8AlarmGivenNoneAndLeftWatchesNoDeletedSensorWhenShownAgain",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Delete, 0, 0}, {TStep::Copy, 1, 0}, {TStep::Set, 2, 0}, {TStep::Show, 0, 0},
+              {TStep::Show, 15, 0}}}),
     };
     return rows;
 }

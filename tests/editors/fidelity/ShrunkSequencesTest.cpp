@@ -1191,6 +1191,14 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Delete, 0, 0}, {TStep::Copy, 1, 0}, {TStep::Set, 2, 0}, {TStep::Show, 0, 0},
               {TStep::Show, 15, 0}}}),
+        // Seed 1230005 (deep, 200 cases), K8, reference image: the date
+        // format picked over its held "(stored: 0x00)" and sent (a reply
+        // lost, the logger read again: it holds the format picked), then the
+        // held entry picked again: the list still offers the 0x00 the logger
+        // no longer holds, which an editor newly opened on it does not
+        // ((ii) after SendFault, cboDateSep@10). Held off until mended.
+        Row("DISABLED_AK8HeldDateFormatTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 94, 0}, {TStep::SendFault, 0, 47}, {TStep::SetHeld, 0, 0}}}),
     };
     return rows;
 }

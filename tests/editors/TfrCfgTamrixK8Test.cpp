@@ -1499,6 +1499,41 @@ TEST(TfrCfgTamrixK8, IgnoringUnlistedSmsIsTickedOnlyForAZeroByte)
     }
 }
 
+// A byte other than 0 and 1 (unticked, as allowed) ticked, stored by a page
+// change, and unticked again (answered Yes) is set back: the byte the
+// editor opened with comes back, not the 1 an untick writes otherwise, and
+// leaving asks nothing. Set back on its own page, with the tick stored by
+// the page check the other edits of the page take, it is the same.
+TEST(TfrCfgTamrixK8, IgnoringUnlistedSmsTickedAndSetBackKeepsTheByteTheEditorOpenedWith)
+{
+    const char stored[] = {1, 2, char(0x80), char(0xFF)};
+    for (const bool samePage : {false, true})
+        for (const char byte : stored) {
+            SCOPED_TRACE(std::to_string(int(quint8(byte))) + (samePage ? ", on its own page" : ", after a page change"));
+            TRig rig;
+            (*rig.Profile.K8Image)[15632] = byte;
+            rig.Frame->Clear();
+            rig.Frame->Initialise();
+            const QByteArray opened = rig.Working();
+            ASSERT_TRUE(rig.Frame->ClickNode(9));
+            auto* box = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxDisableUnlistedSMS"));
+            ASSERT_FALSE(box->isChecked());
+            box->click();
+            if (samePage)
+                ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            else
+                ASSERT_TRUE(rig.Frame->ClickNode(1) && rig.Frame->ClickNode(9));
+            ASSERT_EQ(rig.Working()[15632], 0);
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            box->click();
+            ASSERT_FALSE(box->isChecked());
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(quint8(rig.Working()[15632]), quint8(byte));
+            EXPECT_TRUE(rig.Working() == opened);
+            EXPECT_TRUE(rig.Frame->CanLeave());
+        }
+}
+
 // The UTC offset (int16 minutes at 6) shows in hours and stores the typed
 // hours times 60, truncated; an offset beyond -12..+14 is refused with its
 // message and the stored minutes stay.

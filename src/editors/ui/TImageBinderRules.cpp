@@ -470,6 +470,19 @@ TFieldResult TImageBinder::WriteShown(QByteArray& image, const TBinding& binding
             return WriteUnsigned(image, offset, width, bytes) ? TFieldResult::Ok : TFieldResult::WrongValueType;
         }
     }
+    // A box of bits put back to what it showed for the value loaded: the
+    // bits loaded. An inverted row shows off for any value but 0 and writes
+    // 1 for off, so a byte of 0xFF ticked and unticked again is 0xFF still.
+    if (code && f.Kind == TFieldKind::Bits && qobject_cast<const QCheckBox*>(binding.Control.data())
+        && FLoaded.size() == image.size() && ReadField(FLoaded, f, offset) == value) {
+        const auto loaded = ReadUnsigned(FLoaded, offset, width);
+        const auto raw = ReadUnsigned(image, offset, width);
+        if (loaded && raw) {
+            const quint64 mask = ((quint64(1) << f.BitCount) - 1) << f.BitShift;
+            return WriteUnsigned(image, offset, width, (*raw & ~mask) | (*loaded & mask)) ? TFieldResult::Ok
+                                                                                          : TFieldResult::WrongValueType;
+        }
+    }
     if (WriteHeldNumberShown(image, binding))
         return TFieldResult::Ok;
     if (text && edit && (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull) && FLoaded.size() == image.size()

@@ -517,7 +517,7 @@ private:
     // (ii), once the sequence ends: its steps since the last reset replayed
     // on an editor newly opened.
     std::string ReplayFromReset(std::unique_ptr<TDriven>& editor, const std::vector<TCommand>& commands);
-    std::string EveryPointerInUse(const QByteArray& before, const QByteArray& after);
+    std::string EveryPointerInUse(TDriven& e, const QByteArray& before, const QByteArray& after, TStep step);
 
     std::string Drive(const std::vector<TCommand>& commands);
 
@@ -578,6 +578,11 @@ private:
     const char* FSavedDefault = nullptr;
     bool FNoModule = false; // a K8 without a module loaded from its own file in this sequence
     std::set<QString> FHeldBack; // controls set back to a held entry ("HeldSetBack")
+    // The K8 alarms (0-based) that kept the number of a sensor deleted under
+    // them, with that number, since the last reset; and those whose list the
+    // user set back to that number, not yet written ((vi)).
+    std::set<std::pair<int, int>> FKeptOnDeleted;
+    std::set<std::pair<int, int>> FPickedBack;
     std::set<QString> FTypedForms; // fields typed before a Send a fault met: the form shown is the user's
     int FImageKind = 0;          // the image the sequence started from
     // What the logger holds (its image, the blocks beside it, the address a

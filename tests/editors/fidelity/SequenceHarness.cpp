@@ -918,6 +918,8 @@ void TSequences::Reset(int step)
     FReset = step;
     FResetClock = Logger.Rig.Clock.NowUtc();
     FHeldBack.clear();
+    FKeptOnDeleted.clear();
+    FPickedBack.clear();
     FTypedForms.clear();
     FResetGates.clear();
     FSavedToDisk = false;
@@ -1297,7 +1299,7 @@ std::string TSequences::Drive(const std::vector<TCommand>& commands)
         const QByteArray before = editor->Working();
         if (fault = Step(editor, commands[i], int(i)); !fault.empty())
             return fault;
-        if (fault = EveryPointerInUse(before, editor->Working()); !fault.empty())
+        if (fault = EveryPointerInUse(*editor, before, editor->Working(), commands[i].Step); !fault.empty())
             return fault;
     }
     return ReplayFromReset(editor, commands);

@@ -52,10 +52,11 @@
 #include "K8EditorRules.h"
 
 #include <QCheckBox>
-#include <QSpinBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cstring>
@@ -784,7 +785,7 @@ static TFixedPointerRule FixedPointerRuleOf(int type)
 // (vi): no pointer names a record not in use that it did not name
 // before the command, nor the logger held so (a Discard or Load brings
 // those back).
-std::string TSequences::EveryPointerInUse(const QByteArray& before, const QByteArray& after)
+std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, const QByteArray& after, TStep step)
 {
     if (M.Type != 17) {
         const TFixedPointerRule rule = FixedPointerRuleOf(M.Type);
@@ -802,18 +803,43 @@ std::string TSequences::EveryPointerInUse(const QByteArray& before, const QByteA
     ++EveryPointerJudged;
     // The one exception the editor makes by design: an alarm keeps the
     // number of the sensor deleted under it, as the logger would hold
-    // it, shown held under the deleted sensor's name.
+    // it, shown held under the deleted sensor's name. Its list offers that
+    // entry, so the user who gave the alarm another sensor picks it again
+    // (a set-back, or a pick of the held entry), and the alarm keeps the
+    // number again once the pick is written (by this step, or the page
+    // change after it).
     static const QRegularExpression alarmOnDeleted(
         QStringLiteral("^alarm (\\d+) watches sensor (\\d+), which is not in use$"));
+    const bool picking = step == TStep::Set || step == TStep::SetHeld || step == TStep::SetBack ||
+                         step == TStep::SetAllBack;
     const auto keptByDesign = [&](const QString& fault) {
         const QRegularExpressionMatch m = alarmOnDeleted.match(fault);
-        const int alarm = m.captured(1).toInt() - 1;
-        return m.hasMatch() && quint8(before[k8::kAlarm + k8::kAlarmSize * alarm + 12]) == m.captured(2).toInt();
+        if (!m.hasMatch())
+            return false;
+        const std::pair<int, int> kept{m.captured(1).toInt() - 1, m.captured(2).toInt()};
+        if (quint8(before[k8::kAlarm + k8::kAlarmSize * kept.first + 12]) == kept.second) {
+            FKeptOnDeleted.insert(kept);
+            return true;
+        }
+        return FKeptOnDeleted.contains(kept) && (picking || FPickedBack.contains(kept));
     };
     const QStringList fromLoaded = K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
     for (const QString& fault : K8PointerFaults(before, after, k8::kSensors, k8::kAlarms))
         if (fromLoaded.contains(fault) && !keptByDesign(fault))
             return "(vi) " + fault.toStdString();
+    // What the user picked in the list of the alarm on show, until the
+    // alarm watches it (or another pick, or a reset, ends it).
+    const int alarm = Current(e) - K8Node::FirstAlarm;
+    const auto* list = e.Frame().findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
+    if (picking && alarm >= 0 && alarm < k8::kAlarms && list && list->isVisible()) {
+        std::erase_if(FPickedBack, [&](const std::pair<int, int>& p) { return p.first == alarm; });
+        const std::pair<int, int> pick{alarm, int(list->currentData().toLongLong())};
+        if (FKeptOnDeleted.contains(pick))
+            FPickedBack.insert(pick);
+    }
+    std::erase_if(FPickedBack, [&](const std::pair<int, int>& p) {
+        return quint8(after[k8::kAlarm + k8::kAlarmSize * p.first + 12]) == p.second;
+    });
     return {};
 }
 

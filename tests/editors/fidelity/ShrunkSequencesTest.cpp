@@ -1223,6 +1223,45 @@ const std::vector<TPropertyRow>& PropertyRows()
         // mended.
         Row("DISABLED_AK8SensorOfACopiedSlotGivenAnSdi12DeviceKeepsItsPickThroughASaveToDisk",
             {17, kFFImage, 0, 0, 0, {{TStep::Copy, 190, 0}, {TStep::Set, 374, 0}, {TStep::SaveFile, 0, 0}}}),
+        // Seed 1101006 (deep, 101 cases), K8, all-0xFF image: on the SMS
+        // Numbers page "Ignore SMS from unlisted numbers" ticked (the byte
+        // of 0xFF shows unticked), number 1 typed empty (the page check
+        // stores the tick), then every control set back: the untick wrote
+        // 1, not the 0xFF loaded ((i) on cbxDisableUnlistedSMS@15632).
+        Row("AK8UnlistedSmsByteOfFFTickedAndSetBackIsAsLoaded",
+            {17, kFFImage, 0, 0, 0,
+             {{TStep::Show, 185, 0}, {TStep::Set, 10, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Deep run (seeds 1101000 to 1101020, 101 cases), K8, reference
+        // image: sensor 1 deleted (alarm 1 keeps its number, shown "Level1
+        // (deleted)"), alarm 1 copied (the user stays on it), its sensor set
+        // to None (written as the Cell step left the page), then every
+        // control set back: the held entry, which the list still offers,
+        // picked again, alarm 1 watches the deleted sensor as the Delete
+        // left it, which the harness took for a new pointer at a freed slot
+        // ((vi)). Beside it: Level4 picked and written by a page change, then
+        // the held entry picked again, written by the next page change.
+        Rows("AK8AlarmSetBackToTheDeletedSensorItKeptWatchesItAgain",
+             {{17, kReferenceImage, 0, 0, 0,
+               {{TStep::Delete, 0, 0}, {TStep::Copy, 1, 0}, {TStep::Set, 2, 0}, {TStep::Cell, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {17, kReferenceImage, 0, 0, 0,
+               {{TStep::Delete, 0, 0}, {TStep::Copy, 1, 0}, {TStep::Set, 2, 1}, {TStep::Show, 0, 0},
+                {TStep::Show, 15, 0}, {TStep::SetHeld, 0, 0}, {TStep::Show, 0, 0}}}}),
+        // Its guard: the alarm given None, its page left and shown again:
+        // the page's fill gives the alarm back no sensor the user did not
+        // pick, the deleted one least of all ((vi)).
+        Row("AK8AlarmGivenNoneAndLeftWatchesNoDeletedSensorWhenShownAgain",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Delete, 0, 0}, {TStep::Copy, 1, 0}, {TStep::Set, 2, 0}, {TStep::Show, 0, 0},
+              {TStep::Show, 15, 0}}}),
+        // Seed 1230005 (deep, 200 cases), K8, reference image: the date
+        // format picked over its held "(stored: 0x00)" and sent (a reply
+        // lost, the logger read again: it holds the format picked), then the
+        // held entry picked again: the list still offers the 0x00 the logger
+        // no longer holds, which an editor newly opened on it does not
+        // ((ii) after SendFault, cboDateSep@10). Held off until mended.
+        Row("DISABLED_AK8HeldDateFormatTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
+            {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 94, 0}, {TStep::SendFault, 0, 47}, {TStep::SetHeld, 0, 0}}}),
     };
     return rows;
 }

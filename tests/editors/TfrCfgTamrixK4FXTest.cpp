@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -518,6 +519,85 @@ TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), Device(0) + kSDI12Address), 5);
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+// A logger may hold two devices at one address (here Probe A and device 4
+// at 0): a pick is refused only where the user brings the address onto
+// another device. Probe A's address moved off and picked back after a page
+// change is the logger's again and taken, leaving the image as loaded; a
+// disabled device given that 0 is refused, as is the 0 picked back once the
+// user gave it to another device meanwhile.
+TEST(TfrCfgTamrixK4FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUsersPick)
+{
+    QByteArray shared = FixtureImage();
+    Put16(shared, Device(3) + kSDI12Address, 0);
+    PutText(shared, Device(3) + kSDI12SensorName, "Probe D");
+    PutText(shared, Device(3) + kMeasureCommand, "M");
+    const auto pick = [](TRig& rig, qint64 code) {
+        rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(code));
+    };
+    const auto show = [](TRig& rig, int page) { ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page)); };
+    const struct {
+        const char* Name;
+        QByteArray Image;
+        std::function<void(TRig&)> Steps;
+        QString Refusal; // empty: taken
+    } cases[] = {
+        {"Probe A's address moved off and picked back after a page change", shared,
+         [&](TRig& rig) {
+             show(rig, 300);
+             pick(rig, 5);
+             show(rig, 1);
+             show(rig, 300);
+             pick(rig, 0);
+         },
+         {}},
+        {"device 4's address moved off and picked back after a page change", shared,
+         [&](TRig& rig) {
+             show(rig, 303);
+             pick(rig, 5);
+             show(rig, 1);
+             show(rig, 303);
+             pick(rig, 0);
+         },
+         {}},
+        {"a disabled device given the shared address", shared,
+         [&](TRig& rig) {
+             show(rig, 302);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Probe A")},
+        {"Probe A moved off, device 3 given its address, Probe A picked back", FixtureImage(),
+         [&](TRig& rig) {
+             show(rig, 300);
+             pick(rig, 5);
+             show(rig, 302);
+             pick(rig, 0);
+             rig.Type("edtSDI12SensorName", QStringLiteral("Probe C"));
+             show(rig, 1);
+             show(rig, 300);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Probe C")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(c.Image);
+        c.Steps(rig);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(rig.Prompter.Messages(), c.Refusal.isEmpty() ? QStringList() : QStringList{c.Refusal});
+        const QByteArray before = rig.Working();
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+        if (c.Refusal.isEmpty()) {
+            EXPECT_EQ(ImageDifferences(rig.Working(), c.Image), QList<int>());
+            EXPECT_FALSE(rig.Frame->Session()->Changed());
+        } else {
+            EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>()) << "the refused pick stores nothing";
+        }
+    }
 }
 
 // Device 3 is disabled and has no name: a refused pick puts its list back

@@ -6283,3 +6283,39 @@ TEST(TfrCfgTamrixK8, EditingAModbusRegisterListKeepsTheRegisterMapInStep)
 }
 
 } // namespace tfr_cfg_tamrix_k8_test
+
+namespace tfr_cfg_tamrix_k8_test {
+
+// Two SDI-12 devices the logger holds at one address ('3', with no
+// variables, so no block of the measurement map moves): device 1's address
+// moved to 'A', a page change, and '3' picked back. The list offers only
+// addresses no other device holds, so the logger's '3' cannot be put back
+// (Discard alone brings it). Held off until mended: a pick back onto a
+// shared address must leave the map's one block for '3' as the logger
+// holds it.
+TEST(TfrCfgTamrixK8, DISABLED_AnAddressTheLoggerHoldsOnTwoDevicesCanBePickedBack)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    for (const auto& [device, name] : {std::pair{0, "Probe"}, std::pair{1, "Gauge"}}) {
+        image[kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * device] = '3';
+        image.replace(kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * device + 1, 5, name);
+    }
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(300));
+    auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+    ASSERT_EQ(address->currentText(), QStringLiteral("3"));
+    address->setCurrentIndex(address->findText(QStringLiteral("A")));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    ASSERT_TRUE(rig.Frame->ClickNode(300));
+    const int shared = address->findText(QStringLiteral("3"));
+    ASSERT_GE(shared, 0) << "the logger's address is offered again";
+    address->setCurrentIndex(shared);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
+}
+
+} // namespace tfr_cfg_tamrix_k8_test

@@ -212,6 +212,91 @@ TEST(TfrCfgTamrixK9FX, ATakenSDI12AddressIsRefusedAndTheStoredOneShownAgain)
     }
 }
 
+// A logger may hold two devices at one address (here devices 1 and 6 at 0,
+// as a send cut between their records leaves them): the page check refuses
+// only the user's pick. The shared address left as it shows, the page left
+// untouched or with its name typed back, or the address moved off and
+// picked back, passes and leaves the image as loaded; another device given
+// that address is refused, as is an address the user brings onto a device
+// the logger held alone there.
+TEST(TfrCfgTamrixK9FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUsersPick)
+{
+    QByteArray shared = EditorImage();
+    Put16(shared, kSDI12Device1 + kSDI12Stride * 5 + kSDI12Address, 0);
+    PutText(shared, kSDI12Device1 + kSDI12Stride * 5 + kSDI12Name, "Well");
+    const auto pick = [](TRig& rig, qint64 code) {
+        rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(code));
+    };
+    const auto show = [](TRig& rig, int page) { ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page)); };
+    const struct {
+        const char* Name;
+        QByteArray Image;
+        std::function<void(TRig&)> Steps;
+        QString Refusal; // empty: the page is left
+    } cases[] = {
+        {"device 1's page shown and left", shared, [&](TRig& rig) { show(rig, 300); }, {}},
+        {"device 1's name typed and typed back", shared,
+         [&](TRig& rig) {
+             show(rig, 300);
+             rig.Type("edtSDI12SensorName", QStringLiteral("Weir"));
+             rig.Type("edtSDI12SensorName", QStringLiteral("Level"));
+         },
+         {}},
+        {"device 6's name typed and typed back after a page change", shared,
+         [&](TRig& rig) {
+             show(rig, 305);
+             rig.Type("edtSDI12SensorName", QStringLiteral("Weir"));
+             show(rig, 1);
+             show(rig, 305);
+             rig.Type("edtSDI12SensorName", QStringLiteral("Well"));
+         },
+         {}},
+        {"device 1's address moved off and picked back after a page change", shared,
+         [&](TRig& rig) {
+             show(rig, 300);
+             pick(rig, 5);
+             show(rig, 1);
+             show(rig, 300);
+             pick(rig, 0);
+         },
+         {}},
+        {"a disabled device given the shared address", shared,
+         [&](TRig& rig) {
+             show(rig, 302);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Level")},
+        {"device 1 moved off, device 3 given its address, device 1 picked back", EditorImage(),
+         [&](TRig& rig) {
+             show(rig, 300);
+             pick(rig, 5);
+             show(rig, 302);
+             pick(rig, 0);
+             rig.Type("edtSDI12SensorName", QStringLiteral("Pond"));
+             show(rig, 1);
+             show(rig, 300);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Pond")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(c.Image);
+        c.Steps(rig);
+        if (HasFatalFailure())
+            return;
+        const QByteArray before = rig.Working();
+        EXPECT_EQ(rig.Frame->Pages()->ShowPage(1), c.Refusal.isEmpty());
+        EXPECT_EQ(rig.Prompter.Messages(), c.Refusal.isEmpty() ? QStringList() : QStringList{c.Refusal});
+        if (c.Refusal.isEmpty()) {
+            EXPECT_EQ(ImageDifferences(rig.Working(), c.Image), QList<int>());
+            EXPECT_FALSE(rig.Frame->Session()->Changed());
+        } else {
+            EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>()) << "the refused pick stores nothing";
+        }
+    }
+}
+
 // A logger whose ten SDI-12 addresses (device d's word at 2000 + 60d + 16)
 // are all 0 has none set up: every device reads as disabled, held, and the
 // image keeps the zeros while nothing changes; the first change of a device

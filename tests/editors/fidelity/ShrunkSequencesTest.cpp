@@ -1262,6 +1262,17 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ((ii) after SendFault, cboDateSep@10). Held off until mended.
         Row("DISABLED_AK8HeldDateFormatTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
             {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 94, 0}, {TStep::SendFault, 0, 47}, {TStep::SetHeld, 0, 0}}}),
+        // Seed 1100005 (deep, 101 cases), K9 FX, all-0x00 image: a file of
+        // another logger loaded and sent, the reply lost after the logger
+        // took 2 of the 15 blocks, the logger read again (the blocks split
+        // the device records: device 1 at address 0 as the file has it,
+        // devices 6 to 10 at 0 as the logger had them), device 1's name
+        // typed and set back: the page check refused the 0 the logger holds
+        // as held by another device too ((i)); the search for a grid before
+        // it could not leave device 1's page either.
+        Row("AK9FXAddressTheLoggerHoldsTwiceIsNotRefusedWhenANameIsSetBack",
+            {13, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 1}, {TStep::SendFault, 0, 689}, {TStep::Retrieve, 0, 0},
+             {TStep::Cell, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

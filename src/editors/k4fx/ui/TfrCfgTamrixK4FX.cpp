@@ -571,6 +571,13 @@ bool TfrCfgTamrixK4FX::SDI12OnAsLoaded(int device) const
     return address > 0 || (address == 0 && !SDI12NeverSetUp());
 }
 
+bool TfrCfgTamrixK4FX::SDI12SharedAsLoaded(int device, int other, int code) const
+{
+    return SDI12OnAsLoaded(device) && SDI12OnAsLoaded(other) &&
+           K4FX::SDI12Address(FBinder->Loaded(), device).value_or(-1) == code &&
+           K4FX::SDI12Address(FBinder->Loaded(), other).value_or(-1) == code;
+}
+
 std::optional<int> TfrCfgTamrixK4FX::FirstSDI12DeviceOn() const
 {
     for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
@@ -792,9 +799,11 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
     const int device = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
     const QByteArray& working = FSession->WorkingCopy();
     // A never set up logger's other devices hold 0 as disabled: no holder.
+    // Two devices the logger holds at one address are no pick of the
+    // user's: the address picked back is taken.
     std::optional<int> holder;
     for (int k = 0; code >= 0 && !holder && k < K4FX::kSDI12DeviceCount; ++k)
-        if (k != device && ShownSDI12Address(k) == code)
+        if (k != device && ShownSDI12Address(k) == code && !SDI12SharedAsLoaded(device, k, code))
             holder = k;
     if (holder) {
         // Refused: the list shows what the device stores again (never a

@@ -1027,13 +1027,16 @@ bool TfrCfgTamrixK9FX::CheckAcross()
     }
     // One SDI-12 address per device: a taken one is refused, and the list
     // shows what the device stores again (never "Disabled" in its place,
-    // which would switch a working device off).
+    // which would switch a working device off). Only the user's pick is
+    // checked: an address the page shows as the device stores it, or one
+    // the logger holds on two devices, stays as it is.
     const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
-    if (cboSDI12Address && device >= 0 && device < kSDI12Devices && !IsHeld(cboSDI12Address)) {
+    if (cboSDI12Address && device >= 0 && device < kSDI12Devices && !IsHeld(cboSDI12Address) &&
+        FBinder->Edited(cboSDI12Address->objectName())) {
         const int code = int(FieldInt(cboSDI12Address, -1));
         const QByteArray& image = FSession->WorkingCopy();
         for (int other = 0; code != kSDI12Disabled && other < kSDI12Devices; ++other) {
-            if (other == device || ShownSDI12Address(other) != code)
+            if (other == device || ShownSDI12Address(other) != code || SDI12SharedAsLoaded(device, other, code))
                 continue;
             const QString name = ReadText(image, quint32(kSDI12First + kSDI12RecordSize * other + kSDI12NameAt),
                                           kSDI12NameSize);
@@ -1123,6 +1126,12 @@ bool TfrCfgTamrixK9FX::SDI12OnAsLoaded(int device) const
         return false;
     const int address = SDI12Address(FBinder->Loaded(), device);
     return address > 0 || (address == 0 && !SDI12NeverSetUp());
+}
+
+bool TfrCfgTamrixK9FX::SDI12SharedAsLoaded(int device, int other, int code) const
+{
+    return SDI12OnAsLoaded(device) && SDI12OnAsLoaded(other) && SDI12Address(FBinder->Loaded(), device) == code &&
+           SDI12Address(FBinder->Loaded(), other) == code;
 }
 
 bool TfrCfgTamrixK9FX::SDI12NeverSetUp() const

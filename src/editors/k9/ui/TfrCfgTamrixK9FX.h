@@ -130,6 +130,9 @@ private:
     // Whether the logger holds SDI-12 device (0-based) on (its loaded
     // address set, on a logger with a device set up).
     [[nodiscard]] bool SDI12OnAsLoaded(int device) const;
+    // Whether the logger holds both devices on at `code`: two devices it
+    // holds at one address stay so until the user moves one of them.
+    [[nodiscard]] bool SDI12SharedAsLoaded(int device, int other, int code) const;
     [[nodiscard]] bool TakenBackHolds(const QByteArray& image, const QByteArray& taken) const override;
     [[nodiscard]] bool SDI12Picked(int device) const;
     // Fills the sampler page from the sampler working copy.

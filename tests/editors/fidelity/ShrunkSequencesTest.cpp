@@ -1159,7 +1159,7 @@ const std::vector<TPropertyRow>& PropertyRows()
         // primary host, held empty and shown "0.0.0.0", emptied: the page
         // rightly refuses an empty IP address, but the text is no difference
         // from the image, so Discard is not offered to put "0.0.0.0" back
-        // ((ii)). Held off until mended.
+        // ((ii)).
         Row("ABrellowGTHostHeldEmptyAndEmptiedOffersDiscard",
             {16, kZeroImage, 0, 0, 0, {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 0}, {TStep::Discard, 0, 0}}}),
         // Seed 1250001 (deep, 200 cases), K4 FX, the image of devices and
@@ -1184,8 +1184,8 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Seed 1006014 (deep, 101 cases), K8, reference image: sensor 1
         // deleted (its alarm keeps its number, held), the alarm copied, the
         // copy's sensor set to None and every control set back: the alarm
-        // names sensor 1, which is not in use ((vi)). Held off until mended.
-        Row("DISABLED_AK8AlarmCopiedFromOneOnADeletedSensorAndSetBackNamesNoSensorOutOfUse",
+        // names sensor 1, which is not in use ((vi)).
+        Row("AK8AlarmCopiedFromOneOnADeletedSensorAndSetBackNamesNoSensorOutOfUse",
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Delete, 0, 0}, {TStep::Copy, 3, 0}, {TStep::Set, 401, 0}, {TStep::Cell, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
@@ -1210,18 +1210,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         // copied, the logger's own file loaded, the sensor's source (held
         // 65535) set to Disabled and its name emptied, then every control
         // set back: bytes 4540-4541 and the sensor's RIR code value and
-        // minimum were left as the Disabled source wrote them ((i)). Held
-        // off until mended.
-        Row("DISABLED_AK8HeldSensorSourceSetToDisabledAndBackAfterALoadLeavesItsRirCode",
+        // minimum were left as the Disabled source wrote them ((i)).
+        Row("AK8HeldSensorSourceSetToDisabledAndBackAfterALoadLeavesItsRirCode",
             {17, kFFImage, 0, 0, 0,
              {{TStep::Copy, 190, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Set, 133, 0}, {TStep::TypeText, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
         // Seed 1220005 (deep, 200 cases), K8, all 0xFF image: sensor 1
         // copied, its SDI-12 device set to the entry of 0xFF letters (was
         // "Device not found"), then saved to disk: the Save changed what the
-        // device list shows, 0 before and 10 after ((vii)). Held off until
-        // mended.
-        Row("DISABLED_AK8SensorOfACopiedSlotGivenAnSdi12DeviceKeepsItsPickThroughASaveToDisk",
+        // device list shows, 0 before and 10 after ((vii)).
+        Row("AK8SensorOfACopiedSlotGivenAnSdi12DeviceKeepsItsPickThroughASaveToDisk",
             {17, kFFImage, 0, 0, 0, {{TStep::Copy, 190, 0}, {TStep::Set, 374, 0}, {TStep::SaveFile, 0, 0}}}),
         // Seed 1101006 (deep, 101 cases), K8, all-0xFF image: on the SMS
         // Numbers page "Ignore SMS from unlisted numbers" ticked (the byte
@@ -1259,8 +1257,8 @@ const std::vector<TPropertyRow>& PropertyRows()
         // lost, the logger read again: it holds the format picked), then the
         // held entry picked again: the list still offers the 0x00 the logger
         // no longer holds, which an editor newly opened on it does not
-        // ((ii) after SendFault, cboDateSep@10). Held off until mended.
-        Row("DISABLED_AK8HeldDateFormatTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
+        // ((ii) after SendFault, cboDateSep@10).
+        Row("AK8HeldDateFormatTheLoggerNoLongerHoldsIsNotOfferedAfterASend",
             {17, kReferenceImage, 0, 0, 0, {{TStep::Set, 94, 0}, {TStep::SendFault, 0, 47}, {TStep::SetHeld, 0, 0}}}),
         // Seed 1100005 (deep, 101 cases), K9 FX, all-0x00 image: a file of
         // another logger loaded and sent, the reply lost after the logger

@@ -204,6 +204,19 @@ void PutSdi12Device(QByteArray& image, int variables)
     image[14680 + 5] = char(variables);
 }
 
+// A device called "Probe" at address '3' (code 5) in the SDI-12 entry that
+// starts at `entry`, given slots 10 to 13 by map entry 0 (14680), and
+// sensor 1's source stored as `stored`.
+void PutProbeOnSlotsFromTen(QByteArray& image, int entry, quint16 stored)
+{
+    image[entry] = '3';
+    image.replace(entry + 1, 5, "Probe");
+    K8WriteU32(image, 14680, 5);
+    image[14680 + 4] = 10;
+    image[14680 + 5] = 4;
+    K8WriteU16(image, kSensor + 12, stored);
+}
+
 } // namespace
 
 TEST(TfrCfgTamrixK8, EachNodeOpensItsPages)
@@ -1079,12 +1092,7 @@ TEST(TfrCfgTamrixK8, SensorSourcesShowTheirDeviceAndUnknownCodesStay)
         SCOPED_TRACE(c.Name);
         TRig rig;
         QByteArray& image = *rig.Profile.K8Image;
-        image[4048 + 48] = '3';
-        image.replace(4048 + 48 + 1, 5, "Probe");
-        K8WriteU32(image, 14680, 5);
-        image[14680 + 4] = 10;
-        image[14680 + 5] = 4;
-        K8WriteU16(image, kSensor + 12, quint16(c.Stored));
+        PutProbeOnSlotsFromTen(image, 4048 + 48, quint16(c.Stored));
         rig.Frame->Clear();
         rig.Frame->Initialise();
 
@@ -6084,12 +6092,7 @@ TEST(TfrCfgTamrixK8, AHeldSourceOffersNoDeviceToPick)
         SCOPED_TRACE(c.Name);
         TRig rig;
         QByteArray& image = *rig.Profile.K8Image;
-        image[4048] = '3';
-        image.replace(4048 + 1, 5, "Probe");
-        K8WriteU32(image, 14680, 5);
-        image[14680 + 4] = 10;
-        image[14680 + 5] = 4;
-        K8WriteU16(image, kSensor + 12, quint16(c.Stored));
+        PutProbeOnSlotsFromTen(image, 4048, quint16(c.Stored));
         rig.Frame->Clear();
         rig.Frame->Initialise();
         ASSERT_TRUE(rig.Frame->ClickNode(100));

@@ -1391,4 +1391,47 @@ TEST(TfrCfgTamrixK4FX, AnEditOfADeviceTakenBackLeavesADeviceNeverSetUpAsLoaded)
     }
 }
 
+// A file of a logger with no SDI-12 device set up (four addresses 0) in the
+// editor while the logger holds its devices set up (as a send cut and the
+// logger read again leaves it): the file's devices still read as off. Each
+// page shows "Disabled", a sensor given the SDI-12 source is refused, a
+// change elsewhere keeps the file's zeros, and an address picked for one
+// device stores the others off, as they showed.
+TEST(TfrCfgTamrixK4FX, AFilesDevicesNeverSetUpStayOffWhenTheLoggerHoldsItsOwnSetUp)
+{
+    QByteArray file = FixtureImage();
+    for (int k = 0; k < 4; ++k)
+        Put16(file, Device(k) + kSDI12Address, 0);
+    TRig rig(file);
+    rig.Frame->Session()->LoggerHolds(FixtureImage());
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    for (int page = 300; page < 304; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+        EXPECT_EQ(address->currentText(), "Disabled");
+        EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
+    }
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+    rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(12)));
+    EXPECT_FALSE(rig.Frame->ValidateGeneral());
+    const QStringList told = rig.Prompter.Messages();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().startsWith("No SDI-12 device is set up")) << told.last().toStdString();
+    rig.Choose("cboSensorSource", 0);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    rig.Type("edtUnits", "cm");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), 0) << "device " << k + 1;
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), k == 2 ? 0 : -1) << "device " << k + 1;
+    EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");
+    EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
+}
+
 } // namespace tfr_cfg_tamrix_k4_fx_test

@@ -1166,8 +1166,9 @@ const std::vector<TPropertyRow>& PropertyRows()
         // held lookup counts (its reference): another image's file loaded, a
         // Send cut at its first request and the link opened again, then a
         // sensor added with the SDI-12 source reads device 1, which is off
-        // ((iv)). Held off until mended.
-        Row("DISABLED_AK4FXSensorAddedAsSDI12AfterACutSendOfALoadedFileReadsNoDeviceThatIsOff",
+        // ((iv)): the file's four zeros read as never set up only while the
+        // logger's image did too.
+        Row("AK4FXSensorAddedAsSDI12AfterACutSendOfALoadedFileReadsNoDeviceThatIsOff",
             {12, kDeviceImage, 0, 0, 0, {{TStep::LoadFile, 0, 114}, {TStep::SendFault, 0, 1}, {TStep::Add, 0, 847}}}),
         // Seed 1006006 (deep, 101 cases), K8, devices and register lists: a
         // sensor added, a Modbus device copied (into the slot before the

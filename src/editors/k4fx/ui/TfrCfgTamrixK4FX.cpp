@@ -533,6 +533,11 @@ void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
         TakeBackSDI12Devices(*FBinder, *cboSDI12Address, image, from, width, K4FX::kSDI12DeviceCount);
         return;
     }
+    // Zeros of another image than the logger's (a loaded file's) are no
+    // take-back of the logger's devices, nor a change of the user's: they
+    // stay until a device is set up.
+    if (!setUp && !SDI12NeverSetUpAsLoaded())
+        return;
     for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
         if (K4FX::SDI12Address(image, d) == 0 && !SDI12Picked(d))
             (void)K4FX::SetSDI12Address(image, d, -1);
@@ -546,7 +551,27 @@ void TfrCfgTamrixK4FX::SetRatesEdited(bool edited)
 
 bool TfrCfgTamrixK4FX::SDI12NeverSetUp() const
 {
+    return SDI12NeverSetUpAsLoaded() || SDI12UnsetInWorkingCopy();
+}
+
+bool TfrCfgTamrixK4FX::SDI12NeverSetUpAsLoaded() const
+{
     return FBinder && K4FX::SDI12NeverSetUp(FBinder->Loaded());
+}
+
+bool TfrCfgTamrixK4FX::SDI12UnsetInWorkingCopy() const
+{
+    // The working copy's devices may stem from another image than the one
+    // the logger now holds: a file of a never set up logger loaded, then a
+    // send cut and the logger read again. Its zeros still read as disabled
+    // (a send of them leaves every device off) until the user picks one.
+    if (!FSession || !FBinder)
+        return false;
+    const QByteArray& working = FSession->WorkingCopy();
+    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
+        if (K4FX::SDI12Address(working, d).value_or(-1) != 0 && !SDI12Picked(d))
+            return false;
+    return true;
 }
 
 bool TfrCfgTamrixK4FX::TakenBackHolds(const QByteArray& image, const QByteArray& taken) const
@@ -568,7 +593,7 @@ bool TfrCfgTamrixK4FX::SDI12OnAsLoaded(int device) const
     if (!FBinder || device < 0 || device >= K4FX::kSDI12DeviceCount)
         return false;
     const int address = K4FX::SDI12Address(FBinder->Loaded(), device).value_or(-1);
-    return address > 0 || (address == 0 && !SDI12NeverSetUp());
+    return address > 0 || (address == 0 && !SDI12NeverSetUpAsLoaded());
 }
 
 bool TfrCfgTamrixK4FX::SDI12SharedAsLoaded(int device, int other, int code) const

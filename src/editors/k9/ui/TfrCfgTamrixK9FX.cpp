@@ -1100,6 +1100,11 @@ void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
         TakeBackSDI12Devices(*FBinder, *cboSDI12Address, image, kSDI12First, width, kSDI12Devices);
         return;
     }
+    // Zeros of another image than the logger's (a loaded file's) are no
+    // take-back of the logger's devices, nor a change of the user's: they
+    // stay until a device is set up.
+    if (!setUp && !SDI12NeverSetUpAsLoaded())
+        return;
     for (int d = 0; d < kSDI12Devices; ++d)
         if (SDI12Address(image, d) == 0 && !SDI12Picked(d))
             (void)WriteUnsigned(image, addressAt(d), 2, quint16(qint16(kSDI12Disabled)));
@@ -1125,7 +1130,7 @@ bool TfrCfgTamrixK9FX::SDI12OnAsLoaded(int device) const
         FBinder->Loaded().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
         return false;
     const int address = SDI12Address(FBinder->Loaded(), device);
-    return address > 0 || (address == 0 && !SDI12NeverSetUp());
+    return address > 0 || (address == 0 && !SDI12NeverSetUpAsLoaded());
 }
 
 bool TfrCfgTamrixK9FX::SDI12SharedAsLoaded(int device, int other, int code) const
@@ -1136,10 +1141,29 @@ bool TfrCfgTamrixK9FX::SDI12SharedAsLoaded(int device, int other, int code) cons
 
 bool TfrCfgTamrixK9FX::SDI12NeverSetUp() const
 {
+    return SDI12NeverSetUpAsLoaded() || SDI12UnsetInWorkingCopy();
+}
+
+bool TfrCfgTamrixK9FX::SDI12NeverSetUpAsLoaded() const
+{
     if (!FBinder || FBinder->Loaded().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
         return false;
     for (int d = 0; d < kSDI12Devices; ++d)
         if (SDI12Address(FBinder->Loaded(), d) != 0)
+            return false;
+    return true;
+}
+
+bool TfrCfgTamrixK9FX::SDI12UnsetInWorkingCopy() const
+{
+    // The working copy's devices may stem from another image than the one
+    // the logger now holds: a file of a never set up logger loaded, then a
+    // send cut and the logger read again. Its zeros still read as disabled
+    // (a send of them leaves every device off) until the user picks one.
+    if (!FSession || !FBinder || FSession->WorkingCopy().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
+        return false;
+    for (int d = 0; d < kSDI12Devices; ++d)
+        if (SDI12Address(FSession->WorkingCopy(), d) != 0 && !SDI12Picked(d))
             return false;
     return true;
 }

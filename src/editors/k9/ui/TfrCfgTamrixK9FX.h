@@ -123,10 +123,14 @@ private:
         return FirstSDI12DeviceSetUp([this](int d) { return ShownSDI12Address(d); });
     }
     void StoreUnsetSDI12DevicesOff();
-    // Whether the image as loaded held address 0 on every device (the
-    // binder's loaded image), and whether the user picked an address for
-    // the device since (the binder keeps it with the address field).
+    // Whether the devices read as never set up: the image as loaded (the
+    // binder's loaded image) held address 0 on every device, or the working
+    // copy holds 0 on every device the user did not pick an address for;
+    // and whether the user picked an address for the device since (the
+    // binder keeps it with the address field).
     [[nodiscard]] bool SDI12NeverSetUp() const;
+    [[nodiscard]] bool SDI12NeverSetUpAsLoaded() const;
+    [[nodiscard]] bool SDI12UnsetInWorkingCopy() const;
     // Whether the logger holds SDI-12 device (0-based) on (its loaded
     // address set, on a logger with a device set up).
     [[nodiscard]] bool SDI12OnAsLoaded(int device) const;

@@ -526,13 +526,18 @@ TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)
 // another device. Probe A's address moved off and picked back after a page
 // change is the logger's again and taken, leaving the image as loaded; a
 // disabled device given that 0 is refused, as is the 0 picked back once the
-// user gave it to another device meanwhile.
+// user gave it to another device meanwhile. A refusal names a holder with no
+// name by its number.
 TEST(TfrCfgTamrixK4FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUsersPick)
 {
     QByteArray shared = FixtureImage();
     Put16(shared, Device(3) + kSDI12Address, 0);
     PutText(shared, Device(3) + kSDI12SensorName, "Probe D");
     PutText(shared, Device(3) + kMeasureCommand, "M");
+    // Device 4 on at 7 with no name: a refusal names it by its number.
+    QByteArray unnamed = FixtureImage();
+    Put16(unnamed, Device(3) + kSDI12Address, 7);
+    unnamed.replace(Device(3) + kSDI12SensorName, 18, QByteArray(18, '\0'));
     const auto pick = [](TRig& rig, qint64 code) {
         rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(code));
     };
@@ -579,6 +584,12 @@ TEST(TfrCfgTamrixK4FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
              pick(rig, 0);
          },
          QStringLiteral("0 as the SDI-12 address is already assigned to Probe C")},
+        {"device 3 given the address of device 4, which has no name", unnamed,
+         [&](TRig& rig) {
+             show(rig, 302);
+             pick(rig, 7);
+         },
+         QStringLiteral("7 as the SDI-12 address is already assigned to SDI-12 device 4, which has no name")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -586,7 +597,8 @@ TEST(TfrCfgTamrixK4FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
         c.Steps(rig);
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(rig.Prompter.Messages(), c.Refusal.isEmpty() ? QStringList() : QStringList{c.Refusal});
+        EXPECT_EQ(rig.Prompter.Messages(), c.Refusal.isEmpty() ? QStringList() : QStringList{c.Refusal})
+            << rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
         const QByteArray before = rig.Working();
         rig.Prompter.Clear();
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));

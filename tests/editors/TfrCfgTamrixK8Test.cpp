@@ -11,6 +11,7 @@
 #include "K8Dictionary.h"
 #include "K8Image.h"
 #include "K8PointerRule.h"
+#include "Sdi12Remap.h"
 #include "ConfigFileAccess.h"
 #include "DeltaRecords.h"
 #include "Prompter.h"
@@ -6289,36 +6290,62 @@ TEST(TfrCfgTamrixK8, EditingAModbusRegisterListKeepsTheRegisterMapInStep)
 
 namespace tfr_cfg_tamrix_k8_test {
 
-// Two SDI-12 devices the logger holds at one address ('3', with no
-// variables, so no block of the measurement map moves): device 1's address
-// moved to 'A', a page change, and '3' picked back. The list offers only
-// addresses no other device holds, so the logger's '3' cannot be put back
-// (Discard alone brings it). Held off until mended: a pick back onto a
-// shared address must leave the map's one block for '3' as the logger
-// holds it.
-TEST(TfrCfgTamrixK8, DISABLED_AnAddressTheLoggerHoldsOnTwoDevicesCanBePickedBack)
+// Two SDI-12 devices the logger holds at one address '3': the first moved
+// to 'A', a page change, and '3' picked back. The address is offered again
+// and the pick leaves the image as loaded, the map's one block for '3'
+// included, also when the move gave the first device more variables (a
+// block of its own, the block's sensors taken along) and the pick back
+// sets them back too.
+TEST(TfrCfgTamrixK8, AnAddressTheLoggerHoldsOnTwoDevicesCanBePickedBack)
 {
-    TRig rig;
-    QByteArray& image = *rig.Profile.K8Image;
-    for (const auto& [device, name] : {std::pair{0, "Probe"}, std::pair{1, "Gauge"}}) {
-        image[kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * device] = '3';
-        image.replace(kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * device + 1, 5, name);
+    struct TCase {
+        const char* Name;
+        int Variables; // of each device; with some, the two share one block
+        int MovedWith; // the first device's variables while at 'A'
+    };
+    const TCase cases[] = {
+        {"no variables, no block", 0, 0},
+        {"one block, the address alone moved", 2, 2},
+        {"one block, the first device given more variables at its new address", 2, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        for (const auto& [device, name] : {std::pair{0, "Probe"}, std::pair{1, "Gauge"}}) {
+            const int record = kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * device;
+            image[record] = '3';
+            image.replace(record + 1, 5, name);
+            K8WriteU32(image, record + kK8Sdi12VariablesField, quint32(c.Variables));
+        }
+        if (c.Variables > 0) {
+            K8WriteU32(image, kK8MapBase, quint32(Sdi12CharToCode('3')));
+            image[kK8MapBase + kK8MapFirstSlotField] = 0;
+            image[kK8MapBase + kK8MapSlotCountField] = char(c.Variables);
+            for (int sensor = 0; sensor < c.Variables; ++sensor)
+                K8WriteU16(image, kK8SensorBase + kK8SensorSize * sensor + kK8SensorSourceField,
+                           quint16(kK8MeasurementSource + sensor));
+        }
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+        auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+        auto* variables = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"));
+        ASSERT_EQ(address->currentText(), QStringLiteral("3"));
+        address->setCurrentIndex(address->findText(QStringLiteral("A")));
+        variables->setValue(c.MovedWith);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_NE(ImageDifferences(rig.Working(), before), QList<int>()) << "the move is stored";
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+        const int shared = address->findText(QStringLiteral("3"));
+        ASSERT_GE(shared, 0) << "the logger's address is offered again";
+        address->setCurrentIndex(shared);
+        variables->setValue(c.Variables);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
     }
-    rig.Frame->Clear();
-    rig.Frame->Initialise();
-    const QByteArray before = rig.Working();
-    ASSERT_TRUE(rig.Frame->ClickNode(300));
-    auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
-    ASSERT_EQ(address->currentText(), QStringLiteral("3"));
-    address->setCurrentIndex(address->findText(QStringLiteral("A")));
-    ASSERT_TRUE(rig.Frame->ClickNode(1));
-    ASSERT_TRUE(rig.Frame->ClickNode(300));
-    const int shared = address->findText(QStringLiteral("3"));
-    ASSERT_GE(shared, 0) << "the logger's address is offered again";
-    address->setCurrentIndex(shared);
-    ASSERT_TRUE(rig.Frame->ClickNode(1));
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
-    EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
 }
 
 } // namespace tfr_cfg_tamrix_k8_test

@@ -278,6 +278,17 @@ TEST(TfrCfgTamrixK9FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
              pick(rig, 0);
          },
          QStringLiteral("0 as the SDI-12 address is already assigned to Pond")},
+        {"device 1 moved off, device 3 with no name given its address, device 1 picked back", EditorImage(),
+         [&](TRig& rig) {
+             show(rig, 300);
+             pick(rig, 5);
+             show(rig, 302);
+             pick(rig, 0);
+             show(rig, 1);
+             show(rig, 300);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to SDI-12 device 3, which has no name")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -297,6 +297,14 @@ QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name)
     return prefix + (text.isEmpty() ? Tr(Cfgstr::DefaultEmpty) : text);
 }
 
+QString DuplicateSDI12AddressText(int code, int holder, const QString& name)
+{
+    const QString device = name.trimmed().isEmpty()
+                               ? QStringLiteral("SDI-12 device %1, which has no name").arg(holder + 1)
+                               : name;
+    return QString::number(code) + Tr(Cfgstr::DuplicateSDI12Address) + device;
+}
+
 QString SensorsReadingDeviceText(const QStringList& sensors, bool off)
 {
     if (sensors.isEmpty())

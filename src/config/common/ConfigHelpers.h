@@ -132,6 +132,10 @@ enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
 // "N: " (N = index + 1) and "Disabled" for address 0xFFFF, else the device's
 // 8-bit name, else "<empty>".
 [[nodiscard]] QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name);
+// Why a picked SDI-12 address is refused: "<code> as the SDI-12 address is
+// already assigned to " and the device holding it, by its name, or, when
+// it has none, by the number the device list shows it under (index + 1).
+[[nodiscard]] QString DuplicateSDI12AddressText(int code, int holder, const QString& name);
 // What an SDI-12 device's page says of the sensors that read it (their
 // captions, "3: Temp"): empty when none does; for a device that is off,
 // that they keep it and read nothing until it has an address again.

@@ -1,5 +1,6 @@
 #include "K4FXRules.h"
 
+#include "ConfigHelpers.h"
 #include "ImageCodec.h"
 #include "ModelPlans.h"
 #include "Texts.h"
@@ -112,8 +113,7 @@ bool SetSDI12Address(QByteArray& image, int device, int code)
 
 QString DuplicateAddressText(QByteArrayView image, int code, int holder)
 {
-    return QString::number(code) + Tr(Cfgstr::DuplicateSDI12Address) +
-           FromWindows1252(SDI12DeviceName(image, holder));
+    return DuplicateSDI12AddressText(code, holder, FromWindows1252(SDI12DeviceName(image, holder)));
 }
 
 QString NoSDI12DeviceText()

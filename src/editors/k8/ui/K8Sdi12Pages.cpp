@@ -147,16 +147,22 @@ void TK8Sdi12Pages::RegisterFields()
     const QString record = QStringLiteral("Sdi12Device");
     // The address: a character no other device holds (the device's own
     // always offered); one the list cannot offer is held, no address shows
-    // nothing.
+    // nothing. An address the logger holds on this device and on others
+    // stays on offer while those others still hold it as loaded: the
+    // device can be set back to it.
     TCompositeField address;
     address.Controls = {cbxSDI12Address};
     address.Record = record;
     address.Show = [this](const QByteArray& image, int device) {
         cbxSDI12Address->clear();
         const int base = Sdi12Base(device);
+        const QByteArray& loaded = Binder()->Loaded();
+        const bool asLoaded = loaded.size() == image.size();
         const auto taken = [&](int character) {
+            const bool loadedOwn = asLoaded && quint8(loaded[base]) == character;
             for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
-                if (d != device && quint8(image[Sdi12Base(d)]) == character)
+                if (d != device && quint8(image[Sdi12Base(d)]) == character &&
+                    !(loadedOwn && quint8(loaded[Sdi12Base(d)]) == character))
                     return true;
             return false;
         };

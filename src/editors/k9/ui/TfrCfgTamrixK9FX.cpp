@@ -1044,7 +1044,7 @@ bool TfrCfgTamrixK9FX::CheckAcross()
             FLoading = true;
             FBinder->Refill(cboSDI12Address->objectName());
             FLoading = loading;
-            ShowErrorAt(cboSDI12Address, QString::number(code) + Tr(Cfgstr::DuplicateSDI12Address) + name);
+            ShowErrorAt(cboSDI12Address, DuplicateSDI12AddressText(code, other, name));
             return false;
         }
     }

@@ -6253,6 +6253,16 @@ TEST(TfrCfgTamrixK8, EditingAModbusRegisterListKeepsTheRegisterMapInStep)
              deleteRow(f, 2);
          },
          {0x0100, 0, 0x0200, 0}},
+        {"the second variable changed to FLOAT",
+         [](TfrCfgTamrixK8& f) {
+             auto* types = f.findChild<QComboBox*>(QStringLiteral("cboEnums"));
+             types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
+             f.findChild<QListWidget*>(QStringLiteral("lvRegisters"))->item(1)->setCheckState(Qt::Checked);
+             f.findChild<QPushButton*>(QStringLiteral("btnChange"))->click();
+         },
+         {0x0100, 6, 0x0200, 0}},
+        {"the list cleared", [](TfrCfgTamrixK8& f) { f.findChild<QPushButton*>(QStringLiteral("btnClear"))->click(); },
+         {0x0200, 0}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -536,6 +536,55 @@ TEST(TfrCfgTamrixK9FX, ALookupCellNoNumberGivesShowsHeldUntilTheUserTypesANumber
     }
 }
 
+// A held lookup cell (a NaN with its payload, an infinity) stays as the
+// logger holds it, byte for byte, when the user changes another cell of its
+// table: the table is written with the number typed, and nothing else of it
+// changes. Held off until mended: the table is refused, the message naming
+// the held cell's row, so no other cell of it can be changed while the
+// logger's value stays.
+TEST(TfrCfgTamrixK9FX, DISABLED_AHeldLookupCellKeepsItsBytesWhenAnotherCellIsTyped)
+{
+    const struct {
+        const char* Name;
+        int Row;
+        int Column;
+        quint32 Bits;
+    } cases[] = {
+        {"a NaN with a payload as output", 1, 1, 0x7FC00123u},
+        {"infinity as input", 2, 0, 0x7F800000u},
+        {"minus infinity as output", 0, 1, 0xFF800000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        const int held = kLookupTable1 + 8 + 8 * c.Row + 4 * c.Column;
+        qToLittleEndian<quint32>(c.Bits, image.data() + held);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+        QTableWidget& grid = *rig.Frame->LookupGrid(1)->Grid();
+        // The other column's cell of the next row: a number, and typing half
+        // a unit onto it keeps its column rising.
+        const int row = (c.Row + 1) % 3;
+        const int column = 1 - c.Column;
+        const int typed = kLookupTable1 + 8 + 8 * row + 4 * column;
+        auto* editor = OpenCellEditor<QLineEdit>(grid, row, column);
+        ASSERT_NE(editor, nullptr);
+        const float number = qFromLittleEndian<float>(image.constData() + typed);
+        ASSERT_TRUE(std::isfinite(number));
+        TypeAndEnter(editor, grid.item(row, column)->text());
+        rig.Prompter.Clear();
+        editor = OpenCellEditor<QLineEdit>(grid, row, column);
+        ASSERT_NE(editor, nullptr);
+        TypeAndEnter(editor, QLocale::c().toString(double(number) + 0.5));
+        EXPECT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(qFromLittleEndian<quint32>(rig.Working().constData() + held), c.Bits);
+        EXPECT_EQ(qFromLittleEndian<float>(rig.Working().constData() + typed), number + 0.5f);
+        for (const int at : ImageDifferences(rig.Working(), image))
+            EXPECT_TRUE(at >= typed && at < typed + 4) << "byte " << at << " changed";
+        EXPECT_TRUE(IsHeldCell(grid.model()->index(c.Row, c.Column)));
+    }
+}
+
 TEST(TfrCfgTamrixK9FX, LeavingSeesTheEditOnShowAndTheSampler)
 {
     {

@@ -1272,6 +1272,12 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK9FXAddressTheLoggerHoldsTwiceIsNotRefusedWhenANameIsSetBack",
             {13, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 1}, {TStep::SendFault, 0, 689}, {TStep::Retrieve, 0, 0},
              {TStep::Cell, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1401003 (deep, 101 cases), K8, the wind pair image: a
+        // sensor's source set to Disabled, then an SDI-12 device node
+        // copied: sensor 8 names partner 7, which is gone ((iv)). Held off
+        // until mended.
+        Row("DISABLED_AK8SensorSetToDisabledThenADeviceCopiedLeavesNoWindPartnerGone",
+            {17, kWindPairImage, 0, 0, 0, {{TStep::Cell, 644, 0}, {TStep::Set, 131, 0}, {TStep::Copy, 0, 0}}}),
     };
     return rows;
 }

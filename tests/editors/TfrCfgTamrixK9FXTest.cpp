@@ -482,6 +482,19 @@ TEST(TfrCfgTamrixK9FX, LookupTablesGoIntoTheImageWhenEditedAndOnlyThen)
     EXPECT_EQ(rig.Working(), before);
 }
 
+// Lookup table 1's cells whose stored float no number typed gives.
+struct THeldLookupCell {
+    const char* Name;
+    int Row;
+    int Column;
+    quint32 Bits;
+};
+const THeldLookupCell kHeldLookupCells[] = {
+    {"a NaN with a payload as output", 1, 1, 0x7FC00123u},
+    {"infinity as input", 2, 0, 0x7F800000u},
+    {"minus infinity as output", 0, 1, 0xFF800000u},
+};
+
 // A lookup cell whose stored float no number typed gives (a NaN with its
 // payload, an infinity) shows held, with what is stored in its tip; typed
 // back as it showed it leaves the table as the logger holds it and stays
@@ -489,17 +502,7 @@ TEST(TfrCfgTamrixK9FX, LookupTablesGoIntoTheImageWhenEditedAndOnlyThen)
 // show their numbers unmarked.
 TEST(TfrCfgTamrixK9FX, ALookupCellNoNumberGivesShowsHeldUntilTheUserTypesANumber)
 {
-    const struct {
-        const char* Name;
-        int Row;
-        int Column;
-        quint32 Bits;
-    } cases[] = {
-        {"a NaN with a payload as output", 1, 1, 0x7FC00123u},
-        {"infinity as input", 2, 0, 0x7F800000u},
-        {"minus infinity as output", 0, 1, 0xFF800000u},
-    };
-    for (const auto& c : cases) {
+    for (const THeldLookupCell& c : kHeldLookupCells) {
         SCOPED_TRACE(c.Name);
         QByteArray image = EditorImage();
         qToLittleEndian<quint32>(c.Bits, image.data() + kLookupTable1 + 8 + 8 * c.Row + 4 * c.Column);
@@ -544,17 +547,7 @@ TEST(TfrCfgTamrixK9FX, ALookupCellNoNumberGivesShowsHeldUntilTheUserTypesANumber
 // logger's value stays.
 TEST(TfrCfgTamrixK9FX, DISABLED_AHeldLookupCellKeepsItsBytesWhenAnotherCellIsTyped)
 {
-    const struct {
-        const char* Name;
-        int Row;
-        int Column;
-        quint32 Bits;
-    } cases[] = {
-        {"a NaN with a payload as output", 1, 1, 0x7FC00123u},
-        {"infinity as input", 2, 0, 0x7F800000u},
-        {"minus infinity as output", 0, 1, 0xFF800000u},
-    };
-    for (const auto& c : cases) {
+    for (const THeldLookupCell& c : kHeldLookupCells) {
         SCOPED_TRACE(c.Name);
         QByteArray image = EditorImage();
         const int held = kLookupTable1 + 8 + 8 * c.Row + 4 * c.Column;

@@ -632,6 +632,65 @@ TEST(TfrCfgTamrixK8, OldFirmwareRefusesSdi12DevicesWithItsNotice)
     EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
 }
 
+// Firmware too old for manual SDI-12 settings: every SDI-12 add, copy and
+// delete is refused with the notice, and the device page shows it. Each
+// names the version the logger's calibration block gives, or says that it
+// is not known when the block gives none.
+TEST(TfrCfgTamrixK8, TheFirmwareNoticeNamesTheVersionOrSaysItIsNotKnown)
+{
+    const struct {
+        const char* Name;
+        QByteArray Version; // the 10 bytes of the calibration block's field
+        const char* Shown;
+    } versions[] = {
+        {"1.6.4", QByteArray("1.6.4").leftJustified(10, '\0'), "1.6.4"},
+        {"none", QByteArray(10, '\0'), "not known"},
+        {"blanks", QByteArray("   ").leftJustified(10, '\0'), "not known"},
+    };
+    // Each gives the notice it shows: told once, or on the page.
+    const struct {
+        const char* Name;
+        std::function<QString(TRig&)> Do;
+    } paths[] = {
+        {"+ Add SDI-12 Device", [](TRig& r) {
+             r.Frame->ClickNode(71);
+             return r.Prompter.Messages().join('|');
+         }},
+        {"a device copied", [](TRig& r) {
+             r.Frame->ClickNode(300);
+             QTest::keyClick(r.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+             return r.Prompter.Messages().join('|');
+         }},
+        {"a device deleted", [](TRig& r) {
+             r.Frame->ClickNode(300);
+             QTest::keyClick(r.Frame->Tree(), Qt::Key_Delete);
+             return r.Prompter.Messages().join('|');
+         }},
+        {"the device page", [](TRig& r) {
+             r.Frame->ClickNode(300);
+             auto* notice = r.Frame->findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
+             return notice->isVisibleTo(r.Frame.get()) && r.Prompter.Messages().isEmpty() ? notice->text() : QString();
+         }},
+    };
+    for (const auto& version : versions)
+        for (const auto& path : paths) {
+            SCOPED_TRACE(std::string(version.Name) + ", " + path.Name);
+            TRig rig;
+            rig.Profile.CalibrationBlock.replace(kFirmwareVersion, 10, version.Version);
+            rig.Profile.K8Image->data()[4048] = '3';
+            rig.Frame->Clear();
+            rig.Frame->Initialise();
+            const QByteArray before = rig.Frame->Session()->WorkingCopy();
+            rig.Prompter.Clear();
+            const QString told = path.Do(rig);
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Upgrade device to latest firmware")) &&
+                        told.endsWith(QStringLiteral("\nCurrent version is ") + QLatin1String(version.Shown)))
+                << told.toStdString();
+            EXPECT_EQ(rig.Frame->Session()->WorkingCopy(), before) << "refused, nothing changes";
+            EXPECT_EQ(rig.Children(5), (QList<int>{71, 300}));
+        }
+}
+
 TEST(TfrCfgTamrixK8, WalkingEveryPageRaisesNoWarning)
 {
     static QStringList warnings;

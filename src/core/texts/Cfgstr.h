@@ -156,6 +156,7 @@ inline constexpr TText OpenDefaultError{"Cfgstr", "OpenDefaultError", "Error ope
 inline constexpr TText DefaultConfirmOverWrite{"Cfgstr", "DefaultConfirmOverWrite", "Are you sure you want to overwrite the default configuration with the current configuration?"};
 inline constexpr TText DefaultConfirmNew{"Cfgstr", "DefaultConfirmNew", "Are you sure you want to save the current configuration as the default configuration for this device type?"};
 inline constexpr TText FWOutdated_K8{"Cfgstr", "FWOutdated_K8", "Upgrade device to latest firmware to enable manual SDI-12 configuration.\r\nCurrent version is %s"};
+inline constexpr TText FWVersionNotKnown{"Cfgstr", "FWVersionNotKnown", "not known"};
 inline constexpr TText FileDecryptionFailed{"Cfgstr", "FileDecryptionFailed", "File decryption failed. Please check the key is correct."};
 inline constexpr TText FileEncryptionFailed{"Cfgstr", "FileEncryptionFailed", "File encryption failed."};
 inline constexpr TText UnableToEncrypt{"Cfgstr", "UnableToEncrypt", "Unable to encrypt %s"};
@@ -209,7 +210,7 @@ inline constexpr const TText* All[] = {
     &AudioScriptSuccess, &AudioScriptAbort, &AudioScriptError, &AudioScriptFail, &AudioScriptMissing,
     &AudioRestartFail, &InvalidGPSEndTime, &WiFiPasswordTooShort, &WiFiPasswordTooLong,
     &InvalidEthernetServerConfiguration, &DefaultError1, &DefaultConfirm1, &DefaultConfirm1_K8,
-    &OpenDefaultError, &DefaultConfirmOverWrite, &DefaultConfirmNew, &FWOutdated_K8,
+    &OpenDefaultError, &DefaultConfirmOverWrite, &DefaultConfirmNew, &FWOutdated_K8, &FWVersionNotKnown,
     &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed, &HeldValue, &HeldTimeBelow, &FileNotLoaded, &RatingFileNotLoaded, &PointersNotCleared
 };
 } // namespace Cfgstr

@@ -2,6 +2,9 @@
 
 #include "K8Image.h"
 #include "TImageBinder.h"
+#include "FormatText.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -210,6 +213,12 @@ int ProcessItemAt(const QByteArray& image, int base)
     if (item == kPeriodAverage && K8ReadU16(image, base + kDurationField) != K8ReadU16(image, base + kNormalLogRateField))
         item = kPartialPeriodAverage;
     return item;
+}
+
+QString FirmwareNotice(const QString& version)
+{
+    const QString shown = version.trimmed();
+    return FormatText(Tr(Cfgstr::FWOutdated_K8), {shown.isEmpty() ? Tr(Cfgstr::FWVersionNotKnown) : shown});
 }
 
 } // namespace K8Kit

@@ -174,4 +174,9 @@ QLabel* RowLabel(QWidget* field);
 void SetRowEnabled(QWidget* field, bool enabled);
 void SetRowVisible(QWidget* field, bool visible);
 
+// The notice of firmware too old for manual SDI-12 settings, naming the
+// version the logger's calibration block gives, or saying that none is
+// known when the block gives none (a profile never read from a logger).
+[[nodiscard]] QString FirmwareNotice(const QString& version);
+
 } // namespace K8Kit

@@ -74,7 +74,7 @@ using namespace K8Kit;
 
 void TfrCfgTamrixK8::ShowFirmwareNotice()
 {
-    Prompter().ShowInformation(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
+    Prompter().ShowInformation(K8Kit::FirmwareNotice(FFirmwareVersion));
 }
 
 bool TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)

@@ -412,7 +412,7 @@ void TK8Sdi12Pages::LoadDevice(int device)
     // Firmware without manual SDI-12 settings keeps what its scan found;
     // only the timing stays the user's.
     auto* notice = Child<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
-    notice->setText(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
+    notice->setText(K8Kit::FirmwareNotice(FFirmwareVersion));
     notice->setVisible(!FSupported);
     for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
         Child<QWidget*>(QLatin1String(name))->setEnabled(FSupported);

@@ -346,6 +346,117 @@ TEST(K8Deletes, DeletingAWindDeviceTakesItsSensorsFromTheWindSensorsThatNameThem
     EXPECT_EQ(kept.Working(), copied);
 }
 
+// "Speed" (sensor 2) and "Heading" (sensor 3) are a wind pair. One of them
+// is switched off (source Disabled) and then the other is copied or
+// deleted, the Wind Device deleted or a sensor added. The one switched off
+// is still the other half of the pair: its record stays whole, no sensor
+// added takes its slot, a copy names no partner out of use, a delete takes
+// it from the sensor that named it, and an editor opened again shows it
+// under its Wind Device node, where the user can give it a source again.
+TEST(K8Deletes, AWindSensorSwitchedOffStaysItsPartnersPartnerThroughCopiesDeletesAndAdds)
+{
+    constexpr int kSpeed = 1;
+    constexpr int kHeading = 2;
+    enum class TDo { Copy, Delete, DeleteWindDevice, Add };
+    const struct {
+        const char* Name;
+        int Off;
+        TDo Do;
+        int Other; // the node copied or deleted
+        int NewSlot; // the copy's or new sensor's slot, -1 none
+        int OffNames; // the related number left on the one switched off; -1 its record is gone
+    } rows[] = {
+        {"the speed off, the heading copied", kSpeed, TDo::Copy, kHeading, 3, kHeading + 1},
+        {"the heading off, the speed copied", kHeading, TDo::Copy, kSpeed, 3, kSpeed + 1},
+        {"the speed off, the heading deleted", kSpeed, TDo::Delete, kHeading, -1, 0},
+        {"the heading off, the speed deleted", kHeading, TDo::Delete, kSpeed, -1, 0},
+        {"the speed off, the Wind Device deleted", kSpeed, TDo::DeleteWindDevice, -1, -1, -1},
+        {"the heading off, the Wind Device deleted", kHeading, TDo::DeleteWindDevice, -1, -1, -1},
+        {"the speed off, a sensor added", kSpeed, TDo::Add, -1, 3, kHeading + 1},
+        {"the heading off, a sensor added", kHeading, TDo::Add, -1, 3, kSpeed + 1},
+    };
+    // Every wind sensor in use names a partner in use or one that names it back.
+    const auto partnersWhole = [](const QByteArray& image) {
+        QStringList faults;
+        for (int n = 0; n < 50; ++n) {
+            const int related = K8ReadU16(image, SensorAt(n) + 14);
+            if (K8ReadU16(image, SensorAt(n) + 12) == 0 || K8ReadU32(image, SensorAt(n) + 104) < 4 || related < 1)
+                continue;
+            const int p = related - 1;
+            if (K8ReadU16(image, SensorAt(p) + 12) == 0 &&
+                !(K8ReadU32(image, SensorAt(p) + 104) >= 4 && K8ReadU16(image, SensorAt(p) + 14) == n + 1))
+                faults << QStringLiteral("sensor %1 names sensor %2").arg(n + 1).arg(related);
+        }
+        return faults;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QByteArray image = BaseImage();
+        PutSensor(image, 0, "Level", 1);
+        PutSensor(image, kSpeed, "Speed", 1, 4, kHeading + 1);
+        PutSensor(image, kHeading, "Heading", 1, 5, kSpeed + 1);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor + row.Off));
+        auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+        ASSERT_NE(source, nullptr);
+        const int disabled = source->findData(0);
+        ASSERT_GE(disabled, 0);
+        source->setCurrentIndex(disabled);
+        emit source->activated(disabled);
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        ASSERT_EQ(rig.Source(row.Off), 0);
+        const QByteArray off = rig.Working();
+        EXPECT_EQ(partnersWhole(off), QStringList());
+        rig.Prompter.Clear();
+
+        switch (row.Do) {
+        case TDo::Copy:
+            ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSensor + row.Other));
+            QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+            break;
+        case TDo::Delete: rig.Delete(K8Node::FirstSensor + row.Other); break;
+        case TDo::DeleteWindDevice: rig.Delete(K8Node::WindDevice); break;
+        case TDo::Add: ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor)); break;
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        const QByteArray after = rig.Working();
+        EXPECT_EQ(K8PointerFaults(off, after, 50, 100), QStringList());
+        EXPECT_EQ(partnersWhole(after), QStringList());
+        if (row.NewSlot >= 0) {
+            EXPECT_NE(rig.Frame->NodeOf(K8Node::FirstSensor + row.NewSlot), nullptr) << "the new sensor's slot";
+            // A copy names no partner that is switched off.
+            if (row.Do == TDo::Copy)
+                EXPECT_EQ(K8ReadU16(after, SensorAt(row.NewSlot) + 14), 0);
+        }
+        if (row.OffNames < 0) {
+            EXPECT_EQ(after.mid(SensorAt(kSpeed), 2 * kSensorSize), QByteArray(2 * kSensorSize, '\0'));
+            continue;
+        }
+        EXPECT_EQ(K8ReadU16(after, SensorAt(row.Off) + 14), row.OffNames);
+        EXPECT_EQ(after.mid(SensorAt(row.Off) + 16, 5), off.mid(SensorAt(row.Off) + 16, 5)) << "its record stays";
+        if (row.Do == TDo::Delete)
+            continue;
+
+        // Opened again, the editor shows the pair with the one switched off,
+        // whose source can be given back.
+        TRig again(after);
+        QTreeWidgetItem* shown = again.Frame->NodeOf(K8Node::FirstSensor + row.Off);
+        ASSERT_NE(shown, nullptr) << "the sensor switched off is in the tree";
+        ASSERT_NE(shown->parent(), nullptr);
+        EXPECT_EQ(shown->parent()->data(0, Qt::UserRole).toInt(), K8Node::WindDevice);
+        EXPECT_EQ(shown->parent()->childCount(), 2);
+        ASSERT_TRUE(again.Frame->ClickNode(K8Node::FirstSensor + row.Off));
+        auto* list = again.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+        const int supply = list->findData(1);
+        list->setCurrentIndex(supply);
+        emit list->activated(supply);
+        ASSERT_TRUE(again.Frame->ClickNode(K8Node::System));
+        EXPECT_EQ(again.Source(row.Off), 1);
+        EXPECT_EQ(partnersWhole(again.Working()), QStringList());
+        EXPECT_TRUE(again.Prompter.Messages().isEmpty()) << again.Prompter.Messages().join('|').toStdString();
+    }
+}
+
 // "Stage" and "Temp" read the two measurements of a device (slots 0 and 1).
 // Deleting the device takes them off those measurements, so the device
 // added next, whose block takes some of them, is read by no sensor nobody

@@ -284,12 +284,29 @@ std::vector<TK8TreeNode> TK8Records::SensorNodes() const
     // sensor that names a partner not naming it back (a copy of one of a
     // pair) gets a Wind Device node of its own, so every sensor in use is
     // in the tree once.
+    //
+    // A pair whose first member is switched off (no source) is shown where
+    // that member stands, with both: the member switched off keeps its
+    // record and the other still names it, so the user can give it a source
+    // again, as when the second member is the one switched off.
+    const auto offPairPartner = [&](int p) -> std::optional<int> {
+        const std::optional<int> q = RelatedSensor(p);
+        if (InUse(TK8Family::Sensor, p) || !wind(p) || !q || *q < p || !InUse(TK8Family::Sensor, *q) || !wind(*q) ||
+            RelatedSensor(*q) != p)
+            return std::nullopt;
+        return q;
+    };
     const auto shownUnder = [&](int i, int p) {
-        return p < i && InUse(TK8Family::Sensor, p) && wind(p) && RelatedSensor(p) == i;
+        return p < i && wind(p) && RelatedSensor(p) == i && (InUse(TK8Family::Sensor, p) || offPairPartner(p) == i);
     };
     for (int i = 0; i < FSensorCapacity; ++i) {
-        if (!InUse(TK8Family::Sensor, i))
+        if (!InUse(TK8Family::Sensor, i)) {
+            if (const std::optional<int> q = offPairPartner(i))
+                nodes.push_back({K8Node::WindDevice,
+                                 QString(),
+                                 {{K8Node::FirstSensor + i, caption(i), {}}, {K8Node::FirstSensor + *q, caption(*q), {}}}});
             continue;
+        }
         TK8TreeNode node{K8Node::FirstSensor + i, caption(i), {}};
         if (!wind(i)) {
             nodes.push_back(node);

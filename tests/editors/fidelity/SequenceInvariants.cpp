@@ -131,9 +131,17 @@ std::set<std::string> Broken(const QByteArray& image)
                           std::to_string(source - kMeasurementSource));
         // A partner that is gone; one that names another (the partner of a
         // copied wind sensor names the sensor copied) is no fault, and one
-        // put into a slot a sensor still names is judged by (vi).
+        // put into a slot a sensor still names is judged by (vi). A partner
+        // without a source that names the sensor back is the other half of
+        // its pair, switched off (or not yet given a source by the wind
+        // wizard): its record is whole, and it is not gone.
         const int related = K8ReadU16(image, SensorAt(n) + 14);
-        if (related >= 1 && related <= kSensors && source != 0 && K8ReadU16(image, SensorAt(related - 1) + 12) == 0)
+        const auto namesBack = [&](int partner) {
+            return qint32(K8ReadU32(image, SensorAt(partner) + 104)) >= 4 &&
+                   K8ReadU16(image, SensorAt(partner) + 14) == n + 1;
+        };
+        if (related >= 1 && related <= kSensors && source != 0 &&
+            K8ReadU16(image, SensorAt(related - 1) + 12) == 0 && !namesBack(related - 1))
             broken.insert("sensor " + std::to_string(n + 1) + " names partner " + std::to_string(related) +
                           ", which is gone");
     }

@@ -1274,9 +1274,8 @@ const std::vector<TPropertyRow>& PropertyRows()
              {TStep::Cell, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 1401003 (deep, 101 cases), K8, the wind pair image: a
         // sensor's source set to Disabled, then an SDI-12 device node
-        // copied: sensor 8 names partner 7, which is gone ((iv)). Held off
-        // until mended.
-        Row("DISABLED_AK8SensorSetToDisabledThenADeviceCopiedLeavesNoWindPartnerGone",
+        // copied: sensor 8 names partner 7, which is gone ((iv)).
+        Row("AK8SensorSetToDisabledThenADeviceCopiedLeavesNoWindPartnerGone",
             {17, kWindPairImage, 0, 0, 0, {{TStep::Cell, 644, 0}, {TStep::Set, 131, 0}, {TStep::Copy, 0, 0}}}),
         // Seed 1401017 (deep, 101 cases), K8, the image of pointers at freed
         // records: an alarm's sensor set to None, the page left, and every

@@ -301,10 +301,12 @@ std::vector<TK8TreeNode> TK8Records::SensorNodes() const
     };
     for (int i = 0; i < FSensorCapacity; ++i) {
         if (!InUse(TK8Family::Sensor, i)) {
-            if (const std::optional<int> q = offPairPartner(i))
-                nodes.push_back({K8Node::WindDevice,
-                                 QString(),
-                                 {{K8Node::FirstSensor + i, caption(i), {}}, {K8Node::FirstSensor + *q, caption(*q), {}}}});
+            if (const std::optional<int> q = offPairPartner(i)) {
+                TK8TreeNode pair{K8Node::WindDevice, QString(), {}};
+                pair.Children.push_back({K8Node::FirstSensor + i, caption(i), {}});
+                pair.Children.push_back({K8Node::FirstSensor + *q, caption(*q), {}});
+                nodes.push_back(pair);
+            }
             continue;
         }
         TK8TreeNode node{K8Node::FirstSensor + i, caption(i), {}};

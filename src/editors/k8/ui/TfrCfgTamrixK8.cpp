@@ -254,7 +254,11 @@ void TfrCfgTamrixK8::Initialise()
             // the logger holds, and brings nothing of before back. An edit
             // made while the send waited keeps what it wrote.
             if (FSession->WorkingCopy() == held) {
-                FBinder->DropStates([](const QString& key) { return key == kDerivedWrite || key.startsWith(kUnsetLine); });
+                // An alarm None switched off went out so: the sensor picked
+                // again no longer brings back what the logger had before.
+                FBinder->DropStates([](const QString& key) {
+                    return key == kDerivedWrite || key.startsWith(kUnsetLine) || key.startsWith(kOffForNone);
+                });
                 // A sensor added in the tree went out with the rest: it is
                 // one the logger holds now, and its source taken away later
                 // switches it off as any of the logger's sensors, rather

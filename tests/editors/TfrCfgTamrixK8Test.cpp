@@ -5656,6 +5656,40 @@ TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsIt)
     EXPECT_EQ(ImageDifferences(rig.Working(), held), QList<int>());
 }
 
+// What None switched off is the alarm's own: alarm 1 (enabled, on Level1)
+// set to None and deleted, and disabled alarm 2 (on Level1 too) copied into
+// its slot, the copy set to None and back to Level1 stays disabled, as
+// the copy was made.
+TEST(TfrCfgTamrixK8, AnAlarmCopiedIntoTheSlotOfOneNoneSwitchedOffStaysAsCopied)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[kAlarm + 14] = 1;
+    image[kAlarm + kAlarmSize + 12] = 1;
+    image.replace(kAlarm + kAlarmSize + 15, 3, "Low");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_Delete);
+    ASSERT_EQ(rig.Frame->NodeOf(200), nullptr);
+    ASSERT_TRUE(rig.Frame->ClickNode(201));
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    const QByteArray copy = rig.Working().mid(kAlarm, kAlarmSize);
+    ASSERT_EQ(int(copy[12]), 1);
+    ASSERT_EQ(copy[14] & 1, 0);
+
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+    EXPECT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), copy);
+}
+
 // A Period Average's duration is the normal log rate, also one the page
 // cannot show: sensor 1 (record at 4528: normal log rate +90, duration +94,
 // process mode +104) holds the rate 0xFFFF, as a record never set does.

@@ -5625,6 +5625,130 @@ TEST(TfrCfgTamrixK8, TheAlarmPageTakesItsSensorAndCaptionFromTheBinder)
     EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 0);
 }
 
+// An alarm whose sensor is set to None and picked back to the sensor it
+// held at load is the alarm as loaded: its enable bit (+14, bit 0) as the
+// logger holds it, whichever alarm was on show before and whether its page
+// was left and shown again meanwhile (its enable box then still shows the
+// alarm before while the stored None arrives). Alarm 1 (slot 0) watches
+// Level1; alarm 2 (slot 1) watches Level4 or a deleted sensor (9), as a
+// logger in the field may hold it.
+TEST(TfrCfgTamrixK8, AnAlarmSetToNoneAndBackKeepsItsEnableBitAsLoaded)
+{
+    struct TRow {
+        const char* Name;
+        bool Enabled;      // the alarm's own enable bit at load
+        bool BeforeOn;     // the enable bit of the alarm on show before it
+        quint8 BeforeWatches;
+        bool LeftBetween;  // its page left and shown again while it holds None
+    };
+    const TRow rows[] = {
+        {"off, after an enabled alarm, page left", false, true, 4, true},
+        {"off, after an enabled alarm on a deleted sensor, page left", false, true, 9, true},
+        {"off, after an enabled alarm", false, true, 4, false},
+        {"on, after an enabled alarm, page left", true, true, 4, true},
+        {"on, after a disabled alarm, page left", true, false, 4, true},
+        {"on, after a disabled alarm", true, false, 9, false},
+        {"off, after a disabled alarm, page left", false, false, 4, true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[kAlarm + 14] = row.Enabled ? 1 : 0;
+        image[kAlarm + kAlarmSize + 12] = char(row.BeforeWatches);
+        image[kAlarm + kAlarmSize + 14] = row.BeforeOn ? 1 : 0;
+        image.replace(kAlarm + kAlarmSize + 15, 3, "Low");
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray loaded = rig.Working();
+        auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+        ASSERT_TRUE(rig.Frame->ClickNode(201));
+        ASSERT_TRUE(rig.Frame->ClickNode(200));
+        ASSERT_EQ(enabled->isChecked(), row.Enabled);
+
+        Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+        EXPECT_FALSE(enabled->isChecked());
+        EXPECT_FALSE(enabled->isEnabled());
+        if (row.LeftBetween) {
+            ASSERT_TRUE(rig.Frame->ClickNode(201));
+            ASSERT_TRUE(rig.Frame->ClickNode(200));
+            EXPECT_FALSE(enabled->isChecked()) << "the alarm holds None, switched off";
+        }
+        Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+        EXPECT_EQ(enabled->isChecked(), row.Enabled);
+        EXPECT_TRUE(enabled->isEnabled());
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), loaded), QList<int>());
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+    }
+}
+
+// An enabled alarm set to None goes out switched off: the logger holds it
+// so, and its sensor picked again later, taken by the logger, and None and
+// the sensor picked once more leave the alarm as the logger holds it, off;
+// what None switched off before the Send brings nothing back.
+TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsIt)
+{
+    TRig rig;
+    rig.Profile.K8Image->data()[kAlarm + 14] = 1;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    const auto pickAndTake = [&rig](const QString& sensor) {
+        ASSERT_TRUE(rig.Frame->ClickNode(200));
+        Pick(*rig.Frame, "cboAlarmSensor", sensor);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->Session()->LoggerHolds);
+        rig.Frame->Session()->LoggerHolds(rig.Working());
+    };
+    pickAndTake(QStringLiteral("None"));
+    pickAndTake(QStringLiteral("Level1"));
+    const QByteArray held = rig.Working();
+    ASSERT_EQ(int(held[kAlarm + 12]), 1);
+    ASSERT_EQ(held[kAlarm + 14] & 1, 0);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+    EXPECT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(ImageDifferences(rig.Working(), held), QList<int>());
+}
+
+// What None switched off is the alarm's own: alarm 1 (enabled, on Level1)
+// set to None and deleted, and disabled alarm 2 (on Level1 too) copied into
+// its slot, the copy set to None and back to Level1 stays disabled, as
+// the copy was made.
+TEST(TfrCfgTamrixK8, AnAlarmCopiedIntoTheSlotOfOneNoneSwitchedOffStaysAsCopied)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[kAlarm + 14] = 1;
+    image[kAlarm + kAlarmSize + 12] = 1;
+    image.replace(kAlarm + kAlarmSize + 15, 3, "Low");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_Delete);
+    ASSERT_EQ(rig.Frame->NodeOf(200), nullptr);
+    ASSERT_TRUE(rig.Frame->ClickNode(201));
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    const QByteArray copy = rig.Working().mid(kAlarm, kAlarmSize);
+    ASSERT_EQ(int(copy[12]), 1);
+    ASSERT_EQ(copy[14] & 1, 0);
+
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+    EXPECT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), copy);
+}
+
 // A Period Average's duration is the normal log rate, also one the page
 // cannot show: sensor 1 (record at 4528: normal log rate +90, duration +94,
 // process mode +104) holds the rate 0xFFFF, as a record never set does.

@@ -296,6 +296,12 @@ public:
     // Whether ShowRuleResults is running: a Read called meanwhile (by a
     // handler of a control it fills) is refused and writes nothing.
     [[nodiscard]] bool Previewing() const { return FPreviewing; }
+    // Whether the binder is filling controls (a record instance shown, a
+    // reset, a refill, a preview): a page's handler of a control's change
+    // that runs meanwhile sees the stored value of the instance now shown
+    // arrive while the controls filled after it still show the one before,
+    // and is no user's change, so it writes nor notes anything of its own.
+    [[nodiscard]] bool Filling() const { return FFilling; }
     // The instances (0-based, ascending) of the top-level record recordName
     // that the last Read wrote into (none after a refusal or a Fill): for
     // what an editor does to a record the user changed beyond its fields

@@ -1278,10 +1278,12 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8SensorSetToDisabledThenADeviceCopiedLeavesNoWindPartnerGone",
             {17, kWindPairImage, 0, 0, 0, {{TStep::Cell, 644, 0}, {TStep::Set, 131, 0}, {TStep::Copy, 0, 0}}}),
         // Seed 1401017 (deep, 101 cases), K8, the image of pointers at freed
-        // records: an alarm's sensor set to None, the page left, and every
-        // control set back: the alarm's enable byte stays as None wrote it
-        // ((i) on Alarm1/cbxEnabled@9942). Held off until mended.
-        Row("DISABLED_AK8AlarmSensorSetToNoneAndBackKeepsItsEnableByte",
+        // records: a disabled alarm's sensor set to None after the enabled
+        // alarm on a deleted sensor was on show, and every control set back:
+        // the page's fill took the enable box of the alarm before for this
+        // one's, noted None as having switched it off, and the sensor picked
+        // back switched it on ((i) on Alarm1/cbxEnabled@9942).
+        Row("AK8AlarmSensorSetToNoneAndBackKeepsItsEnableByte",
             {17, kPointerImage, 0, 0, 0,
              {{TStep::Cell, 218, 0}, {TStep::Set, 219, 0}, {TStep::Cell, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };

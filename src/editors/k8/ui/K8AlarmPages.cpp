@@ -67,26 +67,29 @@ void TK8AlarmPages::Build(const TPageAdder& add)
             return;
         auto* enabled = Child<QCheckBox*>(QStringLiteral("cbxEnabled"));
         const bool none = Binder()->IntValue(QStringLiteral("cboAlarmSensor"), 0) == 0;
-        // What None switched off is noted with the alarm's state: the
-        // sensor it held at load picked again switches it back on, so a
-        // pick set back is no change.
-        const QString offForNone = QStringLiteral("offForNone/%1").arg(Binder()->RecordInstance(QStringLiteral("Alarm")));
-        if (none && enabled->isChecked())
-            Binder()->SetState(enabled->objectName(), offForNone, true);
-        if (none)
-            enabled->setChecked(false);
         enabled->setEnabled(!none);
         ShowUnits();
+        // A fill shows the stored sensor while the box still shows the
+        // alarm on show before: what the alarm holds is filled after it,
+        // and a stored None switches nothing off.
+        if (Binder()->Filling())
+            return;
+        // What the user's None switched off is noted with the alarm's
+        // state: the sensor it held at load picked again switches it back
+        // on, so a pick set back is no change.
+        if (none && Binder()->IntValue(enabled->objectName(), 0) != 0)
+            Binder()->SetState(enabled->objectName(), OffForNoneKey(), true);
+        if (none)
+            enabled->setChecked(false);
     });
     // The node says so when the user's pick of no sensor disables the alarm.
     connect(cboAlarmSensor, &QComboBox::activated, this, [this] {
         auto* enabled = Child<QCheckBox*>(QStringLiteral("cbxEnabled"));
-        const QString offForNone = QStringLiteral("offForNone/%1").arg(Binder()->RecordInstance(QStringLiteral("Alarm")));
         const qint64 sensor = Binder()->IntValue(QStringLiteral("cboAlarmSensor"), 0);
         const TFieldValue loaded = Binder()->StoredIn(Binder()->Loaded(), QStringLiteral("cboAlarmSensor"));
         const auto* was = std::get_if<qint64>(&loaded);
-        if (sensor != 0 && was && *was == sensor && Binder()->State(enabled->objectName(), offForNone).isValid()) {
-            Binder()->DropState(enabled->objectName(), offForNone);
+        if (sensor != 0 && was && *was == sensor && Binder()->State(enabled->objectName(), OffForNoneKey()).isValid()) {
+            Binder()->DropState(enabled->objectName(), OffForNoneKey());
             enabled->setChecked(true);
         }
         UpdateCaption();
@@ -166,6 +169,11 @@ void TK8AlarmPages::UpdateCaption(bool typed)
         FHost.ShowTypedCaption(data, caption);
     else
         FHost.SetSelectedCaption(data, caption);
+}
+
+QString TK8AlarmPages::OffForNoneKey() const
+{
+    return kOffForNone + QString::number(Binder()->RecordInstance(QStringLiteral("Alarm")));
 }
 
 void TK8AlarmPages::ShowUnits()

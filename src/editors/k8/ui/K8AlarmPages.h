@@ -25,6 +25,8 @@ private:
     // being typed, which the record does not hold yet.
     void UpdateCaption(bool typed = false);
     void ShowUnits();
+    // The key of the alarm on show's note that None switched it off.
+    [[nodiscard]] QString OffForNoneKey() const;
 
     QComboBox* cboAlarmSensor = nullptr;
 };

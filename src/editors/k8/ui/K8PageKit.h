@@ -116,6 +116,9 @@ inline constexpr const char* kCommsShownNames[] = {
 //   (kUnsetLine), while it stays written;
 // - of cboAlarmSensor, the name of each sensor deleted while alarms
 //   watch it (kDeletedSensor plus its number);
+// - of cbxEnabled, that the user's pick of no sensor switched the alarm
+//   off (kOffForNone plus the alarm's slot), so that the sensor it held
+//   at load picked again switches it back on;
 // - of a record or a field a write-back wrote beyond the user's fields
 //   (by the key TakeBackDerivedWrites gives it), what it wrote
 //   (kDerivedWrite).
@@ -125,6 +128,7 @@ inline const QString kSerialGiven = QStringLiteral("serialGiven");
 inline const QString kUsualLineShown = QStringLiteral("usualLineShown");
 inline const QString kUnsetLine = QStringLiteral("unsetLine");
 inline const QString kDeletedSensor = QStringLiteral("deleted");
+inline const QString kOffForNone = QStringLiteral("offForNone/");
 inline const QString kDerivedWrite = QStringLiteral("derived");
 // Whether the page of the line whose first control is name shows the
 // usual line for a port never set; set or cleared.

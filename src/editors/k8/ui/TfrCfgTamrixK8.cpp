@@ -254,7 +254,11 @@ void TfrCfgTamrixK8::Initialise()
             // the logger holds, and brings nothing of before back. An edit
             // made while the send waited keeps what it wrote.
             if (FSession->WorkingCopy() == held) {
-                FBinder->DropStates([](const QString& key) { return key == kDerivedWrite || key.startsWith(kUnsetLine); });
+                // An alarm None switched off went out so: the sensor picked
+                // again no longer brings back what the logger had before.
+                FBinder->DropStates([](const QString& key) {
+                    return key == kDerivedWrite || key.startsWith(kUnsetLine) || key.startsWith(kOffForNone);
+                });
                 // A sensor added in the tree went out with the rest: it is
                 // one the logger holds now, and its source taken away later
                 // switches it off as any of the logger's sensors, rather
@@ -291,8 +295,13 @@ void TfrCfgTamrixK8::Initialise()
     FRecords = std::make_unique<TK8Records>(FSession->WorkingCopy(), capacities.Sensors, capacities.Alarms);
     // A record added, copied or deleted is, for its page, as the tree made it.
     FRecords->OnRecordWritten = [this](int offset, int size) {
-        if (FBinder)
-            FBinder->TakeAsLoaded(offset, size);
+        if (!FBinder)
+            return;
+        FBinder->TakeAsLoaded(offset, size);
+        // An alarm written whole is a new one: what None switched off of
+        // the alarm before it in the slot is nothing of its own.
+        if (offset >= kK8AlarmBase && offset < kK8AlarmBase + kK8AlarmSize * kK8AlarmCount)
+            FBinder->DropState(QStringLiteral("cbxEnabled"), kOffForNone + QString::number((offset - kK8AlarmBase) / kK8AlarmSize));
     };
     // One binder for the frame's life: its controls keep their connections to it.
     if (!FBinder) {

@@ -617,8 +617,9 @@ TEST(TfrCfgTamrixK4FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
 // logger, read again, holds device 4 off, while the editor keeps the file's
 // records to send. The user picked no address: each page shows what the
 // file holds and is left, also with a name typed, and the clash stays as
-// the file has it. A pick that brings the address onto a device is refused
-// as ever, also the one that moves a device of the clash off and back.
+// the file has it. A pick of that address is the user's and is refused,
+// storing nothing: on a disabled device, on a device of the clash as it
+// shows, and after it was moved off and back.
 TEST(TfrCfgTamrixK4FX, AClashAFileBringsIsLeftUntilTheUserPicksAnAddress)
 {
     QByteArray file = FixtureImage();
@@ -642,6 +643,11 @@ TEST(TfrCfgTamrixK4FX, AClashAFileBringsIsLeftUntilTheUserPicksAnAddress)
              rig.Type("edtSDI12SensorName", QStringLiteral("Probe E"));
          },
          {}, {Device(3) + kSDI12SensorName + 6}},
+        {"device 4's address picked as it shows", [&](TRig& rig) {
+             show(rig, 303);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Probe A"), {}},
         {"a disabled device given the address", [&](TRig& rig) {
              show(rig, 302);
              pick(rig, 0);

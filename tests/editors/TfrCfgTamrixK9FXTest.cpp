@@ -313,8 +313,9 @@ TEST(TfrCfgTamrixK9FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
 // read again, holds device 6 off, while the editor keeps the file's records
 // to send. The user picked no address: each page shows what the file holds
 // and is left, also with a name typed, and the clash stays as the file has
-// it. A pick that brings the address onto a device is refused as ever, also
-// the one that moves a device of the clash off and back.
+// it. A pick of that address is the user's and is refused, storing nothing:
+// on a disabled device, on a device of the clash as it shows, and after it
+// was moved off and back.
 TEST(TfrCfgTamrixK9FX, AClashAFileBringsIsLeftUntilTheUserPicksAnAddress)
 {
     QByteArray file = EditorImage();
@@ -344,6 +345,11 @@ TEST(TfrCfgTamrixK9FX, AClashAFileBringsIsLeftUntilTheUserPicksAnAddress)
              rig.Type("edtSDI12SensorName", QStringLiteral("Levee"));
          },
          {}, {kSDI12Device1 + kSDI12Name + 4}},
+        {"device 6's address picked as it shows", [&](TRig& rig) {
+             show(rig, 305);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Level"), {}},
         {"a disabled device given the address", [&](TRig& rig) {
              show(rig, 302);
              pick(rig, 0);

@@ -25,7 +25,10 @@
 //         Discard ((ii)) judge against what the logger holds: the steps that
 //         follow give the image they give on an editor newly opened on it;
 //         and the logger answers at the comms address the editor sent and
-//         shows, where the profile goes to it;
+//         shows, where the profile goes to it (a module's profile to the
+//         address its text carries); after a Send it did not take whole,
+//         the profile goes where the logger answers, or notes that address
+//         as the one to ask at first;
 //   (vi)  after every command every pointer of the image names a record
 //         in use, unless it named it before the command or the logger
 //         holds it so (the one pointer rule of the model: K8PointerFaults,

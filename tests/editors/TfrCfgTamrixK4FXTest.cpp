@@ -612,6 +612,77 @@ TEST(TfrCfgTamrixK4FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
     }
 }
 
+// A file loaded from disk holds two devices at one address (Probe A and
+// device 4 at 0), and a Send of it was cut before the SDI-12 records: the
+// logger, read again, holds device 4 off, while the editor keeps the file's
+// records to send. The user picked no address: each page shows what the
+// file holds and is left, also with a name typed, and the clash stays as
+// the file has it. A pick of that address is the user's and is refused,
+// storing nothing: on a disabled device, on a device of the clash as it
+// shows, and after it was moved off and back.
+TEST(TfrCfgTamrixK4FX, AClashAFileBringsIsLeftUntilTheUserPicksAnAddress)
+{
+    QByteArray file = FixtureImage();
+    Put16(file, Device(3) + kSDI12Address, 0);
+    PutText(file, Device(3) + kSDI12SensorName, "Probe D");
+    PutText(file, Device(3) + kMeasureCommand, "M");
+    const auto pick = [](TRig& rig, qint64 code) {
+        rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(code));
+    };
+    const auto show = [](TRig& rig, int page) { ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page)); };
+    const struct {
+        const char* Name;
+        std::function<void(TRig&)> Steps;
+        QString Refusal;        // empty: nothing told
+        QList<int> FromTheFile; // bytes the working copy then holds other than the file
+    } cases[] = {
+        {"Probe A's page shown and left", [&](TRig& rig) { show(rig, 300); }, {}, {}},
+        {"device 4's page shown and left", [&](TRig& rig) { show(rig, 303); }, {}, {}},
+        {"device 4's name typed", [&](TRig& rig) {
+             show(rig, 303);
+             rig.Type("edtSDI12SensorName", QStringLiteral("Probe E"));
+         },
+         {}, {Device(3) + kSDI12SensorName + 6}},
+        {"device 4's address picked as it shows", [&](TRig& rig) {
+             show(rig, 303);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Probe A"), {}},
+        {"a disabled device given the address", [&](TRig& rig) {
+             show(rig, 302);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Probe A"), {}},
+        {"device 4 moved off and picked back after a page change", [&](TRig& rig) {
+             show(rig, 303);
+             pick(rig, 5);
+             show(rig, 1);
+             show(rig, 303);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Probe A"), {Device(3) + kSDI12Address}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        const QString loaded = rig.Base.filePath(QStringLiteral("clash.tamrixK4FXcfg"));
+        ASSERT_TRUE(WriteAll(loaded, file));
+        rig.Prompter.QueueText(loaded);
+        rig.Execute(kActionLoadConfig);
+        ASSERT_EQ(rig.Working(), file);
+        rig.Frame->Session()->ConfigurationRead(FixtureImage());
+        rig.Prompter.Clear();
+        c.Steps(rig);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(rig.Prompter.Messages(), c.Refusal.isEmpty() ? QStringList() : QStringList{c.Refusal});
+        rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(ImageDifferences(rig.Working(), file), c.FromTheFile);
+    }
+}
+
 // Device 3 is disabled and has no name: a refused pick puts its list back
 // on "Disabled", what it holds, so the next page check stores nothing (not
 // even the name and measure command a change of the device stores) and

@@ -308,6 +308,82 @@ TEST(TfrCfgTamrixK9FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
     }
 }
 
+// A file loaded from disk holds two devices at one address (devices 1 and
+// 6 at 0), and a Send of it was cut before the SDI-12 records: the logger,
+// read again, holds device 6 off, while the editor keeps the file's records
+// to send. The user picked no address: each page shows what the file holds
+// and is left, also with a name typed, and the clash stays as the file has
+// it. A pick of that address is the user's and is refused, storing nothing:
+// on a disabled device, on a device of the clash as it shows, and after it
+// was moved off and back.
+TEST(TfrCfgTamrixK9FX, AClashAFileBringsIsLeftUntilTheUserPicksAnAddress)
+{
+    QByteArray file = EditorImage();
+    Put16(file, kSDI12Device1 + kSDI12Stride * 5 + kSDI12Address, 0);
+    PutText(file, kSDI12Device1 + kSDI12Stride * 5 + kSDI12Name, "Well");
+    const auto pick = [](TRig& rig, qint64 code) {
+        rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(code));
+    };
+    const auto show = [](TRig& rig, int page) { ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page)); };
+    const int wellName = kSDI12Device1 + kSDI12Stride * 5 + kSDI12Name;
+    const struct {
+        const char* Name;
+        std::function<void(TRig&)> Steps;
+        QString Refusal;        // empty: the page is left
+        QList<int> FromTheFile; // bytes the working copy then holds other than the file
+    } cases[] = {
+        {"device 1's page shown and left", [&](TRig& rig) { show(rig, 300); }, {}, {}},
+        {"device 6's page shown and left", [&](TRig& rig) { show(rig, 305); }, {}, {}},
+        {"device 6's name typed", [&](TRig& rig) {
+             show(rig, 305);
+             rig.Type("edtSDI12SensorName", QStringLiteral("Weir"));
+         },
+         {}, {wellName + 2, wellName + 3}},
+        {"device 1's name typed after device 6's page was left", [&](TRig& rig) {
+             show(rig, 305);
+             show(rig, 300);
+             rig.Type("edtSDI12SensorName", QStringLiteral("Levee"));
+         },
+         {}, {kSDI12Device1 + kSDI12Name + 4}},
+        {"device 6's address picked as it shows", [&](TRig& rig) {
+             show(rig, 305);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Level"), {}},
+        {"a disabled device given the address", [&](TRig& rig) {
+             show(rig, 302);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Level"), {}},
+        {"device 6 moved off and picked back after a page change", [&](TRig& rig) {
+             show(rig, 305);
+             pick(rig, 5);
+             show(rig, 1);
+             show(rig, 305);
+             pick(rig, 0);
+         },
+         QStringLiteral("0 as the SDI-12 address is already assigned to Level"),
+         {kSDI12Device1 + kSDI12Stride * 5 + kSDI12Address}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        const QString loaded = rig.Base.filePath(QStringLiteral("clash.tamrixK9FXcfg"));
+        ASSERT_TRUE(WriteAll(loaded, file));
+        rig.Prompter.QueueText(loaded);
+        rig.Execute(kActionLoadConfig);
+        ASSERT_EQ(rig.Working(), file);
+        rig.Frame->Session()->ConfigurationRead(EditorImage());
+        rig.Prompter.Clear();
+        c.Steps(rig);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(rig.Frame->Pages()->ShowPage(1), c.Refusal.isEmpty());
+        EXPECT_EQ(rig.Prompter.Messages(), c.Refusal.isEmpty() ? QStringList() : QStringList{c.Refusal});
+        EXPECT_EQ(ImageDifferences(rig.Working(), file), c.FromTheFile);
+    }
+}
+
 // A logger whose ten SDI-12 addresses (device d's word at 2000 + 60d + 16)
 // are all 0 has none set up: every device reads as disabled, held, and the
 // image keeps the zeros while nothing changes; the first change of a device

@@ -433,9 +433,13 @@ private:
     // (v), after a Send the logger took whole: the logger answers at the
     // address the editor sent and shows (a fixed model's target, a K8's
     // address parameter where the Send carried a new one; else where it
-    // answered before), and the profile goes to it there. heldBefore: what
-    // the logger held before the Send.
-    std::string JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore);
+    // answered before), and the profile goes to it there; a module's
+    // profile goes to the address the text it took carries. After a Send
+    // the logger did not take whole (refused by the page check, failed, or
+    // met by a fault): the profile goes where the logger answers, or holds
+    // that address as the one to ask at first. heldBefore: what the logger
+    // held before the Send.
+    std::string JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore, bool whole = true);
     // (v), after any Send: the image the editor takes as the logger's (its
     // binder's loaded image, what set-backs and Discard measure against) is
     // what the logger holds, byte for byte; and neither the message nor an

@@ -475,6 +475,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         // A page the check refuses sends nothing and leaves the change.
         if (e.Modified()) {
             log("not sent; told: " + told);
+            if (std::string fault = JudgeAnswersAt(e, heldBefore, false); !fault.empty())
+                return fault;
             return JudgeNotSent();
         }
         log("sent; told: " + told);
@@ -583,6 +585,9 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
                    FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
         if (std::string fault = JudgeLoggerHolds(e, heldBefore, told, reached); !fault.empty())
             return fault;
+        if (e.Modified())
+            if (std::string fault = JudgeAnswersAt(e, heldBefore, false); !fault.empty())
+                return fault;
         ++FaultySendsJudged;
         const QByteArray held = Logger.Held();
         if (!e.Modified()) {

@@ -25,7 +25,10 @@
 //         Discard ((ii)) judge against what the logger holds: the steps that
 //         follow give the image they give on an editor newly opened on it;
 //         and the logger answers at the comms address the editor sent and
-//         shows, where the profile goes to it;
+//         shows, where the profile goes to it (a module's profile to the
+//         address its text carries); after a Send it did not take whole,
+//         the profile goes where the logger answers, or notes that address
+//         as the one to ask at first;
 //   (vi)  after every command every pointer of the image names a record
 //         in use, unless it named it before the command or the logger
 //         holds it so (the one pointer rule of the model: K8PointerFaults,
@@ -371,36 +374,60 @@ std::string TSequences::JudgeSent(TDriven& e)
     return {};
 }
 
-std::string TSequences::JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore)
+std::string TSequences::JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore, bool whole)
 {
-    // A module's address travels in its image (JudgeSent); a profile
-    // without an address has none to send.
-    if (M.Logger == TLoggerKind::Module || FAddress < 0)
+    // A profile without an address has none to send.
+    if (FAddress < 0)
         return {};
     ++AddressesJudged;
-    const int answers = int(Logger.Rig.Sim.Device.Address);
-    std::optional<int> sent;
-    if (M.Type == 17) {
-        // The K8's address is a parameter of its image: a Send that
-        // carried a new one in range moves the logger there.
-        const int now = qint16(K8ReadU16(e.Working(), kK8CommsAddressOffset));
-        const int was = heldBefore.size() >= kK8CommsAddressOffset + 2
-                            ? qint16(K8ReadU16(heldBefore, kK8CommsAddressOffset))
-                            : now;
-        if (now != was && now >= 1 && now <= kK8MaxCommsAddress)
-            sent = now;
-    } else {
-        sent = Target(e);
-        if (auto* box = e.Frame().findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
-            sent && box && !IsHeld(box) && box->value() != *sent)
-            return "(v) after a Send the logger took whole, the editor shows comms address " +
-                   std::to_string(box->value()) + " but sent " + std::to_string(*sent);
+    if (M.Logger == TLoggerKind::Module) {
+        // A module's address is line 16 of its text: once it took the text,
+        // the next connection goes to the address the text carries. What a
+        // module did not take leaves the address it had.
+        constexpr int kModuleAddressAt = 242;
+        const QByteArray held = Logger.Held();
+        if (!whole || held.size() < kModuleAddressAt + 2)
+            return {};
+        const int carried = Get16(held, kModuleAddressAt) & 0xFFFF;
+        if (Logger.Rig.Profile.CommsAddr != carried)
+            return "(v) after a Send the module took whole, the profile goes to address " +
+                   std::to_string(Logger.Rig.Profile.CommsAddr) + ", the module's text carries " +
+                   std::to_string(carried);
+        return {};
     }
-    if (sent && answers != *sent)
-        return "(v) after a Send the logger took whole, the logger answers at address " + std::to_string(answers) +
-               ", not at " + std::to_string(*sent) + ", the address the editor sent";
-    if (Logger.Rig.Profile.CommsAddr != answers)
-        return "(v) after a Send the logger took whole, the profile goes to address " +
+    const int answers = int(Logger.Rig.Sim.Device.Address);
+    if (whole) {
+        std::optional<int> sent;
+        if (M.Type == 17) {
+            // The K8's address is a parameter of its image: a Send that
+            // carried a new one in range moves the logger there.
+            const int now = qint16(K8ReadU16(e.Working(), kK8CommsAddressOffset));
+            const int was = heldBefore.size() >= kK8CommsAddressOffset + 2
+                                ? qint16(K8ReadU16(heldBefore, kK8CommsAddressOffset))
+                                : now;
+            if (now != was && now >= 1 && now <= kK8MaxCommsAddress)
+                sent = now;
+        } else {
+            sent = Target(e);
+            if (auto* box = e.Frame().findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+                sent && box && !IsHeld(box) && box->value() != *sent)
+                return "(v) after a Send the logger took whole, the editor shows comms address " +
+                       std::to_string(box->value()) + " but sent " + std::to_string(*sent);
+        }
+        if (sent && answers != *sent)
+            return "(v) after a Send the logger took whole, the logger answers at address " +
+                   std::to_string(answers) + ", not at " + std::to_string(*sent) + ", the address the editor sent";
+        if (Logger.Rig.Profile.CommsAddr != answers)
+            return "(v) after a Send the logger took whole, the profile goes to address " +
+                   std::to_string(Logger.Rig.Profile.CommsAddr) + ", the logger answers at " + std::to_string(answers);
+        return {};
+    }
+    // A Send that moved the logger and then failed (or whose address write
+    // went out unanswered) leaves the profile where the logger answers, or
+    // that address noted as the one to ask at first: else every later
+    // command asks where nothing answers.
+    if (Logger.Rig.Profile.CommsAddr != answers && Logger.Rig.Profile.CommsAddrUnconfirmed != answers)
+        return "(v) after a Send the logger did not take whole, the profile goes to address " +
                std::to_string(Logger.Rig.Profile.CommsAddr) + ", the logger answers at " + std::to_string(answers);
     return {};
 }

@@ -1286,6 +1286,19 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8AlarmSensorSetToNoneAndBackKeepsItsEnableByte",
             {17, kPointerImage, 0, 0, 0,
              {{TStep::Cell, 218, 0}, {TStep::Set, 219, 0}, {TStep::Cell, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1530000 (200 cases), K4 FX on an all-0x00 image, Brellow and
+        // Brellow GT on their reference images: a Send that moves the logger
+        // (a file that gives the address from the serial number; an address
+        // typed on the Comms page; the serial number ticked as the module's
+        // address). Kept to judge where the logger answers and where the
+        // profile goes after it: with the profile left at the old address,
+        // the rest of the Send asks where nothing answers, so the Send fails
+        // after the logger moved, and the module's next connection would ask
+        // at an address its text no longer carries ((v)).
+        Rows("ASendThatMovesTheLoggerLeavesTheProfileWhereItAnswers",
+             {{12, kZeroImage, 0, 4, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}},
+              {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 57, 0}, {TStep::SetRefused, 0, 0}, {TStep::Send, 0, 0}}},
+              {16, kReferenceImage, 0, 2, 0, {{TStep::Show, 21, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0}}}}),
     };
     return rows;
 }

@@ -1291,16 +1291,84 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndKeepsItsAddress)
     EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "4");
 
     // On device 4 (record at 592 + 3 * 48, no name either) an address picked
-    // stores the page as shown: the device keeps a name and its command.
+    // stores it with the measure command M; the name stays empty, as the
+    // user typed none ("[Undefined]" is the page's label for it).
     constexpr int kDevice4 = 592 + 3 * 48;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
     auto* address = rig.Control<QComboBox>("cboSDI12Address");
     rig.Choose("cboSDI12Address", address->findText("7"));
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(Get16(rig.Working(), kDevice4 + 16), 7);
-    EXPECT_EQ(rig.Working().mid(kDevice4 + 30, 12), QByteArray("[Undefined]\0", 12));
+    EXPECT_EQ(rig.Working().mid(kDevice4 + 30, 18), QByteArray(18, '\0'));
     EXPECT_EQ(rig.Working().mid(kDevice4 + 26, 2), QByteArray("M\0", 2));
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+}
+
+// A device without a name, on at address 7 (device 4): a change of any
+// other control of its page stores that change, never the "[Undefined]"
+// its name edit shows. The name bytes stay as loaded through a page change,
+// Save to Disk and the logger taking the image, and a device that then
+// picks address 7 is told of "SDI-12 device 4, which has no name". A name
+// the user types is stored.
+TEST(TfrCfgTamrixK4FX, AnUnnamedDevicesPageChangedStoresNoNameTheUserDidNotType)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, Device(3) + kSDI12Address, 7);
+    const QByteArray loadedName = image.mid(Device(3) + kSDI12SensorName, 18);
+    struct TCase {
+        const char* Name;
+        std::function<void(TRig&)> Change;
+    };
+    const TCase cases[] = {
+        {"measure interval", [](TRig& rig) {
+             auto* interval = rig.Control<QTimeEdit>("dtpMeasureInterval");
+             interval->setTime(interval->time().addSecs(60));
+         }},
+        {"custom command", [](TRig& rig) { rig.Type("edtCustomCommand", "XB"); }},
+        {"measure command", [](TRig& rig) { rig.Type("edtMeasureCommand", "M2"); }},
+        {"address", [](TRig& rig) {
+             auto* address = rig.Control<QComboBox>("cboSDI12Address");
+             rig.Choose("cboSDI12Address", address->findText("8"));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSDI12SensorName")->text(), "[Undefined]");
+        c.Change(rig);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_NE(rig.Working(), image) << "the change is stored";
+        EXPECT_EQ(rig.Working().mid(Device(3) + kSDI12SensorName, 18), loadedName);
+
+        const QString path = rig.Base.filePath("site.tamrixK4FXcfg");
+        rig.Prompter.QueueText(path);
+        rig.Execute(kActionSaveConfig);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().mid(Device(3) + kSDI12SensorName, 18), loadedName);
+
+        rig.Frame->Session()->LoggerHolds(rig.Working());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working().mid(Device(3) + kSDI12SensorName, 18), loadedName);
+
+        const int held = Get16(rig.Working(), Device(3) + kSDI12Address);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+        rig.Prompter.Clear();
+        auto* address = rig.Control<QComboBox>("cboSDI12Address");
+        rig.Choose("cboSDI12Address", address->findText(QString::number(held)));
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_EQ(rig.Prompter.Messages().last(),
+                  QStringLiteral("%1 as the SDI-12 address is already assigned to SDI-12 device 4, which has no name")
+                      .arg(held));
+    }
+
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+    rig.Type("edtSDI12SensorName", "Probe D");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working().mid(Device(3) + kSDI12SensorName, 8), QByteArray("Probe D\0", 8));
 }
 
 // A spin field whose stored value lies outside its range shows that value

@@ -420,8 +420,9 @@ void TfrCfgTamrixK4FX::PageShown(int id)
 
 void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
 {
-    // A device keeps a name and a measure command: a change of the device
-    // stores the defaults its page shows for empty ones, and nothing else.
+    // A device keeps a measure command: a change of the device stores the
+    // "M" its page shows for an empty one. Its "[Undefined]" is a label for
+    // no name, never stored: the name is only what the user typed.
     const auto shownDefault = [this](const char* name, const QString& shown) {
         return [this, name, shown](const QByteArray& image) -> std::optional<TFieldValue> {
             const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : 0;
@@ -433,7 +434,6 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
             return TFieldValue(shown);
         };
     };
-    binder.SetDependentRule(QStringLiteral("edtSDI12SensorName"), shownDefault("edtSDI12SensorName", QStringLiteral("[Undefined]")));
     binder.SetDependentRule(QStringLiteral("edtMeasureCommand"), shownDefault("edtMeasureCommand", QStringLiteral("M")));
     // A pulse input has no calibration offset: choosing one stores 0; a
     // pulse sensor that is only looked at keeps what its record holds.

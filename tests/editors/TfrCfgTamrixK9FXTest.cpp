@@ -2655,4 +2655,71 @@ TEST(TfrCfgTamrixK9FX, AFilesDevicesNeverSetUpStayOffWhenTheLoggerHoldsItsOwnSet
     EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
 }
 
+// A device without a name, on at address 7 (device 4): a change of any
+// other control of its page stores that change, never the "[Undefined]"
+// its name edit shows. The name bytes stay as loaded through a page change,
+// Save to Disk and the logger taking the image, and a device that then
+// picks address 7 is told of "SDI-12 device 4, which has no name". A name
+// the user types is stored.
+TEST(TfrCfgTamrixK9FX, AnUnnamedDevicesPageChangedStoresNoNameTheUserDidNotType)
+{
+    constexpr int kDevice4 = kSDI12Device1 + 3 * kSDI12Stride;
+    QByteArray image = EditorImage();
+    Put16(image, kDevice4 + kSDI12Address, 7);
+    const QByteArray loadedName = image.mid(kDevice4 + kSDI12Name, 20);
+    struct TCase {
+        const char* Name;
+        std::function<void(TRig&)> Change;
+    };
+    const TCase cases[] = {
+        {"measure interval", [](TRig& rig) {
+             auto* interval = rig.Control<QTimeEdit>("dtpMeasureInterval");
+             interval->setTime(interval->time().addSecs(60));
+         }},
+        {"custom command", [](TRig& rig) { rig.Type("edtCustomCommand", "XB"); }},
+        {"measure command", [](TRig& rig) { rig.Type("edtMeasureCommand", "M2"); }},
+        {"address", [](TRig& rig) {
+             auto* address = rig.Control<QComboBox>("cboSDI12Address");
+             rig.Choose("cboSDI12Address", address->findText("8"));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSDI12SensorName")->text(), "[Undefined]");
+        c.Change(rig);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_NE(rig.Working(), image) << "the change is stored";
+        EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 20), loadedName);
+
+        const QString path = rig.Base.filePath("site.tamrixK9FXcfg");
+        rig.Prompter.QueueText(path);
+        rig.Execute(kActionSaveConfig);
+        EXPECT_EQ(ReadAll(path).mid(kDevice4 + kSDI12Name, 20), loadedName);
+
+        rig.Frame->Session()->LoggerHolds(rig.Working());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 20), loadedName);
+
+        const int held = Get16(rig.Working(), kDevice4 + kSDI12Address);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+        rig.Prompter.Clear();
+        auto* address = rig.Control<QComboBox>("cboSDI12Address");
+        rig.Choose("cboSDI12Address", address->findText(QString::number(held)));
+        EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_EQ(rig.Prompter.Messages().last(),
+                  QStringLiteral("%1 as the SDI-12 address is already assigned to SDI-12 device 4, which has no name")
+                      .arg(held));
+    }
+
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+    rig.Type("edtSDI12SensorName", "Probe D");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 8), QByteArray("Probe D\0", 8));
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

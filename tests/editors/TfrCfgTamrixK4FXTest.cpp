@@ -1514,4 +1514,61 @@ TEST(TfrCfgTamrixK4FX, AFilesDevicesNeverSetUpStayOffWhenTheLoggerHoldsItsOwnSet
     EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
 }
 
+// Four SDI-12 addresses of 0 mark a configuration in which SDI-12 was never
+// set up, whatever else the records hold: a blank logger's image, and one
+// whose zeros went out with a Send (a file of a never set up logger sent as
+// it stood). After the logger took them the editor reads its devices as a
+// Retrieve of that logger does, from what the logger holds: each device
+// "Disabled" (held over the 0), a sensor given the SDI-12 source refused;
+// an address picked sets the device up and stores the others off.
+TEST(TfrCfgTamrixK4FX, FourAddressesOf0TheLoggerHoldsReadAsNeverSetUpAfterASendAsOnARetrieve)
+{
+    QByteArray zeros = FixtureImage();
+    for (int k = 0; k < 4; ++k)
+        Put16(zeros, Device(k) + kSDI12Address, 0);
+    QByteArray blank(FixtureImage().size(), '\0');
+    struct TCase {
+        const char* Name;
+        QByteArray Opened;
+        bool Sent; // opened on a logger holding its own set-up, then sent
+    };
+    const TCase cases[] = {
+        {"sent", zeros, true},
+        {"retrieved after the send", zeros, false},
+        {"blank logger", blank, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(c.Opened);
+        if (c.Sent) {
+            rig.Frame->Session()->LoggerHolds(FixtureImage());
+            rig.Frame->Session()->LoggerHolds(rig.Working());
+        }
+        auto* address = rig.Control<QComboBox>("cboSDI12Address");
+        for (int page = 300; page < 304; ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(address->currentText(), "Disabled");
+            EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+        rig.Prompter.Clear();
+        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(12)));
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(rig.Prompter.Messages().last().startsWith("No SDI-12 device is set up"));
+        rig.Choose("cboSensorSource", 0);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(12)));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), Sensor(3) + kSDI12Device), 1);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), k == 1 ? 0 : -1) << "device " << k + 1;
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k4_fx_test

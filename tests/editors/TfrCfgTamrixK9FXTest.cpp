@@ -2722,4 +2722,61 @@ TEST(TfrCfgTamrixK9FX, AnUnnamedDevicesPageChangedStoresNoNameTheUserDidNotType)
     EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 8), QByteArray("Probe D\0", 8));
 }
 
+// Ten SDI-12 addresses of 0 mark a configuration in which SDI-12 was never
+// set up, whatever else the records hold: a blank logger's image, and one
+// whose zeros went out with a Send (a file of a never set up logger sent as
+// it stood). After the logger took them the editor reads its devices as a
+// Retrieve of that logger does, from what the logger holds: each device
+// "Disabled" (held over the 0), a sensor given the SDI-12 source refused;
+// an address picked sets the device up and stores the others off.
+TEST(TfrCfgTamrixK9FX, TenAddressesOf0TheLoggerHoldsReadAsNeverSetUpAfterASendAsOnARetrieve)
+{
+    QByteArray zeros = EditorImage();
+    SetEveryDeviceAddress(zeros, 0);
+    struct TCase {
+        const char* Name;
+        QByteArray Opened;
+        bool Sent; // opened on a logger holding its own set-up, then sent
+    };
+    const TCase cases[] = {
+        {"sent", zeros, true},
+        {"retrieved after the send", zeros, false},
+        {"blank logger", BlankImage(), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(c.Opened);
+        if (c.Sent) {
+            rig.Frame->Session()->LoggerHolds(EditorImage());
+            rig.Frame->Session()->LoggerHolds(rig.Working());
+        }
+        auto* address = rig.Control<QComboBox>("cboSDI12Address");
+        for (int page = 300; page < 310; ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(address->currentText(), "Disabled");
+            EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
+        }
+        auto* source = rig.Control<QComboBox>("cboSensorSource");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
+        rig.Prompter.Clear();
+        rig.Choose("cboSensorSource", source->findData(qint64(19)));
+        EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(rig.Prompter.Messages().last().startsWith("No SDI-12 device is set up"));
+        rig.Choose("cboSensorSource", source->findData(qint64(0)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
+        rig.Choose("cboSensorSource", source->findData(qint64(19)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 200 * 4 + 2), 1);
+        for (int d = 0; d < 10; ++d)
+            EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), d == 1 ? 0 : -1)
+                << "device " << d + 1;
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -1571,4 +1571,43 @@ TEST(TfrCfgTamrixK4FX, FourAddressesOf0TheLoggerHoldsReadAsNeverSetUpAfterASendA
     }
 }
 
+// A logger with its devices set up, device 1 (Probe A) at address 0: the
+// user picks an address for each of the three others. Device 1's 0 is the
+// logger's own, not the mark of a logger never set up: it stays 0, its page
+// and node show it, a sensor may read it, and so it reads once the logger
+// has taken the image and on a Retrieve of that logger.
+TEST(TfrCfgTamrixK4FX, ADeviceTheLoggerHoldsAt0StaysOnWhenEveryOtherDeviceIsGivenAnAddress)
+{
+    TRig rig;
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    const int picks[][2] = {{301, 6}, {302, 4}, {303, 5}};
+    for (const auto& pick : picks) {
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(pick[0]));
+        rig.Choose("cboSDI12Address", address->findData(qint64(pick[1])));
+    }
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    const int expected[] = {0, 6, 4, 5};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), expected[k]) << "device " << k + 1;
+    const QByteArray sent = rig.Working();
+
+    TRig retrieved(sent);
+    for (TRig* r : {&rig, &retrieved}) {
+        SCOPED_TRACE(r == &rig ? "sent" : "retrieved");
+        if (r == &rig)
+            r->Frame->Session()->LoggerHolds(sent);
+        ASSERT_TRUE(r->Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(r->Control<QComboBox>("cboSDI12Address")->currentText(), "0");
+        EXPECT_EQ(r->Frame->Pages()->Node(300)->text(0), "1: Probe A");
+        ASSERT_TRUE(r->Frame->Pages()->ShowPage(103));
+        r->Prompter.Clear();
+        r->Choose("cboSensorSource", r->Control<QComboBox>("cboSensorSource")->findData(qint64(12)));
+        auto* device = r->Control<QComboBox>("cboSDI12Device");
+        r->Choose("cboSDI12Device", device->findData(qint64(0)));
+        EXPECT_TRUE(r->Frame->ValidateGeneral()) << r->Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(Get16(r->Working(), Sensor(3) + kSDI12Device), 0);
+        EXPECT_EQ(Get16(r->Working(), Device(0) + kSDI12Address), 0);
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k4_fx_test

@@ -2779,4 +2779,41 @@ TEST(TfrCfgTamrixK9FX, TenAddressesOf0TheLoggerHoldsReadAsNeverSetUpAfterASendAs
     }
 }
 
+// A logger with its devices set up, device 1 (Level) at address 0: the user
+// picks an address for each of the nine others. Device 1's 0 is the
+// logger's own, not the mark of a logger never set up: it stays 0, its page
+// and node show it, a sensor may read it, and so it reads once the logger
+// has taken the image and on a Retrieve of that logger.
+TEST(TfrCfgTamrixK9FX, ADeviceTheLoggerHoldsAt0StaysOnWhenEveryOtherDeviceIsGivenAnAddress)
+{
+    TRig rig;
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    for (int d = 1; d < 10; ++d) {
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300 + d));
+        rig.Choose("cboSDI12Address", address->findData(qint64(d)));
+    }
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    for (int d = 0; d < 10; ++d)
+        EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), d) << "device " << d + 1;
+    const QByteArray sent = rig.Working();
+
+    TRig retrieved(sent);
+    for (TRig* r : {&rig, &retrieved}) {
+        SCOPED_TRACE(r == &rig ? "sent" : "retrieved");
+        if (r == &rig)
+            r->Frame->Session()->LoggerHolds(sent);
+        ASSERT_TRUE(r->Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(r->Control<QComboBox>("cboSDI12Address")->currentText(), "0");
+        EXPECT_EQ(r->Frame->Pages()->Node(300)->text(0), "1: Level");
+        ASSERT_TRUE(r->Frame->Pages()->ShowPage(104));
+        r->Prompter.Clear();
+        r->Choose("cboSensorSource", r->Control<QComboBox>("cboSensorSource")->findData(qint64(19)));
+        auto* device = r->Control<QComboBox>("cboSDI12Device");
+        r->Choose("cboSDI12Device", device->findData(qint64(0)));
+        EXPECT_TRUE(r->Frame->Pages()->ShowPage(1)) << r->Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(Get16(r->Working(), kSensor1 + 200 * 4 + 2), 0);
+        EXPECT_EQ(Get16(r->Working(), kSDI12Device1 + kSDI12Address), 0);
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

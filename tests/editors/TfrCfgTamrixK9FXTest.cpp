@@ -2731,4 +2731,165 @@ TEST(TfrCfgTamrixK9FX, AFilesDevicesNeverSetUpStayOffWhenTheLoggerHoldsItsOwnSet
     EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
 }
 
+// A device without a name, on at address 7 (device 4): a change of any
+// other control of its page stores that change, never the "[Undefined]"
+// its name edit shows. The name bytes stay as loaded through a page change,
+// Save to Disk and the logger taking the image, and a device that then
+// picks address 7 is told of "SDI-12 device 4, which has no name". A name
+// the user types is stored.
+TEST(TfrCfgTamrixK9FX, AnUnnamedDevicesPageChangedStoresNoNameTheUserDidNotType)
+{
+    constexpr int kDevice4 = kSDI12Device1 + 3 * kSDI12Stride;
+    QByteArray image = EditorImage();
+    Put16(image, kDevice4 + kSDI12Address, 7);
+    const QByteArray loadedName = image.mid(kDevice4 + kSDI12Name, 20);
+    struct TCase {
+        const char* Name;
+        std::function<void(TRig&)> Change;
+    };
+    const TCase cases[] = {
+        {"measure interval", [](TRig& rig) {
+             auto* interval = rig.Control<QTimeEdit>("dtpMeasureInterval");
+             interval->setTime(interval->time().addSecs(60));
+         }},
+        {"custom command", [](TRig& rig) { rig.Type("edtCustomCommand", "XB"); }},
+        {"measure command", [](TRig& rig) { rig.Type("edtMeasureCommand", "M2"); }},
+        {"address", [](TRig& rig) {
+             auto* address = rig.Control<QComboBox>("cboSDI12Address");
+             rig.Choose("cboSDI12Address", address->findText("8"));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSDI12SensorName")->text(), "[Undefined]");
+        c.Change(rig);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_NE(rig.Working(), image) << "the change is stored";
+        EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 20), loadedName);
+
+        const QString path = rig.Base.filePath("site.tamrixK9FXcfg");
+        rig.Prompter.QueueText(path);
+        rig.Execute(kActionSaveConfig);
+        EXPECT_EQ(ReadAll(path).mid(kDevice4 + kSDI12Name, 20), loadedName);
+
+        rig.Frame->Session()->LoggerHolds(rig.Working());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 20), loadedName);
+
+        const int held = Get16(rig.Working(), kDevice4 + kSDI12Address);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+        rig.Prompter.Clear();
+        auto* address = rig.Control<QComboBox>("cboSDI12Address");
+        rig.Choose("cboSDI12Address", address->findText(QString::number(held)));
+        EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_EQ(rig.Prompter.Messages().last(),
+                  QStringLiteral("%1 as the SDI-12 address is already assigned to SDI-12 device 4, which has no name")
+                      .arg(held));
+    }
+
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+    rig.Type("edtSDI12SensorName", "Probe D");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 8), QByteArray("Probe D\0", 8));
+}
+
+// Ten SDI-12 addresses of 0 mark a configuration in which SDI-12 was never
+// set up, whatever else the records hold: a blank logger's image, and one
+// whose zeros went out with a Send (a file of a never set up logger sent as
+// it stood). After the logger took them the editor reads its devices as a
+// Retrieve of that logger does, from what the logger holds: each device
+// "Disabled" (held over the 0), a sensor given the SDI-12 source refused;
+// an address picked sets the device up and stores the others off.
+TEST(TfrCfgTamrixK9FX, TenAddressesOf0TheLoggerHoldsReadAsNeverSetUpAfterASendAsOnARetrieve)
+{
+    QByteArray zeros = EditorImage();
+    SetEveryDeviceAddress(zeros, 0);
+    struct TCase {
+        const char* Name;
+        QByteArray Opened;
+        bool Sent; // opened on a logger holding its own set-up, then sent
+    };
+    const TCase cases[] = {
+        {"sent", zeros, true},
+        {"retrieved after the send", zeros, false},
+        {"blank logger", BlankImage(), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(c.Opened);
+        if (c.Sent) {
+            rig.Frame->Session()->LoggerHolds(EditorImage());
+            rig.Frame->Session()->LoggerHolds(rig.Working());
+        }
+        auto* address = rig.Control<QComboBox>("cboSDI12Address");
+        for (int page = 300; page < 310; ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(address->currentText(), "Disabled");
+            EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
+        }
+        auto* source = rig.Control<QComboBox>("cboSensorSource");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
+        rig.Prompter.Clear();
+        rig.Choose("cboSensorSource", source->findData(qint64(19)));
+        EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(rig.Prompter.Messages().last().startsWith("No SDI-12 device is set up"));
+        rig.Choose("cboSensorSource", source->findData(qint64(0)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
+        rig.Choose("cboSensorSource", source->findData(qint64(19)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 200 * 4 + 2), 1);
+        for (int d = 0; d < 10; ++d)
+            EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), d == 1 ? 0 : -1)
+                << "device " << d + 1;
+    }
+}
+
+// A logger with its devices set up, device 1 (Level) at address 0: the user
+// picks an address for each of the nine others. Device 1's 0 is the
+// logger's own, not the mark of a logger never set up: it stays 0, its page
+// and node show it, a sensor may read it, and so it reads once the logger
+// has taken the image and on a Retrieve of that logger.
+TEST(TfrCfgTamrixK9FX, ADeviceTheLoggerHoldsAt0StaysOnWhenEveryOtherDeviceIsGivenAnAddress)
+{
+    TRig rig;
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    for (int d = 1; d < 10; ++d) {
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300 + d));
+        rig.Choose("cboSDI12Address", address->findData(qint64(d)));
+    }
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    for (int d = 0; d < 10; ++d)
+        EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), d) << "device " << d + 1;
+    const QByteArray sent = rig.Working();
+
+    TRig retrieved(sent);
+    for (TRig* r : {&rig, &retrieved}) {
+        SCOPED_TRACE(r == &rig ? "sent" : "retrieved");
+        if (r == &rig)
+            r->Frame->Session()->LoggerHolds(sent);
+        ASSERT_TRUE(r->Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(r->Control<QComboBox>("cboSDI12Address")->currentText(), "0");
+        EXPECT_EQ(r->Frame->Pages()->Node(300)->text(0), "1: Level");
+        ASSERT_TRUE(r->Frame->Pages()->ShowPage(104));
+        r->Prompter.Clear();
+        r->Choose("cboSensorSource", r->Control<QComboBox>("cboSensorSource")->findData(qint64(19)));
+        auto* device = r->Control<QComboBox>("cboSDI12Device");
+        r->Choose("cboSDI12Device", device->findData(qint64(0)));
+        EXPECT_TRUE(r->Frame->Pages()->ShowPage(1)) << r->Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(Get16(r->Working(), kSensor1 + 200 * 4 + 2), 0);
+        EXPECT_EQ(Get16(r->Working(), kSDI12Device1 + kSDI12Address), 0);
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -64,20 +64,18 @@ constexpr TImageField kAlarm[] = {
     Bit("AlarmLog#", 14, 1),
 };
 
-// What a change of a device's other rows also writes. A device keeps a name
-// and a measure command: an empty one takes the default its page shows
-// ("[Undefined]", "M"). A logger whose four SDI-12 addresses are all 0 has
-// no device set up: the editor reads each as disabled, and a device the
-// user changes takes -1 (or the address picked) with the change.
+// What a change of a device's other rows also writes. A device keeps a
+// measure command: an empty one takes the "M" its page shows. Its name is
+// only ever what the user typed: an empty one stays empty ("[Undefined]" is
+// the page's label for no name). A logger whose four SDI-12 addresses are
+// all 0 has no device set up: the editor reads each as disabled, and a
+// device the user changes takes -1 (or the address picked) with the change.
 constexpr const char* kAddressFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
                                            "dtpMeasureInterval", "edtCustomCommand",  "edtMeasureCommand",
                                            "edtSDI12SensorName"};
 constexpr const char* kMeasureFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
                                            "dtpMeasureInterval", "cboSDI12Address",   "edtCustomCommand",
                                            "edtSDI12SensorName"};
-constexpr const char* kNameFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
-                                        "dtpMeasureInterval", "cboSDI12Address",   "edtCustomCommand",
-                                        "edtMeasureCommand"};
 
 constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomStartTime", 0),
@@ -87,7 +85,7 @@ constexpr TImageField kSDI12Device[] = {
     Dependent(List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices), kAddressFollows),
     Text("edtCustomCommand", 20, 6),
     Dependent(Text("edtMeasureCommand", 26, 4), kMeasureFollows),
-    Dependent(Text("edtSDI12SensorName", 30, 18), kNameFollows),
+    Text("edtSDI12SensorName", 30, 18),
 };
 
 constexpr TImageField kFields[] = {

@@ -121,7 +121,8 @@ void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int devic
 
 // A device record of a logger with no SDI-12 device set up shows an empty
 // name as "[Undefined]" and an empty measure command as "M"; a change of
-// the device stores them. Each such name or command in image (the device
+// the device stores the "M" (the name only as the user typed it, which may
+// be the "[Undefined]" shown). Each such name or command in image (the device
 // records from, width bytes) where loaded holds an empty one takes the
 // loaded bytes: what the page shows is then what it showed at load, and
 // with nothing else of the records changed, the change is taken back.

@@ -420,8 +420,9 @@ void TfrCfgTamrixK4FX::PageShown(int id)
 
 void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
 {
-    // A device keeps a name and a measure command: a change of the device
-    // stores the defaults its page shows for empty ones, and nothing else.
+    // A device keeps a measure command: a change of the device stores the
+    // "M" its page shows for an empty one. Its "[Undefined]" is a label for
+    // no name, never stored: the name is only what the user typed.
     const auto shownDefault = [this](const char* name, const QString& shown) {
         return [this, name, shown](const QByteArray& image) -> std::optional<TFieldValue> {
             const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : 0;
@@ -433,7 +434,6 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
             return TFieldValue(shown);
         };
     };
-    binder.SetDependentRule(QStringLiteral("edtSDI12SensorName"), shownDefault("edtSDI12SensorName", QStringLiteral("[Undefined]")));
     binder.SetDependentRule(QStringLiteral("edtMeasureCommand"), shownDefault("edtMeasureCommand", QStringLiteral("M")));
     // A pulse input has no calibration offset: choosing one stores 0; a
     // pulse sensor that is only looked at keeps what its record holds.
@@ -565,13 +565,23 @@ bool TfrCfgTamrixK4FX::SDI12UnsetInWorkingCopy() const
     // the logger now holds: a file of a never set up logger loaded, then a
     // send cut and the logger read again. Its zeros still read as disabled
     // (a send of them leaves every device off) until the user picks one.
+    // Zeros the logger holds, set up, on each of those devices are its own
+    // devices at address 0 (the others given an address by the user): what
+    // the logger now holds decides, as on a Retrieve of it.
     if (!FSession || !FBinder)
         return false;
     const QByteArray& working = FSession->WorkingCopy();
-    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
-        if (K4FX::SDI12Address(working, d).value_or(-1) != 0 && !SDI12Picked(d))
+    bool unpicked = false;
+    bool loggers = true;
+    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d) {
+        if (SDI12Picked(d))
+            continue;
+        if (K4FX::SDI12Address(working, d).value_or(-1) != 0)
             return false;
-    return true;
+        unpicked = true;
+        loggers = loggers && SDI12OnAsLoaded(d) && K4FX::SDI12Address(FBinder->Loaded(), d) == 0;
+    }
+    return !unpicked || !loggers;
 }
 
 bool TfrCfgTamrixK4FX::TakenBackHolds(const QByteArray& image, const QByteArray& taken) const

@@ -1160,12 +1160,22 @@ bool TfrCfgTamrixK9FX::SDI12UnsetInWorkingCopy() const
     // the logger now holds: a file of a never set up logger loaded, then a
     // send cut and the logger read again. Its zeros still read as disabled
     // (a send of them leaves every device off) until the user picks one.
+    // Zeros the logger holds, set up, on each of those devices are its own
+    // devices at address 0 (the others given an address by the user): what
+    // the logger now holds decides, as on a Retrieve of it.
     if (!FSession || !FBinder || FSession->WorkingCopy().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
         return false;
-    for (int d = 0; d < kSDI12Devices; ++d)
-        if (SDI12Address(FSession->WorkingCopy(), d) != 0 && !SDI12Picked(d))
+    bool unpicked = false;
+    bool loggers = true;
+    for (int d = 0; d < kSDI12Devices; ++d) {
+        if (SDI12Picked(d))
+            continue;
+        if (SDI12Address(FSession->WorkingCopy(), d) != 0)
             return false;
-    return true;
+        unpicked = true;
+        loggers = loggers && SDI12OnAsLoaded(d) && SDI12Address(FBinder->Loaded(), d) == 0;
+    }
+    return !unpicked || !loggers;
 }
 
 bool TfrCfgTamrixK9FX::SDI12Picked(int device) const

@@ -125,7 +125,8 @@ private:
     void StoreUnsetSDI12DevicesOff();
     // Whether the devices read as never set up: the image as loaded (the
     // binder's loaded image) held address 0 on every device, or the working
-    // copy holds 0 on every device the user did not pick an address for;
+    // copy holds 0 on every device the user did not pick an address for
+    // (zeros the logger holds on each of them, set up, being its own);
     // and whether the user picked an address for the device since (the
     // binder keeps it with the address field).
     [[nodiscard]] bool SDI12NeverSetUp() const;

@@ -43,7 +43,7 @@ public:
     // value the logger stores that no number typed gives (a NaN level). Its
     // text stays on offer in the cell's editor: typed back, the cell is held
     // again; any other text takes the mark away. Filled again, the grid
-    // holds no cell until marked anew.
+    // holds only the cells its rows carry stored bits for.
     void HoldCells(const QList<std::pair<int, int>>& cells);
     // The rows as shown; a held cell filled with stored bits carries them,
     // so that it is written back as the logger holds it.

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -463,6 +464,85 @@ TEST(TamrixK9FXEditorSend, ASamplerEditSentWhileTheDeviceIsBusyStaysAChange)
     ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionDiscardChanges));
     EXPECT_EQ(k9.Editor->SamplerCopy(), taken);
     EXPECT_FALSE(k9.Editor->Session()->Modified());
+}
+
+// A lookup cell the logger holds as no number typed gives (a NaN with its
+// payload, an infinity), beside a cell the user types: typed over and
+// discarded it shows held again; Save to Disk and Send carry its bits
+// unchanged with the typed number; and the configuration read back from
+// the logger shows it held, the typed number beside it.
+TEST(TamrixK9FXEditorSend, AHeldLookupCellGoesOutAsStoredBesideATypedOne)
+{
+    const struct {
+        const char* Name;
+        int Table;
+        int HeldRow;
+        int HeldColumn;
+        quint32 Bits;
+        int TypedRow;
+        int TypedColumn;
+        const char* Typed;
+        float Number;
+    } cases[] = {
+        {"table 1, a NaN with a payload as output", 1, 1, 1, 0x7FC00123u, 2, 0, "2.75", 2.75f},
+        {"table 2, minus infinity as the first input", 2, 0, 0, 0xFF800000u, 1, 1, "7.5", 7.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = DeviceImage();
+        // Table 2: two rows, (0, 1) and (2, 3).
+        Put16(image, kLookupTable2, 2);
+        for (int r = 0; r < 2; ++r) {
+            PutFloat(image, kLookupTable2 + 8 + 8 * r, float(2 * r));
+            PutFloat(image, kLookupTable2 + 12 + 8 * r, float(2 * r + 1));
+        }
+        const int table = c.Table == 1 ? kLookupTable1 : kLookupTable2;
+        qToLittleEndian<quint32>(c.Bits, image.data() + table + 8 + 8 * c.HeldRow + 4 * c.HeldColumn);
+        QByteArray expected = image.mid(table, 2000);
+        PutFloat(expected, 8 + 8 * c.TypedRow + 4 * c.TypedColumn, c.Number);
+
+        TK9FXRig k9(false, image);
+        const auto grid = [&](TfrCfgTamrixK9FX& editor) {
+            EXPECT_TRUE(editor.Pages()->ShowPage(12));
+            return editor.LookupGrid(c.Table)->Grid();
+        };
+        const auto held = [&](QTableWidget* cells) {
+            return IsHeldCell(cells->model()->index(c.HeldRow, c.HeldColumn));
+        };
+        ASSERT_TRUE(held(grid(*k9.Editor)));
+        grid(*k9.Editor)->item(c.HeldRow, c.HeldColumn)->setText(QStringLiteral("7"));
+        EXPECT_FALSE(held(grid(*k9.Editor)));
+        k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionDiscardChanges));
+        EXPECT_TRUE(held(grid(*k9.Editor)));
+        EXPECT_FALSE(k9.Editor->Session()->Modified());
+
+        grid(*k9.Editor)->item(c.TypedRow, c.TypedColumn)->setText(QLatin1String(c.Typed));
+        const QString path = k9.Rig.Base.filePath(QStringLiteral("held.tamrixK9FXcfg"));
+        k9.Rig.Prompter.Clear();
+        k9.Rig.Prompter.QueueText(path);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSaveConfig));
+        EXPECT_EQ(k9.Rig.Prompter.Messages(), QStringList());
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll().mid(table, 2000), expected);
+
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+        EXPECT_EQ(k9.Rig.Prompter.Messages(), QStringList());
+        EXPECT_FALSE(k9.Editor->Session()->Modified());
+        EXPECT_EQ(k9.Rig.Sim.Device.Memory(c.Table == 1 ? kTable1Memory : kTable2Memory, 2000), expected);
+        EXPECT_TRUE(held(grid(*k9.Editor)));
+
+        // Read back from the logger and opened again, as Retrieve does.
+        ASSERT_EQ(k9.Rig.Comms.GetConfig(), TResultCode::Done);
+        EXPECT_EQ(k9.Rig.Profile.ModelImage()->mid(table, 2000), expected);
+        const std::unique_ptr<TfrCfgTamrixK9FX> again = OpenFixedEditor<TfrCfgTamrixK9FX>(k9.Rig);
+        QTableWidget* cells = grid(*again);
+        EXPECT_TRUE(held(cells));
+        EXPECT_EQ(cells->item(c.TypedRow, c.TypedColumn)->text(), QLatin1String(c.Typed));
+        ASSERT_TRUE(again->ValidateGeneral());
+        EXPECT_EQ(again->Session()->WorkingCopy().mid(table, 2000), expected);
+    }
 }
 
 // Alarm 3 is 20 bytes at image byte 6640, its source sensor at +12: the

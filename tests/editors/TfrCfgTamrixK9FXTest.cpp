@@ -621,7 +621,7 @@ TEST(TfrCfgTamrixK9FX, ALookupCellNoNumberGivesShowsHeldUntilTheUserTypesANumber
 // changes. Held off until mended: the table is refused, the message naming
 // the held cell's row, so no other cell of it can be changed while the
 // logger's value stays.
-TEST(TfrCfgTamrixK9FX, DISABLED_AHeldLookupCellKeepsItsBytesWhenAnotherCellIsTyped)
+TEST(TfrCfgTamrixK9FX, AHeldLookupCellKeepsItsBytesWhenAnotherCellIsTyped)
 {
     for (const THeldLookupCell& c : kHeldLookupCells) {
         SCOPED_TRACE(c.Name);
@@ -651,6 +651,88 @@ TEST(TfrCfgTamrixK9FX, DISABLED_AHeldLookupCellKeepsItsBytesWhenAnotherCellIsTyp
         for (const int at : ImageDifferences(rig.Working(), image))
             EXPECT_TRUE(at >= typed && at < typed + 4) << "byte " << at << " changed";
         EXPECT_TRUE(IsHeldCell(grid.model()->index(c.Row, c.Column)));
+    }
+}
+
+// Check on a table with held cells (rows (0, 0), (1.5, 10), (2.5, 30) with
+// the bits given put into some cells): a held cell is neither at fault nor
+// a step of its column, so the numbers around it must rise past it.
+TEST(TfrCfgTamrixK9FX, TheLookupCheckPassesOverHeldCellsAndSeesAColumnFallAcrossThem)
+{
+    constexpr quint32 kNaN = 0x7FC00123u;
+    constexpr quint32 kInfinity = 0x7F800000u;
+    constexpr quint32 kMinusInfinity = 0xFF800000u;
+    struct TCell {
+        int Row;
+        int Column;
+        quint32 Bits;
+    };
+    const struct {
+        const char* Name;
+        std::vector<TCell> Cells;
+        int BadRow; // 0: the table is sound
+    } cases[] = {
+        {"a NaN as the middle output", {{1, 1, kNaN}}, 0},
+        {"infinity as the middle input, a smaller one after it", {{1, 0, kInfinity}}, 0},
+        {"minus infinity as the first input", {{0, 0, kMinusInfinity}}, 0},
+        {"every output a NaN", {{0, 1, kNaN}, {1, 1, kNaN}, {2, 1, kNaN}}, 0},
+        {"the output falls across a NaN", {{1, 1, kNaN}, {2, 1, 0xC0A00000u /* -5 */}}, 3},
+        {"the input stands still across infinity", {{1, 0, kInfinity}, {2, 0, 0u /* 0 */}}, 3},
+        {"a NaN in one column, the other standing still", {{0, 1, kNaN}, {2, 0, 0x3FC00000u /* 1.5 */}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        for (const TCell& cell : c.Cells)
+            qToLittleEndian<quint32>(cell.Bits, image.data() + kLookupTable1 + 8 + 8 * cell.Row + 4 * cell.Column);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+        rig.Prompter.Clear();
+        EXPECT_EQ(rig.Frame->LookupGrid(1)->Check(), c.BadRow == 0);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        if (c.BadRow == 0)
+            EXPECT_EQ(rig.Prompter.Messages().first(), "The Lookup Table is formatted correctly.");
+        else
+            EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(
+                QStringLiteral("There is an error in row %1 of the Lookup Table (1).").arg(c.BadRow)))
+                << rig.Prompter.Messages().first().toStdString();
+        EXPECT_EQ(rig.Working(), image);
+    }
+}
+
+// Sort moves a row with a held input by the value the logger stores (minus
+// infinity first, a NaN last); its cells stay held and go back, written,
+// as the bits they stand for in the row's new place.
+TEST(TfrCfgTamrixK9FX, SortMovesARowWithAHeldInputByItsStoredValueAndKeepsItsBits)
+{
+    const struct {
+        const char* Name;
+        int Row;
+        quint32 Bits;
+        int Order[3]; // the stored rows in their sorted order
+    } cases[] = {
+        {"minus infinity as the last input", 2, 0xFF800000u, {2, 0, 1}},
+        {"a NaN with a payload as the first input", 0, 0x7FC00123u, {1, 2, 0}},
+        {"infinity as the first input", 0, 0x7F800000u, {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        qToLittleEndian<quint32>(c.Bits, image.data() + kLookupTable1 + 8 + 8 * c.Row);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+        TLookupTableGrid& table = *rig.Frame->LookupGrid(1);
+        table.Sort();
+        const int moved = int(std::find(std::begin(c.Order), std::end(c.Order), c.Row) - std::begin(c.Order));
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 2; ++column)
+                EXPECT_EQ(IsHeldCell(table.Grid()->model()->index(row, column)), row == moved && column == 0)
+                    << "cell " << row << "," << column;
+        ASSERT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('|').toStdString();
+        QByteArray expected = image;
+        for (int row = 0; row < 3; ++row)
+            expected.replace(kLookupTable1 + 8 + 8 * row, 8, image.mid(kLookupTable1 + 8 + 8 * c.Order[row], 8));
+        EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QtEndian>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -119,25 +120,17 @@ TLookupRows K9FXTableRows(QByteArrayView table, const QLocale& locale)
         return rows;
     const int count = ClampedCount(qFromLittleEndian<qint16>(table.data()), kK9FXLookupMaxRows,
                                    int(qMin<qsizetype>(table.size(), kK9FXLookupTableSize)), kK9FXFirstRow);
+    // A value no number typed gives is held as the bits the logger stores.
+    const auto held = [](const char* at) {
+        return std::isfinite(qFromLittleEndian<float>(at)) ? std::nullopt
+                                                           : std::optional<quint32>(qFromLittleEndian<quint32>(at));
+    };
     for (int r = 0; r < count; ++r) {
         const char* at = table.data() + kK9FXFirstRow + kRowBytes * r;
-        rows.append({FloatText(qFromLittleEndian<float>(at), locale), FloatText(qFromLittleEndian<float>(at + 4), locale)});
+        rows.append({FloatText(qFromLittleEndian<float>(at), locale), FloatText(qFromLittleEndian<float>(at + 4), locale),
+                     held(at), held(at + 4)});
     }
     return rows;
-}
-
-QList<std::pair<int, int>> K9FXTableHeldCells(QByteArrayView table)
-{
-    QList<std::pair<int, int>> held;
-    if (table.size() < 2)
-        return held;
-    const int count = ClampedCount(qFromLittleEndian<qint16>(table.data()), kK9FXLookupMaxRows,
-                                   int(qMin<qsizetype>(table.size(), kK9FXLookupTableSize)), kK9FXFirstRow);
-    for (int r = 0; r < count; ++r)
-        for (int column = 0; column < 2; ++column)
-            if (!std::isfinite(qFromLittleEndian<float>(table.data() + kK9FXFirstRow + kRowBytes * r + 4 * column)))
-                held.append({r, column});
-    return held;
 }
 
 TLookupWriteResult WriteK9FXTable(QByteArray& image, int offset, const TLookupRows& rows, const QLocale& locale)
@@ -150,15 +143,22 @@ TLookupWriteResult WriteK9FXTable(QByteArray& image, int offset, const TLookupRo
     QByteArray table(kK9FXLookupTableSize, '\0');
     qToLittleEndian<qint16>(qint16(rows.size()), table.data());
     for (int r = 0; r < rows.size(); ++r) {
-        const std::optional<float> input = CellFloat(rows[r].Input, locale);
-        const std::optional<float> output = CellFloat(rows[r].Output, locale);
+        // A held cell goes back as the bits it stands for, a NaN's payload too.
+        const auto bits = [&locale](const QString& text, const std::optional<quint32>& held) {
+            if (held)
+                return held;
+            const std::optional<float> value = CellFloat(text, locale);
+            return value ? std::optional<quint32>(std::bit_cast<quint32>(*value)) : std::nullopt;
+        };
+        const std::optional<quint32> input = bits(rows[r].Input, rows[r].HeldInput);
+        const std::optional<quint32> output = bits(rows[r].Output, rows[r].HeldOutput);
         if (!input || !output) {
             result.Row = r + 1;
             result.Range = SingleRangeText(locale);
             return result;
         }
-        qToLittleEndian<float>(*input, table.data() + kK9FXFirstRow + kRowBytes * r);
-        qToLittleEndian<float>(*output, table.data() + kK9FXFirstRow + kRowBytes * r + 4);
+        qToLittleEndian<quint32>(*input, table.data() + kK9FXFirstRow + kRowBytes * r);
+        qToLittleEndian<quint32>(*output, table.data() + kK9FXFirstRow + kRowBytes * r + 4);
     }
     image.replace(offset, kK9FXLookupTableSize, table);
     return result;
@@ -205,17 +205,27 @@ TLookupWriteResult WriteK9XBlock(QByteArray& block, const TLookupRows& rows, con
 
 int FirstBadLookupRow(const TLookupRows& rows, const QLocale& locale)
 {
+    // A held cell says nothing of its column's order (a NaN has none, and
+    // the logger's infinity is not the user's to mend): it is passed over,
+    // and the numbers around it must still rise as if it were not there, so
+    // that a column falling across it is found all the same.
     std::optional<double> previousInput;
     std::optional<double> previousOutput;
+    const auto rises = [&locale](const QString& text, const std::optional<quint32>& held,
+                                 std::optional<double>& previous) {
+        if (held)
+            return true;
+        const std::optional<double> value = CellNumber(text, locale);
+        if (!value || (previous && *value <= *previous))
+            return false;
+        previous = value;
+        return true;
+    };
     for (int r = 0; r < rows.size(); ++r) {
-        const std::optional<double> input = CellNumber(rows[r].Input, locale);
-        const std::optional<double> output = CellNumber(rows[r].Output, locale);
+        const bool input = rises(rows[r].Input, rows[r].HeldInput, previousInput);
+        const bool output = rises(rows[r].Output, rows[r].HeldOutput, previousOutput);
         if (!input || !output)
             return r + 1;
-        if (r > 0 && (*input <= *previousInput || *output <= *previousOutput))
-            return r + 1;
-        previousInput = input;
-        previousOutput = output;
     }
     return 0;
 }

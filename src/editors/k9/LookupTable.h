@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 // The lookup (rating) tables of the K9 family: rows of an input and an
@@ -17,6 +18,12 @@
 struct TLookupRow {
     QString Input;
     QString Output;
+    // A cell that stands for the bits the logger stores, not for its text:
+    // a K9FX float no number typed gives (a NaN with its payload, an
+    // infinity). Such a cell is written back as those bits and is left out
+    // of the rising check.
+    std::optional<quint32> HeldInput = {};
+    std::optional<quint32> HeldOutput = {};
     friend bool operator==(const TLookupRow&, const TLookupRow&) = default;
 };
 using TLookupRows = QList<TLookupRow>;
@@ -46,14 +53,12 @@ struct TLookupWriteResult {
 };
 
 // The rows of a K9FX table (count clamped to 0..249 and to the bytes given),
-// as texts in the locale.
+// as texts in the locale; a cell whose stored value no number typed gives
+// (a NaN, an infinity) carries its bits as held.
 [[nodiscard]] TLookupRows K9FXTableRows(QByteArrayView table, const QLocale& locale);
-// The cells of a K9FX table's rows (as K9FXTableRows gives them) whose
-// stored value no number typed gives, a NaN or an infinity: {row, column},
-// both from 0.
-[[nodiscard]] QList<std::pair<int, int>> K9FXTableHeldCells(QByteArrayView table);
-// Writes the rows into the 2,000 bytes at offset of the image: count, rows,
-// and zero everywhere else. The image is left as it was on any error.
+// Writes the rows into the 2,000 bytes at offset of the image: count, rows
+// (a held cell as its bits), and zero everywhere else. The image is left as
+// it was on any error.
 [[nodiscard]] TLookupWriteResult WriteK9FXTable(QByteArray& image, int offset, const TLookupRows& rows,
                                                 const QLocale& locale);
 
@@ -64,7 +69,9 @@ struct TLookupWriteResult {
 [[nodiscard]] TLookupWriteResult WriteK9XBlock(QByteArray& block, const TLookupRows& rows, const QLocale& locale);
 
 // The first row (1-based) that is blank, not a number, or does not rise
-// above the previous one in both columns; 0 when the table is sound.
+// above the previous one in both columns; 0 when the table is sound. A held
+// cell is none of these: it is passed over, and the next number of its
+// column must rise above the last number before it.
 [[nodiscard]] int FirstBadLookupRow(const TLookupRows& rows, const QLocale& locale);
 
 // Rating-table files: ".tbl" holds one value per line (input, output, input,

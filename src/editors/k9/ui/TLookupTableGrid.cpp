@@ -18,11 +18,14 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -33,11 +36,23 @@ const QString kFilter = QStringLiteral(
 constexpr int kInputColumnWidth = 88;
 // The text a held cell showed for the value the logger stores.
 constexpr int kHeldOfferRole = kHeldCellRole + 1;
+// The bits the logger stores for a held cell, which it stands for while held.
+constexpr int kHeldBitsRole = kHeldCellRole + 2;
 
 QString CellText(const QTableWidget& grid, int row, int column)
 {
     const QTableWidgetItem* item = grid.item(row, column);
     return item ? item->text() : QString();
+}
+
+// The stored bits a cell stands for: those it was filled with, while it is held.
+std::optional<quint32> HeldBits(const QTableWidget& grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid.item(row, column);
+    if (!item || !IsHeldCell(grid.model()->index(row, column)))
+        return std::nullopt;
+    const QVariant bits = item->data(kHeldBitsRole);
+    return bits.isValid() ? std::optional<quint32>(bits.toUInt()) : std::nullopt;
 }
 
 } // namespace
@@ -102,13 +117,12 @@ TLookupTableGrid::TLookupTableGrid(TNames names, TModel model, std::function<TPr
 
 void TLookupTableGrid::HoldCells(const QList<std::pair<int, int>>& cells)
 {
-    FFilling = true;
+    const QScopedValueRollback filling(FFilling, true);
     for (const auto& [row, column] : cells)
         if (QTableWidgetItem* item = FGrid->item(row, column)) {
             item->setData(kHeldOfferRole, item->text());
             MarkHeldCell(FGrid->model(), FGrid->model()->index(row, column), true);
         }
-    FFilling = false;
 }
 
 void TLookupTableGrid::CellEdited(QTableWidgetItem* item)
@@ -139,13 +153,20 @@ void TLookupTableGrid::AppendRow(const TLookupRow& row)
     FGrid->insertRow(r);
     FGrid->setItem(r, 0, new QTableWidgetItem(row.Input));
     FGrid->setItem(r, 1, new QTableWidgetItem(row.Output));
+    // A cell that stands for stored bits shows held.
+    const QScopedValueRollback filling(FFilling, true);
+    for (const auto& [column, bits] : {std::pair{0, row.HeldInput}, std::pair{1, row.HeldOutput}})
+        if (bits) {
+            FGrid->item(r, column)->setData(kHeldBitsRole, uint(*bits));
+            HoldCells({{r, column}});
+        }
 }
 
 TLookupRows TLookupTableGrid::Rows() const
 {
     TLookupRows rows;
     for (int r = 0; r < FGrid->rowCount(); ++r)
-        rows.append({CellText(*FGrid, r, 0), CellText(*FGrid, r, 1)});
+        rows.append({CellText(*FGrid, r, 0), CellText(*FGrid, r, 1), HeldBits(*FGrid, r, 0), HeldBits(*FGrid, r, 1)});
     return rows;
 }
 
@@ -212,10 +233,15 @@ bool TLookupTableGrid::Check()
 void TLookupTableGrid::Sort()
 {
     // Rows keep their pairs; rows without a number as input go last, in
-    // order. The cells move with their rows: a held one stays held.
+    // order. The cells move with their rows: a held one stays held, and
+    // sorts by the value it stands for (an infinity at its end, a NaN last).
     const QLocale& locale = FModel.Locale;
     const auto key = [&](int row) {
-        const std::optional<double> value = NumberFromUserText(CellText(*FGrid, row, 0), locale);
+        const std::optional<quint32> held = HeldBits(*FGrid, row, 0);
+        std::optional<double> value = NumberFromUserText(CellText(*FGrid, row, 0), locale);
+        if (held)
+            value = std::isnan(std::bit_cast<float>(*held)) ? std::nullopt
+                                                            : std::optional<double>(std::bit_cast<float>(*held));
         return std::pair{!value, value.value_or(0.0)};
     };
     std::vector<int> order(std::size_t(FGrid->rowCount()));

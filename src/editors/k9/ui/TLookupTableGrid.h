@@ -36,14 +36,17 @@ public:
     TLookupTableGrid(TNames names, TModel model, std::function<TPrompter&()> prompter, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(TLookupTableGrid)
 
-    // Shows the rows.
+    // Shows the rows; a cell that carries stored bits (TLookupRow::HeldInput,
+    // HeldOutput) is held, as HoldCells marks it, and stands for them.
     void SetRows(const TLookupRows& rows);
     // Marks cells of the rows on show held ({row, column}): each shows a
     // value the logger stores that no number typed gives (a NaN level). Its
     // text stays on offer in the cell's editor: typed back, the cell is held
     // again; any other text takes the mark away. Filled again, the grid
-    // holds no cell until marked anew.
+    // holds only the cells its rows carry stored bits for.
     void HoldCells(const QList<std::pair<int, int>>& cells);
+    // The rows as shown; a held cell filled with stored bits carries them,
+    // so that it is written back as the logger holds it.
     [[nodiscard]] TLookupRows Rows() const;
     [[nodiscard]] QTableWidget* Grid() const { return FGrid; }
 

@@ -658,9 +658,8 @@ void TfrCfgTamrixK9FX::AfterFill()
     FAlarms->Fill(&image);
     for (const auto& [grid, offset] : {std::pair{FTable1, kK9FXLookupTable1Offset},
                                        std::pair{FTable2, kK9FXLookupTable2Offset}}) {
-        const QByteArrayView table = QByteArrayView(image).sliced(offset, kK9FXLookupTableSize);
-        grid->SetRows(K9FXTableRows(table, Locale()));
-        grid->HoldCells(K9FXTableHeldCells(table));
+        // A value no number typed gives shows held, and stays as stored.
+        grid->SetRows(K9FXTableRows(QByteArrayView(image).sliced(offset, kK9FXLookupTableSize), Locale()));
     }
     if (SamplerProfile()) {
         if (!FSamplerBinder) {

@@ -2,17 +2,22 @@
 #include "ConfigImages.h"
 #include "ConfigTree.h"
 #include "GridLayouts.h"
+#include "NamedControls.h"
 
 #include "Registry.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace editor_widgets_test {
 
@@ -243,6 +248,53 @@ TEST(GridLayouts, ADamagedStoredLayoutFallsBackToFitting)
     TGrid grid("sgdAlarmConfigTableView");
     StoreRestoreGridLayout(&grid.View, false);
     EXPECT_TRUE(grid.View.horizontalHeader()->stretchLastSection());
+}
+
+// A control found by name and kept gives what a search of the frame gives
+// after each change the frame can see: the control gone, renamed, moved
+// out, or a name two controls share. The kept control is asked for again
+// after the change, so a lookup that kept a stale one fails.
+TEST(NamedControls, KeptControlsGiveWhatASearchGives)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(QWidget& frame, QWidget& page, QLineEdit*& kept)> Change;
+    };
+    const TCase cases[] = {
+        {"nothing changed", [](QWidget&, QWidget&, QLineEdit*&) {}},
+        {"the control deleted", [](QWidget&, QWidget&, QLineEdit*& kept) { delete kept; kept = nullptr; }},
+        {"the control renamed", [](QWidget&, QWidget&, QLineEdit*& kept) { kept->setObjectName("edtOther"); }},
+        {"the control moved off the frame", [](QWidget&, QWidget&, QLineEdit*& kept) { kept->setParent(nullptr); }},
+        {"the control deleted and another made under its name",
+         [](QWidget&, QWidget& page, QLineEdit*& kept) {
+             delete kept;
+             kept = new QLineEdit(&page);
+             kept->setObjectName("edtSiteName");
+         }},
+        {"a second control of the name on another page",
+         [](QWidget& frame, QWidget&, QLineEdit*&) {
+             auto* other = new QWidget(&frame);
+             (new QLineEdit(other))->setObjectName("edtSiteName");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        QWidget frame;
+        auto* page = new QWidget(&frame);
+        auto* kept = new QLineEdit(page);
+        kept->setObjectName("edtSiteName");
+        (new QLabel(page))->setObjectName("lblSiteName");
+        const TNamedControls named;
+        ASSERT_EQ(named.Find<QLineEdit*>(frame, "edtSiteName"), kept);
+        // Another kind of the name is another lookup.
+        EXPECT_EQ(named.Find<QLabel*>(frame, "edtSiteName"), nullptr);
+        QLineEdit* moved = kept;
+        c.Change(frame, *page, kept);
+        EXPECT_EQ(named.Find<QLineEdit*>(frame, "edtSiteName"), frame.findChild<QLineEdit*>("edtSiteName"));
+        EXPECT_EQ(named.Find<QLabel*>(frame, "lblSiteName"), frame.findChild<QLabel*>("lblSiteName"));
+        if (kept == moved && !kept->parent())
+            delete kept;
+    }
 }
 
 } // namespace editor_widgets_test

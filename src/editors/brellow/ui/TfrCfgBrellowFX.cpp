@@ -705,8 +705,8 @@ void TfrCfgBrellowFX::UpdateModemControls()
     chkDualBaseMode->setVisible(ip);
 
     for (const char* which : {"Primary", "Secondary"}) {
-        auto* type = findChild<QComboBox*>(QStringLiteral("cboFTP%1FileType").arg(QLatin1String(which)));
-        auto* header = findChild<QCheckBox*>(QStringLiteral("cbxFTP%1IncludeHeader").arg(QLatin1String(which)));
+        auto* type = NamedControl<QComboBox*>(QStringLiteral("cboFTP%1FileType").arg(QLatin1String(which)));
+        auto* header = NamedControl<QCheckBox*>(QStringLiteral("cbxFTP%1IncludeHeader").arg(QLatin1String(which)));
         const int code = int(FieldInt(type, -1));
         header->setVisible(code == kFileTypeCSV || code == kFileTypeTXT);
     }
@@ -798,7 +798,7 @@ bool TfrCfgBrellowFX::CheckAcross()
         !CheckBaseAddress(chkSecondaryUseDNS, edtSecondaryHostName, Cfgstr::InvalidSecondaryIP))
         return false;
     for (int k = 1; k <= 5; ++k) {
-        auto* edit = findChild<QLineEdit*>(QStringLiteral("edtIPAccept%1").arg(k));
+        auto* edit = NamedControl<QLineEdit*>(QStringLiteral("edtIPAccept%1").arg(k));
         if (edit && StripSpaces(edit->text()) != edit->text())
             edit->setText(StripSpaces(edit->text()));
     }

@@ -14,7 +14,7 @@
 
 void TfrFixedEditor::ShowSensorUsers()
 {
-    auto* label = findChild<QLabel*>(QStringLiteral("lblSensorUsedBy"));
+    auto* label = NamedControl<QLabel*>(QStringLiteral("lblSensorUsedBy"));
     if (!label)
         return;
     const int sensor = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : -1;
@@ -22,7 +22,7 @@ void TfrFixedEditor::ShowSensorUsers()
         label->clear();
         return;
     }
-    const bool off = FieldInt(findChild<QComboBox*>(QStringLiteral("cboSensorSource")), -1) == 0;
+    const bool off = FieldInt(NamedControl<QComboBox*>(QStringLiteral("cboSensorSource")), -1) == 0;
     label->setText(SensorUsedByText(SensorUsers(FSession->WorkingCopy(), sensor), off));
 }
 

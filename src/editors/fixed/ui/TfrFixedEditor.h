@@ -3,6 +3,7 @@
 #include "FixedEditorKit.h"
 #include "ImageCodec.h"
 #include "ImageField.h"
+#include "NamedControls.h"
 #include "TEditorSession.h"
 #include "TfrContentFrame.h"
 
@@ -64,6 +65,15 @@ public:
     bool ValidateGeneral();
 
 protected:
+    // A control of the frame by its name, found once while it stays the only
+    // one of that name (TNamedControls): the checks and captions run at every
+    // page change, and each search walks every widget of every page.
+    template <typename T>
+    [[nodiscard]] T NamedControl(const QString& name) const
+    {
+        return FNamed.Find<T>(*this, name);
+    }
+
     struct TShape {
         const TEditorModel& Model;
         const TImageLayout& Layout;
@@ -316,6 +326,8 @@ protected:
     QSpinBox* spnCommsAddress = nullptr;
 
 private:
+    TNamedControls FNamed;
+
     void LoadControls();
     // Shows the first of the binder's errors (naming its field) and puts a
     // refused value's stored one back; true when there are none.

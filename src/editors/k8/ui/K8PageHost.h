@@ -9,6 +9,8 @@
 #include <QTimeZone>
 #include <QWidget>
 
+#include "NamedControls.h"
+
 #include <functional>
 
 class QTimeEdit;
@@ -107,11 +109,13 @@ public:
     using TPageAdder = std::function<void(QWidget* page, const QString& caption)>;
 
 protected:
-    // The control of the frame named name (T a pointer type).
+    // The control of the frame named name (T a pointer type). The pages ask
+    // for their controls by name each time a node is chosen: a control found
+    // once is kept (TNamedControls).
     template <typename T>
     [[nodiscard]] T Child(const QString& name) const
     {
-        return FHost.Frame().template findChild<T>(name);
+        return FNamed.Find<T>(FHost.Frame(), name);
     }
     [[nodiscard]] QWidget& Frame() const { return FHost.Frame(); }
     [[nodiscard]] TImageBinder* Binder() const { return FHost.Binder(); }
@@ -140,4 +144,5 @@ protected:
     [[nodiscard]] int StandardOffsetSeconds() const;
 
     TK8PageHost& FHost;
+    TNamedControls FNamed;
 };

@@ -1014,8 +1014,8 @@ bool TfrCfgTamrixK9FX::CheckAcross()
     } bases[] = {{"chkPrimaryUseDNS", "edtPrimaryHostName", Cfgstr::InvalidPrimaryIP},
                  {"chkSecondaryUseDNS", "edtSecondaryHostName", Cfgstr::InvalidSecondaryIP}};
     for (const auto& b : bases) {
-        auto* host = findChild<QLineEdit*>(QLatin1String(b.Host));
-        if (!CheckBaseAddress(findChild<QCheckBox*>(QLatin1String(b.Dns)), host, b.Message)) {
+        auto* host = NamedControl<QLineEdit*>(QLatin1String(b.Host));
+        if (!CheckBaseAddress(NamedControl<QCheckBox*>(QLatin1String(b.Dns)), host, b.Message)) {
             const bool loading = FLoading;
             FLoading = true;
             FBinder->Refill(QLatin1String(b.Host));
@@ -1059,8 +1059,8 @@ QString TfrCfgTamrixK9FX::FieldMessage(const QString& name) const
 
 bool TfrCfgTamrixK9FX::ComputeCommsAddress(const QByteArray& image, bool apply)
 {
-    return ComputeSerialCommsAddress(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum")),
-                                     findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")), image, apply);
+    return ComputeSerialCommsAddress(NamedControl<QCheckBox*>(QStringLiteral("chkAddressFromSerNum")),
+                                     NamedControl<QSpinBox*>(QStringLiteral("spnAddressOffset")), image, apply);
 }
 
 bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const

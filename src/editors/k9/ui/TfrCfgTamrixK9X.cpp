@@ -378,7 +378,7 @@ QString TfrCfgTamrixK9X::FieldMessage(const QString& name) const
 bool TfrCfgTamrixK9X::ComputeCommsAddress(const QByteArray& image, bool apply)
 {
     return ComputeSerialCommsAddress(chkSerialNumAsAddress,
-                                     findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")), image, apply);
+                                     NamedControl<QSpinBox*>(QStringLiteral("spnAddressOffset")), image, apply);
 }
 
 bool TfrCfgTamrixK9X::HoldsUnwrittenMore() const

@@ -1420,6 +1420,21 @@ protected:
         log.AskedWhatChanged = FAskedAfterLoss;
         return log;
     }
+    // A send that ended early telling how many of its blocks the logger
+    // took (one at least): it says the logger changed.
+    static bool SaysBlocksTaken(const QString& text)
+    {
+        for (const TText& t : {Cfgstr::ConfigPartlySentHeld, Cfgstr::ConfigSendCancelledPartlyHeld}) {
+            QString pattern = QRegularExpression::escape(Tr(t));
+            pattern.replace(QStringLiteral("\\%d"), QStringLiteral("(\\d+)"));
+            pattern.replace(QStringLiteral("%d"), QStringLiteral("(\\d+)"));
+            const QRegularExpressionMatch m =
+                QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(text);
+            if (m.hasMatch() && m.captured(1).toInt() > 0)
+                return true;
+        }
+        return false;
+    }
     // A text built for a failed command's outcome: the logger's refusal
     // with its reason, silence or a link lost (the step it names, or the
     // window's command texts that name no step). A Brellow GT's module that
@@ -2258,7 +2273,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                 ++FFigures.Unchanged;
                 const QStringList changed = TSimDevice::Differences(heldBefore, heldAfter);
                 const bool saysChanged = std::any_of(shown.begin(), shown.end(), [](const QString& m) {
-                    return m.contains(QLatin1String("may hold"));
+                    return m.contains(QLatin1String("may hold")) || SaysBlocksTaken(m);
                 });
                 if (!changed.isEmpty() && saysChanged)
                     ++FFigures.ChangedAndSaid;

@@ -8,6 +8,7 @@
 #include "HeldValues.h"
 #include "K4FXFrames.h"
 #include "K4FXTestImage.h"
+#include "SDI12DeviceAddressing.h"
 #include "SerialAddressEscape.h"
 #include "TFrameRegistry.h"
 
@@ -49,6 +50,26 @@ struct TRig : TFixedRig<TfrCfgTamrixK4FX> {
 };
 
 const int kPageIds[] = {1, 2, 3, 4, 5, 300, 301, 302, 303, 6, 100, 101, 102, 103, 104, 105, 33, 7};
+
+// Probe A at 0, Probe B at 3, devices 3 and 4 off; sensor 4 (off) reads
+// SDI-12 with source 12. A refused address goes back to what the device
+// holds, so its page is then left.
+const TSDI12DeviceModel kSDI12Devices = {
+    .Image = FixtureImage,
+    .Blank = [] { return QByteArray(FixtureImage().size(), '\0'); },
+    .FileExtension = "tamrixK4FXcfg",
+    .Devices = 4,
+    .Device = Device,
+    .Address = kSDI12Address,
+    .Name = kSDI12SensorName,
+    .NameSize = 18,
+    .FirstDeviceName = "Probe A",
+    .SensorPage = 103,
+    .SDI12Source = 12,
+    .SensorDeviceWord = Sensor(3) + kSDI12Device,
+    .ChecksByLeaving = false,
+    .RefusedPickHoldsThePage = false,
+};
 
 } // namespace
 
@@ -612,75 +633,14 @@ TEST(TfrCfgTamrixK4FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
     }
 }
 
-// A file loaded from disk holds two devices at one address (Probe A and
-// device 4 at 0), and a Send of it was cut before the SDI-12 records: the
-// logger, read again, holds device 4 off, while the editor keeps the file's
-// records to send. The user picked no address: each page shows what the
-// file holds and is left, also with a name typed, and the clash stays as
-// the file has it. A pick of that address is the user's and is refused,
-// storing nothing: on a disabled device, on a device of the clash as it
-// shows, and after it was moved off and back.
+// The file puts device 4 (Probe D, measure command M) at Probe A's 0.
 TEST(TfrCfgTamrixK4FX, AClashAFileBringsIsLeftUntilTheUserPicksAnAddress)
 {
     QByteArray file = FixtureImage();
     Put16(file, Device(3) + kSDI12Address, 0);
     PutText(file, Device(3) + kSDI12SensorName, "Probe D");
     PutText(file, Device(3) + kMeasureCommand, "M");
-    const auto pick = [](TRig& rig, qint64 code) {
-        rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(code));
-    };
-    const auto show = [](TRig& rig, int page) { ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page)); };
-    const struct {
-        const char* Name;
-        std::function<void(TRig&)> Steps;
-        QString Refusal;        // empty: nothing told
-        QList<int> FromTheFile; // bytes the working copy then holds other than the file
-    } cases[] = {
-        {"Probe A's page shown and left", [&](TRig& rig) { show(rig, 300); }, {}, {}},
-        {"device 4's page shown and left", [&](TRig& rig) { show(rig, 303); }, {}, {}},
-        {"device 4's name typed", [&](TRig& rig) {
-             show(rig, 303);
-             rig.Type("edtSDI12SensorName", QStringLiteral("Probe E"));
-         },
-         {}, {Device(3) + kSDI12SensorName + 6}},
-        {"device 4's address picked as it shows", [&](TRig& rig) {
-             show(rig, 303);
-             pick(rig, 0);
-         },
-         QStringLiteral("0 as the SDI-12 address is already assigned to Probe A"), {}},
-        {"a disabled device given the address", [&](TRig& rig) {
-             show(rig, 302);
-             pick(rig, 0);
-         },
-         QStringLiteral("0 as the SDI-12 address is already assigned to Probe A"), {}},
-        {"device 4 moved off and picked back after a page change", [&](TRig& rig) {
-             show(rig, 303);
-             pick(rig, 5);
-             show(rig, 1);
-             show(rig, 303);
-             pick(rig, 0);
-         },
-         QStringLiteral("0 as the SDI-12 address is already assigned to Probe A"), {Device(3) + kSDI12Address}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        const QString loaded = rig.Base.filePath(QStringLiteral("clash.tamrixK4FXcfg"));
-        ASSERT_TRUE(WriteAll(loaded, file));
-        rig.Prompter.QueueText(loaded);
-        rig.Execute(kActionLoadConfig);
-        ASSERT_EQ(rig.Working(), file);
-        rig.Frame->Session()->ConfigurationRead(FixtureImage());
-        rig.Prompter.Clear();
-        c.Steps(rig);
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ(rig.Prompter.Messages(), c.Refusal.isEmpty() ? QStringList() : QStringList{c.Refusal});
-        rig.Prompter.Clear();
-        EXPECT_TRUE(rig.Frame->Pages()->ShowPage(1));
-        EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
-        EXPECT_EQ(ImageDifferences(rig.Working(), file), c.FromTheFile);
-    }
+    ExpectAFileClashLeftUntilTheUserPicks<TRig>(kSDI12Devices, file, {3, "Probe E", {6}, "Probe Z", {6}});
 }
 
 // Device 3 is disabled and has no name: a refused pick puts its list back
@@ -1375,71 +1335,9 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndKeepsItsAddress)
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
 }
 
-// A device without a name, on at address 7 (device 4): a change of any
-// other control of its page stores that change, never the "[Undefined]"
-// its name edit shows. The name bytes stay as loaded through a page change,
-// Save to Disk and the logger taking the image, and a device that then
-// picks address 7 is told of "SDI-12 device 4, which has no name". A name
-// the user types is stored.
 TEST(TfrCfgTamrixK4FX, AnUnnamedDevicesPageChangedStoresNoNameTheUserDidNotType)
 {
-    QByteArray image = FixtureImage();
-    Put16(image, Device(3) + kSDI12Address, 7);
-    const QByteArray loadedName = image.mid(Device(3) + kSDI12SensorName, 18);
-    struct TCase {
-        const char* Name;
-        std::function<void(TRig&)> Change;
-    };
-    const TCase cases[] = {
-        {"measure interval", [](TRig& rig) {
-             auto* interval = rig.Control<QTimeEdit>("dtpMeasureInterval");
-             interval->setTime(interval->time().addSecs(60));
-         }},
-        {"custom command", [](TRig& rig) { rig.Type("edtCustomCommand", "XB"); }},
-        {"measure command", [](TRig& rig) { rig.Type("edtMeasureCommand", "M2"); }},
-        {"address", [](TRig& rig) {
-             auto* address = rig.Control<QComboBox>("cboSDI12Address");
-             rig.Choose("cboSDI12Address", address->findText("8"));
-         }},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig(image);
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
-        EXPECT_EQ(rig.Control<QLineEdit>("edtSDI12SensorName")->text(), "[Undefined]");
-        c.Change(rig);
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-        ASSERT_NE(rig.Working(), image) << "the change is stored";
-        EXPECT_EQ(rig.Working().mid(Device(3) + kSDI12SensorName, 18), loadedName);
-
-        const QString path = rig.Base.filePath("site.tamrixK4FXcfg");
-        rig.Prompter.QueueText(path);
-        rig.Execute(kActionSaveConfig);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll().mid(Device(3) + kSDI12SensorName, 18), loadedName);
-
-        rig.Frame->Session()->LoggerHolds(rig.Working());
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-        EXPECT_EQ(rig.Working().mid(Device(3) + kSDI12SensorName, 18), loadedName);
-
-        const int held = Get16(rig.Working(), Device(3) + kSDI12Address);
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
-        rig.Prompter.Clear();
-        auto* address = rig.Control<QComboBox>("cboSDI12Address");
-        rig.Choose("cboSDI12Address", address->findText(QString::number(held)));
-        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
-        EXPECT_EQ(rig.Prompter.Messages().last(),
-                  QStringLiteral("%1 as the SDI-12 address is already assigned to SDI-12 device 4, which has no name")
-                      .arg(held));
-    }
-
-    TRig rig(image);
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
-    rig.Type("edtSDI12SensorName", "Probe D");
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(rig.Working().mid(Device(3) + kSDI12SensorName, 8), QByteArray("Probe D\0", 8));
+    ExpectAnUnnamedDeviceKeepsItsEmptyName<TRig>(kSDI12Devices);
 }
 
 // A spin field whose stored value lies outside its range shows that value
@@ -1585,100 +1483,14 @@ TEST(TfrCfgTamrixK4FX, AFilesDevicesNeverSetUpStayOffWhenTheLoggerHoldsItsOwnSet
     EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
 }
 
-// Four SDI-12 addresses of 0 mark a configuration in which SDI-12 was never
-// set up, whatever else the records hold: a blank logger's image, and one
-// whose zeros went out with a Send (a file of a never set up logger sent as
-// it stood). After the logger took them the editor reads its devices as a
-// Retrieve of that logger does, from what the logger holds: each device
-// "Disabled" (held over the 0), a sensor given the SDI-12 source refused;
-// an address picked sets the device up and stores the others off.
 TEST(TfrCfgTamrixK4FX, FourAddressesOf0TheLoggerHoldsReadAsNeverSetUpAfterASendAsOnARetrieve)
 {
-    QByteArray zeros = FixtureImage();
-    for (int k = 0; k < 4; ++k)
-        Put16(zeros, Device(k) + kSDI12Address, 0);
-    QByteArray blank(FixtureImage().size(), '\0');
-    struct TCase {
-        const char* Name;
-        QByteArray Opened;
-        bool Sent; // opened on a logger holding its own set-up, then sent
-    };
-    const TCase cases[] = {
-        {"sent", zeros, true},
-        {"retrieved after the send", zeros, false},
-        {"blank logger", blank, false},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig(c.Opened);
-        if (c.Sent) {
-            rig.Frame->Session()->LoggerHolds(FixtureImage());
-            rig.Frame->Session()->LoggerHolds(rig.Working());
-        }
-        auto* address = rig.Control<QComboBox>("cboSDI12Address");
-        for (int page = 300; page < 304; ++page) {
-            SCOPED_TRACE(page);
-            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
-            EXPECT_EQ(address->currentText(), "Disabled");
-            EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
-        }
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
-        rig.Prompter.Clear();
-        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(12)));
-        EXPECT_FALSE(rig.Frame->ValidateGeneral());
-        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
-        EXPECT_TRUE(rig.Prompter.Messages().last().startsWith("No SDI-12 device is set up"));
-        rig.Choose("cboSensorSource", 0);
-        ASSERT_TRUE(rig.Frame->ValidateGeneral());
-
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
-        rig.Choose("cboSDI12Address", address->findData(qint64(0)));
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
-        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(12)));
-        ASSERT_TRUE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(Get16(rig.Working(), Sensor(3) + kSDI12Device), 1);
-        for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), k == 1 ? 0 : -1) << "device " << k + 1;
-    }
+    ExpectAddressesAll0ReadAsNeverSetUp<TRig>(kSDI12Devices);
 }
 
-// A logger with its devices set up, device 1 (Probe A) at address 0: the
-// user picks an address for each of the three others. Device 1's 0 is the
-// logger's own, not the mark of a logger never set up: it stays 0, its page
-// and node show it, a sensor may read it, and so it reads once the logger
-// has taken the image and on a Retrieve of that logger.
 TEST(TfrCfgTamrixK4FX, ADeviceTheLoggerHoldsAt0StaysOnWhenEveryOtherDeviceIsGivenAnAddress)
 {
-    TRig rig;
-    auto* address = rig.Control<QComboBox>("cboSDI12Address");
-    const int picks[][2] = {{301, 6}, {302, 4}, {303, 5}};
-    for (const auto& pick : picks) {
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(pick[0]));
-        rig.Choose("cboSDI12Address", address->findData(qint64(pick[1])));
-    }
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    const int expected[] = {0, 6, 4, 5};
-    for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), expected[k]) << "device " << k + 1;
-    const QByteArray sent = rig.Working();
-
-    TRig retrieved(sent);
-    for (TRig* r : {&rig, &retrieved}) {
-        SCOPED_TRACE(r == &rig ? "sent" : "retrieved");
-        if (r == &rig)
-            r->Frame->Session()->LoggerHolds(sent);
-        ASSERT_TRUE(r->Frame->Pages()->ShowPage(300));
-        EXPECT_EQ(r->Control<QComboBox>("cboSDI12Address")->currentText(), "0");
-        EXPECT_EQ(r->Frame->Pages()->Node(300)->text(0), "1: Probe A");
-        ASSERT_TRUE(r->Frame->Pages()->ShowPage(103));
-        r->Prompter.Clear();
-        r->Choose("cboSensorSource", r->Control<QComboBox>("cboSensorSource")->findData(qint64(12)));
-        auto* device = r->Control<QComboBox>("cboSDI12Device");
-        r->Choose("cboSDI12Device", device->findData(qint64(0)));
-        EXPECT_TRUE(r->Frame->ValidateGeneral()) << r->Prompter.Messages().join('|').toStdString();
-        EXPECT_EQ(Get16(r->Working(), Sensor(3) + kSDI12Device), 0);
-        EXPECT_EQ(Get16(r->Working(), Device(0) + kSDI12Address), 0);
-    }
+    ExpectADeviceHeldAt0StaysOn<TRig>(kSDI12Devices, {{301, 6}, {302, 4}, {303, 5}});
 }
 
 } // namespace tfr_cfg_tamrix_k4_fx_test

@@ -9,6 +9,7 @@
 #include "GridCellEditing.h"
 #include "HeldValues.h"
 #include "K9FXTestImage.h"
+#include "SDI12DeviceAddressing.h"
 #include "SerialAddressEscape.h"
 #include "TK9FXAlarmGrid.h"
 #include "TLookupTableGrid.h"
@@ -92,6 +93,27 @@ struct TSamplerRig : TRig {
 };
 
 const int kPageIds[] = {1, 2, 3, 52, 50, 300, 301, 309, 100, 101, 119, 7, 8, 9, 10, 11, 12};
+
+int K9Device(int k) { return kSDI12Device1 + kSDI12Stride * k; }
+
+// Level at 0, Rain at 3, devices 3 to 10 off; sensor 5 (off) reads SDI-12
+// with source 19. A refused address stays shown, so its page is not left.
+const TSDI12DeviceModel kSDI12Devices = {
+    .Image = EditorImage,
+    .Blank = BlankImage,
+    .FileExtension = "tamrixK9FXcfg",
+    .Devices = 10,
+    .Device = K9Device,
+    .Address = kSDI12Address,
+    .Name = kSDI12Name,
+    .NameSize = 20,
+    .FirstDeviceName = "Level",
+    .SensorPage = 104,
+    .SDI12Source = 19,
+    .SensorDeviceWord = kSensor1 + 200 * 4 + 2,
+    .ChecksByLeaving = true,
+    .RefusedPickHoldsThePage = true,
+};
 
 } // namespace
 
@@ -308,80 +330,13 @@ TEST(TfrCfgTamrixK9FX, AnAddressTheLoggerHoldsOnTwoDevicesIsRefusedOnlyAsTheUser
     }
 }
 
-// A file loaded from disk holds two devices at one address (devices 1 and
-// 6 at 0), and a Send of it was cut before the SDI-12 records: the logger,
-// read again, holds device 6 off, while the editor keeps the file's records
-// to send. The user picked no address: each page shows what the file holds
-// and is left, also with a name typed, and the clash stays as the file has
-// it. A pick of that address is the user's and is refused, storing nothing:
-// on a disabled device, on a device of the clash as it shows, and after it
-// was moved off and back.
+// The file puts device 6 (Well) at Level's 0.
 TEST(TfrCfgTamrixK9FX, AClashAFileBringsIsLeftUntilTheUserPicksAnAddress)
 {
     QByteArray file = EditorImage();
-    Put16(file, kSDI12Device1 + kSDI12Stride * 5 + kSDI12Address, 0);
-    PutText(file, kSDI12Device1 + kSDI12Stride * 5 + kSDI12Name, "Well");
-    const auto pick = [](TRig& rig, qint64 code) {
-        rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(code));
-    };
-    const auto show = [](TRig& rig, int page) { ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page)); };
-    const int wellName = kSDI12Device1 + kSDI12Stride * 5 + kSDI12Name;
-    const struct {
-        const char* Name;
-        std::function<void(TRig&)> Steps;
-        QString Refusal;        // empty: the page is left
-        QList<int> FromTheFile; // bytes the working copy then holds other than the file
-    } cases[] = {
-        {"device 1's page shown and left", [&](TRig& rig) { show(rig, 300); }, {}, {}},
-        {"device 6's page shown and left", [&](TRig& rig) { show(rig, 305); }, {}, {}},
-        {"device 6's name typed", [&](TRig& rig) {
-             show(rig, 305);
-             rig.Type("edtSDI12SensorName", QStringLiteral("Weir"));
-         },
-         {}, {wellName + 2, wellName + 3}},
-        {"device 1's name typed after device 6's page was left", [&](TRig& rig) {
-             show(rig, 305);
-             show(rig, 300);
-             rig.Type("edtSDI12SensorName", QStringLiteral("Levee"));
-         },
-         {}, {kSDI12Device1 + kSDI12Name + 4}},
-        {"device 6's address picked as it shows", [&](TRig& rig) {
-             show(rig, 305);
-             pick(rig, 0);
-         },
-         QStringLiteral("0 as the SDI-12 address is already assigned to Level"), {}},
-        {"a disabled device given the address", [&](TRig& rig) {
-             show(rig, 302);
-             pick(rig, 0);
-         },
-         QStringLiteral("0 as the SDI-12 address is already assigned to Level"), {}},
-        {"device 6 moved off and picked back after a page change", [&](TRig& rig) {
-             show(rig, 305);
-             pick(rig, 5);
-             show(rig, 1);
-             show(rig, 305);
-             pick(rig, 0);
-         },
-         QStringLiteral("0 as the SDI-12 address is already assigned to Level"),
-         {kSDI12Device1 + kSDI12Stride * 5 + kSDI12Address}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        const QString loaded = rig.Base.filePath(QStringLiteral("clash.tamrixK9FXcfg"));
-        ASSERT_TRUE(WriteAll(loaded, file));
-        rig.Prompter.QueueText(loaded);
-        rig.Execute(kActionLoadConfig);
-        ASSERT_EQ(rig.Working(), file);
-        rig.Frame->Session()->ConfigurationRead(EditorImage());
-        rig.Prompter.Clear();
-        c.Steps(rig);
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ(rig.Frame->Pages()->ShowPage(1), c.Refusal.isEmpty());
-        EXPECT_EQ(rig.Prompter.Messages(), c.Refusal.isEmpty() ? QStringList() : QStringList{c.Refusal});
-        EXPECT_EQ(ImageDifferences(rig.Working(), file), c.FromTheFile);
-    }
+    Put16(file, K9Device(5) + kSDI12Address, 0);
+    PutText(file, K9Device(5) + kSDI12Name, "Well");
+    ExpectAFileClashLeftUntilTheUserPicks<TRig>(kSDI12Devices, file, {5, "Weir", {2, 3}, "Levee", {4}});
 }
 
 // A logger whose ten SDI-12 addresses (device d's word at 2000 + 60d + 16)
@@ -2813,165 +2768,22 @@ TEST(TfrCfgTamrixK9FX, AFilesDevicesNeverSetUpStayOffWhenTheLoggerHoldsItsOwnSet
     EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
 }
 
-// A device without a name, on at address 7 (device 4): a change of any
-// other control of its page stores that change, never the "[Undefined]"
-// its name edit shows. The name bytes stay as loaded through a page change,
-// Save to Disk and the logger taking the image, and a device that then
-// picks address 7 is told of "SDI-12 device 4, which has no name". A name
-// the user types is stored.
 TEST(TfrCfgTamrixK9FX, AnUnnamedDevicesPageChangedStoresNoNameTheUserDidNotType)
 {
-    constexpr int kDevice4 = kSDI12Device1 + 3 * kSDI12Stride;
-    QByteArray image = EditorImage();
-    Put16(image, kDevice4 + kSDI12Address, 7);
-    const QByteArray loadedName = image.mid(kDevice4 + kSDI12Name, 20);
-    struct TCase {
-        const char* Name;
-        std::function<void(TRig&)> Change;
-    };
-    const TCase cases[] = {
-        {"measure interval", [](TRig& rig) {
-             auto* interval = rig.Control<QTimeEdit>("dtpMeasureInterval");
-             interval->setTime(interval->time().addSecs(60));
-         }},
-        {"custom command", [](TRig& rig) { rig.Type("edtCustomCommand", "XB"); }},
-        {"measure command", [](TRig& rig) { rig.Type("edtMeasureCommand", "M2"); }},
-        {"address", [](TRig& rig) {
-             auto* address = rig.Control<QComboBox>("cboSDI12Address");
-             rig.Choose("cboSDI12Address", address->findText("8"));
-         }},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig(image);
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
-        EXPECT_EQ(rig.Control<QLineEdit>("edtSDI12SensorName")->text(), "[Undefined]");
-        c.Change(rig);
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-        ASSERT_NE(rig.Working(), image) << "the change is stored";
-        EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 20), loadedName);
-
-        const QString path = rig.Base.filePath("site.tamrixK9FXcfg");
-        rig.Prompter.QueueText(path);
-        rig.Execute(kActionSaveConfig);
-        EXPECT_EQ(ReadAll(path).mid(kDevice4 + kSDI12Name, 20), loadedName);
-
-        rig.Frame->Session()->LoggerHolds(rig.Working());
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-        EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 20), loadedName);
-
-        const int held = Get16(rig.Working(), kDevice4 + kSDI12Address);
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
-        rig.Prompter.Clear();
-        auto* address = rig.Control<QComboBox>("cboSDI12Address");
-        rig.Choose("cboSDI12Address", address->findText(QString::number(held)));
-        EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
-        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
-        EXPECT_EQ(rig.Prompter.Messages().last(),
-                  QStringLiteral("%1 as the SDI-12 address is already assigned to SDI-12 device 4, which has no name")
-                      .arg(held));
-    }
-
-    TRig rig(image);
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
-    rig.Type("edtSDI12SensorName", "Probe D");
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(rig.Working().mid(kDevice4 + kSDI12Name, 8), QByteArray("Probe D\0", 8));
+    ExpectAnUnnamedDeviceKeepsItsEmptyName<TRig>(kSDI12Devices);
 }
 
-// Ten SDI-12 addresses of 0 mark a configuration in which SDI-12 was never
-// set up, whatever else the records hold: a blank logger's image, and one
-// whose zeros went out with a Send (a file of a never set up logger sent as
-// it stood). After the logger took them the editor reads its devices as a
-// Retrieve of that logger does, from what the logger holds: each device
-// "Disabled" (held over the 0), a sensor given the SDI-12 source refused;
-// an address picked sets the device up and stores the others off.
 TEST(TfrCfgTamrixK9FX, TenAddressesOf0TheLoggerHoldsReadAsNeverSetUpAfterASendAsOnARetrieve)
 {
-    QByteArray zeros = EditorImage();
-    SetEveryDeviceAddress(zeros, 0);
-    struct TCase {
-        const char* Name;
-        QByteArray Opened;
-        bool Sent; // opened on a logger holding its own set-up, then sent
-    };
-    const TCase cases[] = {
-        {"sent", zeros, true},
-        {"retrieved after the send", zeros, false},
-        {"blank logger", BlankImage(), false},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig(c.Opened);
-        if (c.Sent) {
-            rig.Frame->Session()->LoggerHolds(EditorImage());
-            rig.Frame->Session()->LoggerHolds(rig.Working());
-        }
-        auto* address = rig.Control<QComboBox>("cboSDI12Address");
-        for (int page = 300; page < 310; ++page) {
-            SCOPED_TRACE(page);
-            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
-            EXPECT_EQ(address->currentText(), "Disabled");
-            EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
-        }
-        auto* source = rig.Control<QComboBox>("cboSensorSource");
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
-        rig.Prompter.Clear();
-        rig.Choose("cboSensorSource", source->findData(qint64(19)));
-        EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
-        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
-        EXPECT_TRUE(rig.Prompter.Messages().last().startsWith("No SDI-12 device is set up"));
-        rig.Choose("cboSensorSource", source->findData(qint64(0)));
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
-        rig.Choose("cboSDI12Address", address->findData(qint64(0)));
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
-        rig.Choose("cboSensorSource", source->findData(qint64(19)));
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 200 * 4 + 2), 1);
-        for (int d = 0; d < 10; ++d)
-            EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), d == 1 ? 0 : -1)
-                << "device " << d + 1;
-    }
+    ExpectAddressesAll0ReadAsNeverSetUp<TRig>(kSDI12Devices);
 }
 
-// A logger with its devices set up, device 1 (Level) at address 0: the user
-// picks an address for each of the nine others. Device 1's 0 is the
-// logger's own, not the mark of a logger never set up: it stays 0, its page
-// and node show it, a sensor may read it, and so it reads once the logger
-// has taken the image and on a Retrieve of that logger.
 TEST(TfrCfgTamrixK9FX, ADeviceTheLoggerHoldsAt0StaysOnWhenEveryOtherDeviceIsGivenAnAddress)
 {
-    TRig rig;
-    auto* address = rig.Control<QComboBox>("cboSDI12Address");
-    for (int d = 1; d < 10; ++d) {
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300 + d));
-        rig.Choose("cboSDI12Address", address->findData(qint64(d)));
-    }
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    for (int d = 0; d < 10; ++d)
-        EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), d) << "device " << d + 1;
-    const QByteArray sent = rig.Working();
-
-    TRig retrieved(sent);
-    for (TRig* r : {&rig, &retrieved}) {
-        SCOPED_TRACE(r == &rig ? "sent" : "retrieved");
-        if (r == &rig)
-            r->Frame->Session()->LoggerHolds(sent);
-        ASSERT_TRUE(r->Frame->Pages()->ShowPage(300));
-        EXPECT_EQ(r->Control<QComboBox>("cboSDI12Address")->currentText(), "0");
-        EXPECT_EQ(r->Frame->Pages()->Node(300)->text(0), "1: Level");
-        ASSERT_TRUE(r->Frame->Pages()->ShowPage(104));
-        r->Prompter.Clear();
-        r->Choose("cboSensorSource", r->Control<QComboBox>("cboSensorSource")->findData(qint64(19)));
-        auto* device = r->Control<QComboBox>("cboSDI12Device");
-        r->Choose("cboSDI12Device", device->findData(qint64(0)));
-        EXPECT_TRUE(r->Frame->Pages()->ShowPage(1)) << r->Prompter.Messages().join('|').toStdString();
-        EXPECT_EQ(Get16(r->Working(), kSensor1 + 200 * 4 + 2), 0);
-        EXPECT_EQ(Get16(r->Working(), kSDI12Device1 + kSDI12Address), 0);
-    }
+    std::vector<std::pair<int, int>> picks;
+    for (int d = 1; d < 10; ++d)
+        picks.emplace_back(300 + d, d);
+    ExpectADeviceHeldAt0StaysOn<TRig>(kSDI12Devices, picks);
 }
 
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -646,6 +646,8 @@ TEST(TfrCfgTamrixK8, TheFirmwareNoticeNamesTheVersionOrSaysItIsNotKnown)
         {"1.6.4", QByteArray("1.6.4").leftJustified(10, '\0'), "1.6.4"},
         {"none", QByteArray(10, '\0'), "not known"},
         {"blanks", QByteArray("   ").leftJustified(10, '\0'), "not known"},
+        {"erased", QByteArray(10, '\xFF'), "not known"},
+        {"erased after the version", QByteArray("1.6.4").leftJustified(10, '\xFF'), "1.6.4"},
     };
     // Each gives the notice it shows: told once, or on the page.
     const struct {

@@ -5717,6 +5717,40 @@ TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsIt)
     EXPECT_EQ(ImageDifferences(rig.Working(), held), QList<int>());
 }
 
+// The same when each Send's logger holds all but an edit the user made
+// while the Send waited (the site name, byte 14): what None switched off is
+// the alarm's own, and goes once the logger holds the alarm as the editor
+// does, whatever else the user changed meanwhile.
+TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsItBesideAnEditMadeMeanwhile)
+{
+    TRig rig;
+    rig.Profile.K8Image->data()[kAlarm + 14] = 1;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    QByteArray held;
+    const auto pickAndTake = [&rig, &held](const QString& sensor) {
+        ASSERT_TRUE(rig.Frame->ClickNode(200));
+        Pick(*rig.Frame, "cboAlarmSensor", sensor);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->Session()->LoggerHolds);
+        held = rig.Working();
+        held[kSiteName] = char(held[kSiteName] ^ 0x01);
+        rig.Frame->Session()->LoggerHolds(held);
+    };
+    pickAndTake(QStringLiteral("None"));
+    pickAndTake(QStringLiteral("Level1"));
+    ASSERT_EQ(int(held[kAlarm + 12]), 1);
+    ASSERT_EQ(held[kAlarm + 14] & 1, 0);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+    EXPECT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), held.mid(kAlarm, kAlarmSize));
+}
+
 // What None switched off is the alarm's own: alarm 1 (enabled, on Level1)
 // set to None and deleted, and disabled alarm 2 (on Level1 too) copied into
 // its slot, the copy set to None and back to Level1 stays disabled, as

@@ -5751,6 +5751,48 @@ TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsItBesideAnE
     EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), held.mid(kAlarm, kAlarmSize));
 }
 
+// An alarm None switched off, then a file loaded that holds it on the same
+// sensor disabled: None and the sensor picked again leave it as the file
+// has it. What None switched off was the alarm the editor showed before the
+// Load, not the file's.
+TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffThenAFileLoadedIsAsTheFileHasIt)
+{
+    TRig rig(17, 0x040C, QStringLiteral("program-wide key"));
+    rig.Profile.K8Image->data()[kAlarm + 14] = 1;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    // The file: alarm 1 on Level1, disabled.
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    ASSERT_TRUE(enabled->isChecked());
+    QTest::mouseClick(enabled, Qt::LeftButton, {}, QPoint(4, enabled->height() / 2));
+    ASSERT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    const QString path = rig.Base.filePath(QStringLiteral("off.tamrixk8cfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    const QByteArray file = rig.Working();
+    ASSERT_EQ(file[kAlarm + 14] & 1, 0);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    ASSERT_TRUE(enabled->isChecked());
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    ASSERT_EQ(rig.Working().mid(kAlarm, kAlarmSize), file.mid(kAlarm, kAlarmSize));
+
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+    EXPECT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), file.mid(kAlarm, kAlarmSize));
+}
+
 // What None switched off is the alarm's own: alarm 1 (enabled, on Level1)
 // set to None and deleted, and disabled alarm 2 (on Level1 too) copied into
 // its slot, the copy set to None and back to Level1 stays disabled, as

@@ -146,6 +146,33 @@ TEST(BrellowGTEditorSend, AFailedSendLeavesTheProfilesAddressAndTheNextConnectio
     EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
 }
 
+// The module stores the text and its OK is lost on the line: the Send
+// fails, yet the module holds the new address. The profile goes there, or
+// keeps it as the one to ask at first; otherwise every later connection
+// asks at an address the module's text no longer carries. Held off until
+// the editor learns whether a module whose OK was lost took the text.
+TEST(BrellowGTEditorSend, DISABLED_ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWhereTheTextSays)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TDeviceRig rig(type, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, type, "GT000123", 5);
+        ASSERT_TRUE(rig.ConnectAs(type));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+        editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
+
+        rig.Modem.LoseStoreOk = true;
+        rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, type));
+        ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+        ASSERT_EQ(Get16(parsed.Image, 242), 55) << "the module took the text";
+        EXPECT_TRUE(rig.Profile.CommsAddr == 55 || rig.Profile.CommsAddrUnconfirmed == 55)
+            << "the profile goes to " << rig.Profile.CommsAddr << ", the module's text carries 55";
+    }
+}
+
 // A text pasted with a line break would move every later line of the
 // module's configuration: Send refuses it before anything goes out and names
 // the field where the user finds it, without blaming the device, dropping

@@ -83,6 +83,32 @@ TEST(K8EditorRules, ManualSdi12SettingsNeedFirmwareAfter164)
     }
 }
 
+// The version field of the calibration block (10 bytes at 38) ends at a NUL
+// or where its bytes were never written (0xFF).
+TEST(K8EditorRules, TheFirmwareVersionEndsWhereItsFieldWasNeverWritten)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Field;
+        const char* Version;
+        bool Supported;
+    };
+    const TCase cases[] = {
+        {"after a NUL", QByteArray("1.6.5").leftJustified(10, '\0'), "1.6.5", true},
+        {"erased after it", QByteArray("1.6.5").leftJustified(10, '\xFF'), "1.6.5", true},
+        {"all of it erased", QByteArray(10, '\xFF'), "", false},
+        {"its full width", QByteArray("1.10.12345"), "1.10.12345", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray calibration(64, '\0');
+        calibration.replace(38, 10, c.Field);
+        const QString version = K8FirmwareVersion(calibration);
+        EXPECT_EQ(version, QString::fromLatin1(c.Version));
+        EXPECT_EQ(IsSdi12ConfigSupported(version), c.Supported);
+    }
+}
+
 TEST(K8EditorRules, CommsAddressFromTheSerialNumberStaysInTheField)
 {
     struct TCase {

@@ -646,6 +646,8 @@ TEST(TfrCfgTamrixK8, TheFirmwareNoticeNamesTheVersionOrSaysItIsNotKnown)
         {"1.6.4", QByteArray("1.6.4").leftJustified(10, '\0'), "1.6.4"},
         {"none", QByteArray(10, '\0'), "not known"},
         {"blanks", QByteArray("   ").leftJustified(10, '\0'), "not known"},
+        {"erased", QByteArray(10, '\xFF'), "not known"},
+        {"erased after the version", QByteArray("1.6.4").leftJustified(10, '\xFF'), "1.6.4"},
     };
     // Each gives the notice it shows: told once, or on the page.
     const struct {
@@ -5713,6 +5715,82 @@ TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsIt)
     EXPECT_FALSE(enabled->isChecked());
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(ImageDifferences(rig.Working(), held), QList<int>());
+}
+
+// The same when each Send's logger holds all but an edit the user made
+// while the Send waited (the site name, byte 14): what None switched off is
+// the alarm's own, and goes once the logger holds the alarm as the editor
+// does, whatever else the user changed meanwhile.
+TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsItBesideAnEditMadeMeanwhile)
+{
+    TRig rig;
+    rig.Profile.K8Image->data()[kAlarm + 14] = 1;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    QByteArray held;
+    const auto pickAndTake = [&rig, &held](const QString& sensor) {
+        ASSERT_TRUE(rig.Frame->ClickNode(200));
+        Pick(*rig.Frame, "cboAlarmSensor", sensor);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->Session()->LoggerHolds);
+        held = rig.Working();
+        held[kSiteName] = char(held[kSiteName] ^ 0x01);
+        rig.Frame->Session()->LoggerHolds(held);
+    };
+    pickAndTake(QStringLiteral("None"));
+    pickAndTake(QStringLiteral("Level1"));
+    ASSERT_EQ(int(held[kAlarm + 12]), 1);
+    ASSERT_EQ(held[kAlarm + 14] & 1, 0);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+    EXPECT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), held.mid(kAlarm, kAlarmSize));
+}
+
+// An alarm None switched off, then a file loaded that holds it on the same
+// sensor disabled: None and the sensor picked again leave it as the file
+// has it. What None switched off was the alarm the editor showed before the
+// Load, not the file's.
+TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffThenAFileLoadedIsAsTheFileHasIt)
+{
+    TRig rig(17, 0x040C, QStringLiteral("program-wide key"));
+    rig.Profile.K8Image->data()[kAlarm + 14] = 1;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    // The file: alarm 1 on Level1, disabled.
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    ASSERT_TRUE(enabled->isChecked());
+    QTest::mouseClick(enabled, Qt::LeftButton, {}, QPoint(4, enabled->height() / 2));
+    ASSERT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    const QString path = rig.Base.filePath(QStringLiteral("off.tamrixk8cfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    const QByteArray file = rig.Working();
+    ASSERT_EQ(file[kAlarm + 14] & 1, 0);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    ASSERT_TRUE(enabled->isChecked());
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    ASSERT_EQ(rig.Working().mid(kAlarm, kAlarmSize), file.mid(kAlarm, kAlarmSize));
+
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+    EXPECT_FALSE(enabled->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), file.mid(kAlarm, kAlarmSize));
 }
 
 // What None switched off is the alarm's own: alarm 1 (enabled, on Level1)

@@ -80,7 +80,12 @@ std::optional<int> CommsAddressFromSerial(const QString& serialNumber, int offse
 
 QString K8FirmwareVersion(const QByteArray& calibrationBlock)
 {
-    return ReadK8Text(calibrationBlock, kFirmwareVersionOffset, kFirmwareVersionSize);
+    // Bytes of the field never written read 0xFF, as erased flash does: they
+    // are no part of the version, which is then shorter or not there at all.
+    QString version = ReadK8Text(calibrationBlock, kFirmwareVersionOffset, kFirmwareVersionSize);
+    while (!version.isEmpty() && version.back() == QChar(0xFF))
+        version.chop(1);
+    return version;
 }
 
 int K8DateFormatId(quint8 dateByte)

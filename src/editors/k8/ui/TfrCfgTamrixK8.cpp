@@ -253,11 +253,20 @@ void TfrCfgTamrixK8::Initialise()
             // the rest: set back from here on, a field is a change from what
             // the logger holds, and brings nothing of before back. An edit
             // made while the send waited keeps what it wrote.
+            // An alarm None switched off that the logger now holds as the
+            // editor does went out so: the sensor picked again no longer
+            // brings back what the logger had before. An edit elsewhere
+            // made while the send waited leaves it so.
+            const QByteArray& now = FSession->WorkingCopy();
+            for (int j = 0; j < kK8AlarmCount; ++j) {
+                const qsizetype at = kK8AlarmBase + qsizetype(kK8AlarmSize) * j;
+                if (now.size() == held.size() && held.size() >= at + kK8AlarmSize &&
+                    QByteArrayView(now).sliced(at, kK8AlarmSize) == QByteArrayView(held).sliced(at, kK8AlarmSize))
+                    FBinder->DropState(QStringLiteral("cbxEnabled"), kOffForNone + QString::number(j));
+            }
             if (FSession->WorkingCopy() == held) {
-                // An alarm None switched off went out so: the sensor picked
-                // again no longer brings back what the logger had before.
                 FBinder->DropStates([](const QString& key) {
-                    return key == kDerivedWrite || key.startsWith(kUnsetLine) || key.startsWith(kOffForNone);
+                    return key == kDerivedWrite || key.startsWith(kUnsetLine);
                 });
                 // A sensor added in the tree went out with the rest: it is
                 // one the logger holds now, and its source taken away later

@@ -1299,6 +1299,14 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{12, kZeroImage, 0, 4, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}},
               {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 57, 0}, {TStep::SetRefused, 0, 0}, {TStep::Send, 0, 0}}},
               {16, kReferenceImage, 0, 2, 0, {{TStep::Show, 21, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0}}}}),
+        // Seed 1724005 (deep, 101 cases), K4 FX, the reference image: a file
+        // loaded, sensor 5's SDI-12 device picked and set back to the
+        // disabled device the file gives it, then another sensor added:
+        // sensor 5 reads device 3, which is off ((iv)). Held off until mended.
+        Row("DISABLED_AK4FXSensorDeviceSetBackToADisabledOneAfterALoadReadsNoDeviceThatIsOff",
+            {12, kReferenceImage, 0, 0, 0,
+             {{TStep::LoadFile, 0, 219}, {TStep::Show, 464, 0}, {TStep::Set, 247, 0}, {TStep::Show, 0, 0},
+              {TStep::SetBack, 0, 0}, {TStep::Add, 0, 0}}}),
     };
     return rows;
 }

@@ -208,6 +208,13 @@ TEST(BrellowGTEditorSend, ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWher
             EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(55));
             EXPECT_TRUE(messages.contains(mayHold)) << messages.toStdString();
             EXPECT_TRUE(editor->Session()->Modified());
+            // The module's text, read at the next connection, settles it.
+            rig.Modem.SilentTo.clear();
+            rig.Comms.Disconnect();
+            ASSERT_TRUE(rig.Connect(false));
+            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+            EXPECT_EQ(rig.Profile.CommsAddr, 55);
+            EXPECT_FALSE(rig.Profile.CommsAddrUnconfirmed.has_value());
             break;
         }
     }

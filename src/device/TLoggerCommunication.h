@@ -623,6 +623,8 @@ private:
     [[nodiscard]] TResultCode ReadK8Config();
     [[nodiscard]] TResultCode ReadK8ConfigId(int address, quint32& id);
     [[nodiscard]] TResultCode ReadGTConfig();
+    [[nodiscard]] QByteArray GTConfigReadCommand() const;
+    [[nodiscard]] bool ModuleHoldsGTText(const QByteArray& sent);
     [[nodiscard]] TResultCode ReadGTSerialNumber();
     // Takes the number the logger told as the profile's (see ReadSerialNumber).
     void KeepSerialNumber(const QString& told);

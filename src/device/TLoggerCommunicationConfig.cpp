@@ -178,13 +178,19 @@ TResultCode TLoggerCommunication::ReadK8Config()
     return TResultCode::Done;
 }
 
+QByteArray TLoggerCommunication::GTConfigReadCommand() const
+{
+    return FProfile && FProfile->Type == 16 ? QByteArray("at#rscript=\"config\"\r")
+                                            : QByteArray("at#m2mread=\"/config\"\r");
+}
+
 // Brellow GT: the configuration is a text kept on the cellular module. Only
 // an answer that holds a whole configuration replaces the profile's image.
 TResultCode TLoggerCommunication::ReadGTConfig()
 {
     const int type = FProfile->Type;
     ShowStatus(FormatText(LCS::GettingConfig, 1, 1));
-    const QByteArray command = type == 16 ? QByteArray("at#rscript=\"config\"\r") : QByteArray("at#m2mread=\"/config\"\r");
+    const QByteArray command = GTConfigReadCommand();
     // The module's "ERROR" is its refusal (it keeps no configuration to
     // give); no whole answer is its silence. An answer that holds no whole
     // configuration is neither: the module answered, and what it gave is
@@ -210,6 +216,9 @@ TResultCode TLoggerCommunication::ReadGTConfig()
     constexpr int kGTCommsAddressOffset = 242;
     const qint16 commsAddress = qint16(GetU16(parsed.Image, kGTCommsAddressOffset));
     FProfile->CommsAddr = commsAddress;
+    // The module's own text says where it answers: an address a lost answer
+    // left unsure is settled by it.
+    FProfile->CommsAddrUnconfirmed.reset();
     QByteArray& cal = FProfile->CalibrationBlock;
     if (cal.size() < TLoggerProfile::kCalibrationBlockSize)
         cal.append(QByteArray(TLoggerProfile::kCalibrationBlockSize - cal.size(), '\0'));

@@ -10,6 +10,7 @@
 #include "K8Dictionary.h"
 #include "K8Image.h"
 #include "ModelPlans.h"
+#include "PmFrame.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
@@ -350,8 +351,40 @@ TResultCode TLoggerCommunication::SendBrellowGTConfig()
                                 : WriteModuleFileDataForResult(*FLink, "/config", text, false);
     if (stored == TATResult::Error)
         return ModuleRefused();
-    if (stored != TATResult::Ok)
+    if (stored != TATResult::Ok && !ModuleHoldsGTText(text))
         return ModuleNoReply();
     ShowStatus(Tr(LCS::ConfigSent));
     return TResultCode::Done;
+}
+
+bool TLoggerCommunication::ModuleHoldsGTText(const QByteArray& sent)
+{
+    // The store's answer was lost, not the store: the module may hold the
+    // text, and with it the address on its line 16. It is asked what it
+    // holds (its own read, as a configuration read asks) while the link is
+    // there and nobody ended the command. Its text whole is the send taken.
+    // Another whole text is a send it did not take: nothing changed. No
+    // whole answer leaves it unknown, and the profile notes the address the
+    // text carried, where the module may answer from now on.
+    const TGTParseResult wanted = ParseGTConfigText(sent);
+    constexpr int kGTCommsAddressOffset = 242;
+    const int address = wanted.Image.size() >= kGTCommsAddressOffset + 2
+                            ? int(qint16(GetU16(wanted.Image, kGTCommsAddressOffset)))
+                            : -1;
+    if (!Aborted() && FLink && FLink->IsConnected()) {
+        const TATAnswer answer = SendATQueryResult(*FLink, GTConfigReadCommand(), true);
+        if (answer.Result == TATResult::Ok) {
+            const TGTParseResult held = ParseGTConfigText(answer.Text.toLatin1());
+            if (held.Status == TGTParseStatus::Parsed && held.Image.size() >= qsizetype(kBrellowGTImageSize)) {
+                if (held.Image == wanted.Image) {
+                    if (FProfile)
+                        FProfile->CommsAddrUnconfirmed.reset();
+                    return true;
+                }
+                return false;
+            }
+        }
+    }
+    NoteUnconfirmedAddress(address);
+    return false;
 }

@@ -146,30 +146,77 @@ TEST(BrellowGTEditorSend, AFailedSendLeavesTheProfilesAddressAndTheNextConnectio
     EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
 }
 
-// The module stores the text and its OK is lost on the line: the Send
-// fails, yet the module holds the new address. The profile goes there, or
-// keeps it as the one to ask at first; otherwise every later connection
-// asks at an address the module's text no longer carries. Held off until
-// the editor learns whether a module whose OK was lost took the text.
-TEST(BrellowGTEditorSend, DISABLED_ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWhereTheTextSays)
+// The module stores the text and its OK is lost on the line: what the
+// module reads back decides. Its new text is the Send done and the profile
+// goes to the new address; its old text is nothing sent; no answer leaves
+// the new address noted as where the module may answer, and says so.
+// Otherwise every later connection asks at an address the module's text no
+// longer carries.
+TEST(BrellowGTEditorSend, ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWhereTheTextSays)
 {
-    for (const int type : {16, 19}) {
-        SCOPED_TRACE(type);
-        TDeviceRig rig(type, TSimTransport::Serial);
-        (void)LoadSimGTModule(rig.Modem, type, "GT000123", 5);
-        ASSERT_TRUE(rig.ConnectAs(type));
+    // The store's OK is lost; the module is then asked what it holds.
+    enum class TReadBack { Sent, Old, Silent };
+    struct TCase {
+        int Type;
+        TReadBack Read;
+    };
+    const TCase cases[] = {{16, TReadBack::Sent}, {19, TReadBack::Sent}, {16, TReadBack::Old},
+                           {19, TReadBack::Old},  {16, TReadBack::Silent}, {19, TReadBack::Silent}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Type << " read back " << int(c.Read));
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, c.Type, "GT000123", 5);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
         ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        const int before = rig.Profile.CommsAddr;
+        ASSERT_NE(before, 55);
+        const QByteArray old = StoredText(rig, c.Type);
         const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
         editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
 
         rig.Modem.LoseStoreOk = true;
-        rig.Prompter.QueueResult(TModalResult::No);
+        const QByteArray read = c.Type == 16 ? QByteArray("at#rscript=\"config\"") : QByteArray("at#m2mread=\"/config\"");
+        if (c.Read == TReadBack::Old)
+            rig.Modem.Answers.insert(read, old);
+        if (c.Read == TReadBack::Silent)
+            rig.Modem.SilentTo.insert(read);
+        if (c.Read != TReadBack::Sent)
+            rig.Prompter.QueueResult(TModalResult::No);
         ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
-        const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, type));
+        const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, c.Type));
         ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
         ASSERT_EQ(Get16(parsed.Image, 242), 55) << "the module took the text";
-        EXPECT_TRUE(rig.Profile.CommsAddr == 55 || rig.Profile.CommsAddrUnconfirmed == 55)
-            << "the profile goes to " << rig.Profile.CommsAddr << ", the module's text carries 55";
+
+        const QString messages = rig.Prompter.Messages().join('|');
+        const QString mayHold = QStringLiteral("comms address 55 instead of %1").arg(before);
+        switch (c.Read) {
+        case TReadBack::Sent:
+            EXPECT_EQ(rig.Profile.CommsAddr, 55);
+            EXPECT_FALSE(rig.Profile.CommsAddrUnconfirmed.has_value());
+            EXPECT_EQ(messages, QString());
+            EXPECT_FALSE(editor->Session()->Modified());
+            break;
+        case TReadBack::Old:
+            EXPECT_EQ(rig.Profile.CommsAddr, before);
+            EXPECT_FALSE(rig.Profile.CommsAddrUnconfirmed.has_value());
+            EXPECT_FALSE(messages.isEmpty());
+            EXPECT_FALSE(messages.contains(mayHold)) << messages.toStdString();
+            EXPECT_TRUE(editor->Session()->Modified());
+            break;
+        case TReadBack::Silent:
+            EXPECT_EQ(rig.Profile.CommsAddr, before);
+            EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(55));
+            EXPECT_TRUE(messages.contains(mayHold)) << messages.toStdString();
+            EXPECT_TRUE(editor->Session()->Modified());
+            // The module's text, read at the next connection, settles it.
+            rig.Modem.SilentTo.clear();
+            rig.Comms.Disconnect();
+            ASSERT_TRUE(rig.Connect(false));
+            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+            EXPECT_EQ(rig.Profile.CommsAddr, 55);
+            EXPECT_FALSE(rig.Profile.CommsAddrUnconfirmed.has_value());
+            break;
+        }
     }
 }
 

@@ -180,6 +180,15 @@ void TfrCfgBrellowGT::Initialise()
             AdoptCommsAddress(*image);
         return result;
     };
+    // A text whose answer was lost and that could not be asked after may be
+    // on the module: its address is noted as where it may answer, and the
+    // user is told so.
+    FSession->NotSentNote = [this] {
+        if (!LoggerProfile || !LoggerProfile->CommsAddrUnconfirmed || LoggerProfile->CommsAddr < 0)
+            return QString();
+        return FormatText(Tr(Cfgstr::CommsAddressMayHaveMoved), {QString::number(*LoggerProfile->CommsAddrUnconfirmed),
+                                                                  QString::number(LoggerProfile->CommsAddr)});
+    };
 }
 
 void TfrCfgBrellowGT::AdoptCommsAddress(const QByteArray& sent)

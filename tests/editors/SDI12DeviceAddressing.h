@@ -327,3 +327,55 @@ void ExpectADeviceHeldAt0StaysOn(const TSDI12DeviceModel& m, const std::vector<s
         EXPECT_EQ(Get16(r->Working(), m.Device(0) + m.Address), 0);
     }
 }
+
+// A blank logger (every address 0, never set up) given the model's file,
+// its devices set up with device 1 at address 0, and the sensor set to read
+// device 1. A Send of it was cut and the logger, read again, still holds
+// its zeros: the file's 0 stays device 1's address, on, not the logger's
+// never set up mark. Its page shows 0, the sensor keeps reading it, and
+// what writes the pages back (a page change, Save as Default) leaves the
+// devices as the file has them.
+template <typename TRig>
+void ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger(const TSDI12DeviceModel& m)
+{
+    const QByteArray file = m.Image();
+    const struct {
+        const char* Name;
+        std::function<void(TRig&)> WriteBack;
+    } cases[] = {
+        {"a page change", [](TRig& rig) { ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1)); }},
+        {"Save as Default", [](TRig& rig) {
+             rig.Prompter.QueueResult(TModalResult::Yes);
+             rig.Execute(kActionSaveAsDefault);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(m.Blank());
+        const QString loaded = rig.Base.filePath(QStringLiteral("set-up.%1").arg(m.FileExtension));
+        ASSERT_TRUE(WriteAll(loaded, file));
+        rig.Prompter.QueueText(loaded);
+        rig.Execute(kActionLoadConfig);
+        ASSERT_EQ(rig.Working(), file);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(m.SensorPage));
+        rig.Choose("cboSensorSource", rig.template Control<QComboBox>("cboSensorSource")->findData(m.SDI12Source));
+        rig.Choose("cboSDI12Device", rig.template Control<QComboBox>("cboSDI12Device")->findData(qint64(0)));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_EQ(Get16(rig.Working(), m.SensorDeviceWord), 0);
+        rig.Frame->Session()->ConfigurationRead(m.Blank());
+        rig.Prompter.Clear();
+
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(rig.template Control<QComboBox>("cboSDI12Address")->currentText(), "0");
+        EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), QStringLiteral("1: %1").arg(m.FirstDeviceName));
+        c.WriteBack(rig);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        for (int k = 0; k < m.Devices; ++k)
+            EXPECT_EQ(Get16(rig.Working(), m.Device(k) + m.Address), Get16(file, m.Device(k) + m.Address))
+                << "device " << k + 1;
+        EXPECT_EQ(Get16(rig.Working(), m.SensorDeviceWord), 0);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(m.SensorPage));
+        EXPECT_EQ(rig.template Control<QComboBox>("cboSDI12Device")->currentText(), m.FirstDeviceName);
+    }
+}

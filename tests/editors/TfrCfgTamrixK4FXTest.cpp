@@ -1493,4 +1493,9 @@ TEST(TfrCfgTamrixK4FX, ADeviceTheLoggerHoldsAt0StaysOnWhenEveryOtherDeviceIsGive
     ExpectADeviceHeldAt0StaysOn<TRig>(kSDI12Devices, {{301, 6}, {302, 4}, {303, 5}});
 }
 
+TEST(TfrCfgTamrixK4FX, AFilesDeviceAt0StaysOnWhenALoggerNeverSetUpIsReadAgainAfterACutSend)
+{
+    ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices);
+}
+
 } // namespace tfr_cfg_tamrix_k4_fx_test

@@ -2786,4 +2786,9 @@ TEST(TfrCfgTamrixK9FX, ADeviceTheLoggerHoldsAt0StaysOnWhenEveryOtherDeviceIsGive
     ExpectADeviceHeldAt0StaysOn<TRig>(kSDI12Devices, picks);
 }
 
+TEST(TfrCfgTamrixK9FX, AFilesDeviceAt0StaysOnWhenALoggerNeverSetUpIsReadAgainAfterACutSend)
+{
+    ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices);
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -1307,6 +1307,15 @@ const std::vector<TPropertyRow>& PropertyRows()
             {12, kReferenceImage, 0, 0, 0,
              {{TStep::LoadFile, 0, 219}, {TStep::Show, 464, 0}, {TStep::Set, 247, 0}, {TStep::Show, 0, 0},
               {TStep::SetBack, 0, 0}, {TStep::Add, 0, 0}}}),
+        // Seed 1714001 (deep, 101 cases), K4 FX, all 0x00 image: another
+        // image's file loaded, a sensor's SDI-12 device set from a device
+        // that is off to Probe A, a Send cut at its first request (the
+        // logger read again), then a Save as Default: sensor 5 names
+        // device 1, which is not in use ((vi)).
+        Row("AK4FXSensorDevicePickedThenACutSendAndSaveAsDefaultNamesADeviceInUse",
+            {12, kZeroImage, 0, 0, 0,
+             {{TStep::LoadFile, 0, 434}, {TStep::Cell, 249, 0}, {TStep::Set, 526, 0}, {TStep::SendFault, 0, 1},
+              {TStep::SaveDefault, 0, 0}}}),
     };
     return rows;
 }

@@ -551,7 +551,21 @@ void TfrCfgTamrixK4FX::SetRatesEdited(bool edited)
 
 bool TfrCfgTamrixK4FX::SDI12NeverSetUp() const
 {
-    return SDI12NeverSetUpAsLoaded() || SDI12UnsetInWorkingCopy();
+    // The logger's four zeros say nothing of devices the working copy took
+    // from another image that has one set up (a loaded file, the logger
+    // read again after a cut send): that image's zeros are devices at
+    // address 0.
+    return (SDI12NeverSetUpAsLoaded() && !SDI12SetUpElsewhere()) || SDI12UnsetInWorkingCopy();
+}
+
+bool TfrCfgTamrixK4FX::SDI12SetUpElsewhere() const
+{
+    if (!FSession)
+        return false;
+    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
+        if (!SDI12Picked(d) && K4FX::SDI12Address(FSession->WorkingCopy(), d).value_or(-1) > 0)
+            return true;
+    return false;
 }
 
 bool TfrCfgTamrixK4FX::SDI12NeverSetUpAsLoaded() const

@@ -1140,7 +1140,21 @@ bool TfrCfgTamrixK9FX::SDI12SharedAsLoaded(int device, int other, int code) cons
 
 bool TfrCfgTamrixK9FX::SDI12NeverSetUp() const
 {
-    return SDI12NeverSetUpAsLoaded() || SDI12UnsetInWorkingCopy();
+    // The logger's ten zeros say nothing of devices the working copy took
+    // from another image that has one set up (a loaded file, the logger
+    // read again after a cut send): that image's zeros are devices at
+    // address 0.
+    return (SDI12NeverSetUpAsLoaded() && !SDI12SetUpElsewhere()) || SDI12UnsetInWorkingCopy();
+}
+
+bool TfrCfgTamrixK9FX::SDI12SetUpElsewhere() const
+{
+    if (!FSession || FSession->WorkingCopy().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
+        return false;
+    for (int d = 0; d < kSDI12Devices; ++d)
+        if (!SDI12Picked(d) && SDI12Address(FSession->WorkingCopy(), d) > 0)
+            return true;
+    return false;
 }
 
 bool TfrCfgTamrixK9FX::SDI12NeverSetUpAsLoaded() const

@@ -132,6 +132,7 @@ private:
     [[nodiscard]] bool SDI12NeverSetUp() const;
     [[nodiscard]] bool SDI12NeverSetUpAsLoaded() const;
     [[nodiscard]] bool SDI12UnsetInWorkingCopy() const;
+    [[nodiscard]] bool SDI12SetUpElsewhere() const;
     // Whether the logger holds SDI-12 device (0-based) on (its loaded
     // address set, on a logger with a device set up).
     [[nodiscard]] bool SDI12OnAsLoaded(int device) const;

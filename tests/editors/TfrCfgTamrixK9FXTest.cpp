@@ -610,9 +610,11 @@ TEST(TfrCfgTamrixK9FX, AHeldLookupCellKeepsItsBytesWhenAnotherCellIsTyped)
 }
 
 // Check on a table with held cells (rows (0, 0), (1.5, 10), (2.5, 30) with
-// the bits given put into some cells): a held cell is neither at fault nor
-// a step of its column, so the numbers around it must rise past it.
-TEST(TfrCfgTamrixK9FX, TheLookupCheckPassesOverHeldCellsAndSeesAColumnFallAcrossThem)
+// the bits given put into some cells): a held cell is judged by the value
+// the logger stores. A NaN is not a number, so its row is at fault; an
+// infinity is a value like any other, so plus infinity may only close a
+// column and minus infinity only open one. What is checked stays as it is.
+TEST(TfrCfgTamrixK9FX, TheLookupCheckJudgesAHeldCellByTheValueTheLoggerStores)
 {
     constexpr quint32 kNaN = 0x7FC00123u;
     constexpr quint32 kInfinity = 0x7F800000u;
@@ -627,13 +629,16 @@ TEST(TfrCfgTamrixK9FX, TheLookupCheckPassesOverHeldCellsAndSeesAColumnFallAcross
         std::vector<TCell> Cells;
         int BadRow; // 0: the table is sound
     } cases[] = {
-        {"a NaN as the middle output", {{1, 1, kNaN}}, 0},
-        {"infinity as the middle input, a smaller one after it", {{1, 0, kInfinity}}, 0},
+        {"a NaN as the middle output", {{1, 1, kNaN}}, 2},
+        {"infinity as the middle input, a smaller one after it", {{1, 0, kInfinity}}, 3},
         {"minus infinity as the first input", {{0, 0, kMinusInfinity}}, 0},
-        {"every output a NaN", {{0, 1, kNaN}, {1, 1, kNaN}, {2, 1, kNaN}}, 0},
-        {"the output falls across a NaN", {{1, 1, kNaN}, {2, 1, 0xC0A00000u /* -5 */}}, 3},
+        {"every output a NaN", {{0, 1, kNaN}, {1, 1, kNaN}, {2, 1, kNaN}}, 1},
+        {"the output falls after a NaN", {{1, 1, kNaN}, {2, 1, 0xC0A00000u /* -5 */}}, 2},
         {"the input stands still across infinity", {{1, 0, kInfinity}, {2, 0, 0u /* 0 */}}, 3},
-        {"a NaN in one column, the other standing still", {{0, 1, kNaN}, {2, 0, 0x3FC00000u /* 1.5 */}}, 3},
+        {"a NaN in one column, the other standing still", {{0, 1, kNaN}, {2, 0, 0x3FC00000u /* 1.5 */}}, 1},
+        {"infinity as the last output", {{2, 1, kInfinity}}, 0},
+        {"minus infinity as the last input", {{2, 0, kMinusInfinity}}, 3},
+        {"a NaN as the last input", {{2, 0, 0xFFC00000u}}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -643,7 +648,9 @@ TEST(TfrCfgTamrixK9FX, TheLookupCheckPassesOverHeldCellsAndSeesAColumnFallAcross
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
         rig.Prompter.Clear();
-        EXPECT_EQ(rig.Frame->LookupGrid(1)->Check(), c.BadRow == 0);
+        auto* check = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnLookupCheck"));
+        ASSERT_NE(check, nullptr);
+        check->click();
         ASSERT_EQ(rig.Prompter.Messages().size(), 1);
         if (c.BadRow == 0)
             EXPECT_EQ(rig.Prompter.Messages().first(), "The Lookup Table is formatted correctly.");
@@ -651,6 +658,54 @@ TEST(TfrCfgTamrixK9FX, TheLookupCheckPassesOverHeldCellsAndSeesAColumnFallAcross
             EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(
                 QStringLiteral("There is an error in row %1 of the Lookup Table (1).").arg(c.BadRow)))
                 << rig.Prompter.Messages().first().toStdString();
+        // Only the Check judges: the write-back takes the table as it is.
+        EXPECT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(rig.Working(), image);
+    }
+}
+
+// A table with held cells saved to disk writes them as the texts they show
+// ("nan", "inf"); the text keeps no NaN's payload, so loading the file back
+// gives cells that are not numbers, held no more. The table then does not
+// go in: the write-back (as Send and Save run it) is refused with a message
+// naming the first such row, and the working copy keeps the bits the logger
+// holds.
+TEST(TfrCfgTamrixK9FX, AHeldLookupCellSavedToDiskIsRefusedByRowWhenLoadedBack)
+{
+    QByteArray image = EditorImage();
+    qToLittleEndian<quint32>(0x7FC00123u, image.data() + kLookupTable1 + 8 + 8 * 1 + 4); // output of row 2
+    qToLittleEndian<quint32>(0x7F800000u, image.data() + kLookupTable1 + 8 + 8 * 2);     // input of row 3
+    const struct {
+        const char* File;
+        QByteArray Text;
+    } cases[] = {
+        {"curve.tbl", "0\r\n0\r\n1.5\r\nnan\r\ninf\r\n30\r\n"},
+        {"curve.csv", "0,0\r\n1.5,nan\r\ninf,30\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+        const QString path = rig.Base.filePath(QLatin1String(c.File));
+        rig.Prompter.QueueText(path);
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnLookupTableSave"))->click();
+        EXPECT_EQ(ReadAll(path), c.Text);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+
+        rig.Prompter.QueueText(path);
+        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnLookupTableLoad"))->click();
+        const QTableWidget& grid = *rig.Frame->LookupGrid(1)->Grid();
+        EXPECT_EQ(grid.item(1, 1)->text(), "nan");
+        EXPECT_EQ(grid.item(2, 0)->text(), "inf");
+        EXPECT_FALSE(IsHeldCell(grid.model()->index(1, 1)));
+        EXPECT_FALSE(IsHeldCell(grid.model()->index(2, 0)));
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        rig.Prompter.Clear();
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(rig.Prompter.Messages().last().startsWith(
+            QStringLiteral("There is an error in row 2 of the Lookup Table (1).")))
+            << rig.Prompter.Messages().join('|').toStdString();
         EXPECT_EQ(rig.Working(), image);
     }
 }

@@ -205,17 +205,22 @@ TLookupWriteResult WriteK9XBlock(QByteArray& block, const TLookupRows& rows, con
 
 int FirstBadLookupRow(const TLookupRows& rows, const QLocale& locale)
 {
-    // A held cell says nothing of its column's order (a NaN has none, and
-    // the logger's infinity is not the user's to mend): it is passed over,
-    // and the numbers around it must still rise as if it were not there, so
-    // that a column falling across it is found all the same.
+    // A held cell is judged by the value the logger stores, not by the text
+    // it shows: a NaN is not a number, so its row is at fault; an infinity
+    // is ordered like any number (plus infinity rises above all, so only
+    // the last row may hold it; minus infinity only the first).
     std::optional<double> previousInput;
     std::optional<double> previousOutput;
     const auto rises = [&locale](const QString& text, const std::optional<quint32>& held,
                                  std::optional<double>& previous) {
-        if (held)
-            return true;
-        const std::optional<double> value = CellNumber(text, locale);
+        std::optional<double> value;
+        if (held) {
+            const float stored = std::bit_cast<float>(*held);
+            if (!std::isnan(stored))
+                value = double(stored);
+        } else {
+            value = CellNumber(text, locale);
+        }
         if (!value || (previous && *value <= *previous))
             return false;
         previous = value;

@@ -20,8 +20,8 @@ struct TLookupRow {
     QString Output;
     // A cell that stands for the bits the logger stores, not for its text:
     // a K9FX float no number typed gives (a NaN with its payload, an
-    // infinity). Such a cell is written back as those bits and is left out
-    // of the rising check.
+    // infinity). Such a cell is written back as those bits; the rising
+    // check judges it by the value they hold.
     std::optional<quint32> HeldInput = {};
     std::optional<quint32> HeldOutput = {};
     friend bool operator==(const TLookupRow&, const TLookupRow&) = default;
@@ -70,8 +70,9 @@ struct TLookupWriteResult {
 
 // The first row (1-based) that is blank, not a number, or does not rise
 // above the previous one in both columns; 0 when the table is sound. A held
-// cell is none of these: it is passed over, and the next number of its
-// column must rise above the last number before it.
+// cell counts as the value it stands for: a NaN is not a number, and an
+// infinity must rise like any other value. Only the Check asks this: the
+// write-back keeps held cells as they are and refuses no table for them.
 [[nodiscard]] int FirstBadLookupRow(const TLookupRows& rows, const QLocale& locale);
 
 // Rating-table files: ".tbl" holds one value per line (input, output, input,

@@ -1299,6 +1299,11 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{12, kZeroImage, 0, 4, 0, {{TStep::LoadFile, 0, 0}, {TStep::Send, 0, 0}}},
               {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 57, 0}, {TStep::SetRefused, 0, 0}, {TStep::Send, 0, 0}}},
               {16, kReferenceImage, 0, 2, 0, {{TStep::Show, 21, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0}}}}),
+        // A K9 FX on its reference image: sensor 2 made derived (from sensor
+        // 1), then sensor 1 switched off (seed 1710001). Sensor 2 read a
+        // sensor that is off; it is now switched off with it.
+        Row("AK9FXSensorSwitchedOffTakesItsDerivedSensorsAlong",
+            {13, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 69}, {TStep::Delete, 0, 0}}}),
     };
     return rows;
 }

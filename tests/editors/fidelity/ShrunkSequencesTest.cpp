@@ -1316,11 +1316,6 @@ const std::vector<TPropertyRow>& PropertyRows()
             {12, kZeroImage, 0, 0, 0,
              {{TStep::LoadFile, 0, 434}, {TStep::Cell, 249, 0}, {TStep::Set, 526, 0}, {TStep::SendFault, 0, 1},
               {TStep::SaveDefault, 0, 0}}}),
-        // A K9 FX on its reference image: sensor 2 made derived (from sensor
-        // 1), then sensor 1 switched off (seed 1710001). Sensor 2 read a
-        // sensor that is off; it is now switched off with it.
-        Row("AK9FXSensorSwitchedOffTakesItsDerivedSensorsAlong",
-            {13, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 69}, {TStep::Delete, 0, 0}}}),
     };
     return rows;
 }

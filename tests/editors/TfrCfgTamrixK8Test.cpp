@@ -5685,6 +5685,18 @@ TEST(TfrCfgTamrixK8, AnAlarmSetToNoneAndBackKeepsItsEnableBitAsLoaded)
     }
 }
 
+// Alarm 1's sensor set to None on its page and back to Level1: the alarm
+// stays off, and once the page is left its record is `expected`.
+void ExpectNoneAndBackLeavesAlarm1(TRig& rig, const QByteArray& expected)
+{
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
+    EXPECT_FALSE(rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"))->isChecked());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), expected);
+}
+
 // An enabled alarm set to None goes out switched off: the logger holds it
 // so, and its sensor picked again later, taken by the logger, and None and
 // the sensor picked once more leave the alarm as the logger holds it, off;
@@ -5727,7 +5739,6 @@ TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsItBesideAnE
     rig.Profile.K8Image->data()[kAlarm + 14] = 1;
     rig.Frame->Clear();
     rig.Frame->Initialise();
-    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
     QByteArray held;
     const auto pickAndTake = [&rig, &held](const QString& sensor) {
         ASSERT_TRUE(rig.Frame->ClickNode(200));
@@ -5743,12 +5754,7 @@ TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffStaysOffOnceTheLoggerHoldsItBesideAnE
     ASSERT_EQ(int(held[kAlarm + 12]), 1);
     ASSERT_EQ(held[kAlarm + 14] & 1, 0);
 
-    ASSERT_TRUE(rig.Frame->ClickNode(200));
-    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
-    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
-    EXPECT_FALSE(enabled->isChecked());
-    ASSERT_TRUE(rig.Frame->ClickNode(1));
-    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), held.mid(kAlarm, kAlarmSize));
+    ExpectNoneAndBackLeavesAlarm1(rig, held.mid(kAlarm, kAlarmSize));
 }
 
 // An alarm None switched off, then a file loaded that holds it on the same
@@ -5785,12 +5791,7 @@ TEST(TfrCfgTamrixK8, AnAlarmNoneSwitchedOffThenAFileLoadedIsAsTheFileHasIt)
     ASSERT_TRUE(rig.Execute(kActionLoadConfig));
     ASSERT_EQ(rig.Working().mid(kAlarm, kAlarmSize), file.mid(kAlarm, kAlarmSize));
 
-    ASSERT_TRUE(rig.Frame->ClickNode(200));
-    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
-    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("Level1"));
-    EXPECT_FALSE(enabled->isChecked());
-    ASSERT_TRUE(rig.Frame->ClickNode(1));
-    EXPECT_EQ(rig.Working().mid(kAlarm, kAlarmSize), file.mid(kAlarm, kAlarmSize));
+    ExpectNoneAndBackLeavesAlarm1(rig, file.mid(kAlarm, kAlarmSize));
 }
 
 // What None switched off is the alarm's own: alarm 1 (enabled, on Level1)

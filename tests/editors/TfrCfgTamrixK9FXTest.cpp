@@ -2886,4 +2886,23 @@ TEST(TfrCfgTamrixK9FX, ASensorSwitchedOffTakesTheSensorsDerivedFromItAlong)
     }
 }
 
+// Sensor 1 reads SDI-12 device 1 and sensor 2 derives from sensor 1: the
+// device switched off (Yes) takes both along.
+TEST(TfrCfgTamrixK9FX, ADeviceSwitchedOffTakesTheSensorsDerivedFromItsReaders)
+{
+    QByteArray image = EditorImage();
+    Put16(image, kSensor1 + kSensorSource, 19);
+    Put16(image, kSensor1 + 2, 0);
+    Put16(image, kSensor1 + 200 + kSensorSource, 26);
+    Put16(image, kSensor1 + 200 + 130, 0);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(qint64(-1)));
+    ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+    EXPECT_TRUE(rig.Prompter.Messages().first().startsWith("Disable SDI-12 device 1?"));
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSensorSource), 0);
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + 200 + kSensorSource), 0);
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

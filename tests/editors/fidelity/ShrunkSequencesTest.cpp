@@ -1318,11 +1318,10 @@ const std::vector<TPropertyRow>& PropertyRows()
               {TStep::SaveDefault, 0, 0}}}),
         // Seed 1710001 (deep, 101 cases), K9 FX, the reference image: sensor
         // 2 made derived (from sensor 1), then sensor 1 switched off: sensor
-        // 2 derives from a sensor that is off ((vi)). Held off: the switch-off
-        // keeps the pointers at a record switched off, marked held, as the
-        // delete sequences of the device tests require, and the two rules
-        // are to be made one.
-        Row("DISABLED_AK9FXSensorSwitchedOffLeavesNoDerivedSensorOnIt",
+        // 2 went on deriving from a sensor that is off ((vi)). The switch-off
+        // now asks and takes the sensors derived from it along, as a device
+        // switched off takes its readers.
+        Row("AK9FXSensorSwitchedOffLeavesNoDerivedSensorOnIt",
             {13, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 69}, {TStep::Delete, 0, 0}}}),
     };
     return rows;

@@ -1323,6 +1323,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         // switched off takes its readers.
         Row("AK9FXSensorSwitchedOffLeavesNoDerivedSensorOnIt",
             {13, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 69}, {TStep::Delete, 0, 0}}}),
+        // Seed 1810045 (deep, 101 cases), K6, the reference image: an address
+        // refused on the Comms page, a Send cut part way (the logger read
+        // again), the address refused again, then General shown, the address
+        // set back and set: an editor newly opened given the same steps ends
+        // with another site name ((ii)).
+        Row("AK6CutSendThenARefusedAddressKeepsTheSiteNameAsAFreshEditorDoes",
+            {5, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 189, 0}, {TStep::SetRefused, 0, 3}, {TStep::SendFault, 0, 34}, {TStep::SetRefused, 0, 15},
+              {TStep::Discard, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Set, 0, 0}}}),
     };
     return rows;
 }

@@ -366,6 +366,21 @@ QStringList Readers(const TPointers& p, const QByteArray& image, int d)
     return readers;
 }
 
+// The sensors of an image derived from the sensors off, and from those in
+// turn (a derived sensor never reads one that is off: they go off with it).
+std::vector<int> DerivedFrom(const TPointers& p, const QByteArray& image, std::vector<int> off)
+{
+    std::vector<int> derived;
+    for (std::size_t n = 0; p.DerivedSource >= 0 && n < off.size(); ++n)
+        for (int i = 0; i < p.SensorSource.Count; ++i)
+            if (ReadInt(image, p.SensorSource, i) == p.DerivedSource && ReadInt(image, p.DerivedFrom, i) == off[n] &&
+                std::find(off.begin(), off.end(), i) == off.end()) {
+                off.push_back(i);
+                derived.push_back(i);
+            }
+    return derived;
+}
+
 // What the records of an image that use sensor k are called on its page.
 QStringList Users(const TPointers& p, const QByteArray& image, int k)
 {
@@ -421,7 +436,8 @@ std::vector<TDelete> Deletes(const TModel& m, const QByteArray& image)
 } // namespace
 
 // Every record another one points at, switched off through its page: the
-// sensors reading a device switched off go off with it (the question named
+// sensors reading a device switched off, and those derived from a sensor
+// switched off (or from such a reader), go off with it (the question named
 // them), the other pointers keep what the logger holds (a switched-off
 // record is named as such, marked held, on the pages that point at it), every page opens
 // without a word, Save and Send go through and the logger holds what the
@@ -453,33 +469,44 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
             const qint64 held = ReadInt(image, d.Field, d.Instance);
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(d.Page));
             const bool device = d.List == std::string("cboSDI12Address");
-            // The sensors reading a device switched off go off with it.
+            // The sensors reading a device switched off go off with it, and
+            // so do the sensors derived from them or from a sensor switched off.
             std::vector<int> readers;
             for (int k = 0; device && k < m.Points.SensorSource.Count; ++k)
                 if (ReadInt(image, m.Points.SensorSource, k) == m.Points.Sdi12Source &&
                     ReadInt(image, m.Points.SensorDevice, k) == d.Instance)
                     readers.push_back(k);
+            std::vector<int> roots = readers;
+            if (!device)
+                roots.push_back(d.Instance);
+            const std::vector<int> derived = DerivedFrom(m.Points, image, roots);
+            readers.insert(readers.end(), derived.begin(), derived.end());
             std::map<std::string, qint64> kept = pointers;
-            for (const int k : readers)
+            for (const int k : readers) {
                 kept.erase("sensor " + std::to_string(k + 1) + " device");
+                kept.erase("sensor " + std::to_string(k + 1) + " derived from");
+            }
             ASSERT_TRUE(rig.Choose(d.List, d.Off)) << d.List;
             ASSERT_TRUE(rig.Frame->ValidateGeneral());
             EXPECT_EQ(ReadInt(rig.Working(), d.Field, d.Instance), d.Off) << "the record is switched off";
+            // The question named the sensors it switched off.
+            const QString asked = rig.Rig.Prompter.Messages().join(u'|');
+            EXPECT_EQ(rig.Rig.Prompter.Messages().size(), readers.empty() ? 0 : 1) << asked.toStdString();
+            for (const int k : readers) {
+                EXPECT_TRUE(asked.contains(QStringLiteral("%1: ").arg(k + 1)))
+                    << "sensor " << k + 1 << " in " << asked.toStdString();
+                EXPECT_EQ(ReadInt(rig.Working(), m.Points.SensorSource, k), 0) << "sensor " << k + 1;
+            }
+            rig.Rig.Prompter.Clear();
             if (device) {
-                // The question named the sensors it switched off; the
-                // device's page names none now.
-                const QString asked = rig.Rig.Prompter.Messages().join(u'|');
-                EXPECT_EQ(rig.Rig.Prompter.Messages().size(), readers.empty() ? 0 : 1) << asked.toStdString();
+                // The device's page names no reader now.
                 for (const QString& reader : Readers(m.Points, image, d.Instance))
                     EXPECT_TRUE(asked.contains(reader)) << reader.toStdString() << " in " << asked.toStdString();
-                for (const int k : readers)
-                    EXPECT_EQ(ReadInt(rig.Working(), m.Points.SensorSource, k), 0) << "sensor " << k + 1;
                 EXPECT_EQ(ReadByText(rig).toStdString(), "");
-                rig.Rig.Prompter.Clear();
             } else {
-                // The sensor's page says what uses it and that they keep it.
+                // The sensor's page says what uses it still and that they keep it.
                 const QString said = UsedByText(rig);
-                const QStringList users = Users(m.Points, image, d.Instance);
+                const QStringList users = Users(m.Points, rig.Working(), d.Instance);
                 for (const QString& user : users)
                     EXPECT_TRUE(said.contains(user)) << user.toStdString() << " in " << said.toStdString();
                 EXPECT_EQ(said.contains(QLatin1String("Disabled")), !users.isEmpty()) << said.toStdString();
@@ -495,7 +522,8 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                               : named)
                     << what;
             // Every page opens without a word; a sensor page that read the
-            // switched-off device shows the sensor off.
+            // switched-off device, or derived from a sensor switched off,
+            // shows the sensor off.
             for (const int node : rig.Nodes()) {
                 EXPECT_TRUE(rig.Frame->Pages()->ShowPage(node) ||
                             rig.Frame->Pages()->CurrentPageId() == rig.Frame->Pages()->FirstChildOf(node))
@@ -506,15 +534,6 @@ TEST(FixedEditorDeleteSequences, EverySwitchedOffRecordLeavesSoundPointersAndAWa
                     EXPECT_FALSE(IsHeld(source)) << "sensor " << k + 1 << " shows " << source->currentText().toStdString();
                     EXPECT_EQ(source->currentData().toLongLong(), 0)
                         << "sensor " << k + 1 << " shows " << source->currentText().toStdString();
-                }
-                if (d.List == std::string("cboSensorSource") && m.Points.DerivedSource >= 0 && k >= 0 &&
-                    k < m.Points.SensorSource.Count &&
-                    ReadInt(image, m.Points.SensorSource, k) == m.Points.DerivedSource &&
-                    ReadInt(image, m.Points.DerivedFrom, k) == d.Instance) {
-                    const TShown shown = ShownOn(rig, "cboDerivationSourceSensor");
-                    EXPECT_TRUE(shown.Held) << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
-                    EXPECT_EQ(shown.Text, QStringLiteral("%1: Disabled").arg(d.Instance + 1))
-                        << "sensor " << k + 1 << " shows " << shown.Text.toStdString();
                 }
             }
             EXPECT_EQ(rig.Rig.Prompter.Messages().join(u'|').toStdString(), "") << "every page opens without a word";
@@ -854,23 +873,21 @@ TEST(FixedEditorDeleteSequences, AK9FXMessageEmptiedThatAnAlarmSendsIsToldOnItsP
 
 namespace fixed_editor_delete_sequences_test {
 
-// A K9 FX derived sensor whose source sensor is switched off keeps it held
-// through its own source changed and set back, stored or not, and through
-// another field of its page changed.
+// A K9 FX derived sensor whose source sensor the logger holds switched off
+// keeps it held through its own source changed and set back, stored or not,
+// and through another field of its page changed.
 TEST(FixedEditorDeleteSequences, AK9FXDerivedSensorKeepsItsSwitchedOffSourceThroughATakenBackSource)
 {
     const TModel& m = Models()[1];
     ASSERT_EQ(m.Type, 13);
     const TPointers& p = m.Points;
-    const QByteArray image = m.Image(p);
-    // Sensor 4 derives from sensor 2.
+    QByteArray image = m.Image(p);
+    // Sensor 4 derives from sensor 2, which the logger holds off.
     ASSERT_EQ(ReadInt(image, p.SensorSource, 3), p.DerivedSource);
     ASSERT_EQ(ReadInt(image, p.DerivedFrom, 3), 1);
+    WriteInt(image, p.SensorSource, 1, 0);
     TSequenceRig rig(m, image);
     ASSERT_TRUE(rig.Connected);
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-    ASSERT_TRUE(rig.Choose("cboSensorSource", 0));
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
     auto* from = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDerivationSourceSensor"));
     const auto holds = [&](const char* step) {
         SCOPED_TRACE(step);
@@ -932,7 +949,8 @@ QString AlarmSensorShown(TSequenceRig& rig, int j)
 // A list that offers every sensor (an alarm's, the analogue output's) names
 // one that is switched off as the tree names it ("3: Disabled"), on the
 // page seen before the switch-off too, and by its name again once it is on;
-// the pointer stays what the logger holds.
+// the pointer stays what the logger holds (the sensors derived from it go
+// off with it, once asked).
 TEST(FixedEditorDeleteSequences, AListOfEverySensorNamesASwitchedOffOneAsTheTreeDoes)
 {
     for (const TModel& m : Models()) {
@@ -965,6 +983,10 @@ TEST(FixedEditorDeleteSequences, AListOfEverySensorNamesASwitchedOffOneAsTheTree
             EXPECT_EQ(shown(), QStringLiteral("%1: %2").arg(s).arg(name));
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + int(s - 1)));
             ASSERT_TRUE(rig.Choose("cboSensorSource", 0));
+            const std::vector<int> derived = DerivedFrom(p, image, {int(s - 1)});
+            EXPECT_EQ(rig.Rig.Prompter.Messages().size(), derived.empty() ? 0 : 1)
+                << rig.Rig.Prompter.Messages().join(u'|').toStdString();
+            rig.Rig.Prompter.Clear();
             ASSERT_TRUE(rig.Frame->ValidateGeneral());
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
             EXPECT_EQ(shown(), QStringLiteral("%1: Disabled").arg(s));
@@ -972,6 +994,8 @@ TEST(FixedEditorDeleteSequences, AListOfEverySensorNamesASwitchedOffOneAsTheTree
             ASSERT_TRUE(RunEditorAction(*rig.Frame, kActionSendConfig));
             std::map<std::string, qint64> kept = Pointers(p, image);
             std::erase_if(kept, [&](const auto& e) { return e.first.starts_with("sensor " + std::to_string(s) + " "); });
+            for (const int k : derived)
+                kept.erase("sensor " + std::to_string(k + 1) + " derived from");
             EXPECT_EQ(Pointers(p, rig.Held()), kept) << "the pointers stay what the logger held";
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100 + int(s - 1)));
             ASSERT_TRUE(rig.Choose("cboSensorSource", ReadInt(image, p.SensorSource, int(s - 1))));
@@ -988,8 +1012,9 @@ TEST(FixedEditorDeleteSequences, AListOfEverySensorNamesASwitchedOffOneAsTheTree
 namespace fixed_editor_delete_sequences_test {
 
 // An SDI-12 device set to "Disabled" while sensors read it (one, or two):
-// the question names them first. Cancel leaves the device on and
-// everything as loaded; Yes switches the sensors off ("Disabled"), in the
+// the question names them first (and the sensors derived from them).
+// Cancel leaves the device on and everything as loaded; Yes switches the
+// sensors off ("Disabled"), in the
 // image, on their pages and in the tree, and the device's page names no
 // reader any more.
 TEST(FixedEditorDeleteSequences, ADeviceSwitchedOffUnderASensorAsksAndSwitchesTheSensorOff)
@@ -1051,6 +1076,13 @@ TEST(FixedEditorDeleteSequences, ADeviceSwitchedOffUnderASensorAsksAndSwitchesTh
             EXPECT_EQ(source->currentData().toLongLong(), 0);
             EXPECT_FALSE(IsHeld(source));
             kept.erase("sensor " + std::to_string(k + 1) + " device");
+        }
+        // The sensors derived from them go off with them.
+        for (const int k : DerivedFrom(p, image, c.Sensors)) {
+            EXPECT_EQ(ReadInt(rig.Working(), p.SensorSource, k), 0) << "sensor " << k + 1;
+            EXPECT_TRUE(rig.Rig.Prompter.Messages().join(u'|').contains(QStringLiteral("%1: ").arg(k + 1)))
+                << "sensor " << k + 1 << " named";
+            kept.erase("sensor " + std::to_string(k + 1) + " derived from");
         }
         // Every other sensor and pointer stays as loaded.
         EXPECT_EQ(Pointers(p, rig.Working()), kept);

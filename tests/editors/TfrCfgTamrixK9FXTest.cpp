@@ -2846,4 +2846,63 @@ TEST(TfrCfgTamrixK9FX, AFilesDeviceAt0StaysOnWhenALoggerNeverSetUpIsReadAgainAft
     ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices);
 }
 
+// Sensor 2 derives from sensor 1 and sensor 3 from sensor 2. Sensor 1
+// switched off asks first, naming both: Yes switches them off with it (a
+// derived sensor never reads one that is off); Cancel keeps sensor 1's
+// stored source and stores nothing.
+TEST(TfrCfgTamrixK9FX, ASensorSwitchedOffTakesTheSensorsDerivedFromItAlong)
+{
+    QByteArray image = EditorImage();
+    const auto derive = [&](int k, int from) {
+        Put16(image, kSensor1 + 200 * k + kSensorSource, 26);
+        Put16(image, kSensor1 + 200 * k + 130, qint16(from));
+    };
+    derive(1, 0);
+    derive(2, 1);
+    ASSERT_NE(Get16(image, kSensor1 + kSensorSource), 0);
+    const struct {
+        const char* Name;
+        int Answer;
+        qint16 Sensor1, Sensor2, Sensor3;
+    } cases[] = {
+        {"yes", TModalResult::Yes, 0, 0, 0},
+        {"cancel", TModalResult::Cancel, Get16(image, kSensor1 + kSensorSource), 26, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        rig.Prompter.QueueResult(c.Answer);
+        auto* source = rig.Control<QComboBox>("cboSensorSource");
+        rig.Choose("cboSensorSource", source->findData(qint64(0)));
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        const QString question = rig.Prompter.Messages().first();
+        EXPECT_TRUE(question.startsWith("Disable sensor 1?")) << question.toStdString();
+        EXPECT_TRUE(question.contains("These sensors read it and will be switched off")) << question.toStdString();
+        (void)rig.Frame->ValidateGeneral();
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSensorSource), c.Sensor1);
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 200 + kSensorSource), c.Sensor2);
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 400 + kSensorSource), c.Sensor3);
+    }
+}
+
+// Sensor 1 reads SDI-12 device 1 and sensor 2 derives from sensor 1: the
+// device switched off (Yes) takes both along.
+TEST(TfrCfgTamrixK9FX, ADeviceSwitchedOffTakesTheSensorsDerivedFromItsReaders)
+{
+    QByteArray image = EditorImage();
+    Put16(image, kSensor1 + kSensorSource, 19);
+    Put16(image, kSensor1 + 2, 0);
+    Put16(image, kSensor1 + 200 + kSensorSource, 26);
+    Put16(image, kSensor1 + 200 + 130, 0);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(qint64(-1)));
+    ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+    EXPECT_TRUE(rig.Prompter.Messages().first().startsWith("Disable SDI-12 device 1?"));
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSensorSource), 0);
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + 200 + kSensorSource), 0);
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -556,12 +556,12 @@ public:
     // Puts image (and, for the K9 FX, the sampler block; for the K9 X, the
     // lookup block) into the logger and the profile, as a read from the
     // logger leaves them.
-    bool Hold(const QByteArray& image, const QByteArray& side, int profileAddress)
+    // The logger answers at answersAt: the rig's, or where a Send moved it.
+    bool Hold(const QByteArray& image, const QByteArray& side, int profileAddress,
+              int answersAt = TDeviceRig::kAddress)
     {
         Image = image;
-        // A send may have given the logger another address: it answers on
-        // the rig's again.
-        Rig.Sim.Device.Address = TDeviceRig::kAddress;
+        Rig.Sim.Device.Address = answersAt;
         switch (M.Logger) {
         case TLoggerKind::Registers:
             Rig.Sim.Device.LoadRegisterImage(M.FirstRegister, image.left(M.RegisterBytes));

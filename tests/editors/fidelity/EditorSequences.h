@@ -561,6 +561,9 @@ private:
     const TSetting* FSetting = nullptr;
     QByteArray FImage;
     std::optional<QByteArray> FSentSide; // the block beside the image a Send left in the logger
+    // Where the logger answers once a Send moved it (an editor newly opened
+    // on what it holds finds it, and the profile, there); none: the rig's.
+    std::optional<int> FAnswersAt;
     QByteArray FLoaded;
     QByteArray FLoadedSide;
     std::optional<int> FLoadedTarget;

@@ -462,6 +462,7 @@ std::string TSequences::RunUnder(const TSequenceSetting& s, int image, int rows,
     FSavedFiles.clear();
     FOtherFiles.clear();
     FSentSide.reset();
+    FAnswersAt.reset();
     FNoModule = false;
     FSavedDefault = nullptr;
     Logger.TimeOption = timeOption;
@@ -713,10 +714,11 @@ std::optional<int> TSequences::LoggerAnswersAt(TDriven& editor) const
 std::unique_ptr<TDriven> TSequences::Open(std::string* fault)
 {
     TPhase phase("open");
-    const int address = M.Type == 16 ? Get16(FImage, 242) : TDeviceRig::kAddress;
+    const int address = M.Type == 16 ? Get16(FImage, 242) : FAnswersAt.value_or(TDeviceRig::kAddress);
     {
         TPhase held("open: the logger takes the image");
-        if (!Logger.Hold(FImage, FSentSide ? *FSentSide : Side(), address)) {
+        if (!Logger.Hold(FImage, FSentSide ? *FSentSide : Side(), address,
+                         M.Type == 16 ? TDeviceRig::kAddress : address)) {
             *fault = "the simulated logger did not take the image";
             return nullptr;
         }
@@ -788,6 +790,7 @@ void TSequences::RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArra
     FImage = Logger.ProfileImage();
     if (!Logger.ProfileSide().isEmpty())
         FSentSide = Logger.ProfileSide();
+    FAnswersAt = Logger.Rig.Sim.Device.Address;
     // A Send the logger took whole carried every block a cut left unknown
     // (JudgeUnknownSentAgain); a Retrieve read them.
     FUnknown.clear();

@@ -1318,12 +1318,20 @@ const std::vector<TPropertyRow>& PropertyRows()
               {TStep::SaveDefault, 0, 0}}}),
         // Seed 1710001 (deep, 101 cases), K9 FX, the reference image: sensor
         // 2 made derived (from sensor 1), then sensor 1 switched off: sensor
-        // 2 derives from a sensor that is off ((vi)). Held off: the switch-off
-        // keeps the pointers at a record switched off, marked held, as the
-        // delete sequences of the device tests require, and the two rules
-        // are to be made one.
-        Row("DISABLED_AK9FXSensorSwitchedOffLeavesNoDerivedSensorOnIt",
+        // 2 went on deriving from a sensor that is off ((vi)). The switch-off
+        // now asks and takes the sensors derived from it along, as a device
+        // switched off takes its readers.
+        Row("AK9FXSensorSwitchedOffLeavesNoDerivedSensorOnIt",
             {13, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 69}, {TStep::Delete, 0, 0}}}),
+        // Seed 1810045 (deep, 101 cases), K6, the reference image: an address
+        // refused on the Comms page, a Send cut part way (the logger read
+        // again), the address refused again, then General shown, the address
+        // set back and set: an editor newly opened given the same steps ends
+        // with another site name ((ii)).
+        Row("AK6CutSendThenARefusedAddressKeepsTheSiteNameAsAFreshEditorDoes",
+            {5, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 189, 0}, {TStep::SetRefused, 0, 3}, {TStep::SendFault, 0, 34}, {TStep::SetRefused, 0, 15},
+              {TStep::Discard, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Set, 0, 0}}}),
     };
     return rows;
 }

@@ -204,6 +204,11 @@ void TfrFixedEditor::Initialise()
 
     FBinder = std::make_unique<TImageBinder>(FShape.Layout, this, FSession->WorkingCopy(), Locale(), &Prompter());
     FBinder->OnChanged = [this](const QString& name) {
+        // A sensor switched off takes the sensors derived from it along, or
+        // stays as it is.
+        if (!FLoading && name == QLatin1String("cboSensorSource") &&
+            !SwitchOffSensorReaders(findChild<QComboBox*>(name), FBinder->RecordInstance(QStringLiteral("Sensor"))))
+            return;
         if (!FLoading)
             FieldChanged(name);
         Changed();

@@ -168,6 +168,14 @@ protected:
     // Cancel shows the device's stored address again. Whether the pick
     // stands (also when no sensor reads the device).
     [[nodiscard]] bool SwitchOffDeviceReaders(QComboBox* address, int device, int sdi12Source);
+    // The sensors derived from sensor k (0-based) in image: a sensor
+    // switched off switches them off with it, as a device its readers.
+    [[nodiscard]] virtual QList<int> DerivedReaders(const QByteArray& /*image*/, int /*sensor*/) const { return {}; }
+    // "Disabled" picked as the source of sensor (0-based) while sensors are
+    // derived from it: asked and done as for a device; whether the pick stands.
+    [[nodiscard]] bool SwitchOffSensorReaders(QComboBox* source, int sensor);
+    void AddDerivedReaders(QList<int>& off, int root) const;
+    [[nodiscard]] bool ConfirmReadersOff(QComboBox* list, const QString& title, const QList<int>& readers);
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
     // The user changed the control of a bound field (name), before the
     // change is judged: a model that shows what a rule gives at once does so.

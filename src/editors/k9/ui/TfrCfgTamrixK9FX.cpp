@@ -561,6 +561,16 @@ QStringList TfrCfgTamrixK9FX::SensorUsers(const QByteArray& image, int sensor) c
     return users;
 }
 
+QList<int> TfrCfgTamrixK9FX::DerivedReaders(const QByteArray& image, int sensor) const
+{
+    QList<int> readers;
+    for (int k = 0; k < kSensorCount; ++k)
+        if (k != sensor && SensorSource(image, k) == kSourceDerived &&
+            Int16At(image, kSensorFirst + kSensorRecordSize * k + 130) == sensor)
+            readers << k;
+    return readers;
+}
+
 void TfrCfgTamrixK9FX::ShowMessageUsers()
 {
     // Alarm j sends message n (from 1; 0 none, at 6600 + 20 j + 18) by SMS

@@ -94,6 +94,7 @@ private:
         return static_cast<T*>(known.data());
     }
     [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
+    [[nodiscard]] QList<int> DerivedReaders(const QByteArray& image, int sensor) const override;
     // The user messages' page names the alarms that send each by SMS, and
     // says so of an empty one.
     void ShowMessageUsers();

@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -1054,6 +1055,89 @@ TEST(EditorSendFault, ASensorPageShownAfterACutSendKeepsTheMultiplierAFileBrough
         EXPECT_FALSE(editor->Session()->Modified());
         EXPECT_EQ(bytesOf(rig.Sim.Device.RegisterImage(row->Base, row->RegisterBytes / 2)), bytesOf(fromFile))
             << "the logger holds the file's 1.0";
+    }
+}
+
+// A file whose only device set up is device 1 at address 0 (the others
+// off), loaded over a logger on which SDI-12 was never set up (every address
+// 0); a Send cut at its first write and the logger read again once the link
+// is back. The logger's zeros say nothing of the file's device: it stays on
+// at address 0, its page shows that address, leaving the page keeps it and
+// the next Send delivers it.
+TEST(EditorSendFault, AFilesDeviceAtAddressZeroStaysOnAfterACutSendOverALoggerNeverSetUp)
+{
+    const struct {
+        const char* Name;
+        int Type;
+        quint16 Base;
+        int RegisterBytes;
+        QByteArray Image;
+        int Records; // image byte of device 1's record
+        int RecordSize;
+        int Devices;
+        std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&)> Open;
+    } models[] = {
+        {"K4 FX", 12, 850, 812, K4FXTest::FixtureImage(), 592, 48, 4, Opener<TfrCfgTamrixK4FX>()},
+        {"K9 FX", 13, 3000, 7400, K9FXTest::FixtureImage(), 2000, 60, 10, Opener<TfrCfgTamrixK9FX>()},
+    };
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.Name);
+        const auto addressAt = [&](int d) { return model.Records + model.RecordSize * d + 16; };
+        const auto addresses = [&](const QByteArray& image) {
+            QList<int> codes;
+            for (int d = 0; d < model.Devices; ++d)
+                codes << qint16(quint8(image[addressAt(d)]) | quint8(image[addressAt(d) + 1]) << 8);
+            return codes;
+        };
+        QByteArray held = model.Image;
+        for (int d = 0; d < model.Devices; ++d)
+            held[addressAt(d)] = held[addressAt(d) + 1] = 0;
+        QByteArray fromFile = held;
+        for (int d = 1; d < model.Devices; ++d)
+            fromFile[addressAt(d)] = fromFile[addressAt(d) + 1] = char(0xFF);
+
+        TDeviceRig rig(model.Type, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadRegisterImage(model.Base, held.left(model.RegisterBytes));
+        if (model.Type == 13) {
+            rig.Sim.Device.LoadMemory(0x7000, held.mid(K9FXTest::kLookupTable1, 2000));
+            rig.Sim.Device.LoadMemory(0x77D0, held.mid(K9FXTest::kLookupTable2, 2000));
+        }
+        ASSERT_TRUE(rig.ConnectAs(model.Type) && rig.Comms.GetConfig() == TResultCode::Done);
+        const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig);
+        const QString file = rig.Base.filePath(QStringLiteral("one-device-at-zero"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(fromFile), fromFile.size());
+        }
+        rig.Prompter.QueueText(file);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionLoadConfig));
+        ASSERT_EQ(addresses(editor->Session()->WorkingCopy()), addresses(fromFile));
+
+        TSimFaults& faults = rig.Sim.Logger.Faults;
+        const int requests = rig.Sim.Logger.Counters.Requests;
+        faults.LoseCountFrom = requests;
+        faults.LoseRequest = 1;
+        faults.DropAfter = requests + 1;
+        editor->OnReconnect = [] { return false; };
+        rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        faults = TSimFaults{};
+        ASSERT_TRUE(rig.Connect(false));
+        static_cast<TfrContentFrame&>(*editor).LinkReopened();
+        ASSERT_EQ(addresses(editor->Binder()->Loaded()), addresses(held)) << "the editor holds the logger's zeros as loaded";
+
+        ASSERT_TRUE(editor->Pages()->ShowPage(300));
+        auto* list = editor->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentData().toLongLong(), 0) << qPrintable(list->currentText());
+        ASSERT_TRUE(editor->Pages()->ShowPage(1));
+        EXPECT_EQ(addresses(editor->Session()->WorkingCopy()), addresses(fromFile)) << "the file's device stays on";
+        rig.Prompter.Clear();
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        EXPECT_FALSE(editor->Session()->Modified());
+        EXPECT_EQ(addresses(rig.Sim.Device.RegisterImage(model.Base, model.RegisterBytes / 2)), addresses(fromFile))
+            << "the logger holds the file's device at address 0";
     }
 }
 

@@ -18,8 +18,9 @@
 //         working copy holds, or is marked held (as the enumeration reads
 //         it back);
 //   (iv)  after a delete, add or copy no pointer names a freed record
-//         unless it named it before (held, and shown so by (iii)), and no
-//         new block takes a measurement a sensor reads;
+//         unless it named it before, or the loaded image holds it so
+//         (held, and shown so by (iii)), and no new block takes a
+//         measurement a sensor reads;
 //   (v)   after a Send the logger took, the logger and the profile hold the
 //         working copy byte for byte, and from then on set-backs ((i)) and
 //         Discard ((ii)) judge against what the logger holds: the steps that
@@ -519,14 +520,16 @@ std::string TSequences::JudgeLoadedOwn(TDriven& e)
 }
 
 // (iv) on the K8: after a delete, add or copy no sensor reads a measurement
-// no block holds, nor names a partner that is gone, unless it did before;
-// and no new block takes a measurement a sensor reads.
+// no block holds, nor names a partner that is gone, unless it did before or
+// the loaded image holds it so (a set-back to it, stored by the page change
+// the step makes); and no new block takes a measurement a sensor reads.
 std::string TSequences::JudgeK8Pointers(const QByteArray& before, const QByteArray& after)
 {
     ++PointersJudged;
     const std::set<std::string> was = k8::Broken(before);
+    const std::set<std::string> asLoaded = k8::Broken(FLoaded);
     for (const std::string& broken : k8::Broken(after))
-        if (!was.contains(broken)) {
+        if (!was.contains(broken) && !asLoaded.contains(broken)) {
             return "(iv) " + broken;
         }
     const std::set<int> heldBefore = k8::HeldSlots(before);
@@ -543,18 +546,25 @@ std::string TSequences::JudgeK8Pointers(const QByteArray& before, const QByteArr
 }
 
 // (iv) on a fixed model: after a sensor or device switched off or on, no
-// pointer names a record that is off unless it named it before.
+// pointer names a record that is off unless it named it before, or the
+// loaded image (the logger's, or a loaded file's) holds it so, off there
+// too: a control set back to such a pointer shows it held, and the page
+// change the step makes stores it.
 std::string TSequences::JudgeFixedPointers(const TPointerRows& rows, const QByteArray& before, const QByteArray& after)
 {
     ++PointersJudged;
     const std::vector<TPointer> was = FixedPointers(rows, before);
+    const std::vector<TPointer> asLoaded = FixedPointers(rows, FLoaded);
     for (const TPointer& p : FixedPointers(rows, after)) {
         if (p.Live)
             continue;
         const bool named = std::any_of(was.begin(), was.end(), [&](const TPointer& w) {
             return w.What == p.What && w.Named == p.Named;
         });
-        if (!named)
+        const bool heldAsLoaded = std::any_of(asLoaded.begin(), asLoaded.end(), [&](const TPointer& l) {
+            return l.What == p.What && l.Named == p.Named && !l.Live;
+        });
+        if (!named && !heldAsLoaded)
             return "(iv) " + p.What + " names " + std::to_string(p.Named) + ", which is off";
     }
     return {};

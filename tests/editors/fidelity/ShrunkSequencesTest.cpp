@@ -1300,10 +1300,12 @@ const std::vector<TPropertyRow>& PropertyRows()
               {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 57, 0}, {TStep::SetRefused, 0, 0}, {TStep::Send, 0, 0}}},
               {16, kReferenceImage, 0, 2, 0, {{TStep::Show, 21, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0}}}}),
         // Seed 1724005 (deep, 101 cases), K4 FX, the reference image: a file
-        // loaded, sensor 5's SDI-12 device picked and set back to the
-        // disabled device the file gives it, then another sensor added:
-        // sensor 5 reads device 3, which is off ((iv)). Held off until mended.
-        Row("DISABLED_AK4FXSensorDeviceSetBackToADisabledOneAfterALoadReadsNoDeviceThatIsOff",
+        // loaded whose sensor 5 reads SDI-12 device 3, which the file holds
+        // off; sensor 5's device picked, then set back to device 3 (shown
+        // held), then another sensor added, whose page change stores the
+        // set-back. Sensor 5 reads device 3 again, as the file holds it:
+        // held, not a sensor put on a device that is off ((iv)).
+        Row("AK4FXSensorDeviceSetBackToTheDisabledOneAFileGivesItStaysHeldAfterAnAdd",
             {12, kReferenceImage, 0, 0, 0,
              {{TStep::LoadFile, 0, 219}, {TStep::Show, 464, 0}, {TStep::Set, 247, 0}, {TStep::Show, 0, 0},
               {TStep::SetBack, 0, 0}, {TStep::Add, 0, 0}}}),

@@ -48,6 +48,9 @@ namespace {
 // checked then), and an address pick refused (no change of the user's).
 const QString kRatesEdited = QStringLiteral("ratesEdited");
 const QString kAddressRefused = QStringLiteral("refused");
+// The working copy's devices are those of an image with SDI-12 set up (a
+// loaded file) while the logger holds none set up (a send of it cut).
+const QString kSetUpElsewhere = QStringLiteral("setUpElsewhere");
 } // namespace
 
 using namespace FixedKit;
@@ -562,6 +565,8 @@ bool TfrCfgTamrixK4FX::SDI12SetUpElsewhere() const
 {
     if (!FSession)
         return false;
+    if (FBinder && FBinder->State(cboSDI12Address->objectName(), kSetUpElsewhere).toBool())
+        return true;
     for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
         if (!SDI12Picked(d) && K4FX::SDI12Address(FSession->WorkingCopy(), d).value_or(-1) > 0)
             return true;
@@ -944,6 +949,18 @@ TReportSave TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
         Prompter().ShowError(QStringLiteral("Unable to write the configuration report %1.\n%2")
                                  .arg(QDir::toNativeSeparators(fileName), result.Detail));
     return ReportSaveOf(result);
+}
+
+void TfrCfgTamrixK4FX::LoggerTook(const QByteArray& held)
+{
+    // A file with a device set up at address 0 (the others off), sent over
+    // a logger never set up and cut before its devices went: the logger's
+    // zeros are no mark of the file's devices, which stay as the file set
+    // them up until the user changes them (or a reset takes another image).
+    const bool setUpBefore = FBinder && !K4FX::SDI12NeverSetUp(FBinder->Loaded());
+    TfrFixedEditor::LoggerTook(held);
+    if (FBinder && setUpBefore && K4FX::SDI12NeverSetUp(held))
+        FBinder->SetState(cboSDI12Address->objectName(), kSetUpElsewhere, true);
 }
 
 void TfrCfgTamrixK4FX::AfterAction(int tag, bool done)

@@ -71,6 +71,7 @@ private:
     void UpdateVisibility() override;
     [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     void AfterAction(int tag, bool done) override;
+    void LoggerTook(const QByteArray& held) override;
 
     void PageShown(int id);
     // The Trigger and Reset texts of each alarm with a source sensor again

@@ -120,6 +120,9 @@ const QString kGDSPDefault = QStringLiteral("310000202");
 const QString kNoAddress = QStringLiteral("0.0.0.0");
 const QString kUndefinedDevice = QStringLiteral("[Undefined]");
 const QString kDefaultMeasureCommand = QStringLiteral("M");
+// The working copy's devices are those of an image with SDI-12 set up (a
+// loaded file) while the logger holds none set up (a send of it cut).
+const QString kSetUpElsewhere = QStringLiteral("setUpElsewhere");
 const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
 
 qint16 SDI12Address(const QByteArray& image, int device)
@@ -1161,6 +1164,8 @@ bool TfrCfgTamrixK9FX::SDI12SetUpElsewhere() const
 {
     if (!FSession || FSession->WorkingCopy().size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
         return false;
+    if (FBinder && FBinder->State(cboSDI12Address->objectName(), kSetUpElsewhere).toBool())
+        return true;
     for (int d = 0; d < kSDI12Devices; ++d)
         if (!SDI12Picked(d) && SDI12Address(FSession->WorkingCopy(), d) > 0)
             return true;
@@ -1314,7 +1319,22 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
 
 void TfrCfgTamrixK9FX::LoggerTook(const QByteArray& held)
 {
+    // A file with a device set up at address 0 (the others off), sent over
+    // a logger never set up and cut before its devices went: the logger's
+    // zeros are no mark of the file's devices, which stay as the file set
+    // them up until the user changes them (or a reset takes another image).
+    const auto neverSetUp = [](const QByteArray& image) {
+        if (image.size() < kSDI12First + kSDI12Devices * kSDI12RecordSize)
+            return false;
+        for (int d = 0; d < kSDI12Devices; ++d)
+            if (SDI12Address(image, d) != 0)
+                return false;
+        return true;
+    };
+    const bool setUpBefore = FBinder && !neverSetUp(FBinder->Loaded());
     TfrFixedEditor::LoggerTook(held);
+    if (FBinder && setUpBefore && neverSetUp(held))
+        FBinder->SetState(cboSDI12Address->objectName(), kSetUpElsewhere, true);
     // The tables are the logger's as sent: a set-back goes to them.
     for (const TLookupTableGrid* grid : {FTable1, FTable2})
         ForgetLookupTableBytes(FBinder.get(), *grid);

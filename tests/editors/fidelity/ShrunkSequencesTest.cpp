@@ -1324,6 +1324,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         // are to be made one.
         Row("DISABLED_AK9FXSensorSwitchedOffLeavesNoDerivedSensorOnIt",
             {13, kReferenceImage, 0, 0, 0, {{TStep::Add, 0, 69}, {TStep::Delete, 0, 0}}}),
+        // Seed 1860000 (deep, 200 cases), Brellow GT, the reference image:
+        // the site name emptied, then a Send whose line is cut once the
+        // module stored the text, so nobody knows which text it holds; the
+        // line back, a Send the page check refuses. The profile kept the old
+        // text as the logger's and nothing read the module again, so the
+        // editor measured against a text the module no longer held ((v)).
+        Row("AGTSendCutOnceTheModuleStoredTheTextIsReadAgainWhenTheLineIsBack",
+            {16, kReferenceImage, 0, 0, 0,
+             {{TStep::TypeText, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::TypeText, 0, 47}, {TStep::Send, 0, 0}}}),
     };
     return rows;
 }

@@ -670,10 +670,20 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         FStructural = true;
         FResetBy = TStep::SendFault;
         FUnknown.insert(cutBytes.begin(), cutBytes.end());
-        // What the logger holds, and the profile's own bytes beside it.
+        // What the logger holds, and the profile's own bytes beside it. A
+        // module holds what its text carries: a byte the text of the
+        // profile's image gives back as the module holds it is the
+        // profile's (the text has no place for some, such as what follows
+        // a text's end), and only one the module holds otherwise is new.
         FImage = Logger.ProfileImage();
+        QByteArray asText;
+        if (module) {
+            const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(FImage, TGTLineEnd::CrLf));
+            if (text.Status == TGTParseStatus::Parsed)
+                asText = text.Image;
+        }
         for (int i = 0; i < FImage.size() && i < held.size(); ++i)
-            if (Logger.Carried(i))
+            if (Logger.Carried(i) && !(i < asText.size() && asText[i] == held[i]))
                 FImage[i] = held[i];
         FLoggerLoaded = FImage;
         // The block beside the image is the logger's too, not the editor's

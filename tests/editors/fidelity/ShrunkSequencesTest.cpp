@@ -1345,6 +1345,19 @@ const std::vector<TPropertyRow>& PropertyRows()
             {16, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 237, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::LoadOwn, 0, 0},
               {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seeds 1860001 and 1860002 (deep, 200 cases), Brellow GT: a Send
+        // the module refused (an all-0xFF image), or one it took whose
+        // answer was lost and was read back, then a Send the page check
+        // refuses and Discard. The judge took as the module's every byte of
+        // the text read back, also those the text has no place for (the
+        // byte after a text as long as its field, what follows a text's
+        // end), where the profile rightly keeps its own ((v), (ii)).
+        Rows("AGTSendFaultsJudgeOnlyTheBytesTheModulesTextCarries",
+            {{16, kFullImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 0}, {TStep::TypeText, 0, 47}, {TStep::Send, 0, 0}}},
+             {16, kReferenceImage, 0, 0, 0,
+              {{TStep::Show, 110, 0}, {TStep::Set, 5, 0}, {TStep::SendFault, 0, 538}, {TStep::TypeText, 0, 0},
+               {TStep::SendFault, 0, 0}, {TStep::Discard, 0, 0}}}}),
     };
     return rows;
 }

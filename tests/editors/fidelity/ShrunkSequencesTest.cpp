@@ -1339,9 +1339,8 @@ const std::vector<TPropertyRow>& PropertyRows()
         // once the line is back (the profile goes to 3456), then the
         // logger's own file loaded, the address offset refused and all set
         // back: the editor's address was left at the old one (12) by the
-        // read, and the file loaded afterwards gives 3456 ((i)). Held off:
-        // the read once the link is back keeps the address the editor had.
-        Row("DISABLED_AGTModuleReadAgainAfterACutSendTakesTheAddressItsTextCarries",
+        // read, and the file loaded afterwards gives 3456 ((i)).
+        Row("AGTModuleReadAgainAfterACutSendTakesTheAddressItsTextCarries",
             {16, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 237, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::LoadOwn, 0, 0},
               {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}}),

@@ -386,5 +386,9 @@ bool TLoggerCommunication::ModuleHoldsGTText(const QByteArray& sent)
         }
     }
     NoteUnconfirmedAddress(address);
+    // The module holds this text or the one before: the image it carries is
+    // unknown until the module is read again (the editor asks once the link
+    // is back, the next connection reads it in any case).
+    SendBlocksUnknown.push_back({TPlanSource::Image, 0, kBrellowGTImageSize});
     return false;
 }

@@ -605,4 +605,88 @@ TEST(BrellowGTEditorSend, ASentSerialNumberAddressIsTheProfilesAddressFromThenOn
     }
 }
 
+// The line goes during the store, so the editor cannot ask what the module
+// holds: the module stored the text just before (the line cut after its
+// data) or never got the command (cut as it was asked). Either way the
+// edit stays to send until the module is asked; once the line is back the
+// editor reads its text: the text it stored is the Send taken, nothing
+// left to send and the profile holding it; the old one leaves the edit.
+TEST(BrellowGTEditorSend, ASendCutAtTheStoreIsSettledByReadingTheModuleOnceTheLineIsBack)
+{
+    for (const int type : {16, 19}) {
+        for (const bool stored : {true, false}) {
+            SCOPED_TRACE(testing::Message() << type << (stored ? " cut after the store" : " cut before the store"));
+            TDeviceRig rig(type, TSimTransport::Serial);
+            (void)LoadSimGTModule(rig.Modem, type, "GT000123", 5);
+            ASSERT_TRUE(rig.ConnectAs(type));
+            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+            const QByteArray old = *rig.Profile.ModelImage();
+            const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+            TypeInto(*editor, "edtSiteName", QStringLiteral("North 2"));
+
+            const QList<QByteArray> store = {type == 16 ? QByteArray("at#wscript=") : QByteArray("at#m2mwrite=")};
+            (stored ? rig.Modem.CutAfter : rig.Modem.CutBefore) = store;
+            (void)RunEditorAction(*editor, kActionSendConfig);
+            ASSERT_TRUE(rig.Modem.LineCut);
+            ASSERT_EQ(ParseGTConfigText(StoredText(rig, type)).Image.left(7) == "North 2", stored);
+            EXPECT_TRUE(editor->Session()->Modified()) << "nobody knows yet which text the module holds";
+            EXPECT_EQ(*rig.Profile.ModelImage(), old);
+
+            rig.Modem.CutAfter.clear();
+            rig.Modem.CutBefore.clear();
+            rig.Modem.LineCut = false;
+            ASSERT_TRUE(rig.RestoreLine());
+            ASSERT_TRUE(rig.ConnectAs(type));
+            editor->LinkReopened();
+            EXPECT_EQ(editor->Session()->Modified(), !stored);
+            EXPECT_EQ(rig.Profile.ModelImage()->left(7) == "North 2", stored);
+            EXPECT_FALSE(rig.Profile.ConfigUnconfirmed);
+        }
+    }
+}
+
+// The serial number's address sent, the line cut once the module stored
+// the text: read again once the line is back, the module answers at the
+// address its text carries, the profile goes there and so does the editor,
+// as after a Send the module confirmed; the box cleared leaves that address.
+TEST(BrellowGTEditorSend, ASerialNumberAddressACutSendLeftInTheModuleIsTheEditorsOnceItIsReadAgain)
+{
+    constexpr int kFromSerial = 3456;
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TDeviceRig rig(type, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, type, "GT003456", 5);
+        ASSERT_TRUE(rig.ConnectAs(type));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        rig.Profile.SerialNo = QStringLiteral("GT003456");
+        ASSERT_TRUE(rig.Profile.SaveProfile()) << rig.Profile.LastError().toStdString();
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+        auto* box = editor->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
+        auto* address = editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+        ASSERT_TRUE(box && address);
+        ASSERT_TRUE(editor->Pages()->ShowPage(4));
+        box->click();
+        ASSERT_EQ(address->value(), kFromSerial);
+
+        rig.Modem.CutAfter = {type == 16 ? QByteArray("at#wscript=") : QByteArray("at#m2mwrite=")};
+        (void)RunEditorAction(*editor, kActionSendConfig);
+        ASSERT_TRUE(rig.Modem.LineCut);
+        rig.Modem.CutAfter.clear();
+        rig.Modem.LineCut = false;
+        ASSERT_TRUE(rig.RestoreLine());
+        ASSERT_TRUE(rig.ConnectAs(type));
+        editor->LinkReopened();
+        ASSERT_FALSE(editor->Session()->Modified());
+        EXPECT_EQ(rig.Profile.CommsAddr, kFromSerial);
+        EXPECT_EQ(editor->Session()->TargetCommsAddress, kFromSerial);
+
+        ASSERT_TRUE(editor->Pages()->ShowPage(4));
+        box->click();
+        EXPECT_EQ(address->value(), kFromSerial) << "the address the module holds stays";
+        ASSERT_TRUE(editor->ValidateGeneral());
+        EXPECT_EQ(Get16(editor->Session()->WorkingCopy(), 242), kFromSerial);
+        EXPECT_EQ(editor->Session()->TargetCommsAddress, kFromSerial);
+    }
+}
+
 } // namespace brellow_gt_editor_send_test

@@ -80,6 +80,17 @@ bool TDeviceRig::Connect(bool checkType, QString* reason)
     return connected;
 }
 
+bool TDeviceRig::RestoreLine()
+{
+    TSimPty* pty = Sim.Pty();
+    if (!pty || pty->IsOpen())
+        return true;
+    if (!pty->Reopen())
+        return false;
+    SetComPortOverride(Profile.Connection.COMPort, pty->SlavePath());
+    return true;
+}
+
 bool TDeviceRig::ConnectAs(int loggerType, QString* reason)
 {
     if (!Connect(false, reason))

@@ -33,6 +33,9 @@ public:
     // device object says it waits.
     // The reason of a failure goes to `reason` when given.
     bool Connect(bool checkType = true, QString* reason = nullptr);
+    // A serial line a fault dropped (the module's line cut) comes back under
+    // the profile's port; false when it cannot.
+    bool RestoreLine();
     // Connect without the type check, forget the texts shown so far and give
     // the profile the model: the start of every test of one operation.
     bool ConnectAs(int loggerType, QString* reason = nullptr);

@@ -256,4 +256,29 @@ TEST(LookupTable, FilesWrittenUnderADecimalCommaReadBackEqual)
     EXPECT_EQ(RatingFileFormOf(QStringLiteral("curve.csv.tbl")), TRatingFileForm::OneValuePerLine);
 }
 
+// A K9FX table's file carries a held cell as the bits it stands for, beside
+// numbers in the user's form; read back under either locale it is the same
+// rows. The K9X's integer cells take no such text: it stays a text there.
+TEST(LookupTable, K9FXFilesCarryAHeldCellsBitsAndOnlyThey)
+{
+    const TLookupRows rows = {{"0,5", "nan", std::nullopt, 0xFFC00123u}, {"inf", "3,75", 0x7F800000u, std::nullopt}};
+    const struct {
+        const char* Name;
+        TRatingFileForm Form;
+        QByteArray Text;
+    } cases[] = {
+        {"tbl", TRatingFileForm::OneValuePerLine, "0.5\r\n-nan(0x400123)\r\ninf\r\n3.75\r\n"},
+        {"csv", TRatingFileForm::CommaSeparated, "0.5,-nan(0x400123)\r\ninf,3.75\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray text = K9FXRatingFileText(rows, c.Form, kGerman);
+        EXPECT_EQ(text, c.Text);
+        EXPECT_EQ(ParseK9FXRatingFile(text, c.Form, 249, kGerman).Rows, rows);
+        const TRatingFileLoad plain = ParseRatingFile(text, c.Form, 319, kC);
+        ASSERT_EQ(plain.Rows.size(), 2);
+        EXPECT_EQ(plain.Rows[0], (TLookupRow{"0.5", "-nan(0x400123)"}));
+    }
+}
+
 } // namespace lookup_table_test

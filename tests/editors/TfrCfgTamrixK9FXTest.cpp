@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -664,49 +665,115 @@ TEST(TfrCfgTamrixK9FX, TheLookupCheckJudgesAHeldCellByTheValueTheLoggerStores)
     }
 }
 
-// A table with held cells saved to disk writes them as the texts they show
-// ("nan", "inf"); the text keeps no NaN's payload, so loading the file back
-// gives cells that are not numbers, held no more. The table then does not
-// go in: the write-back (as Send and Save run it) is refused with a message
-// naming the first such row, and the working copy keeps the bits the logger
-// holds.
-TEST(TfrCfgTamrixK9FX, AHeldLookupCellSavedToDiskIsRefusedByRowWhenLoadedBack)
+// A table with a held cell saved to disk and loaded back is the same
+// table: the file carries the bits the logger stores (a NaN's payload and
+// sign too), the cell comes back held, and the write-back puts those bits
+// back. The grid is cleared before the load, so only the file can bring
+// the rows back.
+TEST(TfrCfgTamrixK9FX, AHeldLookupCellSavedToDiskComesBackHeldWithItsBits)
 {
-    QByteArray image = EditorImage();
-    qToLittleEndian<quint32>(0x7FC00123u, image.data() + kLookupTable1 + 8 + 8 * 1 + 4); // output of row 2
-    qToLittleEndian<quint32>(0x7F800000u, image.data() + kLookupTable1 + 8 + 8 * 2);     // input of row 3
+    // The fixture's table 1: (0, 0), (1.5, 10), (2.5, 30).
     const struct {
-        const char* File;
-        QByteArray Text;
+        const char* Name;
+        int Row;
+        int Column;
+        quint32 Bits;
+        const char* Shown;
+        const char* InFile;
+    } cells[] = {
+        {"a quiet NaN as output", 1, 1, 0x7FC00000u, "nan", "nan"},
+        {"a NaN with a payload as output", 1, 1, 0x7FC00123u, "nan", "nan(0x400123)"},
+        {"a signalling NaN with its sign as input", 2, 0, 0xFF800001u, "nan", "-nan(0x1)"},
+        {"infinity as input", 2, 0, 0x7F800000u, "inf", "inf"},
+        {"minus infinity as input", 0, 0, 0xFF800000u, "-inf", "-inf"},
+    };
+    const char* const texts[3][2] = {{"0", "0"}, {"1.5", "10"}, {"2.5", "30"}};
+    for (const auto& c : cells) {
+        for (const char* file : {"curve.tbl", "curve.csv"}) {
+            SCOPED_TRACE(std::string(c.Name) + " in " + file);
+            const bool csv = QByteArray(file).endsWith(".csv");
+            QByteArray image = EditorImage();
+            qToLittleEndian<quint32>(c.Bits, image.data() + kLookupTable1 + 8 + 8 * c.Row + 4 * c.Column);
+            QByteArray expected;
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 2; ++column) {
+                    expected += row == c.Row && column == c.Column ? c.InFile : texts[row][column];
+                    expected += csv && column == 0 ? "," : "\r\n";
+                }
+
+            TRig rig(image);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+            const QString path = rig.Base.filePath(QLatin1String(file));
+            rig.Prompter.QueueText(path);
+            rig.Frame->findChild<QPushButton*>(QStringLiteral("btnLookupTableSave"))->click();
+            EXPECT_EQ(ReadAll(path), expected);
+            EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+
+            TLookupTableGrid& table = *rig.Frame->LookupGrid(1);
+            table.ClearRows();
+            rig.Prompter.QueueText(path);
+            rig.Frame->findChild<QPushButton*>(QStringLiteral("btnLookupTableLoad"))->click();
+            const QTableWidget& grid = *table.Grid();
+            ASSERT_EQ(grid.rowCount(), 3);
+            EXPECT_EQ(grid.item(c.Row, c.Column)->text(), c.Shown);
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 2; ++column)
+                    EXPECT_EQ(IsHeldCell(grid.model()->index(row, column)), row == c.Row && column == c.Column)
+                        << "cell " << row << "," << column;
+            rig.Prompter.Clear();
+            EXPECT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('|').toStdString();
+            EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+        }
+    }
+}
+
+// A file the user wrote himself is taken as one saved: "nan" and "inf" in
+// any letter case load held and go in as those bits. A text that only
+// looks like one (a NaN without fraction bits is none) is still no number:
+// the write-back refuses the table naming its row, and the working copy
+// keeps what the logger holds.
+TEST(TfrCfgTamrixK9FX, ALookupFileTheUserWroteIsTakenAsOneSavedAndItsGarbageRefusedByRow)
+{
+    const struct {
+        const char* Text; // row 2's output
+        std::optional<quint32> Bits;
     } cases[] = {
-        {"curve.tbl", "0\r\n0\r\n1.5\r\nnan\r\ninf\r\n30\r\n"},
-        {"curve.csv", "0,0\r\n1.5,nan\r\ninf,30\r\n"},
+        {"NaN", 0x7FC00000u},
+        {" -INF", 0xFF800000u},
+        {"+Infinity", 0x7F800000u},
+        {"nan(0X7FFFFF)", 0x7FFFFFFFu},
+        {"nan(0x0)", std::nullopt},
+        {"nan(0x800000)", std::nullopt},
+        {"inf(0x1)", std::nullopt},
+        {"nanny", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.File);
+        SCOPED_TRACE(c.Text);
+        const QByteArray image = EditorImage();
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
-        const QString path = rig.Base.filePath(QLatin1String(c.File));
-        rig.Prompter.QueueText(path);
-        rig.Frame->findChild<QPushButton*>(QStringLiteral("btnLookupTableSave"))->click();
-        EXPECT_EQ(ReadAll(path), c.Text);
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
-
+        const QString path = rig.Base.filePath(QStringLiteral("typed.csv"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("0,0\r\n1.5," + QByteArray(c.Text) + "\r\n2.5,30\r\n");
+        out.close();
         rig.Prompter.QueueText(path);
         rig.Frame->findChild<QPushButton*>(QStringLiteral("btnLookupTableLoad"))->click();
-        const QTableWidget& grid = *rig.Frame->LookupGrid(1)->Grid();
-        EXPECT_EQ(grid.item(1, 1)->text(), "nan");
-        EXPECT_EQ(grid.item(2, 0)->text(), "inf");
-        EXPECT_FALSE(IsHeldCell(grid.model()->index(1, 1)));
-        EXPECT_FALSE(IsHeldCell(grid.model()->index(2, 0)));
-        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(IsHeldCell(rig.Frame->LookupGrid(1)->Grid()->model()->index(1, 1)), c.Bits.has_value());
         rig.Prompter.Clear();
-        EXPECT_FALSE(rig.Frame->ValidateGeneral());
-        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
-        EXPECT_TRUE(rig.Prompter.Messages().last().startsWith(
-            QStringLiteral("There is an error in row 2 of the Lookup Table (1).")))
-            << rig.Prompter.Messages().join('|').toStdString();
-        EXPECT_EQ(rig.Working(), image);
+        if (c.Bits) {
+            QByteArray expected = image;
+            qToLittleEndian<quint32>(*c.Bits, expected.data() + kLookupTable1 + 8 + 8 * 1 + 4);
+            EXPECT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('|').toStdString();
+            EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>());
+        } else {
+            EXPECT_FALSE(rig.Frame->ValidateGeneral());
+            ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+            EXPECT_TRUE(rig.Prompter.Messages().last().startsWith(
+                QStringLiteral("There is an error in row 2 of the Lookup Table (1).")))
+                << rig.Prompter.Messages().join('|').toStdString();
+            EXPECT_EQ(rig.Working(), image);
+        }
     }
 }
 

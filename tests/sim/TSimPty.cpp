@@ -15,6 +15,23 @@ TSimPty::TSimPty(TSimPeer& peer, QObject* parent)
     : QObject(parent)
     , FPeer(&peer)
 {
+    Open();
+}
+
+bool TSimPty::Reopen()
+{
+    if (FMaster >= 0)
+        return true;
+    if (FSlave >= 0)
+        ::close(FSlave);
+    FSlave = -1;
+    FPending.clear();
+    Open();
+    return FMaster >= 0;
+}
+
+void TSimPty::Open()
+{
     char name[128] = {};
     termios raw{};
     cfmakeraw(&raw);

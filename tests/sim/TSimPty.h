@@ -28,6 +28,10 @@ public:
     void Send(const QByteArray& bytes) override;
     // Closes the master: the program's port sees the line go away.
     void Drop() override;
+    // A line dropped comes back, as a cable plugged in again: a new pair,
+    // whose SlavePath() the program opens from now on. True when the line
+    // is there.
+    bool Reopen();
     [[nodiscard]] qint64 BytesFromProgram() const { return FBytesIn; }
     // A device that listens at one line speed only (bit/s; 0 = any): bytes
     // the program sends while its port is set to another speed are lost, as
@@ -45,6 +49,8 @@ private:
     // holds back the rest; the waits of a write end there.
     static constexpr qint64 kDeliveredHighWater = 2048;
     static constexpr int kDeliveryBoundMs = 5000;
+    // Opens a pair and watches its master.
+    void Open();
     void ReadMaster();
     void FlushPending();
     TSimPeer* FPeer;

@@ -5,6 +5,7 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <bit>
@@ -109,6 +110,44 @@ QString CellToFile(const QString& text, const QLocale& locale)
 {
     const std::optional<double> value = CellNumber(text, locale);
     return value ? NumberText(*value, QLocale::c()) : text;
+}
+
+// The text of a file that stands for the bits of a single float no number
+// gives: sign, "nan" or "inf", and a NaN's fraction bits where they are not
+// those of the plain quiet NaN.
+constexpr quint32 kFloatSign = 0x80000000u;
+constexpr quint32 kFloatExponent = 0x7F800000u;
+constexpr quint32 kFloatFraction = 0x007FFFFFu;
+constexpr quint32 kQuietNaNFraction = 0x00400000u;
+
+QString HeldFileText(quint32 bits)
+{
+    QString text = (bits & kFloatSign) ? QStringLiteral("-") : QString();
+    const quint32 fraction = bits & kFloatFraction;
+    if (fraction == 0)
+        return text + QStringLiteral("inf");
+    text += QStringLiteral("nan");
+    if (fraction != kQuietNaNFraction)
+        text += QStringLiteral("(0x%1)").arg(fraction, 0, 16);
+    return text;
+}
+
+std::optional<quint32> HeldFromFileText(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([+-]?)(inf|infinity|nan)(?:\\(0x([0-9a-f]{1,6})\\))?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const quint32 sign = m.captured(1) == QLatin1String("-") ? kFloatSign : 0u;
+    const bool nan = m.captured(2).compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0;
+    if (!nan)
+        return m.hasCaptured(3) ? std::nullopt : std::optional<quint32>(sign | kFloatExponent);
+    const quint32 fraction = m.hasCaptured(3) ? m.captured(3).toUInt(nullptr, 16) : kQuietNaNFraction;
+    // No fraction bits is an infinity, not a NaN.
+    if (fraction == 0 || fraction > kFloatFraction)
+        return std::nullopt;
+    return sign | kFloatExponent | fraction;
 }
 
 } // namespace
@@ -285,6 +324,31 @@ QByteArray RatingFileText(const TLookupRows& rows, TRatingFileForm form, const Q
             text += input + QLatin1Char(',') + output + end;
     }
     return text.toLatin1();
+}
+
+TRatingFileLoad ParseK9FXRatingFile(const QByteArray& content, TRatingFileForm form, int maxRows,
+                                    const QLocale& locale)
+{
+    TRatingFileLoad load = ParseRatingFile(content, form, maxRows, locale);
+    for (TLookupRow& row : load.Rows)
+        for (auto [text, held] : {std::pair{&row.Input, &row.HeldInput}, std::pair{&row.Output, &row.HeldOutput}})
+            if (const std::optional<quint32> bits = HeldFromFileText(*text)) {
+                *held = bits;
+                *text = FloatText(std::bit_cast<float>(*bits), locale);
+            }
+    return load;
+}
+
+QByteArray K9FXRatingFileText(const TLookupRows& rows, TRatingFileForm form, const QLocale& locale)
+{
+    TLookupRows written = rows;
+    for (TLookupRow& row : written)
+        for (auto [text, held] : {std::pair{&row.Input, &row.HeldInput}, std::pair{&row.Output, &row.HeldOutput}})
+            if (*held && (**held & kFloatExponent) == kFloatExponent) {
+                *text = HeldFileText(**held);
+                held->reset();
+            }
+    return RatingFileText(written, form, locale);
 }
 
 QString LookupTooBigText(const QString& model, int maxRows, int omitted)

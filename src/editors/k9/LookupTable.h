@@ -100,6 +100,16 @@ struct TRatingFileLoad {
                                               const QLocale& locale);
 [[nodiscard]] QByteArray RatingFileText(const TLookupRows& rows, TRatingFileForm form, const QLocale& locale);
 
+// The files of a K9FX table, whose cells are single floats: as above, but a
+// cell the logger holds as a NaN or an infinity goes into the file as a text
+// that reads back as the same bits ("inf", "-inf", "nan", "-nan", and a NaN
+// with another payload "nan(0x...)" with its 23 fraction bits in hex), and
+// such a text in a file, in any letter case, loads as a held cell of those
+// bits, whoever wrote it. Any other text loads as ParseRatingFile takes it.
+[[nodiscard]] TRatingFileLoad ParseK9FXRatingFile(const QByteArray& content, TRatingFileForm form, int maxRows,
+                                                  const QLocale& locale);
+[[nodiscard]] QByteArray K9FXRatingFileText(const TLookupRows& rows, TRatingFileForm form, const QLocale& locale);
+
 // The "too many rows" message for a model ("TamrixK9FX") and its maximum.
 [[nodiscard]] QString LookupTooBigText(const QString& model, int maxRows, int omitted);
 // The check's message for a bad row; suffix names the table (" (1)").

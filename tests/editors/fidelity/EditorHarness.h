@@ -587,8 +587,9 @@ public:
             break;
         }
         }
-        // A failed send closes the link: the next image opens it again.
-        if (!Rig.Comms.Connected() && !Rig.ConnectAs(M.Type))
+        // A failed send closes the link (a module's line cut comes back):
+        // the next image opens it again.
+        if (!Rig.Comms.Connected() && !(Rig.RestoreLine() && Rig.ConnectAs(M.Type)))
             return false;
         Rig.Profile.SetLoggerType(M.Type);
         Rig.Profile.CommsAddr = profileAddress;

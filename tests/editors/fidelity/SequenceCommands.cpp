@@ -139,10 +139,6 @@ std::vector<TStep> StepsOf(const TModelRow& model)
             continue;
         if (step == TStep::Report && !HasReport(model.Type))
             continue;
-        // A module's configuration goes as one text over the modem's line,
-        // which the simulated logger's faults do not meet.
-        if (step == TStep::SendFault && model.Logger == TLoggerKind::Module)
-            continue;
         // The editors with grids or item lists edited in place.
         if (step == TStep::Cell && !(model.Type == 10 || model.Type == 12 || model.Type == 13 || model.Type == 14 ||
                                      model.Type == 15 || model.Type == 17))
@@ -505,10 +501,6 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
     case TStep::Cell:
         return CellStep(e, c, log);
     case TStep::SendFault: {
-        if (M.Logger == TLoggerKind::Module) {
-            log("nothing: no fault on a module's line");
-            return {};
-        }
         // The logger refuses a request of the Send, the link is cut at
         // one, or the logger takes a change and its reply (and the replies
         // to the host's retries of it) is lost: the n-th request from now.
@@ -516,11 +508,44 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         static const TSimFaults::TFrom ways[] = {TSimFaults::TFrom::Refused, TSimFaults::TFrom::Cut,
                                                  TSimFaults::TFrom::ReplyLost};
         static const char* const wayNames[] = {"refused at request", "cut at request", "reply lost to change"};
+        // A module takes the configuration as one store of its text over
+        // the modem's line; the fault meets that store, and the read of
+        // the text the program asks for when the store's answer is lost.
+        TSimModem& modem = Logger.Rig.Modem;
+        const bool module = M.Logger == TLoggerKind::Module;
+        enum class TModuleWay { Refused, CutBefore, CutAfter, AnswerLost, AnswerAndReadLost };
+        static const TModuleWay moduleWays[] = {TModuleWay::Refused, TModuleWay::CutBefore, TModuleWay::CutAfter,
+                                                TModuleWay::AnswerLost, TModuleWay::AnswerAndReadLost};
+        static const char* const moduleWayNames[] = {
+            "the store refused", "the line cut as the store was asked", "the line cut once the module stored the text",
+            "the store's answer lost", "the store's answer and the read of the text lost"};
+        const QList<QByteArray> stores = {"at#wscript=", "at#m2mwrite="};
+        const QList<QByteArray> reads = {"at#rscript=", "at#m2mread="};
+        const TModuleWay moduleWay = moduleWays[c.B % int(std::size(moduleWays))];
         const int way = c.B % 3;
         const int n = 1 + (c.B / 3) % 6;
         sim.Faults = TSimFaults{};
-        sim.Faults.FailRequest(ways[way], sim.Counters.Requests, n);
-        sim.Faults.LoseItsRetriesToo = ways[way] == TSimFaults::TFrom::ReplyLost;
+        if (module) {
+            switch (moduleWay) {
+            case TModuleWay::Refused: modem.ErrorToPrefixes = stores; break;
+            case TModuleWay::CutBefore: modem.CutBefore = stores; break;
+            case TModuleWay::CutAfter: modem.CutAfter = stores; break;
+            case TModuleWay::AnswerLost: modem.LoseAnswerTo = stores; break;
+            case TModuleWay::AnswerAndReadLost: modem.LoseAnswerTo = stores + reads; break;
+            }
+        } else {
+            sim.Faults.FailRequest(ways[way], sim.Counters.Requests, n);
+            sim.Faults.LoseItsRetriesToo = ways[way] == TSimFaults::TFrom::ReplyLost;
+        }
+        const auto modemAsked = [&modem](std::size_t from, const QList<QByteArray>& prefixes) {
+            return std::any_of(modem.Commands.begin() + std::ptrdiff_t(from), modem.Commands.end(),
+                               [&prefixes](const QByteArray& line) {
+                                   return std::any_of(prefixes.begin(), prefixes.end(), [&line](const QByteArray& p) {
+                                       return line.toLower().startsWith(p);
+                                   });
+                               });
+        };
+        const std::size_t commandsFrom = modem.Commands.size();
         const int requestsBefore = sim.Counters.Requests;
         const std::size_t logFrom = sim.RequestLog.size();
         const std::size_t writesFrom = Logger.Rig.Sim.Device.Writes.size();
@@ -532,27 +557,45 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             for (int wait = 0; wait < 100 && Logger.Rig.Comms.CommandActive(); ++wait)
                 WaitFor(Logger.Rig.Clock, 100, 10);
         }
-        const bool met = sim.Counters.Refused > 0 || sim.Counters.RepliesLost > 0 || !Logger.Rig.Comms.Connected();
+        const bool stored = module && modemAsked(commandsFrom, stores);
+        const bool met = module ? stored
+                                : sim.Counters.Refused > 0 || sim.Counters.RepliesLost > 0 || !Logger.Rig.Comms.Connected();
         // The editor's own check may stop the Send before it asks anything.
-        const bool reached = sim.Counters.Requests > requestsBefore;
+        const bool reached = module ? modem.Commands.size() > commandsFrom : sim.Counters.Requests > requestsBefore;
         // The request the link was cut at went out and no answer came: a
         // write of the image there leaves the editor not knowing whether
-        // the logger took it.
+        // the logger took it. A module that stored the text and could not
+        // be asked for it after holds every byte the text changed so.
         std::set<int> cutBytes;
-        if (ways[way] == TSimFaults::TFrom::Cut && sim.RequestLog.size() >= logFrom + std::size_t(n))
+        if (!module && ways[way] == TSimFaults::TFrom::Cut && sim.RequestLog.size() >= logFrom + std::size_t(n))
             cutBytes = ImageBytesOf(sim.RequestLog[logFrom + std::size_t(n) - 1]);
+        if (module && stored &&
+            (moduleWay == TModuleWay::CutAfter || moduleWay == TModuleWay::AnswerAndReadLost))
+            for (const int at : Unlike(Logger.Held(), heldBefore))
+                cutBytes.insert(at);
         const bool flagged = Logger.Rig.Profile.ConfigUnconfirmed;
         sim.Faults = TSimFaults{};
+        modem.ErrorToPrefixes.clear();
+        modem.CutBefore.clear();
+        modem.CutAfter.clear();
+        modem.LoseAnswerTo.clear();
+        modem.LineCut = false;
         const std::string told = Prompter.Texts().join(u'|').left(240).toStdString();
         if (!offered) {
             log("nothing: Send not offered");
             return {};
         }
-        log(std::string("sent, ") + wayNames[way] + " " + std::to_string(n) + " (" +
-            std::to_string(sim.Counters.Requests - requestsBefore) + " request(s))" + (met ? "" : ", the fault not met") +
+        log(std::string("sent, ") +
+            (module ? std::string(moduleWayNames[int(moduleWay)]) + " (" +
+                          std::to_string(modem.Commands.size() - commandsFrom) + " command(s))"
+                    : std::string(wayNames[way]) + " " + std::to_string(n) + " (" +
+                          std::to_string(sim.Counters.Requests - requestsBefore) + " request(s))") +
+            (met ? "" : ", the fault not met") +
             (cutBytes.empty() ? "" : ", a write of the image cut") + (e.Modified() ? ", changes left to send" : "") +
             "; told: " + told);
-        if (!cutBytes.empty() && !flagged)
+        // (A module's configuration is read again at every connection,
+        // marked or not.)
+        if (!cutBytes.empty() && !flagged && !module)
             return "(v) a Send cut at a write of the image left the profile's configuration not marked to be "
                    "read again at the next connection: " +
                    FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
@@ -560,20 +603,27 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         sim.Counters.RepliesLost = 0;
         // The user connects again as the window offers.
         if (!Logger.Rig.Comms.Connected()) {
-            if (!Logger.Rig.ConnectAs(M.Type))
-                return "(v) the logger could not be reached again after the fault";
+            // A module's line the fault cut comes back first, as the user
+            // plugs it in again.
+            QString reason;
+            if (!Logger.Rig.RestoreLine() || !Logger.Rig.ConnectAs(M.Type, &reason))
+                return "(v) the logger could not be reached again after the fault: " + reason.toStdString();
             // The window tells the editor it kept that the link is back: one
             // that does not know what the logger holds (a cut after the
             // logger may have applied the Send) asks it. From there the
             // editor measures against what the logger holds, as judged below.
             const std::size_t readFrom = sim.RequestLog.size();
+            const std::size_t modemReadFrom = modem.Commands.size();
             if (auto* frame = qobject_cast<TfrContentFrame*>(&e.Frame()))
                 frame->LinkReopened();
-            // What the editor read of the logger there it knows again.
+            // What the editor read of the logger there it knows again; a
+            // module's text is read whole.
             const std::size_t unknown = cutBytes.size();
             for (std::size_t i = readFrom; i < sim.RequestLog.size(); ++i)
                 for (const int at : ImageBytesReadBy(sim.RequestLog[i]))
                     cutBytes.erase(at);
+            if (module && modemAsked(modemReadFrom, reads))
+                cutBytes.clear();
             if (cutBytes.size() < unknown) {
                 ++ReadBackAfterACut;
                 log("  the editor read the logger again once the link was back");
@@ -620,10 +670,20 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         FStructural = true;
         FResetBy = TStep::SendFault;
         FUnknown.insert(cutBytes.begin(), cutBytes.end());
-        // What the logger holds, and the profile's own bytes beside it.
+        // What the logger holds, and the profile's own bytes beside it. A
+        // module holds what its text carries: a byte the text of the
+        // profile's image gives back as the module holds it is the
+        // profile's (the text has no place for some, such as what follows
+        // a text's end), and only one the module holds otherwise is new.
         FImage = Logger.ProfileImage();
+        QByteArray asText;
+        if (module) {
+            const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(FImage, TGTLineEnd::CrLf));
+            if (text.Status == TGTParseStatus::Parsed)
+                asText = text.Image;
+        }
         for (int i = 0; i < FImage.size() && i < held.size(); ++i)
-            if (Logger.Carried(i))
+            if (Logger.Carried(i) && !(i < asText.size() && asText[i] == held[i]))
                 FImage[i] = held[i];
         FLoggerLoaded = FImage;
         // The block beside the image is the logger's too, not the editor's

@@ -329,6 +329,11 @@ std::string TSequences::JudgeDiscarded(TDriven& e, bool offered)
 
 std::string TSequences::JudgeUnknownSentAgain(std::size_t writesFrom) const
 {
+    // A module takes the configuration as one text, every byte of it: the
+    // Send it took whole carried all again, and what it holds is judged
+    // against the working copy (JudgeSent).
+    if (M.Logger == TLoggerKind::Module)
+        return {};
     std::set<int> left = FUnknown;
     const std::vector<TSimWrite>& writes = Logger.Rig.Sim.Device.Writes;
     for (std::size_t i = writesFrom; i < writes.size(); ++i)

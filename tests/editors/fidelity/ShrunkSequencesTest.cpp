@@ -1334,6 +1334,39 @@ const std::vector<TPropertyRow>& PropertyRows()
             {5, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 189, 0}, {TStep::SetRefused, 0, 3}, {TStep::SendFault, 0, 34}, {TStep::SetRefused, 0, 15},
               {TStep::Discard, 0, 0}, {TStep::Show, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Set, 0, 0}}}),
+        // Seed 1860000 (deep, 200 cases), Brellow GT, the reference image:
+        // the site name emptied, then a Send whose line is cut once the
+        // module stored the text, so nobody knows which text it holds; the
+        // line back, a Send the page check refuses. The profile kept the old
+        // text as the logger's and nothing read the module again, so the
+        // editor measured against a text the module no longer held ((v)).
+        Row("AGTSendCutOnceTheModuleStoredTheTextIsReadAgainWhenTheLineIsBack",
+            {16, kReferenceImage, 0, 0, 0,
+             {{TStep::TypeText, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::TypeText, 0, 47}, {TStep::Send, 0, 0}}}),
+        // Seed 1860000 (deep, 200 cases), Brellow GT, the reference image:
+        // the serial number ticked as the address (3456), a Send whose line
+        // is cut once the module stored the text, the module read again
+        // once the line is back (the profile goes to 3456), then the
+        // logger's own file loaded, the address offset refused and all set
+        // back: the editor's address was left at the old one (12) by the
+        // read, and the file loaded afterwards gives 3456 ((i)).
+        Row("AGTModuleReadAgainAfterACutSendTakesTheAddressItsTextCarries",
+            {16, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 237, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::LoadOwn, 0, 0},
+              {TStep::SetRefused, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seeds 1860001 and 1860002 (deep, 200 cases), Brellow GT: a Send
+        // the module refused (an all-0xFF image), or one it took whose
+        // answer was lost and was read back, then a Send the page check
+        // refuses and Discard. The judge took as the module's every byte of
+        // the text read back, also those the text has no place for (the
+        // byte after a text as long as its field, what follows a text's
+        // end), where the profile rightly keeps its own ((v), (ii)).
+        Rows("AGTSendFaultsJudgeOnlyTheBytesTheModulesTextCarries",
+            {{16, kFullImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::SendFault, 0, 0}, {TStep::TypeText, 0, 47}, {TStep::Send, 0, 0}}},
+             {16, kReferenceImage, 0, 0, 0,
+              {{TStep::Show, 110, 0}, {TStep::Set, 5, 0}, {TStep::SendFault, 0, 538}, {TStep::TypeText, 0, 0},
+               {TStep::SendFault, 0, 0}, {TStep::Discard, 0, 0}}}}),
     };
     return rows;
 }

@@ -218,6 +218,16 @@ void TfrCfgBrellowGT::AdoptCommsAddress(const QByteArray& sent)
 
 void TfrCfgBrellowGT::LoggerTook(const QByteArray& held)
 {
+    // The module's text, read again after a Send whose end nobody saw,
+    // carries the address the module answers at, and the profile went
+    // there: the editor does too, as after a Send the module confirmed,
+    // where the address it would send is the one the module holds.
+    if (FBinder && FSession && LoggerProfile && LoggerProfile->CommsAddr >= 0) {
+        const TFieldValue address = FBinder->StoredIn(held, spnCommsAddress->objectName());
+        if (address == FBinder->StoredIn(FSession->WorkingCopy(), spnCommsAddress->objectName()) &&
+            std::holds_alternative<qint64>(address) && std::get<qint64>(address) == LoggerProfile->CommsAddr)
+            FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+    }
     TfrFixedEditor::LoggerTook(held);
     // The addressing went out: the address the serial number's stood in
     // for is no longer one to come back to. Cleared from here on, the box

@@ -289,7 +289,10 @@ void TLookupTableGrid::LoadFromFile()
         FPrompter().ShowMessageBox(file.errorString(), TDialogType::Error, TButton::Ok);
         return;
     }
-    const TRatingFileLoad load = ParseRatingFile(file.readAll(), RatingFileFormOf(fileName), FModel.MaxRows, FModel.Locale);
+    const QByteArray content = file.readAll();
+    const TRatingFileLoad load =
+        FModel.SingleFloats ? ParseK9FXRatingFile(content, RatingFileFormOf(fileName), FModel.MaxRows, FModel.Locale)
+                            : ParseRatingFile(content, RatingFileFormOf(fileName), FModel.MaxRows, FModel.Locale);
     if (load.NoTable) {
         // The table stays as it was.
         FPrompter().ShowMessageBox(FormatText(Tr(Cfgstr::RatingFileNotLoaded), {QDir::toNativeSeparators(fileName)}),
@@ -313,7 +316,9 @@ void TLookupTableGrid::SaveToFile()
     if (form == TRatingFileForm::OneValuePerLine && !fileName.contains(QLatin1String(".tbl")))
         fileName += QLatin1String(".tbl");
     QString reason;
-    if (!WriteWholeFile(fileName, RatingFileText(Rows(), form, FModel.Locale), &reason))
+    const QByteArray text = FModel.SingleFloats ? K9FXRatingFileText(Rows(), form, FModel.Locale)
+                                                : RatingFileText(Rows(), form, FModel.Locale);
+    if (!WriteWholeFile(fileName, text, &reason))
         FPrompter().ShowMessageBox(reason, TDialogType::Error, TButton::Ok);
 }
 

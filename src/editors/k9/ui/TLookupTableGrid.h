@@ -31,6 +31,9 @@ public:
         QString Name;         // in the too-many-rows message, "TamrixK9FX"
         int MaxRows = 0;
         QLocale Locale;       // the editor's regional form: cells, Check, Sort and table files
+        // Cells are single floats (the K9FX): the table files carry a held
+        // cell as the bits it stands for (ParseK9FXRatingFile).
+        bool SingleFloats = false;
     };
 
     TLookupTableGrid(TNames names, TModel model, std::function<TPrompter&()> prompter, QWidget* parent = nullptr);

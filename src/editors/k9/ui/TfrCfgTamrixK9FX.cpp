@@ -337,7 +337,7 @@ void TfrCfgTamrixK9FX::BuildPages()
         connect(userMessages->findChild<QLineEdit*>(name), &QLineEdit::textChanged, this, [this] { ShowMessageUsers(); });
 
     auto* lookup = Named(new QTabWidget, "pgcLookupTable");
-    const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows, Locale()};
+    const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows, Locale(), true};
     FTable1 = new TLookupTableGrid({"sgdLookupTable1", "sgdLookupTable1TableView", "", QStringLiteral(" (1)")},
                                    lookupModel, [this]() -> TPrompter& { return Prompter(); });
     FTable2 = new TLookupTableGrid({"sgdLookupTable2", "sgdLookupTable2TableView", "2", QStringLiteral(" (2)")},

@@ -559,7 +559,12 @@ private:
     TEnumeration Judge; // reads a page back as the enumeration does
     TRecordingPrompter Prompter;
     const TSetting* FSetting = nullptr;
-    QByteArray FImage;
+    QByteArray FImage; // what the logger held at the last reset: an editor newly opened opens on it
+    // What the logger holds after the Send the set-back judge ran itself
+    // (its stamp): the next reset takes it as FImage, so that an editor
+    // newly opened there finds the logger as the first editor did; a
+    // replay from a reset before that Send runs the Send again itself.
+    std::optional<QByteArray> FJudgeSent;
     std::optional<QByteArray> FSentSide; // the block beside the image a Send left in the logger
     // Where the logger answers once a Send moved it (an editor newly opened
     // on what it holds finds it, and the profile, there); none: the rig's.

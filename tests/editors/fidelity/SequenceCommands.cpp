@@ -41,6 +41,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <ostream>
 
 namespace editor_fidelity {
@@ -740,6 +741,9 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         }
         editor.reset();
         Logger.TimeOption = c.B % 3;
+        // The logger keeps what the set-back judge's Send gave it.
+        if (FJudgeSent)
+            FImage = *std::exchange(FJudgeSent, std::nullopt);
         std::string fault;
         editor = Open(&fault);
         log("the editor opened again under time option " + std::to_string(Logger.TimeOption));

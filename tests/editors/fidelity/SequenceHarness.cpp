@@ -462,6 +462,7 @@ std::string TSequences::RunUnder(const TSequenceSetting& s, int image, int rows,
     FSavedFiles.clear();
     FOtherFiles.clear();
     FSentSide.reset();
+    FJudgeSent.reset();
     FAnswersAt.reset();
     FNoModule = false;
     FSavedDefault = nullptr;
@@ -794,6 +795,7 @@ void TSequences::RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArra
     // A Send the logger took whole carried every block a cut left unknown
     // (JudgeUnknownSentAgain); a Retrieve read them.
     FUnknown.clear();
+    FJudgeSent.reset();
     Reset(index);
     FResetBy = by;
     FResetStand = Stand(e);
@@ -920,6 +922,13 @@ void TSequences::Reset(int step)
     FPending = false;
     FReset = step;
     FResetClock = Logger.Rig.Clock.NowUtc();
+    // The logger as the set-back judge's Send left it is where an editor
+    // newly opened at this reset starts.
+    if (step >= 0) {
+        if (FJudgeSent)
+            FImage = *FJudgeSent;
+        FJudgeSent.reset();
+    }
     FHeldBack.clear();
     FKeptOnDeleted.clear();
     FPickedBack.clear();

@@ -269,6 +269,7 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
         (void)e.Run(kActionSendConfig);
         if (M.Type == 17)
             WaitFor(Logger.Rig.Clock, 100, 10);
+        FJudgeSent = Logger.ProfileImage();
         if (!e.Modified()) {
             if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
                 return fault;

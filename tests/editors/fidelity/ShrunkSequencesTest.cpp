@@ -1367,6 +1367,16 @@ const std::vector<TPropertyRow>& PropertyRows()
              {16, kReferenceImage, 0, 0, 0,
               {{TStep::Show, 110, 0}, {TStep::Set, 5, 0}, {TStep::SendFault, 0, 538}, {TStep::TypeText, 0, 0},
                {TStep::SendFault, 0, 0}, {TStep::Discard, 0, 0}}}}),
+        // Seed 1816027 (deep, 101 cases), Brellow, the reference image: the
+        // image saved to a file, the site name typed and set back, the file
+        // loaded, the site name typed and set back again: the editor offered
+        // no Send, where an editor newly opened given the same file and steps
+        // did, and the two ended with other site names ((ii)).
+        Row("ABrellowFileSavedThenLoadedAfterATypedSetBackOffersWhatAFreshEditorOffers",
+            {11, kReferenceImage, 0, 0, 0,
+             {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}, {TStep::LoadFile, 0, 0},
+              {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::SendFault, 0, 0}, {TStep::Show, 1, 0},
+              {TStep::SetBack, 0, 0}, {TStep::Set, 0, 0}}}),
     };
     return rows;
 }
@@ -1769,6 +1779,28 @@ TEST(EditorPropertyRows, TheCellCommandReachesAndSetsBackTheK9XLookupTable)
         EXPECT_EQ(run.Run(image, 0, 0, 0, {{TStep::Cell, 0, 1}, {TStep::Cell, 5, 1}}), "");
         EXPECT_EQ(run.Done["Cell"], 2);
         EXPECT_EQ(run.JudgedSetBack, 2);
+    }
+}
+
+// The twins of ABrellowFileSavedThenLoadedAfterATypedSetBackOffersWhatAFreshEditorOffers
+// on every model: a Save to Disk stamps the working copy, so the set-back
+// after it is judged with a Send of that stamp to the logger ((i)); the
+// file loaded then is what the logger holds, and an editor newly opened
+// at the Load, on the logger as the Send left it, goes on as the first
+// does ((ii)): a typed edit set back leaves nothing to send on either.
+TEST(EditorPropertyRows, AFileSavedThenLoadedAfterAJudgedSetBackOffersWhatAFreshEditorOffersOnEveryModel)
+{
+    for (const TModelRow& model : Models()) {
+        const TSequenceRow row{model.Type, kReferenceImage, 0, 0, 0,
+                               {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0},
+                                {TStep::LoadFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0},
+                                {TStep::SendFault, 0, 0}, {TStep::Show, 1, 0}, {TStep::SetBack, 0, 0},
+                                {TStep::Set, 0, 0}}};
+        SCOPED_TRACE(RowText(row));
+        TSequences run(model);
+        run.HoldOff = false;
+        EXPECT_EQ(run.Run(row.Image, row.Rows, row.Setting, row.Option, row.Steps), "");
+        EXPECT_EQ(run.Replayed, 1);
     }
 }
 

@@ -2846,6 +2846,14 @@ TEST(TfrCfgTamrixK9FX, AFilesDeviceAt0StaysOnWhenALoggerNeverSetUpIsReadAgainAft
     ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices);
 }
 
+// The same over a file whose other devices are all off: its -1s set it up
+// as much as an address does. Held off until the editor tells such a file's
+// -1s from those it writes itself over a logger never set up.
+TEST(TfrCfgTamrixK9FX, DISABLED_AFilesDeviceAt0StaysOnWhenItsOtherDevicesAreOff)
+{
+    ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices, OnlyDevice1At0(kSDI12Devices));
+}
+
 // Sensor 2 derives from sensor 1 and sensor 3 from sensor 2. Sensor 1
 // switched off asks first, naming both: Yes switches them off with it (a
 // derived sensor never reads one that is off); Cancel keeps sensor 1's

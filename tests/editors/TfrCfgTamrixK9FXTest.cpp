@@ -2937,6 +2937,8 @@ TEST(TfrCfgTamrixK9FX, ASensorsSwitchOffAsksOnlyForTheSensorsItWouldLeaveOnIt)
         {"another source", [&](QByteArray& i) { Put16(i, kSensor1 + 200, 1); derive(i, 2, 1); }, {5}, false, 5, 26},
         {"held on a sensor off", [&](QByteArray& i) { Put16(i, kSensor1 + 200, 0); derive(i, 2, 1); }, {1, 0}, false,
          0, 26},
+        {"a source the list lacks", [&](QByteArray& i) { Put16(i, kSensor1 + 200, 50); derive(i, 2, 1); }, {0}, true, 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

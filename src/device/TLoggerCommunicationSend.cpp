@@ -363,9 +363,11 @@ bool TLoggerCommunication::ModuleHoldsGTText(const QByteArray& sent)
     // text, and with it the address on its line 16. It is asked what it
     // holds (its own read, as a configuration read asks) while the link is
     // there and nobody ended the command. Its text whole is the send taken.
-    // Another whole text is a send it did not take: nothing changed. No
-    // whole answer leaves it unknown, and the profile notes the address the
-    // text carried, where the module may answer from now on.
+    // Another whole text is a send it did not take: nothing changed, and
+    // that text says where the module answers (an address an earlier lost
+    // answer left unsure is settled by it). No whole answer leaves it
+    // unknown, and the profile notes the address the text carried, where
+    // the module may answer from now on.
     const TGTParseResult wanted = ParseGTConfigText(sent);
     constexpr int kGTCommsAddressOffset = 242;
     const int address = wanted.Image.size() >= kGTCommsAddressOffset + 2
@@ -380,6 +382,13 @@ bool TLoggerCommunication::ModuleHoldsGTText(const QByteArray& sent)
                     if (FProfile)
                         FProfile->CommsAddrUnconfirmed.reset();
                     return true;
+                }
+                const int heldAt = int(qint16(GetU16(held.Image, kGTCommsAddressOffset)));
+                if (FProfile && FProfile->CommsAddrUnconfirmed && heldAt == FProfile->CommsAddr) {
+                    FProfile->CommsAddrUnconfirmed.reset();
+                    (void)FProfile->SaveIdentity();
+                } else {
+                    NoteUnconfirmedAddress(heldAt);
                 }
                 return false;
             }

@@ -220,6 +220,49 @@ TEST(BrellowGTEditorSend, ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWher
     }
 }
 
+// A first store's OK lost and the module silent after it leaves 55 noted
+// as where the module may answer. A second Send's OK lost too, the module
+// then reads back the text it held before both: its own text says where it
+// answers, so the note goes and the failure does not say it may have moved.
+TEST(BrellowGTEditorSend, AnOldTextReadBackAfterALostOkSettlesAnAddressAnEarlierLossLeftUnsure)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TDeviceRig rig(type, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, type, "GT000123", 5);
+        ASSERT_TRUE(rig.ConnectAs(type));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        const int before = rig.Profile.CommsAddr;
+        const QByteArray old = StoredText(rig, type);
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+        editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
+        const QByteArray read = type == 16 ? QByteArray("at#rscript=\"config\"") : QByteArray("at#m2mread=\"/config\"");
+
+        rig.Modem.LoseStoreOk = true;
+        rig.Modem.SilentTo.insert(read);
+        rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        ASSERT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(55));
+
+        // The link back (the user connects again; nothing read yet).
+        rig.Modem.SilentTo.clear();
+        rig.Modem.Answers.insert(read, old);
+        if (!rig.Comms.Connected()) {
+            rig.Comms.Disconnect();
+            ASSERT_TRUE(rig.Connect(false));
+        }
+        ASSERT_EQ(rig.Profile.CommsAddrUnconfirmed, std::optional<int>(55));
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        EXPECT_EQ(rig.Profile.CommsAddr, before);
+        EXPECT_FALSE(rig.Profile.CommsAddrUnconfirmed.has_value());
+        const QString messages = rig.Prompter.Messages().join('|');
+        EXPECT_FALSE(messages.isEmpty());
+        EXPECT_FALSE(messages.contains(QStringLiteral("may now answer"))) << messages.toStdString();
+    }
+}
+
 // A text pasted with a line break would move every later line of the
 // module's configuration: Send refuses it before anything goes out and names
 // the field where the user finds it, without blaming the device, dropping

@@ -334,11 +334,11 @@ void ExpectADeviceHeldAt0StaysOn(const TSDI12DeviceModel& m, const std::vector<s
 // its zeros: the file's 0 stays device 1's address, on, not the logger's
 // never set up mark. Its page shows 0, the sensor keeps reading it, and
 // what writes the pages back (a page change, Save as Default) leaves the
-// devices as the file has them.
+// devices as the file has them. given: another file than the model's.
 template <typename TRig>
-void ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger(const TSDI12DeviceModel& m)
+void ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger(const TSDI12DeviceModel& m, const QByteArray& given = {})
 {
-    const QByteArray file = m.Image();
+    const QByteArray file = given.isEmpty() ? m.Image() : given;
     const struct {
         const char* Name;
         std::function<void(TRig&)> WriteBack;
@@ -378,4 +378,14 @@ void ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger(const TSDI12DeviceModel& 
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(m.SensorPage));
         EXPECT_EQ(rig.template Control<QComboBox>("cboSDI12Device")->currentText(), m.FirstDeviceName);
     }
+}
+
+// The model's file set up with device 1 at address 0 and every other
+// device off (-1): set up as much as one with a device at 3.
+inline QByteArray OnlyDevice1At0(const TSDI12DeviceModel& m)
+{
+    QByteArray file = m.Image();
+    for (int k = 1; k < m.Devices; ++k)
+        Put16(file, m.Device(k) + m.Address, -1);
+    return file;
 }

@@ -1498,4 +1498,12 @@ TEST(TfrCfgTamrixK4FX, AFilesDeviceAt0StaysOnWhenALoggerNeverSetUpIsReadAgainAft
     ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices);
 }
 
+// The same over a file whose other devices are all off: its -1s set it up
+// as much as an address does. Held off until the editor tells such a file's
+// -1s from those it writes itself over a logger never set up.
+TEST(TfrCfgTamrixK4FX, DISABLED_AFilesDeviceAt0StaysOnWhenItsOtherDevicesAreOff)
+{
+    ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices, OnlyDevice1At0(kSDI12Devices));
+}
+
 } // namespace tfr_cfg_tamrix_k4_fx_test

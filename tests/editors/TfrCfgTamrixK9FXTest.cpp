@@ -2913,6 +2913,14 @@ TEST(TfrCfgTamrixK9FX, AFilesDeviceAt0StaysOnWhenALoggerNeverSetUpIsReadAgainAft
     ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices);
 }
 
+// The same over a file whose other devices are all off: its -1s set it up
+// as much as an address does. Held off until the editor tells such a file's
+// -1s from those it writes itself over a logger never set up.
+TEST(TfrCfgTamrixK9FX, DISABLED_AFilesDeviceAt0StaysOnWhenItsOtherDevicesAreOff)
+{
+    ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices, OnlyDevice1At0(kSDI12Devices));
+}
+
 // Sensor 2 derives from sensor 1 and sensor 3 from sensor 2. Sensor 1
 // switched off asks first, naming both: Yes switches them off with it (a
 // derived sensor never reads one that is off); Cancel keeps sensor 1's
@@ -2970,6 +2978,57 @@ TEST(TfrCfgTamrixK9FX, ADeviceSwitchedOffTakesTheSensorsDerivedFromItsReaders)
     EXPECT_TRUE(rig.Prompter.Messages().first().startsWith("Disable SDI-12 device 1?"));
     EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSensorSource), 0);
     EXPECT_EQ(Get16(rig.Working(), kSensor1 + 200 + kSensorSource), 0);
+}
+
+// Sensor 2's source switched off, or changed: a sensor derived from a
+// cycle's other member goes with it, one derived from itself reads nothing
+// else, another source than "Disabled" takes nothing along, and a derived
+// sensor the logger holds on sensor 2 switched off stays as it is held
+// (sensor 2 given a source and switched off again asks nothing). Discard
+// puts every case back.
+TEST(TfrCfgTamrixK9FX, ASensorsSwitchOffAsksOnlyForTheSensorsItWouldLeaveOnIt)
+{
+    const auto derive = [](QByteArray& image, int k, int from) {
+        Put16(image, kSensor1 + 200 * k + kSensorSource, 26);
+        Put16(image, kSensor1 + 200 * k + 130, qint16(from));
+    };
+    const struct {
+        const char* Name;
+        std::function<void(QByteArray&)> Set;
+        std::vector<qint64> Picks; // sensor 2's sources, in turn
+        bool Asked;
+        qint16 Sensor2, Sensor3;
+    } cases[] = {
+        {"a cycle", [&](QByteArray& i) { derive(i, 1, 2); derive(i, 2, 1); }, {0}, true, 0, 0},
+        {"itself", [&](QByteArray& i) { derive(i, 1, 1); }, {0}, false, 0, 1},
+        {"another source", [&](QByteArray& i) { Put16(i, kSensor1 + 200, 1); derive(i, 2, 1); }, {5}, false, 5, 26},
+        {"held on a sensor off", [&](QByteArray& i) { Put16(i, kSensor1 + 200, 0); derive(i, 2, 1); }, {1, 0}, false,
+         0, 26},
+        {"a source the list lacks", [&](QByteArray& i) { Put16(i, kSensor1 + 200, 50); derive(i, 2, 1); }, {0}, true, 0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        Put16(image, kSensor1 + 400, 1);
+        c.Set(image);
+        TRig rig(image);
+        for (const qint64 pick : c.Picks) {
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(pick));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
+        }
+        EXPECT_EQ(!rig.Prompter.Messages().isEmpty(), c.Asked) << rig.Prompter.Messages().join('|').toStdString();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 200 + kSensorSource), c.Sensor2);
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 400 + kSensorSource), c.Sensor3);
+        if (c.Sensor3 == 26)
+            EXPECT_EQ(Get16(rig.Working(), kSensor1 + 400 + 130), 1);
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        rig.Execute(kActionDiscardChanges);
+        EXPECT_EQ(rig.Working(), image);
+    }
 }
 
 } // namespace tfr_cfg_tamrix_k9_fx_test

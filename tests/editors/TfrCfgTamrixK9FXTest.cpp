@@ -2914,9 +2914,9 @@ TEST(TfrCfgTamrixK9FX, AFilesDeviceAt0StaysOnWhenALoggerNeverSetUpIsReadAgainAft
 }
 
 // The same over a file whose other devices are all off: its -1s set it up
-// as much as an address does. Held off until the editor tells such a file's
-// -1s from those it writes itself over a logger never set up.
-TEST(TfrCfgTamrixK9FX, DISABLED_AFilesDeviceAt0StaysOnWhenItsOtherDevicesAreOff)
+// as much as an address does (the editor notes, when the logger read again
+// holds none set up, that the working copy's devices were set up elsewhere).
+TEST(TfrCfgTamrixK9FX, AFilesDeviceAt0StaysOnWhenItsOtherDevicesAreOff)
 {
     ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices, OnlyDevice1At0(kSDI12Devices));
 }

@@ -374,8 +374,6 @@ private:
     int Current(TDriven& editor) const;
     // The controls on show a user changes a value with, bound or the page's own.
     std::vector<TInput> Inputs(TDriven& editor);
-    std::vector<TInput> Inputs(TDriven& editor, const std::vector<QWidget*>& onShow);
-    static std::vector<QWidget*> InputsOnShow(TDriven& editor);
     void Touch(TDriven& editor, const TInput& input);
     // Notes what each control on show shows, once a node since the last
     // reset: what it showed at load, before any change of this page.

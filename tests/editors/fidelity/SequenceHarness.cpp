@@ -1010,10 +1010,12 @@ int TSequences::Current(TDriven& editor) const
     return editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1;
 }
 
-// The controls on show a user changes a value with, bound or not, in the
-// order of the pages' children: Inputs keeps those of them it offers.
-std::vector<QWidget*> TSequences::InputsOnShow(TDriven& editor)
+// The controls on show a user changes a value with, bound or the page's own.
+std::vector<TSequences::TInput> TSequences::Inputs(TDriven& editor)
 {
+    // The controls on show first: every step asks for them (and NoteFirstShown
+    // before it), and the binders bind hundreds of fields, most of them on
+    // pages not on show.
     std::vector<QWidget*> onShow;
     for (QWidget* page : editor.PagesOnShow())
         for (QWidget* control : page->findChildren<QWidget*>()) {
@@ -1030,20 +1032,6 @@ std::vector<QWidget*> TSequences::InputsOnShow(TDriven& editor)
                 continue;
             onShow.push_back(control);
         }
-    return onShow;
-}
-
-// The controls on show a user changes a value with, bound or the page's own.
-std::vector<TSequences::TInput> TSequences::Inputs(TDriven& editor)
-{
-    return Inputs(editor, InputsOnShow(editor));
-}
-
-std::vector<TSequences::TInput> TSequences::Inputs(TDriven& editor, const std::vector<QWidget*>& onShow)
-{
-    // The controls on show first (InputsOnShow): every step asks for them
-    // (and NoteFirstShown before it), and the binders bind hundreds of
-    // fields, most of them on pages not on show.
     // Which of them a binder binds, and to which field. A binder finds a
     // field's control by the field's name (the control's object name); only
     // a field of the editor's own description (a composite) names a control
@@ -1114,15 +1102,8 @@ void TSequences::NoteFirstShown(TDriven& editor)
 {
     const int node = Current(editor);
     // Read only where not noted yet: every step comes here, and whether a
-    // control is held asks its binder. The inputs are some of the controls
-    // on show: once each of those is noted (the page as the last step left
-    // it), there is nothing to note, and the binders need not be asked
-    // which of them they bind.
-    const std::vector<QWidget*> onShow = InputsOnShow(editor);
-    if (std::all_of(onShow.begin(), onShow.end(),
-                    [&](QWidget* control) { return FFirstShown.contains({node, control}); }))
-        return;
-    for (const TInput& input : Inputs(editor, onShow))
+    // control is held asks its binder.
+    for (const TInput& input : Inputs(editor))
         if (input.Control && !FFirstShown.contains({node, input.Control}))
             FFirstShown.try_emplace({node, input.Control}, ShownState(input.Control), IsHeld(input.Control),
                                     ListText(input.Control));

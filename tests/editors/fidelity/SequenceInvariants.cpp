@@ -827,13 +827,8 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
         if (!rule)
             return {};
         ++EveryPointerJudged;
-        // A fault only where the loaded image breaks the rule too: asked
-        // only once the command broke it (most commands break nothing).
-        const QStringList faults = rule(before, after);
-        if (faults.isEmpty())
-            return {};
         const QStringList fromLoaded = rule(FLoaded, after);
-        for (const QString& fault : faults)
+        for (const QString& fault : rule(before, after))
             if (fromLoaded.contains(fault))
                 return "(vi) " + fault.toStdString();
         return {};
@@ -863,12 +858,8 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
         }
         return FKeptOnDeleted.contains(kept) && (picking || FPickedBack.contains(kept));
     };
-    // The loaded image's faults are asked only once the command broke the
-    // rule (most commands break nothing).
-    const QStringList faults = K8PointerFaults(before, after, k8::kSensors, k8::kAlarms);
-    const QStringList fromLoaded =
-        faults.isEmpty() ? QStringList() : K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
-    for (const QString& fault : faults)
+    const QStringList fromLoaded = K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
+    for (const QString& fault : K8PointerFaults(before, after, k8::kSensors, k8::kAlarms))
         if (fromLoaded.contains(fault) && !keptByDesign(fault))
             return "(vi) " + fault.toStdString();
     // What the user picked in the list of the alarm on show, until the

@@ -675,6 +675,13 @@ public:
         return QByteArray();
     }
 
+    // The editor's window is on show (its controls visible, it takes the
+    // focus and becomes the active window) but never painted: no editor
+    // paints a control of its own, and what a sequence judges is what the
+    // controls hold, not their pixels, which cost a run as much as a good
+    // part of its judging.
+    static void NoPainting(QWidget& frame) { frame.setUpdatesEnabled(false); }
+
     std::unique_ptr<TDriven> Open(TRecordingPrompter& prompter, const TSetting& setting)
     {
         if (M.Type == 17) {
@@ -697,6 +704,7 @@ public:
                 TPhase shown("open: frame shown");
                 frame->show();
             }
+            NoPainting(*frame);
             TPhase initialised("open: initialised");
             frame->Initialise();
             return std::make_unique<TK8Driven>(std::move(frame));
@@ -721,6 +729,7 @@ public:
             TPhase shown("open: frame shown");
             frame->show();
         }
+        NoPainting(*frame);
         TPhase initialised("open: initialised");
         frame->Initialise();
         auto driven = std::make_unique<TFixedDriven>(std::move(frame));

@@ -329,7 +329,12 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         // copy unsure of the logger's: the next connection reads it again.
         if (FHeld.Unknown > 0 || (SentUnconfirmed && SentUnconfirmed()))
             NoteConfigUnconfirmed(true);
-        if (*image != previous && LoggerHolds)
+        // What the logger holds is what the controls measure against from
+        // here, as after a send it took: where it took blocks of this one,
+        // and also where it took nothing but the editor has nothing left to
+        // send (a file loaded, then edited to what the logger holds), which
+        // leaves the editor as one newly opened on the logger.
+        if (LoggerHolds && (*image != previous || !Changed()))
             LoggerHolds(*image);
         return fail(result);
     }

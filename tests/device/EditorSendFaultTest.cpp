@@ -1296,6 +1296,73 @@ TEST(EditorSendFault, ARefusedSendOfAFileAsTheLoggerHoldsItLeavesNothingToAsk)
     }
 }
 
+// A site name sent, then a file of another site name and an older time
+// stamp loaded, the site name typed as the logger holds it and the copy
+// saved to disk (which stamps it as the Send did): nothing is left to send.
+// A Send the logger then refused changed nothing in it, and the editor
+// stands as one newly opened on the logger: its controls measure set-backs
+// against the logger's image, not the file's.
+TEST(EditorSendFault, ARefusedSendWithNothingLeftToSendMeasuresAgainstTheLogger)
+{
+    const QString kSent = QStringLiteral("Sent Weir");
+    const QString kOther = QStringLiteral("Other Weir");
+    QStringList judged;
+    for (const TFirstWrite& row : FirstWrites()) {
+        SCOPED_TRACE(row.Name);
+        TDeviceRig rig(row.Type, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadRegisterImage(row.Base, row.Image.left(row.RegisterBytes));
+        ASSERT_TRUE(rig.ConnectAs(row.Type) && rig.Comms.GetConfig() == TResultCode::Done);
+        const std::unique_ptr<TfrFixedEditor> editor = row.Open(rig);
+        auto* site = editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        ASSERT_NE(site, nullptr);
+        // Without a time stamp a file as the logger holds it is no change,
+        // and Send is not offered.
+        const int stamp = editor->Session()->Model().StampOffset;
+        if (stamp < 0)
+            continue;
+
+        // The file: the logger's image but for the site name and the stamp.
+        const QString file = rig.Base.filePath(QStringLiteral("other"));
+        TypeInto(*editor, "edtSiteName", kOther);
+        ASSERT_TRUE(editor->ValidateGeneral());
+        {
+            QByteArray content = editor->Session()->WorkingCopy();
+            content[stamp] = char(content[stamp] ^ 0x5A);
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(content), content.size());
+        }
+        TypeInto(*editor, "edtSiteName", kSent);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        ASSERT_FALSE(editor->Session()->Modified());
+        const QByteArray held = *rig.Profile.ModelImage();
+
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(file);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionLoadConfig));
+        ASSERT_EQ(site->text(), kOther);
+        TypeInto(*editor, "edtSiteName", kSent);
+        rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("saved")));
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSaveConfig));
+
+        rig.Prompter.Clear();
+        TSimLogger& sim = rig.Sim.Logger;
+        sim.Faults.FailRequest(TSimFaults::TFrom::Refused, sim.Counters.Requests, 1);
+        editor->OnReconnect = [] { return false; };
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        sim.Faults = TSimFaults{};
+        ASSERT_EQ(*rig.Profile.ModelImage(), held);
+        // A model that still has something of the file to send (the K9 X)
+        // keeps measuring against the file.
+        if (editor->Session()->Modified())
+            continue;
+        judged.push_back(QString::fromLatin1(row.Name));
+        EXPECT_EQ(editor->Binder()->Loaded(), held);
+    }
+    EXPECT_TRUE(judged.contains(QStringLiteral("K4")) && judged.contains(QStringLiteral("Brellow")))
+        << judged.join(',').toStdString();
+}
+
 } // namespace editor_send_fault_test
 
 namespace editor_send_fault_test {

@@ -1377,6 +1377,37 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}, {TStep::LoadFile, 0, 0},
               {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::SendFault, 0, 0}, {TStep::Show, 1, 0},
               {TStep::SetBack, 0, 0}, {TStep::Set, 0, 0}}}),
+        // Seed 1821072 (deep, 101 cases), K4, reference image: the site name
+        // set and sent, a file loaded, the site name typed as the logger
+        // already holds it, saved to disk, then a Send the logger refused
+        // at its first request. Nothing was left to send, yet the controls
+        // still measured against the file, not the logger's image ((v)).
+        // The same steps on the other fixed models (the Brellow failed too).
+        Rows("AK4SendRefusedAfterAFileLoaded",
+            {{8, kReferenceImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
+               {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}},
+             {5, kReferenceImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
+               {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}},
+             {11, kReferenceImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
+               {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}},
+             {14, kReferenceImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
+               {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}},
+             {15, kReferenceImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
+               {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}},
+             {10, kReferenceImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
+               {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}},
+             {12, kReferenceImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
+               {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}},
+             {13, kReferenceImage, 0, 0, 0,
+              {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
+               {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}}}),
     };
     return rows;
 }

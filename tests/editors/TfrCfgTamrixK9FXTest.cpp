@@ -2941,7 +2941,7 @@ TEST(TfrCfgTamrixK9FX, ASensorSwitchedOffTakesTheSensorsDerivedFromItAlong)
         qint16 Sensor1, Sensor2, Sensor3;
     } cases[] = {
         {"yes", TModalResult::Yes, 0, 0, 0},
-        {"cancel", TModalResult::Cancel, Get16(image, kSensor1 + kSensorSource), 26, 26},
+        {"cancel", TModalResult::Cancel, qint16(Get16(image, kSensor1 + kSensorSource)), 26, 26},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

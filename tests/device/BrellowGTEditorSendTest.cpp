@@ -542,6 +542,30 @@ bool Offered(TfrCfgBrellowGT& editor, int tag)
     return action.isEnabled();
 }
 
+// A module of serial number GT003456 (its address from the serial number:
+// 3456) read at the rig's address, the profile named so, and its editor open
+// on the Comms page's controls.
+struct TSerialNumberModule {
+    explicit TSerialNumberModule(int type) : Rig(type, TSimTransport::Serial)
+    {
+        (void)LoadSimGTModule(Rig.Modem, type, "GT003456", 5);
+        if (!Rig.ConnectAs(type) || Rig.Comms.GetConfig() != TResultCode::Done)
+            return;
+        Rig.Profile.SerialNo = QStringLiteral("GT003456");
+        if (!Rig.Profile.SaveProfile())
+            return;
+        Editor = OpenFixedEditor<TfrCfgBrellowGT>(Rig);
+        Box = Editor->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
+        Address = Editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+    }
+    [[nodiscard]] bool Ready() const { return Editor && Box && Address; }
+
+    TDeviceRig Rig;
+    std::unique_ptr<TfrCfgBrellowGT> Editor;
+    QCheckBox* Box = nullptr;
+    QSpinBox* Address = nullptr;
+};
+
 } // namespace
 
 // The serial number (GT001234) gives 1234. The user ticks "Serial Number as
@@ -608,17 +632,13 @@ TEST(BrellowGTEditorSend, ASentSerialNumberAddressIsTheProfilesAddressFromThenOn
     constexpr int kFromSerial = 3456;
     for (const int type : {16, 19}) {
         SCOPED_TRACE(type);
-        TDeviceRig rig(type, TSimTransport::Serial);
-        (void)LoadSimGTModule(rig.Modem, type, "GT003456", 5);
-        ASSERT_TRUE(rig.ConnectAs(type));
-        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
-        rig.Profile.SerialNo = QStringLiteral("GT003456");
-        ASSERT_TRUE(rig.Profile.SaveProfile()) << rig.Profile.LastError().toStdString();
+        TSerialNumberModule module(type);
+        ASSERT_TRUE(module.Ready()) << module.Rig.Profile.LastError().toStdString();
+        TDeviceRig& rig = module.Rig;
         ASSERT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress);
-        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
-        auto* box = editor->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
-        auto* address = editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
-        ASSERT_TRUE(box && address);
+        const std::unique_ptr<TfrCfgBrellowGT>& editor = module.Editor;
+        QCheckBox* box = module.Box;
+        QSpinBox* address = module.Address;
         ASSERT_TRUE(editor->Pages()->ShowPage(4));
         ASSERT_FALSE(box->isChecked());
         box->click();
@@ -697,16 +717,12 @@ TEST(BrellowGTEditorSend, ASerialNumberAddressACutSendLeftInTheModuleIsTheEditor
     constexpr int kFromSerial = 3456;
     for (const int type : {16, 19}) {
         SCOPED_TRACE(type);
-        TDeviceRig rig(type, TSimTransport::Serial);
-        (void)LoadSimGTModule(rig.Modem, type, "GT003456", 5);
-        ASSERT_TRUE(rig.ConnectAs(type));
-        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
-        rig.Profile.SerialNo = QStringLiteral("GT003456");
-        ASSERT_TRUE(rig.Profile.SaveProfile()) << rig.Profile.LastError().toStdString();
-        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
-        auto* box = editor->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
-        auto* address = editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
-        ASSERT_TRUE(box && address);
+        TSerialNumberModule module(type);
+        ASSERT_TRUE(module.Ready()) << module.Rig.Profile.LastError().toStdString();
+        TDeviceRig& rig = module.Rig;
+        const std::unique_ptr<TfrCfgBrellowGT>& editor = module.Editor;
+        QCheckBox* box = module.Box;
+        QSpinBox* address = module.Address;
         ASSERT_TRUE(editor->Pages()->ShowPage(4));
         box->click();
         ASSERT_EQ(address->value(), kFromSerial);

@@ -989,6 +989,40 @@ TEST(EditorSendFault, ALinkOpenedAgainAfterACutThatLeftABlockUnknownReadsWhatThe
     }
 }
 
+namespace {
+
+// The file's bytes loaded into the editor over the logger it holds.
+void LoadTheFile(TDeviceRig& rig, TfrFixedEditor& editor, const QByteArray& bytes, const char* name)
+{
+    const QString file = rig.Base.filePath(QString::fromLatin1(name));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    rig.Prompter.QueueText(file);
+    ASSERT_TRUE(RunEditorAction(editor, kActionLoadConfig));
+}
+
+// A Send cut at its first write (the user does not connect again then),
+// and the link opened again later, keeping the editor: it reads the logger.
+void CutTheSendAtItsFirstWriteAndOpenTheLinkAgain(TDeviceRig& rig, TfrFixedEditor& editor)
+{
+    TSimFaults& faults = rig.Sim.Logger.Faults;
+    const int requests = rig.Sim.Logger.Counters.Requests;
+    faults.LoseCountFrom = requests;
+    faults.LoseRequest = 1;
+    faults.DropAfter = requests + 1;
+    editor.OnReconnect = [] { return false; };
+    rig.Prompter.QueueResult(TModalResult::No);
+    ASSERT_TRUE(RunEditorAction(editor, kActionSendConfig));
+    faults = TSimFaults{};
+    ASSERT_TRUE(rig.Connect(false));
+    static_cast<TfrContentFrame&>(editor).LinkReopened();
+}
+
+} // namespace
+
 // A file loaded whose first sensor has a multiplier of 1.0 where the logger
 // holds a 0, which the sensor's page shows as 1.0 too, both with the source
 // off; a Send cut at its first write and the logger read again once the link
@@ -1020,27 +1054,9 @@ TEST(EditorSendFault, ASensorPageShownAfterACutSendKeepsTheMultiplierAFileBrough
         rig.Sim.Device.LoadRegisterImage(row->Base, held.left(row->RegisterBytes));
         ASSERT_TRUE(rig.ConnectAs(row->Type) && rig.Comms.GetConfig() == TResultCode::Done);
         const std::unique_ptr<TfrFixedEditor> editor = row->Open(rig);
-        const QString file = rig.Base.filePath(QStringLiteral("multiplier-one"));
-        {
-            QFile out(file);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            ASSERT_EQ(out.write(fromFile), fromFile.size());
-        }
-        rig.Prompter.QueueText(file);
-        ASSERT_TRUE(RunEditorAction(*editor, kActionLoadConfig));
+        ASSERT_NO_FATAL_FAILURE(LoadTheFile(rig, *editor, fromFile, "multiplier-one"));
         ASSERT_EQ(bytesOf(editor->Session()->WorkingCopy()), bytesOf(fromFile));
-
-        TSimFaults& faults = rig.Sim.Logger.Faults;
-        const int requests = rig.Sim.Logger.Counters.Requests;
-        faults.LoseCountFrom = requests;
-        faults.LoseRequest = 1;
-        faults.DropAfter = requests + 1;
-        editor->OnReconnect = [] { return false; };
-        rig.Prompter.QueueResult(TModalResult::No);
-        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
-        faults = TSimFaults{};
-        ASSERT_TRUE(rig.Connect(false));
-        static_cast<TfrContentFrame&>(*editor).LinkReopened();
+        ASSERT_NO_FATAL_FAILURE(CutTheSendAtItsFirstWriteAndOpenTheLinkAgain(rig, *editor));
         ASSERT_EQ(bytesOf(editor->Binder()->Loaded()), bytesOf(held)) << "the editor holds the logger's 0 as loaded";
 
         ASSERT_TRUE(editor->Pages()->ShowPage(100));
@@ -1104,27 +1120,9 @@ TEST(EditorSendFault, AFilesDeviceAtAddressZeroStaysOnAfterACutSendOverALoggerNe
         }
         ASSERT_TRUE(rig.ConnectAs(model.Type) && rig.Comms.GetConfig() == TResultCode::Done);
         const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig);
-        const QString file = rig.Base.filePath(QStringLiteral("one-device-at-zero"));
-        {
-            QFile out(file);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            ASSERT_EQ(out.write(fromFile), fromFile.size());
-        }
-        rig.Prompter.QueueText(file);
-        ASSERT_TRUE(RunEditorAction(*editor, kActionLoadConfig));
+        ASSERT_NO_FATAL_FAILURE(LoadTheFile(rig, *editor, fromFile, "one-device-at-zero"));
         ASSERT_EQ(addresses(editor->Session()->WorkingCopy()), addresses(fromFile));
-
-        TSimFaults& faults = rig.Sim.Logger.Faults;
-        const int requests = rig.Sim.Logger.Counters.Requests;
-        faults.LoseCountFrom = requests;
-        faults.LoseRequest = 1;
-        faults.DropAfter = requests + 1;
-        editor->OnReconnect = [] { return false; };
-        rig.Prompter.QueueResult(TModalResult::No);
-        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
-        faults = TSimFaults{};
-        ASSERT_TRUE(rig.Connect(false));
-        static_cast<TfrContentFrame&>(*editor).LinkReopened();
+        ASSERT_NO_FATAL_FAILURE(CutTheSendAtItsFirstWriteAndOpenTheLinkAgain(rig, *editor));
         ASSERT_EQ(addresses(editor->Binder()->Loaded()), addresses(held)) << "the editor holds the logger's zeros as loaded";
 
         ASSERT_TRUE(editor->Pages()->ShowPage(300));

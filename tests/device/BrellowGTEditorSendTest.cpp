@@ -559,6 +559,17 @@ struct TSerialNumberModule {
         Address = Editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
     }
     [[nodiscard]] bool Ready() const { return Editor && Box && Address; }
+    // The box cleared on the Comms page: the address the module holds stays,
+    // shown, stored and the one the editor sends to.
+    void ExpectTheBoxClearedLeaves(int held)
+    {
+        ASSERT_TRUE(Editor->Pages()->ShowPage(4));
+        Box->click();
+        EXPECT_EQ(Address->value(), held) << "the address the module holds stays";
+        ASSERT_TRUE(Editor->ValidateGeneral());
+        EXPECT_EQ(Get16(Editor->Session()->WorkingCopy(), 242), held);
+        EXPECT_EQ(Editor->Session()->TargetCommsAddress, held);
+    }
 
     TDeviceRig Rig;
     std::unique_ptr<TfrCfgBrellowGT> Editor;
@@ -658,12 +669,7 @@ TEST(BrellowGTEditorSend, ASentSerialNumberAddressIsTheProfilesAddressFromThenOn
         ASSERT_TRUE(reread.LoadProfile()) << reread.LastError().toStdString();
         EXPECT_EQ(reread.CommsAddr, kFromSerial) << "the profile's file keeps the address the logger answers at";
         EXPECT_EQ(editor->Session()->TargetCommsAddress, kFromSerial);
-
-        ASSERT_TRUE(editor->Pages()->ShowPage(4));
-        box->click();
-        EXPECT_EQ(address->value(), kFromSerial) << "the address the logger holds stays";
-        ASSERT_TRUE(editor->ValidateGeneral());
-        EXPECT_EQ(Get16(editor->Session()->WorkingCopy(), 242), kFromSerial);
+        module.ExpectTheBoxClearedLeaves(kFromSerial);
         EXPECT_EQ(rig.Prompter.Messages().join(u'|').toStdString(), "");
     }
 }
@@ -738,13 +744,7 @@ TEST(BrellowGTEditorSend, ASerialNumberAddressACutSendLeftInTheModuleIsTheEditor
         ASSERT_FALSE(editor->Session()->Modified());
         EXPECT_EQ(rig.Profile.CommsAddr, kFromSerial);
         EXPECT_EQ(editor->Session()->TargetCommsAddress, kFromSerial);
-
-        ASSERT_TRUE(editor->Pages()->ShowPage(4));
-        box->click();
-        EXPECT_EQ(address->value(), kFromSerial) << "the address the module holds stays";
-        ASSERT_TRUE(editor->ValidateGeneral());
-        EXPECT_EQ(Get16(editor->Session()->WorkingCopy(), 242), kFromSerial);
-        EXPECT_EQ(editor->Session()->TargetCommsAddress, kFromSerial);
+        module.ExpectTheBoxClearedLeaves(kFromSerial);
     }
 }
 

@@ -366,9 +366,9 @@ void TK8SystemPages::LoadScheduleTimes()
 
 std::optional<int> TK8SystemPages::SerialCommsAddress(bool& none) const
 {
-    // Addressing the logger already holds, or as it was loaded, is no edit
-    // of the user's: the editor keeps the address it has, whatever the
-    // serial number would give, and nothing is refused.
+    // Addressing the logger already holds is no edit of the user's: the
+    // editor keeps the address it has, whatever the serial number would
+    // give, and nothing is refused.
     // The box and the offset as the binder holds them (what the write-back
     // stores): a held offset's marker is never added.
     none = false;
@@ -426,10 +426,9 @@ void TK8SystemPages::UpdateEditorCommsAddress(bool addressingWritten)
     if (none || !before.isValid() || !addressingWritten)
         return;
     // The box cleared, or the box and the offset back as the logger holds
-    // them or as they were loaded: the address the serial number gave goes,
-    // and the one it stood in for is back (unless the user has typed another
-    // meanwhile), so addressing taken back is no change and Send moves the
-    // logger nowhere.
+    // them: the address the serial number gave goes, and the one it stood
+    // in for is back (unless the user has typed another meanwhile), so
+    // addressing taken back is no change and Send moves the logger nowhere.
     const QVariant given = Binder()->State(field, kSerialGiven);
     Binder()->DropState(field, kBeforeSerial);
     Binder()->DropState(field, kSerialGiven);
@@ -442,24 +441,17 @@ void TK8SystemPages::UpdateEditorCommsAddress(bool addressingWritten)
 
 bool TK8SystemPages::AddressingAsHeld() const
 {
-    if (!Session() || !Binder())
+    const QByteArray* held = Profile() ? Profile()->K8Image.get() : nullptr;
+    if (!held || !Session() || !Binder())
         return false;
     // Compared with what the binder holds: the working copy's value, or the
-    // user's change the write-back is about to store. As the logger holds
-    // them, or as the image the editor loaded has them (a file's after a
-    // Load, whose address is the logger's): the box ticked again as it was
-    // loaded is no edit of the user's and moves the address nowhere.
-    const auto same = [this](const QByteArray* image) {
-        if (!image || image->isEmpty())
+    // user's change the write-back is about to store.
+    for (const char* name : {"chkAddressFromSerNum", "spnAddressOffset"}) {
+        const TFieldValue was = ReadField(*held, kK8EditorLayout, QLatin1String(name));
+        if (std::holds_alternative<std::monostate>(was) || was != Binder()->Value(QLatin1String(name)))
             return false;
-        for (const char* name : {"chkAddressFromSerNum", "spnAddressOffset"}) {
-            const TFieldValue was = ReadField(*image, kK8EditorLayout, QLatin1String(name));
-            if (std::holds_alternative<std::monostate>(was) || was != Binder()->Value(QLatin1String(name)))
-                return false;
-        }
-        return true;
-    };
-    return same(Profile() ? Profile()->K8Image.get() : nullptr) || same(&Binder()->Loaded());
+    }
+    return true;
 }
 
 bool TK8SystemPages::WiFiPasswordAccepted(const QByteArray& composed)

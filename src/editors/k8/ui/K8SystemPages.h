@@ -29,8 +29,8 @@ public:
 
     // The comms address the serial number and the offset give while the
     // address-from-serial box is ticked by the user (none otherwise, or
-    // when the addressing is as the logger holds it or as it was loaded);
-    // none set when the sum is no address.
+    // when the addressing is as the logger holds it); none set when the sum
+    // is no address.
     [[nodiscard]] std::optional<int> SerialCommsAddress(bool& none) const;
     // Refuses, before anything is written, a serial address that is no
     // address, on the page where it is mended (true: refused, told).
@@ -47,8 +47,7 @@ public:
     void ShowScheduleTimes();
 
 private:
-    // The address-from-serial box and the offset as the logger holds them,
-    // or as the image the editor loaded has them.
+    // The address-from-serial box and the offset as the logger holds them.
     [[nodiscard]] bool AddressingAsHeld() const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     void LoadScheduleTimes();

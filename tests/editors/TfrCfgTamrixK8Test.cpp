@@ -4003,6 +4003,96 @@ TEST(TfrCfgTamrixK8, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
     EXPECT_TRUE(rig.Frame->CanLeave());
 }
 
+// "Serial Number as Address" ticked gives the address the serial number
+// gives (983 plus the offset); taken back to the addressing the editor
+// loaded (the logger's, or a file's after a Load, which keeps the logger's
+// address), the address is the one loaded again, and Discard brings the
+// logger's back. A file saved with the box ticked and loaded keeps the
+// logger's address until the user changes the addressing. Held off: the
+// loaded cases give the serial number's address at the first write-back,
+// until the editor decides when a loaded image's ticked box gives it.
+TEST(TfrCfgTamrixK8, DISABLED_TheSerialAddressBoxTakenBackLeavesTheAddressAsLoaded)
+{
+    enum class TDo { Flip, OtherPage, SaveAndLoad, Discard };
+    enum class TEnd { AsLogger, AsLoaded, Serial };
+    struct TCase {
+        const char* Name;
+        std::vector<TDo> Steps;
+        TEnd End;
+    };
+    const TCase cases[] = {
+        {"ticked", {TDo::Flip}, TEnd::Serial},
+        {"ticked and cleared", {TDo::Flip, TDo::Flip}, TEnd::AsLogger},
+        {"ticked, Discard", {TDo::Flip, TDo::Discard}, TEnd::AsLogger},
+        {"ticked, Discard, ticked", {TDo::Flip, TDo::Discard, TDo::Flip}, TEnd::Serial},
+        {"ticked, saved and loaded", {TDo::Flip, TDo::SaveAndLoad}, TEnd::AsLoaded},
+        {"ticked, saved and loaded, another page", {TDo::Flip, TDo::SaveAndLoad, TDo::OtherPage}, TEnd::AsLoaded},
+        {"ticked, saved and loaded, cleared and ticked",
+         {TDo::Flip, TDo::SaveAndLoad, TDo::Flip, TDo::Flip},
+         TEnd::AsLoaded},
+        {"ticked, saved and loaded, cleared and ticked, Discard",
+         {TDo::Flip, TDo::SaveAndLoad, TDo::Flip, TDo::Flip, TDo::Discard},
+         TEnd::AsLogger},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Profile.SerialNo = QStringLiteral("TK8-0983-A");
+        const QByteArray logger = rig.Working();
+        ASSERT_EQ(logger[72] & 1, 0);
+        const int serial = 983 + K8ReadU16(logger, 56);
+        ASSERT_NE(K8ReadU16(logger, 58), serial);
+        QByteArray loaded = logger;
+        const QString file = rig.Base.filePath(QStringLiteral("ticked.tamrixk8cfg"));
+        for (const TDo step : c.Steps) {
+            switch (step) {
+            case TDo::Flip:
+                ASSERT_TRUE(rig.Frame->ClickNode(44));
+                rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->click();
+                ASSERT_TRUE(rig.Frame->ClickNode(1));
+                break;
+            case TDo::OtherPage:
+                ASSERT_TRUE(rig.Frame->ClickNode(43));
+                ASSERT_TRUE(rig.Frame->ClickNode(1));
+                break;
+            case TDo::SaveAndLoad:
+                rig.Prompter.QueueText(file);
+                ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+                rig.Prompter.QueueText(file);
+                rig.Prompter.QueueResult(TModalResult::Yes);
+                ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+                loaded = rig.Working();
+                ASSERT_EQ(loaded[72] & 1, 1) << "the file holds the box ticked";
+                ASSERT_EQ(K8ReadU16(loaded, 58), 7) << "the logger's address, not the file's";
+                break;
+            case TDo::Discard:
+                rig.Prompter.QueueResult(TModalResult::Yes);
+                ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+                loaded = logger;
+                break;
+            }
+        }
+        switch (c.End) {
+        case TEnd::AsLogger:
+            EXPECT_EQ(rig.Working(), logger);
+            break;
+        case TEnd::AsLoaded:
+            EXPECT_EQ(rig.Working(), loaded);
+            break;
+        case TEnd::Serial:
+            EXPECT_EQ(rig.Working()[72] & 1, 1);
+            EXPECT_EQ(K8ReadU16(rig.Working(), 58), serial);
+            break;
+        }
+        // The page shows what is stored.
+        ASSERT_TRUE(rig.Frame->ClickNode(44));
+        EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->value(),
+                  K8ReadU16(rig.Working(), 58));
+        EXPECT_EQ(rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->isChecked(),
+                  (rig.Working()[72] & 1) != 0);
+    }
+}
+
 // The SSI port keeps a protocol code it does not know (int32 at 752) until
 // one is chosen; data bits (int32 at 736) are stored as the number shown.
 TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)

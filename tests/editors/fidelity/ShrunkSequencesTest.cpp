@@ -1408,6 +1408,44 @@ const std::vector<TPropertyRow>& PropertyRows()
              {13, kReferenceImage, 0, 0, 0,
               {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
                {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}}}),
+        // Seed 4242 (deep, 1500 steps), K8, the image of pointers at freed
+        // records: "Serial Number as Address" ticked, saved to disk, that
+        // file loaded, the box cleared, then everything set back: the box
+        // ticked again as the file has it, but the comms address was not
+        // the one the file holds ((i)): the Load keeps the logger's address
+        // with the file's box ticked, and the write-back of the box set back
+        // gives the serial number's. Held off until the editor decides when
+        // a loaded image's ticked box gives the serial number's address (a
+        // write-back that leaves the box as loaded alone would stop the Reset
+        // Device defaults with the box ticked from moving the logger).
+        Row("DISABLED_AK8SerialAddressClearedAfterALoadOfItsFileAndSetBackIsAsLoaded",
+            {17, kPointerImage, 0, 0, 0,
+             {{TStep::Cell, 514, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+              {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // The same steps on the Addressing or Comms page of every other model
+        // with the box.
+        Rows("ASerialAddressClearedAfterALoadOfItsFileAndSetBackIsAsLoadedOnTheOtherModels",
+            {{11, kPointerImage, 0, 0, 0,
+              {{TStep::Show, 2, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+             {14, kPointerImage, 0, 0, 0,
+              {{TStep::Show, 2, 0}, {TStep::Set, 5, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+               {TStep::Set, 5, 0}, {TStep::SetAllBack, 0, 0}}},
+             {16, kPointerImage, 0, 0, 0,
+              {{TStep::Show, 1, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+             {12, kPointerImage, 0, 0, 0,
+              {{TStep::Show, 2, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+             {10, kPointerImage, 0, 0, 0,
+              {{TStep::Show, 2, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+             {13, kPointerImage, 0, 0, 0,
+              {{TStep::Show, 2, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+             {15, kPointerImage, 0, 0, 0,
+              {{TStep::Show, 1, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
+               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
     };
     return rows;
 }

@@ -1408,13 +1408,13 @@ const std::vector<TPropertyRow>& PropertyRows()
              {13, kReferenceImage, 0, 0, 0,
               {{TStep::Set, 0, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 3}, {TStep::Set, 0, 0},
                {TStep::SaveFile, 0, 0}, {TStep::SendFault, 0, 0}}}}),
-        // Seed 1900094 (deep, 101 cases), Brellow GT, the reference image:
-        // "a a a" typed as the primary host name (DNS on) and sent whole in
-        // the module's text; the page then shows it without its blanks
-        // ("aaa"), so after the name is cleared a set-back writes "aaa",
-        // which is not what the module holds ((i)).
-        Row("DISABLED_AGTHostNameWithBlanksSentThenSetBackIsWhatTheModuleHolds",
-            {16, kReferenceImage, 0, 0, 0,
+        // Seed 1900094 (deep, 101 cases), Brellow GT, the all 0xFF image:
+        // "a a a" typed as the primary host name (DNS on) was written as
+        // typed and sent whole in the module's text; the page then showed it
+        // without its blanks ("aaa"), so after the name was cleared a
+        // set-back wrote "aaa", which is not what the module holds ((i)).
+        Row("AGTHostNameWithBlanksSentThenSetBackIsWhatTheModuleHolds",
+            {16, kFFImage, 0, 0, 0,
              {{TStep::Show, 110, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
     };

@@ -10,6 +10,7 @@
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
 #include "Texts.h"
+#include "Windows1252.h"
 #include "texts/Cfgstr.h"
 #include "texts/Genstr.h"
 
@@ -445,12 +446,14 @@ bool TfrCfgBrellowGT::CheckHostNamesTyped()
     // carries it whole, but the page shows a base address without blanks:
     // one typed with a blank would be sent as one name and shown as
     // another, so it is refused, named, before it is written. Without DNS
-    // the address check takes the blanks out before it is written.
+    // the address check takes the blanks out before it is written. A name
+    // with a letter the module cannot hold is left to the write, whose
+    // refusal names the letter.
     for (const auto& [dns, host] : {std::pair{chkPrimaryUseDNS, edtPrimaryHostName},
                                     std::pair{chkSecondaryUseDNS, edtSecondaryHostName}}) {
         if (!FBinder || !FBinder->Edited(host->objectName()) || !FieldOn(dns))
             continue;
-        if (host->text().contains(QLatin1Char(' '))) {
+        if (host->text().contains(QLatin1Char(' ')) && EncodeWindows1252(host->text()).Whole()) {
             ShowErrorAt(host, FormatText(Tr(Cfgstr::HostNameHoldsBlank), {FieldTitle(host->objectName())}));
             return false;
         }

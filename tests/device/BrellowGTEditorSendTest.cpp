@@ -397,6 +397,31 @@ TEST(BrellowGTEditorSend, AHostNameTypedWithABlankIsRefusedAndNeverSentAsAnother
     }
 }
 
+// A host name with both a blank and a letter the module cannot hold is
+// refused for the letter, which the user must see named to mend it.
+TEST(BrellowGTEditorSend, AHostNameWithALetterTheModuleCannotHoldIsRefusedForTheLetterFirst)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(16));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    ASSERT_TRUE(editor->Pages()->ShowPage(3));
+    editor->findChild<QCheckBox*>("chkPrimaryUseDNS")->setChecked(true);
+    auto* host = editor->findChild<QLineEdit*>("edtPrimaryHostName");
+    host->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u0141odz x"));
+    host->paste();
+    const QByteArray before = editor->Session()->WorkingCopy();
+
+    EXPECT_FALSE(editor->Pages()->ShowPage(1));
+    const QStringList messages = rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().contains(QChar(0x141))) << messages.first().toStdString();
+    EXPECT_FALSE(messages.first().contains(QLatin1String("blank"))) << messages.first().toStdString();
+    EXPECT_EQ(editor->Session()->WorkingCopy(), before);
+}
+
 // A text the logger already holds with a control character in it (brought
 // by a file or another program) is shown as it is and stops nothing the
 // user does: every page shows, leaving asks nothing, an unrelated change is

@@ -332,6 +332,96 @@ TEST(BrellowGTEditorSend, ATypedLineBreakIsRefusedWhenThePageIsLeft)
     EXPECT_EQ(editor->Session()->WorkingCopy(), image);
 }
 
+// A base address is shown without blanks. A host name (DNS ticked) typed
+// with a blank is refused when the page is left, named, and nothing is
+// written or sent: the module would have kept the blanks the page no
+// longer shows. Without DNS the blanks are taken out before the address
+// is written, so what is sent is what is shown.
+TEST(BrellowGTEditorSend, AHostNameTypedWithABlankIsRefusedAndNeverSentAsAnotherName)
+{
+    struct TCase {
+        const char* Host;
+        const char* Dns;
+        bool DnsOn;
+        quint32 Offset;
+        const char* Typed;
+        const char* Refusal; // empty: taken
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"edtPrimaryHostName", "chkPrimaryUseDNS", true, 140, "a a a",
+         "Comms - Primary Base - DNS Address holds a blank, which a host name cannot hold. Please remove it.", ""},
+        {"edtSecondaryHostName", "chkSecondaryUseDNS", true, 184, "logs .example.net",
+         "Comms - Secondary Base - DNS Address holds a blank, which a host name cannot hold. Please remove it.", ""},
+        {"edtPrimaryHostName", "chkPrimaryUseDNS", false, 140, "10.1. 2.3", "", "10.1.2.3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TDeviceRig rig(16, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+        ASSERT_TRUE(rig.ConnectAs(16));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+        ASSERT_TRUE(editor->Pages()->ShowPage(3));
+        auto* dns = editor->findChild<QCheckBox*>(QLatin1String(c.Dns));
+        auto* host = editor->findChild<QLineEdit*>(QLatin1String(c.Host));
+        ASSERT_NE(dns, nullptr);
+        ASSERT_NE(host, nullptr);
+        dns->setChecked(c.DnsOn);
+        host->selectAll();
+        QTest::keyClicks(host, QLatin1String(c.Typed));
+        const QByteArray before = editor->Session()->WorkingCopy();
+        const QByteArray stored = StoredText(rig, 16);
+
+        if (*c.Refusal) {
+            EXPECT_FALSE(editor->Pages()->ShowPage(1));
+            EXPECT_EQ(rig.Prompter.Messages(), QStringList(QLatin1String(c.Refusal)));
+            EXPECT_EQ(editor->Pages()->CurrentPageId(), 3);
+            EXPECT_EQ(host->text(), QLatin1String(c.Typed));
+            EXPECT_EQ(editor->Session()->WorkingCopy(), before);
+            rig.Prompter.Clear();
+            ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+            EXPECT_EQ(rig.Prompter.Messages(), QStringList(QLatin1String(c.Refusal)));
+            EXPECT_EQ(StoredText(rig, 16), stored);
+            continue;
+        }
+        EXPECT_TRUE(editor->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 16));
+        ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+        const QByteArray written(c.Written);
+        EXPECT_EQ(parsed.Image.mid(c.Offset, written.size() + 1), written + '\0');
+        EXPECT_EQ(host->text(), QLatin1String(c.Written));
+        EXPECT_FALSE(editor->Session()->Modified());
+    }
+}
+
+// A host name with both a blank and a letter the module cannot hold is
+// refused for the letter, which the user must see named to mend it.
+TEST(BrellowGTEditorSend, AHostNameWithALetterTheModuleCannotHoldIsRefusedForTheLetterFirst)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(16));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    ASSERT_TRUE(editor->Pages()->ShowPage(3));
+    editor->findChild<QCheckBox*>("chkPrimaryUseDNS")->setChecked(true);
+    auto* host = editor->findChild<QLineEdit*>("edtPrimaryHostName");
+    host->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u0141odz x"));
+    host->paste();
+    const QByteArray before = editor->Session()->WorkingCopy();
+
+    EXPECT_FALSE(editor->Pages()->ShowPage(1));
+    const QStringList messages = rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().contains(QChar(0x141))) << messages.first().toStdString();
+    EXPECT_FALSE(messages.first().contains(QLatin1String("blank"))) << messages.first().toStdString();
+    EXPECT_EQ(editor->Session()->WorkingCopy(), before);
+}
+
 // A text the logger already holds with a control character in it (brought
 // by a file or another program) is shown as it is and stops nothing the
 // user does: every page shows, leaving asks nothing, an unrelated change is

@@ -252,28 +252,36 @@ TEST(TfrCfgBrellowGT, AnOffsetTheSerialNumberCannotTakeLeavesTheStoredCommsAddre
     }
 }
 
-// A base address (a DNS name) typed and stored, then taken by the logger
-// (as a Send leaves it): the page shows it as an editor newly opened on the
-// logger does, "0.0.0.0" for none and without its blanks, and stores
-// nothing more for it. One typed since, not yet stored, stays as typed.
+// A base address (a DNS name) typed and stored, or brought with blanks by
+// the image (a name typed with a blank is refused), then taken by the
+// logger (as a Send leaves it): the page shows it as an editor newly
+// opened on the logger does, "0.0.0.0" for none and without its blanks,
+// and stores nothing more for it. One typed since, not yet stored, stays
+// as typed.
 TEST(TfrCfgBrellowGT, ABaseAddressTheLoggerTookShowsAsOnAnEditorNewlyOpened)
 {
     struct TCase {
         const char* Typed;
         const char* Shown;
         bool Stored; // the page stored it before the logger took it
+        bool InImage; // the image brings it; nothing is typed
     } const cases[] = {
-        {"", "0.0.0.0", true},
-        {"a a", "aa", true},
-        {"b b", "b b", false},
+        {"", "0.0.0.0", true, false},
+        {"a a", "aa", true, true},
+        {"b.example", "b.example", false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Typed);
         QByteArray image = GTImage();
         Put16(image, 182, 1);
+        if (c.InImage) {
+            const QByteArray text(c.Typed);
+            image.replace(kPrimaryHost, 40, text + QByteArray(40 - text.size(), '\0'));
+        }
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
-        rig.Type("edtPrimaryHostName", QLatin1String(c.Typed));
+        if (!c.InImage)
+            rig.Type("edtPrimaryHostName", QLatin1String(c.Typed));
         if (c.Stored)
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         const QByteArray held = rig.Working();

@@ -1461,6 +1461,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         // mended.
         Row("DISABLED_AK4FXDeviceNameEmptiedAndSetBackKeepsItsMeasureCommand",
             {12, kReferenceImage, 0, 0, 0, {{TStep::Cell, 710, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 1900094 (deep, 101 cases), Brellow GT, the all 0xFF image:
+        // "a a a" typed as the primary host name (DNS on) was written as
+        // typed and sent whole in the module's text; the page then showed it
+        // without its blanks ("aaa"), so after the name was cleared a
+        // set-back wrote "aaa", which is not what the module holds ((i)).
+        Row("AGTHostNameWithBlanksSentThenSetBackIsWhatTheModuleHolds",
+            {16, kFFImage, 0, 0, 0,
+             {{TStep::Show, 110, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -30,6 +30,14 @@ QByteArray StoredText(const TDeviceRig& rig, int type)
     return type == 16 ? rig.Modem.Scripts.value("config") : rig.Modem.Files.value("/config");
 }
 
+// A type 16 module (GT000123) connected and its configuration read, as the
+// editor opens on it.
+bool ReadTheModule(TDeviceRig& rig)
+{
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    return rig.ConnectAs(16) && rig.Comms.GetConfig() == TResultCode::Done;
+}
+
 } // namespace
 
 TEST(BrellowGTEditorSend, RetrieveFillsTheEditorAndSendWritesTheTextWithTheModulesLineEnds)
@@ -78,9 +86,7 @@ TEST(BrellowGTEditorSend, RetrieveFillsTheEditorAndSendWritesTheTextWithTheModul
 TEST(BrellowGTEditorSend, AnAnswerOfTooFewLinesKeepsThePreviousConfiguration)
 {
     TDeviceRig rig(16, TSimTransport::Serial);
-    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
-    ASSERT_TRUE(rig.ConnectAs(16));
-    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_TRUE(ReadTheModule(rig));
     const QByteArray before = *rig.Profile.ModelImage();
     const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
     const QString site = editor->findChild<QLineEdit*>("edtSiteName")->text();
@@ -116,9 +122,7 @@ TEST(BrellowGTEditorSend, TheCommsAddressTravelsInsideTheText)
 TEST(BrellowGTEditorSend, AFailedSendLeavesTheProfilesAddressAndTheNextConnectionReachesTheLogger)
 {
     TDeviceRig rig(16, TSimTransport::Serial);
-    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
-    ASSERT_TRUE(rig.ConnectAs(16));
-    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_TRUE(ReadTheModule(rig));
     const QByteArray stored = StoredText(rig, 16);
     const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
     editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
@@ -270,9 +274,7 @@ TEST(BrellowGTEditorSend, AnOldTextReadBackAfterALostOkSettlesAnAddressAnEarlier
 TEST(BrellowGTEditorSend, ATextWithALineBreakIsNamedAndNothingIsSent)
 {
     TDeviceRig rig(16, TSimTransport::Serial);
-    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
-    ASSERT_TRUE(rig.ConnectAs(16));
-    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_TRUE(ReadTheModule(rig));
     const QByteArray stored = StoredText(rig, 16);
     const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
     editor->OnReconnect = [] {
@@ -312,9 +314,7 @@ TEST(BrellowGTEditorSend, ATextWithALineBreakIsNamedAndNothingIsSent)
 TEST(BrellowGTEditorSend, ATypedLineBreakIsRefusedWhenThePageIsLeft)
 {
     TDeviceRig rig(16, TSimTransport::Serial);
-    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
-    ASSERT_TRUE(rig.ConnectAs(16));
-    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_TRUE(ReadTheModule(rig));
     const QByteArray image = *rig.Profile.ModelImage();
     const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
     auto* site = editor->findChild<QLineEdit*>("edtSiteName");
@@ -358,9 +358,7 @@ TEST(BrellowGTEditorSend, AHostNameTypedWithABlankIsRefusedAndNeverSentAsAnother
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Typed);
         TDeviceRig rig(16, TSimTransport::Serial);
-        (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
-        ASSERT_TRUE(rig.ConnectAs(16));
-        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        ASSERT_TRUE(ReadTheModule(rig));
         const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
         ASSERT_TRUE(editor->Pages()->ShowPage(3));
         auto* dns = editor->findChild<QCheckBox*>(QLatin1String(c.Dns));
@@ -402,9 +400,7 @@ TEST(BrellowGTEditorSend, AHostNameTypedWithABlankIsRefusedAndNeverSentAsAnother
 TEST(BrellowGTEditorSend, AHostNameWithALetterTheModuleCannotHoldIsRefusedForTheLetterFirst)
 {
     TDeviceRig rig(16, TSimTransport::Serial);
-    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
-    ASSERT_TRUE(rig.ConnectAs(16));
-    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_TRUE(ReadTheModule(rig));
     const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
     ASSERT_TRUE(editor->Pages()->ShowPage(3));
     editor->findChild<QCheckBox*>("chkPrimaryUseDNS")->setChecked(true);
@@ -430,9 +426,7 @@ TEST(BrellowGTEditorSend, AHostNameWithALetterTheModuleCannotHoldIsRefusedForThe
 TEST(BrellowGTEditorSend, AStoredControlCharacterStopsOnlySendWhichNamesTheField)
 {
     TDeviceRig rig(16, TSimTransport::Serial);
-    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
-    ASSERT_TRUE(rig.ConnectAs(16));
-    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_TRUE(ReadTheModule(rig));
     QByteArray& held = *rig.Profile.ModelImage();
     held.replace(0, 20, QByteArray("North\r\n2\0\0\0\0\0\0\0\0\0\0\0\0", 20)); // site name
     const QByteArray image = held;
@@ -544,9 +538,7 @@ TEST(BrellowGTEditorSend, ResetDeviceNamesADefaultsTextTheDeviceCannotTake)
 TEST(BrellowGTEditorSend, AProfileWithoutACommsAddressStillEditsSavesAndSends)
 {
     TDeviceRig rig(16, TSimTransport::Serial);
-    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
-    ASSERT_TRUE(rig.ConnectAs(16));
-    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_TRUE(ReadTheModule(rig));
     rig.Profile.CommsAddr = -3;
     const QByteArray image = *rig.Profile.ModelImage();
     const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);

@@ -4008,12 +4008,10 @@ TEST(TfrCfgTamrixK8, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
 // loaded (the logger's, or a file's after a Load, which keeps the logger's
 // address), the address is the one loaded again, and Discard brings the
 // logger's back. A file saved with the box ticked and loaded keeps the
-// logger's address until the user changes the addressing. Held off: the
-// loaded cases give the serial number's address at the first write-back,
-// until the editor decides when a loaded image's ticked box gives it.
-TEST(TfrCfgTamrixK8, DISABLED_TheSerialAddressBoxTakenBackLeavesTheAddressAsLoaded)
+// logger's address until the user changes the addressing.
+TEST(TfrCfgTamrixK8, TheSerialAddressBoxTakenBackLeavesTheAddressAsLoaded)
 {
-    enum class TDo { Flip, OtherPage, SaveAndLoad, Discard };
+    enum class TDo { Flip, OffsetUp, OffsetDown, OtherPage, SaveAndLoad, Discard };
     enum class TEnd { AsLogger, AsLoaded, Serial };
     struct TCase {
         const char* Name;
@@ -4029,6 +4027,9 @@ TEST(TfrCfgTamrixK8, DISABLED_TheSerialAddressBoxTakenBackLeavesTheAddressAsLoad
         {"ticked, saved and loaded, another page", {TDo::Flip, TDo::SaveAndLoad, TDo::OtherPage}, TEnd::AsLoaded},
         {"ticked, saved and loaded, cleared and ticked",
          {TDo::Flip, TDo::SaveAndLoad, TDo::Flip, TDo::Flip},
+         TEnd::AsLoaded},
+        {"ticked, saved and loaded, offset up and down",
+         {TDo::Flip, TDo::SaveAndLoad, TDo::OffsetUp, TDo::OffsetDown},
          TEnd::AsLoaded},
         {"ticked, saved and loaded, cleared and ticked, Discard",
          {TDo::Flip, TDo::SaveAndLoad, TDo::Flip, TDo::Flip, TDo::Discard},
@@ -4051,6 +4052,14 @@ TEST(TfrCfgTamrixK8, DISABLED_TheSerialAddressBoxTakenBackLeavesTheAddressAsLoad
                 rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->click();
                 ASSERT_TRUE(rig.Frame->ClickNode(1));
                 break;
+            case TDo::OffsetUp:
+            case TDo::OffsetDown: {
+                ASSERT_TRUE(rig.Frame->ClickNode(44));
+                auto* offset = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnAddressOffset"));
+                offset->setValue(offset->value() + (step == TDo::OffsetUp ? 1 : -1));
+                ASSERT_TRUE(rig.Frame->ClickNode(1));
+                break;
+            }
             case TDo::OtherPage:
                 ASSERT_TRUE(rig.Frame->ClickNode(43));
                 ASSERT_TRUE(rig.Frame->ClickNode(1));

@@ -3,8 +3,10 @@
 #include "Burn.h"
 #include "DeltaRecords.h"
 #include "FormatText.h"
+#include "ImageCodec.h"
 #include "K8ConfigFiles.h"
 #include "K8Dictionary.h"
+#include "K8EditorLayout.h"
 #include "K8EditorRules.h"
 #include "K8Image.h"
 #include "Prompter.h"
@@ -185,7 +187,18 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
             return std::nullopt;
         // The logger keeps its address: the defaults' own would leave the
         // profile talking to an address the device no longer answers.
-        K8WriteU16(defaults.Image, kK8CommsAddressOffset, K8CommsAddress(Padded(FProfile.K8Image.get())));
+        // Defaults that take the address from the serial number give this
+        // logger's (the profile follows it once the logger took them); one
+        // that is no address leaves the logger's.
+        int address = K8CommsAddress(Padded(FProfile.K8Image.get()));
+        if (const TFieldValue box = ReadField(defaults.Image, kK8EditorLayout, QStringLiteral("chkAddressFromSerNum"));
+            std::holds_alternative<qint64>(box) && std::get<qint64>(box) != 0) {
+            const TFieldValue offset = ReadField(defaults.Image, kK8EditorLayout, QStringLiteral("spnAddressOffset"));
+            if (const std::optional<int> serial = CommsAddressFromSerial(
+                    FProfile.SerialNo, std::holds_alternative<qint64>(offset) ? int(std::get<qint64>(offset)) : 0))
+                address = *serial;
+        }
+        K8WriteU16(defaults.Image, kK8CommsAddressOffset, quint16(address));
         return defaults.Image;
     };
     // Nor does the address of a loaded file's logger go to this one.

@@ -1414,11 +1414,8 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ticked again as the file has it, but the comms address was not
         // the one the file holds ((i)): the Load keeps the logger's address
         // with the file's box ticked, and the write-back of the box set back
-        // gives the serial number's. Held off until the editor decides when
-        // a loaded image's ticked box gives the serial number's address (a
-        // write-back that leaves the box as loaded alone would stop the Reset
-        // Device defaults with the box ticked from moving the logger).
-        Row("DISABLED_AK8SerialAddressClearedAfterALoadOfItsFileAndSetBackIsAsLoaded",
+        // gave the serial number's.
+        Row("AK8SerialAddressClearedAfterALoadOfItsFileAndSetBackIsAsLoaded",
             {17, kPointerImage, 0, 0, 0,
              {{TStep::Cell, 514, 0}, {TStep::Set, 0, 0}, {TStep::SaveFile, 0, 0}, {TStep::LoadFile, 0, 0},
               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),

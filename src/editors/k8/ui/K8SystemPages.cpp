@@ -339,6 +339,7 @@ void TK8SystemPages::LoadShown()
             Binder()->SetUntouched(QLatin1String(name));
         }
     LoadScheduleTimes();
+    TakeAddressingIn(image);
 }
 
 void TK8SystemPages::ShowScheduleTimes()
@@ -366,13 +367,15 @@ void TK8SystemPages::LoadScheduleTimes()
 
 std::optional<int> TK8SystemPages::SerialCommsAddress(bool& none) const
 {
-    // Addressing the logger already holds is no edit of the user's: the
-    // editor keeps the address it has, whatever the serial number would
-    // give, and nothing is refused.
+    // Addressing the logger already holds, or the one the image taken in
+    // brought (a file loaded keeps the logger's address with its box
+    // ticked; the defaults of a reset bring the serial number's), is no edit
+    // of the user's: the editor keeps the address it has, whatever the
+    // serial number would give, and nothing is refused.
     // The box and the offset as the binder holds them (what the write-back
     // stores): a held offset's marker is never added.
     none = false;
-    if (Binder()->IntValue(QStringLiteral("chkAddressFromSerNum")) == 0 || !Profile() || AddressingAsHeld())
+    if (Binder()->IntValue(QStringLiteral("chkAddressFromSerNum")) == 0 || !Profile() || AddressingAsTakenIn())
         return std::nullopt;
     const std::optional<int> address =
         CommsAddressFromSerial(Profile()->SerialNo, int(Binder()->IntValue(QStringLiteral("spnAddressOffset"))));
@@ -439,19 +442,38 @@ void TK8SystemPages::UpdateEditorCommsAddress(bool addressingWritten)
     Binder()->Refill(field);
 }
 
-bool TK8SystemPages::AddressingAsHeld() const
+namespace {
+constexpr std::array<const char*, 2> kAddressingFields{"chkAddressFromSerNum", "spnAddressOffset"};
+}
+
+TK8SystemPages::TAddressing TK8SystemPages::AddressingOf(const QByteArray& image)
 {
-    const QByteArray* held = Profile() ? Profile()->K8Image.get() : nullptr;
-    if (!held || !Session() || !Binder())
+    TAddressing addressing;
+    for (size_t i = 0; i < kAddressingFields.size(); ++i)
+        addressing[i] = ReadField(image, kK8EditorLayout, QLatin1String(kAddressingFields[i]));
+    return addressing;
+}
+
+void TK8SystemPages::TakeAddressingIn(const QByteArray& image)
+{
+    FTakenIn = AddressingOf(image);
+}
+
+bool TK8SystemPages::AddressingAsTakenIn() const
+{
+    if (!Session() || !Binder())
         return false;
     // Compared with what the binder holds: the working copy's value, or the
     // user's change the write-back is about to store.
-    for (const char* name : {"chkAddressFromSerNum", "spnAddressOffset"}) {
-        const TFieldValue was = ReadField(*held, kK8EditorLayout, QLatin1String(name));
-        if (std::holds_alternative<std::monostate>(was) || was != Binder()->Value(QLatin1String(name)))
-            return false;
-    }
-    return true;
+    const auto same = [this](const TAddressing& was) {
+        for (size_t i = 0; i < kAddressingFields.size(); ++i)
+            if (std::holds_alternative<std::monostate>(was[i]) ||
+                was[i] != Binder()->Value(QLatin1String(kAddressingFields[i])))
+                return false;
+        return true;
+    };
+    const QByteArray* held = Profile() ? Profile()->K8Image.get() : nullptr;
+    return (held && same(AddressingOf(*held))) || same(FTakenIn);
 }
 
 bool TK8SystemPages::WiFiPasswordAccepted(const QByteArray& composed)

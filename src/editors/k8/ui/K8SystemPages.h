@@ -2,6 +2,9 @@
 
 #include "K8PageHost.h"
 
+#include "ImageCodec.h"
+
+#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -29,8 +32,8 @@ public:
 
     // The comms address the serial number and the offset give while the
     // address-from-serial box is ticked by the user (none otherwise, or
-    // when the addressing is as the logger holds it); none set when the sum
-    // is no address.
+    // when the addressing is as the logger holds it or as the image the
+    // editor took in has it); none set when the sum is no address.
     [[nodiscard]] std::optional<int> SerialCommsAddress(bool& none) const;
     // Refuses, before anything is written, a serial address that is no
     // address, on the page where it is mended (true: refused, told).
@@ -45,10 +48,18 @@ public:
     // every showing of their page: the wall-clock time at which the logger
     // next acts on a stored UTC time moves when the clocks change.
     void ShowScheduleTimes();
+    // The box and the offset of the image the editor took in (the logger's,
+    // a loaded file's, the defaults of a reset, what the logger holds after
+    // a send): left as it has them, the addressing keeps the address that
+    // image brought.
+    void TakeAddressingIn(const QByteArray& image);
 
 private:
-    // The address-from-serial box and the offset as the logger holds them.
-    [[nodiscard]] bool AddressingAsHeld() const;
+    using TAddressing = std::array<TFieldValue, 2>;
+    [[nodiscard]] static TAddressing AddressingOf(const QByteArray& image);
+    // The address-from-serial box and the offset as the logger holds them,
+    // or as the image taken in has them.
+    [[nodiscard]] bool AddressingAsTakenIn() const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     void LoadScheduleTimes();
 
@@ -57,4 +68,5 @@ private:
     QSpinBox* spnAddressOffset = nullptr;
     QSpinBox* spnCommsAddress = nullptr;
     QLineEdit* edtWiFiPassword = nullptr;
+    TAddressing FTakenIn;
 };

@@ -249,6 +249,8 @@ void TfrCfgTamrixK8::Initialise()
             if (!FBinder)
                 return;
             FBinder->TakeLoggerImage(held);
+            // The addressing is measured against what the logger now holds.
+            FSystem->TakeAddressingIn(held);
             // What a write-back wrote beyond the user's fields went out with
             // the rest: set back from here on, a field is a change from what
             // the logger holds, and brings nothing of before back. An edit

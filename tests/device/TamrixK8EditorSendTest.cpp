@@ -1024,6 +1024,17 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
     EXPECT_EQ(rig.Rig.Comms.GetConfig(), TResultCode::Done);
 }
 
+// A logger that already holds the serial-number addressing of the defaults
+// at another address (set so by a file loaded and sent, which keeps the
+// logger's address) is moved all the same: the reset takes the defaults'
+// addressing whole.
+TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesALoggerHoldingTheBoxAtAnotherAddress)
+{
+    TK8Rig rig(SerialAddressingDefaults());
+    ASSERT_NO_FATAL_FAILURE(ResetToSerialAddressing(rig));
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, 42);
+}
+
 // The same reset on a logger whose address is set apart from its
 // configuration: it takes the record and answers where it did, and the
 // profile stays there.

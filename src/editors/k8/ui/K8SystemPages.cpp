@@ -429,9 +429,10 @@ void TK8SystemPages::UpdateEditorCommsAddress(bool addressingWritten)
     if (none || !before.isValid() || !addressingWritten)
         return;
     // The box cleared, or the box and the offset back as the logger holds
-    // them: the address the serial number gave goes, and the one it stood
-    // in for is back (unless the user has typed another meanwhile), so
-    // addressing taken back is no change and Send moves the logger nowhere.
+    // them or as the image taken in has them: the address the serial number
+    // gave goes, and the one it stood in for is back (unless the user has
+    // typed another meanwhile), so addressing taken back is no change and
+    // Send moves the logger nowhere.
     const QVariant given = Binder()->State(field, kSerialGiven);
     Binder()->DropState(field, kBeforeSerial);
     Binder()->DropState(field, kSerialGiven);

@@ -596,6 +596,10 @@ private:
     std::set<std::pair<int, int>> FKeptOnDeleted;
     std::set<std::pair<int, int>> FPickedBack;
     std::set<QString> FTypedForms; // fields typed before a Send a fault met: the form shown is the user's
+    // Numbers typed before a Send the logger took: where it held their
+    // bytes already the editor has nothing to show again, and the form
+    // stays the user's as long as it reads as the stored number.
+    std::set<QString> FTypedSent;
     int FImageKind = 0;          // the image the sequence started from
     // What the logger holds (its image, the blocks beside it, the address a
     // Send goes to): FLoaded and the rest are these, or a loaded file's.

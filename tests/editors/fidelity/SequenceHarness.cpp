@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSet>
 #include <QTimeEdit>
 #include <QSpinBox>
@@ -796,7 +797,16 @@ void TSequences::RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArra
     // (JudgeUnknownSentAgain); a Retrieve read them.
     FUnknown.clear();
     FJudgeSent.reset();
+    std::set<QString> typed;
+    if (by == TStep::Send) {
+        typed = FTypedSent;
+        typed.insert(FTypedForms.begin(), FTypedForms.end());
+        for (const TTouched& t : FTouched)
+            if (qobject_cast<QLineEdit*>(t.Control.data()))
+                typed.insert(t.Name);
+    }
     Reset(index);
+    FTypedSent = std::move(typed);
     FResetBy = by;
     FResetStand = Stand(e);
     // A Send leaves the controls as they stand, the unsafe values
@@ -933,6 +943,7 @@ void TSequences::Reset(int step)
     FKeptOnDeleted.clear();
     FPickedBack.clear();
     FTypedForms.clear();
+    FTypedSent.clear();
     FResetGates.clear();
     FSavedToDisk = false;
 }

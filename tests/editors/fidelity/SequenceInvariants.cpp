@@ -59,6 +59,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSpinBox>
 
@@ -153,6 +154,23 @@ std::set<std::string> Broken(const QByteArray& image)
 }
 } // namespace k8
 
+namespace {
+// Whether a form fault's shown text is the reading's number in another
+// form ("11.00" where the reading shows "11.0"): the same number, typed.
+bool ShowsTheStoredNumber(const QString& what)
+{
+    static const QRegularExpression form(QStringLiteral("^shows \"([^\"]*)\" for the stored [^;]*; the reading shows \"([^\"]*)\""));
+    const QRegularExpressionMatch match = form.match(what);
+    if (!match.hasMatch())
+        return false;
+    bool shownIsNumber = false;
+    bool readingIsNumber = false;
+    const double shown = QLocale().toDouble(match.captured(1).trimmed(), &shownIsNumber);
+    const double reading = QLocale().toDouble(match.captured(2).trimmed(), &readingIsNumber);
+    return shownIsNumber && readingIsNumber && shown == reading;
+}
+} // namespace
+
 // (iii): after a page change every control of the page shows what the
 // working copy holds, or is marked held (as the enumeration reads it back).
 std::string TSequences::JudgePageShown(TDriven& e, const std::string& at)
@@ -170,7 +188,10 @@ std::string TSequences::JudgePageShown(TDriven& e, const std::string& at)
                                                [&](const QString& name) { return f.Field.contains(name); }))) ||
                std::any_of(FHeldBack.begin(), FHeldBack.end(), [&](const QString& name) {
                    return f.Field.contains(name);
-               });
+               }) ||
+               (f.Check == 's' && ShowsTheStoredNumber(f.What) &&
+                std::any_of(FTypedSent.begin(), FTypedSent.end(),
+                            [&](const QString& name) { return f.Field.contains(name); }));
     });
     if (!Judge.Faults.Empty())
         return "(iii) after a page change: " + Judge.Faults.Report(M.Name);

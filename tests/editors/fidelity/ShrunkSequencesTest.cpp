@@ -1467,6 +1467,17 @@ const std::vector<TPropertyRow>& PropertyRows()
             {16, kFFImage, 0, 0, 0,
              {{TStep::Show, 110, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2004066 (deep, 101 cases), Brellow GT, the reference image:
+        // the UTC offset typed "11.00" and sent, a file holding 10.0 loaded
+        // and a Send cut as the module's store was asked (the module read
+        // again holds 11.0), then "11.00" typed once more and sent: the
+        // logger held those bytes already, so the editor leaves the form
+        // the user typed on show, which reads as the stored 660 minutes
+        // ((iii) took it for a wrong value).
+        Row("AGTOffsetTypedAsTheModuleHoldsItAfterACutSendKeepsItsTypedForm",
+            {16, kReferenceImage, 0, 0, 0,
+             {{TStep::Set, 34, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 2}, {TStep::SendFault, 0, 76},
+              {TStep::Set, 4, 0}, {TStep::Send, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}}),
     };
     return rows;
 }

@@ -1450,8 +1450,9 @@ const std::vector<TPropertyRow>& PropertyRows()
         // loaded, a Send cut at its first request (the logger read again), a
         // Send, then an SDI-12 device's name typed: an editor newly opened on
         // what the logger then holds ends with other addresses for devices 2
-        // and 3 ((ii)). Held off until mended.
-        Row("DISABLED_AK4FXFileCutSendThenSentGoesOnAsAnEditorNewlyOpened",
+        // and 3 ((ii)). The Send had the logger take the file's devices, yet
+        // the editor kept reading them as set up elsewhere.
+        Row("AK4FXFileCutSendThenSentGoesOnAsAnEditorNewlyOpened",
             {12, kFFImage, 0, 0, 0,
              {{TStep::LoadFile, 0, 239}, {TStep::SendFault, 0, 1}, {TStep::Send, 0, 0}, {TStep::Cell, 23, 0},
               {TStep::Set, 0, 0}}}),

@@ -957,9 +957,20 @@ void TfrCfgTamrixK4FX::LoggerTook(const QByteArray& held)
     // a logger never set up and cut before its devices went: the logger's
     // zeros are no mark of the file's devices, which stay as the file set
     // them up until the user changes them (or a reset takes another image).
+    // Once the logger holds the working copy's devices (a Send that carried
+    // them) its zeros are the working copy's as well: they read as on an
+    // editor newly opened on the logger, never set up.
     const bool setUpBefore = FBinder && !K4FX::SDI12NeverSetUp(FBinder->Loaded());
+    const qsizetype from = K4FX::kSDI12DeviceRecords;
+    const qsizetype width = qsizetype(K4FX::kSDI12DeviceCount) * K4FX::kSDI12DeviceRecordSize;
+    const bool tookDevices =
+        FSession && held.size() >= from + width && FSession->WorkingCopy().mid(from, width) == held.mid(from, width);
     TfrFixedEditor::LoggerTook(held);
-    if (FBinder && setUpBefore && K4FX::SDI12NeverSetUp(held))
+    if (!FBinder)
+        return;
+    if (tookDevices)
+        FBinder->DropState(cboSDI12Address->objectName(), kSetUpElsewhere);
+    else if (setUpBefore && K4FX::SDI12NeverSetUp(held))
         FBinder->SetState(cboSDI12Address->objectName(), kSetUpElsewhere, true);
 }
 

@@ -1079,7 +1079,8 @@ TEST(EditorSendFault, ASensorPageShownAfterACutSendKeepsTheMultiplierAFileBrough
 // 0); a Send cut at its first write and the logger read again once the link
 // is back. The logger's zeros say nothing of the file's device: it stays on
 // at address 0, its page shows that address, leaving the page keeps it and
-// the next Send delivers it.
+// the next Send delivers it. So do the devices of a file that has them all
+// off: none of them turns into one at address 0.
 TEST(EditorSendFault, AFilesDeviceAtAddressZeroStaysOnAfterACutSendOverALoggerNeverSetUp)
 {
     const struct {
@@ -1108,34 +1109,40 @@ TEST(EditorSendFault, AFilesDeviceAtAddressZeroStaysOnAfterACutSendOverALoggerNe
         QByteArray held = model.Image;
         for (int d = 0; d < model.Devices; ++d)
             held[addressAt(d)] = held[addressAt(d) + 1] = 0;
-        QByteArray fromFile = held;
-        for (int d = 1; d < model.Devices; ++d)
-            fromFile[addressAt(d)] = fromFile[addressAt(d) + 1] = char(0xFF);
+        for (const int firstOff : {1, 0}) {
+            SCOPED_TRACE(firstOff == 0 ? "every device off" : "device 1 at 0");
+            QByteArray fromFile = held;
+            for (int d = firstOff; d < model.Devices; ++d)
+                fromFile[addressAt(d)] = fromFile[addressAt(d) + 1] = char(0xFF);
 
-        TDeviceRig rig(model.Type, TSimTransport::TcpClient);
-        rig.Sim.Device.LoadRegisterImage(model.Base, held.left(model.RegisterBytes));
-        if (model.Type == 13) {
-            rig.Sim.Device.LoadMemory(0x7000, held.mid(K9FXTest::kLookupTable1, 2000));
-            rig.Sim.Device.LoadMemory(0x77D0, held.mid(K9FXTest::kLookupTable2, 2000));
+            TDeviceRig rig(model.Type, TSimTransport::TcpClient);
+            rig.Sim.Device.LoadRegisterImage(model.Base, held.left(model.RegisterBytes));
+            if (model.Type == 13) {
+                rig.Sim.Device.LoadMemory(0x7000, held.mid(K9FXTest::kLookupTable1, 2000));
+                rig.Sim.Device.LoadMemory(0x77D0, held.mid(K9FXTest::kLookupTable2, 2000));
+            }
+            ASSERT_TRUE(rig.ConnectAs(model.Type) && rig.Comms.GetConfig() == TResultCode::Done);
+            const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig);
+            const char* fileName = firstOff == 0 ? "every-device-off" : "one-device-at-zero";
+            ASSERT_NO_FATAL_FAILURE(LoadTheFile(rig, *editor, fromFile, fileName));
+            ASSERT_EQ(addresses(editor->Session()->WorkingCopy()), addresses(fromFile));
+            ASSERT_NO_FATAL_FAILURE(CutTheSendAtItsFirstWriteAndOpenTheLinkAgain(rig, *editor));
+            ASSERT_EQ(addresses(editor->Binder()->Loaded()), addresses(held))
+                << "the editor holds the logger's zeros as loaded";
+
+            ASSERT_TRUE(editor->Pages()->ShowPage(300));
+            auto* list = editor->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->currentData().toLongLong(), firstOff == 0 ? -1 : 0) << qPrintable(list->currentText());
+            ASSERT_TRUE(editor->Pages()->ShowPage(1));
+            EXPECT_EQ(addresses(editor->Session()->WorkingCopy()), addresses(fromFile)) << "the file's devices stay";
+            rig.Prompter.Clear();
+            ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+            EXPECT_FALSE(editor->Session()->Modified());
+            EXPECT_EQ(addresses(rig.Sim.Device.RegisterImage(model.Base, model.RegisterBytes / 2)),
+                      addresses(fromFile))
+                << "the logger holds the file's devices";
         }
-        ASSERT_TRUE(rig.ConnectAs(model.Type) && rig.Comms.GetConfig() == TResultCode::Done);
-        const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig);
-        ASSERT_NO_FATAL_FAILURE(LoadTheFile(rig, *editor, fromFile, "one-device-at-zero"));
-        ASSERT_EQ(addresses(editor->Session()->WorkingCopy()), addresses(fromFile));
-        ASSERT_NO_FATAL_FAILURE(CutTheSendAtItsFirstWriteAndOpenTheLinkAgain(rig, *editor));
-        ASSERT_EQ(addresses(editor->Binder()->Loaded()), addresses(held)) << "the editor holds the logger's zeros as loaded";
-
-        ASSERT_TRUE(editor->Pages()->ShowPage(300));
-        auto* list = editor->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->currentData().toLongLong(), 0) << qPrintable(list->currentText());
-        ASSERT_TRUE(editor->Pages()->ShowPage(1));
-        EXPECT_EQ(addresses(editor->Session()->WorkingCopy()), addresses(fromFile)) << "the file's device stays on";
-        rig.Prompter.Clear();
-        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
-        EXPECT_FALSE(editor->Session()->Modified());
-        EXPECT_EQ(addresses(rig.Sim.Device.RegisterImage(model.Base, model.RegisterBytes / 2)), addresses(fromFile))
-            << "the logger holds the file's device at address 0";
     }
 }
 

@@ -32,6 +32,8 @@ struct TSDI12DeviceModel {
     int Address = 0;                // int16 in a device record
     int Name = 0;                   // in a device record
     int NameSize = 0;
+    int MeasureCommand = 0;         // in a device record
+    int MeasureCommandSize = 0;
     const char* FirstDeviceName = "";
     int SensorPage = 0;            // a sensor's page, the sensor off
     qint64 SDI12Source = 0;        // the source code that reads an SDI-12 device
@@ -388,4 +390,74 @@ inline QByteArray OnlyDevice1At0(const TSDI12DeviceModel& m)
     for (int k = 1; k < m.Devices; ++k)
         Put16(file, m.Device(k) + m.Address, -1);
     return file;
+}
+
+// A device's name emptied, changed, and set back or discarded: its record
+// is then as loaded, its measure command too. The page shows an empty name
+// as "[Undefined]" and an empty measure command as "M"; what a change of
+// the name wrote of the "M" goes with the change. On an unnamed device that
+// is off (device 3) and a named one that is on (device 1), both without a
+// measure command.
+template <typename TRig>
+void ExpectADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded(const TSDI12DeviceModel& m)
+{
+    QByteArray image = m.Image();
+    const int device1 = m.Device(0);
+    image.replace(device1 + m.MeasureCommand, m.MeasureCommandSize, QByteArray(m.MeasureCommandSize, '\0'));
+    ASSERT_EQ(image.mid(m.Device(2) + m.MeasureCommand, m.MeasureCommandSize), QByteArray(m.MeasureCommandSize, '\0'));
+    ASSERT_EQ(image.mid(m.Device(2) + m.Name, m.NameSize), QByteArray(m.NameSize, '\0'));
+    const auto leave = [](TRig& rig, int page) {
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+    };
+    const auto discard = [](TRig& rig, int) {
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        rig.Execute(kActionDiscardChanges);
+    };
+    const struct {
+        const char* Name;
+        int Page;
+        const char* Typed;      // into the name
+        int Between;            // before the way back: 0 nothing, 1 the page checked, 2 the page left
+        std::function<void(TRig&, int)> Back; // nothing: the shown name typed back
+    } cases[] = {
+        {"unnamed, emptied, set back", 302, "", 0, {}},
+        {"unnamed, emptied, page checked, set back", 302, "", 1, {}},
+        {"unnamed, emptied, page left, set back", 302, "", 2, {}},
+        {"unnamed, named, page left, set back", 302, "Probe C", 2, {}},
+        {"unnamed, named, discarded", 302, "Probe C", 2, discard},
+        {"named, emptied, set back", 300, "", 0, {}},
+        {"named, emptied, page checked, set back", 300, "", 1, {}},
+        {"named, emptied, page left, set back", 300, "", 2, {}},
+        {"named, renamed, page left, set back", 300, "Probe Z", 2, {}},
+        {"named, emptied, discarded", 300, "", 2, discard},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        auto* name = rig.template Control<QLineEdit>("edtSDI12SensorName");
+        auto* measure = rig.template Control<QLineEdit>("edtMeasureCommand");
+        const QString shown = name->text();
+        EXPECT_EQ(measure->text(), "M");
+        rig.Type("edtSDI12SensorName", QString::fromLatin1(c.Typed));
+        if (c.Between == 1)
+            ASSERT_TRUE(sdi12_device_addressing::CheckPage(rig, m));
+        if (c.Between == 2) {
+            leave(rig, c.Page);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        if (c.Back)
+            c.Back(rig, c.Page);
+        else
+            rig.Type("edtSDI12SensorName", shown);
+        leave(rig, c.Page);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+        EXPECT_EQ(name->text(), shown);
+        EXPECT_EQ(measure->text(), "M");
+    }
 }

@@ -63,6 +63,8 @@ const TSDI12DeviceModel kSDI12Devices = {
     .Address = kSDI12Address,
     .Name = kSDI12SensorName,
     .NameSize = 18,
+    .MeasureCommand = kMeasureCommand,
+    .MeasureCommandSize = 4,
     .FirstDeviceName = "Probe A",
     .SensorPage = 103,
     .SDI12Source = 12,
@@ -1338,6 +1340,11 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndKeepsItsAddress)
 TEST(TfrCfgTamrixK4FX, AnUnnamedDevicesPageChangedStoresNoNameTheUserDidNotType)
 {
     ExpectAnUnnamedDeviceKeepsItsEmptyName<TRig>(kSDI12Devices);
+}
+
+TEST(TfrCfgTamrixK4FX, ADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded)
+{
+    ExpectADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded<TRig>(kSDI12Devices);
 }
 
 // A spin field whose stored value lies outside its range shows that value

@@ -108,6 +108,8 @@ const TSDI12DeviceModel kSDI12Devices = {
     .Address = kSDI12Address,
     .Name = kSDI12Name,
     .NameSize = 20,
+    .MeasureCommand = 34,
+    .MeasureCommandSize = 6,
     .FirstDeviceName = "Level",
     .SensorPage = 104,
     .SDI12Source = 19,
@@ -2893,6 +2895,11 @@ TEST(TfrCfgTamrixK9FX, AFilesDevicesNeverSetUpStayOffWhenTheLoggerHoldsItsOwnSet
 TEST(TfrCfgTamrixK9FX, AnUnnamedDevicesPageChangedStoresNoNameTheUserDidNotType)
 {
     ExpectAnUnnamedDeviceKeepsItsEmptyName<TRig>(kSDI12Devices);
+}
+
+TEST(TfrCfgTamrixK9FX, ADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded)
+{
+    ExpectADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded<TRig>(kSDI12Devices);
 }
 
 TEST(TfrCfgTamrixK9FX, TenAddressesOf0TheLoggerHoldsReadAsNeverSetUpAfterASendAsOnARetrieve)

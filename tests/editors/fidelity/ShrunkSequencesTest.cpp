@@ -1447,16 +1447,18 @@ const std::vector<TPropertyRow>& PropertyRows()
         // loaded, a Send cut at its first request (the logger read again), a
         // Send, then an SDI-12 device's name typed: an editor newly opened on
         // what the logger then holds ends with other addresses for devices 2
-        // and 3 ((ii)). Held off until mended.
-        Row("DISABLED_AK4FXFileCutSendThenSentGoesOnAsAnEditorNewlyOpened",
+        // and 3 ((ii)). The Send had the logger take the file's devices, yet
+        // the editor kept reading them as set up elsewhere.
+        Row("AK4FXFileCutSendThenSentGoesOnAsAnEditorNewlyOpened",
             {12, kFFImage, 0, 0, 0,
              {{TStep::LoadFile, 0, 239}, {TStep::SendFault, 0, 1}, {TStep::Send, 0, 0}, {TStep::Cell, 23, 0},
               {TStep::Set, 0, 0}}}),
         // Seed 1904037 (deep, 101 cases), K4 FX, the reference image: an
         // SDI-12 device's name emptied and set back: its measure command
-        // differs in a byte from what the logger holds ((i)). Held off until
-        // mended.
-        Row("DISABLED_AK4FXDeviceNameEmptiedAndSetBackKeepsItsMeasureCommand",
+        // differs in a byte from what the logger holds ((i)). The label
+        // "[Undefined]" typed back over the empty name stored the "M" shown
+        // for the empty command, as for a change of the device.
+        Row("AK4FXDeviceNameEmptiedAndSetBackKeepsItsMeasureCommand",
             {12, kReferenceImage, 0, 0, 0, {{TStep::Cell, 710, 0}, {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 1900094 (deep, 101 cases), Brellow GT, the all 0xFF image:
         // "a a a" typed as the primary host name (DNS on) was written as

@@ -40,6 +40,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -425,14 +426,41 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
 {
     // A device keeps a measure command: a change of the device stores the
     // "M" its page shows for an empty one. Its "[Undefined]" is a label for
-    // no name, never stored: the name is only what the user typed.
-    const auto shownDefault = [this](const char* name, const QString& shown) {
-        return [this, name, shown](const QByteArray& image) -> std::optional<TFieldValue> {
+    // no name, never stored: the name is only what the user typed. A
+    // write-back that leaves the rest of the device's record as it stands
+    // (an empty name typed over the "[Undefined]" shown for it, or that
+    // label typed back over an empty name) is no change of the device, and
+    // stores no "M" either.
+    const auto sameName = [](const TFieldAt& at, const QByteArray& image, const QByteArray& working) {
+        if (at.Name != QLatin1String("edtSDI12SensorName"))
+            return false;
+        const TFieldValue now = ReadField(image, *at.Field, at.Offset);
+        const TFieldValue was = ReadField(working, *at.Field, at.Offset);
+        const auto* nowText = std::get_if<QString>(&now);
+        const auto* wasText = std::get_if<QString>(&was);
+        return nowText && wasText && EmptyIfPlaceholder(*wasText).isEmpty() &&
+               (nowText->isEmpty() || *nowText == QLatin1String("[Undefined]"));
+    };
+    const auto shownDefault = [this, sameName](const char* name, const QString& shown) {
+        return [this, name, shown, sameName](const QByteArray& image) -> std::optional<TFieldValue> {
             const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : 0;
-            const TFieldValue stored =
-                ReadField(image, kK4FXLayout, QStringLiteral("SDI12Device%1/%2").arg(device + 1).arg(QLatin1String(name)));
+            const QString path = QStringLiteral("SDI12Device%1/%2").arg(device + 1).arg(QLatin1String(name));
+            const TFieldValue stored = ReadField(image, kK4FXLayout, path);
             const auto* text = std::get_if<QString>(&stored);
-            if (!text || !EmptyIfPlaceholder(*text).isEmpty())
+            if (!text || !EmptyIfPlaceholder(*text).isEmpty() || !FBinder)
+                return std::nullopt;
+            const QString record = QStringLiteral("SDI12Device%1/").arg(device + 1);
+            const QByteArray& working = FBinder->Working();
+            const bool changed =
+                working.size() != image.size() ||
+                std::ranges::any_of(FlattenFields(kK4FXLayout), [&](const TFieldAt& at) {
+                    const qsizetype width = qsizetype(FieldWidth(*at.Field));
+                    return at.Path.startsWith(record) && at.Path != path &&
+                           QByteArrayView(image).sliced(qsizetype(at.Offset), width) !=
+                               QByteArrayView(working).sliced(qsizetype(at.Offset), width) &&
+                           !sameName(at, image, working);
+                });
+            if (!changed)
                 return std::nullopt;
             return TFieldValue(shown);
         };
@@ -957,9 +985,20 @@ void TfrCfgTamrixK4FX::LoggerTook(const QByteArray& held)
     // a logger never set up and cut before its devices went: the logger's
     // zeros are no mark of the file's devices, which stay as the file set
     // them up until the user changes them (or a reset takes another image).
+    // Once the logger holds the working copy's devices (a Send that carried
+    // them) its zeros are the working copy's as well: they read as on an
+    // editor newly opened on the logger, never set up.
     const bool setUpBefore = FBinder && !K4FX::SDI12NeverSetUp(FBinder->Loaded());
+    const qsizetype from = K4FX::kSDI12DeviceRecords;
+    const qsizetype width = qsizetype(K4FX::kSDI12DeviceCount) * K4FX::kSDI12DeviceRecordSize;
+    const bool tookDevices =
+        FSession && held.size() >= from + width && FSession->WorkingCopy().mid(from, width) == held.mid(from, width);
     TfrFixedEditor::LoggerTook(held);
-    if (FBinder && setUpBefore && K4FX::SDI12NeverSetUp(held))
+    if (!FBinder)
+        return;
+    if (tookDevices)
+        FBinder->DropState(cboSDI12Address->objectName(), kSetUpElsewhere);
+    else if (setUpBefore && K4FX::SDI12NeverSetUp(held))
         FBinder->SetState(cboSDI12Address->objectName(), kSetUpElsewhere, true);
 }
 

@@ -1331,9 +1331,17 @@ void TfrCfgTamrixK9FX::LoggerTook(const QByteArray& held)
                 return false;
         return true;
     };
+    // Once the logger holds the working copy's devices (a Send that carried
+    // them) its zeros are the working copy's as well: they read as on an
+    // editor newly opened on the logger, never set up.
     const bool setUpBefore = FBinder && !neverSetUp(FBinder->Loaded());
+    const qsizetype width = qsizetype(kSDI12Devices) * kSDI12RecordSize;
+    const bool tookDevices = FSession && held.size() >= kSDI12First + width &&
+                             FSession->WorkingCopy().mid(kSDI12First, width) == held.mid(kSDI12First, width);
     TfrFixedEditor::LoggerTook(held);
-    if (FBinder && setUpBefore && neverSetUp(held))
+    if (FBinder && tookDevices)
+        FBinder->DropState(cboSDI12Address->objectName(), kSetUpElsewhere);
+    else if (FBinder && setUpBefore && neverSetUp(held))
         FBinder->SetState(cboSDI12Address->objectName(), kSetUpElsewhere, true);
     // The tables are the logger's as sent: a set-back goes to them.
     for (const TLookupTableGrid* grid : {FTable1, FTable2})

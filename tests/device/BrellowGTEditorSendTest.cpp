@@ -224,6 +224,34 @@ TEST(BrellowGTEditorSend, ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWher
     }
 }
 
+// The store's OK lost, the module then answers the read that asks what it
+// holds: with its old text (the store not taken) or with its refusal. The
+// module answered, so the failure is not told as its silence. Held off
+// until the device tells a store nobody confirmed from a silent module.
+TEST(BrellowGTEditorSend, DISABLED_AModuleThatAnswersAfterALostStoreOkIsNotToldAsSilent)
+{
+    enum class TRead { Old, Refused };
+    for (const TRead read : {TRead::Old, TRead::Refused}) {
+        SCOPED_TRACE(int(read));
+        TDeviceRig rig(16, TSimTransport::Serial);
+        ASSERT_TRUE(ReadTheModule(rig));
+        const QByteArray old = StoredText(rig, 16);
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+        editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
+        rig.Modem.LoseStoreOk = true;
+        if (read == TRead::Old)
+            rig.Modem.Answers.insert("at#rscript=\"config\"", old);
+        else
+            rig.Modem.ErrorToPrefixes.push_back("at#rscript");
+        rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        const QString messages = rig.Prompter.Messages().join('|');
+        EXPECT_FALSE(messages.isEmpty());
+        EXPECT_FALSE(messages.contains(QStringLiteral("No reply"))) << messages.toStdString();
+        EXPECT_TRUE(editor->Session()->Modified());
+    }
+}
+
 // A first store's OK lost and the module silent after it leaves 55 noted
 // as where the module may answer. A second Send's OK lost too, the module
 // then reads back the text it held before both: its own text says where it

@@ -135,7 +135,7 @@ void TLoggerCommunication::TellFailure(const QString& text)
         FCommandEnd.Told = true;
 }
 
-TResultCode TLoggerCommunication::ModuleRefused()
+TResultCode TLoggerCommunication::ModuleRefused(const QString& reason)
 {
     // An answer cut short by the user's Abort is no refusal of the module's.
     if (!FClosedOnPurpose && Aborted()) {
@@ -145,8 +145,7 @@ TResultCode TLoggerCommunication::ModuleRefused()
     // Not the module's refusal when the link was closed on purpose.
     if (!FClosedOnPurpose && OnModuleRefused)
         OnModuleRefused(*this);
-    NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Refused,
-                QStringLiteral("ERROR"));
+    NoteFailure(FClosedOnPurpose ? TCommandOutcome::ClosedByProgram : TCommandOutcome::Refused, reason);
     return TResultCode::NoReply;
 }
 

@@ -624,7 +624,10 @@ private:
     [[nodiscard]] TResultCode ReadK8ConfigId(int address, quint32& id);
     [[nodiscard]] TResultCode ReadGTConfig();
     [[nodiscard]] QByteArray GTConfigReadCommand() const;
-    [[nodiscard]] bool ModuleHoldsGTText(const QByteArray& sent);
+    // answered: the module answered the read (a whole text, or its
+    // refusal), so it is not silent; keptItsOwn: the text it gave is another
+    // than the one sent.
+    [[nodiscard]] bool ModuleHoldsGTText(const QByteArray& sent, bool& answered, bool& keptItsOwn);
     [[nodiscard]] TResultCode ReadGTSerialNumber();
     // Takes the number the logger told as the profile's (see ReadSerialNumber).
     void KeepSerialNumber(const QString& told);
@@ -702,9 +705,10 @@ private:
     // module gave (KeepGTLeftoversListed keeps only the listed ones).
     void ForgetGTLeftover(const QString& name);
     void KeepGTLeftoversListed(const QStringList& listed);
-    // The cellular module answered "ERROR": its refusal. Tells
+    // The cellular module answered "ERROR" (or, where given, another
+    // answer that says it did not do what was asked): its refusal. Tells
     // OnModuleRefused, returns NoReply.
-    [[nodiscard]] TResultCode ModuleRefused();
+    [[nodiscard]] TResultCode ModuleRefused(const QString& reason = QStringLiteral("ERROR"));
     // A request that failed on the wire (the protocol's report).
     void NoteRequestFailure();
 

@@ -351,14 +351,22 @@ TResultCode TLoggerCommunication::SendBrellowGTConfig()
                                 : WriteModuleFileDataForResult(*FLink, "/config", text, false);
     if (stored == TATResult::Error)
         return ModuleRefused();
-    if (stored != TATResult::Ok && !ModuleHoldsGTText(text))
-        return ModuleNoReply();
+    // A module that answered the read after its store's answer was lost
+    // is no silent one: it kept its own text, or refused to tell.
+    bool answered = false;
+    bool keptItsOwn = false;
+    if (stored != TATResult::Ok && !ModuleHoldsGTText(text, answered, keptItsOwn))
+        return !answered ? ModuleNoReply()
+               : keptItsOwn ? ModuleRefused(QStringLiteral("it holds the configuration it had"))
+                            : ModuleRefused();
     ShowStatus(Tr(LCS::ConfigSent));
     return TResultCode::Done;
 }
 
-bool TLoggerCommunication::ModuleHoldsGTText(const QByteArray& sent)
+bool TLoggerCommunication::ModuleHoldsGTText(const QByteArray& sent, bool& answered, bool& keptItsOwn)
 {
+    answered = false;
+    keptItsOwn = false;
     // The store's answer was lost, not the store: the module may hold the
     // text, and with it the address on its line 16. It is asked what it
     // holds (its own read, as a configuration read asks) while the link is
@@ -390,9 +398,13 @@ bool TLoggerCommunication::ModuleHoldsGTText(const QByteArray& sent)
                 } else {
                     NoteUnconfirmedAddress(heldAt);
                 }
+                answered = true;
+                keptItsOwn = true;
                 return false;
             }
         }
+        // Its refusal to tell leaves the store's fate unknown all the same.
+        answered = answer.Result == TATResult::Error;
     }
     NoteUnconfirmedAddress(address);
     // The module holds this text or the one before: the image it carries is

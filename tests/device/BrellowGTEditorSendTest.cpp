@@ -226,9 +226,8 @@ TEST(BrellowGTEditorSend, ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWher
 
 // The store's OK lost, the module then answers the read that asks what it
 // holds: with its old text (the store not taken) or with its refusal. The
-// module answered, so the failure is not told as its silence. Held off
-// until the device tells a store nobody confirmed from a silent module.
-TEST(BrellowGTEditorSend, DISABLED_AModuleThatAnswersAfterALostStoreOkIsNotToldAsSilent)
+// module answered, so the failure is not told as its silence.
+TEST(BrellowGTEditorSend, AModuleThatAnswersAfterALostStoreOkIsNotToldAsSilent)
 {
     enum class TRead { Old, Refused };
     for (const TRead read : {TRead::Old, TRead::Refused}) {
@@ -248,6 +247,10 @@ TEST(BrellowGTEditorSend, DISABLED_AModuleThatAnswersAfterALostStoreOkIsNotToldA
         const QString messages = rig.Prompter.Messages().join('|');
         EXPECT_FALSE(messages.isEmpty());
         EXPECT_FALSE(messages.contains(QStringLiteral("No reply"))) << messages.toStdString();
+        // Its own text says it did not take the store; its refusal to tell
+        // leaves that unknown.
+        EXPECT_EQ(messages.contains(QStringLiteral("holds the configuration it had")), read == TRead::Old)
+            << messages.toStdString();
         EXPECT_TRUE(editor->Session()->Modified());
     }
 }

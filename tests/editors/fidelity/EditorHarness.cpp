@@ -401,12 +401,18 @@ QTreeWidgetItem* FindNode(QTreeWidget& tree, int data)
 QList<QPair<QTabBar*, int>> TabsOf(const QList<QWidget*>& pages)
 {
     QList<QPair<QTabBar*, int>> tabs;
-    for (QWidget* page : pages)
-        for (QTabWidget* widget : page->findChildren<QTabWidget*>())
+    for (QWidget* page : pages) {
+        // A page may be a set of tabs itself (a model's comms page), whose
+        // own tabs come first.
+        QList<QTabWidget*> widgets = page->findChildren<QTabWidget*>();
+        if (auto* own = qobject_cast<QTabWidget*>(page))
+            widgets.prepend(own);
+        for (QTabWidget* widget : widgets)
             if (widget->isVisible())
                 for (int i = 0; i < widget->count(); ++i)
                     if (widget->isTabVisible(i) && widget->isTabEnabled(i))
                         tabs.append({widget->tabBar(), i});
+    }
     return tabs;
 }
 

@@ -1470,6 +1470,18 @@ const std::vector<TPropertyRow>& PropertyRows()
             {16, kFFImage, 0, 0, 0,
              {{TStep::Show, 110, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // The twins of the row above on the other models whose base address
+        // may be a host name, on the modem tab of their comms page: the
+        // Brellow FX's secondary base (DNS ticked in the reference image),
+        // the K9 FX's primary once its box is ticked. "a a a" typed as the
+        // host, sent, cleared and set back is what the logger holds ((i)).
+        Rows("DISABLED_AHostNameWithBlanksSentThenSetBackIsWhatTheLoggerHoldsOnTheOtherDnsModels",
+             {{14, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::TypeText, 1, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 1, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {13, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::Set, 4, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0},
+                {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
     };
     return rows;
 }

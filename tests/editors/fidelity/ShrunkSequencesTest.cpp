@@ -1475,7 +1475,7 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Brellow FX's secondary base (DNS ticked in the reference image),
         // the K9 FX's primary once its box is ticked. "a a a" typed as the
         // host, sent, cleared and set back is what the logger holds ((i)).
-        Rows("DISABLED_AHostNameWithBlanksSentThenSetBackIsWhatTheLoggerHoldsOnTheOtherDnsModels",
+        Rows("AHostNameWithBlanksSentThenSetBackIsWhatTheLoggerHoldsOnTheOtherDnsModels",
              {{14, kReferenceImage, 0, 0, 0,
                {{TStep::Show, 2, 2}, {TStep::TypeText, 1, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 1, 0},
                 {TStep::SetAllBack, 0, 0}}},

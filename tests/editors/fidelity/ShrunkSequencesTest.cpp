@@ -1482,6 +1482,23 @@ const std::vector<TPropertyRow>& PropertyRows()
               {13, kReferenceImage, 0, 0, 0,
                {{TStep::Show, 2, 2}, {TStep::Set, 4, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0},
                 {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+        // And on the models whose base address has no DNS box (Brellow, K6):
+        // the blanks of "a a a" are taken out before it is written, so what
+        // is sent is what is shown and the set-back writes it ((i)).
+        Rows("ABaseAddressWithBlanksSentThenSetBackIsWhatTheLoggerHoldsWithoutDns",
+             {{11, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {5, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+                {TStep::SetAllBack, 0, 0}}}}),
+        // Its K9 X twin: "a a a" is sent as "aaa", then the primary address
+        // emptied is left out (fewer than two letters) yet the page shows it
+        // empty while the working copy holds "aaa" ((ix)).
+        Row("DISABLED_AK9XBaseAddressEmptiedAfterASendShowsWhatItHolds",
+            {10, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

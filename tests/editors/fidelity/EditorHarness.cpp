@@ -397,17 +397,20 @@ QTreeWidgetItem* FindNode(QTreeWidget& tree, int data)
     return nullptr;
 }
 
+QList<QTabWidget*> TabWidgetsOf(QWidget* page)
+{
+    QList<QTabWidget*> widgets = page->findChildren<QTabWidget*>();
+    if (auto* own = qobject_cast<QTabWidget*>(page))
+        widgets.prepend(own);
+    return widgets;
+}
+
 // The tab bars of the pages on show and the tabs they hold, visible only.
 QList<QPair<QTabBar*, int>> TabsOf(const QList<QWidget*>& pages)
 {
     QList<QPair<QTabBar*, int>> tabs;
     for (QWidget* page : pages) {
-        // A page may be a set of tabs itself (a model's comms page), whose
-        // own tabs come first.
-        QList<QTabWidget*> widgets = page->findChildren<QTabWidget*>();
-        if (auto* own = qobject_cast<QTabWidget*>(page))
-            widgets.prepend(own);
-        for (QTabWidget* widget : widgets)
+        for (QTabWidget* widget : TabWidgetsOf(page))
             if (widget->isVisible())
                 for (int i = 0; i < widget->count(); ++i)
                     if (widget->isTabVisible(i) && widget->isTabEnabled(i))

@@ -469,14 +469,47 @@ TEST(TfrCfgBrellowFX, EqualScheduleTimesPassAndTheEndIsWritten)
     EXPECT_EQ(Get16(rig.Working(), kCommsEnd), 2359);
 }
 
-TEST(TfrCfgBrellowFX, BaseAddressesLoseTheirBlanksUnlessTheyAreHostNames)
+// A base address is shown without blanks. Without DNS (the fixture's
+// primary) the blanks are taken out before it is written; a host name (DNS
+// ticked, the fixture's secondary) typed with a blank is refused, named,
+// and nothing is written: the logger would hold the blanks the page no
+// longer shows. A letter the logger cannot hold is refused for the letter.
+TEST(TfrCfgBrellowFX, BaseAddressesLoseTheirBlanksAndAHostNameWithABlankIsRefused)
 {
-    TRig rig;
-    rig.Type("edtPrimaryHostName", " 10.9.8.7 ");
-    rig.Type("edtSecondaryHostName", "my base");
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Working().mid(kPrimaryHost, 9), QByteArray("10.9.8.7\0", 9));
-    EXPECT_EQ(rig.Working().mid(kSecondaryHost, 8), QByteArray("my base\0", 8));
+    struct TCase {
+        const char* Host;
+        const char* Typed;
+        int Offset;
+        const char* Written; // null: refused
+        const char* Refusal; // a part of the message, for a refusal
+    };
+    const TCase cases[] = {
+        {"edtPrimaryHostName", " 10.9.8.7 ", kPrimaryHost, "10.9.8.7", nullptr},
+        {"edtSecondaryHostName", "base2.example.net", kSecondaryHost, "base2.example.net", nullptr},
+        {"edtSecondaryHostName", "my base", kSecondaryHost, nullptr,
+         "Comms - Modem - Secondary Base - DNS Address holds a blank, which a host name cannot hold. Please remove it."},
+        {"edtSecondaryHostName", "\u0141\u00F3d\u017A base", kSecondaryHost, nullptr, "\u0141"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        const QByteArray before = rig.Working();
+        TypeLetters(*rig.Control<QLineEdit>(c.Host), QString::fromUtf8(c.Typed));
+        if (!c.Written) {
+            EXPECT_FALSE(rig.Frame->ValidateGeneral());
+            EXPECT_EQ(rig.Working(), before);
+            ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+            EXPECT_TRUE(rig.Prompter.Messages().first().contains(QString::fromUtf8(c.Refusal)))
+                << rig.Prompter.Messages().first().toStdString();
+            EXPECT_EQ(rig.Control<QLineEdit>(c.Host)->text(), QString::fromUtf8(c.Typed));
+            continue;
+        }
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        const QByteArray written(c.Written);
+        EXPECT_EQ(rig.Working().mid(c.Offset, written.size() + 1), written + '\0');
+        EXPECT_EQ(rig.Control<QLineEdit>(c.Host)->text(), QLatin1String(c.Written));
+    }
 }
 
 TEST(TfrCfgBrellowFX, TheModemPageShowsTheControlsOfItsModes)

@@ -164,4 +164,42 @@ TEST(TfrCfgTamrixK6, ChoosingASourceMovesNoField)
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
 
+// The site name is 20 bytes at 1082. Whatever is typed into it (of any
+// length, with blanks, at the full length and past it), the bytes outside
+// the field stay as the logger holds them; typed back to the name the
+// logger holds, after a longer one was stored, the field's bytes are the
+// logger's again, those after its end too.
+TEST(TfrCfgTamrixK6, ATypedSiteNameChangesNoByteOutsideItsField)
+{
+    constexpr int kSite = 1082;
+    constexpr int kSiteSize = 20;
+    const QByteArray image = FixtureImage();
+    const auto outside = [&](const QByteArray& working) {
+        QList<int> changed;
+        for (int i = 0; i < working.size() && i < image.size(); ++i)
+            if ((i < kSite || i >= kSite + kSiteSize) && working[i] != image[i])
+                changed << i;
+        return changed;
+    };
+    const char* const typed[] = {
+        "", "a", "Pegel S\u00FCd", "a a a a a a a a a a ", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTUVWXY",
+        "Hill Top River Road", " Hill Top ",
+    };
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        auto* site = rig.Control<QLineEdit>("edtSiteName");
+        TypeLetters(*site, QString::fromUtf8(text));
+        (void)rig.Frame->ValidateGeneral();
+        EXPECT_EQ(outside(rig.Working()), QList<int>());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        TypeLetters(*site, QStringLiteral("Hill Top"));
+        (void)rig.Frame->ValidateGeneral();
+        EXPECT_EQ(outside(rig.Working()), QList<int>());
+        EXPECT_EQ(rig.Working().mid(kSite, kSiteSize).toHex(' '), image.mid(kSite, kSiteSize).toHex(' '));
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k6_test

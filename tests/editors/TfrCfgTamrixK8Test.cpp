@@ -6719,4 +6719,56 @@ TEST(TfrCfgTamrixK8, AnAddressTheLoggerHoldsOnTwoDevicesCanBePickedBack)
     }
 }
 
+// A base host is shown without blanks: one typed with a blank is refused
+// when the page is left, named, and nothing is written, since the logger
+// would hold the blanks the page no longer shows. A host without blanks is
+// written as typed; one with a letter the logger cannot hold is refused for
+// the letter.
+TEST(TfrCfgTamrixK8, ABaseHostTypedWithABlankIsRefusedNamedAndNothingIsWritten)
+{
+    // Slot 1's comms-module record at 76: primary host +8, secondary +40.
+    struct TCase {
+        const char* Host;
+        int Offset;
+        const char* Typed;
+        const char* Refusal; // null: taken as typed
+    };
+    const TCase cases[] = {
+        {"edtPrimaryHostName", 76 + 8, "a a a",
+         "holds a blank, which a host name cannot hold. Please remove it."},
+        {"edtPrimaryHostName", 76 + 8, "logs.example.net", nullptr},
+        {"edtPrimaryHostName", 76 + 8, "\u0141\u00F3d\u017A base", "\u0141"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TRig rig(17, kModem);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        const QByteArray before = rig.Working();
+        const QString typed = QString::fromUtf8(c.Typed);
+        auto* host = rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Host));
+        ASSERT_NE(host, nullptr);
+        TypeLetters(*host, typed);
+        emit host->editingFinished();
+        if (c.Refusal) {
+            const QString page = rig.Frame->ActivePage();
+            (void)rig.Frame->ClickNode(1);
+            EXPECT_EQ(rig.Frame->ActivePage(), page);
+            ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+            EXPECT_TRUE(rig.Prompter.Messages().first().contains(QString::fromUtf8(c.Refusal)))
+                << rig.Prompter.Messages().first().toStdString();
+            EXPECT_TRUE(rig.Prompter.Messages().first().contains(QLatin1String("Primary Base Host")))
+                << rig.Prompter.Messages().first().toStdString();
+            EXPECT_EQ(host->text(), typed);
+            EXPECT_EQ(rig.Working(), before);
+            continue;
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        const QByteArray written = typed.toLatin1();
+        EXPECT_EQ(rig.Working().mid(c.Offset, written.size() + 1), written + '\0');
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        EXPECT_EQ(host->text(), typed);
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -2127,7 +2127,11 @@ TEST(TfrCfgTamrixK9FX, BaseAddressesAndTheGDSPNumberShowTheirDefaultsAndAreCheck
         {"blanks around", false, "  10.1.2.3 ", QByteArray("10.1.2.3\0", 9), {}, "IP Address:"},
         {"only blanks", false, "   ", QByteArray("\0", 1), {"Invalid primary IP address. Please re-enter."},
          "IP Address:"},
-        {"a DNS name as typed", true, "base .example", QByteArray("base .example\0", 14), {}, "DNS Address:"},
+        {"a DNS name as typed", true, "base.example", QByteArray("base.example\0", 13), {}, "DNS Address:"},
+        // Sent whole, it would be shown without its blanks.
+        {"a DNS name with a blank", true, "base .example", QByteArray("\0", 1),
+         {"Comms - Modem - DNS Address holds a blank, which a host name cannot hold. Please remove it."},
+         "DNS Address:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -2137,7 +2141,7 @@ TEST(TfrCfgTamrixK9FX, BaseAddressesAndTheGDSPNumberShowTheirDefaultsAndAreCheck
             rig.Control<QCheckBox>("chkPrimaryUseDNS")->click();
         rig.Type("edtPrimaryHostName", QString::fromLatin1(c.Typed));
         (void)rig.Frame->ValidateGeneral();
-        EXPECT_EQ(rig.Prompter.Messages(), c.Messages);
+        EXPECT_EQ(rig.Prompter.Messages(), c.Messages) << rig.Prompter.Messages().join(u'|').toStdString();
         EXPECT_EQ(rig.Working().mid(164, c.Stored.size()), c.Stored);
         EXPECT_EQ(rig.Control<QLabel>("lblPrimaryAddress")->text(), c.Label);
         EXPECT_EQ(rig.Working().mid(206, 10), image.mid(206, 10));

@@ -397,16 +397,25 @@ QTreeWidgetItem* FindNode(QTreeWidget& tree, int data)
     return nullptr;
 }
 
+QList<QTabWidget*> TabWidgetsOf(QWidget* page)
+{
+    QList<QTabWidget*> widgets = page->findChildren<QTabWidget*>();
+    if (auto* own = qobject_cast<QTabWidget*>(page))
+        widgets.prepend(own);
+    return widgets;
+}
+
 // The tab bars of the pages on show and the tabs they hold, visible only.
 QList<QPair<QTabBar*, int>> TabsOf(const QList<QWidget*>& pages)
 {
     QList<QPair<QTabBar*, int>> tabs;
-    for (QWidget* page : pages)
-        for (QTabWidget* widget : page->findChildren<QTabWidget*>())
+    for (QWidget* page : pages) {
+        for (QTabWidget* widget : TabWidgetsOf(page))
             if (widget->isVisible())
                 for (int i = 0; i < widget->count(); ++i)
                     if (widget->isTabVisible(i) && widget->isTabEnabled(i))
                         tabs.append({widget->tabBar(), i});
+    }
     return tabs;
 }
 

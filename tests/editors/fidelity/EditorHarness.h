@@ -756,6 +756,9 @@ void ClickNode(QTreeWidget& tree, QTreeWidgetItem* node);
 QTreeWidgetItem* FindNode(QTreeWidget& tree, int data);
 
 // The tab bars of the pages on show and the tabs they hold, visible only.
+// The sets of tabs of a page: the page itself where it is one (a model's
+// comms page), then those it holds.
+QList<QTabWidget*> TabWidgetsOf(QWidget* page);
 QList<QPair<QTabBar*, int>> TabsOf(const QList<QWidget*>& pages);
 
 // Brings control on show: the K8's page tab and the tabs of every page of

@@ -963,7 +963,7 @@ TSequences::TStand TSequences::Stand(TDriven& editor) const
 {
     TStand stand{Current(editor), {}};
     for (QWidget* page : editor.PagesOnShow())
-        for (QTabWidget* tabs : page->findChildren<QTabWidget*>())
+        for (QTabWidget* tabs : TabWidgetsOf(page))
             if (tabs->isVisible())
                 stand.Tabs.push_back({tabs->objectName(), tabs->currentIndex()});
     return stand;
@@ -982,7 +982,7 @@ void TSequences::StandAt(TDriven& editor, const TStand& stand)
     }
     for (const auto& [name, index] : stand.Tabs)
         for (QWidget* page : editor.PagesOnShow())
-            for (QTabWidget* tabs : page->findChildren<QTabWidget*>())
+            for (QTabWidget* tabs : TabWidgetsOf(page))
                 if (tabs->objectName() == name && tabs->isVisible() && tabs->currentIndex() != index &&
                     index >= 0 && index < tabs->count())
                     Click(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());

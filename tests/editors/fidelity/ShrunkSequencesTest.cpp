@@ -1480,6 +1480,35 @@ const std::vector<TPropertyRow>& PropertyRows()
             {16, kReferenceImage, 0, 0, 0,
              {{TStep::Set, 34, 0}, {TStep::Send, 0, 0}, {TStep::LoadFile, 0, 2}, {TStep::SendFault, 0, 76},
               {TStep::Set, 4, 0}, {TStep::Send, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 0, 0}}}),
+        // The twins of the row above on the other models whose base address
+        // may be a host name, on the modem tab of their comms page: the
+        // Brellow FX's secondary base (DNS ticked in the reference image),
+        // the K9 FX's primary once its box is ticked. "a a a" typed as the
+        // host, sent, cleared and set back is what the logger holds ((i)).
+        Rows("AHostNameWithBlanksSentThenSetBackIsWhatTheLoggerHoldsOnTheOtherDnsModels",
+             {{14, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::TypeText, 1, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 1, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {13, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::Set, 4, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0},
+                {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
+        // And on the models whose base address has no DNS box (Brellow, K6):
+        // the blanks of "a a a" are taken out before it is written, so what
+        // is sent is what is shown and the set-back writes it ((i)).
+        Rows("ABaseAddressWithBlanksSentThenSetBackIsWhatTheLoggerHoldsWithoutDns",
+             {{11, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {5, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+                {TStep::SetAllBack, 0, 0}}}}),
+        // Its K9 X twin: "a a a" is sent as "aaa", then the primary address
+        // emptied is left out (fewer than two letters) yet the page shows it
+        // empty while the working copy holds "aaa" ((ix)).
+        Row("DISABLED_AK9XBaseAddressEmptiedAfterASendShowsWhatItHolds",
+            {10, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -794,6 +794,7 @@ bool TfrCfgBrellowFX::CheckAcross()
     if (!CheckEndAfterStart(dtpPowerStart, dtpPowerEnd, Cfgstr::InvalidPowerEndTime) ||
         !CheckEndAfterStart(dtpCommsStart, dtpCommsEnd, Cfgstr::InvalidCommsEndTime) ||
         !CheckEndAfterStart(dtpGPSStart, dtpGPSEnd, Cfgstr::InvalidGPSEndTime) ||
+        !CheckHostNamesTyped({{chkPrimaryUseDNS, edtPrimaryHostName}, {chkSecondaryUseDNS, edtSecondaryHostName}}) ||
         !CheckBaseAddress(chkPrimaryUseDNS, edtPrimaryHostName, Cfgstr::InvalidPrimaryIP) ||
         !CheckBaseAddress(chkSecondaryUseDNS, edtSecondaryHostName, Cfgstr::InvalidSecondaryIP))
         return false;

@@ -401,7 +401,8 @@ bool TfrCfgBrellowGT::CheckAcross()
     // A text the user typed that the module cannot take is refused on its
     // page; one the logger already holds stays shown as it is, so that the
     // pages, leaving and Save go on, and only Send refuses it.
-    if (!CheckTextsTravel(true) || !CheckHostNamesTyped())
+    if (!CheckTextsTravel(true) || !CheckHostNamesTyped({{chkPrimaryUseDNS, edtPrimaryHostName},
+                                                         {chkSecondaryUseDNS, edtSecondaryHostName}}))
         return false;
     return CheckEndAfterStart(dtpCommsStart, dtpCommsEnd, Cfgstr::InvalidCommsEndTime) &&
            CheckBaseAddress(chkPrimaryUseDNS, edtPrimaryHostName, Cfgstr::InvalidPrimaryIP) &&
@@ -434,27 +435,6 @@ bool TfrCfgBrellowGT::CheckTextsTravel(bool typedOnly)
         }
         if (std::any_of(text.cbegin(), text.cend(), control)) {
             ShowErrorAt(shown, FormatText(Tr(Cfgstr::TextHoldsLineBreak), {FieldTitle(at.Name)}));
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TfrCfgBrellowGT::CheckHostNamesTyped()
-{
-    // A host name (DNS ticked) is written as typed and the module's text
-    // carries it whole, but the page shows a base address without blanks:
-    // one typed with a blank would be sent as one name and shown as
-    // another, so it is refused, named, before it is written. Without DNS
-    // the address check takes the blanks out before it is written. A name
-    // with a letter the module cannot hold is left to the write, whose
-    // refusal names the letter.
-    for (const auto& [dns, host] : {std::pair{chkPrimaryUseDNS, edtPrimaryHostName},
-                                    std::pair{chkSecondaryUseDNS, edtSecondaryHostName}}) {
-        if (!FBinder || !FBinder->Edited(host->objectName()) || !FieldOn(dns))
-            continue;
-        if (host->text().contains(QLatin1Char(' ')) && EncodeWindows1252(host->text()).Whole()) {
-            ShowErrorAt(host, FormatText(Tr(Cfgstr::HostNameHoldsBlank), {FieldTitle(host->objectName())}));
             return false;
         }
     }

@@ -37,7 +37,6 @@ private:
     // holds a character the module cannot take: of the texts the user
     // changed (typedOnly), or of all the working copy holds.
     [[nodiscard]] bool CheckTextsTravel(bool typedOnly);
-    [[nodiscard]] bool CheckHostNamesTyped();
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] TEditorDevice EditorDevice() override;

@@ -1230,6 +1230,21 @@ bool TfrFixedEditor::CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, con
     return true;
 }
 
+bool TfrFixedEditor::CheckHostNamesTyped(std::initializer_list<std::pair<const QCheckBox*, QLineEdit*>> bases)
+{
+    // Without DNS the address check takes the blanks out before the
+    // address is written; only a host name keeps what was typed.
+    for (const auto& [dns, host] : bases) {
+        if (!FBinder || !dns || !host || !FBinder->Edited(host->objectName()) || !FieldOn(dns))
+            continue;
+        if (host->text().contains(QLatin1Char(' ')) && EncodeWindows1252(host->text()).Whole()) {
+            ShowErrorAt(host, FormatText(Tr(Cfgstr::HostNameHoldsBlank), {FieldTitle(host->objectName())}));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TfrFixedEditor::ClearDataPointers()
 {
     constexpr int kDataPointerRegister = 100; // four registers: the device's data pointers

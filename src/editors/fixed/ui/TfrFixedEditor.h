@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 #include <memory>
 
@@ -269,6 +271,13 @@ protected:
     // Whether CheckBaseAddress refuses what host shows; nothing is shown or
     // changed.
     [[nodiscard]] bool BaseAddressRefused(const QCheckBox* dns, const QLineEdit* host) const;
+    // A host name (its DNS box ticked) the user typed with a blank is
+    // refused, named, before it is written: the module would carry it
+    // whole while the page shows a base address without blanks, so it would
+    // be sent as one name and shown as another. A name with a letter the
+    // logger cannot hold is left to the write, whose refusal names the
+    // letter. Each pair is a DNS box and its host name's edit.
+    [[nodiscard]] bool CheckHostNamesTyped(std::initializer_list<std::pair<const QCheckBox*, QLineEdit*>> bases);
     // The device as the session uses it; a model whose address travels in
     // its image leaves out the separate address and security-string writes.
     [[nodiscard]] virtual TEditorDevice EditorDevice();

@@ -35,6 +35,7 @@
 #include "ConfigImages.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "Windows1252.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -380,6 +381,27 @@ void TK8CommsPages::LoadDisplay(int slot)
     UpdateControls();
     for (const char* name : kCommsShownNames)
         Binder()->SetUntouched(QLatin1String(name));
+}
+
+// A base host is carried whole to the module but shown without blanks
+// (LoadDisplay): one typed with a blank would be sent as one name and shown
+// as another. A host with a letter the logger cannot hold is left to the
+// write, whose refusal names the letter. The pages show a host without
+// blanks, so a blank in one was typed.
+bool TK8CommsPages::HostNameRefused()
+{
+    if (!Binder() || FSlot < 0)
+        return false;
+    for (const char* name : {"edtPrimaryHostName", "edtSecondaryHostName"}) {
+        auto* edit = Child<QLineEdit*>(QLatin1String(name));
+        if (!edit || !edit->isEnabled())
+            continue;
+        if (edit->text().contains(QLatin1Char(' ')) && EncodeWindows1252(edit->text()).Whole()) {
+            ShowErrorAt(edit, FormatText(Tr(Cfgstr::HostNameHoldsBlank), {FHost.FieldTitle(edit)}));
+            return true;
+        }
+    }
+    return false;
 }
 
 // A user's change on the slot's pages. The slot's Ethernet record has its

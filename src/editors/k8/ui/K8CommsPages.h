@@ -27,6 +27,9 @@ public:
     // A user's change of control: a port shown with the usual line takes
     // the whole line, a write of the slot its Ethernet type word.
     void ControlEdited(QWidget* control);
+    // A base host the user typed with a blank is refused, named (true
+    // after the message), before anything is written.
+    [[nodiscard]] bool HostNameRefused();
 
 private:
     // Whether the comms module on show has a primary base (a host and a

@@ -939,7 +939,7 @@ bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& compos
     // A write-back is all or nothing: a comms address it would make that is
     // no address stops it before anything is written, and so does the
     // caller's check of what it would write.
-    if (FSystem->CommsAddressRefused())
+    if (FSystem->CommsAddressRefused() || FComms->HostNameRefused())
         return false;
     const QByteArray before = FSession->WorkingCopy();
     if (accepts) {

@@ -1018,6 +1018,13 @@ bool TfrCfgTamrixK9FX::CheckAcross()
             return CheckEndAfterStart(start, end, message);
         }))
         return false;
+    // A host name (DNS ticked) typed with a blank is refused, named: it
+    // would be sent whole and shown without its blanks.
+    const auto edit = [this](const char* name) { return NamedControl<QLineEdit*>(QLatin1String(name)); };
+    const auto box = [this](const char* name) { return NamedControl<QCheckBox*>(QLatin1String(name)); };
+    if (!CheckHostNamesTyped({{box("chkPrimaryUseDNS"), edit("edtPrimaryHostName")},
+                              {box("chkSecondaryUseDNS"), edit("edtSecondaryHostName")}}))
+        return false;
     // A base address loses its blanks; an empty one is refused and the
     // stored one stays (a DNS name is kept as typed).
     const struct {

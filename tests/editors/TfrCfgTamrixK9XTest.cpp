@@ -469,6 +469,45 @@ TEST(TfrCfgTamrixK9X, BaseAddressesShowWithoutBlanksAndAreCheckedWhenTyped)
     }
 }
 
+// A base address of fewer than two characters is neither checked nor
+// written: the field shows again what the image holds, as it showed it,
+// so the page never shows a text the logger does not hold.
+TEST(TfrCfgTamrixK9X, AShortBaseAddressLeftOutShowsTheStoredAddressAgain)
+{
+    // Comms.PrimaryIP at 246 (empty here), Comms.SecondaryIP at 266.
+    QByteArray image = FixtureImage();
+    PutText(image, 266, "10.1.2.3");
+    const struct {
+        const char* Name;
+        const char* Control;
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {
+        {"an address emptied", "edtSecondaryIP", "", "10.1.2.3"},
+        {"an address cut to one character", "edtSecondaryIP", "1", "10.1.2.3"},
+        {"a blank over an address", "edtSecondaryIP", " ", "10.1.2.3"},
+        {"one character over none", "edtPrimaryIP", "1", "0.0.0.0"},
+        {"none emptied", "edtPrimaryIP", "", "0.0.0.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        rig.Type(c.Control, QString::fromLatin1(c.Typed));
+        EXPECT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Control<QLineEdit>(c.Control)->text(), c.Shown);
+        EXPECT_EQ(rig.Working(), image);
+        // What it shows writes nothing: a page change keeps the image and
+        // leaving asks nothing.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        EXPECT_EQ(rig.Control<QLineEdit>(c.Control)->text(), c.Shown);
+    }
+}
+
 TEST(TfrCfgTamrixK9X, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
 {
     const struct {

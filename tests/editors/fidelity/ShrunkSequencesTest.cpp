@@ -1503,12 +1503,26 @@ const std::vector<TPropertyRow>& PropertyRows()
                {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
                 {TStep::SetAllBack, 0, 0}}}}),
         // Its K9 X twin: "a a a" is sent as "aaa", then the primary address
-        // emptied is left out (fewer than two letters) yet the page shows it
-        // empty while the working copy holds "aaa" ((ix)).
-        Row("DISABLED_AK9XBaseAddressEmptiedAfterASendShowsWhatItHolds",
+        // emptied is left out (fewer than two letters, without a word): the
+        // page had shown it empty while the working copy held "aaa" ((ix));
+        // it shows "aaa" again.
+        Row("AK9XBaseAddressEmptiedAfterASendShowsWhatItHolds",
             {10, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Its twins where the base address is no host name (DNS not
+        // ticked): the K9 FX's and the Brellow FX's primary, the Brellow
+        // GT's; an emptied one is refused and shows what is stored again.
+        Rows("ABaseAddressEmptiedAfterASendShowsWhatItHoldsWithoutDns",
+             {{13, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {14, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {16, kReferenceImage, 0, 0, 0,
+               {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
+                {TStep::SetAllBack, 0, 0}}}}),
     };
     return rows;
 }

@@ -53,6 +53,14 @@ constexpr int kConnectionIP = 0;
 // A base address of fewer characters is neither checked nor stored.
 constexpr int kBaseAddressShortest = 2;
 
+// A base address as the comms page shows it: without blanks, "0.0.0.0"
+// for none.
+void ShowBaseAddress(QLineEdit* host)
+{
+    const QString text = StripSpaces(host->text());
+    host->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
+}
+
 QWidget* Find(const QWidget& root, const char* name)
 {
     return root.findChild<QWidget*>(QLatin1String(name));
@@ -289,9 +297,7 @@ void TfrCfgTamrixK9X::AfterFill()
     // Base addresses show without blanks, "0.0.0.0" for none; the image
     // keeps what it holds until the user types one.
     for (const char* name : {"edtPrimaryIP", "edtSecondaryIP"}) {
-        auto* host = findChild<QLineEdit*>(QLatin1String(name));
-        const QString text = StripSpaces(host->text());
-        host->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
+        ShowBaseAddress(findChild<QLineEdit*>(QLatin1String(name)));
         FBinder->SetUntouched(QLatin1String(name));
     }
 }
@@ -355,14 +361,20 @@ bool TfrCfgTamrixK9X::CheckAcross()
         }))
         return false;
     // A base address loses its blanks and may not be only blanks; one of
-    // fewer than two characters is left out.
+    // fewer than two characters is left out, without a word, and the field
+    // shows again what the image holds (in its page form), which stays.
     const std::pair<const char*, const TText&> bases[] = {{"edtPrimaryIP", Cfgstr::InvalidPrimaryIP},
                                                            {"edtSecondaryIP", Cfgstr::InvalidSecondaryIP}};
     for (const auto& [name, message] : bases) {
         auto* host = findChild<QLineEdit*>(QLatin1String(name));
-        if (host->text().size() < kBaseAddressShortest)
+        if (host->text().size() < kBaseAddressShortest) {
+            const bool loading = FLoading;
+            FLoading = true;
+            FBinder->Refill(QLatin1String(name));
+            ShowBaseAddress(host);
             FBinder->SetUntouched(QLatin1String(name));
-        else if (!CheckBaseAddress(nullptr, host, message))
+            FLoading = loading;
+        } else if (!CheckBaseAddress(nullptr, host, message))
             return false;
     }
     return true;

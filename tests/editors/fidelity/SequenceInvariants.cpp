@@ -48,7 +48,8 @@
 //   (ix)  a text of any letters and length typed into a text field is, at
 //         the page check, refused with a message naming the field and the
 //         letters the logger cannot hold (and nothing stored), or stored as
-//         the field shows it.
+//         the field shows it (an empty text shown, held, in the form the
+//         page gives it: a base address's "0.0.0.0").
 // A failure names its seed and the shrunk sequence, with what each of its
 // steps did; each is kept as a row (ShrunkSequencesTest.cpp).
 #include "EditorSequences.h"
@@ -762,6 +763,16 @@ std::string TSequences::JudgeTypedText(TDriven& e, const TInput& input, const QS
     const QByteArray field = fieldOf(e.Working());
     const qsizetype nul = field.indexOf('\0');
     const QString stored = FromWindows1252(nul < 0 ? field : field.first(nul));
+    // An empty text the page shows in a form of its own (a base address's
+    // "0.0.0.0"), as an editor newly opened on it shows it, once the typing
+    // was left out or refused (the field kept its bytes): held, so long as
+    // the form writes nothing (its binder took it as stored and counts it
+    // unedited).
+    if (stored.isEmpty() && !shown.isEmpty() && field == fieldOf(before))
+        for (const TBound& bound : e.Bound())
+            if (bound.Binder && bound.Layout == input.Layout && bound.Binder->EmptyShownAs(name) == shown &&
+                !bound.Binder->Edited(name))
+                return {};
     if (stored != shown)
         return "(ix) " + name.toStdString() + " shows \"" + shown.toStdString() + "\" but holds \"" + stored.toStdString() +
                "\"";

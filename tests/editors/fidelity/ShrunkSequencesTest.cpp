@@ -1523,6 +1523,20 @@ const std::vector<TPropertyRow>& PropertyRows()
               {16, kReferenceImage, 0, 0, 0,
                {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
                 {TStep::SetAllBack, 0, 0}}}}),
+        // All 0x00 image: a base address the logger holds empty, shown
+        // "0.0.0.0", emptied (refused on the K9 FX, whose DNS box is not
+        // ticked) or typed "a" (left out on the K9 X): the page shows
+        // "0.0.0.0" again, held, as an editor newly opened shows it; the
+        // judge had taken that form for a text stored ((ix)). With its
+        // twins on the other models with a base address.
+        Rows("ABaseAddressHeldEmptyAndLeftOutShowsItsEmptyForm",
+             {{13, kZeroImage, 0, 0, 0, {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 0}}},
+              {10, kZeroImage, 0, 0, 0, {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 17}}},
+              {10, kZeroImage, 0, 0, 0, {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 0}}},
+              {14, kZeroImage, 0, 0, 0, {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 0}}},
+              {11, kZeroImage, 0, 0, 0, {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 0}}},
+              {5, kZeroImage, 0, 0, 0, {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 0}}},
+              {16, kZeroImage, 0, 0, 0, {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 0}}}}),
     };
     return rows;
 }

@@ -1509,6 +1509,13 @@ const std::vector<TPropertyRow>& PropertyRows()
             {10, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 53}, {TStep::Send, 0, 0}, {TStep::TypeText, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2300100 (deep, 300 cases), K4 FX, the all-0xFF image: every
+        // page and tab visited in search of a grid (none), then the sample
+        // rate the logger holds as 0xFFFF set to 0 and set back to its held
+        // value: the page check refuses the rate it took when the editor was
+        // opened, and the page cannot be left but by Discard ((i); held off).
+        Row("DISABLED_AK4FXHeldSampleRateSetBackAfterEveryPageVisitedIsTakenAsLoaded",
+            {12, kFFImage, 0, 0, 0, {{TStep::Cell, 46, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -1516,6 +1516,12 @@ const std::vector<TPropertyRow>& PropertyRows()
         // opened, and the page cannot be left but by Discard ((i); held off).
         Row("DISABLED_AK4FXHeldSampleRateSetBackAfterEveryPageVisitedIsTakenAsLoaded",
             {12, kFFImage, 0, 0, 0, {{TStep::Cell, 46, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2300300 (deep, 300 cases), K8, the devices image: sensor 2's
+        // SDI-12 device picked from Soil to Stage and set back: the sensor
+        // record is not as loaded (five bytes, its code value among them)
+        // ((i); held off).
+        Row("DISABLED_AK8SensorsSdi12DeviceSetBackIsAsLoaded",
+            {17, kDeviceImage, 0, 0, 0, {{TStep::Show, 252, 0}, {TStep::Set, 638, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

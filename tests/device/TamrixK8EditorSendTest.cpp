@@ -1035,6 +1035,42 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesALoggerHoldingTheBoxAtAno
     EXPECT_EQ(rig.Rig.Profile.CommsAddr, 42);
 }
 
+// Defaults that take the address from the serial number, on a logger
+// whose serial number with the offset gives no address (no number there and
+// no offset, or a sum past the largest address): the logger keeps its
+// address, the profile stays with it, and the editor left on the reset
+// offers no change and refuses nothing when a page is left.
+TEST(TamrixK8EditorSend, ResetWithSerialAddressingThatGivesNoAddressKeepsTheLoggersAddress)
+{
+    const struct {
+        const char* Serial;
+        quint16 Offset;
+    } cases[] = {{"K8A-WXYZ", 0}, {"K8A-9999", 32767}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Serial);
+        TK8Rig rig;
+        ASSERT_TRUE(rig.Retrieved);
+        rig.Rig.Profile.SerialNo = QLatin1String(c.Serial);
+        QByteArray defaults = SerialAddressingDefaults();
+        K8WriteU16(defaults, 56, c.Offset);
+        ASSERT_TRUE(WriteDefaults(rig, defaults));
+        rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(rig.Execute(kActionResetDevice));
+        ASSERT_TRUE(rig.WaitForCommits(1));
+        EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
+        EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+        EXPECT_EQ(K8ReadU16(*rig.Rig.Profile.K8Image, 58), TDeviceRig::kAddress);
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        const QStringList told = rig.Rig.Prompter.Messages();
+        EXPECT_TRUE(rig.Frame->ClickNode(K8Node::Addressing));
+        EXPECT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        EXPECT_EQ(rig.Rig.Prompter.Messages(), told);
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        QDateTime time;
+        EXPECT_EQ(rig.Rig.Comms.ReadClock(time), TResultCode::Done) << "the logger answers where it did";
+    }
+}
+
 // The same reset on a logger whose address is set apart from its
 // configuration: it takes the record and answers where it did, and the
 // profile stays there.

@@ -6771,4 +6771,57 @@ TEST(TfrCfgTamrixK8, ABaseHostTypedWithABlankIsRefusedNamedAndNothingIsWritten)
     }
 }
 
+// Base hosts the logger holds with blanks are its own: the page shows them
+// without, and neither leaving the page nor a change of another of its
+// fields refuses them or writes them again. A blank typed into a host the
+// user then greys (TCP switched off) is still refused, named: greyed, the
+// host is still written.
+TEST(TfrCfgTamrixK8, BaseHostsWithBlanksTheLoggerHoldsStayAndATypedOneGreyedIsRefused)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TfrCfgTamrixK8&)> Act;
+        bool Refused;
+    };
+    const std::vector<TCase> cases{
+        {"the page visited", [](TfrCfgTamrixK8&) {}, false},
+        {"the primary port changed",
+         [](TfrCfgTamrixK8& f) { f.findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"))->setValue(4001); }, false},
+        {"a blank typed, then TCP switched off",
+         [](TfrCfgTamrixK8& f) {
+             TypeInto(f, "edtPrimaryHostName", QStringLiteral("x y"));
+             Click(f, "cbxTCPEnable");
+         },
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, kModem);
+        QByteArray& image = *rig.Profile.K8Image;
+        image.replace(76 + 8, 4, "a b\0", 4);
+        K8WriteU16(image, 76 + 4, 4000);
+        image.replace(76 + 40, 4, "c d\0", 4);
+        K8WriteU16(image, 76 + 6, 5000);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        const QString page = rig.Frame->ActivePage();
+        c.Act(*rig.Frame);
+        const bool left = rig.Frame->ClickNode(1) && rig.Frame->ActivePage() != page;
+        if (c.Refused) {
+            EXPECT_FALSE(left);
+            ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+            EXPECT_TRUE(rig.Prompter.Messages().first().contains(QLatin1String("Primary Base Host")))
+                << rig.Prompter.Messages().first().toStdString();
+            EXPECT_EQ(rig.Working(), before);
+            continue;
+        }
+        EXPECT_TRUE(left);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Working().mid(76 + 8, 4), QByteArray("a b\0", 4));
+        EXPECT_EQ(rig.Working().mid(76 + 40, 4), QByteArray("c d\0", 4));
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -1537,6 +1537,19 @@ const std::vector<TPropertyRow>& PropertyRows()
               {11, kZeroImage, 0, 0, 0, {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 0}}},
               {5, kZeroImage, 0, 0, 0, {{TStep::Show, 2, 2}, {TStep::TypeText, 0, 0}}},
               {16, kZeroImage, 0, 0, 0, {{TStep::Show, 246, 0}, {TStep::TypeText, 0, 0}}}}),
+        // Seed 2300100 (deep, 300 cases), K4 FX, the all-0xFF image: every
+        // page and tab visited in search of a grid (none), then the sample
+        // rate the logger holds as 0xFFFF set to 0 and set back to its held
+        // value: the page check refuses the rate it took when the editor was
+        // opened, and the page cannot be left but by Discard ((i); held off).
+        Row("DISABLED_AK4FXHeldSampleRateSetBackAfterEveryPageVisitedIsTakenAsLoaded",
+            {12, kFFImage, 0, 0, 0, {{TStep::Cell, 46, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2300300 (deep, 300 cases), K8, the devices image: sensor 2's
+        // SDI-12 device picked from Soil to Stage and set back: the sensor
+        // record is not as loaded (five bytes, its code value among them)
+        // ((i); held off).
+        Row("DISABLED_AK8SensorsSdi12DeviceSetBackIsAsLoaded",
+            {17, kDeviceImage, 0, 0, 0, {{TStep::Show, 252, 0}, {TStep::Set, 638, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -387,14 +387,15 @@ void TK8CommsPages::LoadDisplay(int slot)
 // (LoadDisplay): one typed with a blank would be sent as one name and shown
 // as another. A host with a letter the logger cannot hold is left to the
 // write, whose refusal names the letter. The pages show a host without
-// blanks, so a blank in one was typed.
+// blanks, so a blank in one was typed; greyed afterwards (TCP switched
+// off), it is written all the same and so refused all the same.
 bool TK8CommsPages::HostNameRefused()
 {
     if (!Binder() || FSlot < 0)
         return false;
     for (const char* name : {"edtPrimaryHostName", "edtSecondaryHostName"}) {
         auto* edit = Child<QLineEdit*>(QLatin1String(name));
-        if (!edit || !edit->isEnabled())
+        if (!edit)
             continue;
         if (edit->text().contains(QLatin1Char(' ')) && EncodeWindows1252(edit->text()).Whole()) {
             ShowErrorAt(edit, FormatText(Tr(Cfgstr::HostNameHoldsBlank), {FHost.FieldTitle(edit)}));

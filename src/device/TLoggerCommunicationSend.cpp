@@ -357,7 +357,7 @@ TResultCode TLoggerCommunication::SendBrellowGTConfig()
     bool keptItsOwn = false;
     if (stored != TATResult::Ok && !ModuleHoldsGTText(text, answered, keptItsOwn))
         return !answered ? ModuleNoReply()
-               : keptItsOwn ? ModuleRefused(QStringLiteral("it holds the configuration it had"))
+               : keptItsOwn ? ModuleRefused(Tr(LCS::ModuleKeptItsConfig))
                             : ModuleRefused();
     ShowStatus(Tr(LCS::ConfigSent));
     return TResultCode::Done;

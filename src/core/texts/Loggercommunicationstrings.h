@@ -106,6 +106,9 @@ inline constexpr TText ResultBusy{"Loggercommunicationstrings", "ResultBusy", "T
 // A command refused because another one holds the device; nothing was sent.
 inline constexpr TText DeviceBusy{"Loggercommunicationstrings", "DeviceBusy",
                                   "The device is busy with another command. Nothing was sent; try again when it has ended."};
+// Why a module that answered after its store's answer was lost did not
+// take the configuration: it read back the one it had.
+inline constexpr TText ModuleKeptItsConfig{"Loggercommunicationstrings", "ModuleKeptItsConfig", "it holds the configuration it had"};
 inline constexpr TText ConfigNotSent{"Loggercommunicationstrings", "ConfigNotSent", "The configuration was not sent (%s). The profile keeps the configuration it had; the device may hold part of the new one."};
 inline constexpr TText SecurityStringTooLong{"Loggercommunicationstrings", "SecurityStringTooLong", "The security string holds at most %d characters."};
 inline constexpr TText LogsCleared{"Loggercommunicationstrings", "LogsCleared", "Logs cleared successfully."};
@@ -177,7 +180,7 @@ inline constexpr const TText* All[] = {
     &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
-    &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
+    &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ModuleKeptItsConfig, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
     &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ConversionActivationKept, &ConversionActivationUnread, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &UpgradeSentNotStarted, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
     &GTProgramRunsAlready, &GTScriptRunsAlready, &GTScriptMayRun, &GTProgramMayRun, &GTConfigUnreadable
 };

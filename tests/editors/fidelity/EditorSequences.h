@@ -600,6 +600,7 @@ private:
     // bytes already the editor has nothing to show again, and the form
     // stays the user's as long as it reads as the stored number.
     std::set<QString> FTypedSent;
+    [[nodiscard]] bool RefusesLoadedRates(TDriven& e, const std::string& told) const;
     int FImageKind = 0;          // the image the sequence started from
     // What the logger holds (its image, the blocks beside it, the address a
     // Send goes to): FLoaded and the rest are these, or a loaded file's.

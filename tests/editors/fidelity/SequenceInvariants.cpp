@@ -55,6 +55,12 @@
 #include "EditorSequences.h"
 #include "FixedPointerRule.h"
 #include "K8EditorRules.h"
+#include "texts/Cfgstr.h"
+#include "Texts.h"
+#include "TfrFixedEditor.h"
+#include "TEditorSession.h"
+#include "TImageBinder.h"
+#include "K4FXRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,6 +161,35 @@ std::set<std::string> Broken(const QByteArray& image)
 }
 } // namespace k8
 
+// Whether the page check refused, once everything was set back, only the
+// K4 FX sample-rate rule on the rates of the sensor on show as the loaded
+// image holds them: the working copy is that image, the rule refuses those
+// rates, the refusal is the rule's, and Discard is offered.
+bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
+{
+    auto* fixed = M.Type == 12 ? qobject_cast<TfrFixedEditor*>(&e.Frame()) : nullptr;
+    if (!fixed || !fixed->Binder() || !fixed->Session() || !Unlike(e.Working(), FLoaded).isEmpty() ||
+        !fixed->Session()->ActionEnabled(kActionDiscardChanges))
+        return false;
+    const QString text = QString::fromStdString(told);
+    const K4FX::TSampleRateCheck said = text.startsWith(Tr(Cfgstr::SampleRateTooHigh).left(40)) ? K4FX::TSampleRateCheck::TooHigh
+                                        : text.startsWith(Tr(Cfgstr::SampleRateNotFactor).left(40))
+                                            ? K4FX::TSampleRateCheck::NotFactor
+                                            : K4FX::TSampleRateCheck::Ok;
+    if (said == K4FX::TSampleRateCheck::Ok || text.contains(u'|'))
+        return false;
+    const auto loaded = [&](const char* name) {
+        const TFieldValue value = fixed->Binder()->StoredIn(FLoaded, QLatin1String(name));
+        const auto* n = std::get_if<qint64>(&value);
+        return n ? std::optional<int>(int(*n)) : std::nullopt;
+    };
+    const std::optional<int> sample = loaded("spnSampleRate");
+    const std::optional<int> normal = loaded("spnNormalLogRate");
+    const std::optional<int> alarm = loaded("spnAlarmLogRate");
+    const std::optional<int> mode = loaded("cboSensorProcessMode");
+    return sample && normal && alarm && mode && K4FX::CheckSampleRate(*sample, *normal, *alarm, *mode) == said;
+}
+
 namespace {
 // Whether a form fault's shown text is the reading's number in another
 // form ("11.00" where the reading shows "11.0"): the same number, typed.
@@ -234,6 +269,16 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
         return {};
     }
     ++JudgedSetBack;
+    if (!checked && RefusesLoadedRates(e, told)) {
+        // Set back, a K4 FX sensor's rates are those the logger holds,
+        // which its rule refuses: the page says so once one was changed,
+        // and Discard is the way back (the editor's rule, not a change).
+        log("  (i) the page refuses the sensor's rates the logger holds, which its rule refuses; Discard is offered");
+        FTouched.clear();
+        FCells.clear();
+        FFirstShown.clear();
+        return {};
+    }
     if (!checked)
         return "(i) every control set back to what it showed at load, the page check refused: " + told;
     if (const QList<int> unlike = Unlike(e.Working(), FLoaded); !unlike.isEmpty())

@@ -1541,8 +1541,11 @@ const std::vector<TPropertyRow>& PropertyRows()
         // page and tab visited in search of a grid (none), then the sample
         // rate the logger holds as 0xFFFF set to 0 and set back to its held
         // value: the page check refuses the rate it took when the editor was
-        // opened, and the page cannot be left but by Discard ((i); held off).
-        Row("DISABLED_AK4FXHeldSampleRateSetBackAfterEveryPageVisitedIsTakenAsLoaded",
+        // opened, and the page cannot be left but by Discard: the editor's
+        // rule, which refuses a sensor's rates once one was changed, also
+        // those the logger holds; the judge now knows it ((i) took it for a
+        // set-back refused).
+        Row("AK4FXHeldSampleRateSetBackAfterEveryPageVisitedIsTakenAsLoaded",
             {12, kFFImage, 0, 0, 0, {{TStep::Cell, 46, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2300300 (deep, 300 cases), K8, the devices image: sensor 2's
         // SDI-12 device picked from Soil to Stage and set back: the sensor

@@ -1553,6 +1553,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ((i); held off).
         Row("DISABLED_AK8SensorsSdi12DeviceSetBackIsAsLoaded",
             {17, kDeviceImage, 0, 0, 0, {{TStep::Show, 252, 0}, {TStep::Set, 638, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2311032 (deep, 101 cases), Brellow GT, the reference image:
+        // "Serial Number as Address" ticked and set back, the comms address
+        // set to 0 on the Addressing page, the box set back again after a
+        // page change, the offset typed -1 (refused, shows 1), the address
+        // set to 0 again, then everything set back: the comms address is not
+        // the one loaded ((i)). Held off until mended.
+        Row("DISABLED_AGTCommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoaded",
+            {16, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 85, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Set, 515, 0}, {TStep::Show, 0, 0},
+              {TStep::SetBack, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 380, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -1554,11 +1554,10 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK8SensorsSdi12DeviceSetBackIsAsLoaded",
             {17, kDeviceImage, 0, 0, 0, {{TStep::Show, 252, 0}, {TStep::Set, 638, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2304040 (deep, 101 cases, run after the rounds from 2304030),
-        // K4 FX, the reference image: device 1's page, its measure command
-        // (stored empty, shown as "M") emptied and set back to the "M" it
-        // showed: the "M" is stored, a byte the logger does not hold ((i); held
-        // off).
-        Row("DISABLED_AK4FXEmptyMeasureCommandSetBackToItsShownMIsAsLoaded",
+        // K4 FX, the reference image: device 1's measure command, held as
+        // "M", emptied and set back to the "M" it showed: the empty command
+        // typed stayed, as "M" is also what an empty one shows ((i)).
+        Row("AK4FXMeasureCommandEmptiedAndSetBackToItsMIsAsLoaded",
             {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 490, 0}, {TStep::TypeText, 10, 0}, {TStep::Cell, 0, 0},
                                             {TStep::SetAllBack, 0, 0}}}),
     };

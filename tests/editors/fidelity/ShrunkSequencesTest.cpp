@@ -1560,6 +1560,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK4FXMeasureCommandEmptiedAndSetBackToItsMIsAsLoaded",
             {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 490, 0}, {TStep::TypeText, 10, 0}, {TStep::Cell, 0, 0},
                                             {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2301055 (deep, 101 cases), K4 FX, the all-zero image: a file
+        // loaded (its sensor 5 on SDI-12), a Send the logger refused at its
+        // first request, then sensor 5's source set to Disabled and set back
+        // to SDI-12: the sensor names device 3, which is not in use ((vi);
+        // held off, its cause not yet found).
+        Row("DISABLED_AK4FXSensorOnAnUnsetDeviceSetBackAfterARefusedSendNamesADeviceInUse",
+            {12, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0},
+                                       {TStep::Set, 57, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

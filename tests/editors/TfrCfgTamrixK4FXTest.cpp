@@ -1347,6 +1347,51 @@ TEST(TfrCfgTamrixK4FX, ADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded)
     ExpectADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded<TRig>(kSDI12Devices);
 }
 
+// A measure command shows "M" when empty. One the logger holds as "M",
+// emptied and given its "M" back, and one the logger holds empty given the
+// "M" it shows, leave the device's record as loaded: the page showed the
+// same all along, each text written as typed. An emptied one left empty is
+// the user's change.
+TEST(TfrCfgTamrixK4FX, AMeasureCommandGivenBackTheMItShowedIsAsLoaded)
+{
+    const struct {
+        const char* Name;
+        const char* Held;
+        QStringList Typed;
+        bool Changed;
+    } cases[] = {
+        {"held M, emptied, M typed back", "M", {"", "M"}, false},
+        {"held empty, M typed", "", {"M"}, false},
+        {"held empty, emptied after a text, M typed", "", {"C", "", "M"}, false},
+        {"held M, emptied", "M", {""}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        QByteArray held(4, '\0');
+        held.replace(0, qsizetype(qstrlen(c.Held)), c.Held);
+        image.replace(Device(0) + kMeasureCommand, 4, held);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        auto* measure = rig.Control<QLineEdit>("edtMeasureCommand");
+        EXPECT_EQ(measure->text(), "M");
+        for (const QString& text : c.Typed) {
+            rig.Type("edtMeasureCommand", text);
+            ASSERT_TRUE(rig.Frame->ValidateGeneral()); // each text checked and written
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        if (c.Changed) {
+            EXPECT_EQ(rig.Working().mid(Device(0) + kMeasureCommand, 4), QByteArray(4, '\0'));
+            EXPECT_TRUE(rig.Frame->Session()->Changed());
+        } else {
+            EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+            EXPECT_FALSE(rig.Frame->Session()->Changed());
+        }
+        EXPECT_EQ(measure->text(), "M");
+    }
+}
+
 // A spin field whose stored value lies outside its range shows that value
 // and keeps it: the user time-out (offset 30, 60 to 32767) of a new
 // all-zero configuration.

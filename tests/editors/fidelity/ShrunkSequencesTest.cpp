@@ -1563,6 +1563,21 @@ const std::vector<TPropertyRow>& PropertyRows()
             {16, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 85, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Set, 515, 0}, {TStep::Show, 0, 0},
               {TStep::SetBack, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 380, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2304040 (deep, 101 cases, run after the rounds from 2304030),
+        // K4 FX, the reference image: device 1's measure command, held as
+        // "M", emptied and set back to the "M" it showed: the empty command
+        // typed stayed, as "M" is also what an empty one shows ((i)).
+        Row("AK4FXMeasureCommandEmptiedAndSetBackToItsMIsAsLoaded",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Show, 490, 0}, {TStep::TypeText, 10, 0}, {TStep::Cell, 0, 0},
+                                            {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2301055 (deep, 101 cases), K4 FX, the all-zero image: a file
+        // loaded (its sensor 5 on SDI-12), a Send the logger refused at its
+        // first request, then sensor 5's source set to Disabled and set back
+        // to SDI-12: the sensor names device 3, which is not in use ((vi);
+        // held off, its cause not yet found).
+        Row("DISABLED_AK4FXSensorOnAnUnsetDeviceSetBackAfterARefusedSendNamesADeviceInUse",
+            {12, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0},
+                                       {TStep::Set, 57, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

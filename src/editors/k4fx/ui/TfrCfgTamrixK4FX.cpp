@@ -530,8 +530,64 @@ int TfrCfgTamrixK4FX::ShownSDI12Address(int device) const
     return stored == 0 && SDI12NeverSetUp() && !SDI12Picked(device) ? -1 : stored;
 }
 
+void TfrCfgTamrixK4FX::TakeBackShownSDI12Defaults()
+{
+    // A device's page shows an empty name as "[Undefined]" and an empty
+    // measure command as "M". A record that differs from the logger's only
+    // there shows as the logger's, and is no change of the device: it keeps
+    // the logger's bytes. That is a label typed over a field the logger
+    // holds empty, or a field the logger holds as its label emptied and set
+    // back to it (its control shows the label again, though the empty text
+    // typed before left nothing to write); an emptied field still shown
+    // empty is the user's change.
+    if (!FSession || !FBinder)
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    const QByteArray& loaded = FBinder->Loaded();
+    if (loaded.size() != image.size())
+        return;
+    const int onShow = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
+    const auto shownAlike = [this](const QString& name, bool deviceOnShow, const TFieldValue& held,
+                                   const TFieldValue& now, QLatin1String shown) {
+        const auto* heldText = std::get_if<QString>(&held);
+        const auto* nowText = std::get_if<QString>(&now);
+        if (!heldText || !nowText)
+            return false;
+        const QString a = EmptyIfPlaceholder(*heldText);
+        const QString b = EmptyIfPlaceholder(*nowText);
+        if (a.isEmpty())
+            return b.isEmpty() || b == shown;
+        const auto* edit = findChild<QLineEdit*>(name);
+        return a == shown && b.isEmpty() && deviceOnShow && edit && edit->text() == shown;
+    };
+    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d) {
+        const qsizetype from = K4FX::kSDI12DeviceRecords + qsizetype(d) * K4FX::kSDI12DeviceRecordSize;
+        const qsizetype width = K4FX::kSDI12DeviceRecordSize;
+        if (image.mid(from, width) == loaded.mid(from, width))
+            continue;
+        QByteArray asLoaded = image;
+        for (const TFieldAt& at : FlattenFields(kK4FXLayout)) {
+            const qsizetype offset = qsizetype(at.Offset);
+            const qsizetype size = qsizetype(FieldWidth(*at.Field));
+            if (offset < from || offset + size > from + width)
+                continue;
+            const QString name = *at.Field->ObjectName ? QString::fromLatin1(at.Field->ObjectName) : at.Name;
+            const QLatin1String shown = name == QLatin1String("edtSDI12SensorName") ? QLatin1String("[Undefined]")
+                                        : name == QLatin1String("edtMeasureCommand") ? QLatin1String("M")
+                                                                                      : QLatin1String();
+            if (!shown.isEmpty() &&
+                shownAlike(name, d == onShow, ReadField(loaded, *at.Field, at.Offset),
+                           ReadField(image, *at.Field, at.Offset), shown))
+                asLoaded.replace(offset, size, loaded.mid(offset, size));
+        }
+        if (asLoaded.mid(from, width) == loaded.mid(from, width))
+            image.replace(from, width, loaded.mid(from, width));
+    }
+}
+
 void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
 {
+    TakeBackShownSDI12Defaults();
     // On a logger loaded with no SDI-12 device set up (four addresses 0,
     // each shown as disabled) a change of a device stores the others off
     // too: what the pages showed as disabled is then what the logger and

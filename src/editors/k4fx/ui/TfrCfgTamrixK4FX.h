@@ -93,6 +93,7 @@ private:
     // On a never set up logger, once a device was changed, stores -1 for
     // every device still at 0 that the user did not pick an address for.
     void StoreUnsetSDI12DevicesOff();
+    void TakeBackShownSDI12Defaults();
     // Whether the devices read as never set up: the image as loaded (the
     // binder's loaded image) held address 0 on every device, or the working
     // copy holds 0 on every device the user did not pick an address for

@@ -178,16 +178,13 @@ bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
                                             : K4FX::TSampleRateCheck::Ok;
     if (said == K4FX::TSampleRateCheck::Ok || text.contains(u'|'))
         return false;
-    const auto loaded = [&](const char* name) {
-        const TFieldValue value = fixed->Binder()->StoredIn(FLoaded, QLatin1String(name));
-        const auto* n = std::get_if<qint64>(&value);
-        return n ? std::optional<int>(int(*n)) : std::nullopt;
-    };
-    const std::optional<int> sample = loaded("spnSampleRate");
-    const std::optional<int> normal = loaded("spnNormalLogRate");
-    const std::optional<int> alarm = loaded("spnAlarmLogRate");
-    const std::optional<int> mode = loaded("cboSensorProcessMode");
-    return sample && normal && alarm && mode && K4FX::CheckSampleRate(*sample, *normal, *alarm, *mode) == said;
+    // The rates as the binder holds them (the working copy is the loaded
+    // image here), read as the editor's rule reads them.
+    const TImageBinder& binder = *fixed->Binder();
+    return K4FX::CheckSampleRate(int(binder.IntValue(QStringLiteral("spnSampleRate"), 0)),
+                                 int(binder.IntValue(QStringLiteral("spnNormalLogRate"), 0)),
+                                 int(binder.IntValue(QStringLiteral("spnAlarmLogRate"), 0)),
+                                 int(binder.IntValue(QStringLiteral("cboSensorProcessMode"), -1))) == said;
 }
 
 namespace {

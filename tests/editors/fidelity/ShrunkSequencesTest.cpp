@@ -1578,6 +1578,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK4FXSensorOnAnUnsetDeviceSetBackAfterARefusedSendNamesADeviceInUse",
             {12, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0},
                                        {TStep::Set, 57, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seeds 2400000-2403000 (deep), K4 FX, the all-0xFF image: the log
+        // rates the logger holds as 0xFFFF set to 0, the page shown again as
+        // the clock moved (the zeros written), then everything set back: the
+        // page refuses the rates the logger holds and the set-back is not
+        // written, so the working copy keeps the zeros (4 bytes) where a
+        // refused set-back of held rates writes what the logger holds ((i)).
+        // Held off until mended.
+        Row("DISABLED_AK4FXHeldLogRatesWrittenThenSetBackAreWhatTheLoggerHolds",
+            {12, kFFImage, 0, 0, 0,
+             {{TStep::Cell, 10, 0}, {TStep::Set, 237, 0}, {TStep::Set, 197, 0}, {TStep::Clock, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

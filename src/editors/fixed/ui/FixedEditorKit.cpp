@@ -220,7 +220,7 @@ void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int devic
 }
 
 void LoadedShownSDI12Defaults(const TImageLayout& layout, QByteArray& image, const QByteArray& loaded, qsizetype from,
-                              qsizetype width)
+                              qsizetype width, const TShownDefaultAlike& alike)
 {
     if (loaded.size() != image.size())
         return;
@@ -239,7 +239,9 @@ void LoadedShownSDI12Defaults(const TImageLayout& layout, QByteArray& image, con
         const TFieldValue now = ReadField(image, *at.Field, at.Offset);
         const auto* heldText = std::get_if<QString>(&held);
         const auto* nowText = std::get_if<QString>(&now);
-        if (heldText && nowText && EmptyIfPlaceholder(*heldText).isEmpty() && *nowText == shown)
+        if (heldText && nowText &&
+            (alike ? alike(name, *heldText, *nowText, shown)
+                   : EmptyIfPlaceholder(*heldText).isEmpty() && *nowText == shown))
             image.replace(offset, size, loaded.mid(offset, size));
     }
 }

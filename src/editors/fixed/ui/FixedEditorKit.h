@@ -5,6 +5,7 @@
 #include "ReportOutput.h"
 #include "TEditorSession.h"
 
+#include <functional>
 #include <QByteArray>
 #include <QComboBox>
 #include <QFormLayout>
@@ -126,8 +127,12 @@ void NoteSDI12AddressPick(TImageBinder& binder, const QComboBox& list, int devic
 // records from, width bytes) where loaded holds an empty one takes the
 // loaded bytes: what the page shows is then what it showed at load, and
 // with nothing else of the records changed, the change is taken back.
+// alike, where given, decides instead which such texts take the loaded
+// bytes (the field's name, its loaded and its present text, the label).
+using TShownDefaultAlike =
+    std::function<bool(const QString& name, const QString& held, const QString& now, QLatin1String shown)>;
 void LoadedShownSDI12Defaults(const TImageLayout& layout, QByteArray& image, const QByteArray& loaded, qsizetype from,
-                              qsizetype width);
+                              qsizetype width, const TShownDefaultAlike& alike = {});
 
 // A logger loaded with no SDI-12 device set up whose device records the
 // user's picks left as loaded (a "Disabled" picked over the "Disabled" the

@@ -547,39 +547,22 @@ void TfrCfgTamrixK4FX::TakeBackShownSDI12Defaults()
     if (loaded.size() != image.size())
         return;
     const int onShow = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
-    const auto shownAlike = [this](const QString& name, bool deviceOnShow, const TFieldValue& held,
-                                   const TFieldValue& now, QLatin1String shown) {
-        const auto* heldText = std::get_if<QString>(&held);
-        const auto* nowText = std::get_if<QString>(&now);
-        if (!heldText || !nowText)
-            return false;
-        const QString a = EmptyIfPlaceholder(*heldText);
-        const QString b = EmptyIfPlaceholder(*nowText);
-        if (a.isEmpty())
-            return b.isEmpty() || b == shown;
-        const auto* edit = findChild<QLineEdit*>(name);
-        return a == shown && b.isEmpty() && deviceOnShow && edit && edit->text() == shown;
-    };
     for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d) {
         const qsizetype from = K4FX::kSDI12DeviceRecords + qsizetype(d) * K4FX::kSDI12DeviceRecordSize;
         const qsizetype width = K4FX::kSDI12DeviceRecordSize;
         if (image.mid(from, width) == loaded.mid(from, width))
             continue;
         QByteArray asLoaded = image;
-        for (const TFieldAt& at : FlattenFields(kK4FXLayout)) {
-            const qsizetype offset = qsizetype(at.Offset);
-            const qsizetype size = qsizetype(FieldWidth(*at.Field));
-            if (offset < from || offset + size > from + width)
-                continue;
-            const QString name = *at.Field->ObjectName ? QString::fromLatin1(at.Field->ObjectName) : at.Name;
-            const QLatin1String shown = name == QLatin1String("edtSDI12SensorName") ? QLatin1String("[Undefined]")
-                                        : name == QLatin1String("edtMeasureCommand") ? QLatin1String("M")
-                                                                                      : QLatin1String();
-            if (!shown.isEmpty() &&
-                shownAlike(name, d == onShow, ReadField(loaded, *at.Field, at.Offset),
-                           ReadField(image, *at.Field, at.Offset), shown))
-                asLoaded.replace(offset, size, loaded.mid(offset, size));
-        }
+        LoadedShownSDI12Defaults(kK4FXLayout, asLoaded, loaded, from, width,
+                                 [this, deviceOnShow = d == onShow](const QString& name, const QString& held,
+                                                                    const QString& now, QLatin1String shown) {
+                                     const QString a = EmptyIfPlaceholder(held);
+                                     const QString b = EmptyIfPlaceholder(now);
+                                     if (a.isEmpty())
+                                         return b.isEmpty() || b == shown;
+                                     const auto* edit = findChild<QLineEdit*>(name);
+                                     return a == shown && b.isEmpty() && deviceOnShow && edit && edit->text() == shown;
+                                 });
         if (asLoaded.mid(from, width) == loaded.mid(from, width))
             image.replace(from, width, loaded.mid(from, width));
     }

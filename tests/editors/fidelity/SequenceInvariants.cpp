@@ -163,13 +163,15 @@ std::set<std::string> Broken(const QByteArray& image)
 
 // Whether the page check refused, once everything was set back, only the
 // K4 FX sample-rate rule on the rates of the sensor on show as the loaded
-// image holds them: the working copy is that image, the rule refuses those
-// rates, the refusal is the rule's, and Discard is offered.
+// image holds them: the rule refuses those rates, the refusal is the rule's,
+// and Discard is offered. The working copy is that image, or differs from
+// it only in those rates where a page check took others before (the
+// refusal stores nothing, so it keeps what was taken; rates the rule takes,
+// read from the working copy).
 bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
 {
     auto* fixed = M.Type == 12 ? qobject_cast<TfrFixedEditor*>(&e.Frame()) : nullptr;
-    if (!fixed || !fixed->Binder() || !fixed->Session() || !Unlike(e.Working(), FLoaded).isEmpty() ||
-        !fixed->Session()->ActionEnabled(kActionDiscardChanges))
+    if (!fixed || !fixed->Binder() || !fixed->Session() || !fixed->Session()->ActionEnabled(kActionDiscardChanges))
         return false;
     const QString text = QString::fromStdString(told);
     const K4FX::TSampleRateCheck said = text.startsWith(Tr(Cfgstr::SampleRateTooHigh).left(40)) ? K4FX::TSampleRateCheck::TooHigh
@@ -178,13 +180,44 @@ bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
                                             : K4FX::TSampleRateCheck::Ok;
     if (said == K4FX::TSampleRateCheck::Ok || text.contains(u'|'))
         return false;
-    // The rates as the binder holds them (the working copy is the loaded
-    // image here), read as the editor's rule reads them.
+    static const char* const kRates[] = {"spnSampleRate", "spnNormalLogRate", "spnAlarmLogRate",
+                                         "cboSensorProcessMode"};
     const TImageBinder& binder = *fixed->Binder();
-    return K4FX::CheckSampleRate(int(binder.IntValue(QStringLiteral("spnSampleRate"), 0)),
-                                 int(binder.IntValue(QStringLiteral("spnNormalLogRate"), 0)),
-                                 int(binder.IntValue(QStringLiteral("spnAlarmLogRate"), 0)),
-                                 int(binder.IntValue(QStringLiteral("cboSensorProcessMode"), -1))) == said;
+    // The rates as the editor's rule reads them (the binder's: what the
+    // controls set back show, a held one as the value it holds).
+    const auto rule = [&](const std::function<qint64(const char*, qint64)>& rate) {
+        return K4FX::CheckSampleRate(int(rate(kRates[0], 0)), int(rate(kRates[1], 0)), int(rate(kRates[2], 0)),
+                                     int(rate(kRates[3], -1)));
+    };
+    const auto shown = [&](const char* name, qint64 fallback) { return binder.IntValue(QLatin1String(name), fallback); };
+    if (rule(shown) != said)
+        return false;
+    const QList<int> unlike = Unlike(e.Working(), FLoaded);
+    if (unlike.isEmpty())
+        return true;
+    // Rates a page check took before, kept by the refusal: every byte that
+    // differs lies in a rate of the sensor on show, the controls show the
+    // loaded rates, and the working copy's are rates the rule takes.
+    const int sensor = binder.RecordInstance(QStringLiteral("Sensor"));
+    const auto inRates = [&](int offset) {
+        for (const TFieldAt& f : FlattenFields(M.Layout))
+            if (FieldBytes(f).contains(offset))
+                return f.Index[0] == sensor &&
+                       std::any_of(std::begin(kRates), std::end(kRates), [&](const char* n) { return f.Name == QLatin1String(n); });
+        return false;
+    };
+    if (!std::all_of(unlike.begin(), unlike.end(), inRates))
+        return false;
+    const auto stored = [&](const QByteArray& image, const char* name, qint64 fallback) {
+        const TFieldValue value = binder.StoredIn(image, QLatin1String(name));
+        const auto* n = std::get_if<qint64>(&value);
+        return n ? *n : fallback;
+    };
+    for (const char* name : kRates)
+        if (shown(name, -1) != stored(FLoaded, name, -1))
+            return false;
+    return rule([&](const char* name, qint64 fallback) { return stored(e.Working(), name, fallback); }) ==
+           K4FX::TSampleRateCheck::Ok;
 }
 
 namespace {

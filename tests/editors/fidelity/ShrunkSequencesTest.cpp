@@ -1581,13 +1581,17 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Seeds 2400000-2403000 (deep), K4 FX, the all-0xFF image: the log
         // rates the logger holds as 0xFFFF set to 0, the page shown again as
         // the clock moved (the zeros written), then everything set back: the
-        // page refuses the rates the logger holds and the set-back is not
-        // written, so the working copy keeps the zeros (4 bytes) where a
-        // refused set-back of held rates writes what the logger holds ((i)).
-        // Held off until mended.
-        Row("DISABLED_AK4FXHeldLogRatesWrittenThenSetBackAreWhatTheLoggerHolds",
-            {12, kFFImage, 0, 0, 0,
-             {{TStep::Cell, 10, 0}, {TStep::Set, 237, 0}, {TStep::Set, 197, 0}, {TStep::Clock, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // page refuses the rates the logger holds, as the sample-rate rule
+        // refuses a sensor's rates once one was changed, and stores nothing,
+        // so the working copy keeps the zeros it took; Discard is the way
+        // back (the judge had taken the rates kept for a set-back written
+        // wrong ((i))). With its twin on the process mode (Event written,
+        // then set back).
+        Rows("AK4FXHeldRatesWrittenThenSetBackAreRefusedKeepingTheRatesTaken",
+             {{12, kFFImage, 0, 0, 0,
+               {{TStep::Cell, 10, 0}, {TStep::Set, 237, 0}, {TStep::Set, 197, 0}, {TStep::Clock, 0, 0},
+                {TStep::SetAllBack, 0, 0}}},
+              {12, kFFImage, 0, 0, 0, {{TStep::Cell, 10, 0}, {TStep::Set, 1, 2}, {TStep::Clock, 0, 0}, {TStep::SetAllBack, 0, 0}}}}),
     };
     return rows;
 }

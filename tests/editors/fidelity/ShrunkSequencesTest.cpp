@@ -1588,6 +1588,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK4FXHeldLogRatesWrittenThenSetBackAreWhatTheLoggerHolds",
             {12, kFFImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::Set, 237, 0}, {TStep::Set, 197, 0}, {TStep::Clock, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2641000 (deep, 300 cases), K4 FX, the all-zero image: device
+        // 1's address set (a device set up), the logger's own file loaded,
+        // device 2's address set to 0 over the "Disabled" shown for it: the
+        // change is not offered to Discard, and the working copy keeps
+        // addresses of devices 2 and 3 the logger does not hold ((ii); held
+        // off until mended).
+        Row("DISABLED_AK4FXAddressSetAfterTheLoggersOwnFileIsOfferedToDiscard",
+            {12, kZeroImage, 0, 0, 0,
+             {{TStep::Delete, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Set, 163, 301}, {TStep::Discard, 0, 0}}}),
     };
     return rows;
 }

@@ -1597,6 +1597,12 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK4FXAddressSetAfterTheLoggersOwnFileIsOfferedToDiscard",
             {12, kZeroImage, 0, 0, 0,
              {{TStep::Delete, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Set, 163, 301}, {TStep::Discard, 0, 0}}}),
+        // K4 FX, the reference image: a sensor's sample rate the rule takes
+        // (60 s) set to 0 and set back: the page takes it. A refusal of the
+        // set-back is no rule of the editor's, however its message reads
+        // ((i); the twin of the held 0xFFFF rate above).
+        Row("AK4FXSampleRateTheRuleTakesSetBackIsNotRefused",
+            {12, kReferenceImage, 0, 0, 0, {{TStep::Cell, 46, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

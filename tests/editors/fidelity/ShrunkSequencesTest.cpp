@@ -1603,6 +1603,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         // ((i); the twin of the held 0xFFFF rate above).
         Row("AK4FXSampleRateTheRuleTakesSetBackIsNotRefused",
             {12, kReferenceImage, 0, 0, 0, {{TStep::Cell, 46, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2645000 (deep, 300 cases), K4 FX, the all-0xFF image: sensor
+        // 1's process mode the logger holds as 0xFFFF set to Event, the
+        // working copy saved as the default, then everything set back: the
+        // page refuses the rates the logger holds and the set-back of the
+        // mode is not written, so the working copy keeps Event (2 bytes at
+        // 62) ((i); the twin of the held log rates above; held off until
+        // mended).
+        Row("DISABLED_AK4FXHeldProcessModeSetBackAfterASaveAsDefaultIsWhatTheLoggerHolds",
+            {12, kFFImage, 0, 0, 0,
+             {{TStep::Cell, 10, 0}, {TStep::Set, 144, 20}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -1351,7 +1351,10 @@ TEST(TfrCfgTamrixK4FX, ADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded)
 // emptied and given its "M" back, and one the logger holds empty given the
 // "M" it shows, leave the device's record as loaded: the page showed the
 // same all along, each text written as typed. An emptied one left empty is
-// the user's change.
+// the user's change, also once the page, shown again, fills its "M" for the
+// empty command (or "[Undefined]" for a name the logger holds as that):
+// only the label typed again takes the change back. "<leave>" leaves the
+// page and comes back.
 TEST(TfrCfgTamrixK4FX, AMeasureCommandGivenBackTheMItShowedIsAsLoaded)
 {
     const struct {
@@ -1359,36 +1362,52 @@ TEST(TfrCfgTamrixK4FX, AMeasureCommandGivenBackTheMItShowedIsAsLoaded)
         const char* Held;
         QStringList Typed;
         bool Changed;
+        const char* Field = "edtMeasureCommand";
     } cases[] = {
         {"held M, emptied, M typed back", "M", {"", "M"}, false},
         {"held empty, M typed", "", {"M"}, false},
         {"held empty, emptied after a text, M typed", "", {"C", "", "M"}, false},
         {"held M, emptied", "M", {""}, true},
+        {"held M, emptied, page left twice", "M", {"", "<leave>", "<leave>"}, true},
+        {"held M, emptied, page left, M typed back", "M", {"", "<leave>", "M"}, false},
+        {"name held as its label, emptied, page left twice", "[Undefined]", {"", "<leave>", "<leave>"}, true,
+         "edtSDI12SensorName"},
+        {"name held as its label, emptied, page left, label typed back", "[Undefined]", {"", "<leave>", "[Undefined]"},
+         false, "edtSDI12SensorName"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        const bool isName = QLatin1String(c.Field) == QLatin1String("edtSDI12SensorName");
+        const int at = Device(0) + (isName ? kSDI12SensorName : kMeasureCommand);
+        const int size = isName ? 18 : 4;
+        const QString label = isName ? QStringLiteral("[Undefined]") : QStringLiteral("M");
         QByteArray image = FixtureImage();
-        QByteArray held(4, '\0');
+        QByteArray held(size, '\0');
         held.replace(0, qsizetype(qstrlen(c.Held)), c.Held);
-        image.replace(Device(0) + kMeasureCommand, 4, held);
+        image.replace(at, size, held);
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
-        auto* measure = rig.Control<QLineEdit>("edtMeasureCommand");
-        EXPECT_EQ(measure->text(), "M");
+        auto* edit = rig.Control<QLineEdit>(c.Field);
+        EXPECT_EQ(edit->text(), label);
         for (const QString& text : c.Typed) {
-            rig.Type("edtMeasureCommand", text);
+            if (text == QLatin1String("<leave>")) {
+                ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+                ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+                continue;
+            }
+            rig.Type(c.Field, text);
             ASSERT_TRUE(rig.Frame->ValidateGeneral()); // each text checked and written
         }
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
         if (c.Changed) {
-            EXPECT_EQ(rig.Working().mid(Device(0) + kMeasureCommand, 4), QByteArray(4, '\0'));
+            EXPECT_EQ(rig.Working().at(at), '\0') << "the text stays emptied";
             EXPECT_TRUE(rig.Frame->Session()->Changed());
         } else {
             EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
             EXPECT_FALSE(rig.Frame->Session()->Changed());
         }
-        EXPECT_EQ(measure->text(), "M");
+        EXPECT_EQ(edit->text(), label);
     }
 }
 

@@ -3043,3 +3043,49 @@ TEST(TfrCfgTamrixK9FX, ASensorsSwitchOffAsksOnlyForTheSensorsItWouldLeaveOnIt)
 }
 
 } // namespace tfr_cfg_tamrix_k9_fx_test
+namespace tfr_cfg_tamrix_k9_fx_test {
+// A device's measure command the logger holds as "M", emptied, shows "M"
+// again once its page is shown again, and stays the user's change when the
+// page is left. The "M" typed back over it, on that visit or the one
+// before, puts back what the logger holds. Held off: the "M" typed after a
+// visit that filled "M" for the emptied command writes nothing.
+TEST(TfrCfgTamrixK9FX, DISABLED_AnEmptiedMeasureCommandGivenItsMBackIsAsLoaded)
+{
+    const struct {
+        const char* Name;
+        QStringList Typed; // "<leave>": the page left and shown again
+        bool Changed;
+    } cases[] = {
+        {"emptied, page left twice", {"", "<leave>", "<leave>"}, true},
+        {"emptied, M typed back", {"", "M"}, false},
+        {"emptied, page left, M typed back", {"", "<leave>", "M"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        image.replace(K9Device(0) + kSDI12Devices.MeasureCommand, 6, QByteArray("M\0\0\0\0\0", 6));
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        auto* measure = rig.Control<QLineEdit>("edtMeasureCommand");
+        EXPECT_EQ(measure->text(), "M");
+        for (const QString& text : c.Typed) {
+            if (text == QLatin1String("<leave>")) {
+                ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+                ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+            } else {
+                rig.Type("edtMeasureCommand", text);
+            }
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        if (c.Changed) {
+            EXPECT_EQ(rig.Working().at(K9Device(0) + kSDI12Devices.MeasureCommand), '\0');
+            EXPECT_TRUE(rig.Frame->Session()->Changed());
+        } else {
+            EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+            EXPECT_FALSE(rig.Frame->Session()->Changed());
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+        EXPECT_EQ(measure->text(), "M");
+    }
+}
+} // namespace tfr_cfg_tamrix_k9_fx_test

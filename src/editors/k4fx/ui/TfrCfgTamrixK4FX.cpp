@@ -52,6 +52,10 @@ const QString kAddressRefused = QStringLiteral("refused");
 // The working copy's devices are those of an image with SDI-12 set up (a
 // loaded file) while the logger holds none set up (a send of it cut).
 const QString kSetUpElsewhere = QStringLiteral("setUpElsewhere");
+// A device's name or measure command the user typed in since its page was
+// filled (a property of the edit): its label shown again is then typed, not
+// the fill's label for an empty field.
+const char* const kTypedSinceFill = "typedSinceFill";
 } // namespace
 
 using namespace FixedKit;
@@ -298,6 +302,10 @@ QWidget* TfrCfgTamrixK4FX::BuildSDI12Page()
                          QStringLiteral("Measure command. E.g M  Note: the address and ! are not required. "));
     measure->setPlaceholderText(QStringLiteral("M"));
     form->addRow(QStringLiteral("Measure Command:"), measure);
+    for (const char* name : {"edtSDI12SensorName", "edtMeasureCommand"}) {
+        auto* edit = page->findChild<QLineEdit*>(QLatin1String(name));
+        connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty(kTypedSinceFill, true); });
+    }
     form->addRow(QStringLiteral("First Measurement at:"), SecondsTime("dtpMeasureStartTime"));
     form->addRow(QStringLiteral("Measurement Interval:"), SecondsTime("dtpMeasureInterval"));
     edtCustomCommand = Edit("edtCustomCommand", QStringLiteral("Custom command.  Note: the address and ! are not "
@@ -560,8 +568,11 @@ void TfrCfgTamrixK4FX::TakeBackShownSDI12Defaults()
                                      const QString b = EmptyIfPlaceholder(now);
                                      if (a.isEmpty())
                                          return b.isEmpty() || b == shown;
+                                     // The label the page filled for the emptied field is
+                                     // no take-back: only the label typed again is.
                                      const auto* edit = findChild<QLineEdit*>(name);
-                                     return a == shown && b.isEmpty() && deviceOnShow && edit && edit->text() == shown;
+                                     return a == shown && b.isEmpty() && deviceOnShow && edit && edit->text() == shown &&
+                                            edit->property(kTypedSinceFill).toBool();
                                  });
         if (asLoaded.mid(from, width) == loaded.mid(from, width))
             image.replace(from, width, loaded.mid(from, width));
@@ -821,6 +832,8 @@ void TfrCfgTamrixK4FX::ShowSDI12Defaults()
         measure->setText(QStringLiteral("M"));
     for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand", "edtCustomCommand", "cboSDI12Address"})
         FBinder->SetUntouched(QLatin1String(field));
+    for (QLineEdit* edit : {name, measure})
+        edit->setProperty(kTypedSinceFill, false);
     FLoading = loading;
 }
 

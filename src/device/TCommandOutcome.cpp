@@ -138,7 +138,7 @@ QString OutcomeReason(const TCommandEnd& end, TResultCode result)
             return FormatText(Tr(Mainstrings::LoggerRefused), {RefusalReason(end)});
         break;
     case TCommandOutcome::Silent:
-        return ResultText(TResultCode::NoReply);
+        return end.Reason.isEmpty() ? ResultText(TResultCode::NoReply) : end.Reason;
     case TCommandOutcome::Cut:
         // A link that dropped is no silence of the logger, and a close the
         // program made is no lost link.

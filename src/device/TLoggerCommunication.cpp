@@ -106,14 +106,14 @@ void TLoggerCommunication::NoteFailure(TCommandOutcome outcome, const QString& r
     ++FFailuresNoted;
     FLatestFailure = TCommandEnd();
     FLatestFailure.Outcome = outcome;
-    FLatestFailure.Reason = outcome == TCommandOutcome::Refused ? reason : QString();
+    FLatestFailure.Reason = outcome == TCommandOutcome::Refused || outcome == TCommandOutcome::Silent ? reason : QString();
     FLatestFailure.Told = told;
     FLatestFailure.Request = FRequestName;
     if (FCommandFailed)
         return;
     FCommandFailed = true;
     FCommandEnd.Outcome = outcome;
-    FCommandEnd.Reason = outcome == TCommandOutcome::Refused ? reason : QString();
+    FCommandEnd.Reason = outcome == TCommandOutcome::Refused || outcome == TCommandOutcome::Silent ? reason : QString();
     FCommandEnd.Told = told;
     FCommandEnd.Request = FRequestName;
 }
@@ -176,7 +176,7 @@ void TLoggerCommunication::RefuseCommand(bool told)
     NoteFailure(!FClosedOnPurpose && Aborted() ? TCommandOutcome::Cancelled : TCommandOutcome::Refused, {}, told);
 }
 
-TResultCode TLoggerCommunication::ModuleNoReply()
+TResultCode TLoggerCommunication::ModuleNoReply(const QString& reason)
 {
     // Not a failure of the device when the link was closed on purpose; a
     // line that went under the read is a lost link, not a module that kept
@@ -196,7 +196,7 @@ TResultCode TLoggerCommunication::ModuleNoReply()
     }
     if (OnModuleSilent)
         OnModuleSilent(*this);
-    NoteFailure(TCommandOutcome::Silent);
+    NoteFailure(TCommandOutcome::Silent, reason);
     return TResultCode::NoReply;
 }
 

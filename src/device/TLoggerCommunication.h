@@ -570,8 +570,9 @@ protected:
     // Applies the failure rule and returns result.
     TResultCode Fail(TResultCode result);
     // A module command that got no whole answer: tells OnModuleSilent,
-    // returns NoReply.
-    TResultCode ModuleNoReply();
+    // returns NoReply. reason: why the module's silence to a request is all that is known
+    // (it answered what followed, but not what became of the request).
+    TResultCode ModuleNoReply(const QString& reason = {});
     void ShowStatus(const QString& text, bool refresh = false);
     // The Abort button, or the link closed on purpose under the call.
     [[nodiscard]] bool Aborted() const { return FClosedOnPurpose || AbortPressed(); }

@@ -352,13 +352,14 @@ TResultCode TLoggerCommunication::SendBrellowGTConfig()
     if (stored == TATResult::Error)
         return ModuleRefused();
     // A module that answered the read after its store's answer was lost
-    // is no silent one: it kept its own text, or refused to tell.
+    // kept its own text: a store it did not take, told as its refusal. One
+    // that refused to tell leaves the store unconfirmed as a silent one does
+    // (a resend is offered), and the reason says it answered.
     bool answered = false;
     bool keptItsOwn = false;
     if (stored != TATResult::Ok && !ModuleHoldsGTText(text, answered, keptItsOwn))
-        return !answered ? ModuleNoReply()
-               : keptItsOwn ? ModuleRefused(Tr(LCS::ModuleKeptItsConfig))
-                            : ModuleRefused();
+        return keptItsOwn ? ModuleRefused(Tr(LCS::ModuleKeptItsConfig))
+                          : ModuleNoReply(answered ? Tr(LCS::ModuleWouldNotTell) : QString());
     ShowStatus(Tr(LCS::ConfigSent));
     return TResultCode::Done;
 }

@@ -225,8 +225,9 @@ TEST(BrellowGTEditorSend, ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWher
 }
 
 // The store's OK lost, the module then answers the read that asks what it
-// holds: with its old text (the store not taken) or with its refusal. The
-// module answered, so the failure is not told as its silence.
+// holds: with its old text (the store not taken: its refusal, no resend
+// offered) or with its refusal to tell (the store unconfirmed: said so, and
+// a resend offered as after a lost answer). Neither is told as silence.
 TEST(BrellowGTEditorSend, AModuleThatAnswersAfterALostStoreOkIsNotToldAsSilent)
 {
     enum class TRead { Old, Refused };
@@ -251,6 +252,10 @@ TEST(BrellowGTEditorSend, AModuleThatAnswersAfterALostStoreOkIsNotToldAsSilent)
         // leaves that unknown.
         EXPECT_EQ(messages.contains(QStringLiteral("holds the configuration it had")), read == TRead::Old)
             << messages.toStdString();
+        EXPECT_EQ(messages.contains(QStringLiteral("did not confirm the store and answered ERROR")), read == TRead::Refused)
+            << messages.toStdString();
+        EXPECT_EQ(messages.contains(QStringLiteral("refused")), read == TRead::Old) << messages.toStdString();
+        EXPECT_EQ(messages.contains(QStringLiteral("Reconnect to the device")), read == TRead::Refused) << messages.toStdString();
         EXPECT_TRUE(editor->Session()->Modified());
     }
 }

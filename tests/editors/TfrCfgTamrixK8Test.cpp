@@ -2572,6 +2572,44 @@ TEST(TfrCfgTamrixK8, TheEditorStayedInShowsThePageItShowed)
     }
 }
 
+// An action that hides the pages while it runs (a save, a save cancelled,
+// Save as Default) shows them again on the tab the user was on, not on the
+// node's first tab.
+TEST(TfrCfgTamrixK8, AnActionLeavesTheUserOnTheTabHeWasOn)
+{
+    struct TCase {
+        const char* Name;
+        int Action;
+        bool Chosen; // the file dialog answered with a file
+    };
+    const std::vector<TCase> cases{
+        {"Save to Disk", kActionSaveConfig, true},
+        {"Save to Disk cancelled", kActionSaveConfig, false},
+        {"Save as Default", kActionSaveAsDefault, false},
+    };
+    struct TPlace {
+        int Node;
+        int Tab;
+        const char* Active;
+    };
+    const std::vector<TPlace> places{{51, 2, "tbsDI"}, {51, 1, "tbsDO"}, {103, 1, "tbsSensorLog"}};
+    for (const TCase& c : cases)
+        for (const TPlace& place : places) {
+            SCOPED_TRACE(std::string(c.Name) + " on " + place.Active);
+            TRig rig(17, 0);
+            ASSERT_TRUE(rig.Frame->ClickNode(place.Node));
+            auto* bar = rig.Frame->findChild<QTabBar*>(QStringLiteral("tabPages"));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(place.Tab).center());
+            ASSERT_EQ(rig.Frame->ActivePage().toStdString(), place.Active);
+            rig.Prompter.Clear();
+            rig.Prompter.QueueText(c.Chosen ? rig.Base.filePath(QStringLiteral("kept.tamrixk8cfg")) : QString());
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            ASSERT_TRUE(rig.Execute(c.Action));
+            EXPECT_EQ(rig.Frame->ActivePage().toStdString(), place.Active);
+            EXPECT_EQ(bar->currentIndex(), place.Tab);
+        }
+}
+
 // What the tree shows: each node's parent, data and caption, in tree order.
 QStringList TreeShown(TRig& rig)
 {

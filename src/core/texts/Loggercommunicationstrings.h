@@ -109,6 +109,10 @@ inline constexpr TText DeviceBusy{"Loggercommunicationstrings", "DeviceBusy",
 // Why a module that answered after its store's answer was lost did not
 // take the configuration: it read back the one it had.
 inline constexpr TText ModuleKeptItsConfig{"Loggercommunicationstrings", "ModuleKeptItsConfig", "it holds the configuration it had"};
+// Why a Send is unconfirmed when the store's answer was lost and the module
+// answered the read that followed with its refusal: what it holds is unknown.
+inline constexpr TText ModuleWouldNotTell{"Loggercommunicationstrings", "ModuleWouldNotTell",
+                                          "the logger did not confirm the store and answered ERROR when asked what it holds"};
 inline constexpr TText ConfigNotSent{"Loggercommunicationstrings", "ConfigNotSent", "The configuration was not sent (%s). The profile keeps the configuration it had; the device may hold part of the new one."};
 inline constexpr TText SecurityStringTooLong{"Loggercommunicationstrings", "SecurityStringTooLong", "The security string holds at most %d characters."};
 inline constexpr TText LogsCleared{"Loggercommunicationstrings", "LogsCleared", "Logs cleared successfully."};
@@ -180,7 +184,7 @@ inline constexpr const TText* All[] = {
     &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
-    &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ModuleKeptItsConfig, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
+    &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ModuleKeptItsConfig, &ModuleWouldNotTell, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
     &LogsCleared, &UnloadPointersCrossed, &UnloadPointerOutside, &UnloadPointerErased, &UnloadRangeInvalid, &UnloadRangePastEnd, &UpgradeFileUnreadable, &UpgradeFileEmpty, &ActivationStep, &ConversionActivationKept, &ConversionActivationUnread, &FirmwareFile, &SoftwareBankFile, &UploadEndUnconfirmed, &UploadEndNotStored, &UpgradeSentNotStarted, &ModuleSwitchStep, &UpgradeFileMissingName, &GTFileNameExpected,
     &GTProgramRunsAlready, &GTScriptRunsAlready, &GTScriptMayRun, &GTProgramMayRun, &GTConfigUnreadable
 };

@@ -419,6 +419,17 @@ QList<QPair<QTabBar*, int>> TabsOf(const QList<QWidget*>& pages)
     return tabs;
 }
 
+QList<QPair<QTabBar*, int>> TabsOnShow(TDriven& editor)
+{
+    QList<QPair<QTabBar*, int>> tabs;
+    if (QTabBar* bar = editor.PageTabs(); bar && bar->isVisible())
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabVisible(i) && bar->isTabEnabled(i))
+                tabs.append({bar, i});
+    tabs.append(TabsOf(editor.PagesOnShow()));
+    return tabs;
+}
+
 // Brings control on show: the K8's page tab and the tabs of every page of
 // tabs around it.
 void BringOnShow(TDriven& editor, QWidget* control)

@@ -760,6 +760,9 @@ QTreeWidgetItem* FindNode(QTreeWidget& tree, int data);
 // comms page), then those it holds.
 QList<QTabWidget*> TabWidgetsOf(QWidget* page);
 QList<QPair<QTabBar*, int>> TabsOf(const QList<QWidget*>& pages);
+// The tabs a user can click where the editor stands: the K8's page tabs,
+// then the tabs of the pages of tabs on show.
+QList<QPair<QTabBar*, int>> TabsOnShow(TDriven& editor);
 
 // Brings control on show: the K8's page tab and the tabs of every page of
 // tabs around it.

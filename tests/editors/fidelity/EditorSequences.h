@@ -358,9 +358,11 @@ private:
     // The "Allow changes to unsafe values" boxes ticked in the editor: the
     // user's own leave in this editor, kept beside the image, not in it.
     static QStringList GatesTicked(TDriven& editor);
-    // Where the editor stands: its node and the tabs on show.
+    // Where the editor stands: its node, the K8's page tab and the tabs on
+    // show.
     struct TStand {
         int Node = -1;
+        int PageTab = -1;
         std::vector<std::pair<QString, int>> Tabs;
     };
     TStand Stand(TDriven& editor) const;

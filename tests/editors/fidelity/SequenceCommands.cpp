@@ -228,14 +228,16 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         Prompter.Calls.clear();
         ClickNode(tree, node);
         const bool moved = Current(e) == data && before != data;
+        std::string tab;
         if (Current(e) == data) {
-            const QList<QPair<QTabBar*, int>> tabs = TabsOf(e.PagesOnShow());
+            const QList<QPair<QTabBar*, int>> tabs = TabsOnShow(e);
             if (!tabs.isEmpty() && c.B % (tabs.size() + 1) > 0) {
                 const auto& [bar, i] = tabs[(c.B % (tabs.size() + 1)) - 1];
                 Click(bar, bar->tabRect(i).center());
+                tab = ", tab " + bar->tabText(i).toStdString();
             }
         }
-        log("node " + std::to_string(data) + " (" + node->text(0).toStdString() + ")" +
+        log("node " + std::to_string(data) + " (" + node->text(0).toStdString() + ")" + tab +
             (Current(e) == data ? std::string() : ", refused: " + Prompter.Texts().join(u'|').left(120).toStdString()));
         if (!moved)
             return {};

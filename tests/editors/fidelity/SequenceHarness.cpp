@@ -961,7 +961,9 @@ QStringList TSequences::GatesTicked(TDriven& editor)
 
 TSequences::TStand TSequences::Stand(TDriven& editor) const
 {
-    TStand stand{Current(editor), {}};
+    TStand stand{Current(editor), -1, {}};
+    if (QTabBar* bar = editor.PageTabs(); bar && bar->isVisible())
+        stand.PageTab = bar->currentIndex();
     for (QWidget* page : editor.PagesOnShow())
         for (QTabWidget* tabs : TabWidgetsOf(page))
             if (tabs->isVisible())
@@ -980,6 +982,9 @@ void TSequences::StandAt(TDriven& editor, const TStand& stand)
                                               stand.Node == K8Node::AddModbusDevice);
         ClickNode(editor.Tree(), addNode && node->parent() ? node->parent() : node);
     }
+    if (QTabBar* bar = editor.PageTabs(); bar && bar->isVisible() && stand.PageTab >= 0 &&
+                                          stand.PageTab < bar->count() && bar->currentIndex() != stand.PageTab)
+        Click(bar, bar->tabRect(stand.PageTab).center());
     for (const auto& [name, index] : stand.Tabs)
         for (QWidget* page : editor.PagesOnShow())
             for (QTabWidget* tabs : TabWidgetsOf(page))

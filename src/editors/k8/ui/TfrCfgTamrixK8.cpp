@@ -432,10 +432,15 @@ void TfrCfgTamrixK8::LoadControls()
     for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent())
         parent->setExpanded(true);
     Select(node);
-    ShowPageOf(node->data(0, kNodeDataRole).toInt());
-    if (QWidget* tab = FPageByName.value(keptTab); tab && node->data(0, kNodeDataRole).toInt() == keptNode &&
-                                                   FShownTabs.contains(tab))
-        tabPages->setCurrentIndex(int(FShownTabs.indexOf(tab)));
+    const int shown = node->data(0, kNodeDataRole).toInt();
+    ShowPageAgain(shown, shown == keptNode ? FPageByName.value(keptTab) : nullptr);
+}
+
+void TfrCfgTamrixK8::ShowPageAgain(int data, QWidget* keptTab)
+{
+    ShowPageOf(data);
+    if (keptTab && FShownTabs.contains(keptTab))
+        tabPages->setCurrentIndex(int(FShownTabs.indexOf(keptTab)));
 }
 
 void TfrCfgTamrixK8::UpdateVersionLabel()
@@ -1068,6 +1073,9 @@ void TfrCfgTamrixK8::ShowSelectedPage()
     // across the whole frame: that of the node chosen, never adding a record.
     if (!pnlConfig->isHidden() || !FSession || !FRecords)
         return;
+    // The pages were hidden, not changed: the tab the user was on is the
+    // page still current, and he finds it again.
+    QWidget* const keptTab = pgcConfig->currentWidget();
     int data = SelectedData();
     switch (data) {
     case K8Node::AddSensor: data = K8Node::Sensors; break;
@@ -1081,7 +1089,7 @@ void TfrCfgTamrixK8::ShowSelectedPage()
         data = K8Node::System;
     Select(NodeOf(data));
     FShowingAgain = true;
-    ShowPageOf(data);
+    ShowPageAgain(data, keptTab);
     FShowingAgain = false;
 }
 

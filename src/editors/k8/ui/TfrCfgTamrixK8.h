@@ -138,6 +138,9 @@ private:
     void ShowSingle(QWidget* page);
     void ShowPageOf(int data) override;
     void ShowSelectedPage();
+    // Shows a node's pages again, on the tab the user was on where the
+    // node still shows it.
+    void ShowPageAgain(int data, QWidget* keptTab);
     // Adds a record of family (a copy of the selected one); false when
     // nothing was added (no free slot, a full wind pair).
     bool AddRecord(TK8Family family, bool copy);

@@ -1558,8 +1558,9 @@ const std::vector<TPropertyRow>& PropertyRows()
         // set to 0 on the Addressing page, the box set back again after a
         // page change, the offset typed -1 (refused, shows 1), the address
         // set to 0 again, then everything set back: the comms address is not
-        // the one loaded ((i)). Held off until mended.
-        Row("DISABLED_AGTCommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoaded",
+        // the one loaded ((i)); the offset typed with the box clear brought
+        // back the address the box stood in for before the address was typed.
+        Row("AGTCommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoaded",
             {16, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 85, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Set, 515, 0}, {TStep::Show, 0, 0},
               {TStep::SetBack, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 380, 0}, {TStep::SetAllBack, 0, 0}}}),

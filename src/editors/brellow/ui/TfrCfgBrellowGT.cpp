@@ -280,6 +280,14 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
             const QVariant value = FBinder->State(field, key);
             return value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
         };
+        // The box clear in the working copy, the address stored there is
+        // the one the box stands in for: what a run kept while the box was
+        // ticked on the page and cleared again before anything was stored
+        // is none to come back to, nor one the user has typed since.
+        if (FSession && number(FSession->WorkingCopy(), "chkAddressFromSerNum") == 0) {
+            FBinder->DropState(field, kBeforeSerial);
+            FBinder->DropState(field, kSerialGiven);
+        }
         const std::optional<qint64> given = kept(kSerialGiven);
         const bool typed = FBinder->Edited(field) && !(given && spnCommsAddress->value() == *given);
         if (!serialBox && typed) {

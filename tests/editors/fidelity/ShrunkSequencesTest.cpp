@@ -1765,6 +1765,40 @@ TEST(EditorPropertyRows, AChangeSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
                  {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
 }
 
+// The twins of AGTCommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoaded
+// on every model whose page offers "Serial Number as Address", the offset
+// and the comms address together with the box as loaded (the reference
+// image, else the all-zero one): the box set and set back, the address
+// set, a page change, the box set back again, the offset set, the address
+// set again, then everything set back ((i)).
+TEST(EditorPropertyRows, ACommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoadedOnEveryModel)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        for (const int image : {int(kReferenceImage), int(kZeroImage)}) {
+            std::optional<TSequences::TNamedInputs> at;
+            for (const char* box : {"chkAddressFromSerNum", "chkSerialNumAsAddress"})
+                if (!at)
+                    at = TSequences(model).NamedInputs(
+                        image, {QLatin1String(box), QStringLiteral("spnCommsAddress"), QStringLiteral("spnAddressOffset")});
+            if (!at)
+                continue;
+            SCOPED_TRACE("image " + std::to_string(image) + ", node " + std::to_string(at->Node));
+            const int box = at->Inputs[0], address = at->Inputs[1], offset = at->Inputs[2];
+            const int other = at->Node == 0 ? 1 : 0;
+            RunRow({model.Type, image, 0, 0, 0,
+                    {{TStep::Show, at->Node, 0}, {TStep::Set, box, 0}, {TStep::SetBack, 0, 0},
+                     {TStep::Set, address, 0}, {TStep::Show, other, 0}, {TStep::SetBack, 0, 0},
+                     {TStep::Set, offset, 2}, {TStep::Set, address, 0}, {TStep::SetAllBack, 0, 0}}});
+            std::printf("%s: the addressing set back on node %d of image %d\n", model.Name, at->Node, image);
+            ++judged;
+            break;
+        }
+    }
+    EXPECT_GT(judged, 0);
+}
+
 // Seed 97732137 of a deep run, K8, the image of pointers at freed records:
 // a sensor reading an SDI-12 measurement no device owns set to "Disabled",
 // stored by a page change, then set back to SDI-12: the page check refused

@@ -5,6 +5,7 @@
 #include "FixedEditorRig.h"
 #include "ImageBytes.h"
 #include "TFrameRegistry.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -250,6 +251,44 @@ TEST(TfrCfgBrellowGT, AnOffsetTheSerialNumberCannotTakeLeavesTheStoredCommsAddre
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
         expectStored("on the page shown again");
     }
+}
+
+// A file whose addressing takes the address from the serial number,
+// loaded over a logger that holds the box clear, keeps the logger's address
+// (not the file's, nor the serial number's). Its offset changed over a
+// page change and set back over another leaves the addressing as the file
+// brought it, and so the address it came with: nothing but the file is
+// stored.
+TEST(TfrCfgBrellowGT, AnOffsetSetBackToALoadedFilesKeepsTheAddressTheFileCameWith)
+{
+    constexpr int kFromSerial = 244;
+    constexpr int kOffset = 246;
+    TRig rig;
+    QByteArray file = GTImage();
+    Put16(file, kFromSerial, 1);
+    Put16(file, kOffset, 5);
+    Put16(file, kCommsAddress, 900);
+    const QString path = rig.Base.filePath(QStringLiteral("ticked.brellowgtcfg"));
+    ASSERT_TRUE(WriteAll(path, file));
+    rig.Prompter.QueueText(path);
+    rig.Execute(kActionLoadConfig);
+    QByteArray loaded = file;
+    Put16(loaded, kCommsAddress, 7);
+    ASSERT_EQ(ImageDifferences(rig.Working(), loaded), QList<int>{});
+
+    auto* offset = rig.Control<QSpinBox>("spnAddressOffset");
+    const auto typeOffset = [&](int value) {
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        offset->setFocus();
+        offset->selectAll();
+        QTest::keyClicks(offset, QString::number(value));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    };
+    typeOffset(6);
+    EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 123 + 6) << "the offset changed gives the serial number's address";
+    typeOffset(5);
+    EXPECT_EQ(ImageDifferences(rig.Working(), loaded), QList<int>{});
+    EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 7);
 }
 
 // A base address (a DNS name) typed and stored, or brought with blanks by

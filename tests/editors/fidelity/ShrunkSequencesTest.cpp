@@ -1589,6 +1589,18 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK4FXHeldLogRatesWrittenThenSetBackAreWhatTheLoggerHolds",
             {12, kFFImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::Set, 237, 0}, {TStep::Set, 197, 0}, {TStep::Clock, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2621000 (deep, 1000 cases), Brellow GT, the reference image:
+        // "Serial Number as Address" ticked and sent, the line cut once the
+        // module stored the text (the editor read it again), the box
+        // cleared, the address typed -1 (shows 1), the box set back
+        // (ticked, as the module now holds it), the offset typed -1 (shows
+        // 1), a page change, then everything set back: the comms address is
+        // not the one the module holds ((i)). Held off until mended.
+        Row("DISABLED_AGTAddressTypedBetweenTheSerialBoxSetBackAfterACutSendIsAsTheModuleHolds",
+            {16, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 253, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::Set, 0, 0},
+              {TStep::SetRefused, 3, 0}, {TStep::SetBack, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::Show, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

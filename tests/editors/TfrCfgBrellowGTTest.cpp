@@ -291,6 +291,42 @@ TEST(TfrCfgBrellowGT, AnOffsetSetBackToALoadedFilesKeepsTheAddressTheFileCameWit
     EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 7);
 }
 
+// The logger holds "Serial Number as Address" ticked with an address of
+// its own (7, not the serial number's 123). The box cleared, an address
+// typed, the box ticked again (it shows the typed address, which nothing
+// stored), then the offset changed over a page change and set back over
+// another: the addressing is as the logger holds it, and so is the address,
+// not the one typed while the box was clear.
+TEST(TfrCfgBrellowGT, AnAddressTypedWhileTheBoxWasClearIsGoneOnceTheBoxAndTheOffsetAreBack)
+{
+    constexpr int kFromSerial = 244;
+    QByteArray image = GTImage();
+    Put16(image, kFromSerial, 1);
+    TRig rig(image);
+    auto* box = rig.Control<QCheckBox>("chkAddressFromSerNum");
+    auto* offset = rig.Control<QSpinBox>("spnAddressOffset");
+    auto* address = rig.Control<QSpinBox>("spnCommsAddress");
+    const auto type = [](QSpinBox* spin, int value) {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::number(value));
+    };
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+    box->click();
+    type(address, 1);
+    box->click();
+    type(offset, 1);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 123 + 1);
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+    type(offset, 0);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+    EXPECT_EQ(address->value(), 7);
+    EXPECT_FALSE(rig.Frame->Session()->Changed());
+}
+
 // A base address (a DNS name) typed and stored, or brought with blanks by
 // the image (a name typed with a blank is refused), then taken by the
 // logger (as a Send leaves it): the page shows it as an editor newly

@@ -1595,8 +1595,9 @@ const std::vector<TPropertyRow>& PropertyRows()
         // cleared, the address typed -1 (shows 1), the box set back
         // (ticked, as the module now holds it), the offset typed -1 (shows
         // 1), a page change, then everything set back: the comms address is
-        // not the one the module holds ((i)). Held off until mended.
-        Row("DISABLED_AGTAddressTypedBetweenTheSerialBoxSetBackAfterACutSendIsAsTheModuleHolds",
+        // not the one the module holds ((i)): the offset set back took back
+        // the address typed while the box was clear, which nothing stored.
+        Row("AGTAddressTypedBetweenTheSerialBoxSetBackAfterACutSendIsAsTheModuleHolds",
             {16, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 253, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::Set, 0, 0},
               {TStep::SetRefused, 3, 0}, {TStep::SetBack, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::Show, 0, 0},

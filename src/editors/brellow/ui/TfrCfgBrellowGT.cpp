@@ -337,16 +337,16 @@ bool TfrCfgBrellowGT::TakenBackHolds(const QByteArray& image, const QByteArray& 
         std::get<qint64>(box) == 0)
         return true;
     const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
-    for (const QByteArray* was : {held, &FTakenIn})
-        if (was && was->size() == taken.size() && value(*was, "chkAddressFromSerNum") == box &&
-            value(*was, "spnAddressOffset") == value(taken, "spnAddressOffset") &&
-            value(*was, "spnCommsAddress") == address)
+    bool asAnImage = false;
+    for (const QByteArray* was : {held, &FTakenIn}) {
+        if (!was || was->size() != taken.size() || value(*was, "chkAddressFromSerNum") != box ||
+            value(*was, "spnAddressOffset") != value(taken, "spnAddressOffset"))
+            continue;
+        if (value(*was, "spnCommsAddress") == address)
             return true;
-    for (const QByteArray* was : {held, &FTakenIn})
-        if (was && was->size() == taken.size() && value(*was, "chkAddressFromSerNum") == box &&
-            value(*was, "spnAddressOffset") == value(taken, "spnAddressOffset"))
-            return false;
-    return true;
+        asAnImage = true;
+    }
+    return !asAnImage;
 }
 
 QString TfrCfgBrellowGT::FieldMessage(const QString& name) const

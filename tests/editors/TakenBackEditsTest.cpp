@@ -354,6 +354,48 @@ TEST(TakenBackAddressing, TheBoxClearedAfterAPageChangeShowsTheAddressItStoodInF
     }
 }
 
+// The box ticked and cleared again on its page, an address typed over the
+// one shown and stored by a page change, then the offset changed with the
+// box clear: the offset gives no address while the box is clear, so the
+// typed address stands, shown at once and stored. Offset and address set
+// back, nothing is a change.
+TEST(TakenBackAddressing, AnAddressTypedAfterTheBoxWasTickedAndClearedStandsWhenTheOffsetChanges)
+{
+    constexpr int kTyped = 55;
+    int run = 0;
+    for (const TAddressingModel& m : AddressingModels()) {
+        SCOPED_TRACE(m.Name);
+        QByteArray image = WithTheBoxClear(m);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        rig->Control<QCheckBox>(m.Box)->click();
+        rig->Control<QCheckBox>(m.Box)->click();
+        auto* address = rig->Control<QSpinBox>("spnCommsAddress");
+        TypeIntoSpin(address, kTyped);
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_EQ(TargetAddress(*rig, m), kTyped);
+
+        // A model that offers the offset only with the box ticked has no
+        // such step.
+        auto* offset = rig->Control<QSpinBox>(m.Offset);
+        if (!rig->ShowControl(m.Offset) || !offset->isEnabled())
+            continue;
+        ++run;
+        TypeIntoSpin(offset, 1);
+        EXPECT_EQ(address->value(), kTyped) << "the offset typed with the box clear";
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(TargetAddress(*rig, m), kTyped);
+        ASSERT_TRUE(rig->ShowControl(m.Offset));
+        EXPECT_EQ(address->value(), kTyped) << "the page shown again";
+
+        TypeIntoSpin(offset, 0);
+        TypeIntoSpin(address, kProfileAddress);
+        rig->ClickNode(rig->OtherPage());
+        ExpectNothingChanged(*rig, m, image);
+    }
+    EXPECT_GT(run, 0);
+}
+
 namespace {
 
 // A model whose sensors read a source, and what a source chosen brings

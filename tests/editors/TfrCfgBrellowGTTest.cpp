@@ -5,6 +5,7 @@
 #include "FixedEditorRig.h"
 #include "ImageBytes.h"
 #include "TFrameRegistry.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -250,6 +251,80 @@ TEST(TfrCfgBrellowGT, AnOffsetTheSerialNumberCannotTakeLeavesTheStoredCommsAddre
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
         expectStored("on the page shown again");
     }
+}
+
+// A file whose addressing takes the address from the serial number,
+// loaded over a logger that holds the box clear, keeps the logger's address
+// (not the file's, nor the serial number's). Its offset changed over a
+// page change and set back over another leaves the addressing as the file
+// brought it, and so the address it came with: nothing but the file is
+// stored.
+TEST(TfrCfgBrellowGT, AnOffsetSetBackToALoadedFilesKeepsTheAddressTheFileCameWith)
+{
+    constexpr int kFromSerial = 244;
+    constexpr int kOffset = 246;
+    TRig rig;
+    QByteArray file = GTImage();
+    Put16(file, kFromSerial, 1);
+    Put16(file, kOffset, 5);
+    Put16(file, kCommsAddress, 900);
+    const QString path = rig.Base.filePath(QStringLiteral("ticked.brellowgtcfg"));
+    ASSERT_TRUE(WriteAll(path, file));
+    rig.Prompter.QueueText(path);
+    rig.Execute(kActionLoadConfig);
+    QByteArray loaded = file;
+    Put16(loaded, kCommsAddress, 7);
+    ASSERT_EQ(ImageDifferences(rig.Working(), loaded), QList<int>{});
+
+    auto* offset = rig.Control<QSpinBox>("spnAddressOffset");
+    const auto typeOffset = [&](int value) {
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        offset->setFocus();
+        offset->selectAll();
+        QTest::keyClicks(offset, QString::number(value));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    };
+    typeOffset(6);
+    EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 123 + 6) << "the offset changed gives the serial number's address";
+    typeOffset(5);
+    EXPECT_EQ(ImageDifferences(rig.Working(), loaded), QList<int>{});
+    EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 7);
+}
+
+// The logger holds "Serial Number as Address" ticked with an address of
+// its own (7, not the serial number's 123). The box cleared, an address
+// typed, the box ticked again (it shows the typed address, which nothing
+// stored), then the offset changed over a page change and set back over
+// another: the addressing is as the logger holds it, and so is the address,
+// not the one typed while the box was clear.
+TEST(TfrCfgBrellowGT, AnAddressTypedWhileTheBoxWasClearIsGoneOnceTheBoxAndTheOffsetAreBack)
+{
+    constexpr int kFromSerial = 244;
+    QByteArray image = GTImage();
+    Put16(image, kFromSerial, 1);
+    TRig rig(image);
+    auto* box = rig.Control<QCheckBox>("chkAddressFromSerNum");
+    auto* offset = rig.Control<QSpinBox>("spnAddressOffset");
+    auto* address = rig.Control<QSpinBox>("spnCommsAddress");
+    const auto type = [](QSpinBox* spin, int value) {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::number(value));
+    };
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+    box->click();
+    type(address, 1);
+    box->click();
+    type(offset, 1);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 123 + 1);
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+    type(offset, 0);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+    EXPECT_EQ(address->value(), 7);
+    EXPECT_FALSE(rig.Frame->Session()->Changed());
 }
 
 // A base address (a DNS name) typed and stored, or brought with blanks by

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QPointer>
 #include <QTimer>
@@ -289,6 +290,16 @@ public:
         QString Name;
     };
     std::vector<TSourceOffset> SourceOffsets(int image);
+
+    // The first node whose page offers every control named (on show,
+    // enabled and open to typing) at load, and the input that reaches each
+    // there, in the order named, as Show and Set pick them (under the C
+    // settings); nothing when no page offers them all.
+    struct TNamedInputs {
+        int Node = 0;
+        std::vector<int> Inputs;
+    };
+    std::optional<TNamedInputs> NamedInputs(int image, const QStringList& names);
 
     bool HoldOff = true; // the property leaves the paths held off; a row does not
     int Unjudged = 0;    // judgements left out on a path held off

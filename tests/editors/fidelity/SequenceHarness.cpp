@@ -645,6 +645,35 @@ std::vector<TSequences::THeldNumber> TSequences::HeldControls(int image, const s
     return held;
 }
 
+std::optional<TSequences::TNamedInputs> TSequences::NamedInputs(int image, const QStringList& names)
+{
+    const TSequenceSetting& s = SequenceSettings()[0];
+    TSettingScope scope(s.Setting);
+    Judge.Setting = &s.Setting;
+    FSetting = &s.Setting;
+    FImage = ImageOf(image, 0);
+    std::string fault;
+    const std::unique_ptr<TDriven> editor = Open(&fault);
+    if (!editor)
+        return std::nullopt;
+    QTreeWidget& tree = editor->Tree();
+    const QList<QTreeWidgetItem*> nodes = Nodes(tree);
+    for (int n = 0; n < int(nodes.size()); ++n) {
+        ClickNode(tree, nodes[n]);
+        const std::vector<TInput> inputs = Inputs(*editor);
+        TNamedInputs found{n, {}};
+        for (const QString& name : names)
+            for (int i = 0; i < int(inputs.size()); ++i)
+                if (inputs[std::size_t(i)].Control->objectName() == name) {
+                    found.Inputs.push_back(i);
+                    break;
+                }
+        if (found.Inputs.size() == std::size_t(names.size()))
+            return found;
+    }
+    return std::nullopt;
+}
+
 QByteArray TSequences::ImageOf(int kind, int rows)
 {
     const int size = int(M.Layout.Size);

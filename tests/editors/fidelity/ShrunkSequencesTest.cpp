@@ -1558,8 +1558,9 @@ const std::vector<TPropertyRow>& PropertyRows()
         // set to 0 on the Addressing page, the box set back again after a
         // page change, the offset typed -1 (refused, shows 1), the address
         // set to 0 again, then everything set back: the comms address is not
-        // the one loaded ((i)). Held off until mended.
-        Row("DISABLED_AGTCommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoaded",
+        // the one loaded ((i)); the offset typed with the box clear brought
+        // back the address the box stood in for before the address was typed.
+        Row("AGTCommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoaded",
             {16, kReferenceImage, 0, 0, 0,
              {{TStep::Show, 85, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Set, 515, 0}, {TStep::Show, 0, 0},
               {TStep::SetBack, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::Set, 380, 0}, {TStep::SetAllBack, 0, 0}}}),
@@ -1628,6 +1629,19 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Copy, 0, 0}, {TStep::Cell, 47, 0}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::SetHeld, 0, 0}}}),
+        // Seed 2621000 (deep, 1000 cases), Brellow GT, the reference image:
+        // "Serial Number as Address" ticked and sent, the line cut once the
+        // module stored the text (the editor read it again), the box
+        // cleared, the address typed -1 (shows 1), the box set back
+        // (ticked, as the module now holds it), the offset typed -1 (shows
+        // 1), a page change, then everything set back: the comms address is
+        // not the one the module holds ((i)): the offset set back took back
+        // the address typed while the box was clear, which nothing stored.
+        Row("AGTAddressTypedBetweenTheSerialBoxSetBackAfterACutSendIsAsTheModuleHolds",
+            {16, kReferenceImage, 0, 0, 0,
+             {{TStep::Show, 253, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::Set, 0, 0},
+              {TStep::SetRefused, 3, 0}, {TStep::SetBack, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::Show, 0, 0},
+              {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }
@@ -1802,6 +1816,40 @@ TEST(EditorPropertyRows, AChangeSetBackThenDiscardLeavesTheEditorAsNewlyOpened)
         RunRow({type, kReferenceImage, 0, 0, 0,
                 {{TStep::Show, 170, 0}, {TStep::Set, 375, 0}, {TStep::Set, 0, 0}, {TStep::SetBack, 1, 0},
                  {TStep::Discard, 0, 0}, {TStep::Set, 0, 0}}});
+}
+
+// The twins of AGTCommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoaded
+// on every model whose page offers "Serial Number as Address", the offset
+// and the comms address together with the box as loaded (the reference
+// image, else the all-zero one): the box set and set back, the address
+// set, a page change, the box set back again, the offset set, the address
+// set again, then everything set back ((i)).
+TEST(EditorPropertyRows, ACommsAddressSetTwiceAroundTheSerialBoxSetBackIsAsLoadedOnEveryModel)
+{
+    int judged = 0;
+    for (const TModelRow& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        for (const int image : {int(kReferenceImage), int(kZeroImage)}) {
+            std::optional<TSequences::TNamedInputs> at;
+            for (const char* box : {"chkAddressFromSerNum", "chkSerialNumAsAddress"})
+                if (!at)
+                    at = TSequences(model).NamedInputs(
+                        image, {QLatin1String(box), QStringLiteral("spnCommsAddress"), QStringLiteral("spnAddressOffset")});
+            if (!at)
+                continue;
+            SCOPED_TRACE("image " + std::to_string(image) + ", node " + std::to_string(at->Node));
+            const int box = at->Inputs[0], address = at->Inputs[1], offset = at->Inputs[2];
+            const int other = at->Node == 0 ? 1 : 0;
+            RunRow({model.Type, image, 0, 0, 0,
+                    {{TStep::Show, at->Node, 0}, {TStep::Set, box, 0}, {TStep::SetBack, 0, 0},
+                     {TStep::Set, address, 0}, {TStep::Show, other, 0}, {TStep::SetBack, 0, 0},
+                     {TStep::Set, offset, 2}, {TStep::Set, address, 0}, {TStep::SetAllBack, 0, 0}}});
+            std::printf("%s: the addressing set back on node %d of image %d\n", model.Name, at->Node, image);
+            ++judged;
+            break;
+        }
+    }
+    EXPECT_GT(judged, 0);
 }
 
 // Seed 97732137 of a deep run, K8, the image of pointers at freed records:

@@ -230,6 +230,7 @@ void TfrCfgBrellowGT::LoggerTook(const QByteArray& held)
             FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
     }
     TfrFixedEditor::LoggerTook(held);
+    FTakenIn = held;
     // The addressing went out: the address the serial number's stood in
     // for is no longer one to come back to. Cleared from here on, the box
     // leaves the address the module holds, as on an editor newly opened on
@@ -280,6 +281,14 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
             const QVariant value = FBinder->State(field, key);
             return value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
         };
+        // The box clear in the working copy, the address stored there is
+        // the one the box stands in for: what a run kept while the box was
+        // ticked on the page and cleared again before anything was stored
+        // is none to come back to, nor one the user has typed since.
+        if (FSession && number(FSession->WorkingCopy(), "chkAddressFromSerNum") == 0) {
+            FBinder->DropState(field, kBeforeSerial);
+            FBinder->DropState(field, kSerialGiven);
+        }
         const std::optional<qint64> given = kept(kSerialGiven);
         const bool typed = FBinder->Edited(field) && !(given && spnCommsAddress->value() == *given);
         if (!serialBox && typed) {
@@ -310,6 +319,36 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
     });
 }
 
+bool TfrCfgBrellowGT::TakenBackHolds(const QByteArray& image, const QByteArray& taken) const
+{
+    // The address under the one the box or the offset gave may be one the
+    // user typed while the box was clear and never stored: with the box
+    // ticked again and the offset back as the logger holds them (or as the
+    // image taken in has them), the address is that image's, not the typed
+    // one.
+    if (!FBinder)
+        return true;
+    const auto value = [this](const QByteArray& in, const char* name) {
+        return FBinder->StoredIn(in, QLatin1String(name));
+    };
+    const TFieldValue address = value(taken, "spnCommsAddress");
+    const TFieldValue box = value(taken, "chkAddressFromSerNum");
+    if (address == value(image, "spnCommsAddress") || !std::holds_alternative<qint64>(box) ||
+        std::get<qint64>(box) == 0)
+        return true;
+    const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    bool asAnImage = false;
+    for (const QByteArray* was : {held, &FTakenIn}) {
+        if (!was || was->size() != taken.size() || value(*was, "chkAddressFromSerNum") != box ||
+            value(*was, "spnAddressOffset") != value(taken, "spnAddressOffset"))
+            continue;
+        if (value(*was, "spnCommsAddress") == address)
+            return true;
+        asAnImage = true;
+    }
+    return !asAnImage;
+}
+
 QString TfrCfgBrellowGT::FieldMessage(const QString& name) const
 {
     if (name == QLatin1String("chkAddressFromSerNum") || name == QLatin1String("spnAddressOffset"))
@@ -329,6 +368,8 @@ QString TfrCfgBrellowGT::EmptyShownAs(const QString& name) const
 
 void TfrCfgBrellowGT::AfterFill()
 {
+    if (FSession)
+        FTakenIn = FSession->WorkingCopy();
     for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
         edit->setText(EmptyIfPlaceholder(edit->text()));
     for (QLineEdit* host : {edtPrimaryHostName, edtSecondaryHostName}) {

@@ -47,6 +47,10 @@ private:
     void FieldChanged(const QString& name) override;
     void WarnOfLongDurations();
     void LoggerTook(const QByteArray& held) override;
+    // With the box ticked, an address taken back with the offset must be
+    // the one the box gives where the addressing is as the logger holds it
+    // or as the image taken in has it: that image's address.
+    [[nodiscard]] bool TakenBackHolds(const QByteArray& image, const QByteArray& taken) const override;
     // The profile's comms address follows the address the module took
     // with its text (sent: the image that went out).
     void AdoptCommsAddress(const QByteArray& sent);
@@ -68,4 +72,7 @@ private:
     QSpinBox* spnCommsDuration = nullptr;
     QSpinBox* spnCommsOnInterval = nullptr;
     QSpinBox* spnCommsOffInterval = nullptr;
+    // The image the editor took in (the logger's, a file's, the defaults of
+    // a reset, what the module holds after a Send), for its addressing.
+    QByteArray FTakenIn;
 };

@@ -1573,9 +1573,10 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Seed 2301055 (deep, 101 cases), K4 FX, the all-zero image: a file
         // loaded (its sensor 5 on SDI-12), a Send the logger refused at its
         // first request, then sensor 5's source set to Disabled and set back
-        // to SDI-12: the sensor names device 3, which is not in use ((vi);
-        // held off, its cause not yet found).
-        Row("DISABLED_AK4FXSensorOnAnUnsetDeviceSetBackAfterARefusedSendNamesADeviceInUse",
+        // to SDI-12: the sensor names device 3, off in the file, as the
+        // editor, which still holds the file's values, rightly brings back;
+        // the judge measured it against the logger's image only ((vi)).
+        Row("AK4FXSensorOnAnUnsetDeviceSetBackAfterARefusedSendNamesADeviceInUse",
             {12, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0},
                                        {TStep::Set, 57, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seeds 2400000-2403000 (deep), K4 FX, the all-0xFF image: the log
@@ -1588,6 +1589,13 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK4FXHeldLogRatesWrittenThenSetBackAreWhatTheLoggerHolds",
             {12, kFFImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::Set, 237, 0}, {TStep::Set, 197, 0}, {TStep::Clock, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // A sequence as drawn (deep, not shrunk; cut by hand to its first
+        // steps), K4 FX, the all-zero image, Berlin in German: device 1's
+        // address picked as 0 over the "Disabled" its 0 showed: the pick
+        // stores the other devices off with it, a change, yet the editor
+        // offered no Discard and the working copy kept the others' -1 ((ii)).
+        Row("AK4FXAddressZeroPickedOnALoggerWithNoDeviceSetUpIsAChangeToDiscard",
+            {12, kZeroImage, 0, 1, 0, {{TStep::Show, 581, 0}, {TStep::Set, 25, 385}, {TStep::Discard, 0, 0}}}),
     };
     return rows;
 }

@@ -1596,6 +1596,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         // offered no Discard and the working copy kept the others' -1 ((ii)).
         Row("AK4FXAddressZeroPickedOnALoggerWithNoDeviceSetUpIsAChangeToDiscard",
             {12, kZeroImage, 0, 1, 0, {{TStep::Show, 581, 0}, {TStep::Set, 25, 385}, {TStep::Discard, 0, 0}}}),
+        // Seed 2610000 (deep, 150 cases), K9 FX, the reference image: a cell
+        // of lookup table 1 set to 99999999 and sent, then set to 0 and
+        // everything set back: an editor newly opened on the logger shows
+        // the cell as 1e+08 and cannot put it back ((ii); held off until
+        // mended).
+        Row("DISABLED_AK9FXLookupCellOfEightNinesSentThenSetBackIsPutBackAsOnAnEditorNewlyOpened",
+            {13, kReferenceImage, 0, 0, 0,
+             {{TStep::Cell, 311, 285}, {TStep::Send, 0, 0}, {TStep::Cell, 377, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -700,16 +700,15 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         FAddress = Logger.Rig.Profile.CommsAddr;
         FHeld = held;
         // A file loaded before stays what the editor measures against
-        // until the logger takes all of it. Where the logger took nothing
-        // of the Send, what the file held (a sensor on a device that is
-        // off, shown held) is still held in the editor: a set-back brings
-        // it back as before the Send ((vi)).
+        // until the logger takes all of it: what the file held that the
+        // logger did not take (a sensor on a device that is off, shown
+        // held) is still held in the editor, and a set-back brings it back
+        // as before the Send ((vi)).
         const bool fromFile = FFromFile;
         const QByteArray file = !fromFile ? QByteArray() : !fileUnsent.isEmpty() ? fileUnsent : loadedBefore;
         BackToLogger();
         FFromFile = fromFile;
-        if (held == heldBefore)
-            FFileUnsent = file;
+        FFileUnsent = file;
         // The logger's own file is no longer what it holds.
         FOwnFile.clear();
         return {};

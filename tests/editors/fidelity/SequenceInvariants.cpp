@@ -909,8 +909,9 @@ static TFixedPointerRule FixedPointerRuleOf(int type)
 
 // (vi): no pointer names a record not in use that it did not name
 // before the command, nor the logger held so (a Discard or Load brings
-// those back), nor a file loaded held so while the logger took nothing of
-// a Send of it (the editor holds that file's values still).
+// those back), nor a file loaded held so while a Send of it left changes
+// in the editor (the editor holds what the logger did not take as the file
+// had it).
 std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, const QByteArray& after, TStep step)
 {
     if (M.Type != 17) {

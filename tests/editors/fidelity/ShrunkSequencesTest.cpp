@@ -1604,6 +1604,17 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK9FXLookupCellOfEightNinesSentThenSetBackIsPutBackAsOnAnEditorNewlyOpened",
             {13, kReferenceImage, 0, 0, 0,
              {{TStep::Cell, 311, 285}, {TStep::Send, 0, 0}, {TStep::Cell, 377, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2301055 (deep, 101 cases), K4 FX, the all-zero image: a file
+        // loaded (its sensor 5 on SDI-12 device 3, off), a Send whose reply
+        // was lost after the logger took one block, then sensor 5's device
+        // picked, its name typed empty (as it was), and everything set back
+        // to what it showed, the device to the "3: Disabled" its list held: what the
+        // file held and the logger did not take is the editor's still; the
+        // judge measured it against the logger's image only ((vi)).
+        Row("AK4FXFilesSensorOnADeviceOffSetBackAfterAPartSendNamesItAgain",
+            {12, kZeroImage, 0, 0, 0,
+             {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 2}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
+              {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -461,3 +461,34 @@ void ExpectADevicesNameTakenBackLeavesItsMeasureCommandAsLoaded(const TSDI12Devi
         EXPECT_EQ(measure->text(), "M");
     }
 }
+
+// A logger with no device set up (every address 0, each device shown as
+// "Disabled"): the address 0 picked for one device is a change, though the
+// device holds 0 already, as the pick stores the other devices off with it.
+// The editor offers Discard at the pick, before any page check, and Discard
+// gives back the logger's zeros, every device disabled again.
+template <typename TRig>
+void ExpectAnAddressOf0PickedOverANeverSetUpLoggerIsAChange(const TSDI12DeviceModel& m)
+{
+    QByteArray zeros = m.Image();
+    for (int k = 0; k < m.Devices; ++k)
+        Put16(zeros, m.Device(k) + m.Address, 0);
+    const std::pair<const char*, QByteArray> loggers[] = {{"its devices at 0", zeros}, {"blank logger", m.Blank()}};
+    for (const auto& [name, image] : loggers)
+        for (const int page : {300, 300 + m.Devices - 1}) {
+            SCOPED_TRACE(std::string(name) + ", page " + std::to_string(page));
+            TRig rig(image);
+            auto* address = rig.template Control<QComboBox>("cboSDI12Address");
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            ASSERT_EQ(address->currentText(), "Disabled");
+            rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+            EXPECT_TRUE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges)) << "the pick is a change";
+            rig.Prompter.QueueResult(TModalResult::Yes);
+            rig.Execute(kActionDiscardChanges);
+            EXPECT_EQ(rig.Working(), image);
+            EXPECT_FALSE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+            EXPECT_EQ(address->currentText(), "Disabled");
+            EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
+        }
+}

@@ -1577,4 +1577,9 @@ TEST(TfrCfgTamrixK4FX, AFilesDeviceAt0StaysOnWhenItsOtherDevicesAreOff)
     ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices, OnlyDevice1At0(kSDI12Devices));
 }
 
+TEST(TfrCfgTamrixK4FX, AnAddressOf0PickedOverANeverSetUpLoggerIsAChangeDiscardTakesBack)
+{
+    ExpectAnAddressOf0PickedOverANeverSetUpLoggerIsAChange<TRig>(kSDI12Devices);
+}
+
 } // namespace tfr_cfg_tamrix_k4_fx_test

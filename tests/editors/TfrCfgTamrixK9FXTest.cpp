@@ -2932,6 +2932,11 @@ TEST(TfrCfgTamrixK9FX, AFilesDeviceAt0StaysOnWhenItsOtherDevicesAreOff)
     ExpectAFilesDeviceAt0StaysOnOverANeverSetUpLogger<TRig>(kSDI12Devices, OnlyDevice1At0(kSDI12Devices));
 }
 
+TEST(TfrCfgTamrixK9FX, AnAddressOf0PickedOverANeverSetUpLoggerIsAChangeDiscardTakesBack)
+{
+    ExpectAnAddressOf0PickedOverANeverSetUpLoggerIsAChange<TRig>(kSDI12Devices);
+}
+
 // Sensor 2 derives from sensor 1 and sensor 3 from sensor 2. Sensor 1
 // switched off asks first, naming both: Yes switches them off with it (a
 // derived sensor never reads one that is off); Cancel keeps sensor 1's

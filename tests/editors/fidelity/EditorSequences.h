@@ -629,6 +629,10 @@ private:
     // what the logger holds.
     std::set<int> FUnknown;
     bool FFromFile = false; // the editor holds a file loaded since the last reset
+    // The file's image while a Send after its Load left changes in the
+    // editor: what the logger did not take the editor still holds as the
+    // file had it, held values too.
+    QByteArray FFileUnsent;
     bool FSavedToDisk = false; // a Save to Disk since the last reset: its stamp is a change
     QString FResetFile;     // the file the last reset loaded (LoadFile)
     struct TSavedFile {

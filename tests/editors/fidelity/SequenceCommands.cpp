@@ -662,6 +662,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         // fault now measures against an image part of it went into, so (i)
         // is not judged, nor (ii) by a replay, until the next reset.
         log("  (i), (ii) not judged from here: changes the logger did not take stay in the editor");
+        const QByteArray loadedBefore = FLoaded;
+        const QByteArray fileUnsent = FFileUnsent;
         // What the user typed stays on show as typed: its form is his
         // (it reads back as the stored value all the same).
         std::set<QString> typed = FTypedForms;
@@ -700,10 +702,15 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         FAddress = Logger.Rig.Profile.CommsAddr;
         FHeld = held;
         // A file loaded before stays what the editor measures against
-        // until the logger takes all of it.
+        // until the logger takes all of it: what the file held that the
+        // logger did not take (a sensor on a device that is off, shown
+        // held) is still held in the editor, and a set-back brings it back
+        // as before the Send ((vi)).
         const bool fromFile = FFromFile;
+        const QByteArray file = !fromFile ? QByteArray() : !fileUnsent.isEmpty() ? fileUnsent : loadedBefore;
         BackToLogger();
         FFromFile = fromFile;
+        FFileUnsent = file;
         // The logger's own file is no longer what it holds.
         FOwnFile.clear();
         return {};

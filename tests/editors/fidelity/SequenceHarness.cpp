@@ -797,6 +797,7 @@ std::unique_ptr<TDriven> TSequences::OpenEditor(std::string* fault)
 
 void TSequences::BackToLogger()
 {
+    FFileUnsent.clear();
     FLoaded = FLoggerLoaded;
     FLoadedSide = FLoggerSide;
     FLoadedTarget = FLoggerTarget;
@@ -954,6 +955,7 @@ TSequences::TUntouched TSequences::Untouched(TDriven& e)
 
 void TSequences::Reset(int step)
 {
+    FFileUnsent.clear();
     FTouched.clear();
     FCells.clear();
     FFirstShown.clear();

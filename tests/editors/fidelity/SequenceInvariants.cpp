@@ -942,7 +942,9 @@ static TFixedPointerRule FixedPointerRuleOf(int type)
 
 // (vi): no pointer names a record not in use that it did not name
 // before the command, nor the logger held so (a Discard or Load brings
-// those back).
+// those back), nor a file loaded held so while a Send of it left changes
+// in the editor (the editor holds what the logger did not take as the file
+// had it).
 std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, const QByteArray& after, TStep step)
 {
     if (M.Type != 17) {
@@ -951,8 +953,9 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
             return {};
         ++EveryPointerJudged;
         const QStringList fromLoaded = rule(FLoaded, after);
+        const QStringList fromFile = FFileUnsent.isEmpty() ? fromLoaded : rule(FFileUnsent, after);
         for (const QString& fault : rule(before, after))
-            if (fromLoaded.contains(fault))
+            if (fromLoaded.contains(fault) && fromFile.contains(fault))
                 return "(vi) " + fault.toStdString();
         return {};
     }

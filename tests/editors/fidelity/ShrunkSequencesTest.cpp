@@ -1574,9 +1574,10 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Seed 2301055 (deep, 101 cases), K4 FX, the all-zero image: a file
         // loaded (its sensor 5 on SDI-12), a Send the logger refused at its
         // first request, then sensor 5's source set to Disabled and set back
-        // to SDI-12: the sensor names device 3, which is not in use ((vi);
-        // held off, its cause not yet found).
-        Row("DISABLED_AK4FXSensorOnAnUnsetDeviceSetBackAfterARefusedSendNamesADeviceInUse",
+        // to SDI-12: the sensor names device 3, off in the file, as the
+        // editor, which still holds the file's values, rightly brings back;
+        // the judge measured it against the logger's image only ((vi)).
+        Row("AK4FXSensorOnAnUnsetDeviceSetBackAfterARefusedSendNamesADeviceInUse",
             {12, kZeroImage, 0, 0, 0, {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0},
                                        {TStep::Set, 57, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seeds 2400000-2403000 (deep), K4 FX, the all-0xFF image: the log
@@ -1618,7 +1619,6 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK4FXHeldProcessModeSetBackAfterASaveAsDefaultIsWhatTheLoggerHolds",
             {12, kFFImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::Set, 144, 20}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
-             {{TStep::Cell, 10, 0}, {TStep::Set, 237, 0}, {TStep::Set, 197, 0}, {TStep::Clock, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2650000 (deep, 100 cases), K8, the reference image: a sensor
         // copied, the SSI page's data bits set to the entry held for what the
         // logger holds, its mode set to RS-485 and sent, then the held entry
@@ -1642,6 +1642,32 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{TStep::Show, 253, 0}, {TStep::Set, 0, 0}, {TStep::SendFault, 0, 2}, {TStep::Set, 0, 0},
               {TStep::SetRefused, 3, 0}, {TStep::SetBack, 0, 0}, {TStep::SetRefused, 0, 0}, {TStep::Show, 0, 0},
               {TStep::SetAllBack, 0, 0}}}),
+        // A sequence as drawn (deep, not shrunk; cut by hand to its first
+        // steps), K4 FX, the all-zero image, Berlin in German: device 1's
+        // address picked as 0 over the "Disabled" its 0 showed: the pick
+        // stores the other devices off with it, a change, yet the editor
+        // offered no Discard and the working copy kept the others' -1 ((ii)).
+        Row("AK4FXAddressZeroPickedOnALoggerWithNoDeviceSetUpIsAChangeToDiscard",
+            {12, kZeroImage, 0, 1, 0, {{TStep::Show, 581, 0}, {TStep::Set, 25, 385}, {TStep::Discard, 0, 0}}}),
+        // Seed 2610000 (deep, 150 cases), K9 FX, the reference image: a cell
+        // of lookup table 1 set to 99999999 and sent, then set to 0 and
+        // everything set back: an editor newly opened on the logger shows
+        // the cell as 1e+08 and cannot put it back ((ii); held off until
+        // mended).
+        Row("DISABLED_AK9FXLookupCellOfEightNinesSentThenSetBackIsPutBackAsOnAnEditorNewlyOpened",
+            {13, kReferenceImage, 0, 0, 0,
+             {{TStep::Cell, 311, 285}, {TStep::Send, 0, 0}, {TStep::Cell, 377, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2301055 (deep, 101 cases), K4 FX, the all-zero image: a file
+        // loaded (its sensor 5 on SDI-12 device 3, off), a Send whose reply
+        // was lost after the logger took one block, then sensor 5's device
+        // picked, its name typed empty (as it was), and everything set back
+        // to what it showed, the device to the "3: Disabled" its list held: what the
+        // file held and the logger did not take is the editor's still; the
+        // judge measured it against the logger's image only ((vi)).
+        Row("AK4FXFilesSensorOnADeviceOffSetBackAfterAPartSendNamesItAgain",
+            {12, kZeroImage, 0, 0, 0,
+             {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 2}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
+              {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

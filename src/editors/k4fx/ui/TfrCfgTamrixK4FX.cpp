@@ -739,6 +739,22 @@ bool TfrCfgTamrixK4FX::CheckMore(const QByteArray& image)
     return false;
 }
 
+bool TfrCfgTamrixK4FX::ShowsChangeMore()
+{
+    if (!FSession || !FBinder || !SDI12NeverSetUp())
+        return false;
+    const QByteArray& working = FSession->WorkingCopy();
+    bool picked = false;
+    bool leftAtZero = false;
+    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d) {
+        if (SDI12Picked(d))
+            picked = true;
+        else if (K4FX::SDI12Address(working, d) == 0)
+            leftAtZero = true;
+    }
+    return picked && leftAtZero;
+}
+
 bool TfrCfgTamrixK4FX::SDI12Picked(int device) const
 {
     return FBinder && FBinder->State(cboSDI12Address->objectName(), QString::number(device)).toBool();
@@ -953,6 +969,9 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
     } else if (code >= 0 || ShownSDI12Address(device) < 0 ||
                SwitchOffDeviceReaders(cboSDI12Address, device, K4FX::kSourceSDI12)) {
         NoteSDI12AddressPick(*FBinder, *cboSDI12Address, device);
+        // The list's change was judged before the pick was noted.
+        if (!FSession->Modified() && ShowsChangeMore())
+            FSession->SetModified();
     }
 }
 

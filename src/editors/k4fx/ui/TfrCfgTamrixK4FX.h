@@ -61,6 +61,10 @@ private:
     // changed since the sensor was shown; Ok before.
     [[nodiscard]] K4FX::TSampleRateCheck EditedRatesCheck() const;
     [[nodiscard]] bool CheckMore(const QByteArray& image) override;
+    // An address picked on a logger with no device set up stores the
+    // devices left at 0 off with it (StoreUnsetSDI12DevicesOff): a change,
+    // also where the address picked is the 0 the logger holds.
+    [[nodiscard]] bool ShowsChangeMore() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void AfterFill() override;

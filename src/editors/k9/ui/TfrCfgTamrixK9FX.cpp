@@ -515,8 +515,12 @@ void TfrCfgTamrixK9FX::Initialise()
             changed(name);
         const int device = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
         if (name == QLatin1String("cboSDI12Address") &&
-            (ShownSDI12Address(device) < 0 || SwitchOffDeviceReaders(cboSDI12Address, device, kSourceSDI12)))
+            (ShownSDI12Address(device) < 0 || SwitchOffDeviceReaders(cboSDI12Address, device, kSourceSDI12))) {
             NoteSDI12AddressPick(*FBinder, *cboSDI12Address, device);
+            // The list's change may be judged before the pick is noted.
+            if (FSession && !FSession->Modified() && SDI12PickSetsUpDevices())
+                FSession->SetModified();
+        }
     };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {
@@ -1086,6 +1090,21 @@ bool TfrCfgTamrixK9FX::ComputeCommsAddress(const QByteArray& image, bool apply)
 bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
 {
     return LookupTableEdited(FBinder.get(), *FTable1) || LookupTableEdited(FBinder.get(), *FTable2);
+}
+
+bool TfrCfgTamrixK9FX::SDI12PickSetsUpDevices() const
+{
+    if (!FSession || !FBinder || !SDI12NeverSetUp())
+        return false;
+    bool picked = false;
+    bool leftAtZero = false;
+    for (int d = 0; d < kSDI12Devices; ++d) {
+        if (SDI12Picked(d))
+            picked = true;
+        else if (SDI12Address(FSession->WorkingCopy(), d) == 0)
+            leftAtZero = true;
+    }
+    return picked && leftAtZero;
 }
 
 void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()

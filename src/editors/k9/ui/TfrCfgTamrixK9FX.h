@@ -71,7 +71,8 @@ private:
     void AfterFollowBack() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] bool ShowsChangeMore() override;
-    [[nodiscard]] bool SideBlocksShownChanged() override { return ShowsChangeMore(); }
+    [[nodiscard]] bool SideBlocksShownChanged() override { return SamplerShownChanged(); }
+    [[nodiscard]] bool SamplerShownChanged();
     [[nodiscard]] bool StorePendingMore() override;
     [[nodiscard]] bool SideBlocksChanged() const override;
     void DiscardSideBlocks() override;
@@ -142,6 +143,10 @@ private:
     [[nodiscard]] bool SDI12SharedAsLoaded(int device, int other, int code) const;
     [[nodiscard]] bool TakenBackHolds(const QByteArray& image, const QByteArray& taken) const override;
     [[nodiscard]] bool SDI12Picked(int device) const;
+    // Whether an address picked on a logger with no device set up stores
+    // the devices left at 0 off with it (StoreUnsetSDI12DevicesOff): a
+    // change, also where the address picked is the 0 the logger holds.
+    [[nodiscard]] bool SDI12PickSetsUpDevices() const;
     // Fills the sampler page from the sampler working copy.
     void FillSampler();
     void LoadSamplerFile();

@@ -375,8 +375,10 @@ void TK8SensorPages::BindFields()
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
             if (FCurrent < 0 || Initialising())
                 return;
-            if (box == cboSDI12Device || box == cboSSIDevice)
+            if (box == cboSDI12Device || box == cboSSIDevice) {
                 FillSourceVariables();
+                ShowHeldVariable(box);
+            }
             UpdateSourceControls();
             if (box == cboSensorSource) {
                 ShowLoadedDevice();
@@ -452,6 +454,36 @@ void TK8SensorPages::ShowLoadedDevice()
     FillSourceVariables();
     const QSignalBlocker blockVariable(variable);
     variable->setCurrentIndex(variable->findData(was.Variable));
+}
+
+void TK8SensorPages::ShowHeldVariable(const QComboBox* device)
+{
+    const std::optional<int> picked = SensorListChoice(device);
+    if (!picked || FCurrent < 0)
+        return;
+    const bool modbus = device == cboSSIDevice;
+    QComboBox* variable = modbus ? cboSSIVariable : cboSDI12Variable;
+    const QByteArray& image = Session()->WorkingCopy();
+    const QByteArray& loaded = Binder()->Loaded();
+    // What the sensor reads as it stands first, then what the logger holds
+    // for it; each read through the devices' blocks as they stand now.
+    QList<int> codes{StoredSensorSource(image, FCurrent)};
+    if (loaded.size() == image.size())
+        codes.append(StoredSensorSource(loaded, FCurrent));
+    for (const int code : std::as_const(codes)) {
+        if (code < kK8MeasurementSource)
+            continue;
+        const TK8SourceSelection held = K8SourceSelection(image, code);
+        if (held.ListId != (modbus ? kK8SourceModbus : kK8SourceSdi12) || held.Device != *picked)
+            continue;
+        // Only a variable that stores that very code again.
+        const int item = variable->findData(held.Variable);
+        if (item < 0 || K8SourceCode(image, held) != code)
+            continue;
+        const QSignalBlocker block(variable);
+        variable->setCurrentIndex(item);
+        return;
+    }
 }
 
 void TK8SensorPages::FillSourceVariables()

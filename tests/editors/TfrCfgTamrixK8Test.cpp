@@ -5460,7 +5460,8 @@ TEST(TfrCfgTamrixK8, TheSourceStaysAsHeldUntilTheUserPicksOne)
 // variable the sensor reads again, not the list's first: set back, the
 // sensor's record is as the logger holds it (its source, and the catalogue
 // codes a write-back gives it go back with it), also after the other
-// device was stored. SDI-12 devices (48 bytes at 4048: address +0, name +1,
+// device was stored; so does the sensor's source picked back after another
+// source was stored. SDI-12 devices (48 bytes at 4048: address +0, name +1,
 // variables i32 +24) "Soil" ('1', code 3: slots 0-2) and "Stage" ('2', code
 // 4: slots 3-4); Modbus devices (68 bytes at 776: channel +4, slave +24,
 // register count +26, name +51; zero words at 1456: U_INT16s) "Meter1"
@@ -5478,10 +5479,12 @@ TEST(TfrCfgTamrixK8, ADevicePickedBackShowsAndStoresTheVariableTheSensorReads)
         const char* Own; // the device the sensor reads
         const char* Other;
         quint16 OtherStored; // the other device's first variable
+        const char* Source;      // the sensor's source
+        const char* OtherSource; // another source it is given
     };
     const TCase cases[] = {
-        {"SDI-12", 1, "cboSDI12Device", "cboSDI12Variable", "Soil", "Stage", 65 + 3},
-        {"Modbus", 2, "cboSSIDevice", "cboSSIVariable", "Meter1", "Meter2", 65 + 7},
+        {"SDI-12", 1, "cboSDI12Device", "cboSDI12Variable", "Soil", "Stage", 65 + 3, "SDI-12", "Modbus Device"},
+        {"Modbus", 2, "cboSSIDevice", "cboSSIVariable", "Meter1", "Meter2", 65 + 7, "Modbus Device", "Disabled"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -5539,6 +5542,19 @@ TEST(TfrCfgTamrixK8, ADevicePickedBackShowsAndStoresTheVariableTheSensorReads)
         ASSERT_NE(rig.Working().mid(record + 50, 5), before.mid(record + 50, 5)) << "the catalogue code written";
         ASSERT_TRUE(rig.Frame->ClickNode(100 + c.Sensor));
         Pick(*rig.Frame, c.Device, own);
+        EXPECT_EQ(variable->currentText(), QStringLiteral("2"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
+
+        // Another source stored, then the sensor's own picked back: its
+        // device list shows what it showed at load, not the list's first.
+        ASSERT_TRUE(rig.Frame->ClickNode(100 + c.Sensor));
+        Pick(*rig.Frame, "cboSensorSource", QLatin1String(c.OtherSource));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_NE(K8ReadU16(rig.Working(), record + 12), K8ReadU16(before, record + 12));
+        ASSERT_TRUE(rig.Frame->ClickNode(100 + c.Sensor));
+        Pick(*rig.Frame, "cboSensorSource", QLatin1String(c.Source));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QLatin1String(c.Device))->currentText(), own);
         EXPECT_EQ(variable->currentText(), QStringLiteral("2"));
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());

@@ -1593,11 +1593,12 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Seed 2631000 (deep, 400 cases), K8, the devices image: sensor 5
         // (Flow, on Modbus device Meter1's third variable) set to Disabled,
         // the first cell of a register list ticked, then everything set
-        // back: the sensor's source stays 0 as the leaving wrote it (the
-        // measurement map is untouched throughout) and the catalogue code
-        // that write-back gave it stays (five bytes) ((i); held off, its
-        // cause not yet found).
-        Row("DISABLED_AK8ModbusSensorDisabledAndSetBackAroundARegisterCellIsAsLoaded",
+        // back: the Modbus list, refilled for the Disabled sensor, showed
+        // its first device and variable by itself, and the source picked
+        // back took them for a choice: the sensor's source and the
+        // catalogue code its write-back gave it were not as loaded (five
+        // bytes) ((i)).
+        Row("AK8ModbusSensorDisabledAndSetBackAroundARegisterCellIsAsLoaded",
             {17, kDeviceImage, 0, 0, 0,
              {{TStep::Show, 385, 0}, {TStep::Set, 13, 0}, {TStep::Cell, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };

@@ -376,6 +376,7 @@ void TK8SensorPages::BindFields()
             if (FCurrent < 0 || Initialising())
                 return;
             if (box == cboSDI12Device || box == cboSSIDevice) {
+                FDevicePicked = true;
                 FillSourceVariables();
                 ShowHeldVariable(box);
             }
@@ -405,6 +406,7 @@ void TK8SensorPages::ShowSource(const QByteArray& image, int sensor)
     const QSignalBlocker blockModbusVariable(cboSSIVariable);
     const int code = StoredSensorSource(image, sensor);
     const TK8SourceSelection selection = K8SourceSelection(image, code);
+    FDevicePicked = false;
     // A code the list does not know is held in an entry of its own, as every
     // list holds a code it has no entry for, and kept as stored; a
     // measurement whose map entry names no device shows "Disabled"; a
@@ -443,7 +445,9 @@ void TK8SensorPages::ShowLoadedDevice()
         return;
     QComboBox* device = modbus ? cboSSIDevice : cboSDI12Device;
     QComboBox* variable = modbus ? cboSSIVariable : cboSDI12Variable;
-    if (device->currentIndex() >= 0)
+    // A device the user picked stands; one the list showed by itself for a
+    // sensor of another source is no choice.
+    if (device->currentIndex() >= 0 && FDevicePicked)
         return;
     {
         const QSignalBlocker blockDevice(device);

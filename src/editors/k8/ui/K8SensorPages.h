@@ -62,4 +62,7 @@ private:
     QComboBox* cboSiblingSensor = nullptr;
     QComboBox* cboSensorProcessMode = nullptr;
     int FCurrent = -1;
+    // Whether the user picked an SDI-12 or Modbus device since the page
+    // last showed the sensor.
+    bool FDevicePicked = false;
 };

@@ -5494,6 +5494,112 @@ TEST(TfrCfgTamrixK8, TheSourceStaysAsHeldUntilTheUserPicksOne)
     }
 }
 
+// A device picked away from and back to the one the sensor reads shows the
+// variable the sensor reads again, not the list's first: set back, the
+// sensor's record is as the logger holds it (its source, and the catalogue
+// codes a write-back gives it go back with it), also after the other
+// device was stored; so does the sensor's source picked back after another
+// source was stored. SDI-12 devices (48 bytes at 4048: address +0, name +1,
+// variables i32 +24) "Soil" ('1', code 3: slots 0-2) and "Stage" ('2', code
+// 4: slots 3-4); Modbus devices (68 bytes at 776: channel +4, slave +24,
+// register count +26, name +51; zero words at 1456: U_INT16s) "Meter1"
+// (slots 5-6) and "Meter2" (slots 7-8); map entries of 8 bytes at 14680
+// (key i32, first slot +4, count +5). Sensor 2 reads Soil's variable 2
+// (source u16 +12 of the 108-byte record at 4528 + 108: 65 + 1), sensor 3
+// Meter1's variable 2 (65 + 6).
+TEST(TfrCfgTamrixK8, ADevicePickedBackShowsAndStoresTheVariableTheSensorReads)
+{
+    struct TCase {
+        const char* Name;
+        int Sensor; // 0-based
+        const char* Device;
+        const char* Variable;
+        const char* Own; // the device the sensor reads
+        const char* Other;
+        quint16 OtherStored; // the other device's first variable
+        const char* Source;      // the sensor's source
+        const char* OtherSource; // another source it is given
+    };
+    const TCase cases[] = {
+        {"SDI-12", 1, "cboSDI12Device", "cboSDI12Variable", "Soil", "Stage", 65 + 3, "SDI-12", "Modbus Device"},
+        {"Modbus", 2, "cboSSIDevice", "cboSSIVariable", "Meter1", "Meter2", 65 + 7, "Modbus Device", "Disabled"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        const auto entry = [&image](int e, quint32 key, int first, int count) {
+            K8WriteU32(image, 14680 + 8 * e, key);
+            image[14680 + 8 * e + 4] = char(first);
+            image[14680 + 8 * e + 5] = char(count);
+        };
+        const char* sdi12[] = {"Soil", "Stage"};
+        for (int d = 0; d < 2; ++d) {
+            image[4048 + 48 * d] = char('1' + d);
+            image.replace(4048 + 48 * d + 1, int(qstrlen(sdi12[d])) + 1, QByteArray(sdi12[d]).append('\0'));
+            K8WriteU32(image, 4048 + 48 * d + 24, quint32(3 - d));
+            const int at = 776 + 68 * d;
+            image[at + 4] = 1;
+            K8WriteU16(image, at + 24, quint16(10 + d));
+            K8WriteU16(image, at + 26, 2);
+            image.replace(at + 51, 7, QByteArray(d == 0 ? "Meter1" : "Meter2").append('\0'));
+        }
+        entry(0, 3, 0, 3);
+        entry(1, 4, 3, 2);
+        entry(2, 64, 5, 2);
+        entry(3, 65, 7, 2);
+        for (int s : {1, 2}) {
+            const int record = kSensor + kSensorSize * s;
+            K8WriteU16(image, record + 12, quint16(s == 1 ? 65 + 1 : 65 + 6));
+            K8WriteU32(image, record + 8, 0x3F800000u);
+            image.replace(record + 16, 6, QByteArray(s == 1 ? "Moist" : "Flow", 5).append('\0'));
+        }
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+        const int record = kSensor + kSensorSize * c.Sensor;
+        auto* variable = rig.Frame->findChild<QComboBox*>(QLatin1String(c.Variable));
+        ASSERT_NE(variable, nullptr);
+        const QString own = QLatin1String(c.Own);
+
+        // Away and back in one visit.
+        ASSERT_TRUE(rig.Frame->ClickNode(100 + c.Sensor));
+        ASSERT_EQ(variable->currentText(), QStringLiteral("2"));
+        Pick(*rig.Frame, c.Device, QLatin1String(c.Other));
+        EXPECT_EQ(variable->currentText(), QStringLiteral("1"));
+        Pick(*rig.Frame, c.Device, own);
+        EXPECT_EQ(variable->currentText(), QStringLiteral("2"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
+
+        // The other device stored, then picked back.
+        ASSERT_TRUE(rig.Frame->ClickNode(100 + c.Sensor));
+        Pick(*rig.Frame, c.Device, QLatin1String(c.Other));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_EQ(K8ReadU16(rig.Working(), record + 12), c.OtherStored);
+        ASSERT_NE(rig.Working().mid(record + 50, 5), before.mid(record + 50, 5)) << "the catalogue code written";
+        ASSERT_TRUE(rig.Frame->ClickNode(100 + c.Sensor));
+        Pick(*rig.Frame, c.Device, own);
+        EXPECT_EQ(variable->currentText(), QStringLiteral("2"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
+
+        // Another source stored, then the sensor's own picked back: its
+        // device list shows what it showed at load, not the list's first.
+        ASSERT_TRUE(rig.Frame->ClickNode(100 + c.Sensor));
+        Pick(*rig.Frame, "cboSensorSource", QLatin1String(c.OtherSource));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_NE(K8ReadU16(rig.Working(), record + 12), K8ReadU16(before, record + 12));
+        ASSERT_TRUE(rig.Frame->ClickNode(100 + c.Sensor));
+        Pick(*rig.Frame, "cboSensorSource", QLatin1String(c.Source));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QLatin1String(c.Device))->currentText(), own);
+        EXPECT_EQ(variable->currentText(), QStringLiteral("2"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
 // The process mode is one field of the page with its duration: a Period
 // Average's duration is the normal log rate, also when the rate changes in
 // the same visit as the mode; a Partial Period Average keeps the duration

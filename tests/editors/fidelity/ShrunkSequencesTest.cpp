@@ -1548,10 +1548,12 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK4FXHeldSampleRateSetBackAfterEveryPageVisitedIsTakenAsLoaded",
             {12, kFFImage, 0, 0, 0, {{TStep::Cell, 46, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2300300 (deep, 300 cases), K8, the devices image: sensor 2's
-        // SDI-12 device picked from Soil to Stage and set back: the sensor
-        // record is not as loaded (five bytes, its code value among them)
-        // ((i); held off).
-        Row("DISABLED_AK8SensorsSdi12DeviceSetBackIsAsLoaded",
+        // SDI-12 device picked from Soil to Stage and set back: the variable
+        // list showed Stage's first variable and kept it for Soil, so the
+        // sensor's source and the catalogue code its write-back gave it
+        // were not as loaded ((i)); a device picked back now shows the
+        // variable the sensor reads.
+        Row("AK8SensorsSdi12DeviceSetBackIsAsLoaded",
             {17, kDeviceImage, 0, 0, 0, {{TStep::Show, 252, 0}, {TStep::Set, 638, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2311032 (deep, 101 cases), Brellow GT, the reference image:
         // "Serial Number as Address" ticked and set back, the comms address
@@ -1668,6 +1670,17 @@ const std::vector<TPropertyRow>& PropertyRows()
             {12, kZeroImage, 0, 0, 0,
              {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 2}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
               {TStep::TypeText, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2631000 (deep, 400 cases), K8, the devices image: sensor 5
+        // (Flow, on Modbus device Meter1's third variable) set to Disabled,
+        // the first cell of a register list ticked, then everything set
+        // back: the Modbus list, refilled for the Disabled sensor, showed
+        // its first device and variable by itself, and the source picked
+        // back took them for a choice: the sensor's source and the
+        // catalogue code its write-back gave it were not as loaded (five
+        // bytes) ((i)).
+        Row("AK8ModbusSensorDisabledAndSetBackAroundARegisterCellIsAsLoaded",
+            {17, kDeviceImage, 0, 0, 0,
+             {{TStep::Show, 385, 0}, {TStep::Set, 13, 0}, {TStep::Cell, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

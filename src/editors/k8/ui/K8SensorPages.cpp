@@ -375,8 +375,11 @@ void TK8SensorPages::BindFields()
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
             if (FCurrent < 0 || Initialising())
                 return;
-            if (box == cboSDI12Device || box == cboSSIDevice)
+            if (box == cboSDI12Device || box == cboSSIDevice) {
+                FDevicePicked = true;
                 FillSourceVariables();
+                ShowHeldVariable(box);
+            }
             UpdateSourceControls();
             if (box == cboSensorSource) {
                 ShowLoadedDevice();
@@ -403,6 +406,7 @@ void TK8SensorPages::ShowSource(const QByteArray& image, int sensor)
     const QSignalBlocker blockModbusVariable(cboSSIVariable);
     const int code = StoredSensorSource(image, sensor);
     const TK8SourceSelection selection = K8SourceSelection(image, code);
+    FDevicePicked = false;
     // A code the list does not know is held in an entry of its own, as every
     // list holds a code it has no entry for, and kept as stored; a
     // measurement whose map entry names no device shows "Disabled"; a
@@ -441,7 +445,9 @@ void TK8SensorPages::ShowLoadedDevice()
         return;
     QComboBox* device = modbus ? cboSSIDevice : cboSDI12Device;
     QComboBox* variable = modbus ? cboSSIVariable : cboSDI12Variable;
-    if (device->currentIndex() >= 0)
+    // A device the user picked stands; one the list showed by itself for a
+    // sensor of another source is no choice.
+    if (device->currentIndex() >= 0 && FDevicePicked)
         return;
     {
         const QSignalBlocker blockDevice(device);
@@ -452,6 +458,36 @@ void TK8SensorPages::ShowLoadedDevice()
     FillSourceVariables();
     const QSignalBlocker blockVariable(variable);
     variable->setCurrentIndex(variable->findData(was.Variable));
+}
+
+void TK8SensorPages::ShowHeldVariable(const QComboBox* device)
+{
+    const std::optional<int> picked = SensorListChoice(device);
+    if (!picked || FCurrent < 0)
+        return;
+    const bool modbus = device == cboSSIDevice;
+    QComboBox* variable = modbus ? cboSSIVariable : cboSDI12Variable;
+    const QByteArray& image = Session()->WorkingCopy();
+    const QByteArray& loaded = Binder()->Loaded();
+    // What the sensor reads as it stands first, then what the logger holds
+    // for it; each read through the devices' blocks as they stand now.
+    QList<int> codes{StoredSensorSource(image, FCurrent)};
+    if (loaded.size() == image.size())
+        codes.append(StoredSensorSource(loaded, FCurrent));
+    for (const int code : std::as_const(codes)) {
+        if (code < kK8MeasurementSource)
+            continue;
+        const TK8SourceSelection held = K8SourceSelection(image, code);
+        if (held.ListId != (modbus ? kK8SourceModbus : kK8SourceSdi12) || held.Device != *picked)
+            continue;
+        // Only a variable that stores that very code again.
+        const int item = variable->findData(held.Variable);
+        if (item < 0 || K8SourceCode(image, held) != code)
+            continue;
+        const QSignalBlocker block(variable);
+        variable->setCurrentIndex(item);
+        return;
+    }
 }
 
 void TK8SensorPages::FillSourceVariables()

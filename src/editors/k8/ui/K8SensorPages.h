@@ -41,6 +41,10 @@ private:
     // The source the sensor held at load picked back with no device chosen:
     // the device and variable lists show what they showed at load.
     void ShowLoadedDevice();
+    // A device picked that the sensor reads (as it stands, else as the
+    // logger holds it) shows the variable the sensor reads of it, not the
+    // list's first: picked back, the sensor's measurement is as it was.
+    void ShowHeldVariable(const QComboBox* device);
     void FillModbusDeviceCombo();
     void UpdateSourceControls();
     // Captions the node on show from the page; typed: it follows a name
@@ -58,4 +62,7 @@ private:
     QComboBox* cboSiblingSensor = nullptr;
     QComboBox* cboSensorProcessMode = nullptr;
     int FCurrent = -1;
+    // Whether the user picked an SDI-12 or Modbus device since the page
+    // last showed the sensor.
+    bool FDevicePicked = false;
 };

@@ -6862,4 +6862,40 @@ TEST(TfrCfgTamrixK8, BaseHostsWithBlanksTheLoggerHoldsStayAndATypedOneGreyedIsRe
     }
 }
 
+// A Modbus port never set (no data bits) keeps no data bits when the held
+// entry is picked and the mode changed: once the logger takes that, the
+// port is still one never set, and the page shows what an editor newly
+// opened on the logger shows, the usual line, with the held data bits on
+// offer; picked again they write the line the page shows, as there.
+TEST(TfrCfgTamrixK8, AnSsiPortSentWithoutDataBitsShowsWhatAnEditorNewlyOpenedShows)
+{
+    static const char* const kLine[] = {"cboSSIMode",   "cboSSIBaudRate",  "cboSSIDataBits",
+                                        "cboSSIParity", "cboSSIStopBits", "cboSSIProtocol"};
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    Pick(*rig.Frame, "cboSSIDataBits", QStringLiteral("(stored: 0)"));
+    Pick(*rig.Frame, "cboSSIMode", QStringLiteral("RS-485"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    const QByteArray held = rig.Working();
+    ASSERT_EQ(K8ReadU32(held, 728), 1u);
+    ASSERT_EQ(K8ReadU32(held, 736), 0u);
+    ASSERT_TRUE(rig.Frame->Session()->LoggerHolds);
+    rig.Frame->Session()->LoggerHolds(held);
+
+    TRig opened;
+    *opened.Profile.K8Image = held;
+    opened.Frame->Clear();
+    opened.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    ASSERT_TRUE(opened.Frame->ClickNode(45));
+    for (const char* name : kLine)
+        EXPECT_EQ(Shown(*rig.Frame, name).toStdString(), Shown(*opened.Frame, name).toStdString()) << name;
+    for (TRig* r : {&rig, &opened}) {
+        Pick(*r->Frame, "cboSSIDataBits", QStringLiteral("(stored: 0)"));
+        ASSERT_TRUE(r->Frame->ClickNode(1));
+    }
+    EXPECT_EQ(ImageDifferences(rig.Working(), opened.Working()), QList<int>());
+    EXPECT_EQ(K8ReadU32(rig.Working(), 728), 0u) << "the mode the page shows";
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -1592,9 +1592,10 @@ const std::vector<TPropertyRow>& PropertyRows()
         // copied, the SSI page's data bits set to the entry held for what the
         // logger holds, its mode set to RS-485 and sent, then the held entry
         // picked again: the editor goes on with another SSI mode byte than an
-        // editor newly opened on what the logger holds ((ii)). Held off until
-        // mended.
-        Row("DISABLED_AK8SsiDataBitsHeldAndModeSentGoOnAsAnEditorNewlyOpened",
+        // editor newly opened on what the logger holds ((ii)): the port the
+        // logger holds has no data bits, so the page shows the usual line
+        // again after the Send, as one newly opened does.
+        Row("AK8SsiDataBitsHeldAndModeSentGoOnAsAnEditorNewlyOpened",
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Copy, 0, 0}, {TStep::Cell, 47, 0}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::SetHeld, 0, 0}}}),

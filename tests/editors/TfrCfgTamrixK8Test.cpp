@@ -6898,4 +6898,32 @@ TEST(TfrCfgTamrixK8, AnSsiPortSentWithoutDataBitsShowsWhatAnEditorNewlyOpenedSho
     EXPECT_EQ(K8ReadU32(rig.Working(), 728), 0u) << "the mode the page shows";
 }
 
+// The twin on a comms module's serial port never set (no data bits at
+// 664 + 8): its line written with the data bits held as none and the mode
+// RS-485 shows what was written when the page is shown again, and a Save
+// to Disk keeps it; the logger taking it leaves the port never set, shown
+// as on an editor newly opened.
+TEST(TfrCfgTamrixK8, ASerialLineWrittenWithoutDataBitsShowsWhatWasWrittenUntilSent)
+{
+    TRig rig(17, kSerial);
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    ASSERT_EQ(K8ReadU32(rig.Working(), 664 + 8), 0u);
+    Pick(*rig.Frame, "cboSerialDataBits", QStringLiteral("(stored: 0)"));
+    Pick(*rig.Frame, "cboSerialMode", QStringLiteral("RS-485"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 664), 1u);
+    EXPECT_EQ(Shown(*rig.Frame, "cboSerialMode").toStdString(), "RS-485");
+    rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("kept.tamrixk8cfg")));
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 664), 1u) << "the Save keeps the mode written";
+    EXPECT_EQ(Shown(*rig.Frame, "cboSerialMode").toStdString(), "RS-485");
+
+    rig.Frame->Session()->LoggerHolds(rig.Working());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(Shown(*rig.Frame, "cboSerialMode").toStdString(), "RS-232") << "a port never set, as newly opened";
+    EXPECT_EQ(K8ReadU32(rig.Working(), 664), 1u);
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -1599,6 +1599,14 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Copy, 0, 0}, {TStep::Cell, 47, 0}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::SetHeld, 0, 0}}}),
+        // Seed 2650000 (deep, 100 cases), K8: the same port sent with its data
+        // bits held as none and its mode RS-485, then the editor opened again:
+        // the SSI page shows the usual line of a port never set, RS-232, for
+        // the stored RS-485 ((iii)), as a port never set shows it.
+        Row("AK8SsiPortSentWithoutDataBitsShowsTheUsualLineWhenOpenedAgain",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Copy, 0, 0}, {TStep::Cell, 47, 0}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::TimeOption, 0, 0}, {TStep::Show, 559, 0}}}),
     };
     return rows;
 }

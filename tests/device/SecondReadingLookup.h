@@ -221,10 +221,14 @@ inline constexpr TSettled kSettledShows[] = {
     {"K8", 324, 0, "held", kWhyK8ssidefaults},
     {"K8", 324, 0, "shows", kWhyK8ssidefaults},
     {"K8", 325, 0, "held", kWhyK8ssidefaults},
+    {"K8", 325, 0, "shows", kWhyK8ssidefaults},
     {"K8", 326, 0, "held", kWhyK8ssidefaults},
     {"K8", 327, 0, "held", kWhyK8ssidefaults},
+    {"K8", 327, 0, "shows", kWhyK8ssidefaults},
     {"K8", 328, 0, "held", kWhyK8ssidefaults},
+    {"K8", 328, 0, "shows", kWhyK8ssidefaults},
     {"K8", 330, 0, "held", kWhyK8ssidefaults},
+    {"K8", 330, 0, "shows", kWhyK8ssidefaults},
 };
 // clang-format on
 

@@ -6968,4 +6968,68 @@ TEST(TfrCfgTamrixK8, BaseHostsWithBlanksTheLoggerHoldsStayAndATypedOneGreyedIsRe
     }
 }
 
+// A Modbus port never set (no data bits) keeps no data bits when the held
+// entry is picked and the mode changed: once the logger takes that, the
+// port is still one never set, and the page shows what an editor newly
+// opened on the logger shows, the usual line, with the held data bits on
+// offer; picked again they write the line the page shows, as there.
+TEST(TfrCfgTamrixK8, AnSsiPortSentWithoutDataBitsShowsWhatAnEditorNewlyOpenedShows)
+{
+    static const char* const kLine[] = {"cboSSIMode",   "cboSSIBaudRate",  "cboSSIDataBits",
+                                        "cboSSIParity", "cboSSIStopBits", "cboSSIProtocol"};
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    Pick(*rig.Frame, "cboSSIDataBits", QStringLiteral("(stored: 0)"));
+    Pick(*rig.Frame, "cboSSIMode", QStringLiteral("RS-485"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    const QByteArray held = rig.Working();
+    ASSERT_EQ(K8ReadU32(held, 728), 1u);
+    ASSERT_EQ(K8ReadU32(held, 736), 0u);
+    ASSERT_TRUE(rig.Frame->Session()->LoggerHolds);
+    rig.Frame->Session()->LoggerHolds(held);
+
+    TRig opened;
+    *opened.Profile.K8Image = held;
+    opened.Frame->Clear();
+    opened.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    ASSERT_TRUE(opened.Frame->ClickNode(45));
+    for (const char* name : kLine)
+        EXPECT_EQ(Shown(*rig.Frame, name).toStdString(), Shown(*opened.Frame, name).toStdString()) << name;
+    for (TRig* r : {&rig, &opened}) {
+        Pick(*r->Frame, "cboSSIDataBits", QStringLiteral("(stored: 0)"));
+        ASSERT_TRUE(r->Frame->ClickNode(1));
+    }
+    EXPECT_EQ(ImageDifferences(rig.Working(), opened.Working()), QList<int>());
+    EXPECT_EQ(K8ReadU32(rig.Working(), 728), 0u) << "the mode the page shows";
+}
+
+// The twin on a comms module's serial port never set (no data bits at
+// 664 + 8): its line written with the data bits held as none and the mode
+// RS-485 shows what was written when the page is shown again, and a Save
+// to Disk keeps it; the logger taking it leaves the port never set, shown
+// as on an editor newly opened.
+TEST(TfrCfgTamrixK8, ASerialLineWrittenWithoutDataBitsShowsWhatWasWrittenUntilSent)
+{
+    TRig rig(17, kSerial);
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    ASSERT_EQ(K8ReadU32(rig.Working(), 664 + 8), 0u);
+    Pick(*rig.Frame, "cboSerialDataBits", QStringLiteral("(stored: 0)"));
+    Pick(*rig.Frame, "cboSerialMode", QStringLiteral("RS-485"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 664), 1u);
+    EXPECT_EQ(Shown(*rig.Frame, "cboSerialMode").toStdString(), "RS-485");
+    rig.Prompter.QueueText(rig.Base.filePath(QStringLiteral("kept.tamrixk8cfg")));
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 664), 1u) << "the Save keeps the mode written";
+    EXPECT_EQ(Shown(*rig.Frame, "cboSerialMode").toStdString(), "RS-485");
+
+    rig.Frame->Session()->LoggerHolds(rig.Working());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(Shown(*rig.Frame, "cboSerialMode").toStdString(), "RS-232") << "a port never set, as newly opened";
+    EXPECT_EQ(K8ReadU32(rig.Working(), 664), 1u);
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -1363,8 +1363,13 @@ bool TEnumeration::CheckReadingShows(const TImageLayout& layout, const TFieldAt&
     const SecondReading::TReadField& r = *reading.Row;
     const QString shown = ShownText(control);
     const QString row = QStringLiteral(" [reading row {\"%1\", %2, %3}]").arg(r.Model).arg(r.Offset).arg(r.BitShift);
-    const auto settled = [this, &r](const char* what) {
+    const auto settled = [this, &r, &image](const char* what) {
         if (!SecondReadingLookup::IsSettledShows(r, what))
+            return false;
+        // The usual line of a K8 Modbus port stands for its stored words only
+        // while the port is never set (no data bits at 736).
+        if (std::string(r.Model) == "K8" && r.Offset >= 324 && r.Offset <= 330 && image.size() >= 740 &&
+            qint32(K8ReadU32(image, 736)) > 0)
             return false;
         Figures.SettledSeen.insert(QStringLiteral("%1@%2/%3 %4").arg(r.Model).arg(r.Offset).arg(r.BitShift).arg(what));
         return true;

@@ -1625,9 +1625,10 @@ const std::vector<TPropertyRow>& PropertyRows()
         // copied, the SSI page's data bits set to the entry held for what the
         // logger holds, its mode set to RS-485 and sent, then the held entry
         // picked again: the editor goes on with another SSI mode byte than an
-        // editor newly opened on what the logger holds ((ii)). Held off until
-        // mended.
-        Row("DISABLED_AK8SsiDataBitsHeldAndModeSentGoOnAsAnEditorNewlyOpened",
+        // editor newly opened on what the logger holds ((ii)): the port the
+        // logger holds has no data bits, so the page shows the usual line
+        // again after the Send, as one newly opened does.
+        Row("AK8SsiDataBitsHeldAndModeSentGoOnAsAnEditorNewlyOpened",
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Copy, 0, 0}, {TStep::Cell, 47, 0}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::SetHeld, 0, 0}}}),
@@ -1681,6 +1682,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8ModbusSensorDisabledAndSetBackAroundARegisterCellIsAsLoaded",
             {17, kDeviceImage, 0, 0, 0,
              {{TStep::Show, 385, 0}, {TStep::Set, 13, 0}, {TStep::Cell, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2650000 (deep, 100 cases), K8: the same port sent with its data
+        // bits held as none and its mode RS-485, then the editor opened again:
+        // the SSI page shows the usual line of a port never set, RS-232, for
+        // the stored RS-485 ((iii)), as a port never set shows it.
+        Row("AK8SsiPortSentWithoutDataBitsShowsTheUsualLineWhenOpenedAgain",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Copy, 0, 0}, {TStep::Cell, 47, 0}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
+              {TStep::TimeOption, 0, 0}, {TStep::Show, 559, 0}}}),
     };
     return rows;
 }

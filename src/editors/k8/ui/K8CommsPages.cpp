@@ -374,7 +374,12 @@ void TK8CommsPages::LoadDisplay(int slot)
         auto* edit = Child<QLineEdit*>(QLatin1String(name));
         edit->setText(edit->text().isEmpty() ? QStringLiteral("0.0.0.0") : StripSpaces(edit->text()));
     }
-    SetUsualLineShown(Binder(), kUnsetSerialLine[0].first, K8ReadU32(Session()->WorkingCopy(), 664 + 32 * slot + 8) == 0);
+    // A line the user wrote with the data bits held as none is his until
+    // the logger takes it: shown again, it shows what he wrote.
+    const bool written =
+        Binder()->State(QLatin1String(kUnsetSerialLine[0].first), kUnsetLine + QString::number(slot)).isValid();
+    SetUsualLineShown(Binder(), kUnsetSerialLine[0].first,
+                      !written && K8ReadU32(Session()->WorkingCopy(), 664 + 32 * slot + 8) == 0);
     if (UsualLineShown(Binder(), kUnsetSerialLine[0].first))
         for (const auto& [name, text] : kUnsetSerialLine)
             SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));

@@ -41,6 +41,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,12 +335,41 @@ void TK8SystemPages::LoadShown()
     // image before went with the binder's Reset.
     SetUsualLineShown(Binder(), kUnsetSsiLine[0].first, qint32(K8ReadU32(image, 736)) <= 0);
     if (UsualLineShown(Binder(), kUnsetSsiLine[0].first))
-        for (const auto& [name, text] : kUnsetSsiLine) {
-            SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));
-            Binder()->SetUntouched(QLatin1String(name));
-        }
+        ShowUsualSsiLine();
     LoadScheduleTimes();
     TakeAddressingIn(image);
+}
+
+void TK8SystemPages::ShowUsualSsiLine()
+{
+    for (const auto& [name, text] : kUnsetSsiLine) {
+        SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+        Binder()->SetUntouched(QLatin1String(name));
+    }
+}
+
+void TK8SystemPages::TakeSsiLineIn(const QByteArray& held)
+{
+    // A line written with the data bits held as none went out so: the
+    // logger holds a port never set, which the page shows as the usual
+    // line, whatever else of the line was written.
+    static constexpr int kSsiFields[] = {728, 732, 736, 740, 744, 752};
+    const QByteArray& working = Session()->WorkingCopy();
+    if (UsualLineShown(Binder(), kUnsetSsiLine[0].first) || held.size() != working.size() ||
+        held.size() < kSsiFields[std::size(kSsiFields) - 1] + 4 || qint32(K8ReadU32(held, 736)) > 0)
+        return;
+    for (const int at : kSsiFields)
+        if (QByteArrayView(working).sliced(at, 4) != QByteArrayView(held).sliced(at, 4))
+            return;
+    for (const auto& [name, text] : kUnsetSsiLine)
+        if (Binder()->Edited(QLatin1String(name)))
+            return;
+    // No change of the user's: the boxes say nothing of it.
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const auto& [name, text] : kUnsetSsiLine)
+        quiet.push_back(std::make_unique<QSignalBlocker>(Child<QComboBox*>(QLatin1String(name))));
+    SetUsualLineShown(Binder(), kUnsetSsiLine[0].first, true);
+    ShowUsualSsiLine();
 }
 
 void TK8SystemPages::ShowScheduleTimes()

@@ -29,6 +29,10 @@ public:
     // never set, the output mode a code stands for), and the held schedule
     // times told of once.
     void LoadShown();
+    // The logger took held: a Modbus port it holds as never set (no data
+    // bits) shows the usual line again, as on an editor newly opened on it,
+    // unless the line the page shows is not yet what the logger holds.
+    void TakeSsiLineIn(const QByteArray& held);
 
     // The comms address the serial number and the offset give while the
     // address-from-serial box is ticked by the user (none otherwise, or
@@ -55,6 +59,8 @@ public:
     void TakeAddressingIn(const QByteArray& image);
 
 private:
+    // Shows the usual line of a Modbus port never set, as what it holds.
+    void ShowUsualSsiLine();
     using TAddressing = std::array<TFieldValue, 2>;
     [[nodiscard]] static TAddressing AddressingOf(const QByteArray& image);
     // The address-from-serial box and the offset as the logger holds them,

@@ -1617,7 +1617,6 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK4FXHeldProcessModeSetBackAfterASaveAsDefaultIsWhatTheLoggerHolds",
             {12, kFFImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::Set, 144, 20}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
-             {{TStep::Cell, 10, 0}, {TStep::Set, 237, 0}, {TStep::Set, 197, 0}, {TStep::Clock, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2650000 (deep, 100 cases), K8, the reference image: a sensor
         // copied, the SSI page's data bits set to the entry held for what the
         // logger holds, its mode set to RS-485 and sent, then the held entry

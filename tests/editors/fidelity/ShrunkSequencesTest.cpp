@@ -1627,6 +1627,13 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Copy, 0, 0}, {TStep::Cell, 47, 0}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::SetHeld, 0, 0}}}),
+        // Seed 2500047 (deep, 101 cases), K9 X, the reference image: the
+        // Comms tab shown, the TCP server up time set from 0 to 1, the page
+        // shown again as the clock moves: the hidden announcement box still
+        // showed the word at 312 as loaded (off for the stored 1), and a
+        // switch to UDP found it so ((iii)).
+        Row("AK9XUpTimeSetShowsInTheHiddenAnnouncementBox",
+            {10, kReferenceImage, 0, 0, 0, {{TStep::Show, 66, 67}, {TStep::Set, 7, 0}, {TStep::Clock, 0, 0}}}),
     };
     return rows;
 }

@@ -559,6 +559,37 @@ TEST(TfrCfgTamrixK9X, AShortBaseAddressLeftOutShowsTheStoredAddressAgain)
     }
 }
 
+// A stored address longer than its edit (16 letters without an end) shows
+// cut to the edit and marked held; a typing left out shows it so again and
+// the field keeps its bytes.
+TEST(TfrCfgTamrixK9X, ALongStoredBaseAddressLeftOutStaysShownHeld)
+{
+    for (const auto& [control, offset] : {std::pair{"edtPrimaryIP", 246}, std::pair{"edtSecondaryIP", 266}}) {
+        for (const char* typed : {"", "1"}) {
+            SCOPED_TRACE(std::string(control) + " typed \"" + typed + "\"");
+            QByteArray image = FixtureImage();
+            image.replace(offset, 16, QByteArray(16, '\xFF'));
+            TRig rig(image);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+            auto* edit = rig.Control<QLineEdit>(control);
+            const QString shown = edit->text();
+            EXPECT_EQ(shown, QString(15, QChar(0xFF)));
+            EXPECT_TRUE(IsHeld(edit));
+            rig.Type(control, QString::fromLatin1(typed));
+            EXPECT_TRUE(rig.Frame->ValidateGeneral());
+            EXPECT_EQ(edit->text(), shown);
+            EXPECT_TRUE(IsHeld(edit));
+            EXPECT_EQ(rig.Working(), image);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+            EXPECT_EQ(edit->text(), shown);
+            EXPECT_TRUE(IsHeld(edit));
+            EXPECT_EQ(rig.Working(), image);
+            EXPECT_TRUE(rig.Frame->CanLeave());
+        }
+    }
+}
+
 TEST(TfrCfgTamrixK9X, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
 {
     const struct {

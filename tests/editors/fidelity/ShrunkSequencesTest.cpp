@@ -1634,6 +1634,13 @@ const std::vector<TPropertyRow>& PropertyRows()
         // switch to UDP found it so ((iii)).
         Row("AK9XUpTimeSetShowsInTheHiddenAnnouncementBox",
             {10, kReferenceImage, 0, 0, 0, {{TStep::Show, 66, 67}, {TStep::Set, 7, 0}, {TStep::Clock, 0, 0}}}),
+        // Seed 2500148 (deep, 101 cases), K9 X, the all-0xFF image: an empty
+        // text typed into the primary base address, which is left out: the
+        // edit shows the 16 stored letters cut to its 15, marked held, and
+        // the field keeps its bytes ((ix) had taken the cut text for one
+        // stored).
+        Row("AK9XBaseAddressLeftOutShowsTheLongStoredTextHeld",
+            {10, kFFImage, 0, 0, 0, {{TStep::Show, 482, 417}, {TStep::TypeText, 0, 0}}}),
     };
     return rows;
 }

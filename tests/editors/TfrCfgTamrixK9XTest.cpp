@@ -2,6 +2,7 @@
 #include "TfrCfgTamrixK9X.h"
 
 #include "FieldPlaces.h"
+#include "HeldValues.h"
 #include "FixedEditorRig.h"
 #include "ImageBytes.h"
 #include "SerialAddressEscape.h"
@@ -21,6 +22,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tfr_cfg_tamrix_k9_x_test {
 
@@ -181,6 +184,54 @@ TEST(TfrCfgTamrixK9X, AnEditOfOneControlChangesOnlyItsField)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working().mid(kIPAccept1, 4), QByteArray("\x03\x02\x01\x0A", 4));
     EXPECT_EQ(Get16(rig.Working(), kSharedWord), 30);
+}
+
+// The word at 312 has two controls, one per IP mode; the one of the mode
+// not chosen is hidden and writes nothing. Whatever the other writes there,
+// it shows the word as a fill shows it, so that the mode switched over
+// finds its control showing what the word holds, and keeps it.
+TEST(TfrCfgTamrixK9X, TheHiddenMeaningOfTheSharedWordFollowsWhatTheOtherWrote)
+{
+    const struct {
+        const char* Name;
+        int Mode; // 0 TCP, 1 UDP
+        int Word;
+        std::function<void(TRig&)> Edit;
+        int Written;
+    } cases[] = {
+        {"an up time set over none", 0, 0, [](TRig& rig) { rig.Control<QSpinBox>("spnTCPServerUpTime")->setValue(1); },
+         1},
+        {"an up time cleared", 0, 30, [](TRig& rig) { rig.Control<QSpinBox>("spnTCPServerUpTime")->setValue(0); }, 0},
+        {"the announcement inhibited", 1, 0,
+         [](TRig& rig) { rig.Control<QCheckBox>("chkInhibitUDPAnnouncement")->click(); }, 1},
+        {"the announcement let go over an old up time", 1, 30,
+         [](TRig& rig) { rig.Control<QCheckBox>("chkInhibitUDPAnnouncement")->setChecked(false); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, kIPMode, c.Mode);
+        Put16(image, kSharedWord, c.Word);
+        TRig rig(image);
+        auto* upTime = rig.Control<QSpinBox>("spnTCPServerUpTime");
+        auto* inhibit = rig.Control<QCheckBox>("chkInhibitUDPAnnouncement");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        c.Edit(rig);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        ASSERT_EQ(Get16(rig.Working(), kSharedWord), c.Written);
+        // A page change shows the word in both controls.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        EXPECT_EQ(upTime->value(), c.Written);
+        EXPECT_EQ(inhibit->isChecked(), c.Written != 0);
+        // The other mode takes the word as it stands.
+        rig.Choose("cboIPMode", 1 - c.Mode);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), kIPMode), 1 - c.Mode);
+        EXPECT_EQ(Get16(rig.Working(), kSharedWord), c.Written);
+        EXPECT_EQ(upTime->value(), c.Written);
+        EXPECT_EQ(inhibit->isChecked(), c.Written != 0);
+    }
 }
 
 TEST(TfrCfgTamrixK9X, UnsafeModemValuesChangeOnlyWhenAllowed)
@@ -505,6 +556,37 @@ TEST(TfrCfgTamrixK9X, AShortBaseAddressLeftOutShowsTheStoredAddressAgain)
         EXPECT_TRUE(rig.Frame->CanLeave());
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
         EXPECT_EQ(rig.Control<QLineEdit>(c.Control)->text(), c.Shown);
+    }
+}
+
+// A stored address longer than its edit (16 letters without an end) shows
+// cut to the edit and marked held; a typing left out shows it so again and
+// the field keeps its bytes.
+TEST(TfrCfgTamrixK9X, ALongStoredBaseAddressLeftOutStaysShownHeld)
+{
+    for (const auto& [control, offset] : {std::pair{"edtPrimaryIP", 246}, std::pair{"edtSecondaryIP", 266}}) {
+        for (const char* typed : {"", "1"}) {
+            SCOPED_TRACE(std::string(control) + " typed \"" + typed + "\"");
+            QByteArray image = FixtureImage();
+            image.replace(offset, 16, QByteArray(16, '\xFF'));
+            TRig rig(image);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+            auto* edit = rig.Control<QLineEdit>(control);
+            const QString shown = edit->text();
+            EXPECT_EQ(shown, QString(15, QChar(0xFF)));
+            EXPECT_TRUE(IsHeld(edit));
+            rig.Type(control, QString::fromLatin1(typed));
+            EXPECT_TRUE(rig.Frame->ValidateGeneral());
+            EXPECT_EQ(edit->text(), shown);
+            EXPECT_TRUE(IsHeld(edit));
+            EXPECT_EQ(rig.Working(), image);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+            EXPECT_EQ(edit->text(), shown);
+            EXPECT_TRUE(IsHeld(edit));
+            EXPECT_EQ(rig.Working(), image);
+            EXPECT_TRUE(rig.Frame->CanLeave());
+        }
     }
 }
 

@@ -848,6 +848,15 @@ std::string TSequences::JudgeTypedText(TDriven& e, const TInput& input, const QS
             if (bound.Binder && bound.Layout == input.Layout && bound.Binder->EmptyShownAs(name) == shown &&
                 !bound.Binder->Edited(name))
                 return {};
+    // A stored text longer than its edit, shown cut to the edit and marked
+    // held, as an editor newly opened on it shows it, once the typing was
+    // left out (the field kept its bytes and its binder counts it unedited).
+    const auto* edit = qobject_cast<const QLineEdit*>(input.Control);
+    if (edit && stored.size() > edit->maxLength() && shown == stored.left(edit->maxLength()) && IsHeld(edit) &&
+        field == fieldOf(before))
+        for (const TBound& bound : e.Bound())
+            if (bound.Binder && bound.Layout == input.Layout && !bound.Binder->Edited(name))
+                return {};
     if (stored != shown)
         return "(ix) " + name.toStdString() + " shows \"" + shown.toStdString() + "\" but holds \"" + stored.toStdString() +
                "\"";

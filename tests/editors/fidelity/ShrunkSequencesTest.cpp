@@ -1690,6 +1690,20 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Copy, 0, 0}, {TStep::Cell, 47, 0}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 0}, {TStep::Send, 0, 0},
               {TStep::TimeOption, 0, 0}, {TStep::Show, 559, 0}}}),
+        // Seed 2500047 (deep, 101 cases), K9 X, the reference image: the
+        // Comms tab shown, the TCP server up time set from 0 to 1, the page
+        // shown again as the clock moves: the hidden announcement box still
+        // showed the word at 312 as loaded (off for the stored 1), and a
+        // switch to UDP found it so ((iii)).
+        Row("AK9XUpTimeSetShowsInTheHiddenAnnouncementBox",
+            {10, kReferenceImage, 0, 0, 0, {{TStep::Show, 66, 67}, {TStep::Set, 7, 0}, {TStep::Clock, 0, 0}}}),
+        // Seed 2500148 (deep, 101 cases), K9 X, the all-0xFF image: an empty
+        // text typed into the primary base address, which is left out: the
+        // edit shows the 16 stored letters cut to its 15, marked held, and
+        // the field keeps its bytes ((ix) had taken the cut text for one
+        // stored).
+        Row("AK9XBaseAddressLeftOutShowsTheLongStoredTextHeld",
+            {10, kFFImage, 0, 0, 0, {{TStep::Show, 482, 417}, {TStep::TypeText, 0, 0}}}),
     };
     return rows;
 }

@@ -236,6 +236,12 @@ void TfrCfgTamrixK9X::BuildPages()
     connect(chkSerialNumAsAddress, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     for (QComboBox* box : {cboConnectionMode, cboIPMode, cboSensorSource})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    // The control of the IP mode now chosen shows the word as it stands: the
+    // other control may have written it since this one was filled.
+    connect(cboIPMode, &QComboBox::currentIndexChanged, this, [this] {
+        if (FSession && FBinder && !FLoading)
+            ShowSharedWord(true);
+    });
     // A source chosen is stored at once with the page, and with it what it
     // brings (a multiplier of 0 becomes 1.0: the binder's rule of the
     // dependent field, which the source taken back takes back too).
@@ -340,6 +346,26 @@ void TfrCfgTamrixK9X::UpdateVisibility()
     for (const char* name : {"cboSDI12Address", "cboSDI12Variable"})
         K9Kit::ShowRow(RowControl(name), source == kSourceSDI12);
     K9Kit::ShowRow(btnScalingWizard, source >= 1 && source <= 4);
+}
+
+void TfrCfgTamrixK9X::AfterFollowBack()
+{
+    ShowSharedWord(false);
+}
+
+void TfrCfgTamrixK9X::ShowSharedWord(bool chosen)
+{
+    // One word, two controls: only the control of the IP mode chosen writes
+    // it (the other is disabled). The other shows what the word now holds,
+    // so that a switch of the mode finds it showing the word, which stays.
+    const bool loading = FLoading;
+    FLoading = true;
+    for (const char* name : {"spnTCPServerUpTime", "chkInhibitUDPAnnouncement"}) {
+        QWidget* control = RowControl(name);
+        if (control && control->isEnabled() == chosen && !(chosen && FBinder->Edited(QLatin1String(name))))
+            FBinder->Refill(QLatin1String(name));
+    }
+    FLoading = loading;
 }
 
 bool TfrCfgTamrixK9X::ShowsRefusedEntry() const

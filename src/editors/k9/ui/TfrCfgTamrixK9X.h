@@ -53,6 +53,11 @@ private:
     void AfterFill() override;
     [[nodiscard]] QString EmptyShownAs(const QString& name) const override;
     void UpdateVisibility() override;
+    void AfterFollowBack() override;
+    // Shows the word at 312 again in its control of the IP mode not chosen
+    // (or, with mode, of the mode just chosen when untouched), as a fill
+    // shows it.
+    void ShowSharedWord(bool chosen);
     [[nodiscard]] QStringList SensorUsers(const QByteArray& image, int sensor) const override;
     // A control whose row UpdateVisibility shows or hides, found by name
     // once (it runs at every page change and every pick of a list it

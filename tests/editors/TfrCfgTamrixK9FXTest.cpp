@@ -516,6 +516,57 @@ TEST(TfrCfgTamrixK9FX, LookupTablesGoIntoTheImageWhenEditedAndOnlyThen)
     EXPECT_EQ(rig.Working(), before);
 }
 
+// A lookup cell shows the single the table stores, in digits its keys type
+// (no exponent): a number typed that the single cannot hold shows, once the
+// page is stored, the one stored; an editor newly opened on that image
+// shows the same text, and the cell set to another number and typed back
+// to it gives the table's bytes again, no change left.
+TEST(TfrCfgTamrixK9FX, ALookupCellShowsTheStoredSingleInDigitsThatTypedBackGiveItsBytes)
+{
+    const struct {
+        const char* Typed;
+        float Stored;
+        const char* Shown;
+    } cases[] = {
+        {"99999999", 1e8f, "100000000"},
+        {"16777217", 16777216.0f, "16777216"},
+        {"0.00000001", 1e-8f, "0.00000001"},
+        {"340282350000000000000000000000000000000", 3.4028235e38f, "340282350000000000000000000000000000000"},
+        {"-2.5", -2.5f, "-2.5"},
+    };
+    const int at = kLookupTable1 + 8 + 8 * 2 + 4; // row 3's output
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QByteArray stored;
+        {
+            TRig rig(EditorImage());
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+            QTableWidget& grid = *rig.Frame->LookupGrid(1)->Grid();
+            ASSERT_EQ(grid.rowCount(), 3);
+            auto* editor = OpenCellEditor<QLineEdit>(grid, 2, 1);
+            ASSERT_NE(editor, nullptr);
+            TypeAndEnter(editor, QLatin1String(c.Typed));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            EXPECT_EQ(GetFloat(rig.Working(), at), c.Stored);
+            EXPECT_EQ(grid.item(2, 1)->text(), QLatin1String(c.Shown)) << "the stored cell shows what it holds";
+            stored = rig.Working();
+        }
+        TRig rig(stored);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+        QTableWidget& grid = *rig.Frame->LookupGrid(1)->Grid();
+        EXPECT_EQ(grid.item(2, 1)->text(), QLatin1String(c.Shown));
+        for (const QString& text : {QStringLiteral("0"), QString::fromLatin1(c.Shown)}) {
+            auto* editor = OpenCellEditor<QLineEdit>(grid, 2, 1);
+            ASSERT_NE(editor, nullptr);
+            TypeAndEnter(editor, text);
+            EXPECT_EQ(grid.item(2, 1)->text(), text);
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), stored), QList<int>());
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+    }
+}
+
 // Lookup table 1's cells whose stored float no number typed gives.
 struct THeldLookupCell {
     const char* Name;

@@ -31,16 +31,25 @@ QString NumberText(double value, const QLocale& locale)
     return Plain(locale).toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// The shortest text that reads back as the same single-precision value.
+// A number in a cell: its shortest digits written out without an exponent
+// (100000000, never 1e+08), as the cell's number keys type it back.
+QString CellNumberText(double value, const QLocale& locale)
+{
+    return Plain(locale).toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+// The shortest digits that read back as the same single-precision value,
+// as a cell shows them: a stored 1e8 (what "99999999" gives) shows
+// "100000000", which typed back gives the same bytes.
 QString FloatText(float value, const QLocale& locale)
 {
     if (!std::isfinite(value))
         return NumberText(double(value), locale);
-    char buffer[32];
+    char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     bool ok = false;
     const double widened = QByteArray(buffer, int(end - buffer)).toDouble(&ok);
-    return NumberText(ok ? widened : double(value), locale);
+    return CellNumberText(ok ? widened : double(value), locale);
 }
 
 std::optional<double> CellNumber(const QString& text, const QLocale& locale)

@@ -1305,8 +1305,13 @@ void TfrCfgTamrixK9FX::WriteBackMore()
     for (const auto& [grid, offset] : {std::pair{FTable1, kK9FXLookupTable1Offset},
                                        std::pair{FTable2, kK9FXLookupTable2Offset}})
         if (LookupTableEdited(FBinder.get(), *grid) &&
-            WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale()).Ok())
-            NoteLookupTableWritten(FBinder.get(), *grid, FSession->WorkingCopy().mid(offset, kK9FXLookupTableSize));
+            WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale()).Ok()) {
+            const QByteArray written = FSession->WorkingCopy().mid(offset, kK9FXLookupTableSize);
+            NoteLookupTableWritten(FBinder.get(), *grid, written);
+            // The cells show what the table now holds: a number the single
+            // could not hold as typed shows the one it stores.
+            grid->ShowStored(K9FXTableRows(written, Locale()));
+        }
 }
 
 TLookupTableBytes TfrCfgTamrixK9FX::LookupTableBytes(int offset)

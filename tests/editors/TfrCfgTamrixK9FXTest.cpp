@@ -3103,45 +3103,54 @@ namespace tfr_cfg_tamrix_k9_fx_test {
 // A device's measure command the logger holds as "M", emptied, shows "M"
 // again once its page is shown again, and stays the user's change when the
 // page is left. The "M" typed back over it, on that visit or the one
-// before, puts back what the logger holds. Held off: the "M" typed after a
-// visit that filled "M" for the emptied command writes nothing.
-TEST(TfrCfgTamrixK9FX, DISABLED_AnEmptiedMeasureCommandGivenItsMBackIsAsLoaded)
+// before, puts back what the logger holds. So does a name the logger holds
+// as "[Undefined]", the label the page shows for an empty name.
+TEST(TfrCfgTamrixK9FX, AnEmptiedMeasureCommandGivenItsMBackIsAsLoaded)
 {
     const struct {
         const char* Name;
         QStringList Typed; // "<leave>": the page left and shown again
         bool Changed;
+        const char* Field = "edtMeasureCommand";
     } cases[] = {
         {"emptied, page left twice", {"", "<leave>", "<leave>"}, true},
         {"emptied, M typed back", {"", "M"}, false},
         {"emptied, page left, M typed back", {"", "<leave>", "M"}, false},
+        {"name emptied, page left twice", {"", "<leave>", "<leave>"}, true, "edtSDI12SensorName"},
+        {"name emptied, page left, label typed back", {"", "<leave>", "[Undefined]"}, false, "edtSDI12SensorName"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        const bool isName = QLatin1String(c.Field) == QLatin1String("edtSDI12SensorName");
+        const int at = K9Device(0) + (isName ? kSDI12Devices.Name : kSDI12Devices.MeasureCommand);
+        const int size = isName ? kSDI12Devices.NameSize : kSDI12Devices.MeasureCommandSize;
+        const QString label = isName ? QStringLiteral("[Undefined]") : QStringLiteral("M");
+        QByteArray held = label.toLatin1();
+        held.append(QByteArray(size - held.size(), '\0'));
         QByteArray image = EditorImage();
-        image.replace(K9Device(0) + kSDI12Devices.MeasureCommand, 6, QByteArray("M\0\0\0\0\0", 6));
+        image.replace(at, size, held);
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
-        auto* measure = rig.Control<QLineEdit>("edtMeasureCommand");
-        EXPECT_EQ(measure->text(), "M");
+        auto* edit = rig.Control<QLineEdit>(c.Field);
+        EXPECT_EQ(edit->text(), label);
         for (const QString& text : c.Typed) {
             if (text == QLatin1String("<leave>")) {
                 ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
                 ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
             } else {
-                rig.Type("edtMeasureCommand", text);
+                rig.Type(c.Field, text);
             }
         }
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         if (c.Changed) {
-            EXPECT_EQ(rig.Working().at(K9Device(0) + kSDI12Devices.MeasureCommand), '\0');
+            EXPECT_EQ(rig.Working().at(at), '\0');
             EXPECT_TRUE(rig.Frame->Session()->Changed());
         } else {
             EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
             EXPECT_FALSE(rig.Frame->Session()->Changed());
         }
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
-        EXPECT_EQ(measure->text(), "M");
+        EXPECT_EQ(edit->text(), label);
     }
 }
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -270,6 +270,17 @@ void TfrCfgTamrixK9FX::BuildPages()
                                 "dtpMeasureInterval", "edtCustomCommand", "dtpCustomStartTime", "dtpCustomInterval"},
                                &sdi12Form);
     cboSDI12Address = sdi12->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+    // A device's name or measure command the user types in is his, also
+    // where it ends as the label the page filled for an empty field
+    // ("[Undefined]", "M"): the label typed over an emptied field is
+    // written, and gives the logger's bytes back where it holds that label.
+    for (const char* name : {"edtSDI12SensorName", "edtMeasureCommand"}) {
+        auto* edit = sdi12->findChild<QLineEdit*>(QLatin1String(name));
+        connect(edit, &QLineEdit::textEdited, this, [this, name = QLatin1String(name)] {
+            if (FBinder && !FLoading)
+                FBinder->SetUntouched(name, false);
+        });
+    }
     // The sensors that read the device, and what switching it off leaves them.
     lblSDI12ReadBy = Named(new QLabel, "lblSDI12ReadBy");
     lblSDI12ReadBy->setWordWrap(true);

@@ -112,7 +112,7 @@ QStringList Lines(const QByteArray& content)
 QString CellFromFile(const QString& text, const QLocale& locale)
 {
     const std::optional<double> value = NumberFromUserText(text, locale);
-    return value ? NumberText(*value, locale) : text;
+    return value ? CellNumberText(*value, locale) : text;
 }
 
 QString CellToFile(const QString& text, const QLocale& locale)
@@ -221,7 +221,8 @@ TLookupRows K9XBlockRows(QByteArrayView block, const QLocale& locale)
                                    kK9XLookupMaxRows, kK9XLookupCountOffset, 0);
     for (int r = 0; r < count; ++r) {
         const char* at = block.data() + kRowBytes * r;
-        rows.append({NumberText(qFromLittleEndian<qint32>(at), locale), NumberText(qFromLittleEndian<qint32>(at + 4), locale)});
+        rows.append({CellNumberText(qFromLittleEndian<qint32>(at), locale),
+                     CellNumberText(qFromLittleEndian<qint32>(at + 4), locale)});
     }
     return rows;
 }

@@ -215,6 +215,9 @@ TEST(LookupTable, RatingFilesAreReadByTheirForm)
         {"csv header kept as text", "Input,Output\r\n1,2\r\n", csv, Rows({{"Input", "Output"}, {"1", "2"}}), 0},
         {"csv skipped lines", "1,2\r\n\r\n3,4,5\r\nno comma\r\n6,7\r\n", csv, Rows({{"1", "2"}, {"6", "7"}}), 0},
         {"csv empty file", "", csv, {}, 0},
+        // Cells show numbers in the digits their keys type, never an exponent.
+        {"csv numbers with an exponent", "1e8,2.5E-7\r\n-3e+9,100000000\r\n", csv,
+         Rows({{"100000000", "0.00000025"}, {"-3000000000", "100000000"}}), 0},
         {"tbl 600 lines", lines(600), tbl, {}, 51},
     };
     for (const auto& c : cases) {

@@ -516,6 +516,57 @@ TEST(TfrCfgTamrixK9FX, LookupTablesGoIntoTheImageWhenEditedAndOnlyThen)
     EXPECT_EQ(rig.Working(), before);
 }
 
+// A lookup cell shows the single the table stores, in digits its keys type
+// (no exponent): a number typed that the single cannot hold shows, once the
+// page is stored, the one stored; an editor newly opened on that image
+// shows the same text, and the cell set to another number and typed back
+// to it gives the table's bytes again, no change left.
+TEST(TfrCfgTamrixK9FX, ALookupCellShowsTheStoredSingleInDigitsThatTypedBackGiveItsBytes)
+{
+    const struct {
+        const char* Typed;
+        float Stored;
+        const char* Shown;
+    } cases[] = {
+        {"99999999", 1e8f, "100000000"},
+        {"16777217", 16777216.0f, "16777216"},
+        {"0.00000001", 1e-8f, "0.00000001"},
+        {"340282350000000000000000000000000000000", 3.4028235e38f, "340282350000000000000000000000000000000"},
+        {"-2.5", -2.5f, "-2.5"},
+    };
+    const int at = kLookupTable1 + 8 + 8 * 2 + 4; // row 3's output
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QByteArray stored;
+        {
+            TRig rig(EditorImage());
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+            QTableWidget& grid = *rig.Frame->LookupGrid(1)->Grid();
+            ASSERT_EQ(grid.rowCount(), 3);
+            auto* editor = OpenCellEditor<QLineEdit>(grid, 2, 1);
+            ASSERT_NE(editor, nullptr);
+            TypeAndEnter(editor, QLatin1String(c.Typed));
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            EXPECT_EQ(GetFloat(rig.Working(), at), c.Stored);
+            EXPECT_EQ(grid.item(2, 1)->text(), QLatin1String(c.Shown)) << "the stored cell shows what it holds";
+            stored = rig.Working();
+        }
+        TRig rig(stored);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+        QTableWidget& grid = *rig.Frame->LookupGrid(1)->Grid();
+        EXPECT_EQ(grid.item(2, 1)->text(), QLatin1String(c.Shown));
+        for (const QString& text : {QStringLiteral("0"), QString::fromLatin1(c.Shown)}) {
+            auto* editor = OpenCellEditor<QLineEdit>(grid, 2, 1);
+            ASSERT_NE(editor, nullptr);
+            TypeAndEnter(editor, text);
+            EXPECT_EQ(grid.item(2, 1)->text(), text);
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), stored), QList<int>());
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+    }
+}
+
 // Lookup table 1's cells whose stored float no number typed gives.
 struct THeldLookupCell {
     const char* Name;
@@ -3052,45 +3103,54 @@ namespace tfr_cfg_tamrix_k9_fx_test {
 // A device's measure command the logger holds as "M", emptied, shows "M"
 // again once its page is shown again, and stays the user's change when the
 // page is left. The "M" typed back over it, on that visit or the one
-// before, puts back what the logger holds. Held off: the "M" typed after a
-// visit that filled "M" for the emptied command writes nothing.
-TEST(TfrCfgTamrixK9FX, DISABLED_AnEmptiedMeasureCommandGivenItsMBackIsAsLoaded)
+// before, puts back what the logger holds. So does a name the logger holds
+// as "[Undefined]", the label the page shows for an empty name.
+TEST(TfrCfgTamrixK9FX, AnEmptiedMeasureCommandGivenItsMBackIsAsLoaded)
 {
     const struct {
         const char* Name;
         QStringList Typed; // "<leave>": the page left and shown again
         bool Changed;
+        const char* Field = "edtMeasureCommand";
     } cases[] = {
         {"emptied, page left twice", {"", "<leave>", "<leave>"}, true},
         {"emptied, M typed back", {"", "M"}, false},
         {"emptied, page left, M typed back", {"", "<leave>", "M"}, false},
+        {"name emptied, page left twice", {"", "<leave>", "<leave>"}, true, "edtSDI12SensorName"},
+        {"name emptied, page left, label typed back", {"", "<leave>", "[Undefined]"}, false, "edtSDI12SensorName"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        const bool isName = QLatin1String(c.Field) == QLatin1String("edtSDI12SensorName");
+        const int at = K9Device(0) + (isName ? kSDI12Devices.Name : kSDI12Devices.MeasureCommand);
+        const int size = isName ? kSDI12Devices.NameSize : kSDI12Devices.MeasureCommandSize;
+        const QString label = isName ? QStringLiteral("[Undefined]") : QStringLiteral("M");
+        QByteArray held = label.toLatin1();
+        held.append(QByteArray(size - held.size(), '\0'));
         QByteArray image = EditorImage();
-        image.replace(K9Device(0) + kSDI12Devices.MeasureCommand, 6, QByteArray("M\0\0\0\0\0", 6));
+        image.replace(at, size, held);
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
-        auto* measure = rig.Control<QLineEdit>("edtMeasureCommand");
-        EXPECT_EQ(measure->text(), "M");
+        auto* edit = rig.Control<QLineEdit>(c.Field);
+        EXPECT_EQ(edit->text(), label);
         for (const QString& text : c.Typed) {
             if (text == QLatin1String("<leave>")) {
                 ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
                 ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
             } else {
-                rig.Type("edtMeasureCommand", text);
+                rig.Type(c.Field, text);
             }
         }
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         if (c.Changed) {
-            EXPECT_EQ(rig.Working().at(K9Device(0) + kSDI12Devices.MeasureCommand), '\0');
+            EXPECT_EQ(rig.Working().at(at), '\0');
             EXPECT_TRUE(rig.Frame->Session()->Changed());
         } else {
             EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
             EXPECT_FALSE(rig.Frame->Session()->Changed());
         }
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
-        EXPECT_EQ(measure->text(), "M");
+        EXPECT_EQ(edit->text(), label);
     }
 }
 } // namespace tfr_cfg_tamrix_k9_fx_test

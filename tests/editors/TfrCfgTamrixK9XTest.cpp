@@ -4,6 +4,7 @@
 #include "FieldPlaces.h"
 #include "HeldValues.h"
 #include "FixedEditorRig.h"
+#include "GridCellEditing.h"
 #include "ImageBytes.h"
 #include "SerialAddressEscape.h"
 #include "TLookupTableGrid.h"
@@ -125,6 +126,42 @@ TEST(TfrCfgTamrixK9X, DiscardTakesBackATypedLookupTableCell)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Frame->LookupCopy(), FixtureLookup());
     EXPECT_EQ(rig.Working(), FixtureImage());
+}
+
+// A lookup cell shows its whole number in digits, as its keys type it (no
+// exponent): set to another number and typed back as it showed, the block
+// is as the logger holds it, no change left.
+TEST(TfrCfgTamrixK9X, ALookupCellShowsItsNumberInDigitsThatTypedBackGiveItsBytes)
+{
+    const struct {
+        qint32 Stored;
+        const char* Shown;
+    } cases[] = {
+        {100000000, "100000000"},
+        {-2000000000, "-2000000000"},
+        {2147483647, "2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        QByteArray lookup = FixtureLookup();
+        Put32(lookup, 12, c.Stored);
+        TRig rig;
+        rig.Frame->Clear();
+        *rig.Profile.LookupTable = lookup;
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(17));
+        QTableWidget& grid = *rig.Frame->LookupGrid()->Grid();
+        EXPECT_EQ(grid.item(1, 1)->text(), QLatin1String(c.Shown));
+        for (const QString& text : {QStringLiteral("7"), QString::fromLatin1(c.Shown)}) {
+            auto* editor = OpenCellEditor<QLineEdit>(grid, 1, 1);
+            ASSERT_NE(editor, nullptr);
+            TypeAndEnter(editor, text);
+            EXPECT_EQ(grid.item(1, 1)->text(), text);
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Frame->LookupCopy(), lookup);
+        EXPECT_FALSE(rig.Frame->Session()->Changed());
+    }
 }
 
 // A date-format code the list lacks (offset 506) shows its first entry, held, and is kept.

@@ -31,16 +31,25 @@ QString NumberText(double value, const QLocale& locale)
     return Plain(locale).toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// The shortest text that reads back as the same single-precision value.
+// A number in a cell: its shortest digits written out without an exponent
+// (100000000, never 1e+08), as the cell's number keys type it back.
+QString CellNumberText(double value, const QLocale& locale)
+{
+    return Plain(locale).toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+// The shortest digits that read back as the same single-precision value,
+// as a cell shows them: a stored 1e8 (what "99999999" gives) shows
+// "100000000", which typed back gives the same bytes.
 QString FloatText(float value, const QLocale& locale)
 {
     if (!std::isfinite(value))
         return NumberText(double(value), locale);
-    char buffer[32];
+    char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     bool ok = false;
     const double widened = QByteArray(buffer, int(end - buffer)).toDouble(&ok);
-    return NumberText(ok ? widened : double(value), locale);
+    return CellNumberText(ok ? widened : double(value), locale);
 }
 
 std::optional<double> CellNumber(const QString& text, const QLocale& locale)
@@ -103,7 +112,7 @@ QStringList Lines(const QByteArray& content)
 QString CellFromFile(const QString& text, const QLocale& locale)
 {
     const std::optional<double> value = NumberFromUserText(text, locale);
-    return value ? NumberText(*value, locale) : text;
+    return value ? CellNumberText(*value, locale) : text;
 }
 
 QString CellToFile(const QString& text, const QLocale& locale)
@@ -212,7 +221,8 @@ TLookupRows K9XBlockRows(QByteArrayView block, const QLocale& locale)
                                    kK9XLookupMaxRows, kK9XLookupCountOffset, 0);
     for (int r = 0; r < count; ++r) {
         const char* at = block.data() + kRowBytes * r;
-        rows.append({NumberText(qFromLittleEndian<qint32>(at), locale), NumberText(qFromLittleEndian<qint32>(at + 4), locale)});
+        rows.append({CellNumberText(qFromLittleEndian<qint32>(at), locale),
+                     CellNumberText(qFromLittleEndian<qint32>(at + 4), locale)});
     }
     return rows;
 }

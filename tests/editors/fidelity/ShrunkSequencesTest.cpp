@@ -1657,7 +1657,7 @@ const std::vector<TPropertyRow>& PropertyRows()
         // everything set back: an editor newly opened on the logger shows
         // the cell as 1e+08 and cannot put it back ((ii); held off until
         // mended).
-        Row("DISABLED_AK9FXLookupCellOfEightNinesSentThenSetBackIsPutBackAsOnAnEditorNewlyOpened",
+        Row("AK9FXLookupCellOfEightNinesSentThenSetBackIsPutBackAsOnAnEditorNewlyOpened",
             {13, kReferenceImage, 0, 0, 0,
              {{TStep::Cell, 311, 285}, {TStep::Send, 0, 0}, {TStep::Cell, 377, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2301055 (deep, 101 cases), K4 FX, the all-zero image: a file

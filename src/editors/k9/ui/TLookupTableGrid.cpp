@@ -162,6 +162,25 @@ void TLookupTableGrid::AppendRow(const TLookupRow& row)
         }
 }
 
+void TLookupTableGrid::ShowStored(const TLookupRows& rows)
+{
+    const TLookupRows shown = Rows();
+    if (rows.size() != shown.size())
+        return;
+    for (int r = 0; r < rows.size(); ++r)
+        if (rows[r].HeldInput != shown[r].HeldInput || rows[r].HeldOutput != shown[r].HeldOutput)
+            return;
+    const QScopedValueRollback filling(FFilling, true);
+    for (int r = 0; r < rows.size(); ++r)
+        for (const auto& [column, text] : {std::pair{0, rows[r].Input}, std::pair{1, rows[r].Output}}) {
+            QTableWidgetItem* item = FGrid->item(r, column);
+            if (!item)
+                FGrid->setItem(r, column, new QTableWidgetItem(text));
+            else if (item->text() != text)
+                item->setText(text);
+        }
+}
+
 TLookupRows TLookupTableGrid::Rows() const
 {
     TLookupRows rows;

@@ -48,6 +48,11 @@ public:
     // again; any other text takes the mark away. Filled again, the grid
     // holds only the cells its rows carry stored bits for.
     void HoldCells(const QList<std::pair<int, int>>& cells);
+    // Once the rows are stored: each cell shows the text the stored rows
+    // give for it where it differs ("99999999" stored as 1e8 shows
+    // "100000000"), so what the grid shows is what the table holds. Rows of
+    // another count, or a cell held otherwise, leave the grid as it is.
+    void ShowStored(const TLookupRows& rows);
     // The rows as shown; a held cell filled with stored bits carries them,
     // so that it is written back as the logger holds it.
     [[nodiscard]] TLookupRows Rows() const;

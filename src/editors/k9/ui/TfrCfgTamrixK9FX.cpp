@@ -270,6 +270,17 @@ void TfrCfgTamrixK9FX::BuildPages()
                                 "dtpMeasureInterval", "edtCustomCommand", "dtpCustomStartTime", "dtpCustomInterval"},
                                &sdi12Form);
     cboSDI12Address = sdi12->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+    // A device's name or measure command the user types in is his, also
+    // where it ends as the label the page filled for an empty field
+    // ("[Undefined]", "M"): the label typed over an emptied field is
+    // written, and gives the logger's bytes back where it holds that label.
+    for (const char* name : {"edtSDI12SensorName", "edtMeasureCommand"}) {
+        auto* edit = sdi12->findChild<QLineEdit*>(QLatin1String(name));
+        connect(edit, &QLineEdit::textEdited, this, [this, name = QLatin1String(name)] {
+            if (FBinder && !FLoading)
+                FBinder->SetUntouched(name, false);
+        });
+    }
     // The sensors that read the device, and what switching it off leaves them.
     lblSDI12ReadBy = Named(new QLabel, "lblSDI12ReadBy");
     lblSDI12ReadBy->setWordWrap(true);
@@ -1305,8 +1316,13 @@ void TfrCfgTamrixK9FX::WriteBackMore()
     for (const auto& [grid, offset] : {std::pair{FTable1, kK9FXLookupTable1Offset},
                                        std::pair{FTable2, kK9FXLookupTable2Offset}})
         if (LookupTableEdited(FBinder.get(), *grid) &&
-            WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale()).Ok())
-            NoteLookupTableWritten(FBinder.get(), *grid, FSession->WorkingCopy().mid(offset, kK9FXLookupTableSize));
+            WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale()).Ok()) {
+            const QByteArray written = FSession->WorkingCopy().mid(offset, kK9FXLookupTableSize);
+            NoteLookupTableWritten(FBinder.get(), *grid, written);
+            // The cells show what the table now holds: a number the single
+            // could not hold as typed shows the one it stores.
+            grid->ShowStored(K9FXTableRows(written, Locale()));
+        }
 }
 
 TLookupTableBytes TfrCfgTamrixK9FX::LookupTableBytes(int offset)

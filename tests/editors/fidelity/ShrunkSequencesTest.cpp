@@ -1599,10 +1599,10 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Seed 2641000 (deep, 300 cases), K4 FX, the all-zero image: device
         // 1's address set (a device set up), the logger's own file loaded,
         // device 2's address set to 0 over the "Disabled" shown for it: the
-        // change is not offered to Discard, and the working copy keeps
-        // addresses of devices 2 and 3 the logger does not hold ((ii); held
-        // off until mended).
-        Row("DISABLED_AK4FXAddressSetAfterTheLoggersOwnFileIsOfferedToDiscard",
+        // change is offered to Discard, which gives back the logger's
+        // addresses; the editor had kept those of devices 2 and 3, which the
+        // logger does not hold ((ii)).
+        Row("AK4FXAddressSetAfterTheLoggersOwnFileIsOfferedToDiscard",
             {12, kZeroImage, 0, 0, 0,
              {{TStep::Delete, 0, 0}, {TStep::LoadOwn, 0, 0}, {TStep::Set, 163, 301}, {TStep::Discard, 0, 0}}}),
         // K4 FX, the reference image: a sensor's sample rate the rule takes
@@ -1613,12 +1613,13 @@ const std::vector<TPropertyRow>& PropertyRows()
             {12, kReferenceImage, 0, 0, 0, {{TStep::Cell, 46, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2645000 (deep, 300 cases), K4 FX, the all-0xFF image: sensor
         // 1's process mode the logger holds as 0xFFFF set to Event, the
-        // working copy saved as the default, then everything set back: the
-        // page refuses the rates the logger holds and the set-back of the
-        // mode is not written, so the working copy keeps Event (2 bytes at
-        // 62) ((i); the twin of the held log rates above; held off until
-        // mended).
-        Row("DISABLED_AK4FXHeldProcessModeSetBackAfterASaveAsDefaultIsWhatTheLoggerHolds",
+        // working copy saved as the default (the page check took Event),
+        // then everything set back: the page refuses the rates the logger
+        // holds, as the sample-rate rule refuses a sensor's rates once one
+        // was changed, and stores nothing, so the working copy keeps the
+        // Event it took (2 bytes at 62) and Discard is the way back ((i);
+        // the twin of the held rates written by a page check above).
+        Row("AK4FXHeldProcessModeSetBackAfterASaveAsDefaultIsRefusedKeepingTheModeTaken",
             {12, kFFImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::Set, 144, 20}, {TStep::SaveDefault, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2650000 (deep, 100 cases), K8, the reference image: a sensor

@@ -231,18 +231,23 @@ TEST(BrellowGTEditorSend, ATextTheModuleStoredWhoseOkWasLostLeavesTheProfileWher
 TEST(BrellowGTEditorSend, AModuleThatAnswersAfterALostStoreOkIsNotToldAsSilent)
 {
     enum class TRead { Old, Refused };
+    for (const int type : {16, 19})
     for (const TRead read : {TRead::Old, TRead::Refused}) {
-        SCOPED_TRACE(int(read));
-        TDeviceRig rig(16, TSimTransport::Serial);
-        ASSERT_TRUE(ReadTheModule(rig));
-        const QByteArray old = StoredText(rig, 16);
+        SCOPED_TRACE(testing::Message() << type << " read " << int(read));
+        TDeviceRig rig(type, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, type, "GT000123", 5);
+        ASSERT_TRUE(rig.ConnectAs(type));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        const int before = rig.Profile.CommsAddr;
+        const QByteArray old = StoredText(rig, type);
         const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
         editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
         rig.Modem.LoseStoreOk = true;
+        const QByteArray readCommand = type == 16 ? QByteArray("at#rscript") : QByteArray("at#m2mread");
         if (read == TRead::Old)
-            rig.Modem.Answers.insert("at#rscript=\"config\"", old);
+            rig.Modem.Answers.insert(readCommand + (type == 16 ? "=\"config\"" : "=\"/config\""), old);
         else
-            rig.Modem.ErrorToPrefixes.push_back("at#rscript");
+            rig.Modem.ErrorToPrefixes.push_back(readCommand);
         rig.Prompter.QueueResult(TModalResult::No);
         ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
         const QString messages = rig.Prompter.Messages().join('|');
@@ -256,6 +261,11 @@ TEST(BrellowGTEditorSend, AModuleThatAnswersAfterALostStoreOkIsNotToldAsSilent)
             << messages.toStdString();
         EXPECT_EQ(messages.contains(QStringLiteral("refused")), read == TRead::Old) << messages.toStdString();
         EXPECT_EQ(messages.contains(QStringLiteral("Reconnect to the device")), read == TRead::Refused) << messages.toStdString();
+        // Unknown, the module may answer at the address the text carried.
+        const QString mayHold = QStringLiteral("comms address 55 instead of %1").arg(before);
+        EXPECT_EQ(messages.contains(mayHold), read == TRead::Refused) << messages.toStdString();
+        EXPECT_EQ(rig.Profile.CommsAddrUnconfirmed, read == TRead::Refused ? std::optional<int>(55) : std::nullopt);
+        EXPECT_EQ(rig.Profile.CommsAddr, before);
         EXPECT_TRUE(editor->Session()->Modified());
     }
 }

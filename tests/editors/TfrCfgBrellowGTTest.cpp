@@ -327,6 +327,60 @@ TEST(TfrCfgBrellowGT, AnAddressTypedWhileTheBoxWasClearIsGoneOnceTheBoxAndTheOff
     EXPECT_FALSE(rig.Frame->Session()->Changed());
 }
 
+// The logger holds "Serial Number as Address" ticked with an address of
+// its own (7). An address typed while the box was cleared on the page is
+// gone once the box is ticked again with the offset as stored: after an
+// offset stored before (the serial number's 123 + 4 stored), or with the
+// offset changed and typed back before the page is left (the logger's 7).
+TEST(TfrCfgBrellowGT, AnAddressTypedBetweenTheBoxClearedAndTickedAgainIsNotStored)
+{
+    constexpr int kFromSerial = 244;
+    constexpr int kTyped = 55;
+    enum class TOffset { StoredBefore, ChangedAndBack };
+    struct TCase {
+        const char* Name;
+        TOffset Offset;
+        int Address;
+    } const cases[] = {
+        {"an offset stored before", TOffset::StoredBefore, 123 + 4},
+        {"the offset changed and typed back", TOffset::ChangedAndBack, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = GTImage();
+        Put16(image, kFromSerial, 1);
+        TRig rig(image);
+        auto* box = rig.Control<QCheckBox>("chkAddressFromSerNum");
+        auto* offset = rig.Control<QSpinBox>("spnAddressOffset");
+        auto* address = rig.Control<QSpinBox>("spnCommsAddress");
+        const auto type = [](QSpinBox* spin, int value) {
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(value));
+        };
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        if (c.Offset == TOffset::StoredBefore) {
+            type(offset, 4);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+            ASSERT_EQ(Get16(rig.Working(), kCommsAddress), c.Address);
+            ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        }
+        box->click();
+        type(address, kTyped);
+        box->click();
+        if (c.Offset == TOffset::ChangedAndBack) {
+            type(offset, 1);
+            type(offset, 0);
+        }
+        EXPECT_EQ(address->value(), c.Address) << "shown before the page is left";
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(Get16(rig.Working(), kFromSerial), 1);
+        EXPECT_EQ(Get16(rig.Working(), kCommsAddress), c.Address);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        EXPECT_EQ(address->value(), c.Address) << "the page shown again";
+    }
+}
+
 // A base address (a DNS name) typed and stored, or brought with blanks by
 // the image (a name typed with a blank is refused), then taken by the
 // logger (as a Send leaves it): the page shows it as an editor newly

@@ -2573,7 +2573,7 @@ TEST(TfrCfgTamrixK8, TheEditorStayedInShowsThePageItShowed)
 }
 
 // An action that hides the pages while it runs (a save, a save cancelled,
-// Save as Default) shows them again on the tab the user was on, not on the
+// Save as Default, the SDI-12 information logged) shows them again on the tab the user was on, not on the
 // node's first tab.
 TEST(TfrCfgTamrixK8, AnActionLeavesTheUserOnTheTabHeWasOn)
 {
@@ -2586,6 +2586,7 @@ TEST(TfrCfgTamrixK8, AnActionLeavesTheUserOnTheTabHeWasOn)
         {"Save to Disk", kActionSaveConfig, true},
         {"Save to Disk cancelled", kActionSaveConfig, false},
         {"Save as Default", kActionSaveAsDefault, false},
+        {"the SDI-12 information logged", K8Kit::kActionLogSdi12Info, false},
     };
     struct TPlace {
         int Node;

@@ -387,14 +387,24 @@ void TfrCfgBrellowGT::FieldChanged(const QString& name)
     // control stays untouched and the user's own typing stays the user's.
     if (!FBinder || (name != chkAddressFromSerNum->objectName() && name != spnAddressOffset->objectName()))
         return;
-    if (FBinder->Edited(spnCommsAddress->objectName()))
-        return;
     const auto showStored = [this] {
         const bool loading = FLoading;
         FLoading = true;
         FBinder->Refill(spnCommsAddress->objectName());
         FLoading = loading;
     };
+    // An address typed while the box was clear, the box ticked again: the
+    // box gives the address. With the box ticked as stored no rule runs
+    // while the offset is as stored too, so the typed address goes (the box
+    // shows the stored one), or it would be stored under the ticked box.
+    const QString field = spnCommsAddress->objectName();
+    if (FieldOn(chkAddressFromSerNum) && FBinder->Edited(field) && FSession) {
+        const TFieldValue stored = FBinder->StoredIn(FSession->WorkingCopy(), chkAddressFromSerNum->objectName());
+        if (const auto* ticked = std::get_if<qint64>(&stored); ticked && *ticked != 0)
+            showStored();
+    }
+    if (FBinder->Edited(field))
+        return;
     QByteArray composed;
     if (!FBinder->Check(composed).isEmpty()) {
         // An offset the write-back refuses (one too large to add to the

@@ -723,8 +723,21 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
         return true;
     }();
     if (asHeld) {
-        if (apply)
+        if (apply) {
             TakeBackSerialCommsAddress();
+            // The box ticked gives the address: one typed while it was
+            // clear is no address to send under it.
+            if (TypedCommsAddress()) {
+                FBinder->DropState(spnCommsAddress->objectName(), kKeptTyped);
+                if (LoggerProfile->CommsAddr >= 0)
+                    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+                const bool loading = FLoading;
+                FLoading = true;
+                ShowCommsAddress(LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)
+                                                              : qint64(FSession->TargetCommsAddress));
+                FLoading = loading;
+            }
+        }
         return TfrFixedEditor::ComputeCommsAddress(image, apply);
     }
     // The offset the binder holds: a held offset's marker is no offset.

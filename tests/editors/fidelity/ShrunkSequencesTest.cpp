@@ -1705,6 +1705,17 @@ const std::vector<TPropertyRow>& PropertyRows()
         // stored).
         Row("AK9XBaseAddressLeftOutShowsTheLongStoredTextHeld",
             {10, kFFImage, 0, 0, 0, {{TStep::Show, 482, 417}, {TStep::TypeText, 0, 0}}}),
+        // Seed 2696000 (deep, 150 cases), K4 FX, the all-0xFF image: a
+        // sensor's reject-low value set to 1.5, the working copy saved to disk
+        // (its write-back stores the 1.5), the sample rate set to 0, then
+        // everything set back: the page refuses the rates the logger holds,
+        // as its rule does, and with them stores nothing, so the reject-low
+        // value set back is not written and the working copy keeps 1.5
+        // ((i); held off until decided: the rule's refusal keeps a set-back
+        // of another field of the page from being stored).
+        Row("DISABLED_AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsAsLoaded",
+            {12, kFFImage, 0, 0, 0,
+             {{TStep::Cell, 10, 0}, {TStep::Set, 4, 0}, {TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

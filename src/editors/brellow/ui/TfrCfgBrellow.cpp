@@ -387,6 +387,10 @@ void TfrCfgBrellow::AfterFollowBack()
         FSharedWordMode = mode;
         ShowSharedWord(true);
     }
+    // Back on TCP the up time kept is in the word and its spin box: none
+    // is kept until UDP is chosen again.
+    if (FSharedWordMode != kIPModeUDP)
+        FBinder->DropState(spnTCPServerUpTime->objectName(), kUpTimeKept);
     ShowSharedWord(false);
 }
 

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tfr_cfg_brellow_test {
@@ -480,6 +481,76 @@ TEST(TfrCfgBrellow, TheIpModeChoosesWhatTheSharedWordHolds)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), kWord92), 30);
     EXPECT_EQ(Get16(rig.Working(), kIPMode), 0);
+}
+
+// The word at 92 has two controls, one per IP mode; the one of the mode
+// not chosen is hidden and writes nothing. Whatever the other (or the
+// switch of the mode) wrote there, it shows the word as a fill shows it,
+// and TCP chosen again brings back the up time shown before UDP.
+TEST(TfrCfgBrellow, TheHiddenMeaningOfTheSharedWordFollowsWhatTheOtherWrote)
+{
+    const struct {
+        const char* Name;
+        int Mode; // 0 TCP, 1 UDP
+        int Word;
+        std::function<void(TRig&)> Edit;
+        int Written;
+        int Mode2Written; // the word once the other mode is chosen
+        int BackWritten;  // the word once the first mode is chosen again; -1: not judged
+    } cases[] = {
+        {"an up time set over an old one", 0, 30,
+         [](TRig& rig) { rig.Control<QSpinBox>("spnTCPServerUpTime")->setValue(1); }, 1, 1, 1},
+        {"an up time cleared", 0, 30, [](TRig& rig) { rig.Control<QSpinBox>("spnTCPServerUpTime")->setValue(0); }, 0,
+         0, 0},
+        {"UDP chosen over an up time", 0, 30,
+         [](TRig& rig) {
+             auto* mode = rig.Control<QComboBox>("cbxIPMode");
+             mode->setCurrentIndex(1);
+             emit mode->activated(1);
+         },
+         1, 30, 1},
+        {"the announcement let go", 1, 1,
+         [](TRig& rig) { rig.Control<QCheckBox>("chkInhibitUDPAnnouncement")->click(); }, 0, 1, -1},
+        {"the announcement inhibited", 1, 0,
+         [](TRig& rig) { rig.Control<QCheckBox>("chkInhibitUDPAnnouncement")->click(); }, 1, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, kIPMode, c.Mode);
+        Put16(image, kWord92, c.Word);
+        TRig rig(image);
+        auto* upTime = rig.Control<QSpinBox>("spnTCPServerUpTime");
+        auto* inhibit = rig.Control<QCheckBox>("chkInhibitUDPAnnouncement");
+        auto* mode = rig.Control<QComboBox>("cbxIPMode");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        c.Edit(rig);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        ASSERT_EQ(Get16(rig.Working(), kWord92), c.Written);
+        // A page change shows the word in both controls.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        // A box shows 0 and 1; any other word it holds partly checked.
+        const auto boxFor = [](int word) {
+            return word == 0 ? Qt::Unchecked : word == 1 ? Qt::Checked : Qt::PartiallyChecked;
+        };
+        EXPECT_EQ(upTime->value(), c.Written);
+        EXPECT_EQ(inhibit->checkState(), boxFor(c.Written));
+        // The mode switched over takes the word in its meaning, and back.
+        const int now = Get16(rig.Working(), kIPMode);
+        for (const auto& [to, word] : {std::pair{1 - now, c.Mode2Written}, std::pair{now, c.BackWritten}}) {
+            SCOPED_TRACE(to == 0 ? "TCP chosen" : "UDP chosen");
+            mode->setCurrentIndex(to);
+            emit mode->activated(to);
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            EXPECT_EQ(Get16(rig.Working(), kIPMode), to);
+            const int stored = Get16(rig.Working(), kWord92);
+            if (word >= 0)
+                EXPECT_EQ(stored, word);
+            EXPECT_EQ(upTime->value(), stored);
+            EXPECT_EQ(inhibit->checkState(), boxFor(stored));
+        }
+    }
 }
 
 TEST(TfrCfgBrellow, UnsafeValuesChangeOnlyWhileAllowed)

@@ -1716,6 +1716,20 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsAsLoaded",
             {12, kFFImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::Set, 4, 0}, {TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2502001 (deep, 101 cases), Brellow, the reference image: the
+        // Comms page shown, the TCP server up time typed -1 (shows 1), the
+        // page shown again as the clock moves: the hidden announcement box
+        // still held the word at 92 as loaded (partly checked) for the
+        // stored 1 it can show ((iii)).
+        Row("ABrellowUpTimeSetShowsInTheHiddenAnnouncementBox",
+            {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 35, 317}, {TStep::SetRefused, 0, 0}, {TStep::Clock, 0, 0}}}),
+        // Seeds 2502043 and 2502054 (deep, 101 cases), Brellow, the reference
+        // image: the IP mode set from TCP to UDP, which stores the word at 92
+        // as the announcement flag, the page shown again as the clock moves:
+        // the hidden up time still showed the word as loaded (30 for the
+        // stored 1) ((iii)).
+        Row("ABrellowModeSetToUDPShowsTheFlagInTheHiddenUpTime",
+            {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 255, 32}, {TStep::Set, 131, 0}, {TStep::Clock, 0, 0}}}),
     };
     return rows;
 }

@@ -41,6 +41,8 @@ constexpr int kSensors = 4;
 constexpr int kLoggerTypeBrellow = 11;
 constexpr int kIPModeUDP = 1;
 constexpr int kConnectionModeSMS = 1;
+// The binder's state key of the up time a switch to UDP kept.
+const QString kUpTimeKept = QStringLiteral("upTimeKept");
 
 const QString kGDSPDefault = QStringLiteral("310000202");
 
@@ -314,6 +316,8 @@ void TfrCfgBrellow::AfterFill()
     }
     if (edtGDSPSMSNo->text().isEmpty())
         edtGDSPSMSNo->setText(kGDSPDefault);
+    if (FBinder)
+        FSharedWordMode = StoredIPMode();
 }
 
 void TfrCfgBrellow::UpdateVisibility()
@@ -343,7 +347,73 @@ void TfrCfgBrellow::IPModeChanged()
     UpdateModemControls();
     if (FLoading || !FSession)
         return;
+    // The up time shown when UDP is chosen is kept for TCP chosen again:
+    // the hidden spin box then shows the flag the word holds.
+    if (FBinder) {
+        if (int(FieldInt(cbxIPMode, -1)) == kIPModeUDP && !IsHeld(spnTCPServerUpTime))
+            FBinder->SetState(spnTCPServerUpTime->objectName(), kUpTimeKept, spnTCPServerUpTime->value());
+        else if (int(FieldInt(cbxIPMode, -1)) == kIPModeUDP)
+            FBinder->DropState(spnTCPServerUpTime->objectName(), kUpTimeKept);
+    }
     Changed();
+}
+
+void TfrCfgBrellow::LoggerTook(const QByteArray& held)
+{
+    TfrFixedEditor::LoggerTook(held);
+    // The logger holds the flag: an editor newly opened on it would keep
+    // the word as it stands for TCP chosen again, not an up time from
+    // before the switch to UDP that went out with it.
+    if (FBinder && FSession && FBinder->StoredIn(held, cbxIPMode->objectName()) == TFieldValue(qint64(kIPModeUDP)) &&
+        int(FieldInt(cbxIPMode, -1)) == kIPModeUDP) {
+        FBinder->DropState(spnTCPServerUpTime->objectName(), kUpTimeKept);
+        ShowSharedWord(false);
+    }
+}
+
+qint64 TfrCfgBrellow::StoredIPMode() const
+{
+    const TFieldValue mode = FBinder->StoredIn(FBinder->Working(), cbxIPMode->objectName());
+    const auto* n = std::get_if<qint64>(&mode);
+    return n ? *n : -1;
+}
+
+void TfrCfgBrellow::AfterFollowBack()
+{
+    // The control of the mode the working copy now holds shows the word as
+    // the mode's rule left it (a flag of 0 or 1 for an up time, the up time
+    // kept), unless the user has changed it since.
+    if (const qint64 mode = StoredIPMode(); mode != FSharedWordMode) {
+        FSharedWordMode = mode;
+        ShowSharedWord(true);
+    }
+    // Back on TCP the up time kept is in the word and its spin box: none
+    // is kept until UDP is chosen again.
+    if (FSharedWordMode != kIPModeUDP)
+        FBinder->DropState(spnTCPServerUpTime->objectName(), kUpTimeKept);
+    ShowSharedWord(false);
+}
+
+void TfrCfgBrellow::ShowSharedWord(bool chosen)
+{
+    // One word, two controls: only the control of the IP mode chosen writes
+    // it (the other is disabled). The other shows what the word now holds,
+    // so that a switch of the mode finds it showing the word.
+    // The up time the spin box showed before it first shows the flag is
+    // kept for TCP chosen again (an editor opened on UDP keeps the word as
+    // loaded, as its spin box showed it).
+    const QString upTime = spnTCPServerUpTime->objectName();
+    if (!chosen && !spnTCPServerUpTime->isEnabled() && !IsHeld(spnTCPServerUpTime) &&
+        !FBinder->State(upTime, kUpTimeKept).isValid())
+        FBinder->SetState(upTime, kUpTimeKept, spnTCPServerUpTime->value());
+    const bool loading = FLoading;
+    FLoading = true;
+    for (QWidget* control : {static_cast<QWidget*>(spnTCPServerUpTime), static_cast<QWidget*>(chkInhibitUDPAnnouncement)}) {
+        const QString name = control->objectName();
+        if (control->isEnabled() == chosen && !(chosen && FBinder->Edited(name)))
+            FBinder->Refill(name);
+    }
+    FLoading = loading;
 }
 
 void TfrCfgBrellow::PrepareBinder(TImageBinder& binder)
@@ -364,12 +434,15 @@ void TfrCfgBrellow::PrepareBinder(TImageBinder& binder)
             flag = TFieldValue(qint64(number(image, "chkInhibitUDPAnnouncement") != 0 ? 1 : 0));
         return flag;
     });
-    // Back on TCP the word is the up time the page shows for it (what it
-    // held as an up time before the mode changed, or what the user set); a
-    // held up time keeps the word.
+    // Back on TCP the word is the up time the page showed for it when UDP
+    // was chosen (kept, as the hidden spin box shows the flag meanwhile),
+    // else the one it shows; a held up time keeps the word.
     binder.SetDependentRule(QStringLiteral("spnTCPServerUpTime"), [this, number](const QByteArray& image) {
         std::optional<TFieldValue> upTime;
-        if (number(image, "cbxIPMode") != kIPModeUDP && !IsHeld(spnTCPServerUpTime))
+        const QVariant kept = FBinder->State(spnTCPServerUpTime->objectName(), kUpTimeKept);
+        if (number(image, "cbxIPMode") != kIPModeUDP && kept.isValid())
+            upTime = TFieldValue(qint64(kept.toInt()));
+        else if (number(image, "cbxIPMode") != kIPModeUDP && !IsHeld(spnTCPServerUpTime))
             upTime = TFieldValue(qint64(spnTCPServerUpTime->value()));
         return upTime;
     });

@@ -34,6 +34,16 @@ private:
     void UpdateAddressControls();
     void UpdateSensorControls();
     void IPModeChanged();
+    void AfterFollowBack() override;
+    void LoggerTook(const QByteArray& held) override;
+    // Shows the word at 92 again in its control of the IP mode not chosen
+    // (or, with chosen, in that of the mode chosen when the user has not
+    // edited it), as a fill shows it.
+    void ShowSharedWord(bool chosen);
+    // The IP mode the working copy holds (-1 for none).
+    [[nodiscard]] qint64 StoredIPMode() const;
+    // The IP mode the controls of the word at 92 were last shown for.
+    qint64 FSharedWordMode = -1;
     void PrepareBinder(TImageBinder& binder) override;
 
     QTabWidget* pgcComms = nullptr;

@@ -553,6 +553,35 @@ TEST(TfrCfgBrellow, TheHiddenMeaningOfTheSharedWordFollowsWhatTheOtherWrote)
     }
 }
 
+// A word the control of its mode cannot show (an up time out of range, a
+// flag other than 0 or 1) is what the logger holds: the other mode chosen
+// and the first chosen again gives it back, as any set-back gives back what
+// the logger holds.
+TEST(TfrCfgBrellow, AWordItsControlCannotShowComesBackWhenItsModeIsChosenAgain)
+{
+    const struct {
+        int Mode; // 0 TCP, 1 UDP
+        int Word;
+    } cases[] = {{0, 2000}, {0, -1}, {1, 5}, {1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.Mode << ", word " << c.Word);
+        QByteArray image = FixtureImage();
+        Put16(image, kIPMode, c.Mode);
+        Put16(image, kWord92, c.Word);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        auto* mode = rig.Control<QComboBox>("cbxIPMode");
+        for (const int to : {1 - c.Mode, c.Mode}) {
+            SCOPED_TRACE(to == 0 ? "TCP chosen" : "UDP chosen");
+            mode->setCurrentIndex(to);
+            emit mode->activated(to);
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        }
+        EXPECT_EQ(Get16(rig.Working(), kWord92), c.Word);
+        EXPECT_EQ(rig.Working(), image);
+    }
+}
+
 TEST(TfrCfgBrellow, UnsafeValuesChangeOnlyWhileAllowed)
 {
     TRig rig;

@@ -582,6 +582,46 @@ TEST(TfrCfgBrellow, AWordItsControlCannotShowComesBackWhenItsModeIsChosenAgain)
     }
 }
 
+// The up time kept while UDP is chosen stands for what the logger holds:
+// once the logger takes UDP it holds no up time, and TCP chosen again keeps
+// the word as an editor newly opened on it would; a send the logger did not
+// take keeps the up time for TCP chosen again.
+TEST(TfrCfgBrellow, TheUpTimeKeptUnderUdpFollowsWhatTheLoggerTook)
+{
+    const struct {
+        const char* Name;
+        bool Taken;
+        int BackWritten;
+    } cases[] = {{"taken", true, 1}, {"not taken", false, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, kIPMode, 0);
+        Put16(image, kWord92, 30);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        auto* mode = rig.Control<QComboBox>("cbxIPMode");
+        mode->setCurrentIndex(1);
+        emit mode->activated(1);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        ASSERT_EQ(Get16(rig.Working(), kWord92), 1);
+        const QByteArray sent = rig.Working();
+        ASSERT_TRUE(rig.Session().LoggerHolds);
+        rig.Session().LoggerHolds(c.Taken ? sent : image);
+        mode->setCurrentIndex(0);
+        emit mode->activated(0);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), kWord92), c.BackWritten);
+        EXPECT_EQ(rig.Control<QSpinBox>("spnTCPServerUpTime")->value(), c.BackWritten);
+        // UDP chosen again over what TCP shows gives the flag the logger
+        // took, which is no change from it.
+        mode->setCurrentIndex(1);
+        emit mode->activated(1);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), sent);
+    }
+}
+
 TEST(TfrCfgBrellow, UnsafeValuesChangeOnlyWhileAllowed)
 {
     TRig rig;

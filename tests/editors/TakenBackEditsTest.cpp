@@ -339,6 +339,32 @@ TEST(TakenBackAddressing, AnAddressTypedWhileTheBoxWasClearGoesOnceTheBoxIsTicke
     }
 }
 
+// As above, with the page left while the box was clear (the typed address
+// written as the one to send) before the box is ticked again: ticked, the
+// box gives the logger's address once more, and nothing is a change.
+TEST(TakenBackAddressing, AnAddressTypedAndWrittenWhileTheBoxWasClearGoesOnceTheBoxIsTickedAgain)
+{
+    constexpr int kTyped = 55;
+    for (const TAddressingModel& m : AddressingModels()) {
+        SCOPED_TRACE(m.Name);
+        QByteArray image = m.Image();
+        Put16(image, OffsetOf(m.Layout, m.Box), 1);
+        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        auto* box = rig->Control<QCheckBox>(m.Box);
+        auto* address = rig->Control<QSpinBox>("spnCommsAddress");
+        box->click();
+        TypeIntoSpin(address, kTyped);
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_EQ(TargetAddress(*rig, m), kTyped);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        box->click();
+        rig->ClickNode(rig->OtherPage());
+        ExpectNothingChanged(*rig, m, image);
+    }
+}
+
 // Ticked and cleared with no page change between the clicks: the
 // serial number's address the first click showed is no address of the
 // user's, and the page change after stores nothing.

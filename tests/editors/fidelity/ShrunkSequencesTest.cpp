@@ -1712,10 +1712,14 @@ const std::vector<TPropertyRow>& PropertyRows()
         // as its rule does, and with them stores nothing, so the reject-low
         // value set back is not written and the working copy keeps 1.5
         // ((i); held off until decided: the rule's refusal keeps a set-back
-        // of another field of the page from being stored).
-        Row("DISABLED_AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsAsLoaded",
-            {12, kFFImage, 0, 0, 0,
-             {{TStep::Cell, 10, 0}, {TStep::Set, 4, 0}, {TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // of another field of the page from being stored). With its twin
+        // through Save as Default (seed 2741000, 400 cases).
+        Rows("DISABLED_AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsAsLoaded",
+             {{12, kFFImage, 0, 0, 0,
+               {{TStep::Cell, 10, 0}, {TStep::Set, 4, 0}, {TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}},
+              {12, kFFImage, 0, 0, 0,
+               {{TStep::Cell, 46, 0}, {TStep::Set, 4, 0}, {TStep::SaveDefault, 0, 0}, {TStep::Set, 0, 0},
+                {TStep::SetAllBack, 0, 0}}}}),
         // Seed 2502001 (deep, 101 cases), Brellow, the reference image: the
         // Comms page shown, the TCP server up time typed -1 (shows 1), the
         // page shown again as the clock moves: the hidden announcement box

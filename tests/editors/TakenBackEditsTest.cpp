@@ -309,60 +309,41 @@ TEST(TakenBackAddressing, ATypedAddressComesBackWhenTheBoxIsCleared)
 }
 
 // The logger holds the box ticked and answers at 7. On the page the box is
-// cleared, an address typed and the box ticked again before the page is
-// left: the box gives the address once more, so the typed one is neither
-// stored nor sent, and nothing is a change. Cleared once more and typed
-// again, the typed address is the one sent.
+// cleared, an address typed and the box ticked again, the page left in
+// between or not (left, the typed address was written as the one to send):
+// ticked, the box gives the logger's address once more, so the typed one is
+// neither stored nor sent, and nothing is a change. Cleared once more and
+// typed again, the typed address is the one sent.
 TEST(TakenBackAddressing, AnAddressTypedWhileTheBoxWasClearGoesOnceTheBoxIsTickedAgain)
 {
     constexpr int kTyped = 55;
-    for (const TAddressingModel& m : AddressingModels()) {
-        SCOPED_TRACE(m.Name);
-        QByteArray image = m.Image();
-        Put16(image, OffsetOf(m.Layout, m.Box), 1);
-        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
-        const std::unique_ptr<TAnyRig> rig = m.Make(image);
-        ASSERT_TRUE(rig->ShowControl(m.Box));
-        auto* box = rig->Control<QCheckBox>(m.Box);
-        auto* address = rig->Control<QSpinBox>("spnCommsAddress");
-        box->click();
-        TypeIntoSpin(address, kTyped);
-        box->click();
-        rig->ClickNode(rig->OtherPage());
-        ExpectNothingChanged(*rig, m, image);
+    for (const bool leftBetween : {false, true})
+        for (const TAddressingModel& m : AddressingModels()) {
+            SCOPED_TRACE(std::string(m.Name) + (leftBetween ? ", the page left while the box was clear" : ""));
+            QByteArray image = m.Image();
+            Put16(image, OffsetOf(m.Layout, m.Box), 1);
+            Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+            const std::unique_ptr<TAnyRig> rig = m.Make(image);
+            ASSERT_TRUE(rig->ShowControl(m.Box));
+            auto* box = rig->Control<QCheckBox>(m.Box);
+            auto* address = rig->Control<QSpinBox>("spnCommsAddress");
+            box->click();
+            TypeIntoSpin(address, kTyped);
+            if (leftBetween) {
+                rig->ClickNode(rig->OtherPage());
+                ASSERT_EQ(TargetAddress(*rig, m), kTyped);
+                ASSERT_TRUE(rig->ShowControl(m.Box));
+            }
+            box->click();
+            rig->ClickNode(rig->OtherPage());
+            ExpectNothingChanged(*rig, m, image);
 
-        ASSERT_TRUE(rig->ShowControl(m.Box));
-        box->click();
-        TypeIntoSpin(address, kTyped);
-        rig->ClickNode(rig->OtherPage());
-        EXPECT_EQ(TargetAddress(*rig, m), kTyped) << "typed with the box clear";
-    }
-}
-
-// As above, with the page left while the box was clear (the typed address
-// written as the one to send) before the box is ticked again: ticked, the
-// box gives the logger's address once more, and nothing is a change.
-TEST(TakenBackAddressing, AnAddressTypedAndWrittenWhileTheBoxWasClearGoesOnceTheBoxIsTickedAgain)
-{
-    constexpr int kTyped = 55;
-    for (const TAddressingModel& m : AddressingModels()) {
-        SCOPED_TRACE(m.Name);
-        QByteArray image = m.Image();
-        Put16(image, OffsetOf(m.Layout, m.Box), 1);
-        Put16(image, OffsetOf(m.Layout, m.Offset), 0);
-        const std::unique_ptr<TAnyRig> rig = m.Make(image);
-        ASSERT_TRUE(rig->ShowControl(m.Box));
-        auto* box = rig->Control<QCheckBox>(m.Box);
-        auto* address = rig->Control<QSpinBox>("spnCommsAddress");
-        box->click();
-        TypeIntoSpin(address, kTyped);
-        rig->ClickNode(rig->OtherPage());
-        ASSERT_EQ(TargetAddress(*rig, m), kTyped);
-        ASSERT_TRUE(rig->ShowControl(m.Box));
-        box->click();
-        rig->ClickNode(rig->OtherPage());
-        ExpectNothingChanged(*rig, m, image);
-    }
+            ASSERT_TRUE(rig->ShowControl(m.Box));
+            box->click();
+            TypeIntoSpin(address, kTyped);
+            rig->ClickNode(rig->OtherPage());
+            EXPECT_EQ(TargetAddress(*rig, m), kTyped) << "typed with the box clear";
+        }
 }
 
 // Ticked and cleared with no page change between the clicks: the

@@ -291,6 +291,14 @@ TEST(TfrCfgBrellowGT, AnOffsetSetBackToALoadedFilesKeepsTheAddressTheFileCameWit
     EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 7);
 }
 
+// Types a number over what a spin box shows, as the user does.
+void TypeOver(QSpinBox* spin, int value)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QString::number(value));
+}
+
 // The logger holds "Serial Number as Address" ticked with an address of
 // its own (7, not the serial number's 123). The box cleared, an address
 // typed, the box ticked again (it shows the typed address, which nothing
@@ -306,21 +314,16 @@ TEST(TfrCfgBrellowGT, AnAddressTypedWhileTheBoxWasClearIsGoneOnceTheBoxAndTheOff
     auto* box = rig.Control<QCheckBox>("chkAddressFromSerNum");
     auto* offset = rig.Control<QSpinBox>("spnAddressOffset");
     auto* address = rig.Control<QSpinBox>("spnCommsAddress");
-    const auto type = [](QSpinBox* spin, int value) {
-        spin->setFocus();
-        spin->selectAll();
-        QTest::keyClicks(spin, QString::number(value));
-    };
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
     box->click();
-    type(address, 1);
+    TypeOver(address, 1);
     box->click();
-    type(offset, 1);
+    TypeOver(offset, 1);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 123 + 1);
 
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
-    type(offset, 0);
+    TypeOver(offset, 0);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
     EXPECT_EQ(address->value(), 7);
@@ -353,24 +356,19 @@ TEST(TfrCfgBrellowGT, AnAddressTypedBetweenTheBoxClearedAndTickedAgainIsNotStore
         auto* box = rig.Control<QCheckBox>("chkAddressFromSerNum");
         auto* offset = rig.Control<QSpinBox>("spnAddressOffset");
         auto* address = rig.Control<QSpinBox>("spnCommsAddress");
-        const auto type = [](QSpinBox* spin, int value) {
-            spin->setFocus();
-            spin->selectAll();
-            QTest::keyClicks(spin, QString::number(value));
-        };
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
         if (c.Offset == TOffset::StoredBefore) {
-            type(offset, 4);
+            TypeOver(offset, 4);
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
             ASSERT_EQ(Get16(rig.Working(), kCommsAddress), c.Address);
             ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
         }
         box->click();
-        type(address, kTyped);
+        TypeOver(address, kTyped);
         box->click();
         if (c.Offset == TOffset::ChangedAndBack) {
-            type(offset, 1);
-            type(offset, 0);
+            TypeOver(offset, 1);
+            TypeOver(offset, 0);
         }
         EXPECT_EQ(address->value(), c.Address) << "shown before the page is left";
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));

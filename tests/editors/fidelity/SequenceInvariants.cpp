@@ -164,14 +164,16 @@ std::set<std::string> Broken(const QByteArray& image)
 // Whether the page check refused, once everything was set back, only the
 // K4 FX sample-rate rule on the rates of the sensor on show as the loaded
 // image holds them: the rule refuses those rates, the refusal is the rule's,
-// and Discard is offered. The refusal stores nothing of the pages, so the
-// working copy is the loaded image, or differs from it only
+// and Discard is offered. The refusal stores nothing of the pages: the
+// working copy is as the check found it (a refusal that wrote is told in
+// wrote). So the working copy is the loaded image, or differs from it only
 // where a page check took other values before, which the refusal keeps: in
 // the rates of the sensor on show (rates the rule takes, read from the
 // working copy, while the controls show the loaded ones), or in fields
 // whose controls, set back, would write the loaded bytes were the pages
 // taken (what they show is the set-back; the refusal alone keeps it out).
-bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
+bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told, const QByteArray& beforeCheck,
+                                    std::string& wrote) const
 {
     auto* fixed = M.Type == 12 ? qobject_cast<TfrFixedEditor*>(&e.Frame()) : nullptr;
     if (!fixed || !fixed->Binder() || !fixed->Session() || !fixed->Session()->ActionEnabled(kActionDiscardChanges))
@@ -195,6 +197,10 @@ bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
     const auto shown = [&](const char* name, qint64 fallback) { return binder.IntValue(QLatin1String(name), fallback); };
     if (rule(shown) != said)
         return false;
+    if (const QList<int> written = Unlike(e.Working(), beforeCheck); !written.isEmpty()) {
+        wrote = FieldsAt(written).toStdString();
+        return false;
+    }
     const QList<int> unlike = Unlike(e.Working(), FLoaded);
     if (unlike.isEmpty())
         return true;
@@ -281,7 +287,7 @@ std::string TSequences::JudgePageShown(TDriven& e, const std::string& at)
 // asks nothing and Send leaves the logger as it was. all: every control
 // touched could be set back; checked: the page check took the pages.
 std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, const std::string& told,
-                                        const QString& heldTimeStuck,
+                                        const QByteArray& beforeCheck, const QString& heldTimeStuck,
                                         const std::function<void(const std::string&)>& log)
 {
     if (!heldTimeStuck.isEmpty())
@@ -311,7 +317,8 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
         return {};
     }
     ++JudgedSetBack;
-    if (!checked && RefusesLoadedRates(e, told)) {
+    std::string wrote;
+    if (!checked && RefusesLoadedRates(e, told, beforeCheck, wrote)) {
         // Set back, a K4 FX sensor's rates are those the logger holds,
         // which its rule refuses: the page says so once one was changed,
         // and Discard is the way back (the editor's rule, not a change).
@@ -321,6 +328,9 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
         FFirstShown.clear();
         return {};
     }
+    if (!checked && !wrote.empty())
+        return "(i) every control set back to what it showed at load, the page check refused (" + told +
+               "), yet it wrote: " + wrote;
     if (!checked)
         return "(i) every control set back to what it showed at load, the page check refused: " + told;
     if (const QList<int> unlike = Unlike(e.Working(), FLoaded); !unlike.isEmpty())

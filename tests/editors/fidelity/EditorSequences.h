@@ -435,8 +435,11 @@ private:
     // (iii), after a page change.
     std::string JudgePageShown(TDriven& e, const std::string& at);
     // (i), after every control was set back (SetAllBack).
+    // beforeCheck: the working copy as the page check after the set-backs
+    // found it.
     std::string JudgeAllSetBack(TDriven& e, bool all, bool checked, const std::string& told,
-                                const QString& heldTimeStuck, const std::function<void(const std::string&)>& log);
+                                const QByteArray& beforeCheck, const QString& heldTimeStuck,
+                                const std::function<void(const std::string&)>& log);
     // (ii), at a Discard (offered or not).
     std::string JudgeDiscarded(TDriven& e, bool offered);
     // (v): after a Send the logger took, the logger and the profile hold the
@@ -613,7 +616,10 @@ private:
     // bytes already the editor has nothing to show again, and the form
     // stays the user's as long as it reads as the stored number.
     std::set<QString> FTypedSent;
-    [[nodiscard]] bool RefusesLoadedRates(TDriven& e, const std::string& told) const;
+    // beforeCheck: the working copy as the page check found it; a refusal
+    // that wrote into it anyway is told in wrote.
+    [[nodiscard]] bool RefusesLoadedRates(TDriven& e, const std::string& told, const QByteArray& beforeCheck,
+                                          std::string& wrote) const;
     int FImageKind = 0;          // the image the sequence started from
     // What the logger holds (its image, the blocks beside it, the address a
     // Send goes to): FLoaded and the rest are these, or a loaded file's.

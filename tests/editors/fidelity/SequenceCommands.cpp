@@ -403,6 +403,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
                 break;
         }
         Prompter.Calls.clear();
+        const QByteArray beforeCheck = e.Working();
         const bool checked = e.CheckPages();
         FPending = false;
         const std::string told = Prompter.Texts().join(u'|').left(160).toStdString();
@@ -427,7 +428,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         log(std::to_string(FTouched.size()) + " control(s) set back" +
             (all ? std::string() : ", not all of them could be") + (FStructural ? ", after a record step" : "") +
             notBack);
-        return JudgeAllSetBack(e, all, checked, told, heldTimeStuck, log);
+        return JudgeAllSetBack(e, all, checked, told, beforeCheck, heldTimeStuck, log);
     }
     case TStep::Discard: {
         Prompter.Calls.clear();

@@ -164,11 +164,16 @@ std::set<std::string> Broken(const QByteArray& image)
 // Whether the page check refused, once everything was set back, only the
 // K4 FX sample-rate rule on the rates of the sensor on show as the loaded
 // image holds them: the rule refuses those rates, the refusal is the rule's,
-// and Discard is offered. The working copy is that image, or differs from
-// it only in those rates where a page check took others before (the
-// refusal stores nothing, so it keeps what was taken; rates the rule takes,
-// read from the working copy).
-bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
+// and Discard is offered. The refusal stores nothing of the pages: the
+// working copy is as the check found it (a refusal that wrote is told in
+// wrote). So the working copy is the loaded image, or differs from it only
+// where a page check took other values before, which the refusal keeps: in
+// the rates of the sensor on show (rates the rule takes, read from the
+// working copy, while the controls show the loaded ones), or in fields
+// whose controls, set back, would write the loaded bytes were the pages
+// taken (what they show is the set-back; the refusal alone keeps it out).
+bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told, const QByteArray& beforeCheck,
+                                    std::string& wrote) const
 {
     auto* fixed = M.Type == 12 ? qobject_cast<TfrFixedEditor*>(&e.Frame()) : nullptr;
     if (!fixed || !fixed->Binder() || !fixed->Session() || !fixed->Session()->ActionEnabled(kActionDiscardChanges))
@@ -182,7 +187,7 @@ bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
         return false;
     static const char* const kRates[] = {"spnSampleRate", "spnNormalLogRate", "spnAlarmLogRate",
                                          "cboSensorProcessMode"};
-    const TImageBinder& binder = *fixed->Binder();
+    TImageBinder& binder = *fixed->Binder();
     // The rates as the editor's rule reads them (the binder's: what the
     // controls set back show, a held one as the value it holds).
     const auto rule = [&](const std::function<qint64(const char*, qint64)>& rate) {
@@ -192,12 +197,13 @@ bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
     const auto shown = [&](const char* name, qint64 fallback) { return binder.IntValue(QLatin1String(name), fallback); };
     if (rule(shown) != said)
         return false;
+    if (const QList<int> written = Unlike(e.Working(), beforeCheck); !written.isEmpty()) {
+        wrote = FieldsAt(written).toStdString();
+        return false;
+    }
     const QList<int> unlike = Unlike(e.Working(), FLoaded);
     if (unlike.isEmpty())
         return true;
-    // Rates a page check took before, kept by the refusal: every byte that
-    // differs lies in a rate of the sensor on show, the controls show the
-    // loaded rates, and the working copy's are rates the rule takes.
     const int sensor = binder.RecordInstance(QStringLiteral("Sensor"));
     const auto inRates = [&](int offset) {
         for (const TFieldAt& f : FlattenFields(M.Layout))
@@ -206,8 +212,19 @@ bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
                        std::any_of(std::begin(kRates), std::end(kRates), [&](const char* n) { return f.Name == QLatin1String(n); });
         return false;
     };
-    if (!std::all_of(unlike.begin(), unlike.end(), inRates))
+    // What the controls would write were the pages taken.
+    QByteArray composed;
+    if (!binder.Check(composed).isEmpty() || composed.size() != FLoaded.size())
         return false;
+    // Kept by the refusal: a rate of the sensor on show, or a byte the
+    // controls set back would write as the loaded image holds it.
+    bool ratesKept = false;
+    for (const int offset : unlike) {
+        if (inRates(offset))
+            ratesKept = true;
+        else if (composed[offset] != FLoaded[offset])
+            return false;
+    }
     const auto stored = [&](const QByteArray& image, const char* name, qint64 fallback) {
         const TFieldValue value = binder.StoredIn(image, QLatin1String(name));
         const auto* n = std::get_if<qint64>(&value);
@@ -216,8 +233,9 @@ bool TSequences::RefusesLoadedRates(TDriven& e, const std::string& told) const
     for (const char* name : kRates)
         if (shown(name, -1) != stored(FLoaded, name, -1))
             return false;
-    return rule([&](const char* name, qint64 fallback) { return stored(e.Working(), name, fallback); }) ==
-           K4FX::TSampleRateCheck::Ok;
+    return !ratesKept ||
+           rule([&](const char* name, qint64 fallback) { return stored(e.Working(), name, fallback); }) ==
+               K4FX::TSampleRateCheck::Ok;
 }
 
 namespace {
@@ -269,7 +287,7 @@ std::string TSequences::JudgePageShown(TDriven& e, const std::string& at)
 // asks nothing and Send leaves the logger as it was. all: every control
 // touched could be set back; checked: the page check took the pages.
 std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, const std::string& told,
-                                        const QString& heldTimeStuck,
+                                        const QByteArray& beforeCheck, const QString& heldTimeStuck,
                                         const std::function<void(const std::string&)>& log)
 {
     if (!heldTimeStuck.isEmpty())
@@ -299,7 +317,8 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
         return {};
     }
     ++JudgedSetBack;
-    if (!checked && RefusesLoadedRates(e, told)) {
+    std::string wrote;
+    if (!checked && RefusesLoadedRates(e, told, beforeCheck, wrote)) {
         // Set back, a K4 FX sensor's rates are those the logger holds,
         // which its rule refuses: the page says so once one was changed,
         // and Discard is the way back (the editor's rule, not a change).
@@ -309,6 +328,9 @@ std::string TSequences::JudgeAllSetBack(TDriven& e, bool all, bool checked, cons
         FFirstShown.clear();
         return {};
     }
+    if (!checked && !wrote.empty())
+        return "(i) every control set back to what it showed at load, the page check refused (" + told +
+               "), yet it wrote: " + wrote;
     if (!checked)
         return "(i) every control set back to what it showed at load, the page check refused: " + told;
     if (const QList<int> unlike = Unlike(e.Working(), FLoaded); !unlike.isEmpty())

@@ -1709,12 +1709,13 @@ const std::vector<TPropertyRow>& PropertyRows()
         // sensor's reject-low value set to 1.5, the working copy saved to disk
         // (its write-back stores the 1.5), the sample rate set to 0, then
         // everything set back: the page refuses the rates the logger holds,
-        // as its rule does, and with them stores nothing, so the reject-low
-        // value set back is not written and the working copy keeps 1.5
-        // ((i); held off until decided: the rule's refusal keeps a set-back
-        // of another field of the page from being stored). With its twin
-        // through Save as Default (seed 2741000, 400 cases).
-        Rows("DISABLED_AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsAsLoaded",
+        // as its rule does, and stores nothing of the pages, so the working
+        // copy keeps the 1.5 while the box shows the value set back, which
+        // the page would write were it taken; the page keeps the user with
+        // its message, and Discard is the way back (the judge had taken a
+        // refusal to keep rates only ((i))). With its twin through Save as
+        // Default (seed 2741000, 400 cases).
+        Rows("AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsKeptUntilDiscard",
              {{12, kFFImage, 0, 0, 0,
                {{TStep::Cell, 10, 0}, {TStep::Set, 4, 0}, {TStep::SaveFile, 0, 0}, {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}},
               {12, kFFImage, 0, 0, 0,

@@ -343,6 +343,7 @@ private:
         bool Held = false;   // marked held at load
         bool EmptyShown = false; // an empty stored text shown as a default
         QString Text;            // a list's entry at load, as it reads
+        std::optional<TFieldAt> At; // the image field it shows, where the page binds one
     };
     // Why a path is held off for this model; null when it is not.
     const char* HeldOffWhy(const char* path) const;
@@ -639,6 +640,13 @@ private:
     // editor: what the logger did not take the editor still holds as the
     // file had it, held values too.
     QByteArray FFileUnsent;
+    // The image fields (offset, width) of the controls the user's own step
+    // put back as they showed at load (set back, or picked as they showed),
+    // until the step or the page change after it writes them ((vi)).
+    std::map<quint32, quint32> FPutBack;
+    void NotePutBack(const TTouched& t, bool back);
+    void NotePickOnShow(TDriven& e, const QWidget* control);
+    [[nodiscard]] QByteArray FilePutBack(const QByteArray& before) const;
     bool FSavedToDisk = false; // a Save to Disk since the last reset: its stamp is a change
     QString FResetFile;     // the file the last reset loaded (LoadFile)
     struct TSavedFile {

@@ -266,6 +266,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         if (c.Step == TStep::Set) {
             const std::size_t asked = Prompter.Calls.size();
             did = SetTo(e, input, c.B);
+            NotePickOnShow(e, input.Control);
             // An SDI-12 device set to "Disabled" under its sensors
             // switches them off (answered Yes): a record step, which
             // setting the list back does not undo.
@@ -302,19 +303,21 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         return {};
     }
     case TStep::SetHeld: {
-        std::vector<std::pair<QComboBox*, int>> held;
+        std::vector<std::pair<TInput, int>> held;
         for (const TInput& input : Inputs(e))
             if (auto* box = qobject_cast<QComboBox*>(input.Control))
                 for (int i = 0; i < box->count(); ++i)
                     if (i != box->currentIndex() && IsHeldEntry(box, i))
-                        held.push_back({box, i});
+                        held.push_back({input, i});
         if (held.empty()) {
             log("nothing: no held entry on show");
             return {};
         }
-        auto [box, i] = held[std::size_t(c.A) % held.size()];
-        Touch(e, {box, nullptr, std::nullopt});
+        const auto& [input, i] = held[std::size_t(c.A) % held.size()];
+        auto* box = qobject_cast<QComboBox*>(input.Control);
+        Touch(e, input);
         (void)SetShown(box, i, tree);
+        NotePickOnShow(e, box);
         FPending = true;
         log(box->objectName().toStdString() + " set to its held entry " + box->currentText().toStdString());
         return {};
@@ -327,6 +330,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         const TTouched& t = FTouched[std::size_t(c.A) % FTouched.size()];
         const bool reached = Reach(e, t);
         const bool back = reached && PutBack(t, tree);
+        NotePutBack(t, back);
         if (t.Held && HeldOffWhy("HeldSetBack"))
             FHeldBack.insert(t.Name);
         FPending = FPending || reached;
@@ -402,6 +406,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             if (!again)
                 break;
         }
+        for (const TTouched* t : setBack)
+            NotePutBack(*t, true);
         Prompter.Calls.clear();
         const QByteArray beforeCheck = e.Working();
         const bool checked = e.CheckPages();

@@ -956,6 +956,7 @@ TSequences::TUntouched TSequences::Untouched(TDriven& e)
 void TSequences::Reset(int step)
 {
     FFileUnsent.clear();
+    FPutBack.clear();
     FTouched.clear();
     FCells.clear();
     FFirstShown.clear();
@@ -1152,7 +1153,26 @@ void TSequences::Touch(TDriven& editor, const TInput& input)
     QString text = ListText(control);
     if (const auto first = FFirstShown.find({Current(editor), control}); first != FFirstShown.end())
         std::tie(state, held, text) = first->second;
-    FTouched.push_back({Current(editor), control, control->objectName(), state, held, emptyShown, text});
+    FTouched.push_back({Current(editor), control, control->objectName(), state, held, emptyShown, text, input.At});
+}
+
+void TSequences::NotePutBack(const TTouched& t, bool back)
+{
+    if (!t.At)
+        return;
+    if (back)
+        FPutBack[t.At->Offset] = FieldWidth(*t.At->Field);
+    else
+        FPutBack.erase(t.At->Offset);
+}
+
+// A pick of the control on show: a put-back when it shows again what it
+// showed at load, none otherwise (a later pick of another entry ends one).
+void TSequences::NotePickOnShow(TDriven& e, const QWidget* control)
+{
+    for (const TTouched& t : FTouched)
+        if (t.Control == control && t.Node == Current(e))
+            NotePutBack(t, ShowsAsLoaded(t));
 }
 
 // Notes what each control on show shows, once a node since the last

@@ -971,11 +971,24 @@ static TFixedPointerRule FixedPointerRuleOf(int type)
     }
 }
 
+// The image before a step, with what the file held in the fields the
+// user's own steps put back and no page change has written yet.
+QByteArray TSequences::FilePutBack(const QByteArray& before) const
+{
+    QByteArray image = before;
+    for (const auto& [at, width] : FPutBack)
+        if (qsizetype(at + width) <= std::min(image.size(), FFileUnsent.size()))
+            image.replace(qsizetype(at), qsizetype(width), FFileUnsent.mid(qsizetype(at), qsizetype(width)));
+    return image;
+}
+
 // (vi): no pointer names a record not in use that it did not name
 // before the command, nor the logger held so (a Discard or Load brings
-// those back), nor a file loaded held so while a Send of it left changes
-// in the editor (the editor holds what the logger did not take as the file
-// had it).
+// those back). While a Send of a file loaded left changes in the editor
+// (which holds what the logger did not take as the file had it), one the
+// file held so passes too, where the user's own step put its control back
+// (a set-back, or a pick of what it showed): the editor never names it
+// again by itself.
 std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, const QByteArray& after, TStep step)
 {
     if (M.Type != 17) {
@@ -984,10 +997,15 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
             return {};
         ++EveryPointerJudged;
         const QStringList fromLoaded = rule(FLoaded, after);
-        const QStringList fromFile = FFileUnsent.isEmpty() ? fromLoaded : rule(FFileUnsent, after);
+        const bool file = !FFileUnsent.isEmpty();
+        const QStringList fromFile = file ? rule(FFileUnsent, after) : fromLoaded;
+        const QStringList notPutBack = file ? rule(FilePutBack(before), after) : fromLoaded;
         for (const QString& fault : rule(before, after))
-            if (fromLoaded.contains(fault) && fromFile.contains(fault))
+            if (fromLoaded.contains(fault) && (fromFile.contains(fault) || notPutBack.contains(fault)))
                 return "(vi) " + fault.toStdString();
+        // The page change wrote what was put back.
+        if (!FPending)
+            FPutBack.clear();
         return {};
     }
     if (after.size() != kK8ImageSize || before.size() != kK8ImageSize)

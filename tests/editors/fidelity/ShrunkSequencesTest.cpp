@@ -1735,6 +1735,20 @@ const std::vector<TPropertyRow>& PropertyRows()
         // stored 1) ((iii)).
         Row("ABrellowModeSetToUDPShowsTheFlagInTheHiddenUpTime",
             {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 255, 32}, {TStep::Set, 131, 0}, {TStep::Clock, 0, 0}}}),
+        // A guard beside AK4FXFilesSensorOnADeviceOffSetBackAfterAPartSendNamesItAgain,
+        // K4 FX, the all-zero image: a file loaded (its sensor 5 on SDI-12
+        // device 3, off), a Send the logger refused, then sensor 5's device
+        // picked and written (its name typed), and the device's list put
+        // back to the "3: Disabled" it held, by its held entry or by a
+        // set-back: the page change after it writes the file's device 3
+        // again, which is the user's own doing ((vi)).
+        Rows("AK4FXFilesSensorOnADeviceOffPutBackIsWrittenByThePageChangeAfterIt",
+             {{12, kZeroImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
+                {TStep::TypeText, 0, 0}, {TStep::SetHeld, 0, 0}, {TStep::Show, 0, 0}}},
+              {12, kZeroImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
+                {TStep::TypeText, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 0, 0}}}}),
     };
     return rows;
 }

@@ -1734,6 +1734,26 @@ const std::vector<TPropertyRow>& PropertyRows()
         // stored 1) ((iii)).
         Row("ABrellowModeSetToUDPShowsTheFlagInTheHiddenUpTime",
             {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 255, 32}, {TStep::Set, 131, 0}, {TStep::Clock, 0, 0}}}),
+        // Written by hand (no image the property draws has a serial module),
+        // K8, the reference with a serial module in slot 1: the twin of
+        // AK8SsiDataBitsHeldAndModeSentGoOnAsAnEditorNewlyOpened on the
+        // module's serial page: its data bits set to the entry held for the
+        // port never set, its mode to RS-485, the page shown again, saved to
+        // disk and sent, then shown again and the held entry picked again;
+        // every invariant holds, and the steps after the Send give what they
+        // give on an editor newly opened on the logger. (The port keeps no
+        // data bits throughout, so the usual line stands for its stored
+        // words wherever it shows.)
+        Row("AK8SerialLineWrittenWithoutDataBitsSavedAndSentGoesOnAsAnEditorNewlyOpened",
+            {17, kSerialModuleImage, 0, 0, 0,
+             {{TStep::Show, 9, 1}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 1}, {TStep::Show, 1, 0}, {TStep::Show, 9, 1},
+              {TStep::SaveFile, 0, 0}, {TStep::Send, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 9, 1},
+              {TStep::SetHeld, 0, 0}}}),
+        // The same page: data bits set (6), the page shown again: it shows
+        // what the port holds, no usual line over a port that is set.
+        Row("AK8SerialDataBitsSetShowAgainAsTheyAreStored",
+            {17, kSerialModuleImage, 0, 0, 0,
+             {{TStep::Show, 9, 1}, {TStep::Set, 2, 1}, {TStep::Show, 1, 0}, {TStep::Show, 9, 1}}}),
     };
     return rows;
 }

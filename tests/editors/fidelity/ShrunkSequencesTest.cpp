@@ -1754,6 +1754,15 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("AK8SerialDataBitsSetShowAgainAsTheyAreStored",
             {17, kSerialModuleImage, 0, 0, 0,
              {{TStep::Show, 9, 1}, {TStep::Set, 2, 1}, {TStep::Show, 1, 0}, {TStep::Show, 9, 1}}}),
+        // Seed 2830700 (deep, 400 cases, every sequence from the reference
+        // with a serial module), K8: the serial page's protocol, never set
+        // (0, shown as Torvesk with the data bits 0), set to its held entry
+        // with the keys, then set back: stepping over GOES set the GOES line
+        // (115200 baud, 8 data bits, 1 stop bit), which stays with the
+        // protocol set back, and the image is not as loaded ((i)). Held off
+        // until mended.
+        Row("DISABLED_AK8SerialProtocolHeldPickedAndSetBackOverGoesIsAsLoaded",
+            {17, kSerialModuleImage, 0, 0, 0, {{TStep::Show, 9, 1}, {TStep::SetHeld, 2, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -195,6 +195,10 @@ inline constexpr const char* kWhyK8serialbit =
 inline constexpr const char* kWhyK8ssidefaults =
     "With data bits 0 or less (a port never set up) the SSI page shows RS-232, 115200, 8, None, 1 and Modbus RTU, as "
     "the description says; the stored words are kept until the user changes one of the lists, which stores them all.";
+inline constexpr const char* kWhyK8serialdefaults =
+    "With data bits 0 (a port never set up) a comms module's serial page shows RS-232, 9600, 8, None, 1, no flow "
+    "control and Torvesk, as the description says; the stored words are kept until the user changes one of the "
+    "lists, which stores them all.";
 inline constexpr const char* kWhyK8aout =
     "The page loads the mode byte as a two-state value, not by list position: \"4 - 20mA\" for any byte but 0, "
     "\"0 - 5V\" for 0. No byte lies outside that reading, so none is marked held as a list code its list lacks "
@@ -229,6 +233,34 @@ inline constexpr TSettled kSettledShows[] = {
     {"K8", 328, 0, "shows", kWhyK8ssidefaults},
     {"K8", 330, 0, "held", kWhyK8ssidefaults},
     {"K8", 330, 0, "shows", kWhyK8ssidefaults},
+    {"K8", 304, 0, "held", kWhyK8serialdefaults},
+    {"K8", 304, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 305, 0, "held", kWhyK8serialdefaults},
+    {"K8", 305, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 306, 0, "held", kWhyK8serialdefaults},
+    {"K8", 306, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 307, 0, "held", kWhyK8serialdefaults},
+    {"K8", 307, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 308, 0, "held", kWhyK8serialdefaults},
+    {"K8", 308, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 309, 0, "held", kWhyK8serialdefaults},
+    {"K8", 309, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 310, 0, "held", kWhyK8serialdefaults},
+    {"K8", 310, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 314, 0, "held", kWhyK8serialdefaults},
+    {"K8", 314, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 315, 0, "held", kWhyK8serialdefaults},
+    {"K8", 315, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 316, 0, "held", kWhyK8serialdefaults},
+    {"K8", 316, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 317, 0, "held", kWhyK8serialdefaults},
+    {"K8", 317, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 318, 0, "held", kWhyK8serialdefaults},
+    {"K8", 318, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 319, 0, "held", kWhyK8serialdefaults},
+    {"K8", 319, 0, "shows", kWhyK8serialdefaults},
+    {"K8", 320, 0, "held", kWhyK8serialdefaults},
+    {"K8", 320, 0, "shows", kWhyK8serialdefaults},
 };
 // clang-format on
 

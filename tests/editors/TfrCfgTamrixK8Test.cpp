@@ -7033,4 +7033,54 @@ TEST(TfrCfgTamrixK8, ASerialLineWrittenWithoutDataBitsShowsWhatWasWrittenUntilSe
     EXPECT_EQ(K8ReadU32(rig.Working(), 664), 1u);
 }
 
+// A port never set whose line went out with the data bits held as none,
+// while a change elsewhere stayed behind (its block refused, or made while
+// the Send waited): the logger holds the line, so later page changes keep
+// the mode it took and the page shows what an editor newly opened on the
+// logger shows; the change elsewhere is still one to send.
+TEST(TfrCfgTamrixK8, APortLineTheLoggerTookBesideAChangeLeftBehindStaysAsTheLoggerHoldsIt)
+{
+    struct TCase {
+        const char* Name;
+        int Node;
+        const char* DataBits;
+        const char* Mode;
+        int ModeAt;
+    };
+    static const TCase kCases[] = {
+        {"the SSI port", 45, "cboSSIDataBits", "cboSSIMode", 728},
+        {"a comms module's serial port", 41, "cboSerialDataBits", "cboSerialMode", 664},
+    };
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        ASSERT_EQ(qint32(K8ReadU32(rig.Working(), c.ModeAt + 8)), 0);
+        Pick(*rig.Frame, c.DataBits, QStringLiteral("(stored: 0)"));
+        Pick(*rig.Frame, c.Mode, QStringLiteral("RS-485"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_EQ(K8ReadU32(rig.Working(), c.ModeAt), 1u);
+        const QByteArray held = rig.Working();
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        ASSERT_NE(site, nullptr);
+        site->setText(site->text() + QStringLiteral("x"));
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        const QByteArray edited = rig.Working();
+        ASSERT_NE(edited, held) << "the change elsewhere is in the working copy";
+        rig.Frame->Session()->LoggerHolds(held);
+
+        TRig opened;
+        *opened.Profile.K8Image = held;
+        opened.Frame->Clear();
+        opened.Frame->Initialise();
+        for (const int node : {1, c.Node, 1, c.Node}) {
+            ASSERT_TRUE(rig.Frame->ClickNode(node));
+            EXPECT_EQ(K8ReadU32(rig.Working(), c.ModeAt), 1u) << "the mode the logger took, after node " << node;
+        }
+        ASSERT_TRUE(opened.Frame->ClickNode(c.Node));
+        EXPECT_EQ(Shown(*rig.Frame, c.Mode).toStdString(), Shown(*opened.Frame, c.Mode).toStdString());
+        EXPECT_EQ(ImageDifferences(rig.Working(), edited), QList<int>()) << "only the change left behind differs";
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

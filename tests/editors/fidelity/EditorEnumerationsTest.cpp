@@ -1371,6 +1371,13 @@ bool TEnumeration::CheckReadingShows(const TImageLayout& layout, const TFieldAt&
         if (std::string(r.Model) == "K8" && r.Offset >= 324 && r.Offset <= 330 && image.size() >= 740 &&
             qint32(K8ReadU32(image, 736)) > 0)
             return false;
+        // So does the usual line of a comms module's serial port (no data
+        // bits at 8 into the slot's port record).
+        if (std::string(r.Model) == "K8" && r.Offset >= 304 && r.Offset < 324 && (r.Offset - 304) % 10 < 7) {
+            const int dataBits = 664 + 32 * ((r.Offset - 304) / 10) + 8;
+            if (image.size() < dataBits + 4 || K8ReadU32(image, dataBits) != 0)
+                return false;
+        }
         Figures.SettledSeen.insert(QStringLiteral("%1@%2/%3 %4").arg(r.Model).arg(r.Offset).arg(r.BitShift).arg(what));
         return true;
     };

@@ -118,7 +118,11 @@ enum TImageKind : int {
     // slot taken, every sensor and alarm slot used; the K9 X and K9 FX:
     // lookup tables full of rows, or holding a count their grids cannot show.
     kFullDeviceImage,
-    kImageKinds
+    kImageKinds,
+    // Images only the rows start from, which the random sequences never
+    // draw: the K8 reference with a serial module in slot 1 in place of the
+    // modem (the other models: the reference).
+    kSerialModuleImage = kImageKinds,
 };
 const char* ImageKindName(int kind);
 

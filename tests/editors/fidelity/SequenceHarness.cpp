@@ -66,6 +66,8 @@ const char* ImageKindName(int kind)
                                         "devices and register lists, held lookup counts and cells",
                                         "full device slots, full lookup tables"};
     static_assert(std::size(names) == kImageKinds);
+    if (kind == kSerialModuleImage)
+        return "reference, a serial module in slot 1";
     return names[kind];
 }
 
@@ -710,6 +712,12 @@ QByteArray TSequences::ImageOf(int kind, int rows)
         return M.Type == 17 ? k8::DeviceImage() : LookupHeldImage(M, kind);
     case kFullDeviceImage:
         return M.Type == 17 ? k8::FullDeviceImage() : LookupHeldImage(M, kind);
+    case kSerialModuleImage: {
+        QByteArray image = M.Reference();
+        if (M.Type == 17)
+            K8WriteU32(image, kK8ModuleWord1Offset, 4);
+        return image;
+    }
     default:
         return M.Reference();
     }

@@ -1749,6 +1749,35 @@ const std::vector<TPropertyRow>& PropertyRows()
               {12, kZeroImage, 0, 0, 0,
                {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
                 {TStep::TypeText, 0, 0}, {TStep::SetBack, 0, 0}, {TStep::Show, 0, 0}}}}),
+        // Written by hand (no image the property draws has a serial module),
+        // K8, the reference with a serial module in slot 1: the twin of
+        // AK8SsiDataBitsHeldAndModeSentGoOnAsAnEditorNewlyOpened on the
+        // module's serial page: its data bits set to the entry held for the
+        // port never set, its mode to RS-485, the page shown again, saved to
+        // disk and sent, then shown again and the held entry picked again;
+        // every invariant holds, and the steps after the Send give what they
+        // give on an editor newly opened on the logger. (The port keeps no
+        // data bits throughout, so the usual line stands for its stored
+        // words wherever it shows.)
+        Row("AK8SerialLineWrittenWithoutDataBitsSavedAndSentGoesOnAsAnEditorNewlyOpened",
+            {17, kSerialModuleImage, 0, 0, 0,
+             {{TStep::Show, 9, 1}, {TStep::SetHeld, 0, 0}, {TStep::Set, 0, 1}, {TStep::Show, 1, 0}, {TStep::Show, 9, 1},
+              {TStep::SaveFile, 0, 0}, {TStep::Send, 0, 0}, {TStep::Show, 1, 0}, {TStep::Show, 9, 1},
+              {TStep::SetHeld, 0, 0}}}),
+        // The same page: data bits set (6), the page shown again: it shows
+        // what the port holds, no usual line over a port that is set.
+        Row("AK8SerialDataBitsSetShowAgainAsTheyAreStored",
+            {17, kSerialModuleImage, 0, 0, 0,
+             {{TStep::Show, 9, 1}, {TStep::Set, 2, 1}, {TStep::Show, 1, 0}, {TStep::Show, 9, 1}}}),
+        // Seed 2830700 (deep, 400 cases, every sequence from the reference
+        // with a serial module), K8: the serial page's protocol, never set
+        // (0, shown as Torvesk with the data bits 0), set to its held entry
+        // with the keys, then set back: stepping over GOES set the GOES line
+        // (115200 baud, 8 data bits, 1 stop bit), which stays with the
+        // protocol set back, and the image is not as loaded ((i)). Held off
+        // until mended.
+        Row("DISABLED_AK8SerialProtocolHeldPickedAndSetBackOverGoesIsAsLoaded",
+            {17, kSerialModuleImage, 0, 0, 0, {{TStep::Show, 9, 1}, {TStep::SetHeld, 2, 0}, {TStep::SetAllBack, 0, 0}}}),
     };
     return rows;
 }

@@ -425,6 +425,24 @@ void TfrCfgTamrixK8::TakeBackDerivedWrites(const QByteArray& before)
     });
 }
 
+void TfrCfgTamrixK8::ForgetUsualLinesTaken(const QByteArray& held)
+{
+    // A port line written over one never set that the logger took as
+    // written is what it holds: the bytes the line replaced are no longer
+    // ones to come back to, also while a change elsewhere stays to send.
+    // A line edited while the send waited is still the user's.
+    const QByteArray& working = FSession->WorkingCopy();
+    if (working.size() != held.size())
+        return;
+    const auto forget = [&](const char* first, const QString& key, const TSpans& spans) {
+        if (SameSpans(working, held, spans))
+            FBinder->DropState(QLatin1String(first), key);
+    };
+    forget(kUnsetSsiLine[0].first, kUnsetLine, kSsiLine);
+    for (int slot = 0; slot < 2; ++slot)
+        forget(kUnsetSerialLine[0].first, kUnsetLine + QString::number(slot), {{664 + 32 * slot, 32}});
+}
+
 void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const std::pair<const char*, const char*>> usual,
                                        const QString& slot, const QList<QPair<int, int>>& line,
                                        const QList<QPair<int, int>>& rest,

@@ -253,6 +253,7 @@ void TfrCfgTamrixK8::Initialise()
             FSystem->TakeAddressingIn(held);
             // So is the Modbus port: one it holds as never set shows as such.
             FSystem->TakeSsiLineIn(held);
+            ForgetUsualLinesTaken(held);
             // What a write-back wrote beyond the user's fields went out with
             // the rest: set back from here on, a field is a change from what
             // the logger holds, and brings nothing of before back. An edit

@@ -215,6 +215,9 @@ private:
     void TakeBackUsualLine(const QByteArray& before, std::span<const std::pair<const char*, const char*>> usual,
                            const QString& slot, const QList<QPair<int, int>>& line, const QList<QPair<int, int>>& rest,
                            const std::function<bool(const QByteArray&)>& neverSet);
+    // The logger took held: a line written over a port never set that it
+    // holds as written no longer goes back to the bytes it replaced.
+    void ForgetUsualLinesTaken(const QByteArray& held);
     void ShowFirmwareNotice();
     [[nodiscard]] QTimeZone Zone() const override;
     void SetSelectedCaption(int data, const QString& caption) override;

@@ -1734,6 +1734,16 @@ const std::vector<TPropertyRow>& PropertyRows()
         // stored 1) ((iii)).
         Row("ABrellowModeSetToUDPShowsTheFlagInTheHiddenUpTime",
             {11, kReferenceImage, 0, 0, 0, {{TStep::Show, 255, 32}, {TStep::Set, 131, 0}, {TStep::Clock, 0, 0}}}),
+        // Seed 2820000 (deep, 100 cases), K4 FX, K9 FX and K8, the all-zero
+        // image: a Reset Device whose Send the logger refused part-way, from
+        // defaults holding a sensor on an SDI-12 device that is off (K4 FX,
+        // K9 FX) or of 0xFF bytes (K8): the editor holds the defaults as the
+        // file has them, pointers at freed records too, as after a file
+        // loaded ((vi) had taken them for the editor's own).
+        Rows("AResetDeviceTheLoggerTookInPartHoldsTheDefaultsPointersAsTheFileHasThem",
+             {{12, kZeroImage, 0, 0, 0, {{TStep::ResetFault, 0, 60}}},
+              {13, kZeroImage, 0, 0, 0, {{TStep::ResetFault, 0, 60}}},
+              {17, kZeroImage, 0, 0, 0, {{TStep::ResetFault, 0, 0}}}}),
     };
     return rows;
 }

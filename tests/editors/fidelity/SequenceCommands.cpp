@@ -598,10 +598,16 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         }
         const bool reached = Logger.Rig.Sim.Logger.Counters.Requests > requestsBefore ||
                              Logger.Rig.Modem.Commands.size() > commandsFrom;
+        // The logger's whole configuration goes: the user is asked first.
+        const bool asked = std::any_of(Prompter.Calls.begin(), Prompter.Calls.end(), [](const auto& call) {
+            return (call.Buttons & TButton::Yes) && (call.Buttons & TButton::No);
+        });
         log(std::string(!defaults ? "no defaults file" : "the defaults file of " + std::to_string(defaults->size()) +
                                                              " bytes") +
             (yes ? ", the question answered Yes" : ", the question answered No") +
             (e.Modified() ? ", changes left to send" : "") + "; told: " + told);
+        if (defaults && !asked)
+            return "(v) Reset Device went on without asking; told: " + told;
         if (!defaults || !yes) {
             // Nothing is read, sent or shown otherwise; the user is told
             // why where there was no file.

@@ -1756,6 +1756,32 @@ const std::vector<TPropertyRow>& PropertyRows()
             {12, kReferenceImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::LoadFile, 0, 153}, {TStep::Set, 4, 0}, {TStep::Report, 0, 0},
               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2820200 (deep, 300 cases), Brellow GT, the full-records image:
+        // a Reset Device to defaults of 0xFF bytes, whose text carries the
+        // address word 0xFFFF: the profile goes to 65535; then the file of
+        // another image loaded (it keeps that address), saved as default, and
+        // a Reset Device whose line is cut once the module stored the text:
+        // connected again and the text read back, the profile goes to
+        // address -1 (none), where the text carries 65535 ((v); held off
+        // until it is decided what an address beyond 32767 in a text is).
+        Row("DISABLED_AGTResetToAnAddressBeyondTheRangeIsWhereTheProfileGoesAfterACut",
+            {16, kFullImage, 0, 0, 0,
+             {{TStep::ResetDevice, 0, 150}, {TStep::LoadFile, 0, 0}, {TStep::SaveDefault, 0, 0},
+              {TStep::ResetFault, 0, 2}}}),
+        // Seed 2820200 (deep, 300 cases), K9 FX, the reference image: the
+        // sampler enabled on its page, then a Reset Device the logger takes
+        // whole: the editor has nothing left to send, yet the logger's
+        // sampler block is not the editor's ((v); held off until mended).
+        Row("DISABLED_AK9FXSamplerEditBeforeAResetDeviceIsSentOrStaysAChange",
+            {13, kReferenceImage, 0, 0, 0, {{TStep::Show, 629, 0}, {TStep::Set, 0, 0}, {TStep::ResetDevice, 0, 2}}}),
+        // Seed 2820200 (deep, 300 cases), K8, the wind-pair image: a Reset
+        // Device to defaults of 0xFF bytes refused by the logger part-way
+        // (the defaults stay in the editor), then a Send the logger takes:
+        // an editor newly opened on what the logger then holds, its pages
+        // checked, gives other bytes for serial port 1's baud rate than the
+        // first editor holds ((ii); held off until mended).
+        Row("DISABLED_AK8ResetRefusedPartWayThenSentOpensAsTheFirstEditorHoldsIt",
+            {17, kWindPairImage, 0, 0, 0, {{TStep::ResetFault, 0, 150}, {TStep::Send, 0, 0}}}),
     };
     return rows;
 }

@@ -64,6 +64,8 @@ enum class TStep : int {
     Clock,       // B: minutes past the zone's next clock change; the page shown again; then (vii), (iii)
     SendFault,   // B: the fault (refused, cut, reply lost) and the request it meets; a Send; then (v)
     Cell,        // A: a cell of a grid or list on show, B: set, set and set back, or its held text typed back; then (i)
+    ResetDevice, // B: the defaults file (kept, another image, none) and the answer to the question; then (v)
+    ResetFault,  // B: the defaults file and the fault (as SendFault's); a Reset Device; then (v)
 };
 
 const char* StepName(TStep step);
@@ -327,6 +329,7 @@ public:
     int SendsJudged = 0;             // (v) judged: Sends the logger took
     int AddressesJudged = 0;         // (v) judged: where the logger answers after a Send it took whole
     int FaultySendsJudged = 0;       // (v) judged: Sends a fault met
+    int ResetsJudged = 0;            // (v) judged: Reset Devices the logger took whole
     int Replayed = 0;                // (ii) judged by a replay
     int PagesJudged = 0;             // (iii) judged
     int PointersJudged = 0;          // (iv) judged
@@ -573,6 +576,25 @@ private:
     // The touched cell's view, on show again; null where it cannot be reached.
     QAbstractItemView* ReachCell(TDriven& editor, const TCellTouched& t);
     std::string CellStep(TDriven& e, const TCommand& c, const std::function<void(const std::string&)>& log);
+    // A Send (SendConfig) or a Reset Device (ResetDevice) that a fault
+    // meets, as c.B chooses it; then (v).
+    std::string FaultyStep(std::unique_ptr<TDriven>& editor, const TCommand& c, int index,
+                           const std::function<void(const std::string&)>& log);
+    // Reset Device taken whole: the logger, the profile, the editor's
+    // loaded image and its pages hold the defaults (the stamp and the
+    // logger's own address aside), and the data pointers are cleared where
+    // the model has them; then what the logger holds is the new reset.
+    // pointers: judge the pointers' write too (no fault met it).
+    std::string JudgeReset(TDriven& e, const QByteArray& defaults, const QByteArray& heldBefore,
+                           std::size_t writesFrom, const std::string& told, const std::string& at, bool pointers,
+                           int index, TStep by);
+    // The defaults file a Reset Device reads, as c.B sets it up: the one
+    // there (a Save as Default's), else one of another image, or none. A
+    // replay finds it as the first run did at that step. Its image, or
+    // nothing where there is none.
+    std::optional<QByteArray> PlaceDefaults(int b, int index);
+    QString DefaultsFile() const;
+    std::map<int, std::optional<QByteArray>> FDefaultsAt; // the defaults file each Reset Device found
     std::vector<TCellTouched> FCells;
 
     const TModelRow& M;
@@ -641,8 +663,9 @@ private:
     std::set<int> FUnknown;
     bool FFromFile = false; // the editor holds a file loaded since the last reset
     // The file's image while a Send after its Load left changes in the
-    // editor: what the logger did not take the editor still holds as the
-    // file had it, held values too.
+    // editor (or the defaults' while the Send of a Reset Device did): what
+    // the logger did not take the editor still holds as the file had it,
+    // held values too.
     QByteArray FFileUnsent;
     // The image fields (offset, width) of the controls the user's own step
     // put back as they showed at load (set back, or picked as they showed),
@@ -666,6 +689,9 @@ private:
 
 // The steps a model draws, weighted.
 std::vector<TStep> StepsOf(const TModelRow& model);
+
+// The editor's model of a type (its defaults file, its stamp).
+const TEditorModel& EditorModelOf(int type);
 
 // The place of a model (by its type) in Models().
 int ModelIndex(int type);

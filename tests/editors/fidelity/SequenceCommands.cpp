@@ -13,8 +13,8 @@
 // kind (a held entry and a refused value among them), sets them back to what
 // they showed at load, discards, loads the logger's own file, saves as
 // default, deletes, adds and copies records, sends to the simulated logger
-// (and edits and sends again) and, on the K8, opens the editor again under
-// another time option.
+// (and edits and sends again), resets it to the defaults file and, on the
+// K8, opens the editor again under another time option.
 #include "EditorSequences.h"
 #include "TfrContentFrame.h"
 
@@ -51,7 +51,8 @@ const char* StepName(TStep step)
     static const char* const names[] = {"Show",   "Set",     "SetHeld",     "SetRefused", "SetBack",
                                         "SetAllBack", "Discard", "LoadOwn", "SaveDefault", "Delete",
                                         "Add",    "Copy",    "TimeOption", "Send",       "Retrieve",
-                                        "SaveFile", "LoadFile", "Report", "TypeText",  "Clock", "SendFault", "Cell"};
+                                        "SaveFile", "LoadFile", "Report", "TypeText",  "Clock", "SendFault", "Cell",
+                                        "ResetDevice", "ResetFault"};
     return names[int(step)];
 }
 
@@ -118,6 +119,59 @@ void TypeInto(QLineEdit* edit, const QString& text)
     }
 }
 
+const TEditorModel& EditorModelOf(int type)
+{
+    switch (type) {
+    case 11: return kBrellowEditorModel;
+    case 14: return kBrellowFXEditorModel;
+    case 16: return kBrellowGTEditorModel;
+    case 8: return kTamrixK4EditorModel;
+    case 12: return kTamrixK4FXEditorModel;
+    case 5: return kTamrixK6EditorModel;
+    case 17: return kTamrixK8EditorModel;
+    case 13: return kTamrixK9FXEditorModel;
+    case 10: return kTamrixK9XEditorModel;
+    case 15: return kQuendalFXEditorModel;
+    default: break;
+    }
+    static const TEditorModel none;
+    return none;
+}
+
+QString TSequences::DefaultsFile() const
+{
+    return Logger.Rig.Base.filePath(QString::fromUtf8(EditorModelOf(M.Type).DefaultsFile));
+}
+
+std::optional<QByteArray> TSequences::PlaceDefaults(int b, int index)
+{
+    const QString path = DefaultsFile();
+    const auto current = [&]() -> std::optional<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    };
+    const auto put = [&](const std::optional<QByteArray>& image) {
+        QFile::remove(path);
+        if (image)
+            (void)WriteDefaultsFile(Logger.Rig, QString::fromUtf8(EditorModelOf(M.Type).DefaultsFile), *image);
+    };
+    // A replay finds the file as the first run found it here (a Save as
+    // Default later in the sequence may have written another since).
+    if (const auto it = FDefaultsAt.find(index); it != FDefaultsAt.end()) {
+        put(it->second);
+        return it->second;
+    }
+    // 0: the file as it is (a Save as Default's, or none); 1: none; else
+    // the one there, or one of another image than the sequence's.
+    if (b == 1)
+        put(std::nullopt);
+    else if (b >= 2 && !current())
+        put(ImageOf((FImageKind + b - 1) % int(kImageKinds), 0));
+    return FDefaultsAt[index] = current();
+}
+
 // The steps a model draws, weighted.
 std::vector<TStep> StepsOf(const TModelRow& model)
 {
@@ -128,7 +182,7 @@ std::vector<TStep> StepsOf(const TModelRow& model)
         {TStep::TimeOption, 1},
         {TStep::Send, 1},    {TStep::Retrieve, 1},   {TStep::SaveFile, 1},    {TStep::LoadFile, 1},
         {TStep::Report, 1},  {TStep::TypeText, 2},   {TStep::Clock, 1},   {TStep::SendFault, 2},
-        {TStep::Cell, 6},
+        {TStep::Cell, 6},    {TStep::ResetDevice, 1}, {TStep::ResetFault, 1},
     };
     std::vector<TStep> steps;
     for (const auto& [step, weight] : weights) {
@@ -143,6 +197,8 @@ std::vector<TStep> StepsOf(const TModelRow& model)
         // The editors with grids or item lists edited in place.
         if (step == TStep::Cell && !(model.Type == 10 || model.Type == 12 || model.Type == 13 || model.Type == 14 ||
                                      model.Type == 15 || model.Type == 17))
+            continue;
+        if ((step == TStep::ResetDevice || step == TStep::ResetFault) && *EditorModelOf(model.Type).DefaultsFile == '\0')
             continue;
         steps.insert(steps.end(), std::size_t(weight), step);
     }
@@ -510,217 +566,91 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
     }
     case TStep::Cell:
         return CellStep(e, c, log);
-    case TStep::SendFault: {
-        // The logger refuses a request of the Send, the link is cut at
-        // one, or the logger takes a change and its reply (and the replies
-        // to the host's retries of it) is lost: the n-th request from now.
-        TSimLogger& sim = Logger.Rig.Sim.Logger;
-        static const TSimFaults::TFrom ways[] = {TSimFaults::TFrom::Refused, TSimFaults::TFrom::Cut,
-                                                 TSimFaults::TFrom::ReplyLost};
-        static const char* const wayNames[] = {"refused at request", "cut at request", "reply lost to change"};
-        // A module takes the configuration as one store of its text over
-        // the modem's line; the fault meets that store, and the read of
-        // the text the program asks for when the store's answer is lost.
-        TSimModem& modem = Logger.Rig.Modem;
-        const bool module = M.Logger == TLoggerKind::Module;
-        enum class TModuleWay { Refused, CutBefore, CutAfter, AnswerLost, AnswerAndReadLost };
-        static const TModuleWay moduleWays[] = {TModuleWay::Refused, TModuleWay::CutBefore, TModuleWay::CutAfter,
-                                                TModuleWay::AnswerLost, TModuleWay::AnswerAndReadLost};
-        static const char* const moduleWayNames[] = {
-            "the store refused", "the line cut as the store was asked", "the line cut once the module stored the text",
-            "the store's answer lost", "the store's answer and the read of the text lost"};
-        const QList<QByteArray> stores = {"at#wscript=", "at#m2mwrite="};
-        const QList<QByteArray> reads = {"at#rscript=", "at#m2mread="};
-        const TModuleWay moduleWay = moduleWays[c.B % int(std::size(moduleWays))];
-        const int way = c.B % 3;
-        const int n = 1 + (c.B / 3) % 6;
-        sim.Faults = TSimFaults{};
-        if (module) {
-            switch (moduleWay) {
-            case TModuleWay::Refused: modem.ErrorToPrefixes = stores; break;
-            case TModuleWay::CutBefore: modem.CutBefore = stores; break;
-            case TModuleWay::CutAfter: modem.CutAfter = stores; break;
-            case TModuleWay::AnswerLost: modem.LoseAnswerTo = stores; break;
-            case TModuleWay::AnswerAndReadLost: modem.LoseAnswerTo = stores + reads; break;
-            }
-        } else {
-            sim.Faults.FailRequest(ways[way], sim.Counters.Requests, n);
-            sim.Faults.LoseItsRetriesToo = ways[way] == TSimFaults::TFrom::ReplyLost;
+    case TStep::SendFault:
+    case TStep::ResetFault:
+        return FaultyStep(editor, c, index, log);
+    case TStep::ResetDevice: {
+        if (*EditorModelOf(M.Type).DefaultsFile == '\0') {
+            log("nothing: no Reset Device");
+            return {};
         }
-        const auto modemAsked = [&modem](std::size_t from, const QList<QByteArray>& prefixes) {
-            return std::any_of(modem.Commands.begin() + std::ptrdiff_t(from), modem.Commands.end(),
-                               [&prefixes](const QByteArray& line) {
-                                   return std::any_of(prefixes.begin(), prefixes.end(), [&line](const QByteArray& p) {
-                                       return line.toLower().startsWith(p);
-                                   });
-                               });
-        };
-        const std::size_t commandsFrom = modem.Commands.size();
-        const int requestsBefore = sim.Counters.Requests;
-        const std::size_t logFrom = sim.RequestLog.size();
-        const std::size_t writesFrom = Logger.Rig.Sim.Device.Writes.size();
-        const QByteArray heldBefore = Logger.Held();
+        // What the page holds goes in first, as a page change takes it:
+        // a refusal after the question is then the defaults'.
         Prompter.Calls.clear();
-        const bool offered = e.Run(kActionSendConfig);
+        if (!e.CheckPages()) {
+            log("nothing: the page check refuses: " + Prompter.Texts().join(u'|').left(120).toStdString());
+            return {};
+        }
+        FPending = false;
+        const std::optional<QByteArray> defaults = PlaceDefaults(c.B % 8, index);
+        const bool yes = (c.B / 8) % 5 != 4;
+        const TUntouched before = Untouched(e);
+        const QByteArray heldBefore = Logger.Held();
+        const std::size_t writesFrom = Logger.Rig.Sim.Device.Writes.size();
+        const int requestsBefore = Logger.Rig.Sim.Logger.Counters.Requests;
+        const std::size_t commandsFrom = Logger.Rig.Modem.Commands.size();
+        Prompter.Calls.clear();
+        Prompter.AnswerYes = yes;
+        const bool offered = e.Run(kActionResetDevice);
+        Prompter.AnswerYes = true;
         if (offered && M.Type == 17) {
             WaitFor(Logger.Rig.Clock, 100, 10);
             for (int wait = 0; wait < 100 && Logger.Rig.Comms.CommandActive(); ++wait)
                 WaitFor(Logger.Rig.Clock, 100, 10);
         }
-        const bool stored = module && modemAsked(commandsFrom, stores);
-        const bool met = module ? stored
-                                : sim.Counters.Refused > 0 || sim.Counters.RepliesLost > 0 || !Logger.Rig.Comms.Connected();
-        // The editor's own check may stop the Send before it asks anything.
-        const bool reached = module ? modem.Commands.size() > commandsFrom : sim.Counters.Requests > requestsBefore;
-        // The request the link was cut at went out and no answer came: a
-        // write of the image there leaves the editor not knowing whether
-        // the logger took it. A module that stored the text and could not
-        // be asked for it after holds every byte the text changed so.
-        std::set<int> cutBytes;
-        if (!module && ways[way] == TSimFaults::TFrom::Cut && sim.RequestLog.size() >= logFrom + std::size_t(n))
-            cutBytes = ImageBytesOf(sim.RequestLog[logFrom + std::size_t(n) - 1]);
-        if (module && stored &&
-            (moduleWay == TModuleWay::CutAfter || moduleWay == TModuleWay::AnswerAndReadLost))
-            for (const int at : Unlike(Logger.Held(), heldBefore))
-                cutBytes.insert(at);
-        const bool flagged = Logger.Rig.Profile.ConfigUnconfirmed;
-        sim.Faults = TSimFaults{};
-        modem.ErrorToPrefixes.clear();
-        modem.CutBefore.clear();
-        modem.CutAfter.clear();
-        modem.LoseAnswerTo.clear();
-        modem.LineCut = false;
         const std::string told = Prompter.Texts().join(u'|').left(240).toStdString();
         if (!offered) {
-            log("nothing: Send not offered");
+            log("nothing: Reset Device not offered");
             return {};
         }
-        log(std::string("sent, ") +
-            (module ? std::string(moduleWayNames[int(moduleWay)]) + " (" +
-                          std::to_string(modem.Commands.size() - commandsFrom) + " command(s))"
-                    : std::string(wayNames[way]) + " " + std::to_string(n) + " (" +
-                          std::to_string(sim.Counters.Requests - requestsBefore) + " request(s))") +
-            (met ? "" : ", the fault not met") +
-            (cutBytes.empty() ? "" : ", a write of the image cut") + (e.Modified() ? ", changes left to send" : "") +
-            "; told: " + told);
-        // (A module's configuration is read again at every connection,
-        // marked or not.)
-        if (!cutBytes.empty() && !flagged && !module)
-            return "(v) a Send cut at a write of the image left the profile's configuration not marked to be "
-                   "read again at the next connection: " +
-                   FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
-        sim.Counters.Refused = 0;
-        sim.Counters.RepliesLost = 0;
-        // The user connects again as the window offers.
-        if (!Logger.Rig.Comms.Connected()) {
-            // A module's line the fault cut comes back first, as the user
-            // plugs it in again.
-            QString reason;
-            if (!Logger.Rig.RestoreLine() || !Logger.Rig.ConnectAs(M.Type, &reason))
-                return "(v) the logger could not be reached again after the fault: " + reason.toStdString();
-            // The window tells the editor it kept that the link is back: one
-            // that does not know what the logger holds (a cut after the
-            // logger may have applied the Send) asks it. From there the
-            // editor measures against what the logger holds, as judged below.
-            const std::size_t readFrom = sim.RequestLog.size();
-            const std::size_t modemReadFrom = modem.Commands.size();
-            if (auto* frame = qobject_cast<TfrContentFrame*>(&e.Frame()))
-                frame->LinkReopened();
-            // What the editor read of the logger there it knows again; a
-            // module's text is read whole.
-            const std::size_t unknown = cutBytes.size();
-            for (std::size_t i = readFrom; i < sim.RequestLog.size(); ++i)
-                for (const int at : ImageBytesReadBy(sim.RequestLog[i]))
-                    cutBytes.erase(at);
-            if (module && modemAsked(modemReadFrom, reads))
-                cutBytes.clear();
-            if (cutBytes.size() < unknown) {
-                ++ReadBackAfterACut;
-                log("  the editor read the logger again once the link was back");
-            }
+        const bool reached = Logger.Rig.Sim.Logger.Counters.Requests > requestsBefore ||
+                             Logger.Rig.Modem.Commands.size() > commandsFrom;
+        // The logger's whole configuration goes: the user is asked first.
+        const bool asked = std::any_of(Prompter.Calls.begin(), Prompter.Calls.end(), [](const auto& call) {
+            return (call.Buttons & TButton::Yes) && (call.Buttons & TButton::No);
+        });
+        log(std::string(!defaults ? "no defaults file" : "the defaults file of " + std::to_string(defaults->size()) +
+                                                             " bytes") +
+            (yes ? ", the question answered Yes" : ", the question answered No") +
+            (e.Modified() ? ", changes left to send" : "") + "; told: " + told);
+        if (defaults && !asked)
+            return "(v) Reset Device went on without asking; told: " + told;
+        if (!defaults || !yes) {
+            // Nothing is read, sent or shown otherwise; the user is told
+            // why where there was no file.
+            if (!defaults && told.find("No default configuration file found") == std::string::npos)
+                return "(v) Reset Device without a defaults file did not say so; told: " + told;
+            if (reached)
+                return "(v) Reset Device " + std::string(defaults ? "answered No" : "without a defaults file") +
+                       " asked the logger something";
+            return JudgeUntouched(e, before, defaults ? "Reset Device answered No" : "Reset Device without defaults",
+                                  false, true);
         }
-        if (!cutBytes.empty() && !e.Modified())
-            return "(v) a Send cut at a write of the image left nothing to send, yet the logger may hold other "
-                   "bytes there than the editor: " +
-                   FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
-        if (std::string fault = JudgeLoggerHolds(e, heldBefore, told, reached); !fault.empty())
-            return fault;
-        if (e.Modified())
-            if (std::string fault = JudgeAnswersAt(e, heldBefore, false); !fault.empty())
+        if (e.Modified()) {
+            // The editor's own check refused the defaults: they stay in it
+            // as changes, nothing of them reached the profile, and Discard
+            // goes back to what the logger holds.
+            if (reached)
+                if (std::string fault = JudgeAnswersAt(e, heldBefore, false); !fault.empty())
+                    return fault;
+            if (std::string fault = JudgeNotSent(); !fault.empty())
                 return fault;
-        ++FaultySendsJudged;
-        const QByteArray held = Logger.Held();
-        if (!e.Modified()) {
-            if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
+            if (std::string fault = JudgeLoggerHolds(e, heldBefore, told, false); !fault.empty())
                 return fault;
-            if (std::string fault = JudgeAnswersAt(e, heldBefore); !fault.empty())
-                return fault;
-            RebaseOnLogger(e, index, TStep::SendFault, held);
-            if (auto* k8 = qobject_cast<TfrCfgTamrixK8*>(&e.Frame());
-                k8 && k8->Session()->ActionEnabled(kActionDiscardChanges)) {
-                log("  (ii) not judged from here: a record added stays on show beyond the sent image");
-                FReset = -1;
-            }
+            log("  (i), (ii) not judged from here: the defaults the logger did not take stay in the editor");
+            std::set<QString> typed = FTypedForms;
+            Reset(index);
+            FTypedForms = std::move(typed);
+            FReset = -1;
+            FStructural = true;
+            FResetBy = TStep::ResetDevice;
+            BackToLogger();
+            // The defaults stay in the editor as a file loaded does, held
+            // values and all: as the file has them.
+            FFileUnsent = *defaults;
             return {};
         }
-        // Changes the logger did not take stay in the editor: what the
-        // logger holds is what Discard goes back to, and a second Send
-        // must bring the rest. A set-back of a change made before the
-        // fault now measures against an image part of it went into, so (i)
-        // is not judged, nor (ii) by a replay, until the next reset.
-        log("  (i), (ii) not judged from here: changes the logger did not take stay in the editor");
-        const QByteArray loadedBefore = FLoaded;
-        const QByteArray fileUnsent = FFileUnsent;
-        // What the user typed stays on show as typed: its form is his
-        // (it reads back as the stored value all the same).
-        std::set<QString> typed = FTypedForms;
-        for (const TTouched& t : FTouched)
-            typed.insert(t.Name);
-        Reset(index);
-        FTypedForms = std::move(typed);
-        FReset = -1;
-        FStructural = true;
-        FResetBy = TStep::SendFault;
-        FUnknown.insert(cutBytes.begin(), cutBytes.end());
-        // What the logger holds, and the profile's own bytes beside it. A
-        // module holds what its text carries: a byte the text of the
-        // profile's image gives back as the module holds it is the
-        // profile's (the text has no place for some, such as what follows
-        // a text's end), and only one the module holds otherwise is new.
-        FImage = Logger.ProfileImage();
-        QByteArray asText;
-        if (module) {
-            const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(FImage, TGTLineEnd::CrLf));
-            if (text.Status == TGTParseStatus::Parsed)
-                asText = text.Image;
-        }
-        for (int i = 0; i < FImage.size() && i < held.size(); ++i)
-            if (Logger.Carried(i) && !(i < asText.size() && asText[i] == held[i]))
-                FImage[i] = held[i];
-        FLoggerLoaded = FImage;
-        // The block beside the image is the logger's too, not the editor's
-        // copy: that keeps the edits the logger did not take.
-        const QByteArray heldSide = Logger.HeldSide();
-        FLoggerSide = heldSide.isEmpty() ? e.SideCopies() : heldSide;
-        // The address the editor would send stays the user's change; the
-        // logger is where it answers, at the old address or at the one the
-        // Send gave it, and the profile with it.
-        FLoggerTarget = LoggerAnswersAt(e);
-        FAddress = Logger.Rig.Profile.CommsAddr;
-        FHeld = held;
-        // A file loaded before stays what the editor measures against
-        // until the logger takes all of it: what the file held that the
-        // logger did not take (a sensor on a device that is off, shown
-        // held) is still held in the editor, and a set-back brings it back
-        // as before the Send ((vi)).
-        const bool fromFile = FFromFile;
-        const QByteArray file = !fromFile ? QByteArray() : !fileUnsent.isEmpty() ? fileUnsent : loadedBefore;
-        BackToLogger();
-        FFromFile = fromFile;
-        FFileUnsent = file;
-        // The logger's own file is no longer what it holds.
-        FOwnFile.clear();
-        return {};
+        return JudgeReset(e, *defaults, heldBefore, writesFrom, told, at, true, index, TStep::ResetDevice);
     }
     case TStep::LoadOwn: {
         if (FOwnFile.isEmpty()) {
@@ -938,6 +868,245 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         return JudgePageShown(e, at);
     }
     }
+    return {};
+}
+
+std::string TSequences::FaultyStep(std::unique_ptr<TDriven>& editor, const TCommand& c, int index,
+                                   const std::function<void(const std::string&)>& log)
+{
+    TDriven& e = *editor;
+    const bool reset = c.Step == TStep::ResetFault;
+    const int tag = reset ? kActionResetDevice : kActionSendConfig;
+    std::optional<QByteArray> defaults;
+    if (reset) {
+        if (*EditorModelOf(M.Type).DefaultsFile == '\0') {
+            log("nothing: no Reset Device");
+            return {};
+        }
+        Prompter.Calls.clear();
+        if (!e.CheckPages()) {
+            log("nothing: the page check refuses: " + Prompter.Texts().join(u'|').left(120).toStdString());
+            return {};
+        }
+        FPending = false;
+        // A defaults file there is, so that the fault meets what it sends.
+        defaults = PlaceDefaults(2 + (c.B / 30) % 6, index);
+    }
+    // The logger refuses a request of the Send, the link is cut at
+    // one, or the logger takes a change and its reply (and the replies
+    // to the host's retries of it) is lost: the n-th request from now.
+    TSimLogger& sim = Logger.Rig.Sim.Logger;
+    static const TSimFaults::TFrom ways[] = {TSimFaults::TFrom::Refused, TSimFaults::TFrom::Cut,
+                                             TSimFaults::TFrom::ReplyLost};
+    static const char* const wayNames[] = {"refused at request", "cut at request", "reply lost to change"};
+    // A module takes the configuration as one store of its text over
+    // the modem's line; the fault meets that store, and the read of
+    // the text the program asks for when the store's answer is lost.
+    TSimModem& modem = Logger.Rig.Modem;
+    const bool module = M.Logger == TLoggerKind::Module;
+    enum class TModuleWay { Refused, CutBefore, CutAfter, AnswerLost, AnswerAndReadLost };
+    static const TModuleWay moduleWays[] = {TModuleWay::Refused, TModuleWay::CutBefore, TModuleWay::CutAfter,
+                                            TModuleWay::AnswerLost, TModuleWay::AnswerAndReadLost};
+    static const char* const moduleWayNames[] = {
+        "the store refused", "the line cut as the store was asked", "the line cut once the module stored the text",
+        "the store's answer lost", "the store's answer and the read of the text lost"};
+    const QList<QByteArray> stores = {"at#wscript=", "at#m2mwrite="};
+    const QList<QByteArray> reads = {"at#rscript=", "at#m2mread="};
+    const TModuleWay moduleWay = moduleWays[c.B % int(std::size(moduleWays))];
+    const int way = c.B % 3;
+    const int n = 1 + (c.B / 3) % 6;
+    sim.Faults = TSimFaults{};
+    if (module) {
+        switch (moduleWay) {
+        case TModuleWay::Refused: modem.ErrorToPrefixes = stores; break;
+        case TModuleWay::CutBefore: modem.CutBefore = stores; break;
+        case TModuleWay::CutAfter: modem.CutAfter = stores; break;
+        case TModuleWay::AnswerLost: modem.LoseAnswerTo = stores; break;
+        case TModuleWay::AnswerAndReadLost: modem.LoseAnswerTo = stores + reads; break;
+        }
+    } else {
+        sim.Faults.FailRequest(ways[way], sim.Counters.Requests, n);
+        sim.Faults.LoseItsRetriesToo = ways[way] == TSimFaults::TFrom::ReplyLost;
+    }
+    const auto modemAsked = [&modem](std::size_t from, const QList<QByteArray>& prefixes) {
+        return std::any_of(modem.Commands.begin() + std::ptrdiff_t(from), modem.Commands.end(),
+                           [&prefixes](const QByteArray& line) {
+                               return std::any_of(prefixes.begin(), prefixes.end(), [&line](const QByteArray& p) {
+                                   return line.toLower().startsWith(p);
+                               });
+                           });
+    };
+    const std::size_t commandsFrom = modem.Commands.size();
+    const int requestsBefore = sim.Counters.Requests;
+    const std::size_t logFrom = sim.RequestLog.size();
+    const std::size_t writesFrom = Logger.Rig.Sim.Device.Writes.size();
+    const QByteArray heldBefore = Logger.Held();
+    Prompter.Calls.clear();
+    const bool offered = e.Run(tag);
+    if (offered && M.Type == 17) {
+        WaitFor(Logger.Rig.Clock, 100, 10);
+        for (int wait = 0; wait < 100 && Logger.Rig.Comms.CommandActive(); ++wait)
+            WaitFor(Logger.Rig.Clock, 100, 10);
+    }
+    const bool stored = module && modemAsked(commandsFrom, stores);
+    const bool met = module ? stored
+                            : sim.Counters.Refused > 0 || sim.Counters.RepliesLost > 0 || !Logger.Rig.Comms.Connected();
+    // The editor's own check may stop the Send before it asks anything.
+    const bool reached = module ? modem.Commands.size() > commandsFrom : sim.Counters.Requests > requestsBefore;
+    // The request the link was cut at went out and no answer came: a
+    // write of the image there leaves the editor not knowing whether
+    // the logger took it. A module that stored the text and could not
+    // be asked for it after holds every byte the text changed so.
+    std::set<int> cutBytes;
+    if (!module && ways[way] == TSimFaults::TFrom::Cut && sim.RequestLog.size() >= logFrom + std::size_t(n))
+        cutBytes = ImageBytesOf(sim.RequestLog[logFrom + std::size_t(n) - 1]);
+    if (module && stored &&
+        (moduleWay == TModuleWay::CutAfter || moduleWay == TModuleWay::AnswerAndReadLost))
+        for (const int at : Unlike(Logger.Held(), heldBefore))
+            cutBytes.insert(at);
+    const bool flagged = Logger.Rig.Profile.ConfigUnconfirmed;
+    sim.Faults = TSimFaults{};
+    modem.ErrorToPrefixes.clear();
+    modem.CutBefore.clear();
+    modem.CutAfter.clear();
+    modem.LoseAnswerTo.clear();
+    modem.LineCut = false;
+    const std::string told = Prompter.Texts().join(u'|').left(240).toStdString();
+    if (!offered) {
+        log("nothing: Send not offered");
+        return {};
+    }
+    log(std::string(reset ? "reset, " : "sent, ") +
+        (module ? std::string(moduleWayNames[int(moduleWay)]) + " (" +
+                      std::to_string(modem.Commands.size() - commandsFrom) + " command(s))"
+                : std::string(wayNames[way]) + " " + std::to_string(n) + " (" +
+                      std::to_string(sim.Counters.Requests - requestsBefore) + " request(s))") +
+        (met ? "" : ", the fault not met") +
+        (cutBytes.empty() ? "" : ", a write of the image cut") + (e.Modified() ? ", changes left to send" : "") +
+        "; told: " + told);
+    // (A module's configuration is read again at every connection,
+    // marked or not.)
+    if (!cutBytes.empty() && !flagged && !module)
+        return "(v) a Send cut at a write of the image left the profile's configuration not marked to be "
+               "read again at the next connection: " +
+               FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
+    sim.Counters.Refused = 0;
+    sim.Counters.RepliesLost = 0;
+    // The user connects again as the window offers.
+    if (!Logger.Rig.Comms.Connected()) {
+        // A module's line the fault cut comes back first, as the user
+        // plugs it in again.
+        QString reason;
+        if (!Logger.Rig.RestoreLine() || !Logger.Rig.ConnectAs(M.Type, &reason))
+            return "(v) the logger could not be reached again after the fault: " + reason.toStdString();
+        // The window tells the editor it kept that the link is back: one
+        // that does not know what the logger holds (a cut after the
+        // logger may have applied the Send) asks it. From there the
+        // editor measures against what the logger holds, as judged below.
+        const std::size_t readFrom = sim.RequestLog.size();
+        const std::size_t modemReadFrom = modem.Commands.size();
+        if (auto* frame = qobject_cast<TfrContentFrame*>(&e.Frame()))
+            frame->LinkReopened();
+        // What the editor read of the logger there it knows again; a
+        // module's text is read whole.
+        const std::size_t unknown = cutBytes.size();
+        for (std::size_t i = readFrom; i < sim.RequestLog.size(); ++i)
+            for (const int at : ImageBytesReadBy(sim.RequestLog[i]))
+                cutBytes.erase(at);
+        if (module && modemAsked(modemReadFrom, reads))
+            cutBytes.clear();
+        if (cutBytes.size() < unknown) {
+            ++ReadBackAfterACut;
+            log("  the editor read the logger again once the link was back");
+        }
+    }
+    if (!cutBytes.empty() && !e.Modified())
+        return "(v) a Send cut at a write of the image left nothing to send, yet the logger may hold other "
+               "bytes there than the editor: " +
+               FieldsAt(QList<int>(cutBytes.begin(), cutBytes.end())).toStdString();
+    if (std::string fault = JudgeLoggerHolds(e, heldBefore, told, reached); !fault.empty())
+        return fault;
+    if (e.Modified())
+        if (std::string fault = JudgeAnswersAt(e, heldBefore, false); !fault.empty())
+            return fault;
+    ++FaultySendsJudged;
+    const QByteArray held = Logger.Held();
+    if (!e.Modified() && reset && defaults)
+        return JudgeReset(e, *defaults, heldBefore, writesFrom, told,
+                          "step " + std::to_string(index + 1) + " " + StepName(c.Step), false, index, c.Step);
+    if (!e.Modified()) {
+        if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
+            return fault;
+        if (std::string fault = JudgeAnswersAt(e, heldBefore); !fault.empty())
+            return fault;
+        RebaseOnLogger(e, index, TStep::SendFault, held);
+        if (auto* k8 = qobject_cast<TfrCfgTamrixK8*>(&e.Frame());
+            k8 && k8->Session()->ActionEnabled(kActionDiscardChanges)) {
+            log("  (ii) not judged from here: a record added stays on show beyond the sent image");
+            FReset = -1;
+        }
+        return {};
+    }
+    // Changes the logger did not take stay in the editor: what the
+    // logger holds is what Discard goes back to, and a second Send
+    // must bring the rest. A set-back of a change made before the
+    // fault now measures against an image part of it went into, so (i)
+    // is not judged, nor (ii) by a replay, until the next reset.
+    log("  (i), (ii) not judged from here: changes the logger did not take stay in the editor");
+    const QByteArray loadedBefore = FLoaded;
+    const QByteArray fileUnsent = FFileUnsent;
+    // What the user typed stays on show as typed: its form is his
+    // (it reads back as the stored value all the same).
+    std::set<QString> typed = FTypedForms;
+    for (const TTouched& t : FTouched)
+        typed.insert(t.Name);
+    Reset(index);
+    FTypedForms = std::move(typed);
+    FReset = -1;
+    FStructural = true;
+    FResetBy = c.Step;
+    FUnknown.insert(cutBytes.begin(), cutBytes.end());
+    // What the logger holds, and the profile's own bytes beside it. A
+    // module holds what its text carries: a byte the text of the
+    // profile's image gives back as the module holds it is the
+    // profile's (the text has no place for some, such as what follows
+    // a text's end), and only one the module holds otherwise is new.
+    FImage = Logger.ProfileImage();
+    QByteArray asText;
+    if (module) {
+        const TGTParseResult text = ParseGTConfigText(BuildGTConfigText(FImage, TGTLineEnd::CrLf));
+        if (text.Status == TGTParseStatus::Parsed)
+            asText = text.Image;
+    }
+    for (int i = 0; i < FImage.size() && i < held.size(); ++i)
+        if (Logger.Carried(i) && !(i < asText.size() && asText[i] == held[i]))
+            FImage[i] = held[i];
+    FLoggerLoaded = FImage;
+    // The block beside the image is the logger's too, not the editor's
+    // copy: that keeps the edits the logger did not take.
+    const QByteArray heldSide = Logger.HeldSide();
+    FLoggerSide = heldSide.isEmpty() ? e.SideCopies() : heldSide;
+    // The address the editor would send stays the user's change; the
+    // logger is where it answers, at the old address or at the one the
+    // Send gave it, and the profile with it.
+    FLoggerTarget = LoggerAnswersAt(e);
+    FAddress = Logger.Rig.Profile.CommsAddr;
+    FHeld = held;
+    // A file loaded before stays what the editor measures against
+    // until the logger takes all of it: what the file held that the
+    // logger did not take (a sensor on a device that is off, shown
+    // held) is still held in the editor, and a set-back brings it back
+    // as before the Send ((vi)).
+    const bool fromFile = FFromFile;
+    const QByteArray file = !fromFile ? QByteArray() : !fileUnsent.isEmpty() ? fileUnsent : loadedBefore;
+    BackToLogger();
+    FFromFile = fromFile;
+    // The defaults a Reset Device read stay in the editor as a file
+    // loaded does, what the logger did not take of them held too: as the
+    // file has them, not as the editor made them.
+    FFileUnsent = reset && defaults ? *defaults : file;
+    // The logger's own file is no longer what it holds.
+    FOwnFile.clear();
     return {};
 }
 

@@ -469,6 +469,10 @@ std::string TSequences::RunUnder(const TSequenceSetting& s, int image, int rows,
     FAnswersAt.reset();
     FNoModule = false;
     FSavedDefault = nullptr;
+    // Each sequence starts with no defaults file: one a sequence before
+    // wrote would make a Reset Device replay as it was not drawn.
+    FDefaultsAt.clear();
+    QFile::remove(DefaultsFile());
     Logger.TimeOption = timeOption;
     FLog.clear();
     FLog.push_back("  " + std::string(M.Name) + ", " + ImageKindName(image) + " image (rows " +
@@ -1498,10 +1502,10 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
         std::printf("; shrinking: %lld sequences, %lld commands, %lld ms", run.Shrunk.Sequences,
                     run.Shrunk.Commands, run.Shrunk.Ms);
     std::printf("; %d steps run with the replays, %lld ms in all; done:%s; judged: (i) %d (%d after a cut write), (ii) %d, (iii) %d, "
-                "(iv) %d, (v) %d (%d a fault met, %d where the logger answers), (vi) %d, (vii) %d, (viii) %d, (ix) %d; left unjudged on a path held off: %d; "
+                "(iv) %d, (v) %d (%d a fault met, %d where the logger answers, %d Reset Devices taken whole), (vi) %d, (vii) %d, (viii) %d, (ix) %d; left unjudged on a path held off: %d; "
                 "not set back: %d\n",
                 run.Commands, ms, done.c_str(), run.JudgedSetBack, run.JudgedUnknown, run.Replayed, run.PagesJudged, run.PointersJudged,
-                run.SendsJudged, run.FaultySendsJudged, run.AddressesJudged, run.EveryPointerJudged, run.UntouchedJudged, run.ReloadsJudged, run.TextsJudged,
+                run.SendsJudged, run.FaultySendsJudged, run.AddressesJudged, run.ResetsJudged, run.EveryPointerJudged, run.UntouchedJudged, run.ReloadsJudged, run.TextsJudged,
                 run.Unjudged, run.NotSetBack);
     for (const auto& [why, count] : run.NotSetBackWhy)
         std::printf("EditorProperty %s: could not set back (%d): %s\n", model.Name, count, why.c_str());

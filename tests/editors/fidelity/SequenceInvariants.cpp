@@ -500,6 +500,47 @@ std::string TSequences::JudgeSent(TDriven& e)
     return {};
 }
 
+std::string TSequences::JudgeReset(TDriven& e, const QByteArray& defaults, const QByteArray& heldBefore,
+                                   std::size_t writesFrom, const std::string& told, const std::string& at,
+                                   bool pointers, int index, TStep by)
+{
+    ++ResetsJudged;
+    // The editor holds the defaults as the file has them: its stamp is the
+    // reset's, and the logger keeps its own address.
+    const TEditorModel& model = EditorModelOf(M.Type);
+    QSet<int> aside = LoggerAddressBytes();
+    for (int i = 0; model.StampOffset >= 0 && i < 4; ++i)
+        aside.insert(model.StampOffset + i);
+    QList<int> unlike = Unlike(e.Working(), defaults);
+    unlike.removeIf([&](int offset) { return aside.contains(offset); });
+    if (!unlike.isEmpty())
+        return "(v) after a Reset Device the working copy is not the defaults file's image: " +
+               FieldsAt(unlike).toStdString();
+    if (std::string fault = JudgeSent(e); !fault.empty())
+        return fault;
+    if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
+        return fault;
+    if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
+        return fault;
+    if (std::string fault = JudgeAnswersAt(e, heldBefore); !fault.empty())
+        return fault;
+    // The models that log through data pointers start logging afresh: the
+    // four registers from 100 written with zeros once the logger holds the
+    // defaults.
+    if (pointers && (M.Type == 12 || M.Type == 13 || M.Type == 14 || M.Type == 15)) {
+        const std::vector<TSimWrite>& writes = Logger.Rig.Sim.Device.Writes;
+        const bool cleared = std::any_of(writes.begin() + std::ptrdiff_t(writesFrom), writes.end(), [](const TSimWrite& w) {
+            return w.Space == TSimWrite::TSpace::Registers && w.Address == 100 && w.Bytes == QByteArray(8, '\0');
+        });
+        if (!cleared)
+            return "(v) after a Reset Device the logger took whole, its data pointers (registers 100 to 103) were "
+                   "not cleared";
+    }
+    RebaseOnLogger(e, index, by, Logger.Held());
+    // The pages show the defaults as the logger now holds them.
+    return JudgePageShown(e, at);
+}
+
 std::string TSequences::JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore, bool whole)
 {
     // A profile without an address has none to send.
@@ -984,11 +1025,11 @@ QByteArray TSequences::FilePutBack(const QByteArray& before) const
 
 // (vi): no pointer names a record not in use that it did not name
 // before the command, nor the logger held so (a Discard or Load brings
-// those back). While a Send of a file loaded left changes in the editor
-// (which holds what the logger did not take as the file had it), one the
-// file held so passes too, where the user's own step put its control back
-// (a set-back, or a pick of what it showed): the editor never names it
-// again by itself.
+// those back). While a Send of a file loaded, or of the defaults a Reset
+// Device read, left changes in the editor (which holds what the logger did
+// not take as the file had it), one the file held so passes too, where the
+// user's own step put its control back (a set-back, or a pick of what it
+// showed): the editor never names it again by itself.
 std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, const QByteArray& after, TStep step)
 {
     if (M.Type != 17) {
@@ -1034,8 +1075,10 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
         return FKeptOnDeleted.contains(kept) && (picking || FPickedBack.contains(kept));
     };
     const QStringList fromLoaded = K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
+    const QStringList fromFile =
+        FFileUnsent.size() != kK8ImageSize ? fromLoaded : K8PointerFaults(FFileUnsent, after, k8::kSensors, k8::kAlarms);
     for (const QString& fault : K8PointerFaults(before, after, k8::kSensors, k8::kAlarms))
-        if (fromLoaded.contains(fault) && !keptByDesign(fault))
+        if (fromLoaded.contains(fault) && fromFile.contains(fault) && !keptByDesign(fault))
             return "(vi) " + fault.toStdString();
     // What the user picked in the list of the alarm on show, until the
     // alarm watches it (or another pick, or a reset, ends it).

@@ -1778,6 +1778,54 @@ const std::vector<TPropertyRow>& PropertyRows()
         // until mended.
         Row("DISABLED_AK8SerialProtocolHeldPickedAndSetBackOverGoesIsAsLoaded",
             {17, kSerialModuleImage, 0, 0, 0, {{TStep::Show, 9, 1}, {TStep::SetHeld, 2, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2820000 (deep, 100 cases), K4 FX, K9 FX and K8, the all-zero
+        // image: a Reset Device whose Send the logger refused part-way, from
+        // defaults holding a sensor on an SDI-12 device that is off (K4 FX,
+        // K9 FX) or of 0xFF bytes (K8): the editor holds the defaults as the
+        // file has them, pointers at freed records too, as after a file
+        // loaded ((vi) had taken them for the editor's own).
+        Rows("AResetDeviceTheLoggerTookInPartHoldsTheDefaultsPointersAsTheFileHasThem",
+             {{12, kZeroImage, 0, 0, 0, {{TStep::ResetFault, 0, 60}}},
+              {13, kZeroImage, 0, 0, 0, {{TStep::ResetFault, 0, 60}}},
+              {17, kZeroImage, 0, 0, 0, {{TStep::ResetFault, 0, 0}}}}),
+        // Seed 2820000 (deep, 100 cases), K4 FX, the reference image with a
+        // file of 0xFF bytes loaded: the twin of
+        // DISABLED_AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsAsLoaded
+        // through a report, whose page check stores the reject-low 1.5 before
+        // the sample rate is set to 0; everything set back, the page refuses
+        // the rates the file holds ((i); held off until that row is decided).
+        // As shrunk: without its first step, which finds no cell, the
+        // sequence keeps the invariants.
+        Row("DISABLED_AK4FXRejectLowReportedThenSetBackBesideARefusedHeldRateIsAsLoaded",
+            {12, kReferenceImage, 0, 0, 0,
+             {{TStep::Cell, 10, 0}, {TStep::LoadFile, 0, 153}, {TStep::Set, 4, 0}, {TStep::Report, 0, 0},
+              {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
+        // Seed 2820200 (deep, 300 cases), Brellow GT, the full-records image:
+        // a Reset Device to defaults of 0xFF bytes, whose text carries the
+        // address word 0xFFFF: the profile goes to 65535; then the file of
+        // another image loaded (it keeps that address), saved as default, and
+        // a Reset Device whose line is cut once the module stored the text:
+        // connected again and the text read back, the profile goes to
+        // address -1 (none), where the text carries 65535 ((v); held off
+        // until it is decided what an address beyond 32767 in a text is).
+        Row("DISABLED_AGTResetToAnAddressBeyondTheRangeIsWhereTheProfileGoesAfterACut",
+            {16, kFullImage, 0, 0, 0,
+             {{TStep::ResetDevice, 0, 150}, {TStep::LoadFile, 0, 0}, {TStep::SaveDefault, 0, 0},
+              {TStep::ResetFault, 0, 2}}}),
+        // Seed 2820200 (deep, 300 cases), K9 FX, the reference image: the
+        // sampler enabled on its page, then a Reset Device the logger takes
+        // whole: the editor has nothing left to send, yet the logger's
+        // sampler block is not the editor's ((v); held off until mended).
+        Row("DISABLED_AK9FXSamplerEditBeforeAResetDeviceIsSentOrStaysAChange",
+            {13, kReferenceImage, 0, 0, 0, {{TStep::Show, 629, 0}, {TStep::Set, 0, 0}, {TStep::ResetDevice, 0, 2}}}),
+        // Seed 2820200 (deep, 300 cases), K8, the wind-pair image: a Reset
+        // Device to defaults of 0xFF bytes refused by the logger part-way
+        // (the defaults stay in the editor), then a Send the logger takes:
+        // an editor newly opened on what the logger then holds, its pages
+        // checked, gives other bytes for serial port 1's baud rate than the
+        // first editor holds ((ii); held off until mended).
+        Row("DISABLED_AK8ResetRefusedPartWayThenSentOpensAsTheFirstEditorHoldsIt",
+            {17, kWindPairImage, 0, 0, 0, {{TStep::ResetFault, 0, 150}, {TStep::Send, 0, 0}}}),
     };
     return rows;
 }

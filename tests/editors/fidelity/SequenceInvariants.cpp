@@ -1040,7 +1040,9 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
         const QStringList fromLoaded = rule(FLoaded, after);
         const bool file = !FFileUnsent.isEmpty();
         const QStringList fromFile = file ? rule(FFileUnsent, after) : fromLoaded;
-        const QStringList notPutBack = file ? rule(FilePutBack(before), after) : fromLoaded;
+        // A Reset Device's step itself read the defaults in whole.
+        const bool readIn = step == TStep::ResetDevice || step == TStep::ResetFault;
+        const QStringList notPutBack = !file ? fromLoaded : readIn ? fromFile : rule(FilePutBack(before), after);
         for (const QString& fault : rule(before, after))
             if (fromLoaded.contains(fault) && (fromFile.contains(fault) || notPutBack.contains(fault)))
                 return "(vi) " + fault.toStdString();

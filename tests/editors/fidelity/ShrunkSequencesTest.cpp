@@ -1790,13 +1790,14 @@ const std::vector<TPropertyRow>& PropertyRows()
               {17, kZeroImage, 0, 0, 0, {{TStep::ResetFault, 0, 0}}}}),
         // Seed 2820000 (deep, 100 cases), K4 FX, the reference image with a
         // file of 0xFF bytes loaded: the twin of
-        // DISABLED_AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsAsLoaded
+        // AK4FXRejectLowSavedThenSetBackBesideARefusedHeldRateIsKeptUntilDiscard
         // through a report, whose page check stores the reject-low 1.5 before
         // the sample rate is set to 0; everything set back, the page refuses
-        // the rates the file holds ((i); held off until that row is decided).
-        // As shrunk: without its first step, which finds no cell, the
-        // sequence keeps the invariants.
-        Row("DISABLED_AK4FXRejectLowReportedThenSetBackBesideARefusedHeldRateIsAsLoaded",
+        // the rates the file holds and stores nothing, the 1.5 kept until
+        // Discard ((i) had taken only the rates as kept). As shrunk: without
+        // its first step, which finds no cell, the sequence keeps the
+        // invariants.
+        Row("AK4FXRejectLowReportedThenSetBackBesideARefusedHeldRateIsKeptUntilDiscard",
             {12, kReferenceImage, 0, 0, 0,
              {{TStep::Cell, 10, 0}, {TStep::LoadFile, 0, 153}, {TStep::Set, 4, 0}, {TStep::Report, 0, 0},
               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),

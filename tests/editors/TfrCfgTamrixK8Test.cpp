@@ -10,6 +10,7 @@
 #include "GridCellEditing.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
+#include "K8PageKit.h"
 #include "K8PointerRule.h"
 #include "Sdi12Remap.h"
 #include "ConfigFileAccess.h"

@@ -70,7 +70,7 @@ void TEditorSession::Initialise()
     // The address goes with the image (opened, discarded, loaded, reset):
     // one set for the image before is no longer the user's. A profile
     // without an address has none to move to.
-    TargetCommsAddress = FServices.Profile.CommsAddr >= 0 ? quint16(FServices.Profile.CommsAddr) : quint16(0);
+    TargetCommsAddress = OpenedCommsAddress();
     SecurityString = SecurityStringOf(FServices.Profile.CalibrationBlock);
     if (FWorking.isEmpty()) {
         const QByteArray* image = FServices.Profile.ModelImage();
@@ -80,6 +80,11 @@ void TEditorSession::Initialise()
     if (FModel.ClearsFlagsOnInitialise)
         FModified = false;
     FSettledLive = false;
+}
+
+quint16 TEditorSession::OpenedCommsAddress() const
+{
+    return FServices.Profile.CommsAddr >= 0 ? quint16(FServices.Profile.CommsAddr) : quint16(0);
 }
 
 void TEditorSession::Clear()

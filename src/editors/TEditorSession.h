@@ -215,6 +215,8 @@ public:
     // The comms address Send gives the device and the security string it
     // writes (the profile's to start with, and again after Discard).
     quint16 TargetCommsAddress = 0;
+    // The address an editor opens with: the profile's, or 0 where it has none.
+    [[nodiscard]] quint16 OpenedCommsAddress() const;
     QString SecurityString;
 
     // The model's checks of the general pages; they write the pages into the

@@ -313,37 +313,52 @@ TEST(TakenBackAddressing, ATypedAddressComesBackWhenTheBoxIsCleared)
 // between or not (left, the typed address was written as the one to send):
 // ticked, the box gives the logger's address once more, so the typed one is
 // neither stored nor sent, and nothing is a change. Cleared once more and
-// typed again, the typed address is the one sent.
+// typed again, the typed address is the one sent. A profile without an
+// address sends to the address the editor opened with, never the one typed
+// and ticked away.
 TEST(TakenBackAddressing, AnAddressTypedWhileTheBoxWasClearGoesOnceTheBoxIsTickedAgain)
 {
     constexpr int kTyped = 55;
-    for (const bool leftBetween : {false, true})
-        for (const TAddressingModel& m : AddressingModels()) {
-            SCOPED_TRACE(std::string(m.Name) + (leftBetween ? ", the page left while the box was clear" : ""));
-            QByteArray image = m.Image();
-            Put16(image, OffsetOf(m.Layout, m.Box), 1);
-            Put16(image, OffsetOf(m.Layout, m.Offset), 0);
-            const std::unique_ptr<TAnyRig> rig = m.Make(image);
-            ASSERT_TRUE(rig->ShowControl(m.Box));
-            auto* box = rig->Control<QCheckBox>(m.Box);
-            auto* address = rig->Control<QSpinBox>("spnCommsAddress");
-            box->click();
-            TypeIntoSpin(address, kTyped);
-            if (leftBetween) {
-                rig->ClickNode(rig->OtherPage());
-                ASSERT_EQ(TargetAddress(*rig, m), kTyped);
+    for (const bool withoutAddress : {false, true})
+        for (const bool leftBetween : {false, true})
+            for (const TAddressingModel& m : AddressingModels()) {
+                SCOPED_TRACE(std::string(m.Name) + (leftBetween ? ", the page left while the box was clear" : "") +
+                             (withoutAddress ? ", a profile without an address" : ""));
+                QByteArray image = m.Image();
+                Put16(image, OffsetOf(m.Layout, m.Box), 1);
+                Put16(image, OffsetOf(m.Layout, m.Offset), 0);
+                const std::unique_ptr<TAnyRig> rig = m.Make(image);
+                if (withoutAddress) {
+                    rig->Profile().CommsAddr = -1;
+                    rig->Frame().Initialise();
+                }
+                const int opened = TargetAddress(*rig, m);
                 ASSERT_TRUE(rig->ShowControl(m.Box));
-            }
-            box->click();
-            rig->ClickNode(rig->OtherPage());
-            ExpectNothingChanged(*rig, m, image);
+                auto* box = rig->Control<QCheckBox>(m.Box);
+                auto* address = rig->Control<QSpinBox>("spnCommsAddress");
+                box->click();
+                TypeIntoSpin(address, kTyped);
+                if (leftBetween) {
+                    rig->ClickNode(rig->OtherPage());
+                    ASSERT_EQ(TargetAddress(*rig, m), kTyped);
+                    ASSERT_TRUE(rig->ShowControl(m.Box));
+                }
+                box->click();
+                rig->ClickNode(rig->OtherPage());
+                if (withoutAddress) {
+                    EXPECT_EQ(TargetAddress(*rig, m), opened) << "the typed address ticked away is not sent";
+                    EXPECT_EQ(rig->Working(), image);
+                    EXPECT_FALSE(rig->Frame().Session()->Changed());
+                } else {
+                    ExpectNothingChanged(*rig, m, image);
+                }
 
-            ASSERT_TRUE(rig->ShowControl(m.Box));
-            box->click();
-            TypeIntoSpin(address, kTyped);
-            rig->ClickNode(rig->OtherPage());
-            EXPECT_EQ(TargetAddress(*rig, m), kTyped) << "typed with the box clear";
-        }
+                ASSERT_TRUE(rig->ShowControl(m.Box));
+                box->click();
+                TypeIntoSpin(address, kTyped);
+                rig->ClickNode(rig->OtherPage());
+                EXPECT_EQ(TargetAddress(*rig, m), kTyped) << "typed with the box clear";
+            }
 }
 
 // Ticked and cleared with no page change between the clicks: the

@@ -726,11 +726,11 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
         if (apply) {
             TakeBackSerialCommsAddress();
             // The box ticked gives the address: one typed while it was
-            // clear is no address to send under it.
+            // clear is no address to send under it, also where the profile
+            // has none (the editor's own stands then).
             if (TypedCommsAddress()) {
                 FBinder->DropState(spnCommsAddress->objectName(), kKeptTyped);
-                if (LoggerProfile->CommsAddr >= 0)
-                    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+                FSession->TargetCommsAddress = FSession->OpenedCommsAddress();
                 const bool loading = FLoading;
                 FLoading = true;
                 ShowCommsAddress(LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)

@@ -80,9 +80,10 @@ QStringList ProfileConfigFiles(const QString& base)
 
 // The logger holding the fixture, its configuration retrieved into the profile.
 struct TRetrieved {
-    explicit TRetrieved(TSimTransport transport = TSimTransport::TcpClient) : Rig(kK4FXType, transport)
+    explicit TRetrieved(TSimTransport transport = TSimTransport::TcpClient, const QByteArray& image = FixtureImage())
+        : Rig(kK4FXType, transport)
     {
-        Rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage());
+        Rig.Sim.Device.LoadRegisterImage(kFirstRegister, image);
         Connected = Rig.ConnectAs(kK4FXType) && Rig.Comms.GetConfig() == TResultCode::Done;
         Before = Rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
         Rig.Sim.Device.Writes.clear();
@@ -195,6 +196,51 @@ TEST(TamrixK4FXEditorSend, AnUneditedSendChangesOnlyTheStamp)
         EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), kStampRegisters);
         EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), c.Written);
     }
+}
+
+// The logger holds rates for sensor 2 that the rate check refuses. A reject
+// limit stored, the sample rate changed and everything set back: the check
+// refuses the rates and stores nothing, so the stored limit is still in the
+// working copy while its box shows the logger's. Send refuses with the
+// rate message and writes nothing; with rates the check takes, the send
+// carries the new rate and the logger's own limit.
+TEST(TamrixK4FXEditorSend, ALimitSetBesideRefusedRatesTheLoggerHoldsNeverReachesIt)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, Sensor(1) + kProcessMode, 1);
+    Put16(image, Sensor(1) + kSampleRate, 120);
+    Put16(image, Sensor(1) + kNormalLogRate, 1);
+    Put16(image, Sensor(1) + kAlarmLogRate, 2);
+    TRetrieved logger(TSimTransport::TcpClient, image);
+    ASSERT_TRUE(logger.Connected);
+    const auto editor = OpenFixedEditor<TfrCfgTamrixK4FX>(logger.Rig);
+    ASSERT_TRUE(editor->Pages()->ShowPage(101));
+    auto* sample = editor->findChild<QSpinBox*>("spnSampleRate");
+    const QString low = editor->findChild<QLineEdit*>("edtRejectLow")->text();
+    TypeInto(*editor, "edtRejectLow", "1.5");
+    ASSERT_TRUE(editor->ValidateGeneral());
+    sample->setValue(0);
+    sample->setValue(120);
+    TypeInto(*editor, "edtRejectLow", low);
+    logger.Rig.Prompter.Clear();
+
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig)) << "Send is offered";
+    EXPECT_TRUE(logger.Rig.Sim.Device.Writes.empty());
+    EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), std::set<int>()) << "the logger holds what it held";
+    EXPECT_EQ(ChangedRegisters(image, *logger.Rig.Profile.ModelImage()), std::set<int>());
+    const QStringList told = logger.Rig.Prompter.Messages();
+    EXPECT_TRUE(told.size() == 1 &&
+                told.first().startsWith("Sample Rate cannot be greater than the normal and alarm log rates."))
+        << told.join('|').toStdString();
+
+    logger.Rig.Prompter.Clear();
+    sample->setValue(60);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_TRUE(logger.Rig.Prompter.Calls().empty()) << logger.Rig.Prompter.Messages().join('|').toStdString();
+    std::set<int> expected = kStampRegisters;
+    expected.insert(kFirstRegister + (Sensor(1) + kSampleRate) / 2);
+    EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), expected);
+    EXPECT_FALSE(editor->Session()->Modified());
 }
 
 // The profile follows what the logger took of a failed send; the next send

@@ -361,6 +361,34 @@ TEST(TakenBackAddressing, AnAddressTypedWhileTheBoxWasClearGoesOnceTheBoxIsTicke
             }
 }
 
+// A profile without an address: the box ticked gives the serial number's
+// address, cleared again the address goes back to the one the editor opened
+// with, never the serial number's, and nothing is a change.
+TEST(TakenBackAddressing, WithoutAProfileAddressTheBoxTickedAndClearedLeavesTheAddressTheEditorOpenedWith)
+{
+    for (const TAddressingModel& m : AddressingModels()) {
+        if (m.InImage)
+            continue;
+        SCOPED_TRACE(m.Name);
+        const QByteArray image = WithTheBoxClear(m);
+        const std::unique_ptr<TAnyRig> rig = m.Make(image);
+        rig->Profile().CommsAddr = -1;
+        rig->Frame().Initialise();
+        const int opened = TargetAddress(*rig, m);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        auto* box = rig->Control<QCheckBox>(m.Box);
+        box->click();
+        rig->ClickNode(rig->OtherPage());
+        ASSERT_EQ(TargetAddress(*rig, m), 1234);
+        ASSERT_TRUE(rig->ShowControl(m.Box));
+        box->click();
+        rig->ClickNode(rig->OtherPage());
+        EXPECT_EQ(TargetAddress(*rig, m), opened) << "the serial number's address cleared away is not sent";
+        EXPECT_EQ(rig->Working(), image);
+        EXPECT_FALSE(rig->Frame().Session()->Changed());
+    }
+}
+
 // Ticked and cleared with no page change between the clicks: the
 // serial number's address the first click showed is no address of the
 // user's, and the page change after stores nothing.

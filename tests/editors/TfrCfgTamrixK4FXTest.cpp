@@ -730,6 +730,71 @@ TEST(TfrCfgTamrixK4FX, RatesTheLoggerHoldsRefusedAfterASetBackLeaveDiscardOffere
     EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
 }
 
+// A reject limit stored, then the sample rate changed and everything set
+// back to what the logger holds, rates the check refuses: the refusal stores
+// nothing of the page, so the stored limit stays while its box shows the
+// logger's. Nothing may carry the stored limit out (Send, Save to Disk), and
+// each way out ends as loaded: rates the check takes store the page with the
+// limit set back, Discard puts all back.
+TEST(TfrCfgTamrixK4FX, ALimitSetBackBesideRefusedHeldRatesNeverLeavesAndEachWayOutEndsAsLoaded)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, Sensor(1) + kProcessMode, 1);
+    Put16(image, Sensor(1) + kSampleRate, 120);
+    Put16(image, Sensor(1) + kNormalLogRate, 1);
+    Put16(image, Sensor(1) + kAlarmLogRate, 2);
+    const QString refused = QStringLiteral("Sample Rate cannot be greater than the normal and alarm log rates.");
+    for (const bool mend : {true, false}) {
+        SCOPED_TRACE(mend ? "rates the check takes" : "Discard");
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        auto* sample = rig.Control<QSpinBox>("spnSampleRate");
+        const QString low = rig.Control<QLineEdit>("edtRejectLow")->text();
+        rig.Type("edtRejectLow", "1.5");
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        ASSERT_EQ(GetFloat(rig.Working(), Sensor(1) + kRejectLow), 1.5f);
+        sample->setValue(0);
+        sample->setValue(120);
+        rig.Type("edtRejectLow", low);
+        rig.Prompter.Clear();
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(refused)) << rig.Prompter.Messages().first().toStdString();
+        EXPECT_EQ(GetFloat(rig.Working(), Sensor(1) + kRejectLow), 1.5f) << "a refused check stores nothing";
+        EXPECT_TRUE(rig.Frame->Session()->ActionEnabled(kActionDiscardChanges));
+
+        for (const int tag : {int(kActionSendConfig), int(kActionSaveConfig)}) {
+            SCOPED_TRACE(tag);
+            const QString path = rig.Base.filePath(QStringLiteral("kept.tamrixK4FXcfg"));
+            rig.Prompter.Clear();
+            rig.Prompter.QueueText(path);
+            rig.Execute(tag);
+            ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+            EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(refused));
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_EQ(*rig.Profile.ModelImage(), image);
+        }
+        rig.Prompter.Clear();
+        EXPECT_FALSE(rig.Frame->CanLeave()) << "the page keeps the editor on its message";
+
+        rig.Prompter.Clear();
+        if (mend) {
+            sample->setValue(60);
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{Sensor(1) + kSampleRate});
+            EXPECT_EQ(Get16(rig.Working(), Sensor(1) + kSampleRate), 60);
+        } else {
+            rig.Execute(kActionDiscardChanges);
+            EXPECT_EQ(rig.Working(), image);
+            EXPECT_EQ(sample->value(), 120);
+            EXPECT_EQ(rig.Control<QLineEdit>("edtRejectLow")->text(), low);
+            rig.Prompter.Clear();
+            EXPECT_TRUE(rig.Frame->CanLeave());
+            EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+        }
+    }
+}
+
 TEST(TfrCfgTamrixK4FX, AChosenPulseSourceWritesNoCalibrationOffset)
 {
     TRig rig;

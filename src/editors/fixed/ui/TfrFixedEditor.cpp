@@ -1100,7 +1100,8 @@ void TfrFixedEditor::TakeBackSerialCommsAddress()
     // The serial number no longer gives the address (the box was cleared,
     // or the box and the offset are back as the logger holds them): the
     // address worked out from it goes, and the one it stood in for comes
-    // back, the user's typed address or else the profile's. Taken back, the
+    // back, the user's typed address or else the one the editor opened
+    // with (the profile's, where it has one). Taken back, the
     // addressing is no change and Send moves the logger nowhere.
     if (!SerialAddressShown())
         return;
@@ -1110,8 +1111,7 @@ void TfrFixedEditor::TakeBackSerialCommsAddress()
     if (const std::optional<int> typed = TypedCommsAddress()) {
         spnCommsAddress->setValue(*typed);
     } else {
-        if (LoggerProfile->CommsAddr >= 0)
-            FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+        FSession->TargetCommsAddress = FSession->OpenedCommsAddress();
         ShowCommsAddress(LoggerProfile->CommsAddr < 0 ? qint64(LoggerProfile->CommsAddr)
                                                       : qint64(FSession->TargetCommsAddress));
     }

@@ -313,9 +313,9 @@ TEST(TakenBackAddressing, ATypedAddressComesBackWhenTheBoxIsCleared)
 // between or not (left, the typed address was written as the one to send):
 // ticked, the box gives the logger's address once more, so the typed one is
 // neither stored nor sent, and nothing is a change. Cleared once more and
-// typed again, the typed address is the one sent. A profile without an
-// address sends to the address the editor opened with, never the one typed
-// and ticked away.
+// typed again, the typed address is the editor's to send. Where the
+// profile has no address, the editor keeps the one it opened with, never
+// the one typed and ticked away.
 TEST(TakenBackAddressing, AnAddressTypedWhileTheBoxWasClearGoesOnceTheBoxIsTickedAgain)
 {
     constexpr int kTyped = 55;

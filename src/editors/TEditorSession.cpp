@@ -607,6 +607,12 @@ bool TEditorSession::LoadConfig()
     }
     if (file.Result != TConfigFileResult::Done)
         return false; // reported by the file services
+    if (KeepFromProfile)
+        KeepFromProfile(*loaded);
+    if (RefusedTakingIn(*loaded)) {
+        BurnBytes(*loaded);
+        return false;
+    }
     // The file replaces what the user typed and has not sent: asked as
     // leaving the screen asks (a typed value that cannot be stored counts).
     const bool unstored = StorePending && !StorePending(true);
@@ -616,8 +622,6 @@ bool TEditorSession::LoadConfig()
         BurnBytes(*loaded);
         return false;
     }
-    if (KeepFromProfile)
-        KeepFromProfile(*loaded);
     BurnBytes(FWorking);
     FWorking = *loaded;
     BurnBytes(*loaded);
@@ -631,6 +635,15 @@ bool TEditorSession::LoadConfig()
         DiscardSideBlocks();
     if (OnReload)
         OnReload();
+    return true;
+}
+
+bool TEditorSession::RefusedTakingIn(const QByteArray& image) const
+{
+    const QString refused = RefusedFromOutside ? RefusedFromOutside(image) : QString();
+    if (refused.isEmpty())
+        return false;
+    FServices.Prompter.ShowMessageBox(refused, TDialogType::Error, TButton::Ok);
     return true;
 }
 
@@ -747,6 +760,8 @@ bool TEditorSession::ResetDevice()
         prompter.ShowMessageBox(Tr(Cfgstr::OpenDefaultError), TDialogType::Error, TButton::Ok);
         return false;
     }
+    if (RefusedTakingIn(*bytes))
+        return false;
     FWorking = *bytes;
     Initialise();
     FModified = true;

@@ -277,6 +277,12 @@ public:
     // logger is never given another logger's address from its file).
     // Unset: Load takes the file's image whole.
     std::function<void(QByteArray& loaded)> KeepFromProfile;
+    // What of an image from outside (the defaults Reset Device read, a file
+    // Load read, once KeepFromProfile put back what the model keeps) the
+    // device cannot hold, told as the user finds the field; empty when it
+    // can hold all of it. Such an image is refused whole: told, and
+    // nothing changes. Unset: every image is taken.
+    std::function<QString(const QByteArray& image)> RefusedFromOutside;
 
     // For a model whose files and transfer carry records rather than the
     // image (the K8); each unset keeps the plain image.
@@ -346,6 +352,9 @@ private:
     [[nodiscard]] bool Validate() const;
     // Whether the name carries another model's configuration extension.
     [[nodiscard]] bool OtherModelsFile(const QString& fileName) const;
+    // Tells the refusal RefusedFromOutside gives for an image from outside;
+    // true when there was one.
+    [[nodiscard]] bool RefusedTakingIn(const QByteArray& image) const;
     // Tells that a chosen file holds no whole configuration of the model.
     void ShowNotLoaded(const QString& fileName) const;
     [[nodiscard]] bool IsConnected() const;

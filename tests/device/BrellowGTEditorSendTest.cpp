@@ -550,6 +550,62 @@ TEST(BrellowGTEditorSend, ResetDeviceSendsTheDefaultsAddressNotTheAddressingPage
     EXPECT_FALSE(editor->Session()->Modified());
 }
 
+// The module reads its line 16 as a signed word: defaults whose address
+// word is beyond 32767 carry no address it can answer at, and the profile
+// could not follow it there. Reset Device refuses them whole after its
+// question, naming the field: nothing goes out, the editor and the profile
+// stay as they were. A module that holds that word already takes them (its
+// address does not change), and so does one at the top of the range.
+TEST(BrellowGTEditorSend, ResetDeviceRefusesDefaultsWhoseAddressTheModuleCannotAnswerAt)
+{
+    struct TCase {
+        quint16 Word;
+        bool ModuleHoldsIt;
+        bool Refused;
+    };
+    const TCase cases[] = {{0x8000, false, true}, {0xFFFF, false, true}, {0xFFFF, true, false}, {0x7FFF, false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Word << (c.ModuleHoldsIt ? ", held" : ""));
+        TDeviceRig rig(16, TSimTransport::Serial);
+        ASSERT_TRUE(ReadTheModule(rig));
+        if (c.ModuleHoldsIt) {
+            QByteArray held = *rig.Profile.ModelImage();
+            Put16(held, 242, c.Word);
+            rig.Modem.Scripts["config"] = BuildGTConfigText(held, TGTLineEnd::CrLf);
+            ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        }
+        const int address = rig.Profile.CommsAddr;
+        QByteArray defaults = *rig.Profile.ModelImage();
+        defaults.replace(0, 8, QByteArray("Default\0", 8));
+        Put16(defaults, 242, c.Word);
+        ASSERT_TRUE(WriteDefaultsFile(rig, QStringLiteral("Defaults/default.BrellowGTcfg"), defaults));
+        const QByteArray stored = StoredText(rig, 16);
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+        const QByteArray working = editor->Session()->WorkingCopy();
+
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+        const QString told = QStringLiteral("Addressing - Comms Address holds %1, which is no comms address the "
+                                            "device can answer at (0 to 32767). Nothing was taken.")
+                                 .arg(c.Word);
+        EXPECT_EQ(rig.Prompter.Messages().contains(told), c.Refused)
+            << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_FALSE(editor->Session()->Modified());
+        EXPECT_TRUE(rig.Comms.Connected());
+        if (c.Refused) {
+            EXPECT_EQ(StoredText(rig, 16), stored);
+            EXPECT_EQ(editor->Session()->WorkingCopy(), working);
+            EXPECT_EQ(rig.Profile.CommsAddr, address);
+            continue;
+        }
+        const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 16));
+        ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+        EXPECT_EQ(parsed.Image.left(8), QByteArray("Default\0", 8));
+        // The profile is where a read of the module's text puts it.
+        EXPECT_EQ(rig.Profile.CommsAddr, int(qint16(c.Word)));
+    }
+}
+
 // A defaults file whose site name holds a line break is refused by Reset
 // Device as by Send: the field is named and nothing goes out.
 TEST(BrellowGTEditorSend, ResetDeviceNamesADefaultsTextTheDeviceCannotTake)

@@ -170,6 +170,7 @@ inline constexpr TText ConfigPartlySentHeld{"Cfgstr", "ConfigPartlySentHeld", "T
 inline constexpr TText ConfigPartlySentUnknown{"Cfgstr", "ConfigPartlySentUnknown", "The logger may also hold some of the changes of the other blocks: they go again with the next send."};
 inline constexpr TText ConfigSendCancelledPartlyHeld{"Cfgstr", "ConfigSendCancelledPartlyHeld", "The send was cancelled after part of the configuration went out: the logger holds %d of the %d blocks of this send, and the profile now holds them too. The changes of the other blocks are kept in this editor, still to be sent."};
 inline constexpr TText ConfigNotSendable{"Cfgstr", "ConfigNotSendable", "The configuration was not sent: it holds a value the device cannot take, so nothing was sent. Your changes are kept in this editor; please correct the value and send again."};
+inline constexpr TText AddressBeyondDevice{"Cfgstr", "AddressBeyondDevice", "%s holds %s, which is no comms address the device can answer at (0 to %s). Nothing was taken."};
 inline constexpr TText TextHoldsLineBreak{"Cfgstr", "TextHoldsLineBreak", "%s holds a line break or another control character, which the device cannot store. Please remove it."};
 inline constexpr TText HostNameHoldsBlank{"Cfgstr", "HostNameHoldsBlank", "%s holds a blank, which a host name cannot hold. Please remove it."};
 inline constexpr TText ConfigSavedTo{"Cfgstr", "ConfigSavedTo", "Configuration saved to %s"};
@@ -203,7 +204,7 @@ inline constexpr const TText* All[] = {
     &DuplicateSDI12Address, &LookupTableError, &LookupTableCorrect, &LookupTableTooBig,
     &SamplerInvalidSetPoint, &SamplerManualNotConnected, &SamplerManualQuestion, &SamplerManualSuccess,
     &SamplerManualFail, &SamplerManualTaken, &SamplerInvalidVal, &ConfirmDelete, &ConfirmDeleteDevice, &ConfirmDeleteAlarm,
-    &SaveRequired, &LoadReplacesChanges, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigPartlySentHeld, &ConfigPartlySentUnknown, &ConfigSendCancelledPartlyHeld, &ConfigNotSendable, &ConfigSendCancelled, &ConfigSendCancelledPartly, &TextHoldsLineBreak, &HostNameHoldsBlank, &ConfigSavedTo, &ReportSavedTo, &CommsAddressKept, &CommsAddressMayHaveMoved, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
+    &SaveRequired, &LoadReplacesChanges, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigPartlySentHeld, &ConfigPartlySentUnknown, &ConfigSendCancelledPartlyHeld, &ConfigNotSendable, &ConfigSendCancelled, &ConfigSendCancelledPartly, &TextHoldsLineBreak, &AddressBeyondDevice, &HostNameHoldsBlank, &ConfigSavedTo, &ReportSavedTo, &CommsAddressKept, &CommsAddressMayHaveMoved, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
     &InvalidTimeFormat, &SMSDisclaimer, &SMSSecurityWarning, &ScaleZeroMultiplier, &ScaleOverRange,
     &ScaleNotANumber, &ScaleEqualInputs,
     &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioPartlySent, &AudioDLFail, &AudioDLFailPartly, &AudioValInvalidPart, &AudioValInvalidMsg,

@@ -504,6 +504,10 @@ private:
     // the clock moved); the stamp aside for a Save.
     std::string JudgeUntouched(TDriven& e, const TUntouched& before, const std::string& what, bool stampAside,
                                bool shownToo);
+    // A Reset Device of a module's defaults whose comms address it cannot
+    // answer at: refused before anything went, the field named, nothing
+    // of the editor or the profile changed.
+    std::string JudgeAddressRefused(TDriven& e, const TUntouched& before, bool reached, const std::string& told);
     // (viii), after a Retrieve: the working copy and the blocks beside it are
     // what the logger holds, and so is the profile.
     std::string JudgeRetrieved(TDriven& e);

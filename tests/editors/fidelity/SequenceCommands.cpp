@@ -172,6 +172,38 @@ std::optional<QByteArray> TSequences::PlaceDefaults(int b, int index)
     return FDefaultsAt[index] = current();
 }
 
+namespace {
+
+// Whether a module's defaults carry an address word it cannot answer at
+// (its line 16 is read signed: beyond 0 to 32767) that it does not hold
+// already: the editor refuses such defaults whole, before anything goes.
+bool AddressBeyondTheModule(const QByteArray& defaults, const QByteArray& held)
+{
+    constexpr int kAt = 242;
+    if (defaults.size() < kAt + 2)
+        return false;
+    const auto word = [](const QByteArray& image) {
+        return quint16(quint8(image[kAt]) | (quint8(image[kAt + 1]) << 8));
+    };
+    const int address = qint16(word(defaults));
+    if (address >= 0 && address <= 32767)
+        return false;
+    return held.size() < kAt + 2 || word(held) != word(defaults);
+}
+
+} // namespace
+
+std::string TSequences::JudgeAddressRefused(TDriven& e, const TUntouched& before, bool reached,
+                                            const std::string& told)
+{
+    if (reached)
+        return "(v) Reset Device sent defaults whose comms address the module cannot answer at; told: " + told;
+    if (told.find("Comms Address") == std::string::npos)
+        return "(v) Reset Device refused defaults whose comms address the module cannot answer at without naming "
+               "the field; told: " + told;
+    return JudgeUntouched(e, before, "Reset Device of defaults with an address beyond the module's", false, true);
+}
+
 // The steps a model draws, weighted.
 std::vector<TStep> StepsOf(const TModelRow& model)
 {
@@ -626,6 +658,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             return JudgeUntouched(e, before, defaults ? "Reset Device answered No" : "Reset Device without defaults",
                                   false, true);
         }
+        if (M.Logger == TLoggerKind::Module && AddressBeyondTheModule(*defaults, heldBefore))
+            return JudgeAddressRefused(e, before, reached, told);
         if (e.Modified()) {
             // The editor's own check refused the defaults: they stay in it
             // as changes, nothing of them reached the profile, and Discard
@@ -892,6 +926,9 @@ std::string TSequences::FaultyStep(std::unique_ptr<TDriven>& editor, const TComm
         // A defaults file there is, so that the fault meets what it sends.
         defaults = PlaceDefaults(2 + (c.B / 30) % 6, index);
     }
+    std::optional<TUntouched> before;
+    if (reset)
+        before = Untouched(e);
     // The logger refuses a request of the Send, the link is cut at
     // one, or the logger takes a change and its reply (and the replies
     // to the host's retries of it) is lost: the n-th request from now.
@@ -975,6 +1012,10 @@ std::string TSequences::FaultyStep(std::unique_ptr<TDriven>& editor, const TComm
     if (!offered) {
         log("nothing: Send not offered");
         return {};
+    }
+    if (reset && module && defaults && AddressBeyondTheModule(*defaults, heldBefore)) {
+        log("  the defaults carry a comms address beyond the module's; told: " + told);
+        return JudgeAddressRefused(e, *before, reached, told);
     }
     log(std::string(reset ? "reset, " : "sent, ") +
         (module ? std::string(moduleWayNames[int(moduleWay)]) + " (" +

@@ -1802,14 +1802,15 @@ const std::vector<TPropertyRow>& PropertyRows()
              {{TStep::Cell, 10, 0}, {TStep::LoadFile, 0, 153}, {TStep::Set, 4, 0}, {TStep::Report, 0, 0},
               {TStep::Set, 0, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2820200 (deep, 300 cases), Brellow GT, the full-records image:
-        // a Reset Device to defaults of 0xFF bytes, whose text carries the
-        // address word 0xFFFF: the profile goes to 65535; then the file of
-        // another image loaded (it keeps that address), saved as default, and
-        // a Reset Device whose line is cut once the module stored the text:
-        // connected again and the text read back, the profile goes to
-        // address -1 (none), where the text carries 65535 ((v); held off
-        // until it is decided what an address beyond 32767 in a text is).
-        Row("DISABLED_AGTResetToAnAddressBeyondTheRangeIsWhereTheProfileGoesAfterACut",
+        // a Reset Device to defaults of 0xFF bytes, whose text would carry
+        // the address word 0xFFFF (-1 as the module reads it): the profile
+        // went to 65535; then the file of another image loaded (it kept that
+        // address), saved as default, and a Reset Device whose line is cut
+        // once the module stored the text: connected again and the text read
+        // back, the profile went to address -1 (none) ((v)). Such defaults
+        // are refused whole now, the field named, and the profile stays
+        // where the module answers.
+        Row("AGTResetToAnAddressBeyondTheRangeIsWhereTheProfileGoesAfterACut",
             {16, kFullImage, 0, 0, 0,
              {{TStep::ResetDevice, 0, 150}, {TStep::LoadFile, 0, 0}, {TStep::SaveDefault, 0, 0},
               {TStep::ResetFault, 0, 2}}}),

@@ -171,6 +171,24 @@ void TfrCfgBrellowGT::Initialise()
         if (const std::optional<quint64> address = image ? ReadUnsigned(*image, kCommsAddressOffset, 2) : std::nullopt)
             (void)WriteUnsigned(loaded, kCommsAddressOffset, 2, *address);
     };
+    // The module reads line 16 as a signed word: a word beyond 32767 is no
+    // address it answers at, and the profile could not follow it there.
+    // Defaults or a file carrying one are refused whole, unless the logger
+    // holds that word already (nothing of the address changes then).
+    FSession->RefusedFromOutside = [this](const QByteArray& image) {
+        const std::optional<quint64> word = ReadUnsigned(image, kCommsAddressOffset, 2);
+        if (!word)
+            return QString();
+        const int address = qint16(quint16(*word));
+        if (address >= 0 && address <= kMaxCommsAddress)
+            return QString();
+        const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+        if (held && ReadUnsigned(*held, kCommsAddressOffset, 2) == word)
+            return QString();
+        return FormatText(Tr(Cfgstr::AddressBeyondDevice),
+                          {FieldTitle(spnCommsAddress->objectName()), QString::number(*word),
+                           QString::number(kMaxCommsAddress)});
+    };
     // The GT path ignores the section mask. After the module took the text
     // the next connection must use the address inside it: the one the
     // Addressing page shows, or after Reset Device the defaults' own.
@@ -198,13 +216,15 @@ void TfrCfgBrellowGT::AdoptCommsAddress(const QByteArray& sent)
     // profile goes there in memory, in its copy of the calibration block
     // and in its file, as after a separate address write, or every later
     // connection (and a restart) would ask where nothing answers. A profile
-    // without an address of its own (negative) keeps having none.
+    // without an address of its own (negative) keeps having none. The word
+    // is signed, as the module reads its line 16 and as the profile takes
+    // it from the module's text when it is read.
     if (!LoggerProfile || LoggerProfile->CommsAddr < 0)
         return;
     const std::optional<quint64> word = ReadUnsigned(sent, kCommsAddressOffset, 2);
     if (!word)
         return;
-    const int address = int(*word);
+    const int address = qint16(quint16(*word));
     if (address == LoggerProfile->CommsAddr)
         return;
     LoggerProfile->CommsAddr = address;

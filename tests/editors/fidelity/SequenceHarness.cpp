@@ -1458,7 +1458,8 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     std::map<std::string, int> told; // those told as drawn, by the kind of failure
     const vantelo_property::TRounds rounds{[&] { return run.Drawn.Commands; }, [&] { run.Shrinking = false; }};
     vantelo_property::CheckProperty(config, rounds, [&] {
-        const int image = *rc::gen::inRange(0, int(kImageKinds));
+        // The K8 draws its serial module image too.
+        const int image = *rc::gen::inRange(0, int(kImageKinds) + (model.Type == 17 ? 1 : 0));
         const int rows = *rc::gen::inRange(0, 1000);
         const int setting = DeepRun() ? *rc::gen::inRange(0, settings) : fixedSetting;
         const int option = model.Type == 17 ? *rc::gen::inRange(0, 3) : 0;

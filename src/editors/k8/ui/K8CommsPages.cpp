@@ -251,8 +251,10 @@ void TK8CommsPages::Build(const TPageAdder& add)
     // set back to the one the logger holds shows that line again.
     auto* protocol = Child<QComboBox*>(QStringLiteral("cboSerialProtocol"));
     connect(protocol, &QComboBox::currentIndexChanged, this, [this, protocol] {
-        if (Initialising() || FLoading || !Binder() || Binder()->Filling() || FSlot < 0)
+        if (Initialising() || FLoading || !Binder())
             return;
+        // A fill of the binder's is no user's pick: it notes nor takes back anything.
+        const bool picked = !Binder()->Filling() && FSlot >= 0;
         const QString first = QLatin1String(kGoesSerialLine[0].first);
         const QString key = kProtocolLine + QString::number(FSlot);
         auto* baud = Child<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
@@ -262,11 +264,11 @@ void TK8CommsPages::Build(const TPageAdder& add)
             for (const auto& [name, text] : kGoesSerialLine)
                 SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));
             FWritingLine = false;
-            if (!Binder()->State(first, key).isValid() && SerialLineShown() != before)
+            if (picked && !Binder()->State(first, key).isValid() && SerialLineShown() != before)
                 Binder()->SetState(first, key, before);
             return;
         }
-        const QStringList before = Binder()->State(first, key).toStringList();
+        const QStringList before = picked ? Binder()->State(first, key).toStringList() : QStringList();
         if (before.isEmpty() || !SerialProtocolAsHeld())
             return;
         Binder()->DropState(first, key);

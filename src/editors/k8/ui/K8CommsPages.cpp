@@ -269,11 +269,15 @@ void TK8CommsPages::Build(const TPageAdder& add)
             return;
         }
         const QStringList before = picked ? Binder()->State(first, key).toStringList() : QStringList();
-        if (before.isEmpty() || !SerialProtocolAsHeld())
+        if (before.size() != qsizetype(std::size(kGoesSerialLine)) || !SerialProtocolAsHeld())
             return;
         Binder()->DropState(first, key);
+        // A list that no longer offers what it showed keeps the line.
+        for (qsizetype i = 0; i < before.size(); ++i)
+            if (Child<QComboBox*>(QLatin1String(kGoesSerialLine[i].first))->findText(before[i]) < 0)
+                return;
         FWritingLine = true;
-        for (qsizetype i = 0; i < before.size() && i < qsizetype(std::size(kGoesSerialLine)); ++i)
+        for (qsizetype i = 0; i < before.size(); ++i)
             SelectText(Child<QComboBox*>(QLatin1String(kGoesSerialLine[i].first)), before[i]);
         FWritingLine = false;
     });

@@ -3551,6 +3551,70 @@ TEST(TfrCfgTamrixK8, CommsModulePagesStoreWhatTheyShow)
     }
 }
 
+// The line GOES brings with it goes back with GOES: the protocol set back to
+// the one the logger holds shows the line as it was, on both slots' serial
+// ports (32 bytes at 664 + 32 x slot: baud index +4, data bits +8, protocol
+// +24), for a port never set (data bits 0) and for one set up; a line the
+// user edited after GOES stays his.
+TEST(TfrCfgTamrixK8, TheLineGoesBroughtGoesBackWithTheProtocolSetBack)
+{
+    struct TCase {
+        const char* Name;
+        bool SetUp;              // the port as the logger holds it: 19200 baud, Modbus RTU
+        const char* Back;        // the protocol picked back; nullptr: its held entry
+        const char* Edited;      // a baud rate the user picks after GOES, or nullptr
+        const char* Baud;        // shown at the end
+        int AsLoaded;            // the port's bytes after the write-back: 1 as loaded, 0 not, -1 not judged here
+    };
+    const TCase cases[] = {
+        {"never set, back to the usual protocol", false, "Torvesk", nullptr, "9600", 1},
+        {"never set, back to the held entry", false, nullptr, nullptr, "9600", -1},
+        {"never set, the line edited", false, "Torvesk", "57600", "57600", 0},
+        {"set up, back to its protocol", true, "Modbus RTU", nullptr, "19200", 1},
+        {"set up, through another protocol", true, "Modbus TCP", nullptr, "115200", 0},
+        {"set up, the line edited", true, "Modbus RTU", "57600", "57600", 0},
+    };
+    for (const int slot : {0, 1}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (slot == 0 ? ", slot 1" : ", slot 2"));
+            TRig rig(17, 0x0CCC); // a serial module in both slots
+            const int port = 664 + 32 * slot;
+            if (c.SetUp) {
+                QByteArray& image = *rig.Profile.K8Image;
+                K8WriteU32(image, port + 4, 4);  // 19200
+                K8WriteU32(image, port + 8, 8);  // 8 data bits
+                K8WriteU32(image, port + 16, 1); // 1 stop bit
+                K8WriteU32(image, port + 24, 64);
+                rig.Frame->Clear();
+                rig.Frame->Initialise();
+            }
+            const QByteArray loaded = rig.Working();
+            ASSERT_TRUE(rig.Frame->ClickNode(41 + slot));
+            Choose(*rig.Frame, "cboSerialProtocol", "GOES");
+            ASSERT_EQ(Shown(*rig.Frame, "cboSerialBaudRate"), QLatin1String("115200"));
+            if (c.Edited)
+                Choose(*rig.Frame, "cboSerialBaudRate", c.Edited);
+            if (c.Back) {
+                Choose(*rig.Frame, "cboSerialProtocol", c.Back);
+            } else {
+                auto* protocol = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialProtocol"));
+                int held = -1;
+                for (int i = 0; i < protocol->count(); ++i)
+                    if (IsHeldEntry(protocol, i))
+                        held = i;
+                ASSERT_GE(held, 0);
+                protocol->setCurrentIndex(held);
+            }
+            EXPECT_EQ(Shown(*rig.Frame, "cboSerialBaudRate"), QLatin1String(c.Baud));
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            if (c.AsLoaded < 0)
+                continue;
+            EXPECT_EQ(rig.Working().mid(port, 32) == loaded.mid(port, 32), c.AsLoaded == 1);
+            EXPECT_EQ(rig.Working() == loaded, c.AsLoaded == 1);
+        }
+    }
+}
+
 TEST(TfrCfgTamrixK8, BaseHostsShowWithoutBlanksAndTheSecondaryFollowsThePrimary)
 {
     // Slot 1's comms-module record at 76: primary port +4, secondary port

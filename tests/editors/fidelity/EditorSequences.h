@@ -121,9 +121,9 @@ enum TImageKind : int {
     // lookup tables full of rows, or holding a count their grids cannot show.
     kFullDeviceImage,
     kImageKinds,
-    // Images only the rows start from, which the random sequences never
-    // draw: the K8 reference with a serial module in slot 1 in place of the
-    // modem (the other models: the reference).
+    // Images past the kinds every model draws: the K8 reference with a
+    // serial module in slot 1 in place of the modem, which only the K8's
+    // sequences draw (the other models: the reference).
     kSerialModuleImage = kImageKinds,
 };
 const char* ImageKindName(int kind);

@@ -1462,7 +1462,12 @@ TEST_P(EditorProperty, RandomSequencesKeepTheInvariants)
     std::map<std::string, int> told; // those told as drawn, by the kind of failure
     const vantelo_property::TRounds rounds{[&] { return run.Drawn.Commands; }, [&] { run.Shrinking = false; }};
     vantelo_property::CheckProperty(config, rounds, [&] {
-        const int image = *rc::gen::inRange(0, int(kImageKinds));
+        // The K8 also starts a tenth of its sequences from its serial module
+        // image, at every size (the kinds' draw favours the first ones at
+        // small sizes); shrunk, a sequence leaves it only for another image.
+        int image = *rc::gen::inRange(0, int(kImageKinds));
+        if (model.Type == 17 && *rc::gen::resize(100, rc::gen::inRange(0, 10)) == 9)
+            image = kSerialModuleImage;
         const int rows = *rc::gen::inRange(0, 1000);
         const int setting = DeepRun() ? *rc::gen::inRange(0, settings) : fixedSetting;
         const int option = model.Type == 17 ? *rc::gen::inRange(0, 3) : 0;

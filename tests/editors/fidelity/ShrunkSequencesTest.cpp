@@ -1774,9 +1774,8 @@ const std::vector<TPropertyRow>& PropertyRows()
         // (0, shown as Torvesk with the data bits 0), set to its held entry
         // with the keys, then set back: stepping over GOES set the GOES line
         // (115200 baud, 8 data bits, 1 stop bit), which stays with the
-        // protocol set back, and the image is not as loaded ((i)). Held off
-        // until mended.
-        Row("DISABLED_AK8SerialProtocolHeldPickedAndSetBackOverGoesIsAsLoaded",
+        // protocol set back, and the image is not as loaded ((i)).
+        Row("AK8SerialProtocolHeldPickedAndSetBackOverGoesIsAsLoaded",
             {17, kSerialModuleImage, 0, 0, 0, {{TStep::Show, 9, 1}, {TStep::SetHeld, 2, 0}, {TStep::SetAllBack, 0, 0}}}),
         // Seed 2820000 (deep, 100 cases), K4 FX, K9 FX and K8, the all-zero
         // image: a Reset Device whose Send the logger refused part-way, from

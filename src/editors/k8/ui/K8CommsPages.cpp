@@ -246,17 +246,48 @@ void TK8CommsPages::Build(const TPageAdder& add)
     add(serial, QStringLiteral("Serial"));
 
     // Choosing GOES, or a protocol while no baud rate is chosen, sets the
-    // line up the way GOES transmitters talk.
+    // line up the way GOES transmitters talk. What the line showed before
+    // is kept (for the slot) until the user edits the line: the protocol
+    // set back to the one the logger holds shows that line again.
     auto* protocol = Child<QComboBox*>(QStringLiteral("cboSerialProtocol"));
     connect(protocol, &QComboBox::currentIndexChanged, this, [this, protocol] {
         if (Initialising() || FLoading || !Binder())
             return;
+        // A fill of the binder's is no user's pick: it notes nor takes back anything.
+        const bool picked = !Binder()->Filling() && FSlot >= 0;
+        const QString first = QLatin1String(kGoesSerialLine[0].first);
+        const QString key = kProtocolLine + QString::number(FSlot);
         auto* baud = Child<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
-        if (Binder()->ListText(protocol->objectName()) != QLatin1String("GOES") && baud->currentIndex() >= 0)
+        if (Binder()->ListText(protocol->objectName()) == QLatin1String("GOES") || baud->currentIndex() < 0) {
+            const QStringList before = SerialLineShown();
+            FWritingLine = true;
+            for (const auto& [name, text] : kGoesSerialLine)
+                SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+            FWritingLine = false;
+            if (picked && !Binder()->State(first, key).isValid() && SerialLineShown() != before)
+                Binder()->SetState(first, key, before);
             return;
-        for (const auto& [name, text] : kGoesSerialLine)
-            SelectText(Child<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+        }
+        const QStringList before = picked ? Binder()->State(first, key).toStringList() : QStringList();
+        if (before.size() != qsizetype(std::size(kGoesSerialLine)) || !SerialProtocolAsHeld())
+            return;
+        Binder()->DropState(first, key);
+        // A list that no longer offers what it showed keeps the line.
+        for (qsizetype i = 0; i < before.size(); ++i)
+            if (Child<QComboBox*>(QLatin1String(kGoesSerialLine[i].first))->findText(before[i]) < 0)
+                return;
+        FWritingLine = true;
+        for (qsizetype i = 0; i < before.size(); ++i)
+            SelectText(Child<QComboBox*>(QLatin1String(kGoesSerialLine[i].first)), before[i]);
+        FWritingLine = false;
     });
+    // A line the user edits is his: nothing of it goes back with the protocol.
+    for (const auto& [name, text] : kGoesSerialLine)
+        connect(Child<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this, [this] {
+            if (FWritingLine || Initialising() || FLoading || !Binder() || Binder()->Filling() || FSlot < 0)
+                return;
+            Binder()->DropState(QLatin1String(kGoesSerialLine[0].first), kProtocolLine + QString::number(FSlot));
+        });
     auto* sms = Child<QCheckBox*>(QStringLiteral("chkModemEnableSMS"));
     connect(sms, &QCheckBox::toggled, this, [this, sms](bool on) {
         if (!on || Initialising() || FLoading)
@@ -294,6 +325,29 @@ bool TK8CommsPages::HasPrimaryBase(const QByteArray* image) const
     const auto* text = std::get_if<QString>(&host);
     const auto* number = std::get_if<qint64>(&port);
     return text && !text->isEmpty() && *text != QLatin1String("0.0.0.0") && number && *number != 0;
+}
+
+QStringList TK8CommsPages::SerialLineShown() const
+{
+    QStringList shown;
+    for (const auto& [name, text] : kGoesSerialLine)
+        shown << Child<QComboBox*>(QLatin1String(name))->currentText();
+    return shown;
+}
+
+bool TK8CommsPages::SerialProtocolAsHeld() const
+{
+    // The code the logger holds, or for a port it holds never set (no data
+    // bits) the protocol of the usual line the page shows for it.
+    const QByteArray& held = Binder()->Loaded();
+    const int port = 664 + 32 * FSlot;
+    if (held.size() < port + 32)
+        return false;
+    const QString name = QStringLiteral("cboSerialProtocol");
+    if (Binder()->IntValue(name, -1) == qint64(qint32(K8ReadU32(held, port + 24))))
+        return true;
+    const auto& usual = kUnsetSerialLine[std::size(kUnsetSerialLine) - 1];
+    return K8ReadU32(held, port + 8) == 0 && Child<QComboBox*>(name)->currentText() == QLatin1String(usual.second);
 }
 
 // The comms-module pages' dependent controls, from what the pages show.

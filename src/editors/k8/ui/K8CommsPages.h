@@ -36,6 +36,10 @@ private:
     // port), in the binder or in image.
     [[nodiscard]] bool HasPrimaryBase(const QByteArray* image = nullptr) const;
     void UpdateControls();
+    // What the serial line's controls (those the GOES line sets) show.
+    [[nodiscard]] QStringList SerialLineShown() const;
+    // Whether the serial protocol on show is the one the logger holds.
+    [[nodiscard]] bool SerialProtocolAsHeld() const;
     void LoadTimes(int slot);
     void LoadDisplay(int slot);
     [[nodiscard]] bool EthernetPortConflict();
@@ -48,4 +52,6 @@ private:
     bool FLoading = false;
     int FSlot = -1;
     bool FUpdating = false;
+    // Set while the protocol's rule sets the serial line.
+    bool FWritingLine = false;
 };

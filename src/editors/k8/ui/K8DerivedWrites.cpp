@@ -439,8 +439,11 @@ void TfrCfgTamrixK8::ForgetUsualLinesTaken(const QByteArray& held)
             FBinder->DropState(QLatin1String(first), key);
     };
     forget(kUnsetSsiLine[0].first, kUnsetLine, kSsiLine);
-    for (int slot = 0; slot < 2; ++slot)
+    for (int slot = 0; slot < 2; ++slot) {
         forget(kUnsetSerialLine[0].first, kUnsetLine + QString::number(slot), {{664 + 32 * slot, 32}});
+        // So is a line the protocol's rule set: the logger holds it now.
+        forget(kGoesSerialLine[0].first, kProtocolLine + QString::number(slot), {{664 + 32 * slot, 32}});
+    }
 }
 
 void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const std::pair<const char*, const char*>> usual,

@@ -114,6 +114,9 @@ inline constexpr const char* kCommsShownNames[] = {
 //   page shows the usual line for a port never set (kUsualLineShown),
 //   and of the SSI line, its bytes before that line was first written
 //   (kUnsetLine), while it stays written;
+// - of the first control of the serial line, what the line showed before
+//   the protocol's rule set it (kProtocolLine plus the slot), until the
+//   user edits the line or the protocol is back to the logger's;
 // - of cboAlarmSensor, the name of each sensor deleted while alarms
 //   watch it (kDeletedSensor plus its number);
 // - of cbxEnabled, that the user's pick of no sensor switched the alarm
@@ -127,6 +130,7 @@ inline const QString kBeforeSerial = QStringLiteral("beforeSerial");
 inline const QString kSerialGiven = QStringLiteral("serialGiven");
 inline const QString kUsualLineShown = QStringLiteral("usualLineShown");
 inline const QString kUnsetLine = QStringLiteral("unsetLine");
+inline const QString kProtocolLine = QStringLiteral("protocolLine");
 inline const QString kDeletedSensor = QStringLiteral("deleted");
 inline const QString kOffForNone = QStringLiteral("offForNone/");
 inline const QString kDerivedWrite = QStringLiteral("derived");

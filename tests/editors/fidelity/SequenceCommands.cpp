@@ -626,7 +626,21 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             return JudgeUntouched(e, before, defaults ? "Reset Device answered No" : "Reset Device without defaults",
                                   false, true);
         }
-        if (e.Modified()) {
+        // The defaults are the image only: a reset the logger took leaves the
+        // block beside it as the logger holds it, and an edit of that block
+        // the logger does not hold stays a change. Such a reset wrote, and
+        // the logger holds the working copy.
+        const QByteArray heldSide = Logger.HeldSide();
+        const QByteArray editorSide = e.SideCopies();
+        const QByteArray heldNow = Logger.Held();
+        bool sideLeft = e.Modified() && !editorSide.isEmpty() && editorSide != heldSide &&
+                        Logger.Rig.Sim.Device.Writes.size() > writesFrom;
+        for (const int offset : Unlike(heldNow, e.Working()))
+            if (sideLeft && Logger.Carried(offset))
+                sideLeft = false;
+        if (sideLeft)
+            log("  the reset taken, the block beside the image left a change");
+        if (e.Modified() && !sideLeft) {
             // The editor's own check refused the defaults: they stay in it
             // as changes, nothing of them reached the profile, and Discard
             // goes back to what the logger holds.

@@ -628,16 +628,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         }
         // The defaults are the image only: a reset the logger took leaves the
         // block beside it as the logger holds it, and an edit of that block
-        // the logger does not hold stays a change. Such a reset wrote, and
-        // the logger holds the working copy.
-        const QByteArray heldSide = Logger.HeldSide();
-        const QByteArray editorSide = e.SideCopies();
-        const QByteArray heldNow = Logger.Held();
-        bool sideLeft = e.Modified() && !editorSide.isEmpty() && editorSide != heldSide &&
-                        Logger.Rig.Sim.Device.Writes.size() > writesFrom;
-        for (const int offset : Unlike(heldNow, e.Working()))
-            if (sideLeft && Logger.Carried(offset))
-                sideLeft = false;
+        // the logger does not hold stays a change.
+        const bool sideLeft = ResetLeftTheSideBlock(e, writesFrom);
         if (sideLeft)
             log("  the reset taken, the block beside the image left a change");
         if (e.Modified() && !sideLeft) {
@@ -1045,7 +1037,10 @@ std::string TSequences::FaultyStep(std::unique_ptr<TDriven>& editor, const TComm
             return fault;
     ++FaultySendsJudged;
     const QByteArray held = Logger.Held();
-    if (!e.Modified() && reset && defaults)
+    const bool sideLeft = reset && cutBytes.empty() && ResetLeftTheSideBlock(e, writesFrom);
+    if (sideLeft)
+        log("  the reset taken, the block beside the image left a change");
+    if ((!e.Modified() || sideLeft) && reset && defaults)
         return JudgeReset(e, *defaults, heldBefore, writesFrom, told,
                           "step " + std::to_string(index + 1) + " " + StepName(c.Step), false, index, c.Step);
     if (!e.Modified()) {

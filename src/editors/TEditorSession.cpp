@@ -794,7 +794,10 @@ bool TEditorSession::ResetDevice()
     // logger holds them whether or not a file could be written (a failed one
     // was told): the reset is done.
     (void)StoreWhatTheLoggerTookWhole();
-    FModified = FChanges != changesSent;
+    // The defaults are the image only: a block kept beside it (the K9 FX
+    // sampler) goes with no reset, so an edit of it the logger does not
+    // hold stays a change, for Send to carry or Discard to take back.
+    FModified = FChanges != changesSent || (SideBlocksChanged && SideBlocksChanged());
     return true;
 }
 

@@ -430,6 +430,69 @@ TEST(TamrixK9FXEditorSend, DiscardPutsBackTheSamplerBlock)
     EXPECT_EQ(*k9.Rig.Profile.SamplerBlock, FixtureSampler());
 }
 
+// Reset Device sends the defaults image and no sampler block: a sampler
+// edit stored before it is not in the logger afterwards, so it stays a change
+// the pages show, which Send then carries or Discard takes back. Without
+// such an edit the reset leaves nothing to send.
+TEST(TamrixK9FXEditorSend, ASamplerEditBeforeAResetDeviceStaysAChangeUntilSentOrDiscarded)
+{
+    const struct {
+        const char* Name;
+        bool EditSampler;
+        int Then; // the action after the reset, 0: none
+    } cases[] = {
+        {"no sampler edit", false, 0},
+        {"a sampler edit, then Send", true, kActionSendConfig},
+        {"a sampler edit, then Discard", true, kActionDiscardChanges},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK9FXRig k9(true);
+        const int stored = Get16(FixtureSampler(), 8);
+        ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+        QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DeviceImage());
+        file.close();
+        ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+        auto* bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
+        ASSERT_NE(bottles, nullptr);
+        if (c.EditSampler)
+            bottles->setValue(stored + 3);
+        // Leaving the page stores what it shows.
+        ASSERT_TRUE(k9.Editor->Pages()->ShowPage(1));
+
+        k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionResetDevice));
+        ASSERT_EQ(k9.Rig.Sim.Device.RegisterImage(kDataPointers, 4), QByteArray(8, '\0')) << "the reset went through";
+        EXPECT_EQ(k9.Rig.Sim.Device.RegisterImage(kSamplerRegister, 70), FixtureSampler());
+        EXPECT_EQ(*k9.Rig.Profile.SamplerBlock, FixtureSampler());
+        TEditorSession& session = *k9.Editor->Session();
+        EXPECT_EQ(session.Modified(), c.EditSampler);
+        EXPECT_EQ(session.ActionEnabled(kActionSendConfig), c.EditSampler);
+        EXPECT_EQ(session.ActionEnabled(kActionDiscardChanges), c.EditSampler);
+        k9.Rig.Prompter.Clear();
+        k9.Rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_EQ(k9.Editor->CanLeave(), !c.EditSampler);
+        EXPECT_EQ(k9.Rig.Prompter.Calls().size(), c.EditSampler ? 1u : 0u) << "leaving asks";
+        ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+        EXPECT_EQ(bottles->value(), c.EditSampler ? stored + 3 : stored);
+        if (!c.Then)
+            continue;
+
+        k9.Rig.Prompter.Clear();
+        k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, c.Then));
+        const int held = c.Then == kActionSendConfig ? stored + 3 : stored;
+        EXPECT_EQ(k9.Rig.Sim.Device.Register(kSamplerRegister + 4), held);
+        EXPECT_EQ(Get16(*k9.Rig.Profile.SamplerBlock, 8), held);
+        EXPECT_EQ(Get16(k9.Editor->SamplerCopy(), 8), held);
+        EXPECT_FALSE(session.Modified());
+        ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+        EXPECT_EQ(bottles->value(), held);
+    }
+}
+
 // A sampler edit sent whole, then another sent while another command holds
 // the device: nothing goes out, and the profile keeps the block the logger
 // took, not what the earlier Send's writes carried over this edit.

@@ -592,6 +592,11 @@ private:
     std::string JudgeReset(TDriven& e, const QByteArray& defaults, const QByteArray& heldBefore,
                            std::size_t writesFrom, const std::string& told, const std::string& at, bool pointers,
                            int index, TStep by);
+    // Whether a Reset Device the logger took whole left the editor with a
+    // change only in the block beside the image (which the defaults do not
+    // carry): it wrote, the logger holds the working copy, and its block
+    // beside the image is not the editor's.
+    [[nodiscard]] bool ResetLeftTheSideBlock(TDriven& e, std::size_t writesFrom);
     // The defaults file a Reset Device reads, as c.B sets it up: the one
     // there (a Save as Default's), else one of another image, or none. A
     // replay finds it as the first run did at that step. Its image, or

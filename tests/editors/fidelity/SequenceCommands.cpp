@@ -660,7 +660,13 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
         }
         if (M.Logger == TLoggerKind::Module && AddressBeyondTheModule(*defaults, heldBefore))
             return JudgeAddressRefused(e, before, reached, told);
-        if (e.Modified()) {
+        // The defaults are the image only: a reset the logger took leaves the
+        // block beside it as the logger holds it, and an edit of that block
+        // the logger does not hold stays a change.
+        const bool sideLeft = ResetLeftTheSideBlock(e, writesFrom);
+        if (sideLeft)
+            log("  the reset taken, the block beside the image left a change");
+        if (e.Modified() && !sideLeft) {
             // The editor's own check refused the defaults: they stay in it
             // as changes, nothing of them reached the profile, and Discard
             // goes back to what the logger holds.
@@ -1072,7 +1078,10 @@ std::string TSequences::FaultyStep(std::unique_ptr<TDriven>& editor, const TComm
             return fault;
     ++FaultySendsJudged;
     const QByteArray held = Logger.Held();
-    if (!e.Modified() && reset && defaults)
+    const bool sideLeft = reset && cutBytes.empty() && ResetLeftTheSideBlock(e, writesFrom);
+    if (sideLeft)
+        log("  the reset taken, the block beside the image left a change");
+    if ((!e.Modified() || sideLeft) && reset && defaults)
         return JudgeReset(e, *defaults, heldBefore, writesFrom, told,
                           "step " + std::to_string(index + 1) + " " + StepName(c.Step), false, index, c.Step);
     if (!e.Modified()) {

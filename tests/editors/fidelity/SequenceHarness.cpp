@@ -857,7 +857,10 @@ void TSequences::RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArra
     // has allowed them there too.
     FResetGates = GatesTicked(e);
     FLoaded = Logger.ProfileImage();
-    FLoadedSide = e.SideCopies();
+    // The block beside the image as the logger holds it: a Reset Device
+    // leaves an edit of it in the editor, a change still to send.
+    const QByteArray heldSide = Logger.HeldSide();
+    FLoadedSide = heldSide.isEmpty() || e.SideCopies().isEmpty() ? e.SideCopies() : heldSide;
     FLoadedTarget = LoggerAnswersAt(e);
     FLoggerLoaded = FLoaded;
     FLoggerSide = FLoadedSide;

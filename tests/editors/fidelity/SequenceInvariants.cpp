@@ -541,6 +541,20 @@ std::string TSequences::JudgeReset(TDriven& e, const QByteArray& defaults, const
     return JudgePageShown(e, at);
 }
 
+bool TSequences::ResetLeftTheSideBlock(TDriven& e, std::size_t writesFrom)
+{
+    const QByteArray side = e.SideCopies();
+    if (!e.Modified() || side.isEmpty() || side == Logger.HeldSide() ||
+        Logger.Rig.Sim.Device.Writes.size() <= writesFrom)
+        return false;
+    // A write whose fate is unknown is a change of its own.
+    if (auto* fixed = qobject_cast<TfrFixedEditor*>(&e.Frame()); !fixed || !fixed->Session() ||
+                                                                   fixed->Session()->Unconfirmed())
+        return false;
+    const QList<int> unlike = Unlike(Logger.Held(), e.Working());
+    return std::none_of(unlike.begin(), unlike.end(), [this](int offset) { return Logger.Carried(offset); });
+}
+
 std::string TSequences::JudgeAnswersAt(TDriven& e, const QByteArray& heldBefore, bool whole)
 {
     // A profile without an address has none to send.

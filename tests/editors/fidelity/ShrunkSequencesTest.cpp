@@ -1816,8 +1816,9 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Seed 2820200 (deep, 300 cases), K9 FX, the reference image: the
         // sampler enabled on its page, then a Reset Device the logger takes
         // whole: the editor has nothing left to send, yet the logger's
-        // sampler block is not the editor's ((v); held off until mended).
-        Row("DISABLED_AK9FXSamplerEditBeforeAResetDeviceIsSentOrStaysAChange",
+        // sampler block is not the editor's ((v)). The reset sends the
+        // image only: the sampler edit stays a change.
+        Row("AK9FXSamplerEditBeforeAResetDeviceIsSentOrStaysAChange",
             {13, kReferenceImage, 0, 0, 0, {{TStep::Show, 629, 0}, {TStep::Set, 0, 0}, {TStep::ResetDevice, 0, 2}}}),
         // Seed 2820200 (deep, 300 cases), K8, the wind-pair image: a Reset
         // Device to defaults of 0xFF bytes refused by the logger part-way

@@ -33,7 +33,8 @@ inline constexpr TEditorModel kTamrixK9FXEditorModel{
 //
 // Send writes only the sections that changed (every section on a fast
 // link), the sampler block when it changed; Reset Device clears the data
-// pointers once the device took the defaults.
+// pointers once the device took the defaults, and sends no sampler block:
+// a sampler edit stays a change.
 class TfrCfgTamrixK9FX final : public TfrFixedEditor {
     Q_OBJECT
 public:

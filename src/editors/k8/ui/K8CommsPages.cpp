@@ -246,10 +246,11 @@ void TK8CommsPages::Build(const TPageAdder& add)
     add(serial, QStringLiteral("Serial"));
 
     // Choosing GOES, or a protocol while no baud rate is chosen, sets the
-    // line up the way GOES transmitters talk.
+    // line up the way GOES transmitters talk. A fill of the binder's (the
+    // stored values marked anew once the logger took them) is no choice.
     auto* protocol = Child<QComboBox*>(QStringLiteral("cboSerialProtocol"));
     connect(protocol, &QComboBox::currentIndexChanged, this, [this, protocol] {
-        if (Initialising() || FLoading || !Binder())
+        if (Initialising() || FLoading || !Binder() || Binder()->Filling())
             return;
         auto* baud = Child<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
         if (Binder()->ListText(protocol->objectName()) != QLatin1String("GOES") && baud->currentIndex() >= 0)

@@ -7148,4 +7148,40 @@ TEST(TfrCfgTamrixK8, APortLineTheLoggerTookBesideAChangeLeftBehindStaysAsTheLogg
     }
 }
 
+// A serial line of 0xFF bytes (no baud rate, no protocol the lists name)
+// that the editor holds as a change, as defaults read in or a file loaded
+// leave it and a send the logger refused keeps it: once the logger takes it, the refill that follows marks the
+// stored values anew and is no pick of the user's, so the protocol's rule
+// sets no line of its own, on show or not, and the page check keeps the
+// line the logger holds.
+TEST(TfrCfgTamrixK8, ASerialLineOfFFBytesTheLoggerTookStaysAsSentAfterThePageCheck)
+{
+    struct TCase {
+        const char* Name;
+        int StandAt;
+    };
+    static const TCase kCases[] = {
+        {"the general page on show", 1},
+        {"the serial page on show", 41},
+    };
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        const QByteArray before = rig.Working();
+        rig.Working().replace(664, 32, QByteArray(32, '\xFF'));
+        rig.Frame->Initialise();
+        // A first send the logger refused: it holds what it held.
+        rig.Frame->Session()->LoggerHolds(before);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(c.StandAt));
+        const QByteArray sent = rig.Working();
+        ASSERT_EQ(sent.mid(664, 32), QByteArray(32, '\xFF'));
+        rig.Frame->Session()->LoggerHolds(sent);
+        ASSERT_TRUE(rig.Frame->Session()->ValidateGeneral());
+        EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+        ASSERT_TRUE(rig.Frame->ClickNode(c.StandAt == 1 ? 41 : 1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -1824,9 +1824,11 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Device to defaults of 0xFF bytes refused by the logger part-way
         // (the defaults stay in the editor), then a Send the logger takes:
         // an editor newly opened on what the logger then holds, its pages
-        // checked, gives other bytes for serial port 1's baud rate than the
-        // first editor holds ((ii); held off until mended).
-        Row("DISABLED_AK8ResetRefusedPartWayThenSentOpensAsTheFirstEditorHoldsIt",
+        // checked, gives other bytes for serial port 1's line than the
+        // first editor holds ((ii)): the refill after the Send dropped the
+        // held protocol entry, and the protocol's rule took that for a
+        // choice made with no baud rate and set the GOES line.
+        Row("AK8ResetRefusedPartWayThenSentOpensAsTheFirstEditorHoldsIt",
             {17, kWindPairImage, 0, 0, 0, {{TStep::ResetFault, 0, 150}, {TStep::Send, 0, 0}}}),
     };
     return rows;

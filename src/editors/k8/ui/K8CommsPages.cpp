@@ -248,13 +248,14 @@ void TK8CommsPages::Build(const TPageAdder& add)
     // Choosing GOES, or a protocol while no baud rate is chosen, sets the
     // line up the way GOES transmitters talk. What the line showed before
     // is kept (for the slot) until the user edits the line: the protocol
-    // set back to the one the logger holds shows that line again.
+    // set back to the one the logger holds shows that line again. A fill of
+    // the binder's (the stored values marked anew once the logger took
+    // them) is no choice.
     auto* protocol = Child<QComboBox*>(QStringLiteral("cboSerialProtocol"));
     connect(protocol, &QComboBox::currentIndexChanged, this, [this, protocol] {
-        if (Initialising() || FLoading || !Binder())
+        if (Initialising() || FLoading || !Binder() || Binder()->Filling())
             return;
-        // A fill of the binder's is no user's pick: it notes nor takes back anything.
-        const bool picked = !Binder()->Filling() && FSlot >= 0;
+        const bool picked = FSlot >= 0;
         const QString first = QLatin1String(kGoesSerialLine[0].first);
         const QString key = kProtocolLine + QString::number(FSlot);
         auto* baud = Child<QComboBox*>(QStringLiteral("cboSerialBaudRate"));

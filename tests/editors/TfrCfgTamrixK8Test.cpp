@@ -3568,7 +3568,7 @@ TEST(TfrCfgTamrixK8, TheLineGoesBroughtGoesBackWithTheProtocolSetBack)
     };
     const TCase cases[] = {
         {"never set, back to the usual protocol", false, "Torvesk", nullptr, "9600", 1},
-        {"never set, back to the held entry", false, nullptr, nullptr, "9600", -1},
+        {"never set, back to the held entry", false, nullptr, nullptr, "9600", 1},
         {"never set, the line edited", false, "Torvesk", "57600", "57600", 0},
         {"set up, back to its protocol", true, "Modbus RTU", nullptr, "19200", 1},
         {"set up, through another protocol", true, "Modbus TCP", nullptr, "115200", 0},
@@ -7181,6 +7181,57 @@ TEST(TfrCfgTamrixK8, ASerialLineOfFFBytesTheLoggerTookStaysAsSentAfterThePageChe
         EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
         ASSERT_TRUE(rig.Frame->ClickNode(c.StandAt == 1 ? 41 : 1));
         EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+    }
+}
+
+// A port never set (no data bits) shows the usual line; its protocol
+// list offers the code the logger holds (0) as a held entry. Picked, from
+// the open list or with the keys over the other protocols (GOES sets its
+// own line on the way), and the page left, that is no change: the port's
+// bytes stay as loaded, and the page shown again shows the usual line
+// still, which a change of the user's then writes. On both slots' serial
+// ports (data bits at 664 + 32 x slot + 8) and the SSI port (at 736).
+TEST(TfrCfgTamrixK8, TheHeldProtocolPickedOnAPortNeverSetLeavesThePortNeverSet)
+{
+    struct TCase {
+        const char* Name;
+        int Node;
+        int DataBitsAt;
+        const char* Protocol;
+        const char* Baud;
+        const char* UsualBaud;
+    };
+    static const TCase kCases[] = {
+        {"slot 1's serial port", 41, 664 + 8, "cboSerialProtocol", "cboSerialBaudRate", "9600"},
+        {"slot 2's serial port", 42, 664 + 32 + 8, "cboSerialProtocol", "cboSerialBaudRate", "9600"},
+        {"the SSI port", 45, 736, "cboSSIProtocol", "cboSSIBaudRate", "115200"},
+    };
+    for (const bool keys : {false, true}) {
+        for (const TCase& c : kCases) {
+            SCOPED_TRACE(std::string(c.Name) + (keys ? ", with the keys" : ", from the open list"));
+            TRig rig(17, 0x0CCC); // a serial module in both slots
+            const QByteArray loaded = rig.Working();
+            ASSERT_EQ(qint32(K8ReadU32(loaded, c.DataBitsAt)), 0);
+            ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+            ASSERT_EQ(Shown(*rig.Frame, c.Baud).toStdString(), c.UsualBaud);
+            auto* protocol = rig.Frame->findChild<QComboBox*>(QLatin1String(c.Protocol));
+            ASSERT_NE(protocol, nullptr);
+            const int held = protocol->findText(QStringLiteral("(stored: 0)"));
+            ASSERT_GE(held, 0);
+            ASSERT_TRUE(IsHeldEntry(protocol, held));
+            if (keys)
+                Pick(*rig.Frame, c.Protocol, QStringLiteral("(stored: 0)"));
+            else
+                protocol->setCurrentIndex(held);
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(ImageDifferences(rig.Working(), loaded), QList<int>());
+
+            ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+            EXPECT_EQ(Shown(*rig.Frame, c.Baud).toStdString(), c.UsualBaud);
+            Choose(*rig.Frame, c.Baud, "57600");
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(K8ReadU32(rig.Working(), c.DataBitsAt), 8u) << "a change of the line writes the whole line";
+        }
     }
 }
 

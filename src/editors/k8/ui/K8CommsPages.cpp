@@ -472,6 +472,15 @@ void TK8CommsPages::ControlEdited(QWidget* control)
 {
     if (Initialising() || FLoading)
         return;
+    // The protocol the logger holds, picked back on a port never set, is
+    // no change: writing the usual line with it would set the port up.
+    // (Its data bits held as none leave the port never set: that writes.)
+    const auto heldProtocolPicked = [control](const char* name) {
+        const auto* box = qobject_cast<QComboBox*>(control);
+        return box && box->objectName() == QLatin1String(name) && IsHeldEntry(box, box->currentIndex());
+    };
+    if (UsualLineShown(Binder(), kUnsetSsiLine[0].first) && heldProtocolPicked("cboSSIProtocol"))
+        return;
     if (UsualLineShown(Binder(), kUnsetSsiLine[0].first) &&
         FHost.Page(QStringLiteral("tbsSSIGeneral"))->isAncestorOf(control)) {
         SetUsualLineShown(Binder(), kUnsetSsiLine[0].first, false);
@@ -484,6 +493,8 @@ void TK8CommsPages::ControlEdited(QWidget* control)
         return FHost.Page(QLatin1String(page))->isAncestorOf(control);
     });
     if (!onSlotPages)
+        return;
+    if (UsualLineShown(Binder(), kUnsetSerialLine[0].first) && heldProtocolPicked("cboSerialProtocol"))
         return;
     Binder()->SetUntouched(kEthernetTypeWord, false);
     if (UsualLineShown(Binder(), kUnsetSerialLine[0].first) &&

@@ -482,9 +482,14 @@ void TfrCfgTamrixK8::TakeBackUsualLine(const QByteArray& before, std::span<const
         return;
     if (SpanBytes(image, rest) != was.mid(lineSize))
         return;
-    const bool shown = std::all_of(usual.begin(), usual.end(), [this](const auto& control) {
+    // The protocol (the line's last) may show its held entry instead: the
+    // code the port held, which goes back with the line.
+    const bool shown = std::all_of(usual.begin(), usual.end(), [this, &usual](const auto& control) {
         const auto* box = findChild<QComboBox*>(QLatin1String(control.first));
-        return box && box->currentText() == QLatin1String(control.second);
+        if (!box)
+            return false;
+        return box->currentText() == QLatin1String(control.second) ||
+               (&control == &usual.back() && IsHeldEntry(box, box->currentIndex()));
     });
     if (!shown)
         return;

@@ -201,6 +201,11 @@ TEST(TamrixK9FXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsW
         file.write(defaults);
         file.close();
 
+        // The logger's own keys renamed sensor 20 after the editor read it:
+        // the defaults go whole, also where they are what the profile holds.
+        const int farName = kSensor1 + 200 * 19 + kSensorName;
+        k9.Rig.Sim.Device.SetRegister(quint16(kFirstRegister + farName / 2), 0x5A5A);
+
         if (c.LoggerFallsSilent)
             k9.Rig.Sim.Logger.Faults.AnswerLimit = k9.Rig.Sim.Logger.Counters.Requests + 1;
         k9.Rig.Prompter.QueueResult(TModalResult::Yes);
@@ -211,6 +216,7 @@ TEST(TamrixK9FXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsW
         // that answered holds the defaults.
         if (!c.LoggerFallsSilent) {
             EXPECT_EQ(k9.Registers().left(8), QByteArray("Default\0", 8));
+            EXPECT_EQ(k9.Registers().mid(farName, 2), defaults.mid(farName, 2));
         }
         EXPECT_FALSE(k9.Rig.Comms.CommandActive());
     }

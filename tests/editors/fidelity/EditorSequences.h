@@ -676,6 +676,11 @@ private:
     // the logger did not take the editor still holds as the file had it,
     // held values too.
     QByteArray FFileUnsent;
+    // This step's Reset Device read its defaults into the editor: what it
+    // holds of them then is the file's in whole. (A reset that stopped short,
+    // with no file, answered No or refused, read nothing: the page check it
+    // made first is a page change like any other.)
+    bool FDefaultsReadIn = false;
     // The image fields (offset, width) of the controls the user's own step
     // put back as they showed at load (set back, or picked as they showed),
     // until the step or the page change after it writes them ((vi)).

@@ -288,6 +288,7 @@ std::string TSequences::SetTo(TDriven& editor, const TInput& input, int b)
 
 std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c, int index)
 {
+    FDefaultsReadIn = false;
     TDriven& e = *editor;
     QTreeWidget& tree = e.Tree();
     const std::string at = "step " + std::to_string(index + 1) + " " + StepName(c.Step);
@@ -688,6 +689,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             // The defaults stay in the editor as a file loaded does, held
             // values and all: as the file has them.
             FFileUnsent = *defaults;
+            FDefaultsReadIn = true;
             return {};
         }
         return JudgeReset(e, *defaults, heldBefore, writesFrom, told, at, true, index, TStep::ResetDevice);
@@ -1155,6 +1157,7 @@ std::string TSequences::FaultyStep(std::unique_ptr<TDriven>& editor, const TComm
     // loaded does, what the logger did not take of them held too: as the
     // file has them, not as the editor made them.
     FFileUnsent = reset && defaults ? *defaults : file;
+    FDefaultsReadIn = reset && defaults;
     // The logger's own file is no longer what it holds.
     FOwnFile.clear();
     return {};

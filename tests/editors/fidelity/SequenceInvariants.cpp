@@ -505,6 +505,7 @@ std::string TSequences::JudgeReset(TDriven& e, const QByteArray& defaults, const
                                    bool pointers, int index, TStep by)
 {
     ++ResetsJudged;
+    FDefaultsReadIn = true;
     // The editor holds the defaults as the file has them: its stamp is the
     // reset's, and the logger keeps its own address.
     const TEditorModel& model = EditorModelOf(M.Type);
@@ -1054,8 +1055,8 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
         const QStringList fromLoaded = rule(FLoaded, after);
         const bool file = !FFileUnsent.isEmpty();
         const QStringList fromFile = file ? rule(FFileUnsent, after) : fromLoaded;
-        // A Reset Device's step itself read the defaults in whole.
-        const bool readIn = step == TStep::ResetDevice || step == TStep::ResetFault;
+        // A Reset Device's step that read the defaults in holds them whole.
+        const bool readIn = (step == TStep::ResetDevice || step == TStep::ResetFault) && FDefaultsReadIn;
         const QStringList notPutBack = !file ? fromLoaded : readIn ? fromFile : rule(FilePutBack(before), after);
         for (const QString& fault : rule(before, after))
             if (fromLoaded.contains(fault) && (fromFile.contains(fault) || notPutBack.contains(fault)))

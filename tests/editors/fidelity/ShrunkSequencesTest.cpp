@@ -1830,6 +1830,25 @@ const std::vector<TPropertyRow>& PropertyRows()
         // choice made with no baud rate and set the GOES line.
         Row("AK8ResetRefusedPartWayThenSentOpensAsTheFirstEditorHoldsIt",
             {17, kWindPairImage, 0, 0, 0, {{TStep::ResetFault, 0, 150}, {TStep::Send, 0, 0}}}),
+        // Written by hand, K4 FX, the all-zero image: a file loaded (its
+        // sensor 5 on SDI-12 device 3, off), a Send the logger refused, then
+        // sensor 5's device picked and written by the page change after it;
+        // back on the sensor's page, a page change, or a Reset Device that
+        // reads nothing (no defaults file, or the question answered No),
+        // whose page check comes first. The editor keeps the user's pick
+        // throughout: a guard of (vi), which must take a file's pointer the
+        // editor wrote back by itself there for the editor's own, also in a
+        // reset's step that read no defaults.
+        Rows("AK4FXFilesSensorOnADeviceOffPickedAwayStaysPickedThroughAPageChangeOrAResetThatReadsNothing",
+             {{12, kZeroImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
+                {TStep::Show, 0, 0}, {TStep::Show, 86, 0}, {TStep::Show, 0, 0}}},
+              {12, kZeroImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
+                {TStep::Show, 0, 0}, {TStep::Show, 86, 0}, {TStep::ResetDevice, 0, 1}}},
+              {12, kZeroImage, 0, 0, 0,
+               {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
+                {TStep::Show, 0, 0}, {TStep::Show, 86, 0}, {TStep::ResetDevice, 0, 34}}}}),
     };
     return rows;
 }

@@ -532,6 +532,14 @@ private:
     // (v), after a Send the logger took whole: it carried again every byte
     // of FUnknown (writes the logger took from writesFrom on).
     std::string JudgeUnknownSentAgain(std::size_t writesFrom) const;
+    // (v), after a Send or a Reset Device the logger took whole: the four
+    // judgements above, the first fault.
+    std::string JudgeTakenWhole(TDriven& e, const QByteArray& heldBefore, const std::string& told,
+                                std::size_t writesFrom);
+    // A Reset Device can go: the model has one and the page on show is
+    // taken first (as a page change takes it, so that a refusal after the
+    // question is the defaults'). What stops it is logged.
+    [[nodiscard]] bool ResetCanStart(TDriven& e, const std::function<void(const std::string&)>& log);
     // What the logger holds becomes what set-backs and Discard judge
     // against (after a Send or a Retrieve).
     void RebaseOnLogger(TDriven& e, int index, TStep by, const QByteArray& held);

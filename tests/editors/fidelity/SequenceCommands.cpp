@@ -575,13 +575,7 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
             return JudgeNotSent();
         }
         log("sent; told: " + told);
-        if (std::string fault = JudgeSent(e); !fault.empty())
-            return fault;
-        if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
-            return fault;
-        if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
-            return fault;
-        if (std::string fault = JudgeAnswersAt(e, heldBefore); !fault.empty())
+        if (std::string fault = JudgeTakenWhole(e, heldBefore, told, writesFrom); !fault.empty())
             return fault;
         const QByteArray held = Logger.Held();
         RebaseOnLogger(e, index, TStep::Send, held);
@@ -603,18 +597,8 @@ std::string TSequences::Step(std::unique_ptr<TDriven>& editor, const TCommand& c
     case TStep::ResetFault:
         return FaultyStep(editor, c, index, log);
     case TStep::ResetDevice: {
-        if (*EditorModelOf(M.Type).DefaultsFile == '\0') {
-            log("nothing: no Reset Device");
+        if (!ResetCanStart(e, log))
             return {};
-        }
-        // What the page holds goes in first, as a page change takes it:
-        // a refusal after the question is then the defaults'.
-        Prompter.Calls.clear();
-        if (!e.CheckPages()) {
-            log("nothing: the page check refuses: " + Prompter.Texts().join(u'|').left(120).toStdString());
-            return {};
-        }
-        FPending = false;
         const std::optional<QByteArray> defaults = PlaceDefaults(c.B % 8, index);
         const bool yes = (c.B / 8) % 5 != 4;
         const TUntouched before = Untouched(e);
@@ -921,16 +905,8 @@ std::string TSequences::FaultyStep(std::unique_ptr<TDriven>& editor, const TComm
     const int tag = reset ? kActionResetDevice : kActionSendConfig;
     std::optional<QByteArray> defaults;
     if (reset) {
-        if (*EditorModelOf(M.Type).DefaultsFile == '\0') {
-            log("nothing: no Reset Device");
+        if (!ResetCanStart(e, log))
             return {};
-        }
-        Prompter.Calls.clear();
-        if (!e.CheckPages()) {
-            log("nothing: the page check refuses: " + Prompter.Texts().join(u'|').left(120).toStdString());
-            return {};
-        }
-        FPending = false;
         // A defaults file there is, so that the fault meets what it sends.
         defaults = PlaceDefaults(2 + (c.B / 30) % 6, index);
     }
@@ -1293,6 +1269,21 @@ std::string TSequences::RecordStep(TDriven& e, const TCommand& c, const TLog& lo
         (stored ? std::string() : "; refused: " + Prompter.Texts().join(u'|').left(120).toStdString()));
     FStructural = true;
     return JudgeFixedPointers(*rows, before, e.Working());
+}
+
+bool TSequences::ResetCanStart(TDriven& e, const std::function<void(const std::string&)>& log)
+{
+    if (*EditorModelOf(M.Type).DefaultsFile == '\0') {
+        log("nothing: no Reset Device");
+        return false;
+    }
+    Prompter.Calls.clear();
+    if (!e.CheckPages()) {
+        log("nothing: the page check refuses: " + Prompter.Texts().join(u'|').left(120).toStdString());
+        return false;
+    }
+    FPending = false;
+    return true;
 }
 
 } // namespace editor_fidelity

@@ -517,13 +517,7 @@ std::string TSequences::JudgeReset(TDriven& e, const QByteArray& defaults, const
     if (!unlike.isEmpty())
         return "(v) after a Reset Device the working copy is not the defaults file's image: " +
                FieldsAt(unlike).toStdString();
-    if (std::string fault = JudgeSent(e); !fault.empty())
-        return fault;
-    if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
-        return fault;
-    if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
-        return fault;
-    if (std::string fault = JudgeAnswersAt(e, heldBefore); !fault.empty())
+    if (std::string fault = JudgeTakenWhole(e, heldBefore, told, writesFrom); !fault.empty())
         return fault;
     // The models that log through data pointers start logging afresh: the
     // four registers from 100 written with zeros once the logger holds the
@@ -1111,6 +1105,18 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
         return quint8(after[k8::kAlarm + k8::kAlarmSize * p.first + 12]) == p.second;
     });
     return {};
+}
+
+std::string TSequences::JudgeTakenWhole(TDriven& e, const QByteArray& heldBefore, const std::string& told,
+                                        std::size_t writesFrom)
+{
+    if (std::string fault = JudgeSent(e); !fault.empty())
+        return fault;
+    if (std::string fault = JudgeLoggerHolds(e, heldBefore, told); !fault.empty())
+        return fault;
+    if (std::string fault = JudgeUnknownSentAgain(writesFrom); !fault.empty())
+        return fault;
+    return JudgeAnswersAt(e, heldBefore);
 }
 
 } // namespace editor_fidelity

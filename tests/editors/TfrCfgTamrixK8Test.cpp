@@ -1041,7 +1041,7 @@ TEST(TfrCfgTamrixK8, AShortWiFiPasswordStopsTheWholeWriteBack)
     rig.Prompter.Clear();
     rig.Prompter.QueueText(path);
     ASSERT_TRUE(rig.Execute(kActionSaveConfig));
-    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(K8ReadU16(rig.Working(), kWiFiTimeout), 900);
     EXPECT_EQ(rig.Working().mid(kWiFiPassword, 14), QByteArray("river-gauge-9\0", 14));
@@ -1318,7 +1318,7 @@ TEST(TfrCfgTamrixK8, MoreSdi12VariablesThanFreeSlotsAreRefusedAndNothingIsStored
         // Showing what the device keeps, the page lets the user go on.
         rig.Prompter.Clear();
         ASSERT_TRUE(rig.Frame->ClickNode(1));
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
         EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
         EXPECT_EQ(rig.Working(), before);
     }
@@ -3465,7 +3465,7 @@ TEST(TfrCfgTamrixK8, CatalogCodesOpenedAndLeftWriteNothingAndATypedCodeOnlyItsel
                                       "4", "Level4", "0004 (stored: <empty>)", "", "", "DUPL", ""}));
         EXPECT_EQ(opened, 5);
         EXPECT_EQ(result, QDialog::Accepted);
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
         EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
         EXPECT_FALSE(rig.Frame->Session()->Modified());
     }
@@ -3489,7 +3489,7 @@ TEST(TfrCfgTamrixK8, CatalogCodesOpenedAndLeftWriteNothingAndATypedCodeOnlyItsel
         EXPECT_EQ(rig.Working().mid(at(3, 50), 5), QByteArray("00AB\0", 5));
         EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{at(3, 50), at(3, 51), at(3, 52), at(3, 53)}));
         EXPECT_TRUE(rig.Frame->Session()->Modified());
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
     }
 }
 
@@ -6924,7 +6924,7 @@ TEST(TfrCfgTamrixK8, AnAddressTheLoggerHoldsOnTwoDevicesCanBePickedBack)
         address->setCurrentIndex(shared);
         variables->setValue(c.Variables);
         ASSERT_TRUE(rig.Frame->ClickNode(1));
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
         EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
     }
 }
@@ -6973,7 +6973,7 @@ TEST(TfrCfgTamrixK8, ABaseHostTypedWithABlankIsRefusedNamedAndNothingIsWritten)
             continue;
         }
         ASSERT_TRUE(rig.Frame->ClickNode(1));
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
         const QByteArray written = typed.toLatin1();
         EXPECT_EQ(rig.Working().mid(c.Offset, written.size() + 1), written + '\0');
         ASSERT_TRUE(rig.Frame->ClickNode(41));
@@ -7028,7 +7028,7 @@ TEST(TfrCfgTamrixK8, BaseHostsWithBlanksTheLoggerHoldsStayAndATypedOneGreyedIsRe
             continue;
         }
         EXPECT_TRUE(left);
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
         EXPECT_EQ(rig.Working().mid(76 + 8, 4), QByteArray("a b\0", 4));
         EXPECT_EQ(rig.Working().mid(76 + 40, 4), QByteArray("c d\0", 4));
     }
@@ -7181,6 +7181,65 @@ TEST(TfrCfgTamrixK8, ASerialLineOfFFBytesTheLoggerTookStaysAsSentAfterThePageChe
         EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
         ASSERT_TRUE(rig.Frame->ClickNode(c.StandAt == 1 ? 41 : 1));
         EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+    }
+}
+
+// Both Ethernet channels Server on port 502 with a mode the list holds
+// (code 1 on each, "Disabled" held), as a file loaded leaves them and a
+// send the logger refused keeps them: once the logger takes them, the
+// refill that follows marks the stored values anew and is no pick of the
+// user's, so nothing tells of a conflict and no role, mode or port is set
+// back, on show or not. A pick of the user's that makes the conflict is
+// still refused.
+TEST(TfrCfgTamrixK8, EthernetServersOnOnePortTheLoggerTookStayAsSent)
+{
+    struct TCase {
+        const char* Name;
+        int StandAt;
+    };
+    static const TCase kCases[] = {
+        {"the general page on show", 1},
+        {"the Ethernet page on show", 41},
+    };
+    // Slot 1's Ethernet record at 3248: channel modes (i32) at +128 and
+    // +244, roles (i32, 0 Server) at +132 and +248, ports at +176 and +292.
+    constexpr int kEthernet = 3248;
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, qint16(0x040D)); // Ethernet in slot 1
+        const QByteArray before = rig.Working();
+        for (const int channel : {0, 116}) {
+            K8WriteU32(rig.Working(), kEthernet + 128 + channel, 1);
+            K8WriteU32(rig.Working(), kEthernet + 132 + channel, 0);
+            K8WriteU16(rig.Working(), kEthernet + 176 + channel, 502);
+        }
+        rig.Frame->Initialise();
+        // A first send the logger refused: it holds what it held.
+        rig.Frame->Session()->LoggerHolds(before);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsEthernet"));
+        ASSERT_TRUE(rig.Frame->ClickNode(c.StandAt));
+        const QByteArray sent = rig.Working();
+        ASSERT_EQ(K8ReadU32(sent, kEthernet + 244), 1u);
+        ASSERT_EQ(K8ReadU16(sent, kEthernet + 292), 502);
+        rig.Frame->Session()->LoggerHolds(sent);
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        ASSERT_TRUE(rig.Frame->Session()->ValidateGeneral());
+        EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+        ASSERT_TRUE(rig.Frame->ClickNode(c.StandAt == 1 ? 41 : 1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+
+        // The user's own pick that puts both channels in one mode on one port.
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        auto* mode1 = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEthCh1Mode"));
+        auto* mode2 = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEthCh2Mode"));
+        mode2->setCurrentIndex(mode2->findText(QStringLiteral("TCP")));
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        mode1->setCurrentIndex(mode1->findText(QStringLiteral("TCP")));
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'),
+                  QStringLiteral("Both Ethernet channels' Server ports cannot be identical when set to the same mode."));
+        EXPECT_EQ(mode1->currentText(), QStringLiteral("Disabled"));
     }
 }
 

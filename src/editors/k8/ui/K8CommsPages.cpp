@@ -644,7 +644,10 @@ void TK8CommsPages::LoadTimes(int slot)
 
 bool TK8CommsPages::EthernetPortConflict()
 {
-    if (Initialising() || FLoading || !Binder())
+    // Only a pick of the user's conflicts: a fill of the binder's (the
+    // stored values marked anew once the logger took them) shows what the
+    // logger holds, and neither tells of it nor sets anything back.
+    if (Initialising() || FLoading || !Binder() || Binder()->Filling())
         return false;
     // The channels as the binder holds them: a held role or mode is the
     // stored one, never the text its list shows for it.

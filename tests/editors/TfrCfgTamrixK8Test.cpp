@@ -7243,4 +7243,37 @@ TEST(TfrCfgTamrixK8, EthernetServersOnOnePortTheLoggerTookStayAsSent)
     }
 }
 
+// SMS enabled in the modem's flags (76 + 249, bit 2) as a file loaded
+// leaves it and a send the logger refused keeps it: once the logger takes
+// it, the refill that follows shows what the logger holds and asks nothing
+// (a No would take the SMS away again), on show or not. The user's own
+// tick still asks.
+TEST(TfrCfgTamrixK8, SmsTheLoggerTookIsNotAskedAboutAgain)
+{
+    for (const int standAt : {1, 41}) {
+        SCOPED_TRACE(standAt);
+        TRig rig(17, kModem);
+        const QByteArray before = rig.Working();
+        rig.Working()[76 + 249] = char(quint8(rig.Working()[76 + 249]) | 0x04);
+        rig.Frame->Initialise();
+        rig.Frame->Session()->LoggerHolds(before);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(standAt));
+        const QByteArray sent = rig.Working();
+        rig.Prompter.QueueResult(TModalResult::No);
+        rig.Frame->Session()->LoggerHolds(sent);
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        ASSERT_TRUE(rig.Frame->Session()->ValidateGeneral());
+        EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        Click(*rig.Frame, "chkModemEnableSMS");
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString()) << "unticking asks nothing";
+        Click(*rig.Frame, "chkModemEnableSMS");
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'),
+                  QStringLiteral("Enabling SMS feature will increase power consumption. Are you sure you wish to do this?"));
+        EXPECT_FALSE(rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkModemEnableSMS"))->isChecked());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -290,8 +290,10 @@ void TK8CommsPages::Build(const TPageAdder& add)
             Binder()->DropState(QLatin1String(kGoesSerialLine[0].first), kProtocolLine + QString::number(FSlot));
         });
     auto* sms = Child<QCheckBox*>(QStringLiteral("chkModemEnableSMS"));
+    // Asked on the user's tick only: a fill of the binder's shows what the
+    // logger holds, which no answer takes away.
     connect(sms, &QCheckBox::toggled, this, [this, sms](bool on) {
-        if (!on || Initialising() || FLoading)
+        if (!on || Initialising() || FLoading || !Binder() || Binder()->Filling())
             return;
         if (Prompter().ShowMessageBox(Tr(Cfgstr::SMSDisclaimer), TDialogType::Confirmation, TButton::YesNo) !=
             TModalResult::Yes)

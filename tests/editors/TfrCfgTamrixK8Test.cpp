@@ -1041,7 +1041,7 @@ TEST(TfrCfgTamrixK8, AShortWiFiPasswordStopsTheWholeWriteBack)
     rig.Prompter.Clear();
     rig.Prompter.QueueText(path);
     ASSERT_TRUE(rig.Execute(kActionSaveConfig));
-    EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(K8ReadU16(rig.Working(), kWiFiTimeout), 900);
     EXPECT_EQ(rig.Working().mid(kWiFiPassword, 14), QByteArray("river-gauge-9\0", 14));
@@ -1318,7 +1318,7 @@ TEST(TfrCfgTamrixK8, MoreSdi12VariablesThanFreeSlotsAreRefusedAndNothingIsStored
         // Showing what the device keeps, the page lets the user go on.
         rig.Prompter.Clear();
         ASSERT_TRUE(rig.Frame->ClickNode(1));
-        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
         EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
         EXPECT_EQ(rig.Working(), before);
     }
@@ -3465,7 +3465,7 @@ TEST(TfrCfgTamrixK8, CatalogCodesOpenedAndLeftWriteNothingAndATypedCodeOnlyItsel
                                       "4", "Level4", "0004 (stored: <empty>)", "", "", "DUPL", ""}));
         EXPECT_EQ(opened, 5);
         EXPECT_EQ(result, QDialog::Accepted);
-        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
         EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
         EXPECT_FALSE(rig.Frame->Session()->Modified());
     }
@@ -3489,7 +3489,7 @@ TEST(TfrCfgTamrixK8, CatalogCodesOpenedAndLeftWriteNothingAndATypedCodeOnlyItsel
         EXPECT_EQ(rig.Working().mid(at(3, 50), 5), QByteArray("00AB\0", 5));
         EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{at(3, 50), at(3, 51), at(3, 52), at(3, 53)}));
         EXPECT_TRUE(rig.Frame->Session()->Modified());
-        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
     }
 }
 
@@ -6924,7 +6924,7 @@ TEST(TfrCfgTamrixK8, AnAddressTheLoggerHoldsOnTwoDevicesCanBePickedBack)
         address->setCurrentIndex(shared);
         variables->setValue(c.Variables);
         ASSERT_TRUE(rig.Frame->ClickNode(1));
-        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
         EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
     }
 }
@@ -6973,7 +6973,7 @@ TEST(TfrCfgTamrixK8, ABaseHostTypedWithABlankIsRefusedNamedAndNothingIsWritten)
             continue;
         }
         ASSERT_TRUE(rig.Frame->ClickNode(1));
-        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
         const QByteArray written = typed.toLatin1();
         EXPECT_EQ(rig.Working().mid(c.Offset, written.size() + 1), written + '\0');
         ASSERT_TRUE(rig.Frame->ClickNode(41));
@@ -7028,7 +7028,7 @@ TEST(TfrCfgTamrixK8, BaseHostsWithBlanksTheLoggerHoldsStayAndATypedOneGreyedIsRe
             continue;
         }
         EXPECT_TRUE(left);
-        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
         EXPECT_EQ(rig.Working().mid(76 + 8, 4), QByteArray("a b\0", 4));
         EXPECT_EQ(rig.Working().mid(76 + 40, 4), QByteArray("c d\0", 4));
     }

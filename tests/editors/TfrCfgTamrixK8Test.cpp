@@ -7235,4 +7235,96 @@ TEST(TfrCfgTamrixK8, TheHeldProtocolPickedOnAPortNeverSetLeavesThePortNeverSet)
     }
 }
 
+// Both Ethernet channels Server on port 502 with a mode the list holds
+// (code 1 on each, "Disabled" held), as a file loaded leaves them and a
+// send the logger refused keeps them: once the logger takes them, the
+// refill that follows marks the stored values anew and is no pick of the
+// user's, so nothing tells of a conflict and no role, mode or port is set
+// back, on show or not. A pick of the user's that makes the conflict is
+// still refused.
+TEST(TfrCfgTamrixK8, EthernetServersOnOnePortTheLoggerTookStayAsSent)
+{
+    struct TCase {
+        const char* Name;
+        int StandAt;
+    };
+    static const TCase kCases[] = {
+        {"the general page on show", 1},
+        {"the Ethernet page on show", 41},
+    };
+    // Slot 1's Ethernet record at 3248: channel modes (i32) at +128 and
+    // +244, roles (i32, 0 Server) at +132 and +248, ports at +176 and +292.
+    constexpr int kEthernet = 3248;
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, qint16(0x040D)); // Ethernet in slot 1
+        const QByteArray before = rig.Working();
+        for (const int channel : {0, 116}) {
+            K8WriteU32(rig.Working(), kEthernet + 128 + channel, 1);
+            K8WriteU32(rig.Working(), kEthernet + 132 + channel, 0);
+            K8WriteU16(rig.Working(), kEthernet + 176 + channel, 502);
+        }
+        rig.Frame->Initialise();
+        // A first send the logger refused: it holds what it held.
+        rig.Frame->Session()->LoggerHolds(before);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsEthernet"));
+        ASSERT_TRUE(rig.Frame->ClickNode(c.StandAt));
+        const QByteArray sent = rig.Working();
+        ASSERT_EQ(K8ReadU32(sent, kEthernet + 244), 1u);
+        ASSERT_EQ(K8ReadU16(sent, kEthernet + 292), 502);
+        rig.Frame->Session()->LoggerHolds(sent);
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        ASSERT_TRUE(rig.Frame->Session()->ValidateGeneral());
+        EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+        ASSERT_TRUE(rig.Frame->ClickNode(c.StandAt == 1 ? 41 : 1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+
+        // The user's own pick that puts both channels in one mode on one port.
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        auto* mode1 = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEthCh1Mode"));
+        auto* mode2 = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEthCh2Mode"));
+        mode2->setCurrentIndex(mode2->findText(QStringLiteral("TCP")));
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        mode1->setCurrentIndex(mode1->findText(QStringLiteral("TCP")));
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'),
+                  QStringLiteral("Both Ethernet channels' Server ports cannot be identical when set to the same mode."));
+        EXPECT_EQ(mode1->currentText(), QStringLiteral("Disabled"));
+    }
+}
+
+// SMS enabled in the modem's flags (76 + 249, bit 2) as a file loaded
+// leaves it and a send the logger refused keeps it: once the logger takes
+// it, the refill that follows shows what the logger holds and asks nothing
+// (a No would take the SMS away again), on show or not. The user's own
+// tick still asks.
+TEST(TfrCfgTamrixK8, SmsTheLoggerTookIsNotAskedAboutAgain)
+{
+    for (const int standAt : {1, 41}) {
+        SCOPED_TRACE(standAt);
+        TRig rig(17, kModem);
+        const QByteArray before = rig.Working();
+        rig.Working()[76 + 249] = char(quint8(rig.Working()[76 + 249]) | 0x04);
+        rig.Frame->Initialise();
+        rig.Frame->Session()->LoggerHolds(before);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(standAt));
+        const QByteArray sent = rig.Working();
+        rig.Prompter.QueueResult(TModalResult::No);
+        rig.Frame->Session()->LoggerHolds(sent);
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString());
+        ASSERT_TRUE(rig.Frame->Session()->ValidateGeneral());
+        EXPECT_EQ(ImageDifferences(rig.Working(), sent), QList<int>());
+
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        Click(*rig.Frame, "chkModemEnableSMS");
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'), QString()) << "unticking asks nothing";
+        Click(*rig.Frame, "chkModemEnableSMS");
+        EXPECT_EQ(rig.Prompter.Messages().join(u'|'),
+                  QStringLiteral("Enabling SMS feature will increase power consumption. Are you sure you wish to do this?"));
+        EXPECT_FALSE(rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkModemEnableSMS"))->isChecked());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -1849,6 +1849,15 @@ const std::vector<TPropertyRow>& PropertyRows()
               {12, kZeroImage, 0, 0, 0,
                {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
                 {TStep::Show, 0, 0}, {TStep::Show, 86, 0}, {TStep::ResetDevice, 0, 34}}}}),
+        // Seed 2910000 (deep, 150 cases), K8, devices and register lists: a
+        // Reset Device to defaults refused at its first request (the defaults stay
+        // in the editor), a register cell ticked, the Modbus function code
+        // set to its held entry (stored: 0), then Save to Disk: the function
+        // code shows 11 after the save where it showed 12 before ((vii);
+        // held off until mended).
+        Row("DISABLED_AK8HeldFunctionCodeAfterARefusedResetShowsAsBeforeOnSave",
+            {17, kDeviceImage, 0, 0, 0,
+             {{TStep::ResetFault, 0, 270}, {TStep::Cell, 0, 0}, {TStep::SetHeld, 0, 0}, {TStep::SaveFile, 0, 0}}}),
     };
     return rows;
 }

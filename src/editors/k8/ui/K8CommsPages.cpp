@@ -290,8 +290,10 @@ void TK8CommsPages::Build(const TPageAdder& add)
             Binder()->DropState(QLatin1String(kGoesSerialLine[0].first), kProtocolLine + QString::number(FSlot));
         });
     auto* sms = Child<QCheckBox*>(QStringLiteral("chkModemEnableSMS"));
+    // Asked on the user's tick only: a fill of the binder's shows what the
+    // logger holds, which no answer takes away.
     connect(sms, &QCheckBox::toggled, this, [this, sms](bool on) {
-        if (!on || Initialising() || FLoading)
+        if (!on || Initialising() || FLoading || !Binder() || Binder()->Filling())
             return;
         if (Prompter().ShowMessageBox(Tr(Cfgstr::SMSDisclaimer), TDialogType::Confirmation, TButton::YesNo) !=
             TModalResult::Yes)
@@ -655,7 +657,10 @@ void TK8CommsPages::LoadTimes(int slot)
 
 bool TK8CommsPages::EthernetPortConflict()
 {
-    if (Initialising() || FLoading || !Binder())
+    // Only a pick of the user's conflicts: a fill of the binder's (the
+    // stored values marked anew once the logger took them) shows what the
+    // logger holds, and neither tells of it nor sets anything back.
+    if (Initialising() || FLoading || !Binder() || Binder()->Filling())
         return false;
     // The channels as the binder holds them: a held role or mode is the
     // stored one, never the text its list shows for it.

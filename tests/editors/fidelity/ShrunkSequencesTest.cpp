@@ -1849,6 +1849,18 @@ const std::vector<TPropertyRow>& PropertyRows()
               {12, kZeroImage, 0, 0, 0,
                {{TStep::LoadFile, 0, 602}, {TStep::SendFault, 0, 0}, {TStep::Show, 86, 0}, {TStep::Set, 58, 0},
                 {TStep::Show, 0, 0}, {TStep::Show, 86, 0}, {TStep::ResetDevice, 0, 34}}}}),
+        // Written by hand, K8, the all-zero image: a Reset Device to the
+        // pointer image's defaults the logger refused at its first request
+        // (the defaults stay in the editor, sensor 5 on measurement 2, which
+        // no device owns), sensor 5's source picked away and written by the
+        // page change after it; back on the sensor's page, and away again.
+        // The editor keeps the user's pick through the page changes: a guard
+        // of (vi), which must take a defaults' pointer the editor wrote back
+        // by itself on a page change for the editor's own.
+        Row("AK8DefaultsSensorOnAFreedMeasurementPickedAwayStaysPickedThroughPageChanges",
+            {17, kZeroImage, 0, 0, 0,
+             {{TStep::ResetFault, 0, 72}, {TStep::Show, 17, 0}, {TStep::Set, 1, 1}, {TStep::Show, 0, 0},
+              {TStep::Show, 17, 0}, {TStep::Show, 0, 0}}}),
     };
     return rows;
 }

@@ -1088,9 +1088,15 @@ std::string TSequences::EveryPointerInUse(TDriven& e, const QByteArray& before, 
     const QStringList fromLoaded = K8PointerFaults(FLoaded, after, k8::kSensors, k8::kAlarms);
     const QStringList fromFile =
         FFileUnsent.size() != kK8ImageSize ? fromLoaded : K8PointerFaults(FFileUnsent, after, k8::kSensors, k8::kAlarms);
+    const bool readIn = (step == TStep::ResetDevice || step == TStep::ResetFault) && FDefaultsReadIn;
+    const QStringList notPutBack = FFileUnsent.size() != kK8ImageSize ? fromLoaded
+                                   : readIn ? fromFile
+                                            : K8PointerFaults(FilePutBack(before), after, k8::kSensors, k8::kAlarms);
     for (const QString& fault : K8PointerFaults(before, after, k8::kSensors, k8::kAlarms))
-        if (fromLoaded.contains(fault) && fromFile.contains(fault) && !keptByDesign(fault))
+        if (fromLoaded.contains(fault) && (fromFile.contains(fault) || notPutBack.contains(fault)) && !keptByDesign(fault))
             return "(vi) " + fault.toStdString();
+    if (!FPending)
+        FPutBack.clear();
     // What the user picked in the list of the alarm on show, until the
     // alarm watches it (or another pick, or a reset, ends it).
     const int alarm = Current(e) - K8Node::FirstAlarm;

@@ -1858,6 +1858,18 @@ const std::vector<TPropertyRow>& PropertyRows()
         Row("DISABLED_AK8HeldFunctionCodeAfterARefusedResetShowsAsBeforeOnSave",
             {17, kDeviceImage, 0, 0, 0,
              {{TStep::ResetFault, 0, 270}, {TStep::Cell, 0, 0}, {TStep::SetHeld, 0, 0}, {TStep::SaveFile, 0, 0}}}),
+        // Written by hand, K8, the all-zero image: a Reset Device to the
+        // pointer image's defaults the logger refused at its first request
+        // (the defaults stay in the editor, sensor 5 on measurement 2, which
+        // no device owns), sensor 5's source picked away and written by the
+        // page change after it; back on the sensor's page, and away again.
+        // The editor keeps the user's pick through the page changes: a guard
+        // of (vi), which must take a defaults' pointer the editor wrote back
+        // by itself on a page change for the editor's own.
+        Row("AK8DefaultsSensorOnAFreedMeasurementPickedAwayStaysPickedThroughPageChanges",
+            {17, kZeroImage, 0, 0, 0,
+             {{TStep::ResetFault, 0, 72}, {TStep::Show, 17, 0}, {TStep::Set, 1, 1}, {TStep::Show, 0, 0},
+              {TStep::Show, 17, 0}, {TStep::Show, 0, 0}}}),
     };
     return rows;
 }

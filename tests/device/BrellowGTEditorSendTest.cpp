@@ -606,6 +606,47 @@ TEST(BrellowGTEditorSend, ResetDeviceRefusesDefaultsWhoseAddressTheModuleCannotA
     }
 }
 
+// Defaults with the serial number as address (the flag at 244 on) still
+// send the word at 242 as the file has it, not the serial number's address
+// plus the offset: a word the module cannot answer at is refused as
+// without the flag, and one it can goes out as it is.
+TEST(BrellowGTEditorSend, ResetDeviceJudgesTheDefaultsAddressWordAlsoWithTheSerialNumberAsAddress)
+{
+    for (const quint16 word : {quint16(0xFFFF), quint16(0x8000), quint16(9)}) {
+        SCOPED_TRACE(word);
+        const bool refused = word > 32767;
+        TDeviceRig rig(19, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, 19, "GT000123", 5);
+        ASSERT_TRUE(rig.ConnectAs(19));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        ASSERT_EQ(Get16(*rig.Profile.ModelImage(), 244), 0);
+        QByteArray defaults = *rig.Profile.ModelImage();
+        Put16(defaults, 242, word);
+        Put16(defaults, 244, 1);
+        Put16(defaults, 246, 7);
+        ASSERT_TRUE(WriteDefaultsFile(rig, QStringLiteral("Defaults/default.BrellowGTcfg"), defaults));
+        const QByteArray stored = StoredText(rig, 19);
+        const int address = rig.Profile.CommsAddr;
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+        EXPECT_EQ(rig.Prompter.Messages().join('|').contains(QStringLiteral("no comms address")), refused)
+            << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_FALSE(editor->Session()->Modified());
+        if (refused) {
+            EXPECT_EQ(StoredText(rig, 19), stored);
+            EXPECT_EQ(rig.Profile.CommsAddr, address);
+            continue;
+        }
+        const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 19));
+        ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+        EXPECT_EQ(Get16(parsed.Image, 244), 1);
+        EXPECT_EQ(Get16(parsed.Image, 242), word);
+        EXPECT_EQ(rig.Profile.CommsAddr, int(word));
+    }
+}
+
 // A defaults file whose site name holds a line break is refused by Reset
 // Device as by Send: the field is named and nothing goes out.
 TEST(BrellowGTEditorSend, ResetDeviceNamesADefaultsTextTheDeviceCannotTake)

@@ -652,4 +652,28 @@ TEST(TamrixK9FXEditorSend, AnAlarmSourceTheLoggerHeldIsNoLongerOfferedOnceASendR
     EXPECT_LT(source()->findText(QStringLiteral("77")), 0);
 }
 
+// (Held off until mended.) A sampler value typed on its page and not yet
+// stored when Reset Device runs: the defaults carry no sampler block, so
+// the value is no more the defaults' than one stored before the reset; it
+// stays on the page as a change, as a stored one does.
+TEST(TamrixK9FXEditorSend, DISABLED_ASamplerValueTypedOnItsPageWhenResetDeviceRunsStaysAChange)
+{
+    TK9FXRig k9(true);
+    const int stored = Get16(FixtureSampler(), 8);
+    ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+    QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(DeviceImage());
+    file.close();
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    auto* bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
+    ASSERT_NE(bottles, nullptr);
+    bottles->setValue(stored + 3);
+    k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionResetDevice));
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    EXPECT_EQ(bottles->value(), stored + 3);
+    EXPECT_TRUE(k9.Editor->Session()->Modified());
+}
+
 } // namespace tamrix_k9_fx_editor_send_test

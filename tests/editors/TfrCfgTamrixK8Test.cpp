@@ -3615,6 +3615,43 @@ TEST(TfrCfgTamrixK8, TheLineGoesBroughtGoesBackWithTheProtocolSetBack)
     }
 }
 
+// A port the logger holds on GOES with a line of its own (19200 baud): the
+// protocol taken away and picked back is no change, on both slots; a baud
+// rate the user picked meanwhile stays his.
+TEST(TfrCfgTamrixK8, GoesPickedBackOnAPortHeldOnGoesLeavesItsLine)
+{
+    const struct {
+        const char* Other;
+        const char* Edited; // a baud rate picked before GOES is picked back, or nullptr
+    } cases[] = {{"Modbus RTU", nullptr}, {"Torvesk", nullptr}, {"Modbus RTU", "57600"}};
+    for (const int slot : {0, 1}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Other) + (c.Edited ? ", edited" : "") + (slot == 0 ? ", slot 1" : ", slot 2"));
+            TRig rig(17, 0x0CCC); // a serial module in both slots
+            const int port = 664 + 32 * slot;
+            QByteArray& image = *rig.Profile.K8Image;
+            K8WriteU32(image, port + 4, 4);  // 19200
+            K8WriteU32(image, port + 8, 8);  // 8 data bits
+            K8WriteU32(image, port + 16, 1); // 1 stop bit
+            K8WriteU32(image, port + 24, 23);
+            rig.Frame->Clear();
+            rig.Frame->Initialise();
+            const QByteArray loaded = rig.Working();
+            ASSERT_TRUE(rig.Frame->ClickNode(41 + slot));
+            ASSERT_EQ(Shown(*rig.Frame, "cboSerialProtocol"), QLatin1String("GOES"));
+            ASSERT_EQ(Shown(*rig.Frame, "cboSerialBaudRate"), QLatin1String("19200"));
+            Choose(*rig.Frame, "cboSerialProtocol", c.Other);
+            if (c.Edited)
+                Choose(*rig.Frame, "cboSerialBaudRate", c.Edited);
+            Choose(*rig.Frame, "cboSerialProtocol", "GOES");
+            EXPECT_EQ(Shown(*rig.Frame, "cboSerialBaudRate"), QLatin1String(c.Edited ? c.Edited : "19200"));
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(rig.Working().mid(port, 32) == loaded.mid(port, 32), !c.Edited);
+            EXPECT_EQ(rig.Working() == loaded, !c.Edited);
+        }
+    }
+}
+
 TEST(TfrCfgTamrixK8, BaseHostsShowWithoutBlanksAndTheSecondaryFollowsThePrimary)
 {
     // Slot 1's comms-module record at 76: primary port +4, secondary port

@@ -1870,6 +1870,14 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kZeroImage, 0, 0, 0,
              {{TStep::ResetFault, 0, 72}, {TStep::Show, 17, 0}, {TStep::Set, 1, 1}, {TStep::Show, 0, 0},
               {TStep::Show, 17, 0}, {TStep::Show, 0, 0}}}),
+        // K8, the all-0xFF image: a Reset Device refused part way, a register
+        // cell ticked, the SSI write value set and set back, then a Reset
+        // Device that finds no defaults: the value shown went from 0 to
+        // not-a-number.
+        Row("DISABLED_AK8SsiWriteValueSetBackStaysShownThroughAResetWithoutDefaults",
+            {17, kFFImage, 0, 0, 0,
+             {{TStep::ResetFault, 0, 480}, {TStep::Cell, 0, 0}, {TStep::Set, 21, 0}, {TStep::SetBack, 0, 0},
+              {TStep::ResetDevice, 0, 9}}}),
     };
     return rows;
 }

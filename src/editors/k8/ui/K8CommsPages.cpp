@@ -259,7 +259,13 @@ void TK8CommsPages::Build(const TPageAdder& add)
         const QString first = QLatin1String(kGoesSerialLine[0].first);
         const QString key = kProtocolLine + QString::number(FSlot);
         auto* baud = Child<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
-        if (Binder()->ListText(protocol->objectName()) == QLatin1String("GOES") || baud->currentIndex() < 0) {
+        const bool goes = Binder()->ListText(protocol->objectName()) == QLatin1String("GOES");
+        // GOES picked back on a port the logger holds on GOES is no choice
+        // of a new line: the line stays as it shows (the logger's, or the
+        // user's own edit).
+        if (goes && baud->currentIndex() >= 0 && SerialProtocolAsHeld())
+            return;
+        if (goes || baud->currentIndex() < 0) {
             const QStringList before = SerialLineShown();
             FWritingLine = true;
             for (const auto& [name, text] : kGoesSerialLine)

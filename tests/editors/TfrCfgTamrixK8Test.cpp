@@ -3551,6 +3551,22 @@ TEST(TfrCfgTamrixK8, CommsModulePagesStoreWhatTheyShow)
     }
 }
 
+// A serial module in both slots; the port of a slot (0 or 1) set up as the
+// logger holds it, at 19200 baud, 8 data bits and 1 stop bit, on protocol
+// code protocol, and the editor opened on it. The port's first byte.
+int HoldSerialLine(TRig& rig, int slot, quint32 protocol)
+{
+    const int port = 664 + 32 * slot;
+    QByteArray& image = *rig.Profile.K8Image;
+    K8WriteU32(image, port + 4, 4);  // 19200
+    K8WriteU32(image, port + 8, 8);  // 8 data bits
+    K8WriteU32(image, port + 16, 1); // 1 stop bit
+    K8WriteU32(image, port + 24, protocol);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    return port;
+}
+
 // The line GOES brings with it goes back with GOES: the protocol set back to
 // the one the logger holds shows the line as it was, on both slots' serial
 // ports (32 bytes at 664 + 32 x slot: baud index +4, data bits +8, protocol
@@ -3578,16 +3594,7 @@ TEST(TfrCfgTamrixK8, TheLineGoesBroughtGoesBackWithTheProtocolSetBack)
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + (slot == 0 ? ", slot 1" : ", slot 2"));
             TRig rig(17, 0x0CCC); // a serial module in both slots
-            const int port = 664 + 32 * slot;
-            if (c.SetUp) {
-                QByteArray& image = *rig.Profile.K8Image;
-                K8WriteU32(image, port + 4, 4);  // 19200
-                K8WriteU32(image, port + 8, 8);  // 8 data bits
-                K8WriteU32(image, port + 16, 1); // 1 stop bit
-                K8WriteU32(image, port + 24, 64);
-                rig.Frame->Clear();
-                rig.Frame->Initialise();
-            }
+            const int port = c.SetUp ? HoldSerialLine(rig, slot, 64) : 664 + 32 * slot;
             const QByteArray loaded = rig.Working();
             ASSERT_TRUE(rig.Frame->ClickNode(41 + slot));
             Choose(*rig.Frame, "cboSerialProtocol", "GOES");
@@ -3628,14 +3635,7 @@ TEST(TfrCfgTamrixK8, GoesPickedBackOnAPortHeldOnGoesLeavesItsLine)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.Other) + (c.Edited ? ", edited" : "") + (slot == 0 ? ", slot 1" : ", slot 2"));
             TRig rig(17, 0x0CCC); // a serial module in both slots
-            const int port = 664 + 32 * slot;
-            QByteArray& image = *rig.Profile.K8Image;
-            K8WriteU32(image, port + 4, 4);  // 19200
-            K8WriteU32(image, port + 8, 8);  // 8 data bits
-            K8WriteU32(image, port + 16, 1); // 1 stop bit
-            K8WriteU32(image, port + 24, 23);
-            rig.Frame->Clear();
-            rig.Frame->Initialise();
+            const int port = HoldSerialLine(rig, slot, 23);
             const QByteArray loaded = rig.Working();
             ASSERT_TRUE(rig.Frame->ClickNode(41 + slot));
             ASSERT_EQ(Shown(*rig.Frame, "cboSerialProtocol"), QLatin1String("GOES"));

@@ -634,6 +634,16 @@ QVariant ShownState(const QWidget* control)
     return {};
 }
 
+QVariant SeenState(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(control)) {
+        const int at = box->currentIndex();
+        return at < 0 ? QStringLiteral("(no entry)")
+                      : box->currentText() + (IsHeldEntry(box, at) ? QStringLiteral(", held") : QString());
+    }
+    return ShownState(control);
+}
+
 // Sets control to what it showed (state), as the user does; whether it
 // shows that again.
 bool SetShown(QWidget* control, const QVariant& state, QTreeWidget& away)

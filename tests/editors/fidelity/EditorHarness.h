@@ -842,6 +842,12 @@ bool IsInput(const QWidget* control);
 // What a control shows, as the user sets it back.
 QVariant ShownState(const QWidget* control);
 
+// What a control shows, as the user sees it: a list's entry by its text and
+// whether it is held, wherever it sits in the list (a refill leaves out a
+// held entry of a code neither stored nor set any more, and the entries
+// after it move up).
+QVariant SeenState(const QWidget* control);
+
 // Sets control to what it showed (state), as the user does; whether it
 // shows that again.
 bool SetShown(QWidget* control, const QVariant& state, QTreeWidget& away);

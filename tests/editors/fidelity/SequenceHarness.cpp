@@ -964,7 +964,7 @@ TSequences::TUntouched TSequences::Untouched(TDriven& e)
     u.Held = Logger.Held();
     u.Node = Current(e);
     for (const TInput& input : Inputs(e))
-        u.Shown.emplace_back(input.Control->objectName(), ShownState(input.Control));
+        u.Shown.emplace_back(input.Control->objectName(), SeenState(input.Control));
     return u;
 }
 

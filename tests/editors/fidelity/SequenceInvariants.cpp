@@ -773,7 +773,7 @@ std::string TSequences::JudgeUntouched(TDriven& e, const TUntouched& before, con
                                       [&](const TInput& input) { return input.Control->objectName() == name; });
         if (now == inputs.end())
             return "(vii) " + what + " took " + name.toStdString() + " off the page";
-        if (const QVariant shown = ShownState(now->Control); shown != state)
+        if (const QVariant shown = SeenState(now->Control); shown != state)
             return "(vii) " + what + " changed what " + name.toStdString() + " shows: " + state.toString().toStdString() +
                    " before, " + shown.toString().toStdString() + " after";
     }

@@ -1853,9 +1853,11 @@ const std::vector<TPropertyRow>& PropertyRows()
         // Reset Device to defaults refused at its first request (the defaults stay
         // in the editor), a register cell ticked, the Modbus function code
         // set to its held entry (stored: 0), then Save to Disk: the function
-        // code shows 11 after the save where it showed 12 before ((vii);
-        // held off until mended).
-        Row("DISABLED_AK8HeldFunctionCodeAfterARefusedResetShowsAsBeforeOnSave",
+        // code still shows its held entry after the save. The defaults' code
+        // the list held beside it is no longer offered once the page is
+        // filled again (as after a page change), and the entries after it
+        // move up: what the user sees is judged, not where it sits.
+        Row("AK8HeldFunctionCodeAfterARefusedResetShowsAsBeforeOnSave",
             {17, kDeviceImage, 0, 0, 0,
              {{TStep::ResetFault, 0, 270}, {TStep::Cell, 0, 0}, {TStep::SetHeld, 0, 0}, {TStep::SaveFile, 0, 0}}}),
         // Written by hand, K8, the all-zero image: a Reset Device to the

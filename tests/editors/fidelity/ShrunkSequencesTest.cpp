@@ -1870,12 +1870,12 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kZeroImage, 0, 0, 0,
              {{TStep::ResetFault, 0, 72}, {TStep::Show, 17, 0}, {TStep::Set, 1, 1}, {TStep::Show, 0, 0},
               {TStep::Show, 17, 0}, {TStep::Show, 0, 0}}}),
-        // Seed 2920500 (deep, 200 cases), K8, the reference image: the logger
-        // copied, a page shown, the SSI port's protocol picked back to its
+        // Seed 2920500 (deep, 200 cases), K8, the reference image: a tree
+        // node copied, the SSI page shown, the port's protocol picked to its
         // held entry, a Send whose reply to its fourth change is lost, then
-        // an edit: the steps after give the SSI protocol (byte 752) otherwise
-        // than an editor newly opened on the logger ((ii); held off until
-        // mended).
+        // an edit: the steps after give the SSI protocol (byte 752) as an
+        // editor newly opened on the logger does ((ii)): the usual line shows
+        // again once the logger says it holds the port never set.
         Row("AK8HeldSsiProtocolAfterALostReplyGoesOnAsAFreshEditor",
             {17, kReferenceImage, 0, 0, 0,
              {{TStep::Copy, 0, 0}, {TStep::Show, 141, 0}, {TStep::SetHeld, 515, 0}, {TStep::SendFault, 0, 11},

@@ -7364,4 +7364,52 @@ TEST(TfrCfgTamrixK8, SmsTheLoggerTookIsNotAskedAboutAgain)
     }
 }
 
+// The held protocol picked on a port never set is no change; once the
+// logger says what it holds (a Send whose reply went missing asks it), the
+// page shows the port as an editor newly opened on the logger shows it, and
+// a change of the line then writes what that editor writes.
+TEST(TfrCfgTamrixK8, TheHeldProtocolPickedOnAPortNeverSetGoesOnAsNewlyOpenedOnceTheLoggerSaysWhatItHolds)
+{
+    struct TCase {
+        const char* Name;
+        int Node;
+        const char* Protocol;
+        const char* Mode;
+        int ModeAt;
+    };
+    static const TCase kCases[] = {
+        {"the SSI port", 45, "cboSSIProtocol", "cboSSIMode", 728},
+        {"a comms module's serial port", 41, "cboSerialProtocol", "cboSerialMode", 664},
+    };
+    for (const bool keys : {false, true}) {
+        for (const TCase& c : kCases) {
+            SCOPED_TRACE(std::string(c.Name) + (keys ? ", with the keys" : ", from the open list"));
+            TRig rig(17, 0x0CCC);
+            const QByteArray loaded = rig.Working();
+            ASSERT_EQ(qint32(K8ReadU32(loaded, c.ModeAt + 8)), 0);
+            ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+            auto* protocol = rig.Frame->findChild<QComboBox*>(QLatin1String(c.Protocol));
+            ASSERT_NE(protocol, nullptr);
+            if (keys)
+                Pick(*rig.Frame, c.Protocol, QStringLiteral("(stored: 0)"));
+            else
+                protocol->setCurrentIndex(protocol->findText(QStringLiteral("(stored: 0)")));
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            ASSERT_EQ(ImageDifferences(rig.Working(), loaded), QList<int>());
+            rig.Frame->Session()->LoggerHolds(loaded);
+            ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+
+            TRig opened(17, 0x0CCC);
+            ASSERT_EQ(opened.Working(), loaded);
+            ASSERT_TRUE(opened.Frame->ClickNode(c.Node));
+            EXPECT_EQ(Shown(*rig.Frame, c.Protocol).toStdString(), Shown(*opened.Frame, c.Protocol).toStdString());
+            for (TRig* r : {&rig, &opened}) {
+                Pick(*r->Frame, c.Mode, QStringLiteral("RS-485"));
+                ASSERT_TRUE(r->Frame->ClickNode(1));
+            }
+            EXPECT_EQ(ImageDifferences(rig.Working(), opened.Working()), QList<int>());
+        }
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -1880,6 +1880,16 @@ const std::vector<TPropertyRow>& PropertyRows()
             {17, kFFImage, 0, 0, 0,
              {{TStep::ResetFault, 0, 480}, {TStep::Cell, 0, 0}, {TStep::Set, 21, 0}, {TStep::SetBack, 0, 0},
               {TStep::ResetDevice, 0, 9}}}),
+        // Seed 2920500 (deep, 200 cases), K8, the reference image: a tree
+        // node copied, the SSI page shown, the port's protocol picked to its
+        // held entry, a Send whose reply to its fourth change is lost, then
+        // an edit: the steps after give the SSI protocol (byte 752) as an
+        // editor newly opened on the logger does ((ii)): the usual line shows
+        // again once the logger says it holds the port never set.
+        Row("AK8HeldSsiProtocolAfterALostReplyGoesOnAsAFreshEditor",
+            {17, kReferenceImage, 0, 0, 0,
+             {{TStep::Copy, 0, 0}, {TStep::Show, 141, 0}, {TStep::SetHeld, 515, 0}, {TStep::SendFault, 0, 11},
+              {TStep::Set, 0, 0}}}),
     };
     return rows;
 }

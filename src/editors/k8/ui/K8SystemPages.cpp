@@ -355,7 +355,19 @@ void TK8SystemPages::TakeSsiLineIn(const QByteArray& held)
     // line, whatever else of the line was written.
     static constexpr int kSsiFields[] = {728, 732, 736, 740, 744, 752};
     const QByteArray& working = Session()->WorkingCopy();
-    if (UsualLineShown(Binder(), kUnsetSsiLine[0].first) || held.size() != working.size() ||
+    if (UsualLineShown(Binder(), kUnsetSsiLine[0].first)) {
+        // The protocol's held entry picked on the usual line changed
+        // nothing: the logger holds the port never set, shown as the usual
+        // line, as an editor opened on it shows it.
+        auto* protocol = Child<QComboBox*>(QLatin1String(std::end(kUnsetSsiLine)[-1].first));
+        if (!IsHeldEntry(protocol, protocol->currentIndex()))
+            return;
+        const QSignalBlocker quiet(protocol);
+        SelectText(protocol, QLatin1String(std::end(kUnsetSsiLine)[-1].second));
+        Binder()->SetUntouched(QLatin1String(std::end(kUnsetSsiLine)[-1].first));
+        return;
+    }
+    if (held.size() != working.size() ||
         held.size() < kSsiFields[std::size(kSsiFields) - 1] + 4 || qint32(K8ReadU32(held, 736)) > 0)
         return;
     for (const int at : kSsiFields)

@@ -739,6 +739,10 @@ bool TEditorSession::ResetDevice()
         prompter.ShowMessageBox(Tr(Cfgstr::DefaultError1), TDialogType::Error, TButton::Ok);
         return false;
     }
+    // A value typed into a block kept beside the image is stored before the
+    // pages are filled from the defaults, or the refill would drop it.
+    if (StoreSideBlocks && !StoreSideBlocks())
+        return false;
     if (prompter.ShowMessageBox(Tr(FModel.ResetQuestion ? *FModel.ResetQuestion : Cfgstr::DefaultConfirm1),
                                 TDialogType::Information, TButton::YesNo) !=
         TModalResult::Yes)

@@ -254,6 +254,11 @@ public:
     // again (Discard). Unset: none.
     std::function<bool()> SideBlocksChanged;
     std::function<void()> DiscardSideBlocks;
+    // Stores what the pages hold of those blocks into the editor's copies,
+    // as leaving the page would, before Reset Device replaces the image
+    // (which fills the pages again and leaves the blocks be). False: a
+    // value was refused, with its message. Unset: nothing to store.
+    std::function<bool()> StoreSideBlocks;
     // Whether a failed send of the model's own (SendStep) left parts whose
     // fate nobody knows, which the next send writes again: a change like
     // the blocks the engine keeps so. Unset: none.

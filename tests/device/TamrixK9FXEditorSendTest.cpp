@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -652,11 +653,11 @@ TEST(TamrixK9FXEditorSend, AnAlarmSourceTheLoggerHeldIsNoLongerOfferedOnceASendR
     EXPECT_LT(source()->findText(QStringLiteral("77")), 0);
 }
 
-// (Held off until mended.) A sampler value typed on its page and not yet
+// A sampler value typed on its page and not yet
 // stored when Reset Device runs: the defaults carry no sampler block, so
 // the value is no more the defaults' than one stored before the reset; it
 // stays on the page as a change, as a stored one does.
-TEST(TamrixK9FXEditorSend, DISABLED_ASamplerValueTypedOnItsPageWhenResetDeviceRunsStaysAChange)
+TEST(TamrixK9FXEditorSend, ASamplerValueTypedOnItsPageWhenResetDeviceRunsStaysAChange)
 {
     TK9FXRig k9(true);
     const int stored = Get16(FixtureSampler(), 8);
@@ -674,6 +675,37 @@ TEST(TamrixK9FXEditorSend, DISABLED_ASamplerValueTypedOnItsPageWhenResetDeviceRu
     ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
     EXPECT_EQ(bottles->value(), stored + 3);
     EXPECT_TRUE(k9.Editor->Session()->Modified());
+}
+
+// A sampler value the page refuses, still typed when Reset Device runs:
+// the reset stops with the page's message before anything is asked or
+// sent, and the typed text stays to be mended.
+TEST(TamrixK9FXEditorSend, ASamplerValueThePageRefusesStopsResetDevice)
+{
+    TK9FXRig k9(true);
+    const QByteArray pointers("\x11\x22\x33\x44\x55\x66\x77\x08", 8);
+    k9.Rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
+    ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+    QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray defaults = DeviceImage();
+    defaults.replace(kSiteName, 20, QByteArray(20, '\0'));
+    file.write(defaults);
+    file.close();
+    const QByteArray before = k9.Editor->Session()->WorkingCopy();
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    auto* sp3 = k9.Editor->findChild<QLineEdit*>(QStringLiteral("edtSP3"));
+    ASSERT_NE(sp3, nullptr);
+    sp3->setText(QString());
+    k9.Rig.Prompter.Clear();
+    k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionResetDevice));
+    ASSERT_EQ(k9.Rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(k9.Rig.Prompter.Messages().first().startsWith(QStringLiteral("Invalid entry in Setpoint 3.")));
+    EXPECT_EQ(k9.Rig.Sim.Device.RegisterImage(kDataPointers, 4), pointers) << "nothing was sent";
+    EXPECT_EQ(k9.Editor->Session()->WorkingCopy(), before);
+    EXPECT_EQ(Get16(k9.Editor->SamplerCopy(), 8), Get16(FixtureSampler(), 8));
+    EXPECT_EQ(sp3->text(), QString());
 }
 
 } // namespace tamrix_k9_fx_editor_send_test

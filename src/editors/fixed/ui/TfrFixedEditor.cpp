@@ -195,6 +195,7 @@ void TfrFixedEditor::Initialise()
     // Discard puts it back too.
     FSession->SideBlocksChanged = [this] { return FJudgingShown ? SideBlocksShownChanged() : SideBlocksChanged(); };
     FSession->DiscardSideBlocks = [this] { DiscardSideBlocks(); };
+    FSession->StoreSideBlocks = [this] { return StoreSideBlocks(); };
     FSession->OnReload = [this] {
         if (FBinder)
             FBinder->ForgetReportedTimes();

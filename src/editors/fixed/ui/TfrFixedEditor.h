@@ -150,6 +150,9 @@ protected:
     // change. By default as stored.
     [[nodiscard]] virtual bool SideBlocksShownChanged() { return SideBlocksChanged(); }
     virtual void DiscardSideBlocks() {}
+    // Stores what the pages show of those blocks into their copies, with the
+    // message of a value refused (false). By default nothing to store.
+    [[nodiscard]] virtual bool StoreSideBlocks() { return true; }
     // The model's settings of the binder, made once it exists.
     virtual void PrepareBinder(TImageBinder& /*binder*/) {}
     virtual void AfterFill() {}

@@ -1264,23 +1264,8 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
     }
     // The sampler values and the tables are checked on copies: nothing is
     // written before every step of the write-back accepted.
-    if (FSamplerBinder) {
-        QByteArray sampler;
-        const QList<TBindError> errors = FSamplerBinder->Check(sampler);
-        if (!errors.isEmpty()) {
-            // A set-point names itself: "Invalid entry in Setpoint 3."
-            const QString name = errors.first().Name;
-            const QLatin1String setPoint("edtSP");
-            const bool numbered = name.startsWith(setPoint) && name.mid(setPoint.size()).toInt() > 0;
-            ShowErrorAt(FSamplerBinder->Control(name),
-                        RefusalWithRange(numbered ? Tr(Cfgstr::SamplerInvalidSetPoint)
-                                                        .replace(QLatin1String("%d"), name.mid(setPoint.size()))
-                                                        .replace(QLatin1String("%s"), Tr(Cfgstr::SamplerInvalidVal))
-                                                  : Tr(Cfgstr::SamplerInvalidVal),
-                                         errors.first().Range));
-            return false;
-        }
-    }
+    if (!CheckSampler())
+        return false;
     // The tables go in only when edited, so an untouched table keeps its bytes.
     const struct {
         TLookupTableGrid* Grid;
@@ -1302,6 +1287,39 @@ bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
             return false;
         }
     }
+    return true;
+}
+
+bool TfrCfgTamrixK9FX::CheckSampler()
+{
+    if (!FSamplerBinder)
+        return true;
+    QByteArray sampler;
+    const QList<TBindError> errors = FSamplerBinder->Check(sampler);
+    if (!errors.isEmpty()) {
+        // A set-point names itself: "Invalid entry in Setpoint 3."
+        const QString name = errors.first().Name;
+        const QLatin1String setPoint("edtSP");
+        const bool numbered = name.startsWith(setPoint) && name.mid(setPoint.size()).toInt() > 0;
+        ShowErrorAt(FSamplerBinder->Control(name),
+                    RefusalWithRange(numbered ? Tr(Cfgstr::SamplerInvalidSetPoint)
+                                                    .replace(QLatin1String("%d"), name.mid(setPoint.size()))
+                                                    .replace(QLatin1String("%s"), Tr(Cfgstr::SamplerInvalidVal))
+                                              : Tr(Cfgstr::SamplerInvalidVal),
+                                     errors.first().Range));
+        return false;
+    }
+    return true;
+}
+
+bool TfrCfgTamrixK9FX::StoreSideBlocks()
+{
+    // As leaving the sampler page: checked, then stored (a change like one
+    // typed on any page).
+    if (!CheckSampler())
+        return false;
+    if (FSamplerBinder)
+        (void)FSamplerBinder->Read();
     return true;
 }
 

@@ -77,6 +77,9 @@ private:
     [[nodiscard]] bool StorePendingMore() override;
     [[nodiscard]] bool SideBlocksChanged() const override;
     void DiscardSideBlocks() override;
+    [[nodiscard]] bool StoreSideBlocks() override;
+    // Checks the sampler values shown, naming the first one refused.
+    [[nodiscard]] bool CheckSampler();
     // The profile's sampler block at its size.
     [[nodiscard]] QByteArray ProfileSampler() const;
     [[nodiscard]] TEditorDevice EditorDevice() override;

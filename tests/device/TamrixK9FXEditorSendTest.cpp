@@ -85,6 +85,15 @@ struct TK9FXRig {
     std::unique_ptr<TfrCfgTamrixK9FX> Editor;
 };
 
+// The defaults file Reset Device reads, holding image.
+void PlaceDefaults(TK9FXRig& k9, const QByteArray& image)
+{
+    ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+    QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(image);
+}
+
 // The register writes as "register:=value", word by word.
 QStringList RegisterWrites(const std::vector<TSimWrite>& writes, quint16 first, quint16 last)
 {
@@ -196,11 +205,7 @@ TEST(TamrixK9FXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsW
         QByteArray defaults = DeviceImage();
         defaults.replace(kSiteName, 20, QByteArray(20, '\0'));
         PutText(defaults, kSiteName, "Default");
-        ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-        QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(defaults);
-        file.close();
+        ASSERT_NO_FATAL_FAILURE(PlaceDefaults(k9, defaults));
 
         // The logger's own keys renamed sensor 20 after the editor read it:
         // the defaults go whole, also where they are what the profile holds.
@@ -456,11 +461,7 @@ TEST(TamrixK9FXEditorSend, ASamplerEditBeforeAResetDeviceStaysAChangeUntilSentOr
         SCOPED_TRACE(c.Name);
         TK9FXRig k9(true);
         const int stored = Get16(FixtureSampler(), 8);
-        ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-        QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(DeviceImage());
-        file.close();
+        ASSERT_NO_FATAL_FAILURE(PlaceDefaults(k9, DeviceImage()));
         ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
         auto* bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
         ASSERT_NE(bottles, nullptr);
@@ -661,11 +662,7 @@ TEST(TamrixK9FXEditorSend, ASamplerValueTypedOnItsPageWhenResetDeviceRunsStaysAC
 {
     TK9FXRig k9(true);
     const int stored = Get16(FixtureSampler(), 8);
-    ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-    QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(DeviceImage());
-    file.close();
+    ASSERT_NO_FATAL_FAILURE(PlaceDefaults(k9, DeviceImage()));
     ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
     auto* bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
     ASSERT_NE(bottles, nullptr);
@@ -685,13 +682,9 @@ TEST(TamrixK9FXEditorSend, ASamplerValueThePageRefusesStopsResetDevice)
     TK9FXRig k9(true);
     const QByteArray pointers("\x11\x22\x33\x44\x55\x66\x77\x08", 8);
     k9.Rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
-    ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-    QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     QByteArray defaults = DeviceImage();
     defaults.replace(kSiteName, 20, QByteArray(20, '\0'));
-    file.write(defaults);
-    file.close();
+    ASSERT_NO_FATAL_FAILURE(PlaceDefaults(k9, defaults));
     const QByteArray before = k9.Editor->Session()->WorkingCopy();
     ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
     auto* sp3 = k9.Editor->findChild<QLineEdit*>(QStringLiteral("edtSP3"));
